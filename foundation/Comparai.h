@@ -1,0 +1,28 @@
+// Comparison functions of index key parts: (first field, second field, key
+// size) gives -1, 0 or 1. In the table engine the first field belongs to a
+// stored record and the second to the key sought.
+#pragma once
+
+#include <cstdint>
+
+using FonctionComparaison = int32_t (*)(const void *premier, const void *second, int32_t taille);
+
+// size bytes as unsigned bytes; size 0 gives 0.
+int32_t ComparaisonCaracteres(const void *a, const void *b, int32_t taille);
+// Length-prefixed strings (the length byte decides), Latin-1 collation;
+// the first ignores case, the second does not.
+int32_t ComparaisonString(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonStringAvecMajuscules(const void *a, const void *b, int32_t taille);
+// One byte, unsigned; ascending and descending.
+int32_t ComparaisonBooleens(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonBooleensInverses(const void *a, const void *b, int32_t taille);
+// uint32.
+int32_t ComparaisonCardinaux(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonCardinauxInverses(const void *a, const void *b, int32_t taille);
+// int32.
+int32_t ComparaisonEntiers(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonEntiersLongs(const void *a, const void *b, int32_t taille);
+// size bytes of consecutive 8-byte floating values; the first unequal pair decides.
+int32_t ComparaisonDates(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonDatesInverses(const void *a, const void *b, int32_t taille);
+int32_t ComparaisonDoubles(const void *a, const void *b, int32_t taille);

@@ -1,0 +1,250 @@
+#include "foundation/Fichiers.h"
+
+#include "foundation/Collation.h"
+#include "foundation/Octets.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int64_t kTamponCopie = 1024000;
+}
+
+// ---------------------------------------------------------------- memory stream
+
+int64_t TFluxMemoire::Lire(void *destination, int64_t n)
+{
+    if (n <= 0 || position_ >= Taille())
+        return 0;
+    int64_t k = std::min(n, Taille() - position_);
+    std::memcpy(destination, octets_.data() + position_, static_cast<size_t>(k));
+    position_ += k;
+    return k;
+}
+
+int64_t TFluxMemoire::Ecrire(const void *source, int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    size_t fin = static_cast<size_t>(position_ + n);
+    if (fin > octets_.size())
+        octets_.resize(fin, '\0');
+    std::memcpy(octets_.data() + position_, source, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+void TFluxMemoire::Positionner(int64_t position)
+{
+    position_ = position < 0 ? 0 : position;
+}
+
+// ---------------------------------------------------------------- file stream
+
+TFluxFichier::TFluxFichier(const std::string &chemin, Mode mode)
+{
+    const char *m = mode == Lecture ? "rb" : (mode == Creation ? "w+b" : "r+b");
+    fichier_ = std::fopen(chemin.c_str(), m);
+}
+
+TFluxFichier::~TFluxFichier()
+{
+    if (fichier_ != nullptr)
+        std::fclose(fichier_);
+}
+
+int64_t TFluxFichier::Lire(void *destination, int64_t n)
+{
+    if (fichier_ == nullptr || n <= 0)
+        return 0;
+    return static_cast<int64_t>(std::fread(destination, 1, static_cast<size_t>(n), fichier_));
+}
+
+int64_t TFluxFichier::Ecrire(const void *source, int64_t n)
+{
+    if (fichier_ == nullptr || n <= 0)
+        return 0;
+    return static_cast<int64_t>(std::fwrite(source, 1, static_cast<size_t>(n), fichier_));
+}
+
+int64_t TFluxFichier::Position() const
+{
+    return fichier_ ? static_cast<int64_t>(ftello(fichier_)) : 0;
+}
+
+void TFluxFichier::Positionner(int64_t position)
+{
+    if (fichier_)
+        fseeko(fichier_, static_cast<off_t>(position), SEEK_SET);
+}
+
+int64_t TFluxFichier::Taille() const
+{
+    if (fichier_ == nullptr)
+        return 0;
+    std::fflush(fichier_);
+    struct stat s;
+    return fstat(fileno(fichier_), &s) == 0 ? static_cast<int64_t>(s.st_size) : 0;
+}
+
+// ---------------------------------------------------------------- blocks and strings
+
+namespace {
+
+// Moves up to n bytes; answers the number moved.
+int64_t Transferer(TFlux &source, TFlux &destination, int64_t n)
+{
+    std::vector<char> tampon(static_cast<size_t>(std::min(n, kTamponCopie)));
+    int64_t copies = 0;
+    while (copies < n) {
+        int64_t lus = source.Lire(tampon.data(), std::min(n - copies, kTamponCopie));
+        if (lus <= 0)
+            break;
+        int64_t ecrits = destination.Ecrire(tampon.data(), lus);
+        copies += ecrits;
+        if (ecrits != lus)
+            break;
+    }
+    return copies;
+}
+
+bool EcrireEntier(TFlux &flux, int32_t v)
+{
+    uint8_t b[4];
+    EcrireU32LE(b, static_cast<uint32_t>(v));
+    return flux.Ecrire(b, 4) == 4;
+}
+
+bool LireEntier(TFlux &flux, int32_t &v)
+{
+    uint8_t b[4];
+    if (flux.Lire(b, 4) != 4)
+        return false;
+    v = static_cast<int32_t>(LireU32LE(b));
+    return true;
+}
+
+} // namespace
+
+bool CopierFluxAvecTaille(TFlux &source, TFlux &destination)
+{
+    int64_t taille = source.Taille();
+    if (taille > INT32_MAX || !EcrireEntier(destination, static_cast<int32_t>(taille)))
+        return false;
+    source.Positionner(0);
+    return Transferer(source, destination, taille) == taille;
+}
+
+int64_t LireFluxAvecTaille(TFlux &source, TFlux &destination)
+{
+    int32_t n;
+    if (!LireEntier(source, n) || n < 0)
+        return -1;
+    int64_t copies = Transferer(source, destination, n);
+    return copies == n ? copies : -1;
+}
+
+void EcrireChaineDansFlux(TFlux &flux, std::string_view texte)
+{
+    EcrireEntier(flux, static_cast<int32_t>(texte.size()));
+    flux.Ecrire(texte.data(), static_cast<int64_t>(texte.size()));
+}
+
+bool LireChaineDeFlux(TFlux &flux, std::string &texte)
+{
+    texte.clear();
+    int32_t n;
+    if (!LireEntier(flux, n))
+        return false;
+    if (n <= 0)
+        return true;
+    if (n > flux.Reste())
+        return false;
+    texte.resize(static_cast<size_t>(n));
+    return flux.Lire(texte.data(), n) == n;
+}
+
+// ---------------------------------------------------------------- paths
+
+std::string ConstruireCheminComplet(const std::string &repertoire, const std::string &nom)
+{
+    if (repertoire.empty())
+        return nom;
+    std::string r = repertoire;
+    if (r.back() == '/')
+        r.pop_back();
+    return r + "/" + nom;
+}
+
+bool RepertoireExiste(const std::string &chemin)
+{
+    std::string c = chemin;
+    if (!c.empty() && c.back() == '/')
+        return true;
+    while (!c.empty() && c.back() == ' ')
+        c.pop_back();
+    size_t barre = c.rfind('/');
+    std::string parent = barre == std::string::npos ? "." : (barre == 0 ? "/" : c.substr(0, barre));
+    std::string nom = barre == std::string::npos ? c : c.substr(barre + 1);
+    if (nom.empty())
+        return true;
+    DIR *d = opendir(parent.c_str());
+    if (d == nullptr)
+        return false;
+    bool trouve = false;
+    while (dirent *e = readdir(d)) {
+        if (TextesEgauxSansCasse(e->d_name, nom)) {
+            trouve = true;
+            break;
+        }
+    }
+    closedir(d);
+    return trouve;
+}
+
+bool CreerArborescence(const std::string &chemin)
+{
+    std::error_code erreur;
+    std::filesystem::path p(chemin);
+    std::filesystem::create_directories(p, erreur);
+    return std::filesystem::is_directory(p, erreur);
+}
+
+bool LireFichier(const std::string &chemin, std::string &contenu)
+{
+    contenu.clear();
+    TFluxFichier f(chemin, TFluxFichier::Lecture);
+    if (!f.Ouvert())
+        return false;
+    contenu.resize(static_cast<size_t>(f.Taille()));
+    return f.Lire(contenu.data(), static_cast<int64_t>(contenu.size())) == static_cast<int64_t>(contenu.size());
+}
+
+bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits)
+{
+    std::string temporaire = chemin + ".tmp";
+    int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(droits));
+    if (fd < 0)
+        return false;
+    size_t ecrits = 0;
+    while (ecrits < contenu.size()) {
+        ssize_t k = ::write(fd, contenu.data() + ecrits, contenu.size() - ecrits);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            break;
+        ecrits += static_cast<size_t>(k);
+    }
+    bool ok = ecrits == contenu.size() && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(temporaire.c_str(), chemin.c_str()) == 0)
+        return true;
+    std::remove(temporaire.c_str());
+    return false;
+}
