@@ -1,0 +1,43 @@
+#include "foundation/Horloge.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+class HorlogeSysteme : public Horloge {
+public:
+    TDateTime Maintenant() const override
+    {
+        using namespace std::chrono;
+        auto maintenant = system_clock::now();
+        std::time_t t = system_clock::to_time_t(maintenant);
+        std::tm local{};
+        localtime_r(&t, &local);
+        int ms = static_cast<int>(duration_cast<milliseconds>(maintenant.time_since_epoch()).count() % 1000);
+        return EncoderDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+               EncoderHeure(local.tm_hour, local.tm_min, local.tm_sec, ms);
+    }
+    int64_t Millisecondes() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+const HorlogeSysteme kSysteme;
+std::atomic<const Horloge *> g_horloge{nullptr};
+
+} // namespace
+
+const Horloge &HorlogeCourante()
+{
+    const Horloge *h = g_horloge.load();
+    return h ? *h : kSysteme;
+}
+
+const Horloge *DefinirHorloge(const Horloge *horloge)
+{
+    return g_horloge.exchange(horloge);
+}

@@ -1,0 +1,68 @@
+#include "foundation/Messages.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex &Verrou()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+PuitsMessages &Puits()
+{
+    static PuitsMessages puits;
+    return puits;
+}
+
+} // namespace
+
+PuitsMessages DefinirPuitsMessages(PuitsMessages puits)
+{
+    std::lock_guard<std::mutex> garde(Verrou());
+    PuitsMessages ancien = std::move(Puits());
+    Puits() = std::move(puits);
+    return ancien;
+}
+
+int ResultatParDefaut(int boutons)
+{
+    if (boutons & BoutonOui)
+        return ResultatOui;
+    if (boutons & BoutonValider)
+        return ResultatValider;
+    if (boutons & BoutonAnnuler)
+        return ResultatAnnuler;
+    return ResultatValider;
+}
+
+int EnvoyerMessage(const DemandeMessage &demande)
+{
+    PuitsMessages puits;
+    {
+        std::lock_guard<std::mutex> garde(Verrou());
+        puits = Puits();
+    }
+    if (puits)
+        return puits(demande);
+    // Texts are Latin-1: write them to the terminal as UTF-8.
+    std::string ligne;
+    for (const std::string *t : {&demande.Titre, &demande.Texte}) {
+        if (t->empty())
+            continue;
+        if (!ligne.empty())
+            ligne += ": ";
+        for (unsigned char c : *t) {
+            if (c < 0x80) {
+                ligne += static_cast<char>(c);
+            } else {
+                ligne += static_cast<char>(0xC0 | (c >> 6));
+                ligne += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    std::fprintf(stderr, "%s\n", ligne.c_str());
+    return ResultatParDefaut(demande.Boutons);
+}
