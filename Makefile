@@ -2,11 +2,13 @@
 #   make test   installs what is missing, builds everything and runs every test
 #   make run    installs, builds and starts the program
 #   make bench  builds and runs the benchmarks
+#   make fuzz   builds the link's libFuzzer target with clang and runs it
+#               for FUZZ_SECONDS seconds (not part of make test)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -32,5 +34,15 @@ bench: configure
 	@set -e; for b in $(BUILD)/bin/*_bench; do \
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_CXX ?= clang++-14
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	cmake -S link/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz_liaison -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_BUILD)/corpus
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
