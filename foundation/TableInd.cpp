@@ -1,0 +1,641 @@
+#include "foundation/TableInd.h"
+
+#include "foundation/Stockage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int64_t TailleBlocMaximale = 262144;
+constexpr int64_t BaseSansLimite = 1024;
+// Room before the buffer for the address of the bookkeeping.
+constexpr size_t AvantTampon = 16;
+// Zero bytes kept after the buffer and after each block: a short string
+// whose length byte is wrong, in the last record, is still read inside the
+// allocation.
+constexpr size_t Marge = 256;
+
+thread_local int32_t StatutTableIndexee = 0;
+
+ResultatTable Fixer(int32_t statut, bool reussi)
+{
+    StatutTableIndexee = statut;
+    return {statut, reussi};
+}
+
+// The record numbers of an index in their order, held in chunks of at most
+// MaximumMorceau entries, with running sums of the chunk sizes (a Fenwick
+// tree) so that a position and its place convert in O(log n). No chunk is
+// empty; an empty sequence has no chunk.
+class SequenceNumeros {
+public:
+    static constexpr size_t MaximumMorceau = 1024;
+
+    struct Place {
+        size_t Morceau = 0;
+        size_t Decalage = 0;
+    };
+
+    uint32_t Taille() const { return total_; }
+    bool AuBout(Place p) const { return morceaux_.empty() || p.Decalage >= morceaux_[p.Morceau].size(); }
+    uint32_t Numero(Place p) const { return morceaux_[p.Morceau][p.Decalage]; }
+
+    // The first place whose entry is not before the one sought; avant() is
+    // true for a leading run of the entries.
+    template <class Avant> Place Chercher(Avant avant) const
+    {
+        if (morceaux_.empty())
+            return {};
+        size_t bas = 0, haut = morceaux_.size();
+        while (bas < haut) {
+            size_t milieu = (bas + haut) / 2;
+            if (avant(morceaux_[milieu].back()))
+                bas = milieu + 1;
+            else
+                haut = milieu;
+        }
+        if (bas == morceaux_.size())
+            return Fin();
+        const std::vector<uint32_t> &m = morceaux_[bas];
+        auto it = std::partition_point(m.begin(), m.end() - 1, avant);
+        return {bas, static_cast<size_t>(it - m.begin())};
+    }
+
+    // The place of an entry by a scan, for an index whose comparisons are not
+    // a consistent order; the end when absent.
+    Place Trouver(uint32_t numero) const
+    {
+        for (size_t c = 0; c < morceaux_.size(); ++c) {
+            auto it = std::find(morceaux_[c].begin(), morceaux_[c].end(), numero);
+            if (it != morceaux_[c].end())
+                return {c, static_cast<size_t>(it - morceaux_[c].begin())};
+        }
+        return Fin();
+    }
+
+    uint32_t Position(Place p) const { return Prefixe(p.Morceau) + static_cast<uint32_t>(p.Decalage) + 1; }
+
+    // position: 1 .. Taille() + 1.
+    Place PlaceDe(uint32_t position) const
+    {
+        if (position > total_ || position == 0)
+            return Fin();
+        uint32_t reste = position - 1;
+        size_t c = 0;
+        size_t pas = 1;
+        while (pas * 2 < arbre_.size())
+            pas *= 2;
+        for (; pas > 0; pas /= 2) {
+            if (c + pas < arbre_.size() && arbre_[c + pas] <= reste) {
+                c += pas;
+                reste -= arbre_[c];
+            }
+        }
+        return {c, reste};
+    }
+
+    void Inserer(Place p, uint32_t numero)
+    {
+        ++total_;
+        if (morceaux_.empty()) {
+            morceaux_.push_back({numero});
+            Reconstruire();
+            return;
+        }
+        std::vector<uint32_t> &m = morceaux_[p.Morceau];
+        m.insert(m.begin() + static_cast<std::ptrdiff_t>(p.Decalage), numero);
+        if (m.size() <= MaximumMorceau) {
+            Ajouter(p.Morceau, 1);
+            return;
+        }
+        const auto moitie = static_cast<std::ptrdiff_t>(m.size() / 2);
+        std::vector<uint32_t> seconde(m.begin() + moitie, m.end());
+        m.resize(static_cast<size_t>(moitie));
+        morceaux_.insert(morceaux_.begin() + static_cast<std::ptrdiff_t>(p.Morceau) + 1, std::move(seconde));
+        Reconstruire();
+    }
+
+    void Retirer(Place p)
+    {
+        --total_;
+        const size_t c = p.Morceau;
+        std::vector<uint32_t> &m = morceaux_[c];
+        m.erase(m.begin() + static_cast<std::ptrdiff_t>(p.Decalage));
+        // Neighbours that fit together in half a chunk are merged, so that
+        // deletions do not leave a long list of small chunks.
+        size_t absorbe = morceaux_.size();
+        if (m.empty())
+            absorbe = c;
+        else if (c + 1 < morceaux_.size() && m.size() + morceaux_[c + 1].size() <= MaximumMorceau / 2) {
+            m.insert(m.end(), morceaux_[c + 1].begin(), morceaux_[c + 1].end());
+            absorbe = c + 1;
+        } else if (c > 0 && m.size() + morceaux_[c - 1].size() <= MaximumMorceau / 2) {
+            morceaux_[c - 1].insert(morceaux_[c - 1].end(), m.begin(), m.end());
+            absorbe = c;
+        }
+        if (absorbe == morceaux_.size()) {
+            Ajouter(c, static_cast<uint32_t>(-1));
+            return;
+        }
+        morceaux_.erase(morceaux_.begin() + static_cast<std::ptrdiff_t>(absorbe));
+        Reconstruire();
+    }
+
+private:
+    Place Fin() const
+    {
+        if (morceaux_.empty())
+            return {};
+        return {morceaux_.size() - 1, morceaux_.back().size()};
+    }
+
+    // Number of entries in the chunks before chunk c.
+    uint32_t Prefixe(size_t c) const
+    {
+        uint32_t somme = 0;
+        for (; c > 0; c &= c - 1)
+            somme += arbre_[c];
+        return somme;
+    }
+
+    void Ajouter(size_t c, uint32_t delta)
+    {
+        for (size_t i = c + 1; i < arbre_.size(); i += i & (~i + 1))
+            arbre_[i] += delta;
+    }
+
+    void Reconstruire()
+    {
+        arbre_.assign(morceaux_.size() + 1, 0);
+        for (size_t i = 1; i < arbre_.size(); ++i) {
+            arbre_[i] += static_cast<uint32_t>(morceaux_[i - 1].size());
+            size_t parent = i + (i & (~i + 1));
+            if (parent < arbre_.size())
+                arbre_[parent] += arbre_[i];
+        }
+    }
+
+    std::vector<std::vector<uint32_t>> morceaux_;
+    std::vector<uint32_t> arbre_; // 1-based; entry 0 unused
+    uint32_t total_ = 0;
+};
+
+using PlaceIndex = SequenceNumeros::Place;
+
+struct PartieCle {
+    FonctionComparaison Comparaison = nullptr;
+    int32_t Place = 0; // distance of the field from the start of the record
+    int32_t Taille = 0;
+};
+
+struct DescripteurIndex {
+    std::vector<PartieCle> Parties;
+    bool Unique = false;
+    SequenceNumeros Numeros;
+};
+
+struct Bloc {
+    uint32_t Vivants = 0;
+    std::unique_ptr<uint8_t[]> Stockage;
+};
+
+} // namespace
+
+struct EnTeteTableIndexee {
+    int32_t TailleBloc = 0;
+    int32_t Maximum = -1;
+    uint32_t NombreEnregistrements = 0;
+    uint32_t EnregistrementCourant = 0;
+    int32_t TailleEnregistrement = 0;
+    uint32_t EnregistrementsParBloc = 0;
+    uint32_t PositionCourante = 0;
+    int32_t IndexCourant = -1;
+    std::unique_ptr<uint8_t[]> Zone; // address of this record, then the buffer
+    uint8_t *Tampon = nullptr;
+    std::vector<DescripteurIndex> Index;
+    std::set<uint32_t> Libres;   // free numbers below the highest live one
+    std::vector<uint8_t> Vivant; // by record number, up to the capacity
+    std::vector<Bloc> Blocs;
+    TPile Pile;
+    std::vector<PlaceIndex> Places; // work area of insert
+};
+
+namespace {
+
+EnTeteTableIndexee &Table(TableIndexee poignee)
+{
+    if (poignee == nullptr)
+        throw std::invalid_argument("TableIndexee nil");
+    EnTeteTableIndexee *table;
+    std::memcpy(&table, static_cast<uint8_t *>(poignee) - AvantTampon, sizeof table);
+    return *table;
+}
+
+void VerifierIndex(const EnTeteTableIndexee &t, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= t.Index.size())
+        throw std::out_of_range("index outside the table");
+}
+
+uint32_t Capacite(const EnTeteTableIndexee &t)
+{
+    return t.EnregistrementsParBloc * static_cast<uint32_t>(t.Blocs.size());
+}
+
+bool EstVivant(const EnTeteTableIndexee &t, uint32_t numero)
+{
+    return numero < t.Vivant.size() && t.Vivant[numero] != 0;
+}
+
+uint8_t *Emplacement(const EnTeteTableIndexee &t, uint32_t numero)
+{
+    const uint32_t i = numero - 1;
+    return t.Blocs[i / t.EnregistrementsParBloc].Stockage.get() +
+           static_cast<size_t>(i % t.EnregistrementsParBloc) * static_cast<size_t>(t.TailleEnregistrement);
+}
+
+int32_t Comparer(const DescripteurIndex &d, const uint8_t *stocke, const uint8_t *cle)
+{
+    for (const PartieCle &p : d.Parties) {
+        int32_t r = p.Comparaison(stocke + p.Place, cle + p.Place, p.Taille);
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+// The first place whose (key, number) is not below (cle, numero).
+PlaceIndex Localiser(const EnTeteTableIndexee &t, const DescripteurIndex &d, const uint8_t *cle, uint32_t numero)
+{
+    if (d.Parties.empty())
+        return d.Numeros.Chercher([numero](uint32_t e) { return e < numero; });
+    return d.Numeros.Chercher([&](uint32_t e) {
+        int32_t c = Comparer(d, Emplacement(t, e), cle);
+        return c < 0 || (c == 0 && e < numero);
+    });
+}
+
+// The place of live record n, whose stored copy gives its key.
+PlaceIndex PlaceExacte(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint32_t numero)
+{
+    PlaceIndex p = Localiser(t, d, Emplacement(t, numero), numero);
+    if (d.Numeros.AuBout(p) || d.Numeros.Numero(p) != numero)
+        p = d.Numeros.Trouver(numero);
+    return p;
+}
+
+ResultatTable Echouer(EnTeteTableIndexee &t)
+{
+    t.EnregistrementCourant = 0;
+    std::memset(t.Tampon, 0, static_cast<size_t>(t.TailleEnregistrement));
+    return Fixer(0, false);
+}
+
+ResultatTable Charger(EnTeteTableIndexee &t, uint32_t numero, bool testVivant)
+{
+    t.EnregistrementCourant = numero;
+    if (numero == 0 || numero > Capacite(t) || (testVivant && !EstVivant(t, numero)))
+        return Echouer(t);
+    uint8_t *emplacement = Emplacement(t, numero);
+    int32_t statut = 1;
+    if (t.IndexCourant >= 0 && Comparer(t.Index[static_cast<size_t>(t.IndexCourant)], emplacement, t.Tampon) != 0)
+        statut = 2;
+    std::memcpy(t.Tampon, emplacement, static_cast<size_t>(t.TailleEnregistrement));
+    return Fixer(statut, true);
+}
+
+ResultatTable Positionner(EnTeteTableIndexee &t, int32_t index, uint32_t position)
+{
+    t.IndexCourant = index;
+    if (position >= 1 && position <= t.NombreEnregistrements) {
+        t.PositionCourante = position;
+        const SequenceNumeros &s = t.Index[static_cast<size_t>(index)].Numeros;
+        return Charger(t, s.Numero(s.PlaceDe(position)), false);
+    }
+    t.PositionCourante = 0;
+    return Echouer(t);
+}
+
+uint32_t Position(EnTeteTableIndexee &t, int32_t index)
+{
+    if (index == t.IndexCourant)
+        return t.PositionCourante;
+    t.IndexCourant = index;
+    t.PositionCourante = 0;
+    if (t.EnregistrementCourant != 0) {
+        const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+        PlaceIndex p = PlaceExacte(t, d, t.EnregistrementCourant);
+        if (!d.Numeros.AuBout(p))
+            t.PositionCourante = d.Numeros.Position(p);
+    }
+    return t.PositionCourante;
+}
+
+ResultatTable Depiler(EnTeteTableIndexee &t)
+{
+    if (!t.Pile.NonVide())
+        return {StatutTableIndexee, false};
+    uint32_t numero = t.Pile.Depiler();
+    t.IndexCourant = -1;
+    return Charger(t, numero, true);
+}
+
+// True when the unique index holds the buffer's key on a record other than
+// `numero`; `place` receives where the key was sought.
+bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint32_t numero, PlaceIndex &place)
+{
+    place = Localiser(t, d, t.Tampon, 0);
+    if (d.Numeros.AuBout(place))
+        return false;
+    uint32_t e = d.Numeros.Numero(place);
+    return e != numero && Comparer(d, Emplacement(t, e), t.Tampon) == 0;
+}
+
+void AjouterBloc(EnTeteTableIndexee &t)
+{
+    Bloc bloc;
+    bloc.Stockage = std::make_unique<uint8_t[]>(static_cast<size_t>(t.TailleBloc) + Marge);
+    t.Blocs.push_back(std::move(bloc));
+    t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
+}
+
+void LibererBlocsVides(EnTeteTableIndexee &t)
+{
+    while (!t.Blocs.empty() && t.Blocs.back().Vivants == 0)
+        t.Blocs.pop_back();
+    t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1);
+}
+
+void VerifierCles(const EnTeteTableIndexee &t)
+{
+    for (const DescripteurIndex &d : t.Index)
+        for (const PartieCle &p : d.Parties)
+            if (p.Comparaison == nullptr)
+                throw std::logic_error("key part declared without comparison");
+}
+
+} // namespace
+
+void CreerTableIndexee(TableIndexee &poignee, int32_t maximum, int32_t tailleEnregistrement, int32_t nombreIndex)
+{
+    if (tailleEnregistrement < 1 || tailleEnregistrement > INT32_MAX - 1 || nombreIndex < 0)
+        throw std::invalid_argument("CreerTableIndexee");
+    auto t = std::make_unique<EnTeteTableIndexee>();
+    t->TailleEnregistrement = tailleEnregistrement + (tailleEnregistrement & 1);
+    t->Maximum = maximum > 0 ? maximum : -1;
+    const int64_t base = maximum > 0 ? maximum : BaseSansLimite;
+    const int64_t taille = t->TailleEnregistrement;
+    t->EnregistrementsParBloc = static_cast<uint32_t>(std::max<int64_t>(1, std::min(base * taille, TailleBlocMaximale) / taille));
+    t->TailleBloc = static_cast<int32_t>(t->EnregistrementsParBloc * taille);
+    t->Zone = std::make_unique<uint8_t[]>(AvantTampon + static_cast<size_t>(taille) + Marge);
+    t->Tampon = t->Zone.get() + AvantTampon;
+    EnTeteTableIndexee *adresse = t.get();
+    std::memcpy(t->Zone.get(), &adresse, sizeof adresse);
+    t->Index.resize(static_cast<size_t>(nombreIndex) + 1);
+    t->Places.resize(t->Index.size());
+    t->Vivant.assign(1, 0);
+    poignee = t.release()->Tampon;
+    StatutTableIndexee = 0;
+}
+
+void DefinirIndex(TableIndexee poignee, int32_t index, int32_t nombreParties, bool unique)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    if (index < 1 || static_cast<size_t>(index) >= t.Index.size() || nombreParties < 0)
+        throw std::out_of_range("DefinirIndex");
+    if (t.NombreEnregistrements > 0)
+        throw std::logic_error("DefinirIndex on a table that holds records");
+    DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    d.Parties.assign(static_cast<size_t>(nombreParties), PartieCle{});
+    d.Unique = unique;
+}
+
+void DefinirPartieCle(TableIndexee poignee, int32_t index, int32_t partie, const void *champ, int32_t taille,
+                      FonctionComparaison comparaison)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    if (index < 1 || static_cast<size_t>(index) >= t.Index.size())
+        throw std::out_of_range("DefinirPartieCle: index");
+    DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    if (partie < 1 || static_cast<size_t>(partie) > d.Parties.size())
+        throw std::out_of_range("DefinirPartieCle: key part");
+    const std::ptrdiff_t place = static_cast<const uint8_t *>(champ) - t.Tampon;
+    if (place < 0 || place >= t.TailleEnregistrement || taille < 0 || taille > t.TailleEnregistrement - place)
+        throw std::out_of_range("DefinirPartieCle: field outside the record");
+    if (comparaison == nullptr)
+        throw std::invalid_argument("DefinirPartieCle: comparison");
+    if (t.NombreEnregistrements > 0)
+        throw std::logic_error("DefinirPartieCle on a table that holds records");
+    d.Parties[static_cast<size_t>(partie - 1)] = {comparaison, static_cast<int32_t>(place), taille};
+}
+
+void LibererTableIndexee(TableIndexee poignee)
+{
+    if (poignee != nullptr)
+        delete &Table(poignee);
+}
+
+ResultatTable AllerAEnregistrement(TableIndexee poignee, uint32_t numero)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    t.IndexCourant = -1;
+    return Charger(t, numero, true);
+}
+
+ResultatTable AllerAPosition(TableIndexee poignee, int32_t index, uint32_t position)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    return Positionner(t, index, position);
+}
+
+ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    uint32_t position = 0;
+    if (index > 0) {
+        const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+        position = d.Numeros.Position(Localiser(t, d, t.Tampon, 0));
+    }
+    return {position, Positionner(t, index, position).Statut};
+}
+
+uint32_t PositionCourante(TableIndexee poignee, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    return Position(t, index);
+}
+
+uint32_t PositionEnregistrementDansIndex(TableIndexee poignee, uint32_t numero, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    if (index < 0 || static_cast<size_t>(index) >= t.Index.size())
+        return 0;
+    t.Pile.Empiler(t.EnregistrementCourant);
+    t.IndexCourant = -1;
+    Charger(t, numero, true);
+    uint32_t position = Position(t, index);
+    Depiler(t);
+    return position;
+}
+
+uint32_t NumeroEnPosition(TableIndexee poignee, uint32_t position, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    if (index < 0 || static_cast<size_t>(index) >= t.Index.size())
+        return 0;
+    t.Pile.Empiler(t.EnregistrementCourant);
+    Positionner(t, index, position);
+    uint32_t numero = t.EnregistrementCourant;
+    Depiler(t);
+    return numero;
+}
+
+ResultatTable AllerAuPremier(TableIndexee poignee, int32_t index) { return AllerAPosition(poignee, index, 1); }
+
+ResultatTable AllerAuDernier(TableIndexee poignee, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    return Positionner(t, index, t.NombreEnregistrements);
+}
+
+ResultatTable AllerAuSuivant(TableIndexee poignee, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    return Positionner(t, index, Position(t, index) + 1);
+}
+
+ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    uint32_t position = Position(t, index);
+    return Positionner(t, index, position > 0 ? position - 1 : t.NombreEnregistrements);
+}
+
+ResultatTable InsererEnregistrement(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    const uint32_t candidat = t.Libres.empty() ? t.NombreEnregistrements + 1 : *t.Libres.begin();
+    if (t.Maximum > 0 && t.NombreEnregistrements >= static_cast<uint32_t>(t.Maximum))
+        return Fixer(-1, false);
+    if (t.NombreEnregistrements == 0)
+        VerifierCles(t);
+    // A unique index holds no two equal keys, so where the key is sought
+    // with number 0 is also where (key, candidate) goes.
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
+            return Fixer(-2, false);
+    t.Places[0] = Localiser(t, t.Index[0], t.Tampon, candidat);
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (!t.Index[i].Unique)
+            t.Places[i] = Localiser(t, t.Index[i], t.Tampon, candidat);
+
+    if (candidat > Capacite(t))
+        AjouterBloc(t);
+    t.Libres.erase(candidat);
+    uint8_t *emplacement = Emplacement(t, candidat);
+    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
+    t.Blocs[(candidat - 1) / t.EnregistrementsParBloc].Vivants++;
+    t.Vivant[candidat] = 1;
+    for (size_t i = 0; i < t.Index.size(); ++i)
+        t.Index[i].Numeros.Inserer(t.Places[i], candidat);
+    t.NombreEnregistrements++;
+    t.EnregistrementCourant = candidat;
+    t.IndexCourant = -1;
+    return Fixer(1, true);
+}
+
+ResultatTable SupprimerEnregistrement(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    const uint32_t numero = t.EnregistrementCourant;
+    if (numero == 0 || !EstVivant(t, numero))
+        return Fixer(-3, false);
+    const uint32_t plusHaut = t.NombreEnregistrements + static_cast<uint32_t>(t.Libres.size());
+    if (numero < plusHaut) {
+        t.Libres.insert(numero);
+    } else {
+        // The new highest live number is the first below it that is not
+        // free; the free numbers above it go, largest first.
+        uint32_t haut = numero - 1;
+        while (!t.Libres.empty() && *t.Libres.rbegin() == haut) {
+            t.Libres.erase(std::prev(t.Libres.end()));
+            --haut;
+        }
+    }
+    for (DescripteurIndex &d : t.Index)
+        d.Numeros.Retirer(PlaceExacte(t, d, numero));
+    t.NombreEnregistrements--;
+    std::memset(Emplacement(t, numero), 0, static_cast<size_t>(t.TailleEnregistrement));
+    t.Blocs[(numero - 1) / t.EnregistrementsParBloc].Vivants--;
+    t.Vivant[numero] = 0;
+    LibererBlocsVides(t);
+    t.EnregistrementCourant = 0;
+    std::memset(t.Tampon, 0, static_cast<size_t>(t.TailleEnregistrement));
+    return Fixer(0, true);
+}
+
+ResultatTable ModifierEnregistrement(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    const uint32_t numero = t.EnregistrementCourant;
+    if (numero == 0 || !EstVivant(t, numero))
+        return Fixer(-4, false);
+    for (size_t i = 1; i < t.Index.size(); ++i) {
+        PlaceIndex place;
+        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], numero, place))
+            return Fixer(-5, false);
+    }
+    uint8_t *emplacement = Emplacement(t, numero);
+    for (size_t i = 1; i < t.Index.size(); ++i) {
+        DescripteurIndex &d = t.Index[i];
+        if (Comparer(d, emplacement, t.Tampon) == 0)
+            continue;
+        d.Numeros.Retirer(PlaceExacte(t, d, numero));
+        d.Numeros.Inserer(Localiser(t, d, t.Tampon, numero), numero);
+    }
+    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
+    t.IndexCourant = -1;
+    return Fixer(0, true);
+}
+
+uint32_t NumeroEnregistrementCourant(TableIndexee poignee) { return Table(poignee).EnregistrementCourant; }
+
+uint32_t NombreEnregistrements(TableIndexee poignee)
+{
+    return poignee == nullptr ? 0 : Table(poignee).NombreEnregistrements;
+}
+
+void EmpilerPositionTable(TableIndexee poignee)
+{
+    if (poignee != nullptr) {
+        EnTeteTableIndexee &t = Table(poignee);
+        t.Pile.Empiler(t.EnregistrementCourant);
+    }
+}
+
+ResultatTable DepilerPositionTable(TableIndexee poignee)
+{
+    if (poignee == nullptr)
+        return {StatutTableIndexee, false};
+    return Depiler(Table(poignee));
+}
+
+int32_t StatutDerniereOperation() { return StatutTableIndexee; }
+
+StockageTableIndexee StockageTable(TableIndexee poignee)
+{
+    const EnTeteTableIndexee &t = Table(poignee);
+    return {t.TailleEnregistrement, t.EnregistrementsParBloc, static_cast<uint32_t>(t.Blocs.size()), Capacite(t),
+            static_cast<uint32_t>(t.Libres.size())};
+}

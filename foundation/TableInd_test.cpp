@@ -1,0 +1,887 @@
+#include "foundation/TableInd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A record of the tests: index 1 unique on Code; index 2 on Groupe then Nom
+// (a short string compared without regard to case).
+struct Entier {
+    uint32_t Valeur;
+};
+
+struct Fiche {
+    uint32_t Code;
+    uint8_t Groupe;
+    char Nom[8]; // string[7]
+    int32_t Valeur;
+};
+static_assert(sizeof(Fiche) == 20);
+
+void Nommer(Fiche &f, const std::string &nom)
+{
+    std::memset(f.Nom, 0, sizeof f.Nom);
+    f.Nom[0] = static_cast<char>(nom.size());
+    std::memcpy(f.Nom + 1, nom.data(), nom.size());
+}
+
+bool TamponVide(TableIndexee t, size_t taille)
+{
+    const auto *p = static_cast<const uint8_t *>(t);
+    return std::all_of(p, p + taille, [](uint8_t o) { return o == 0; });
+}
+
+// ---------------------------------------------------------------------------
+// Reference model: the table written as plain sorted arrays of record
+// numbers, searched by halving, entries shifted one by one.
+
+class Modele {
+public:
+    struct Partie {
+        FonctionComparaison Fonction;
+        int32_t Place;
+        int32_t Taille;
+    };
+    struct Index {
+        std::vector<Partie> Parties;
+        bool Unique = false;
+        std::vector<uint32_t> Numeros;
+    };
+
+    Modele(int32_t taille, std::vector<Index> index) : index_(std::move(index))
+    {
+        taille_ = taille + (taille & 1);
+        parBloc_ = static_cast<uint32_t>(std::min<int64_t>(1024LL * taille_, 262144) / taille_);
+        tampon_.assign(static_cast<size_t>(taille_), 0);
+    }
+
+    uint8_t *Tampon() { return tampon_.data(); }
+    int32_t Statut() const { return statut_; }
+    uint32_t Nombre() const { return nombre_; }
+    uint32_t Courant() const { return courant_; }
+    uint32_t Capacite() const { return static_cast<uint32_t>(vivantsParBloc_.size()) * parBloc_; }
+    uint32_t Blocs() const { return static_cast<uint32_t>(vivantsParBloc_.size()); }
+    uint32_t Libres() const { return static_cast<uint32_t>(libres_.size()); }
+    const std::vector<uint32_t> &Ordre(int i) const { return index_[static_cast<size_t>(i)].Numeros; }
+
+    bool AllerAEnregistrement(uint32_t n)
+    {
+        indexCourant_ = -1;
+        return Charger(n, true);
+    }
+
+    bool AllerAPosition(int i, uint32_t p)
+    {
+        indexCourant_ = i;
+        if (p >= 1 && p <= nombre_) {
+            position_ = p;
+            return Charger(index_[static_cast<size_t>(i)].Numeros[p - 1], false);
+        }
+        position_ = 0;
+        courant_ = 0;
+        return Charger(0, false);
+    }
+
+    uint32_t Chercher(int i)
+    {
+        uint32_t p = Recherche(i, tampon_.data(), 0, false, false);
+        AllerAPosition(i, p);
+        return p;
+    }
+
+    uint32_t PositionCourante(int i)
+    {
+        if (i == indexCourant_)
+            return position_;
+        indexCourant_ = i;
+        position_ = courant_ == 0 ? 0 : Recherche(i, Emplacement(courant_), courant_, true, false);
+        return position_;
+    }
+
+    uint32_t PositionEnregistrementDansIndex(uint32_t n, int i)
+    {
+        if (i >= static_cast<int>(index_.size()))
+            return 0;
+        Empiler();
+        AllerAEnregistrement(n);
+        uint32_t p = PositionCourante(i);
+        Depiler();
+        return p;
+    }
+
+    uint32_t NumeroEnPosition(uint32_t p, int i)
+    {
+        if (i >= static_cast<int>(index_.size()))
+            return 0;
+        Empiler();
+        AllerAPosition(i, p);
+        uint32_t n = courant_;
+        Depiler();
+        return n;
+    }
+
+    bool Suivant(int i) { return AllerAPosition(i, PositionCourante(i) + 1); }
+    bool Precedent(int i)
+    {
+        uint32_t p = PositionCourante(i);
+        return AllerAPosition(i, p > 0 ? p - 1 : nombre_);
+    }
+
+    bool Inserer()
+    {
+        uint32_t candidat = libres_.empty() ? nombre_ + 1 : libres_.front();
+        for (size_t i = 1; i < index_.size(); ++i) {
+            if (!index_[i].Unique)
+                continue;
+            uint32_t p = Recherche(static_cast<int>(i), tampon_.data(), 0, false, false);
+            if (p <= nombre_) {
+                uint32_t e = index_[i].Numeros[p - 1];
+                if (e != candidat && Comparer(index_[i], Emplacement(e), tampon_.data()) == 0)
+                    return Fixer(-2, false);
+            }
+        }
+        if (!libres_.empty())
+            libres_.erase(libres_.begin());
+        if (candidat > Capacite()) {
+            vivantsParBloc_.push_back(0);
+            stockage_.resize(static_cast<size_t>(Capacite()) * static_cast<size_t>(taille_), 0);
+            vivant_.resize(Capacite() + 1, 0);
+        }
+        std::memcpy(Emplacement(candidat), tampon_.data(), tampon_.size());
+        vivantsParBloc_[(candidat - 1) / parBloc_]++;
+        vivant_[candidat] = 1;
+        for (size_t i = 0; i < index_.size(); ++i) {
+            uint32_t p = i == 0 ? candidat : Recherche(static_cast<int>(i), tampon_.data(), candidat, false, false);
+            auto &v = index_[i].Numeros;
+            v.insert(v.begin() + (p - 1), candidat);
+        }
+        nombre_++;
+        courant_ = candidat;
+        indexCourant_ = -1;
+        return Fixer(1, true);
+    }
+
+    bool Supprimer()
+    {
+        if (courant_ == 0 || !vivant_[courant_])
+            return Fixer(-3, false);
+        uint32_t h = index_[0].Numeros.back();
+        if (courant_ < h) {
+            libres_.insert(std::lower_bound(libres_.begin(), libres_.end(), courant_), courant_);
+        } else {
+            uint32_t nouveau = nombre_ >= 2 ? index_[0].Numeros[nombre_ - 2] : 0;
+            while (!libres_.empty() && libres_.back() > nouveau)
+                libres_.pop_back();
+        }
+        std::memcpy(tampon_.data(), Emplacement(courant_), tampon_.size());
+        for (size_t i = 0; i < index_.size(); ++i) {
+            uint32_t p = Recherche(static_cast<int>(i), tampon_.data(), courant_, true, true);
+            auto &v = index_[i].Numeros;
+            v.erase(v.begin() + (p - 1));
+        }
+        nombre_--;
+        std::memset(Emplacement(courant_), 0, tampon_.size());
+        vivantsParBloc_[(courant_ - 1) / parBloc_]--;
+        vivant_[courant_] = 0;
+        while (!vivantsParBloc_.empty() && vivantsParBloc_.back() == 0) {
+            vivantsParBloc_.pop_back();
+            stockage_.resize(static_cast<size_t>(Capacite()) * static_cast<size_t>(taille_));
+            vivant_.resize(Capacite() + 1);
+        }
+        courant_ = 0;
+        std::fill(tampon_.begin(), tampon_.end(), 0);
+        return Fixer(0, true);
+    }
+
+    bool Modifier()
+    {
+        if (courant_ == 0 || !vivant_[courant_])
+            return Fixer(-4, false);
+        for (size_t i = 1; i < index_.size(); ++i) {
+            if (!index_[i].Unique)
+                continue;
+            uint32_t p = Recherche(static_cast<int>(i), tampon_.data(), 0, false, false);
+            if (p <= nombre_) {
+                uint32_t e = index_[i].Numeros[p - 1];
+                if (e != courant_ && Comparer(index_[i], Emplacement(e), tampon_.data()) == 0)
+                    return Fixer(-5, false);
+            }
+        }
+        for (size_t i = 1; i < index_.size(); ++i) {
+            if (Comparer(index_[i], Emplacement(courant_), tampon_.data()) == 0)
+                continue;
+            uint32_t ancien = Recherche(static_cast<int>(i), Emplacement(courant_), courant_, true, false);
+            uint32_t nouveau = Recherche(static_cast<int>(i), tampon_.data(), courant_, false, false);
+            auto &v = index_[i].Numeros;
+            if (nouveau > ancien) {
+                for (uint32_t k = ancien; k < nouveau - 1; ++k)
+                    v[k - 1] = v[k];
+                v[nouveau - 2] = courant_;
+            } else {
+                for (uint32_t k = ancien; k > nouveau; --k)
+                    v[k - 1] = v[k - 2];
+                v[nouveau - 1] = courant_;
+            }
+        }
+        std::memcpy(Emplacement(courant_), tampon_.data(), tampon_.size());
+        indexCourant_ = -1;
+        return Fixer(0, true);
+    }
+
+    void Empiler() { pile_.push_back(courant_); }
+    bool Depiler()
+    {
+        if (pile_.empty())
+            return false;
+        uint32_t n = pile_.back();
+        pile_.pop_back();
+        indexCourant_ = -1;
+        return Charger(n, true);
+    }
+
+private:
+    uint8_t *Emplacement(uint32_t n) { return stockage_.data() + static_cast<size_t>(n - 1) * static_cast<size_t>(taille_); }
+
+    static int32_t Comparer(const Index &x, const uint8_t *a, const uint8_t *b)
+    {
+        for (const Partie &p : x.Parties) {
+            int32_t r = p.Fonction(a + p.Place, b + p.Place, p.Taille);
+            if (r != 0)
+                return r;
+        }
+        return 0;
+    }
+
+    bool Fixer(int32_t statut, bool r)
+    {
+        statut_ = statut;
+        return r;
+    }
+
+    bool Charger(uint32_t n, bool testVivant)
+    {
+        courant_ = n;
+        if (n >= 1 && n <= Capacite() && (!testVivant || vivant_[n])) {
+            int32_t statut = 1;
+            if (indexCourant_ >= 0 && Comparer(index_[static_cast<size_t>(indexCourant_)], Emplacement(n), tampon_.data()) != 0)
+                statut = 2;
+            std::memcpy(tampon_.data(), Emplacement(n), tampon_.size());
+            return Fixer(statut, true);
+        }
+        courant_ = 0;
+        std::fill(tampon_.begin(), tampon_.end(), 0);
+        return Fixer(0, false);
+    }
+
+    // The search by halving, with the bounds that record numbers give in index 0.
+    uint32_t Recherche(int i, const uint8_t *cle, uint32_t r, bool exact, bool pleine)
+    {
+        const Index &x = index_[static_cast<size_t>(i)];
+        int64_t bas = 0, haut = static_cast<int64_t>(nombre_) + 1;
+        if (i == 0 && !pleine) {
+            bas = libres_.size() >= r ? 0 : static_cast<int64_t>(r) - static_cast<int64_t>(libres_.size()) - 1;
+            haut = r <= nombre_ ? r : static_cast<int64_t>(nombre_) + 1;
+        }
+        while (haut > bas + 1) {
+            int64_t milieu = (bas + haut) / 2;
+            uint32_t e = x.Numeros[static_cast<size_t>(milieu - 1)];
+            if (exact && e == r) {
+                haut = milieu;
+                break;
+            }
+            int32_t c = Comparer(x, Emplacement(e), cle);
+            if (c > 0 || (c == 0 && e >= r))
+                haut = milieu;
+            else
+                bas = milieu;
+        }
+        return static_cast<uint32_t>(haut);
+    }
+
+    int32_t taille_;
+    uint32_t parBloc_;
+    std::vector<Index> index_;
+    std::vector<uint8_t> tampon_;
+    std::vector<uint8_t> stockage_;
+    std::vector<uint8_t> vivant_{0};
+    std::vector<uint32_t> vivantsParBloc_;
+    std::vector<uint32_t> libres_;
+    std::vector<uint32_t> pile_;
+    uint32_t nombre_ = 0, courant_ = 0, position_ = 0;
+    int32_t indexCourant_ = -1;
+    int32_t statut_ = 0;
+};
+
+TableTypee<Fiche> TableDeFiches()
+{
+    TableTypee<Fiche> t(2);
+    t.DefinirIndex(1, 1, true);
+    t.DefinirPartieCle(1, 1, &Fiche::Code, ComparaisonCardinaux);
+    t.DefinirIndex(2, 2, false);
+    t.DefinirPartieCle(2, 1, &Fiche::Groupe, ComparaisonCaracteres);
+    t.DefinirPartieCle(2, 2, &Fiche::Nom, ComparaisonString);
+    return t;
+}
+
+Modele ModeleDeFiches()
+{
+    std::vector<Modele::Index> index(3);
+    index[1].Parties = {{ComparaisonCardinaux, offsetof(Fiche, Code), 4}};
+    index[1].Unique = true;
+    index[2].Parties = {{ComparaisonCaracteres, offsetof(Fiche, Groupe), 1},
+                        {ComparaisonString, offsetof(Fiche, Nom), 8}};
+    return Modele(sizeof(Fiche), std::move(index));
+}
+
+TEST(TableIndexee, ConformeAuModeleSurOperationsAleatoires)
+{
+    TableTypee<Fiche> table = TableDeFiches();
+    Modele modele = ModeleDeFiches();
+    std::mt19937 alea(20240611);
+    auto tirer = [&](uint32_t n) { return static_cast<uint32_t>(alea() % n); };
+    const char *noms[] = {"", "a", "A", "ab", "AB", "b", "\xE9", "E"};
+
+    // Writes a field into both buffers, as a caller does between operations.
+    auto ecrire = [&](auto Fiche::*champ, auto valeur) {
+        table.Courant().*champ = valeur;
+        reinterpret_cast<Fiche *>(modele.Tampon())->*champ = valeur;
+    };
+    auto ecrireNom = [&] {
+        const char *nom = noms[tirer(8)];
+        Nommer(table.Courant(), nom);
+        Nommer(*reinterpret_cast<Fiche *>(modele.Tampon()), nom);
+    };
+    auto brouiller = [&](uint32_t maxCode) {
+        if (tirer(2))
+            ecrire(&Fiche::Code, tirer(maxCode));
+        if (tirer(2))
+            ecrire(&Fiche::Groupe, static_cast<uint8_t>(tirer(6)));
+        if (tirer(2))
+            ecrireNom();
+        if (tirer(2))
+            ecrire(&Fiche::Valeur, static_cast<int32_t>(alea()));
+    };
+    auto comparerEtat = [&](const char *quoi, uint64_t etape) {
+        ASSERT_EQ(StatutDerniereOperation(), modele.Statut()) << quoi << " at step " << etape;
+        ASSERT_EQ(table.Numero(), modele.Courant()) << quoi << " at step " << etape;
+        ASSERT_EQ(table.Nombre(), modele.Nombre()) << quoi << " at step " << etape;
+        ASSERT_EQ(std::memcmp(&table.Courant(), modele.Tampon(), sizeof(Fiche)), 0) << quoi << " at step " << etape;
+    };
+    auto comparerOrdres = [&](uint64_t etape) {
+        StockageTableIndexee s = StockageTable(table.Poignee());
+        ASSERT_EQ(s.Capacite, modele.Capacite()) << etape;
+        ASSERT_EQ(s.NombreBlocs, modele.Blocs()) << etape;
+        ASSERT_EQ(s.NombreLibres, modele.Libres()) << etape;
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<uint32_t> attendu = modele.Ordre(i);
+            for (uint32_t p = 1; p <= attendu.size(); ++p) {
+                ASSERT_EQ(table.NumeroEn(p, i), attendu[p - 1]) << "index " << i << " position " << p << " at step " << etape;
+                modele.NumeroEnPosition(p, i);
+                ASSERT_EQ(table.PositionDe(attendu[p - 1], i), p) << "index " << i << " at step " << etape;
+                modele.PositionEnregistrementDansIndex(attendu[p - 1], i);
+            }
+        }
+        comparerEtat("order check", etape);
+    };
+
+    enum Operation { Insertion, Modification, Suppression, AllerANumero, AllerAPos, Recherche, Parcours,
+                     PositionCour, Recherches, Empilage, Depilage, NombreOperations };
+    // Weights in a phase of growth and in a phase of shrinking, so that the
+    // table passes a few thousand records, adds and drops blocks and chunks
+    // and reuses numbers.
+    const uint32_t poids[2][NombreOperations] = {{30, 8, 6, 8, 8, 10, 14, 4, 4, 4, 4},
+                                                 {8, 8, 28, 8, 8, 10, 14, 4, 4, 4, 4}};
+    const uint32_t maxCode = 6000;
+    uint32_t plusGrand = 0;
+    const uint64_t etapes = 150000;
+    for (uint64_t etape = 0; etape < etapes; ++etape) {
+        const uint32_t *p = poids[(etape / 25000) % 2];
+        uint32_t choix = tirer(100);
+        int op = 0;
+        while (choix >= p[op])
+            choix -= p[op++];
+        const char *quoi = "";
+        switch (op) {
+        case Insertion:
+            quoi = "insert";
+            brouiller(maxCode);
+            ecrire(&Fiche::Code, tirer(maxCode));
+            ASSERT_EQ(static_cast<bool>(table.Inserer()), modele.Inserer()) << etape;
+            break;
+        case Modification:
+            quoi = "update";
+            brouiller(maxCode);
+            ASSERT_EQ(static_cast<bool>(table.Modifier()), modele.Modifier()) << etape;
+            break;
+        case Suppression:
+            quoi = "delete";
+            if (tirer(4) != 0) {
+                uint32_t pos = 1 + tirer(std::max(1u, modele.Nombre()));
+                int i = static_cast<int>(tirer(3));
+                table.AllerAPosition(i, pos);
+                modele.AllerAPosition(i, pos);
+            }
+            ASSERT_EQ(static_cast<bool>(table.Supprimer()), modele.Supprimer()) << etape;
+            break;
+        case AllerANumero: {
+            quoi = "go to number";
+            uint32_t n = tirer(modele.Nombre() + modele.Libres() + 4);
+            ASSERT_EQ(static_cast<bool>(table.AllerA(n)), modele.AllerAEnregistrement(n)) << etape;
+            break;
+        }
+        case AllerAPos: {
+            quoi = "go to position";
+            int i = static_cast<int>(tirer(3));
+            uint32_t pos = tirer(modele.Nombre() + 3);
+            ASSERT_EQ(static_cast<bool>(table.AllerAPosition(i, pos)), modele.AllerAPosition(i, pos)) << etape;
+            break;
+        }
+        case Recherche: {
+            quoi = "seek";
+            int i = tirer(10) == 0 ? 0 : 1 + static_cast<int>(tirer(2));
+            brouiller(maxCode + 50);
+            ResultatRecherche r = table.Chercher(i);
+            ASSERT_EQ(r.Position, modele.Chercher(i)) << etape;
+            ASSERT_EQ(r.Statut, modele.Statut()) << etape;
+            break;
+        }
+        case Parcours: {
+            quoi = "walk";
+            int i = static_cast<int>(tirer(3));
+            ResultatTable r;
+            bool attendu;
+            switch (tirer(6)) {
+            case 0: r = table.Premier(i); attendu = modele.AllerAPosition(i, 1); break;
+            case 1: r = table.Dernier(i); attendu = modele.AllerAPosition(i, modele.Nombre()); break;
+            case 2: case 3: r = table.Suivant(i); attendu = modele.Suivant(i); break;
+            default: r = table.Precedent(i); attendu = modele.Precedent(i); break;
+            }
+            ASSERT_EQ(r.Reussi, attendu) << etape;
+            ASSERT_EQ(r.Statut, modele.Statut()) << etape;
+            break;
+        }
+        case PositionCour: {
+            quoi = "current position";
+            int i = static_cast<int>(tirer(3));
+            ASSERT_EQ(table.Position(i), modele.PositionCourante(i)) << etape;
+            break;
+        }
+        case Recherches: {
+            quoi = "position lookups";
+            int i = static_cast<int>(tirer(4)); // 3 is outside the table
+            brouiller(maxCode);
+            uint32_t n = tirer(modele.Nombre() + modele.Libres() + 3);
+            ASSERT_EQ(table.PositionDe(n, i), modele.PositionEnregistrementDansIndex(n, i)) << etape;
+            uint32_t pos = tirer(modele.Nombre() + 3);
+            ASSERT_EQ(table.NumeroEn(pos, i), modele.NumeroEnPosition(pos, i)) << etape;
+            break;
+        }
+        case Empilage:
+            quoi = "push position";
+            table.EmpilerPosition();
+            modele.Empiler();
+            break;
+        default:
+            quoi = "pop position";
+            brouiller(maxCode);
+            ASSERT_EQ(static_cast<bool>(table.DepilerPosition()), modele.Depiler()) << etape;
+            break;
+        }
+        comparerEtat(quoi, etape);
+        plusGrand = std::max(plusGrand, modele.Nombre());
+        if (etape % 5000 == 4999)
+            comparerOrdres(etape);
+    }
+    comparerOrdres(etapes);
+    // The run went through several chunks of an index and several blocks.
+    EXPECT_GT(plusGrand, 3000u);
+}
+
+// ---------------------------------------------------------------------------
+// The behaviours callers rely on, each from a table holding records 1 to 5:
+//   number  1     2     3     4     5
+//   Code    10    20    30    40    50
+//   Groupe  1     2     1     2     1
+//   Nom     "b"   "a"   "a"   "c"   "A"
+
+struct Cinq {
+    TableTypee<Fiche> t = TableDeFiches();
+    Cinq()
+    {
+        const uint8_t groupes[] = {1, 2, 1, 2, 1};
+        const char *noms[] = {"b", "a", "a", "c", "A"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Inserer(static_cast<uint32_t>(10 * (i + 1)), groupes[i], noms[i]).Statut, 1);
+    }
+    ResultatTable Inserer(uint32_t code, uint8_t groupe, const char *nom)
+    {
+        t.Courant() = Fiche{};
+        t.Courant().Code = code;
+        t.Courant().Groupe = groupe;
+        Nommer(t.Courant(), nom);
+        return t.Inserer();
+    }
+    // Record numbers in the order of the index.
+    std::vector<uint32_t> Ordre(int index)
+    {
+        std::vector<uint32_t> v;
+        for (uint32_t p = 1; p <= t.Nombre(); ++p)
+            v.push_back(t.NumeroEn(p, index));
+        return v;
+    }
+    std::vector<uint32_t> Parcours(int index)
+    {
+        std::vector<uint32_t> v;
+        for (ResultatTable r = t.Premier(index); r.Statut > 0; r = t.Suivant(index))
+            v.push_back(t.Numero());
+        return v;
+    }
+    bool Vide() { return TamponVide(t.Poignee(), sizeof(Fiche)); }
+};
+
+using V = std::vector<uint32_t>;
+
+TEST(TableIndexee, CasLimites)
+{
+    const struct {
+        const char *nom;
+        std::function<void(Cinq &)> scenario;
+    } cas[] = {
+        {"a deleted number is given again",
+         [](Cinq &c) {
+             c.t.AllerA(3);
+             EXPECT_EQ(c.t.Supprimer().Statut, 0);
+             EXPECT_EQ(c.Inserer(60, 0, "z").Statut, 1);
+             EXPECT_EQ(c.t.Numero(), 3u);
+             EXPECT_EQ(c.Ordre(0), (V{1, 2, 3, 4, 5}));
+         }},
+        {"deleting 3, 5 then 4 drops the free numbers above the new highest",
+         [](Cinq &c) {
+             for (uint32_t n : {3u, 5u}) {
+                 c.t.AllerA(n);
+                 c.t.Supprimer();
+             }
+             EXPECT_EQ(StockageTable(c.t.Poignee()).NombreLibres, 1u);
+             c.t.AllerA(4);
+             c.t.Supprimer();
+             EXPECT_EQ(StockageTable(c.t.Poignee()).NombreLibres, 0u);
+             EXPECT_EQ(c.t.Nombre(), 2u);
+             EXPECT_EQ(c.Ordre(0), (V{1, 2}));
+             c.Inserer(60, 0, "z");
+             EXPECT_EQ(c.t.Numero(), 3u);
+         }},
+        {"equal keys go in number order; a reused low number comes first",
+         [](Cinq &c) {
+             EXPECT_EQ(c.Ordre(2), (V{3, 5, 1, 2, 4})); // (1,a) (1,A) (1,b) (2,a) (2,c)
+             c.t.AllerA(1);
+             c.t.Supprimer();
+             c.Inserer(60, 1, "A");
+             EXPECT_EQ(c.t.Numero(), 1u);
+             EXPECT_EQ(c.Ordre(2), (V{1, 3, 5, 2, 4}));
+         }},
+        {"seek on an existing key lands on its first record, status 1",
+         [](Cinq &c) {
+             c.t.Courant() = Fiche{};
+             c.t.Courant().Groupe = 1;
+             Nommer(c.t.Courant(), "A");
+             ResultatRecherche r = c.t.Chercher(2);
+             EXPECT_EQ(r.Position, 1u);
+             EXPECT_EQ(r.Statut, 1);
+             EXPECT_EQ(StatutDerniereOperation(), 1);
+             EXPECT_EQ(c.t.Numero(), 3u);
+             EXPECT_EQ(c.t.Courant().Code, 30u);
+         }},
+        {"seek between two keys lands on the next one, status 2",
+         [](Cinq &c) {
+             c.t.Courant().Code = 35;
+             ResultatRecherche r = c.t.Chercher(1);
+             EXPECT_EQ(r.Position, 4u);
+             EXPECT_EQ(r.Statut, 2);
+             EXPECT_EQ(c.t.Numero(), 4u);
+             EXPECT_EQ(c.t.Courant().Code, 40u);
+         }},
+        {"seek past every key: count + 1, status 0, zero-filled buffer",
+         [](Cinq &c) {
+             c.t.Courant().Code = 99;
+             ResultatRecherche r = c.t.Chercher(1);
+             EXPECT_EQ(r.Position, 6u);
+             EXPECT_EQ(r.Statut, 0);
+             EXPECT_EQ(c.t.Numero(), 0u);
+             EXPECT_TRUE(c.Vide());
+         }},
+        {"index 0 has no key: a seek there finds nothing",
+         [](Cinq &c) {
+             c.t.Courant().Code = 10;
+             ResultatRecherche r = c.t.Chercher(0);
+             EXPECT_EQ(r.Position, 0u);
+             EXPECT_EQ(r.Statut, 0);
+             EXPECT_TRUE(c.Vide());
+         }},
+        {"next after the last: status 0, then the walk starts again",
+         [](Cinq &c) {
+             c.t.Dernier(1);
+             EXPECT_EQ(c.t.Suivant(1).Statut, 0);
+             EXPECT_EQ(c.t.Numero(), 0u);
+             EXPECT_TRUE(c.Vide());
+             EXPECT_EQ(c.t.Suivant(1).Statut, 2); // on another key than the empty buffer's
+             EXPECT_EQ(c.t.Numero(), 1u);
+         }},
+        {"previous before the first: status 0, then the last",
+         [](Cinq &c) {
+             c.t.Premier(2);
+             EXPECT_EQ(c.t.Precedent(2).Statut, 0);
+             EXPECT_EQ(c.t.Numero(), 0u);
+             c.t.Precedent(2);
+             EXPECT_EQ(c.t.Numero(), 4u);
+         }},
+        {"a walk keeps its position through a delete and skips the follower",
+         [](Cinq &c) {
+             V vus;
+             for (ResultatTable r = c.t.Premier(1); r.Statut > 0; r = c.t.Suivant(1)) {
+                 vus.push_back(c.t.Numero());
+                 if (c.t.Numero() == 2) {
+                     EXPECT_EQ(c.t.Supprimer().Statut, 0);
+                 }
+             }
+             EXPECT_EQ(vus, (V{1, 2, 4, 5}));
+             EXPECT_EQ(c.Parcours(1), (V{1, 3, 4, 5}));
+         }},
+        {"walks in index 0 follow the numbers; walk statuses against the buffer",
+         [](Cinq &c) {
+             EXPECT_EQ(c.Parcours(0), (V{1, 2, 3, 4, 5}));
+             c.t.AllerAPosition(2, 1); // (1,a)
+             EXPECT_EQ(c.t.Suivant(2).Statut, 1); // (1,A): equal without regard to case
+             EXPECT_EQ(c.t.Suivant(2).Statut, 2); // (1,b)
+         }},
+        {"a unique key already there: -2 and nothing changes",
+         [](Cinq &c) {
+             c.t.AllerA(2);
+             ResultatTable r = c.Inserer(30, 9, "x");
+             EXPECT_FALSE(r);
+             EXPECT_EQ(r.Statut, -2);
+             EXPECT_EQ(c.t.Numero(), 2u);
+             EXPECT_EQ(c.t.Courant().Groupe, 9); // the buffer keeps the caller's record
+             EXPECT_EQ(c.t.Nombre(), 5u);
+             EXPECT_EQ(c.Ordre(1), (V{1, 2, 3, 4, 5}));
+             EXPECT_EQ(c.Ordre(2), (V{3, 5, 1, 2, 4}));
+             EXPECT_EQ(c.Inserer(31, 1, "a").Statut, 1); // same key in index 2 is accepted
+             EXPECT_EQ(c.Ordre(2), (V{3, 5, 6, 1, 2, 4}));
+         }},
+        {"update: same keys move nothing; another record's unique key gives -5",
+         [](Cinq &c) {
+             c.t.AllerA(3);
+             c.t.Courant().Valeur = 7;
+             Nommer(c.t.Courant(), "A"); // equal to "a" without regard to case
+             EXPECT_EQ(c.t.Modifier().Statut, 0);
+             EXPECT_EQ(c.Ordre(2), (V{3, 5, 1, 2, 4}));
+             c.t.AllerA(3);
+             EXPECT_EQ(c.t.Courant().Valeur, 7);
+             c.t.Courant().Code = 10;
+             ResultatTable r = c.t.Modifier();
+             EXPECT_EQ(r.Statut, -5);
+             EXPECT_EQ(c.t.Courant().Code, 10u); // the caller's change stays in the buffer
+             c.t.AllerA(3);
+             EXPECT_EQ(c.t.Courant().Code, 30u);
+             c.t.Courant().Code = 5;
+             c.t.Courant().Groupe = 3;
+             EXPECT_EQ(c.t.Modifier().Statut, 0);
+             EXPECT_EQ(c.Ordre(1), (V{3, 1, 2, 4, 5}));
+             EXPECT_EQ(c.Ordre(2), (V{5, 1, 2, 4, 3}));
+         }},
+        {"delete and update without a current record: -3 and -4",
+         [](Cinq &c) {
+             c.t.AllerA(9);
+             EXPECT_EQ(c.t.Supprimer().Statut, -3);
+             EXPECT_EQ(c.t.Modifier().Statut, -4);
+             EXPECT_EQ(StatutDerniereOperation(), -4);
+             EXPECT_EQ(c.t.Nombre(), 5u);
+         }},
+        {"going to a free number fails with a zero-filled buffer",
+         [](Cinq &c) {
+             c.t.AllerA(2);
+             c.t.Supprimer();
+             c.t.AllerA(1);
+             EXPECT_FALSE(c.t.AllerA(2));
+             EXPECT_EQ(StatutDerniereOperation(), 0);
+             EXPECT_EQ(c.t.Numero(), 0u);
+             EXPECT_TRUE(c.Vide());
+             EXPECT_FALSE(c.t.AllerA(0));
+         }},
+        {"the position stack finds records again and fails on deleted ones",
+         [](Cinq &c) {
+             EXPECT_FALSE(DepilerPositionTable(c.t.Poignee())); // empty: nothing changes
+             c.t.AllerA(4);
+             c.t.EmpilerPosition();
+             c.t.AllerA(2);
+             c.t.EmpilerPosition();
+             c.t.Supprimer();
+             c.Inserer(60, 0, "z");
+             c.t.AllerA(1);
+             c.t.Supprimer();
+             EXPECT_TRUE(c.t.DepilerPosition()); // 2 was given again to the new record
+             EXPECT_EQ(c.t.Courant().Code, 60u);
+             EXPECT_TRUE(c.t.DepilerPosition());
+             EXPECT_EQ(c.t.Numero(), 4u);
+             c.t.EmpilerPosition();
+             c.t.Supprimer();
+             c.t.AllerA(3);
+             EXPECT_FALSE(c.t.DepilerPosition());
+             EXPECT_EQ(c.t.Numero(), 0u);
+             EXPECT_FALSE(c.t.DepilerPosition());
+             EXPECT_EQ(StatutDerniereOperation(), 0);
+         }},
+        {"position lookups restore the previous record from storage",
+         [](Cinq &c) {
+             c.t.AllerA(5);
+             c.t.Courant().Valeur = 99; // not written
+             EXPECT_EQ(c.t.PositionDe(1, 2), 3u);
+             EXPECT_EQ(c.t.Numero(), 5u);
+             EXPECT_EQ(c.t.Courant().Valeur, 0);
+             EXPECT_EQ(c.t.NumeroEn(5, 2), 4u);
+             EXPECT_EQ(c.t.PositionDe(1, 3), 0u); // no index 3
+             EXPECT_EQ(c.t.NumeroEn(6, 2), 0u);
+             EXPECT_EQ(c.t.PositionDe(8, 1), 0u);
+             c.t.AllerA(8);
+             EXPECT_EQ(c.t.NumeroEn(1, 1), 1u);
+             EXPECT_EQ(c.t.Numero(), 0u);
+             EXPECT_TRUE(c.Vide());
+         }},
+        {"the current position is remembered only for the current index",
+         [](Cinq &c) {
+             c.t.AllerAPosition(2, 2); // record 5
+             EXPECT_EQ(c.t.Position(2), 2u);
+             EXPECT_EQ(c.t.Position(1), 5u); // searched, index 1 becomes current
+             c.t.AllerA(1);
+             EXPECT_EQ(c.t.Position(2), 3u);
+         }},
+    };
+    for (const auto &un : cas) {
+        SCOPED_TRACE(un.nom);
+        Cinq c;
+        un.scenario(c);
+    }
+}
+
+TEST(TableIndexee, TaillesEtBlocs)
+{
+    const struct {
+        int32_t maximum, taille;
+        int32_t tailleRetenue;
+        uint32_t parBloc;
+    } cas[] = {
+        {0, 31, 32, 1024},
+        {-1, 256, 256, 1024},
+        {0, 300, 300, 873},
+        {0, 357, 358, 732},
+        {10, 20, 20, 10},
+        {0, 400000, 400000, 1},
+    };
+    for (const auto &c : cas) {
+        TableIndexee t = nullptr;
+        CreerTableIndexee(t, c.maximum, c.taille, 0);
+        EXPECT_EQ(StatutDerniereOperation(), 0);
+        StockageTableIndexee s = StockageTable(t);
+        EXPECT_EQ(s.TailleEnregistrement, c.tailleRetenue) << c.taille;
+        EXPECT_EQ(s.EnregistrementsParBloc, c.parBloc) << c.taille;
+        EXPECT_EQ(s.NombreBlocs, 0u);
+        EXPECT_TRUE(TamponVide(t, static_cast<size_t>(c.tailleRetenue)));
+        LibererTableIndexee(t);
+    }
+
+    // Blocks come and go at the end only.
+    TableTypee<Entier> t(0);
+    for (uint32_t i = 1; i <= 3 * 1024; ++i) {
+        t.Courant().Valeur = i;
+        t.Inserer();
+    }
+    EXPECT_EQ(StockageTable(t.Poignee()).NombreBlocs, 3u);
+    for (uint32_t n = 1025; n <= 2048; ++n) {
+        t.AllerA(n);
+        t.Supprimer();
+    }
+    EXPECT_EQ(StockageTable(t.Poignee()).NombreBlocs, 3u); // the middle block stays
+    for (uint32_t n = 2049; n <= 3072; ++n) {
+        t.AllerA(n);
+        t.Supprimer();
+    }
+    EXPECT_EQ(StockageTable(t.Poignee()).NombreBlocs, 1u); // and goes with the last one
+    EXPECT_EQ(StockageTable(t.Poignee()).NombreLibres, 0u);
+    t.Courant().Valeur = 7;
+    t.Inserer();
+    EXPECT_EQ(t.Numero(), 1025u);
+
+    // A limited table refuses beyond its maximum.
+    TableTypee<Entier> petite(0, 2);
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, -1);
+    EXPECT_EQ(petite.Nombre(), 2u);
+}
+
+TEST(TableIndexee, PoigneesEtDeclarations)
+{
+    EXPECT_EQ(NombreEnregistrements(nullptr), 0u);
+    EmpilerPositionTable(nullptr);
+    EXPECT_FALSE(DepilerPositionTable(nullptr));
+    LibererTableIndexee(nullptr);
+    EXPECT_THROW(AllerAEnregistrement(nullptr, 1), std::invalid_argument);
+
+    TableIndexee t = nullptr;
+    EXPECT_THROW(CreerTableIndexee(t, 0, 0, 1), std::invalid_argument);
+    CreerTableIndexee(t, 0, 8, 1);
+    auto *champ = static_cast<uint8_t *>(t);
+    EXPECT_THROW(DefinirIndex(t, 2, 1, false), std::out_of_range);
+    EXPECT_THROW(DefinirIndex(t, 0, 1, false), std::out_of_range);
+    DefinirIndex(t, 1, 1, false);
+    EXPECT_THROW(DefinirPartieCle(t, 1, 2, champ, 4, ComparaisonCardinaux), std::out_of_range);
+    EXPECT_THROW(DefinirPartieCle(t, 1, 1, champ + 6, 4, ComparaisonCardinaux), std::out_of_range);
+    EXPECT_THROW(InsererEnregistrement(t), std::logic_error); // key part 1 not declared
+    EXPECT_EQ(NombreEnregistrements(t), 0u);
+    DefinirPartieCle(t, 1, 1, champ + 4, 4, ComparaisonCardinaux);
+    EXPECT_TRUE(InsererEnregistrement(t));
+    EXPECT_THROW(DefinirIndex(t, 1, 1, true), std::logic_error);
+    EXPECT_THROW(AllerAPosition(t, 2, 1), std::out_of_range);
+    EXPECT_THROW(AllerAuSuivant(t, -1), std::out_of_range);
+    LibererTableIndexee(t);
+}
+
+TEST(TableIndexee, StatutParThread)
+{
+    TableTypee<Entier> t(0);
+    t.AllerA(5);
+    EXPECT_EQ(StatutDerniereOperation(), 0);
+    std::thread autre([] {
+        TableTypee<Entier> sienne(0);
+        sienne.Inserer();
+        EXPECT_EQ(StatutDerniereOperation(), 1);
+    });
+    autre.join();
+    EXPECT_EQ(StatutDerniereOperation(), 0);
+}
+
+TEST(TableIndexee, TableTypeeSeDeplace)
+{
+    TableTypee<Fiche> a = TableDeFiches();
+    a.Courant().Code = 4;
+    a.Inserer();
+    TableTypee<Fiche> b = std::move(a);
+    EXPECT_FALSE(a);
+    ASSERT_TRUE(b);
+    b.Courant() = Fiche{};
+    b.Courant().Code = 4;
+    EXPECT_EQ(b.Chercher(1).Statut, 1);
+    a = std::move(b);
+    EXPECT_EQ(a.Nombre(), 1u);
+}
+
+} // namespace
