@@ -1,6 +1,7 @@
 #include "foundation/Messages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -15,6 +16,12 @@ PuitsMessages &Puits()
 {
     static PuitsMessages puits;
     return puits;
+}
+
+FonctionArret &Arret()
+{
+    static FonctionArret arret;
+    return arret;
 }
 
 } // namespace
@@ -65,4 +72,26 @@ int EnvoyerMessage(const DemandeMessage &demande)
     }
     std::fprintf(stderr, "%s\n", ligne.c_str());
     return ResultatParDefaut(demande.Boutons);
+}
+
+FonctionArret DefinirFonctionArret(FonctionArret arret)
+{
+    std::lock_guard<std::mutex> garde(Verrou());
+    FonctionArret ancienne = std::move(Arret());
+    Arret() = std::move(arret);
+    return ancienne;
+}
+
+void ArreterProgramme(int code)
+{
+    FonctionArret arret;
+    {
+        std::lock_guard<std::mutex> garde(Verrou());
+        arret = Arret();
+    }
+    if (arret) {
+        arret(code);
+        return;
+    }
+    std::exit(code);
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 // Kinds (Genre) and button sets (Boutons) of a message.
 enum GenreMessage : int { GenreConfirmationOuInformation = 0, GenreConfirmation = 1, GenreConseil = 2,
                           GenreInformation = 3, GenreAide = 4 };
@@ -21,6 +23,7 @@ struct DemandeMessage {
     int Genre = GenreInformation;
     int Boutons = BoutonValider;
     int DelaiMs = 0;     // closes by itself after this delay; 0 never
+    QWidget *Controle = nullptr; // a control shown instead of the text, or none
 };
 
 using PuitsMessages = std::function<int(const DemandeMessage &)>;
@@ -31,3 +34,11 @@ PuitsMessages DefinirPuitsMessages(PuitsMessages puits);
 int EnvoyerMessage(const DemandeMessage &demande);
 // The result code of the default button of a set (what an unattended answer gives).
 int ResultatParDefaut(int boutons);
+
+// Ending the program. The program's own function leaves the process with
+// the code; tests install one that records the code and returns, so a
+// caller must not rely on ArreterProgramme never coming back.
+using FonctionArret = std::function<void(int)>;
+// Installs a function (an empty one restores std::exit) and answers the previous one.
+FonctionArret DefinirFonctionArret(FonctionArret arret);
+void ArreterProgramme(int code);

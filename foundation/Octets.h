@@ -154,3 +154,19 @@ inline void EcrireU32LE(void *p, uint32_t v)
     for (int i = 0; i < 4; ++i)
         b[i] = static_cast<uint8_t>(v >> (8 * i));
 }
+
+// A short string held in a record field of capacite + 1 bytes (the length,
+// then the characters); a length byte above the capacity is cut to it.
+inline std::string LireChaineCourte(const char *champ, size_t capacite)
+{
+    const size_t longueur = static_cast<uint8_t>(champ[0]);
+    return std::string(champ + 1, longueur < capacite ? longueur : capacite);
+}
+// The text cut to the capacity; the unused characters are zero.
+inline void EcrireChaineCourte(char *champ, size_t capacite, std::string_view texte)
+{
+    texte = texte.substr(0, capacite);
+    std::memset(champ, 0, capacite + 1);
+    champ[0] = static_cast<char>(texte.size());
+    std::memcpy(champ + 1, texte.data(), texte.size());
+}

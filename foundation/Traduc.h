@@ -1,5 +1,11 @@
 // Translation of texts by key, from the translation file "KELT70FR" of the
 // program directory (UTF-8 on disk, Latin-1 in memory).
+//
+// The file: line 1 is a header (ignored), then pairs of lines, a key and its
+// text, to the end; a key on the last line gets an empty text. Keys are
+// unique without regard to case (the first occurrence wins); a key keeps its
+// first 100 characters and a text its first 255. A CR before the LF is not
+// part of a line.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +14,25 @@
 
 enum TypeSuffixeLangue { FR, IT, AN, AL, NE };
 
+constexpr size_t LongueurMaxCleTraduction = 100;
+constexpr size_t LongueurMaxTexteTraduction = 255;
+
+// The full path of the translation file of the language in force.
+std::string CheminFichierTraductions();
 // Loads the file (when not loaded yet or when forced). On failure shows
 // "Impossible de charger le fichier "%s". L'installation est incomplète."
-// through the message sink and, when asked, ends the program.
+// through the message sink, keeps the previous translations and, when
+// asked, ends the program (ArreterProgramme) with the file's error code.
 bool ChargerTraductions(bool forcer, bool arreterSiEchec);
-// The text of the key (empty when absent), with blanks before and after.
+// The text of the key (empty when absent), with blanks before and after
+// (a negative count adds none). Loads the file first when needed.
 std::string Traduire(std::string_view cle, int32_t blancsAvant = 0, int32_t blancsApres = 0);
+// The default text; the key is not looked up.
 std::string TraduireAvecDefaut(std::string_view cle, std::string_view defaut);
+// True when the loaded translations hold the key (loads the file first when needed).
+bool CleTraductionPresente(std::string_view cle);
 void LibererTraductions();
+
+// UTF-8 to Latin-1: characters beyond Latin-1 become '?'; a byte that does
+// not start a well-formed sequence is taken as a Latin-1 character.
+std::string Utf8VersLatin1(std::string_view texte);

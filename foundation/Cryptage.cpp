@@ -1,0 +1,171 @@
+#include "foundation/Cryptage.h"
+
+#include "foundation/Aleatoire.h"
+#include "foundation/Collation.h"
+#include "foundation/Horloge.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The scrambler's constants. Both ends of every exchange of scrambled
+// blocks use these: changing any of them makes the blocks of the other end
+// unreadable.
+constexpr uint16_t GraineA = 0x6C3B;
+constexpr uint16_t GraineB = 0x91E5;
+constexpr uint16_t GraineC = 0x2D47;
+constexpr uint16_t Increment = 0x7F4B;
+constexpr int Echauffement = 11;
+// The fixed text mixed into the derivation of a prefix.
+constexpr char TexteFixePrefixe[] = "Orvelle-VARENTO/brouillage";
+
+// A 16-bit generator: additive recurrences over three state words, read
+// through a shuffle table of 32 words.
+class Generateur {
+public:
+    explicit Generateur(const uint8_t graine[TaillePrefixeBrouillage])
+    {
+        a_ = static_cast<uint16_t>((graine[0] | graine[1] << 8) ^ GraineA);
+        b_ = static_cast<uint16_t>((graine[2] | graine[3] << 8) ^ GraineB);
+        c_ = static_cast<uint16_t>((a_ + b_) ^ GraineC);
+        for (int i = 0; i < Echauffement; ++i)
+            Brut();
+        for (uint16_t &m : table_)
+            m = Brut();
+        dernier_ = Brut();
+    }
+
+    uint16_t Suivant()
+    {
+        const size_t j = dernier_ >> 11;
+        dernier_ = table_[j];
+        table_[j] = Brut();
+        return dernier_;
+    }
+
+private:
+    uint16_t Brut()
+    {
+        const uint16_t t = static_cast<uint16_t>(static_cast<uint16_t>(a_ << 5 | a_ >> 11) + b_ + c_ + Increment);
+        a_ = b_;
+        b_ = static_cast<uint16_t>(c_ + t);
+        c_ = t;
+        return static_cast<uint16_t>(t ^ (b_ >> 7));
+    }
+
+    uint16_t a_, b_, c_;
+    uint16_t table_[32];
+    uint16_t dernier_;
+};
+
+// Combines the bytes after the prefix, 16 bits at a time, with the words of
+// the generator seeded from the prefix (both ways: the combination undoes itself).
+void Combiner(uint8_t *bloc, size_t taille)
+{
+    Generateur g(bloc);
+    for (size_t i = TaillePrefixeBrouillage; i < taille; i += 2) {
+        const uint16_t mot = g.Suivant();
+        bloc[i] ^= static_cast<uint8_t>(mot);
+        if (i + 1 < taille)
+            bloc[i + 1] ^= static_cast<uint8_t>(mot >> 8);
+    }
+}
+
+// A fresh prefix: the time with random bits, passed through the generator
+// seeded from the fixed text.
+void FairePrefixe(uint8_t prefixe[TaillePrefixeBrouillage])
+{
+    const double jours = HorlogeCourante().Maintenant();
+    const int64_t ms = jours > -1e6 && jours < 1e7 ? static_cast<int64_t>(jours * 86400000.0) : 0;
+    uint32_t brut = static_cast<uint32_t>(HorlogeCourante().Millisecondes()) ^ static_cast<uint32_t>(ms);
+    uint32_t alea = 0;
+    OctetsAleatoires(&alea, sizeof alea);
+    brut ^= alea;
+    uint8_t graine[TaillePrefixeBrouillage] = {};
+    for (size_t i = 0; i < sizeof TexteFixePrefixe - 1; ++i)
+        graine[i % TaillePrefixeBrouillage] = static_cast<uint8_t>(graine[i % TaillePrefixeBrouillage] * 31 +
+                                                                   static_cast<uint8_t>(TexteFixePrefixe[i]));
+    Generateur g(graine);
+    const uint32_t masque = static_cast<uint32_t>(g.Suivant()) | static_cast<uint32_t>(g.Suivant()) << 16;
+    brut ^= masque;
+    for (size_t i = 0; i < TaillePrefixeBrouillage; ++i)
+        prefixe[i] = static_cast<uint8_t>(brut >> (8 * i));
+}
+
+template <size_t N> std::array<uint8_t, N> Brouiller(std::string_view texte)
+{
+    std::array<uint8_t, N> bloc{};
+    texte = texte.substr(0, std::min(texte.find('\0'), N - TaillePrefixeBrouillage));
+    FairePrefixe(bloc.data());
+    std::memcpy(bloc.data() + TaillePrefixeBrouillage, texte.data(), texte.size());
+    Combiner(bloc.data(), N);
+    return bloc;
+}
+
+template <size_t N> std::string Debrouiller(const std::array<uint8_t, N> &bloc)
+{
+    std::array<uint8_t, N> clair = bloc;
+    Combiner(clair.data(), N);
+    const char *texte = reinterpret_cast<const char *>(clair.data() + TaillePrefixeBrouillage);
+    return std::string(texte, strnlen(texte, N - TaillePrefixeBrouillage));
+}
+
+const char Majuscules[] = "ABCDEFHJKMNPQRSTUVWXYZ";
+const char Chiffres[] = "2345789";
+const char Minuscules[] = "abcdefhjkmnpqrstuvwxyz";
+
+} // namespace
+
+BlocMotDePasse BrouillerMotDePasse(const char *motDePasse)
+{
+    return Brouiller<sizeof(BlocMotDePasse)>(motDePasse == nullptr ? "" : std::string_view(motDePasse));
+}
+
+BlocMotDePasse BrouillerMotDePasseTexte(std::string_view motDePasse)
+{
+    return Brouiller<sizeof(BlocMotDePasse)>(motDePasse);
+}
+
+std::string DebrouillerMotDePasse(const BlocMotDePasse &bloc) { return Debrouiller(bloc); }
+
+BlocTexte36 BrouillerTexte36(std::string_view texte) { return Brouiller<sizeof(BlocTexte36)>(texte); }
+
+std::string DebrouillerTexte36(const BlocTexte36 &bloc) { return Debrouiller(bloc); }
+
+int32_t ComparerMotsDePasseBrouilles(const void *premier, const void *second, int32_t)
+{
+    BlocMotDePasse a, b;
+    std::memcpy(a.data(), premier, a.size());
+    std::memcpy(b.data(), second, b.size());
+    const int r = DebrouillerMotDePasse(a).compare(DebrouillerMotDePasse(b));
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int32_t ComparerTextes36Brouilles(const void *premier, const void *second, int32_t)
+{
+    BlocTexte36 a, b;
+    std::memcpy(a.data(), premier, a.size());
+    std::memcpy(b.data(), second, b.size());
+    return ComparerTextesLatin1(DebrouillerTexte36(a), DebrouillerTexte36(b), true);
+}
+
+void GenererCodeAleatoire(int32_t n, bool sansRepetition, bool avecChiffres, bool avecMinuscules,
+                          char (&tampon)[13])
+{
+    std::memset(tampon, 0, sizeof tampon);
+    std::string alphabet = Majuscules;
+    if (avecChiffres)
+        alphabet += Chiffres;
+    if (avecMinuscules)
+        alphabet += Minuscules;
+    const size_t longueur = static_cast<size_t>(std::clamp<int32_t>(n, 0, static_cast<int32_t>(LongueurMaxMotDePasse)));
+    const bool unique = sansRepetition && alphabet.size() > longueur;
+    size_t fait = 0;
+    while (fait < longueur) {
+        const char c = alphabet[EntierAleatoire(static_cast<uint32_t>(alphabet.size()))];
+        if (unique && std::memchr(tampon, c, fait) != nullptr)
+            continue;
+        tampon[fait++] = c;
+    }
+}

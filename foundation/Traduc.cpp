@@ -1,0 +1,191 @@
+#include "foundation/Traduc.h"
+
+#include "foundation/Fichiers.h"
+#include "foundation/Messages.h"
+#include "foundation/Octets.h"
+#include "foundation/TableInd.h"
+#include "foundation/Utilitaires.h"
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr TypeSuffixeLangue LangueEnVigueur = FR;
+constexpr const char *SuffixesLangue[] = {"FR", "IT", "AN", "AL", "NE"};
+
+// One record per key; index 1, unique, on the key compared without regard
+// to case (Latin-1 collation).
+struct EnregistrementTraduction {
+    char Cle[LongueurMaxCleTraduction + 1];     // string[100]
+    char Texte[LongueurMaxTexteTraduction + 1]; // string[255]
+};
+static_assert(sizeof(EnregistrementTraduction) == 357);
+using TableTraductions = TableTypee<EnregistrementTraduction>;
+
+std::unique_ptr<TableTraductions> CreerTable()
+{
+    auto table = std::make_unique<TableTraductions>(1);
+    table->DefinirIndex(1, 1, true);
+    table->DefinirPartieCle(1, 1, &EnregistrementTraduction::Cle, ComparaisonString);
+    return table;
+}
+
+enum EtatTraductions { NonChargees, Chargees, Liberees };
+
+// Guards the table and its state; lookups may come from any thread.
+std::recursive_mutex &Verrou()
+{
+    static std::recursive_mutex verrou;
+    return verrou;
+}
+
+std::unique_ptr<TableTraductions> &Table()
+{
+    static std::unique_ptr<TableTraductions> table;
+    return table;
+}
+
+EtatTraductions &Etat()
+{
+    static EtatTraductions etat = NonChargees;
+    return etat;
+}
+
+// Splits the file into its lines (LF, with a CR before it dropped) and
+// fills the table from the pairs after the header line.
+void RemplirTable(std::string_view contenu, TableTraductions &table)
+{
+    size_t position = 0;
+    auto lireLigne = [&](std::string &ligne) {
+        size_t fin = contenu.find('\n', position);
+        std::string_view brute = contenu.substr(position, fin == std::string_view::npos ? fin : fin - position);
+        position = fin == std::string_view::npos ? contenu.size() : fin + 1;
+        if (!brute.empty() && brute.back() == '\r')
+            brute.remove_suffix(1);
+        ligne = Utf8VersLatin1(brute);
+    };
+    std::string cle, texte;
+    lireLigne(cle); // the header
+    while (position < contenu.size()) {
+        lireLigne(cle);
+        texte.clear();
+        if (position < contenu.size())
+            lireLigne(texte);
+        EcrireChaineCourte(table.Courant().Cle, LongueurMaxCleTraduction, cle);
+        EcrireChaineCourte(table.Courant().Texte, LongueurMaxTexteTraduction, texte);
+        table.Inserer(); // refused when the key is present: the first text stays
+    }
+}
+
+// Seeks the key (cut to 100 characters); True when found, the record being
+// then in the buffer. Under the lock.
+bool Chercher(TableTraductions &table, std::string_view cle)
+{
+    EcrireChaineCourte(table.Courant().Cle, LongueurMaxCleTraduction, cle);
+    return table.Chercher(1).Statut == 1;
+}
+
+} // namespace
+
+std::string Utf8VersLatin1(std::string_view texte)
+{
+    std::string resultat;
+    resultat.reserve(texte.size());
+    size_t i = 0;
+    while (i < texte.size()) {
+        unsigned char c = static_cast<unsigned char>(texte[i]);
+        size_t suite = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : 0;
+        bool bienForme = suite > 0 && i + suite < texte.size();
+        uint32_t point = c & (0x3Fu >> suite);
+        for (size_t k = 1; bienForme && k <= suite; ++k) {
+            unsigned char s = static_cast<unsigned char>(texte[i + k]);
+            bienForme = (s & 0xC0) == 0x80;
+            point = (point << 6) | (s & 0x3F);
+        }
+        if (!bienForme) {
+            resultat += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        resultat += point <= 0xFF ? static_cast<char>(point) : '?';
+        i += suite + 1;
+    }
+    return resultat;
+}
+
+std::string CheminFichierTraductions()
+{
+    return RepertoireApplication() + "KELT70" + SuffixesLangue[LangueEnVigueur];
+}
+
+bool ChargerTraductions(bool forcer, bool arreterSiEchec)
+{
+    {
+        std::lock_guard<std::recursive_mutex> garde(Verrou());
+        if (!forcer && Etat() == Chargees)
+            return true;
+    }
+    const std::string chemin = CheminFichierTraductions();
+    std::string contenu;
+    errno = 0;
+    if (!LireFichier(chemin, contenu)) {
+        int code = errno > 0 && errno < 256 ? errno : 1;
+        DemandeMessage demande;
+        demande.Texte = "Impossible de charger le fichier \"" + Utf8VersLatin1(chemin) +
+                        "\". L'installation est incompl\xE8te.";
+        demande.Genre = GenreInformation;
+        demande.Boutons = BoutonValider;
+        EnvoyerMessage(demande);
+        if (arreterSiEchec)
+            ArreterProgramme(code);
+        return false;
+    }
+    std::unique_ptr<TableTraductions> nouvelle = CreerTable();
+    RemplirTable(contenu, *nouvelle);
+    {
+        std::lock_guard<std::recursive_mutex> garde(Verrou());
+        Table().swap(nouvelle);
+        Etat() = Chargees;
+    }
+    return true; // the previous table goes with `nouvelle`, outside the lock
+}
+
+std::string Traduire(std::string_view cle, int32_t blancsAvant, int32_t blancsApres)
+{
+    ChargerTraductions(false, true);
+    std::string texte;
+    {
+        std::lock_guard<std::recursive_mutex> garde(Verrou());
+        if (TableTraductions *table = Table().get(); table != nullptr && Chercher(*table, cle))
+            texte = LireChaineCourte(table->Courant().Texte, LongueurMaxTexteTraduction);
+    }
+    if (blancsAvant <= 0 && blancsApres <= 0)
+        return texte;
+    std::string resultat(static_cast<size_t>(blancsAvant > 0 ? blancsAvant : 0), ' ');
+    resultat += texte;
+    resultat.append(static_cast<size_t>(blancsApres > 0 ? blancsApres : 0), ' ');
+    return resultat;
+}
+
+std::string TraduireAvecDefaut(std::string_view, std::string_view defaut)
+{
+    return std::string(defaut);
+}
+
+bool CleTraductionPresente(std::string_view cle)
+{
+    ChargerTraductions(false, true);
+    std::lock_guard<std::recursive_mutex> garde(Verrou());
+    TableTraductions *table = Table().get();
+    return table != nullptr && Chercher(*table, cle);
+}
+
+void LibererTraductions()
+{
+    std::unique_ptr<TableTraductions> ancienne;
+    std::lock_guard<std::recursive_mutex> garde(Verrou());
+    ancienne.swap(Table());
+    Etat() = Liberees;
+}
