@@ -129,6 +129,18 @@ bool TClassCryptageClientServeur::Sceller(std::string_view texteCle, const void 
 bool TClassCryptageClientServeur::Ouvrir(std::string_view texteCle, const void *bloc, size_t n,
                                          std::string &clair)
 {
+    return OuvrirBloc(texteCle, bloc, n, clair, true);
+}
+
+bool TClassCryptageClientServeur::OuvrirSansEmpreinte(std::string_view texteCle, const void *bloc, size_t n,
+                                                      std::string &clair)
+{
+    return OuvrirBloc(texteCle, bloc, n, clair, false);
+}
+
+bool TClassCryptageClientServeur::OuvrirBloc(std::string_view texteCle, const void *bloc, size_t n,
+                                             std::string &clair, bool empreinte)
+{
     clair.clear();
     if (n < TailleEnteteBlocScelle)
         return false;
@@ -146,7 +158,8 @@ bool TClassCryptageClientServeur::Ouvrir(std::string_view texteCle, const void *
         clair.assign(reinterpret_cast<const char *>(travail), static_cast<size_t>(longueur));
     OPENSSL_cleanse(travail, chiffres);
     uint8_t calculee[TailleEmpreinte];
-    ok = ok && Md5(clair.data(), clair.size(), calculee) && CRYPTO_memcmp(calculee, entree, TailleEmpreinte) == 0;
+    if (empreinte)
+        ok = ok && Md5(clair.data(), clair.size(), calculee) && CRYPTO_memcmp(calculee, entree, TailleEmpreinte) == 0;
     if (!ok)
         EffacerTexte(clair);
     return ok;

@@ -80,12 +80,17 @@ public:
     // False, and clair empty, when T and L do not agree with the bytes
     // present and the padding rule, or when the digest differs.
     bool Ouvrir(std::string_view texteCle, const void *bloc, size_t n, std::string &clair);
+    // The same without the digest check, for the one login step whose
+    // answer is used whatever its digest (a wrong password then shows at the
+    // next step): False only when T and L are wrong or the cipher fails.
+    bool OuvrirSansEmpreinte(std::string_view texteCle, const void *bloc, size_t n, std::string &clair);
 
     // Current size of the work buffer (0 once given back).
     size_t TailleTravail() const { return tailleTravail_; }
 
 private:
     uint8_t *PreparerTravail(size_t n);
+    bool OuvrirBloc(std::string_view texteCle, const void *bloc, size_t n, std::string &clair, bool empreinte);
     static bool Chiffrer(std::string_view texteCle, const uint8_t *entree, uint8_t *sortie, size_t n);
 
     std::vector<uint8_t> travail_;

@@ -1,0 +1,207 @@
+// Test helpers of the link's sockets: pumping the event loop until a
+// condition holds, and scripted peers on 127.0.0.1 (a TCP server taking one
+// connection, a UDP socket) that decode what they receive with the link's
+// decoder and send hand-chosen messages, plain or sealed.
+#pragma once
+
+#include "link/Protocole.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aide_reseau {
+
+// Runs the event loop until the condition holds (true) or the delay of
+// real time has passed (false).
+inline bool AttendreQue(const std::function<bool()> &condition, int delaiMs = 5000)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!condition()) {
+        if (chrono.elapsed() > delaiMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+// Runs the event loop for a while (to see that nothing comes).
+inline void Pomper(int ms = 50)
+{
+    AttendreQue([] { return false; }, ms);
+}
+
+// Decodes every whole message of a buffer into a list.
+inline void Decoder(TClassCryptageClientServeur &cryptage, TBufferDynamique &buffer, const EtatScellement &etat,
+                    std::vector<MessageDecode> &recus)
+{
+    for (;;) {
+        MessageDecode m;
+        ResultatDecodage r = DecoderMessage(cryptage, buffer, etat, m);
+        if (r == ResultatDecodage::Message)
+            recus.push_back(std::move(m));
+        else if (r != ResultatDecodage::Ecarte)
+            return;
+    }
+}
+
+// A framed message, sealed when the state says so.
+inline std::string Trame(TClassCryptageClientServeur &cryptage, const EtatScellement &etat, uint32_t code,
+                         std::string_view donnees, AdresseConnexion adresse)
+{
+    std::string trame;
+    if (!ConstruireTrameMessage(adresse, code, donnees, 1, trame) || !ScellerTrame(cryptage, etat, trame))
+        return std::string();
+    return trame;
+}
+
+// A TCP peer: listens on 127.0.0.1 and takes one connection.
+class PairTcp {
+public:
+    PairTcp()
+    {
+        serveur_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&serveur_, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = serveur_.nextPendingConnection();
+            if (!s)
+                return;
+            if (socket_)
+                socket_->deleteLater();
+            socket_ = s;
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                QByteArray octets = s->readAll();
+                buffer_.Ajouter(octets.constData(), static_cast<size_t>(octets.size()));
+                const size_t avant = Recus.size();
+                Decoder(cryptage_, buffer_, Etat, Recus);
+                for (size_t i = avant; i < Recus.size() && SurMessage; ++i) {
+                    const MessageDecode m = Recus[i];
+                    SurMessage(m);
+                }
+            });
+        });
+    }
+    ~PairTcp()
+    {
+        if (socket_)
+            socket_->abort();
+    }
+
+    std::string Port() const { return std::to_string(serveur_.serverPort()); }
+    bool Connecte() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+    bool AttendreConnexion() { return AttendreQue([this] { return Connecte(); }); }
+
+    // Sends a message from the connection handle given (kind 2).
+    void Envoyer(uint32_t code, std::string_view donnees = {}, int32_t connexion = 7)
+    {
+        EnvoyerOctets(Trame(cryptage_, Etat, code, donnees, {connexion, GenreConnexionTcp}));
+    }
+    void EnvoyerOctets(const std::string &octets)
+    {
+        if (socket_) {
+            socket_->write(octets.data(), static_cast<qint64>(octets.size()));
+            socket_->flush();
+        }
+    }
+    void Fermer()
+    {
+        if (socket_)
+            socket_->disconnectFromHost();
+    }
+
+    // The received messages of a code.
+    std::vector<MessageDecode> De(uint32_t code) const
+    {
+        std::vector<MessageDecode> trouves;
+        for (const MessageDecode &m : Recus)
+            if (m.Code == code)
+                trouves.push_back(m);
+        return trouves;
+    }
+    bool AttendreMessage(uint32_t code, size_t nombre = 1, int delaiMs = 5000)
+    {
+        return AttendreQue([&] { return De(code).size() >= nombre; }, delaiMs);
+    }
+
+    EtatScellement Etat; // the peer's own sealing state
+    std::vector<MessageDecode> Recus;
+    // Called for each message received (to answer it).
+    std::function<void(const MessageDecode &)> SurMessage;
+    TClassCryptageClientServeur &Cryptage() { return cryptage_; }
+
+private:
+    QTcpServer serveur_;
+    QTcpSocket *socket_ = nullptr;
+    TBufferDynamique buffer_;
+    TClassCryptageClientServeur cryptage_;
+};
+
+// A UDP peer on 127.0.0.1: every datagram is decoded on its own.
+class PairUdp {
+public:
+    struct Recu {
+        MessageDecode Message;
+        uint16_t PortExpediteur = 0;
+    };
+
+    PairUdp()
+    {
+        socket_.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&socket_, &QUdpSocket::readyRead, [this] {
+            while (socket_.hasPendingDatagrams()) {
+                QByteArray octets(static_cast<int>(socket_.pendingDatagramSize()), '\0');
+                QHostAddress expediteur;
+                quint16 port = 0;
+                socket_.readDatagram(octets.data(), octets.size(), &expediteur, &port);
+                TBufferDynamique buffer;
+                buffer.Ajouter(octets.constData(), static_cast<size_t>(octets.size()));
+                std::vector<MessageDecode> messages;
+                EtatScellement etat;
+                Decoder(cryptage_, buffer, etat, messages);
+                for (MessageDecode &m : messages)
+                    Recus.push_back({std::move(m), port});
+            }
+        });
+    }
+
+    uint16_t Port() const { return socket_.localPort(); }
+    void Envoyer(uint16_t port, uint32_t code, std::string_view donnees = {}, AdresseConnexion adresse = {0, 0})
+    {
+        EtatScellement etat;
+        EnvoyerOctets(port, Trame(cryptage_, etat, code, donnees, adresse));
+    }
+    void EnvoyerOctets(uint16_t port, const std::string &octets)
+    {
+        socket_.writeDatagram(octets.data(), static_cast<qint64>(octets.size()), QHostAddress::LocalHost, port);
+    }
+    std::vector<Recu> De(uint32_t code) const
+    {
+        std::vector<Recu> trouves;
+        for (const Recu &r : Recus)
+            if (r.Message.Code == code)
+                trouves.push_back(r);
+        return trouves;
+    }
+    bool AttendreMessage(uint32_t code, size_t nombre = 1, int delaiMs = 5000)
+    {
+        return AttendreQue([&] { return De(code).size() >= nombre; }, delaiMs);
+    }
+
+    std::vector<Recu> Recus;
+
+private:
+    QUdpSocket socket_;
+    TClassCryptageClientServeur cryptage_;
+};
+
+} // namespace aide_reseau

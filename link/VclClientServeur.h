@@ -1,0 +1,124 @@
+// The common part of the link component: the UDP discovery endpoint and the
+// TCP endpoint it owns, the forwarding of their events, the user and group
+// tables kept in step with the main server, and the reception of streams
+// (the school base, the user information) in blocks of 4096 bytes.
+//
+// Every event is raised on the main thread, from the event loop, in the
+// order the messages arrive.
+#pragma once
+
+#include "foundation/Fichiers.h"
+#include "link/VclCommTcp.h"
+#include "link/VclCommUdp.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Kinds of stream.
+enum TypeGenreStream : uint8_t { StreamBase = 0, StreamInfosUtilisateur = 1 };
+
+// Bits of TIeClientServeur::Activer and Desactiver.
+constexpr uint8_t CommunicationUdp = 1;
+constexpr uint8_t CommunicationTcp = 2;
+
+// Stream messages: CM_STREAM_PRET [0] kind, [1..3] reserved, [4..7] i32
+// size; CM_DEMANDER_STREAM_SUIVANT [0] kind, [1..3] reserved, [4..7] i32
+// position, [8..11] i32 block size; CM_ENVOI_STREAM [0] kind, [1..3]
+// reserved, [4..7] i32 count n, [8..8+n-1] the bytes, the rest not read.
+constexpr int32_t TailleBlocStream = 4096;
+constexpr size_t TailleEnvoiStream = 4108;
+constexpr size_t EnteteEnvoiStream = 8;
+
+class TIeClientServeur {
+public:
+    using TSurProgressionStream = std::function<void(uint8_t genre, int32_t position, int32_t taille)>;
+    using TSurLireStream = std::function<bool(TFlux &flux, uint8_t genre, const std::string &codeUtilisateur)>;
+    using TSurStreamRefuse = std::function<void(uint8_t genre)>;
+    using TNotification = std::function<void()>;
+    using TDeconnexionApplicatif = std::function<void(int32_t connexion, uint8_t cause, double parametre)>;
+
+    // Caps of a received stream (settings): the announced size, and the size
+    // once decompressed.
+    static constexpr int64_t PlafondTailleStreamDefaut = 512LL * 1024 * 1024;
+    static constexpr int64_t PlafondStreamDecompresseDefaut = 2048LL * 1024 * 1024;
+
+    TIeClientServeur();
+    virtual ~TIeClientServeur();
+    TIeClientServeur(const TIeClientServeur &) = delete;
+    TIeClientServeur &operator=(const TIeClientServeur &) = delete;
+
+    // ------------------------------------------------------------ properties
+    uint8_t GenreApplication = GP_Client;
+    std::string NomApplication = "VARENTO"; // string[10]
+    bool KeepSocketTcpAlive = true;
+    TCommunicationTcp::TSurErreurSocket SurErreurSocketTcp; // unassigned: the endpoint's own message
+    int64_t PlafondTailleStream = PlafondTailleStreamDefaut;
+    int64_t PlafondStreamDecompresse = PlafondStreamDecompresseDefaut;
+
+    // ------------------------------------------------------------ events
+    TCommunicationIp::TSurRequeteActivation SurRequeteActivationUdp, SurRequeteDesactivationUdp;
+    TCommunicationIp::TSurActivation SurActivationUdp, SurDesactivationUdp;
+    TCommunicationIp::TSurRequeteActivation SurRequeteActivationTcp, SurRequeteDesactivationTcp;
+    TCommunicationIp::TSurActivation SurActivationTcp, SurDesactivationTcp;
+    TCommunicationIp::TSurRequeteConnexion SurRequeteConnexionServeur;
+    TCommunicationTcp::TSurConnexion SurConnexionServeur, SurDeconnexionServeur;
+    TCommunicationTcpClient::TSurCommunicationPrete SurCommunicationPrete;
+    TSurLireStream SurLireStream;
+    TSurProgressionStream SurProgressionStream;
+    TSurStreamRefuse SurStreamRefuse;
+    TNotification SurPreModificationUtilisateurs, SurPostModificationUtilisateurs;
+    TCommunicationTcpClient::TOnChangementModeExclusif SurChangementModeExclusif;
+    TCommunicationTcpClient::TOnChangementVerrouModeExclusif SurChangementVerrouModeExclusif;
+    TDeconnexionApplicatif DeconnexionApplicatif;
+    TCommunicationTcp::TOnExecutionRequete ExecuterRequete;
+    TCommunicationTcp::TOnReceptionReponseRequete TraiterReponseRequete;
+    TNotification OnChangementGroupeUtilisateurs, OnChangementUtilisateur;
+
+    // ------------------------------------------------------------ operations
+    TCommunicationUdpClient &Udp() { return udp_; }
+    TCommunicationTcpClient &Tcp() { return tcp_; }
+    int CodeErreurTcp() const { return tcp_.CodeErreur(); }
+    // UDP or TCP active.
+    bool CommunicationActive() const { return udp_.Actif() || tcp_.Actif(); }
+    // Bits CommunicationUdp and CommunicationTcp; True when every endpoint
+    // asked is now active (resp. inactive).
+    bool Activer(uint8_t bits);
+    bool Desactiver(uint8_t bits, uint8_t cause = MDA_Aucun);
+    // CM_UTILISATEURS_MODIFIES to the main server when the TCP link is active.
+    void SignalerUtilisateursModifies();
+    // True while a stream is being received.
+    bool StreamEnCours() const { return reception_.EnCours; }
+
+protected:
+    // Called once all the bytes of a stream have come, after it was read
+    // (or refused when it does not decompress).
+    virtual void FinStream(uint8_t genre);
+    // Called when the TCP endpoint has gone down, before its event.
+    virtual void LiaisonTcpDesactivee();
+
+private:
+    bool TraiterUtilisateursModifies(const MessageRecu &message);
+    bool TraiterEnvoiGroupe(const MessageRecu &message);
+    bool TraiterEnvoiUtilisateur(const MessageRecu &message);
+    bool TraiterFinEnvoiUtilisateurs(const MessageRecu &message);
+    bool TraiterDemanderUtilisateurs(const MessageRecu &message);
+    bool TraiterStreamPret(const MessageRecu &message);
+    bool TraiterStreamRefuse(const MessageRecu &message);
+    bool TraiterEnvoiStream(const MessageRecu &message);
+    void DemanderBlocSuivant();
+    void RefuserStream(uint8_t genre);
+
+    struct Reception {
+        bool EnCours = false;
+        uint8_t Genre = 0;
+        int32_t Taille = 0;
+        int32_t Position = 0;
+        std::string Octets;
+    };
+
+    TCommunicationUdpClient udp_;
+    TCommunicationTcpClient tcp_;
+    Reception reception_;
+};

@@ -1,0 +1,274 @@
+#include "link/VclWinSocket.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
+#include <sys/socket.h>
+
+namespace {
+
+bool EstChiffre(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int CodeErreurQt(QAbstractSocket::SocketError erreur)
+{
+    switch (erreur) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ECONNREFUSED;
+    case QAbstractSocket::RemoteHostClosedError:
+        return ECONNRESET;
+    case QAbstractSocket::HostNotFoundError:
+        return EHOSTUNREACH;
+    case QAbstractSocket::SocketAccessError:
+        return EACCES;
+    case QAbstractSocket::SocketResourceError:
+        return EMFILE;
+    case QAbstractSocket::SocketTimeoutError:
+        return ETIMEDOUT;
+    case QAbstractSocket::NetworkError:
+        return ENETDOWN;
+    case QAbstractSocket::AddressInUseError:
+        return EADDRINUSE;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace
+
+bool AdresseIPv4Pointee(std::string_view texte, uint32_t &adresse)
+{
+    uint32_t resultat = 0;
+    size_t debut = 0;
+    for (int partie = 0; partie < 4; ++partie) {
+        size_t fin = texte.find('.', debut);
+        if ((partie < 3) != (fin != std::string_view::npos))
+            return false; // not exactly four parts
+        std::string_view nombre = texte.substr(debut, fin == std::string_view::npos ? fin : fin - debut);
+        while (!nombre.empty() && nombre.front() == ' ')
+            nombre.remove_prefix(1);
+        while (!nombre.empty() && nombre.back() == ' ')
+            nombre.remove_suffix(1);
+        if (nombre.empty())
+            return false;
+        uint32_t valeur = 0;
+        for (char c : nombre) {
+            if (!EstChiffre(c))
+                return false;
+            valeur = valeur * 10 + static_cast<uint32_t>(c - '0');
+            if (valeur > 255)
+                return false;
+        }
+        resultat = (resultat << 8) | valeur;
+        debut = fin + 1;
+    }
+    adresse = resultat;
+    return true;
+}
+
+std::string TexteAdresseIPv4(uint32_t adresse)
+{
+    return std::to_string(adresse >> 24) + "." + std::to_string((adresse >> 16) & 0xFF) + "." +
+           std::to_string((adresse >> 8) & 0xFF) + "." + std::to_string(adresse & 0xFF);
+}
+
+AdresseSocket ResoudreAdresseSocket(const std::string &hote, const std::string &port, const char *protocole)
+{
+    if (port.empty() || port.size() >= 32)
+        throw ESocketException("IcsSocketResolvePort: Invalid Port.");
+    uint32_t numeroPort = 0;
+    bool numerique = true;
+    for (char c : port) {
+        if (!EstChiffre(c)) {
+            numerique = false;
+            break;
+        }
+        numeroPort = numeroPort * 10 + static_cast<uint32_t>(c - '0');
+        if (numeroPort > 65535)
+            throw ESocketException("IcsSocketResolvePort: Cannot convert port '" + port + "', Error #" +
+                                   std::to_string(EINVAL));
+    }
+    if (!numerique) {
+        const servent *service = getservbyname(port.c_str(), protocole);
+        if (!service)
+            throw ESocketException("IcsSocketResolvePort: Cannot convert port '" + port + "', Error #" +
+                                   std::to_string(ENOENT));
+        numeroPort = ntohs(static_cast<uint16_t>(service->s_port));
+    }
+
+    if (hote.empty() || hote.size() > 256)
+        throw ESocketException("IcsSocketResolveHost: '" + hote + "' Invalid Hostname.");
+    uint32_t adresse = 0;
+    if (!AdresseIPv4Pointee(hote, adresse)) {
+        addrinfo indications{};
+        indications.ai_family = AF_INET;
+        addrinfo *resultats = nullptr;
+        int code = getaddrinfo(hote.c_str(), nullptr, &indications, &resultats);
+        if (code != 0)
+            throw ESocketException("IcsSocketResolveHost: Cannot convert host address '" + hote + "', Error #" +
+                                   std::to_string(code));
+        bool trouve = false;
+        for (addrinfo *r = resultats; r; r = r->ai_next) {
+            if (r->ai_family == AF_INET && r->ai_addr) {
+                adresse = ntohl(reinterpret_cast<const sockaddr_in *>(r->ai_addr)->sin_addr.s_addr);
+                trouve = true;
+                break;
+            }
+        }
+        freeaddrinfo(resultats);
+        if (!trouve)
+            throw ESocketException("IcsSocketResolveHost: '" + hote + "' Invalid IP address.");
+    }
+    return AdresseSocketIPv4(adresse, static_cast<uint16_t>(numeroPort));
+}
+
+// ---------------------------------------------------------------- adapter
+
+TCustomWinSocket::TCustomWinSocket() : proprietaire_(std::make_unique<QObject>()) {}
+
+TCustomWinSocket::~TCustomWinSocket()
+{
+    Detacher(false);
+    proprietaire_.reset(); // the sockets go with it
+}
+
+bool TCustomWinSocket::EtatConnecte() const
+{
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TCustomWinSocket::Valide() const
+{
+    if (!socket_)
+        return false;
+    auto etat = socket_->state();
+    return etat == QAbstractSocket::HostLookupState || etat == QAbstractSocket::ConnectingState ||
+           etat == QAbstractSocket::ConnectedState;
+}
+
+void TCustomWinSocket::Brancher(QTcpSocket *s)
+{
+    // Every event is delivered from the event loop once the socket's signal
+    // has returned (queued), in the order the socket raised them.
+    QObject::connect(
+        s, &QTcpSocket::connected, s,
+        [this, s] {
+            if (s != socket_)
+                return;
+            etabli_ = true;
+            derniereErreur_ = 0;
+            if (SurConnexion)
+                SurConnexion();
+            connecte_ = EtatConnecte();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        s, &QTcpSocket::disconnected, s,
+        [this, s] {
+            if (s != socket_)
+                return;
+            etabli_ = false;
+            if (SurDeconnexion)
+                SurDeconnexion();
+            connecte_ = false;
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        s, &QTcpSocket::readyRead, s,
+        [this, s] {
+            if (s != socket_)
+                return;
+            if (SurDonnees)
+                SurDonnees();
+            if (!connecte_)
+                connecte_ = EtatConnecte();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        s, &QTcpSocket::errorOccurred, s,
+        [this, s](QAbstractSocket::SocketError erreur) {
+            if (s != socket_ || erreur == QAbstractSocket::RemoteHostClosedError)
+                return; // a close by the peer comes as a disconnection
+            derniereErreur_ = CodeErreurQt(erreur);
+            if (SurErreur)
+                SurErreur(etabli_ ? ErreurReception : ErreurConnexion, derniereErreur_);
+            connecte_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void TCustomWinSocket::Detacher(bool signaler)
+{
+    QTcpSocket *s = socket_;
+    // A connection whose end was not reported yet is reported now, before
+    // the next one begins.
+    const bool aSignaler = signaler && etabli_;
+    socket_ = nullptr;
+    connecte_ = false;
+    etabli_ = false;
+    if (!s)
+        return;
+    QObject::disconnect(s, nullptr, s, nullptr);
+    if (s->state() == QAbstractSocket::ClosingState) {
+        // Still handing over its last bytes: freed once closed.
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    } else {
+        s->abort();
+        s->deleteLater();
+    }
+    if (aSignaler && SurDeconnexion)
+        SurDeconnexion();
+}
+
+void TCustomWinSocket::Connecter(const std::string &adresse, const std::string &port)
+{
+    AdresseSocket pair = ResoudreAdresseSocket(adresse, port, "tcp");
+    Detacher(true);
+    adresseDistante_ = adresse;
+    portDistant_ = port;
+    pair_ = pair;
+    derniereErreur_ = 0;
+    socket_ = new QTcpSocket(proprietaire_.get());
+    Brancher(socket_);
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->connectToHost(QHostAddress(pair.AdresseIPv4), pair.Port);
+}
+
+void TCustomWinSocket::Fermer()
+{
+    connecte_ = false;
+    if (!socket_)
+        return;
+    if (socket_->state() == QAbstractSocket::ConnectedState)
+        socket_->flush();
+    // The disconnection event follows from the event loop.
+    socket_->disconnectFromHost();
+}
+
+int64_t TCustomWinSocket::Envoyer(const void *donnees, size_t n)
+{
+    if (!EtatConnecte())
+        return -1;
+    int64_t envoyes = socket_->write(static_cast<const char *>(donnees), static_cast<qint64>(n));
+    if (!connecte_)
+        connecte_ = EtatConnecte();
+    return envoyes;
+}
+
+int64_t TCustomWinSocket::Recevoir(void *destination, size_t n)
+{
+    if (!socket_)
+        return -1;
+    return socket_->read(static_cast<char *>(destination), static_cast<qint64>(n));
+}
+
+size_t TCustomWinSocket::OctetsEnAttente() const
+{
+    return socket_ ? static_cast<size_t>(socket_->bytesAvailable()) : 0;
+}

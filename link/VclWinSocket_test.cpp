@@ -1,0 +1,171 @@
+#include "link/VclWinSocket.h"
+
+#include "link/AideTestsReseau.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using aide_reseau::AttendreQue;
+
+namespace {
+
+TEST(AdresseIPv4Pointee, FourNumbersOfAtMost255WithBlanksAroundTheDigits)
+{
+    struct Cas {
+        const char *Texte;
+        bool Pointee;
+        uint32_t Adresse;
+    };
+    const Cas cas[] = {
+        {" 10.0.0.1", true, 0x0A000001},
+        {"192.168. 1 .254 ", true, 0xC0A801FE},
+        {"255.255.255.255", true, 0xFFFFFFFF},
+        {"010.0.0.1", true, 0x0A000001},
+        {"10.0.0.256", false, 0},
+        {"10.0.0", false, 0},
+        {"1.2.3.4.5", false, 0},
+        {"1..3.4", false, 0},
+        {"1.2.3.", false, 0},
+        {"1.2.3.4a", false, 0},
+        {"1.2.3.-4", false, 0},
+        {"", false, 0},
+        {"localhost", false, 0},
+    };
+    for (const Cas &c : cas) {
+        uint32_t adresse = 0;
+        EXPECT_EQ(AdresseIPv4Pointee(c.Texte, adresse), c.Pointee) << c.Texte;
+        if (c.Pointee) {
+            EXPECT_EQ(adresse, c.Adresse) << c.Texte;
+        }
+    }
+    EXPECT_EQ(TexteAdresseIPv4(0xC0A801FE), "192.168.1.254");
+}
+
+std::string MessageResolution(const std::string &hote, const std::string &port)
+{
+    try {
+        ResoudreAdresseSocket(hote, port, "tcp");
+    } catch (const ESocketException &e) {
+        return e.what();
+    }
+    return "ok";
+}
+
+TEST(ResoudreAdresseSocket, ResolvesDottedAddressesAndNumericPortsAndReportsErrorsInTheSocketTexts)
+{
+    AdresseSocket a = ResoudreAdresseSocket(" 127.0.0.1", "049200", "tcp");
+    EXPECT_EQ(a.Famille, 2);
+    EXPECT_EQ(a.AdresseIPv4, 0x7F000001u);
+    EXPECT_EQ(a.Port, 49200);
+
+    EXPECT_EQ(MessageResolution("127.0.0.1", ""), "IcsSocketResolvePort: Invalid Port.");
+    EXPECT_EQ(MessageResolution("127.0.0.1", std::string(32, '1')), "IcsSocketResolvePort: Invalid Port.");
+    EXPECT_EQ(MessageResolution("127.0.0.1", "65536"),
+              "IcsSocketResolvePort: Cannot convert port '65536', Error #" + std::to_string(EINVAL));
+    EXPECT_EQ(MessageResolution("127.0.0.1", "pas-un-service-connu").rfind(
+                  "IcsSocketResolvePort: Cannot convert port 'pas-un-service-connu', Error #", 0),
+              0u);
+    EXPECT_EQ(MessageResolution("", "80"), "IcsSocketResolveHost: '' Invalid Hostname.");
+    const std::string long257(257, 'a');
+    EXPECT_EQ(MessageResolution(long257, "80"), "IcsSocketResolveHost: '" + long257 + "' Invalid Hostname.");
+    // Not dotted: resolved as a name, which does not exist.
+    EXPECT_EQ(MessageResolution("10.0.0.256", "80").rfind(
+                  "IcsSocketResolveHost: Cannot convert host address '10.0.0.256', Error #", 0),
+              0u);
+}
+
+TEST(TCustomWinSocket, ConnectsExchangesBytesAndIsToldOfTheClose)
+{
+    QTcpServer serveur;
+    ASSERT_TRUE(serveur.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *pair = nullptr;
+    QObject::connect(&serveur, &QTcpServer::newConnection, [&] { pair = serveur.nextPendingConnection(); });
+
+    TCustomWinSocket socket;
+    std::vector<std::string> evenements;
+    std::string recu;
+    socket.SurConnexion = [&] {
+        evenements.push_back("connexion");
+        EXPECT_EQ(socket.AdresseDistante(), "127.0.0.1");
+    };
+    socket.SurDonnees = [&] {
+        std::string morceau(socket.OctetsEnAttente(), '\0');
+        morceau.resize(static_cast<size_t>(socket.Recevoir(morceau.data(), morceau.size())));
+        recu += morceau;
+    };
+    socket.SurDeconnexion = [&] {
+        evenements.push_back("deconnexion");
+        EXPECT_TRUE(socket.Connecte()); // cleared after the handler
+    };
+    socket.SurErreur = [&](int genre, int) { evenements.push_back("erreur " + std::to_string(genre)); };
+
+    EXPECT_EQ(socket.Envoyer("x", 1), -1); // not connected
+    socket.Connecter("127.0.0.1", std::to_string(serveur.serverPort()));
+    EXPECT_TRUE(socket.Valide());
+    ASSERT_TRUE(AttendreQue([&] { return socket.Connecte() && pair; }));
+    EXPECT_EQ(socket.AdresseSocketDistante().Port, serveur.serverPort());
+
+    EXPECT_EQ(socket.Envoyer("bonjour", 7), 7);
+    ASSERT_TRUE(AttendreQue([&] { return pair->bytesAvailable() >= 7; }));
+    EXPECT_EQ(pair->readAll(), QByteArray("bonjour"));
+    pair->write("salut");
+    ASSERT_TRUE(AttendreQue([&] { return recu == "salut"; }));
+
+    pair->disconnectFromHost();
+    ASSERT_TRUE(AttendreQue([&] { return evenements.size() >= 2; }));
+    EXPECT_EQ(evenements, (std::vector<std::string>{"connexion", "deconnexion"}));
+    EXPECT_FALSE(socket.Connecte());
+}
+
+TEST(TCustomWinSocket, ARefusedConnectionIsAConnectKindError)
+{
+    QTcpServer libre;
+    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost, 0));
+    const std::string port = std::to_string(libre.serverPort());
+    libre.close(); // nobody listens there any more
+
+    TCustomWinSocket socket;
+    int genre = -1, code = 0;
+    bool connecte = false;
+    socket.SurConnexion = [&] { connecte = true; };
+    socket.SurErreur = [&](int g, int c) {
+        genre = g;
+        code = c;
+    };
+    socket.Connecter("127.0.0.1", port);
+    ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
+    EXPECT_EQ(genre, ErreurConnexion);
+    EXPECT_EQ(code, ECONNREFUSED);
+    EXPECT_EQ(socket.DerniereErreur(), ECONNREFUSED);
+    EXPECT_FALSE(connecte);
+    EXPECT_FALSE(socket.Connecte());
+
+    EXPECT_THROW(socket.Connecter("127.0.0.1", ""), ESocketException);
+}
+
+TEST(TCustomWinSocket, OwnCloseHandsOverTheLastBytesThenReportsTheDisconnection)
+{
+    QTcpServer serveur;
+    ASSERT_TRUE(serveur.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *pair = nullptr;
+    QByteArray recu;
+    QObject::connect(&serveur, &QTcpServer::newConnection, [&] {
+        pair = serveur.nextPendingConnection();
+        QObject::connect(pair, &QTcpSocket::readyRead, [&] { recu += pair->readAll(); });
+    });
+    TCustomWinSocket socket;
+    bool deconnecte = false;
+    socket.SurDeconnexion = [&] { deconnecte = true; };
+    socket.Connecter("127.0.0.1", std::to_string(serveur.serverPort()));
+    ASSERT_TRUE(AttendreQue([&] { return socket.Connecte() && pair; }));
+    const std::string dernier(100000, 'z');
+    EXPECT_EQ(socket.Envoyer(dernier.data(), dernier.size()), static_cast<int64_t>(dernier.size()));
+    socket.Fermer();
+    EXPECT_FALSE(socket.Connecte());
+    ASSERT_TRUE(AttendreQue([&] { return deconnecte && recu.size() == static_cast<int>(dernier.size()); }));
+}
+
+} // namespace
