@@ -133,6 +133,7 @@ struct TServeurSimule::Etat {
     std::map<uint8_t, std::string> streams;
     std::set<uint8_t> streamsRefuses;
     std::map<uint32_t, std::pair<uint8_t, std::string>> reponsesRequetes;
+    TraitementRequetesSimule traitementRequetes;
     bool repondreRequetes = true;
     std::optional<std::pair<uint8_t, uint8_t>> reponseLoginImposee;
     bool refuserExclusif = false;
@@ -711,9 +712,19 @@ struct TServeurSimule::Etat {
             return;
         std::string reponse;
         auto it = reponsesRequetes.find(code);
+        std::optional<ReponseRequeteSimulee> traitee;
+        if (it == reponsesRequetes.end() && traitementRequetes && static_cast<uint64_t>(arguments) + 19 <= m.Longueur)
+            traitee = traitementRequetes(c.Numero, code, parametre,
+                                         std::string_view(reinterpret_cast<const char *>(m.Donnees) + 19, arguments));
         if (it != reponsesRequetes.end()) {
             reponse += static_cast<char>(it->second.first);
             reponse += it->second.second;
+        } else if (traitee) {
+            // The orders first, so that the requester's replica holds the change when the reply comes.
+            for (const OrdreSimule &ordre : traitee->Ordres)
+                serveur.EnvoyerOrdre(ordre);
+            reponse += static_cast<char>(traitee->Statut);
+            reponse += traitee->Donnees;
         } else {
             reponse += static_cast<char>(1);
             if (parametre == 0) { // a creation: its new identifier
@@ -1205,6 +1216,11 @@ void TServeurSimule::RefuserStream(uint8_t genre, bool refuser)
 void TServeurSimule::DefinirReponseRequete(uint32_t code, uint8_t statut, std::string_view donnees)
 {
     etat_->reponsesRequetes[code] = {statut, std::string(donnees)};
+}
+
+void TServeurSimule::DefinirTraitementRequetes(TraitementRequetesSimule traitement)
+{
+    etat_->traitementRequetes = std::move(traitement);
 }
 
 void TServeurSimule::RepondreAuxRequetes(bool repondre)

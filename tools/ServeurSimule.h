@@ -26,6 +26,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,6 +101,20 @@ struct OrdreSimule {
     uint32_t Position = 0;              // byte position in the table's file
     std::string Enregistrement;         // the on-disk record
 };
+
+// The answer to a synchronous request given by the request handler: the
+// orders sent first (to every logged-in connection), then the reply.
+struct ReponseRequeteSimulee {
+    std::vector<OrdreSimule> Ordres;
+    uint8_t Statut = 1;
+    std::string Donnees;                // the reply data after the status
+};
+
+// The request handler (connection, code, parameter, arguments): an answer,
+// or nothing to leave the request to the answers set per code and the
+// default answers.
+using TraitementRequetesSimule = std::function<std::optional<ReponseRequeteSimulee>(
+    int32_t connexion, uint32_t code, uint32_t parametre, std::string_view arguments)>;
 
 // A CM_MODE_EXCLUSIF_MODIFIE announcement.
 struct AnnonceModeExclusif {
@@ -215,6 +230,9 @@ public:
     // Without it, a request whose parameter is 0 (a creation) gets status 1
     // and a new 32-bit identifier, any other status 1 and no data.
     void DefinirReponseRequete(uint32_t code, uint8_t statut, std::string_view donnees = {});
+    // The handler asked about every request that has no answer set per code
+    // (empty: none); it outlives Demarrer.
+    void DefinirTraitementRequetes(TraitementRequetesSimule traitement);
     // Stop (or resume) answering synchronous requests.
     void RepondreAuxRequetes(bool repondre);
     // The next login requests get this granted status and result whatever

@@ -1,0 +1,108 @@
+// Report-card layouts: named models of the columns and sections a class's
+// report card shows, under which titles, which orientation steps appear,
+// display options and the reference mark drawn on the card.
+#pragma once
+
+#include "base/TableEntite.h"
+
+#include <array>
+#include <string_view>
+
+struct ColonneBulletin {
+    char Titre[128];   // string[127]
+    uint8_t Affiche;
+};
+
+struct RubriqueBulletin {
+    char Titre[128];   // string[127]
+    uint8_t Affiche;
+    uint16_t Valeur;
+};
+
+constexpr uint32_t NombreColonnesBulletin = 3;
+constexpr uint32_t NombreRubriquesBulletin = 7;
+constexpr uint32_t NombreEtapesOrientation = 7;
+constexpr uint32_t NombreOptionsBulletin = 37;
+
+struct EnregistrementBulletin {
+    uint32_t PositionDansFichier;
+    uint32_t Identifiant;
+    char Nom[21];                                     // string[20], unique ignoring case
+    uint32_t NombreColonnes;
+    ColonneBulletin Colonnes[NombreColonnesBulletin];
+    uint32_t ReglageA;
+    uint32_t ReglageB;
+    RubriqueBulletin Rubriques[NombreRubriquesBulletin];
+    uint8_t EtapesOrientation[NombreEtapesOrientation]; // step shown, steps 0 .. 6
+    uint8_t Options[NombreOptionsBulletin];              // display options 0 .. 36
+    uint32_t NoteReference;                             // reference mark x 10, 0 when none
+    char TitreResponsable[41];                          // string[40]
+    char TitreEntete[31];                               // string[30]
+    RubriqueBulletin AttestationSecurite;               // the ASSR1 certificate section
+    uint8_t OctetsAttestation[5];                       // certificate bytes 1 .. 5
+    RubriqueBulletin B2I;
+};
+
+struct DescripteurBulletin {
+    using E = EnregistrementBulletin;
+    using Enregistrement = E;
+    static constexpr const char *Unite = "KelBulletin";
+    static constexpr const char *Extension = ".BUL";
+    static constexpr uint8_t Module = 0x10;
+    static constexpr int32_t Compteur = 4;
+    static constexpr uint32_t Ligne = FichierBulletin;
+    static constexpr uint32_t TailleDisque = 1744;
+    static constexpr uint32_t Colonne = sizeof(ColonneBulletin);
+    static constexpr uint32_t Rubrique = sizeof(RubriqueBulletin);
+    static constexpr uint32_t Options = offsetof(E, Options);
+    static constexpr ChampEntite Champs[] = {
+        Chaine(CHAMP(E, Nom), 4),
+        Entier(CHAMP(E, NombreColonnes), 28),
+        Chaine(CHAMP(E, Colonnes[0].Titre), 32).Repete(NombreColonnesBulletin, Colonne, 131),
+        Entier(CHAMP(E, Colonnes[0].Affiche), 160).Repete(NombreColonnesBulletin, Colonne, 131),
+        Entier(CHAMP(E, ReglageA), 428),
+        Entier(CHAMP(E, ReglageB), 432),
+        Chaine(CHAMP(E, Rubriques[0].Titre), 436).Repete(NombreRubriquesBulletin, Rubrique, 131),
+        Entier(CHAMP(E, Rubriques[0].Affiche), 564).Repete(NombreRubriquesBulletin, Rubrique, 131),
+        Entier(CHAMP(E, Rubriques[0].Valeur), 565).Repete(NombreRubriquesBulletin, Rubrique, 131),
+        Octets(CHAMP(E, EtapesOrientation), 1353),
+        Octets(Options, 35, 1360),
+        Octets(Options + 35, 2, 1396),
+        Entier(CHAMP(E, NoteReference), 1400),
+        Chaine(CHAMP(E, TitreResponsable), 1404),
+        Chaine(CHAMP(E, TitreEntete), 1445),
+        Chaine(CHAMP(E, AttestationSecurite.Titre), 1476),
+        Entier(CHAMP(E, AttestationSecurite.Affiche), 1604),
+        Entier(CHAMP(E, AttestationSecurite.Valeur), 1605),
+        Octets(CHAMP(E, OctetsAttestation), 1607),
+        Chaine(CHAMP(E, B2I.Titre), 1612),
+        Entier(CHAMP(E, B2I.Affiche), 1740),
+        Entier(CHAMP(E, B2I.Valeur), 1741),
+    };
+    static constexpr IndexEntite Index[] = {
+        IndexIdentifiant,
+        {true, {Cle(CHAMP(E, Nom), ComparaisonString)}},
+        IndexPositionFichier,
+    };
+    static constexpr int32_t IndexPosition = 3;
+    // CM_CREER_BULLETIN: the name, string[20].
+    static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 21}};
+    static constexpr uint32_t TailleArgumentsCreation = 21;
+    static void ApresChargement();
+};
+using TableBulletin = TableEntite<DescripteurBulletin>;
+
+// The labels of the orientation steps on report cards, steps 0 .. 6.
+extern const std::array<const char *, NombreEtapesOrientation> LibellesEtapesOrientation;
+
+// The defaults of a new layout, on a cleared record.
+void InitialiserBulletin(EnregistrementBulletin &bulletin);
+// The name is cut to 20 characters. True when created (the new layout current).
+bool CreerBulletin(std::string_view nom);
+// One layout named by "KelBulletinStandard" (refused when the name is taken).
+void CreerParDefautBulletin();
+// Steps 1 and 3 show in trimester 2 and semester 1; steps 2 and 4 in
+// trimester 3, semester 2 and the year; no other step. Position kept.
+bool EtapeOrientationDansPeriode(uint32_t periode, uint32_t etape);
+// The current layout shows the step and the current period holds it.
+bool EtapeOrientationVisibleBulletin(uint32_t etape);

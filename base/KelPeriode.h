@@ -1,0 +1,142 @@
+// Periods (trimesters, semesters, the year and the out-of-cycle periods),
+// the date span of a period, and the current period context that averages,
+// report cards and grade statements read.
+//
+// A base holds the nine default periods as records 1 to 9: 1 to 3 the
+// trimesters, 4 and 5 the semesters, 6 the year, 7 to 9 out of cycle.
+#pragma once
+
+#include "base/TableEntite.h"
+#include "foundation/Calendrier.h"
+#include "foundation/LongSet.h"
+
+#include <string>
+#include <string_view>
+
+// Kinds of period, which are also the period systems of the classes.
+enum GenrePeriode : uint8_t { PeriodeHorsCycle = 0, PeriodeTrimestre = 1, PeriodeSemestre = 2, PeriodeAnnee = 3 };
+
+struct EnregistrementPeriode {
+    uint32_t PositionDansFichier;
+    uint32_t Identifiant;
+    char Libelle[21];  // string[20], unique ignoring case
+    uint8_t Genre;     // GenrePeriode
+    uint8_t Index;     // rank in its cycle, from 0
+    uint8_t HorsCycle; // 1 for the mock exams and the out-of-period
+};
+
+struct DescripteurPeriode {
+    using Enregistrement = EnregistrementPeriode;
+    static constexpr const char *Unite = "KelPeriode";
+    static constexpr const char *Extension = ".PER";
+    static constexpr uint8_t Module = 0x2C;
+    static constexpr int32_t Compteur = 33;
+    static constexpr uint32_t Ligne = FichierPeriode;
+    static constexpr uint32_t TailleDisque = 28;
+    static constexpr ChampEntite Champs[] = {
+        Chaine(CHAMP(EnregistrementPeriode, Libelle), 4),
+        Entier(CHAMP(EnregistrementPeriode, Genre), 25),
+        Entier(CHAMP(EnregistrementPeriode, Index), 26),
+        Entier(CHAMP(EnregistrementPeriode, HorsCycle), 27),
+    };
+    static constexpr IndexEntite Index[] = {
+        IndexIdentifiant,
+        {true, {Cle(CHAMP(EnregistrementPeriode, Libelle), ComparaisonString)}},
+        {false,
+         {Cle(CHAMP(EnregistrementPeriode, HorsCycle), ComparaisonBooleensInverses),
+          Cle(CHAMP(EnregistrementPeriode, Libelle), ComparaisonString)}},
+        {false, {Cle(offsetof(EnregistrementPeriode, Genre), 2, ComparaisonCaracteres)}},
+        {false,
+         {Cle(CHAMP(EnregistrementPeriode, HorsCycle), ComparaisonBooleens),
+          Cle(CHAMP(EnregistrementPeriode, Libelle), ComparaisonString)}},
+        IndexPositionFichier,
+    };
+    static constexpr int32_t IndexPosition = 6;
+    // CM_CREER_PERIODE: [0] label string[20], [21] kind, [22] index, [23] out of cycle.
+    static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 24}};
+    static constexpr uint32_t TailleArgumentsCreation = 24;
+    static void ApresChargement();
+};
+using TablePeriode = TableEntite<DescripteurPeriode>;
+static_assert(offsetof(EnregistrementPeriode, Index) == offsetof(EnregistrementPeriode, Genre) + 1,
+              "index 4 keys the kind and the index together");
+
+// The span of a period. Mode: 0 no restriction and 1 the whole school year
+// (both [first date, first date + 364]), 2 a period of a cycle, 3 explicit
+// dates, 4 an out-of-cycle period.
+struct BornesDePeriode {
+    uint8_t Mode = 0;
+    uint32_t Periode = 0; // record number, 0 when none
+    uint8_t Genre = 0;
+    uint8_t Index = 0;
+    TDateTime Debut = 0;
+    TDateTime Fin = 0;
+};
+
+// ---------------------------------------------------------------- current period context
+
+// Process-wide, shared by every base.
+extern uint32_t PeriodeCourante;
+extern uint8_t GenrePeriodeCourante;   // the mode with which the filter is built from it
+extern uint8_t SystemePeriodesCourant; // 1 to 3
+extern BornesDePeriode FiltrePeriode;
+
+// Saves the context for the life of the guard (a computation for another period).
+class GardeContextePeriode {
+public:
+    GardeContextePeriode();
+    ~GardeContextePeriode();
+    GardeContextePeriode(const GardeContextePeriode &) = delete;
+    GardeContextePeriode &operator=(const GardeContextePeriode &) = delete;
+
+private:
+    uint32_t periode_;
+    uint8_t genre_;
+    uint8_t systeme_;
+    BornesDePeriode filtre_;
+};
+
+// ---------------------------------------------------------------- commands
+
+// The nine default rows; the unique label index refuses those already there.
+void CreerPeriodesParDefaut();
+// The label is cut to 20 characters. True when created; the new period is then current.
+bool CreerPeriode(std::string_view libelle, uint8_t genre, uint8_t index, uint8_t horsCycle);
+
+// ---------------------------------------------------------------- lookups
+
+// Empty when the record does not exist; position kept.
+std::string LibellePeriodeParNumero(uint32_t numero);
+// Every period in physical order; position kept.
+inline bool ParcourirPeriodes(const RappelParcours &rappel) { return TablePeriode::Parcourir(rappel); }
+// Cleared first; period 0 or no table: the whole year (mode 1).
+void BornesPeriode(uint32_t periode, BornesDePeriode &bornes);
+void BornesPeriodeCourante(BornesDePeriode &bornes);
+void RemplirBornes(uint8_t mode, uint32_t periode, BornesDePeriode &bornes, TDateTime debut, TDateTime fin);
+// 1 for system 1, 4 for 2, 6 for 3, 1 otherwise.
+uint32_t PremierePeriodeDuSysteme(uint8_t systeme);
+// 0 above 6; 1 for 6; else n mod 3 + 1.
+uint32_t RangPeriodeDansCycle(uint32_t n);
+// The last period of its cycle (trimester 3, semester 2); position kept.
+bool PeriodeFinDeCycle(uint32_t periode);
+// The period loaded in the table against FiltrePeriode (nil: not strict).
+// Modes 3 and 4 test the current assessment and answer False until the
+// assessments table is there.
+bool PeriodeDansFiltre(const uint8_t *strict);
+// False for record 0; position kept.
+bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict);
+// The (kind, index) of the period of that kind holding the date.
+void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve);
+// The period of the given kind that corresponds to `periode` (at the date
+// when it is above 0); True when found. Position kept.
+bool PeriodeCorrespondante(uint32_t &periode, uint8_t genre, TDateTime date);
+// The grading window and the period dates from the first date, written directly.
+void InitialiserDatesPeriodes();
+// The default context (the set's numbers taken from the last to the first).
+void InitialiserPeriodeCourante(const EnsembleEntiers &ensemble);
+// Today moved back to the first weekday.
+TDateTime DebutSemaineAujourdhui();
+// The week of today within the school year.
+void SemaineCourante(TDateTime &debut, TDateTime &fin);
+// [first date, first date + 363].
+void BornesAnneeScolaire(TDateTime &debut, TDateTime &fin);

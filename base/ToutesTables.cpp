@@ -1,0 +1,216 @@
+#include "base/ToutesTables.h"
+
+#include "base/KelBulletin.h"
+#include "base/KelLettreType.h"
+#include "base/KelMotifAbsence.h"
+#include "base/KelNiveau.h"
+#include "base/KelPeriode.h"
+#include "base/TableEntite.h"
+#include "foundation/Octets.h"
+#include "link/NetFile.h"
+
+#include <stdexcept>
+#include <utility>
+
+uint32_t BaseCourante = 0;
+std::array<CompteursIdentifiants, NombreBases> IdentifiantsBase{};
+std::array<CompteursIdentifiants, NombreBases> IdentifiantsBaseFichier{};
+std::array<CompteursIdentifiants, NombreBases> IdentifiantsBaseEfface{};
+TraductionIdentifiant TraductionFusion = nullptr;
+
+namespace {
+
+TPile &PileBases()
+{
+    static TPile pile;
+    return pile;
+}
+
+std::function<void()> &Marque()
+{
+    static std::function<void()> marque;
+    return marque;
+}
+
+template <size_t... I> std::array<const OperationsTable *, NombreLignesRegistre> TablesBrutes(std::index_sequence<I...>)
+{
+    return {&TableEntite<DescripteurBrut<I + 1>>::Operations()...};
+}
+
+// The unit of every place: the raw tables, then the units of this folder.
+std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
+{
+    static std::array<const OperationsTable *, NombreLignesRegistre> unites = [] {
+        auto u = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
+        for (const OperationsTable *propre :
+             {&TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
+              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations()})
+            u[propre->Description->Ligne - 1] = propre;
+        return u;
+    }();
+    return unites;
+}
+
+template <class Action> void PourChaqueUnite(Action action)
+{
+    for (const OperationsTable *unite : Unites())
+        action(*unite);
+}
+
+} // namespace
+
+void EmpilerBaseCourante() { PileBases().Empiler(BaseCourante); }
+
+void DepilerBaseCourante()
+{
+    if (PileBases().NonVide())
+        BaseCourante = PileBases().Depiler();
+}
+
+void ViderIdentifiantsBase(CompteursIdentifiants &compteurs) { compteurs.fill(0); }
+
+void EcrireIdentifiantsBase(TFlux &flux, const CompteursIdentifiants &compteurs)
+{
+    uint8_t octets[NombreCompteursIdentifiants * 4];
+    for (size_t i = 0; i < compteurs.size(); ++i)
+        EcrireU32LE(octets + 4 * i, compteurs[i]);
+    flux.Ecrire(octets, sizeof octets);
+}
+
+bool LireIdentifiantsBase(TFlux &flux, CompteursIdentifiants &compteurs)
+{
+    uint8_t octets[NombreCompteursIdentifiants * 4];
+    if (flux.Lire(octets, sizeof octets) != static_cast<int64_t>(sizeof octets)) {
+        compteurs.fill(0);
+        return false;
+    }
+    for (size_t i = 0; i < compteurs.size(); ++i)
+        compteurs[i] = LireU32LE(octets + 4 * i);
+    return true;
+}
+
+void ViderBlocBaseSurAjout(uint32_t)
+{
+    for (CompteursIdentifiants &compteurs : IdentifiantsBaseEfface)
+        compteurs.fill(0);
+}
+
+void ViderBlocBaseSurRetrait(uint32_t position) { ViderBlocBaseSurAjout(position); }
+
+const OperationsTable &OperationsDeLigne(uint32_t ligne)
+{
+    if (ligne < 1 || ligne > NombreLignesRegistre)
+        throw std::out_of_range("registry place outside 1 .. 125");
+    return *Unites()[ligne - 1];
+}
+
+void InscrireTable(const OperationsTable &operations)
+{
+    const uint32_t ligne = operations.Description->Ligne;
+    const OperationsTable *&place = Unites().at(ligne - 1);
+    if (place == &operations)
+        return;
+    GardeBaseCourante garde;
+    for (uint32_t base = 0; base < NombreBases; ++base) {
+        BaseCourante = base;
+        place->LibererTable();
+    }
+    place = &operations;
+}
+
+TableIndexee TableDeLigne(uint32_t ligne)
+{
+    if (ligne < 1 || ligne > NombreLignesRegistre)
+        return nullptr;
+    return Unites()[ligne - 1]->TableCourante();
+}
+
+void LibererToutesTables()
+{
+    PourChaqueUnite([](const OperationsTable &unite) { unite.LibererTable(); });
+}
+
+void CreerToutesTables()
+{
+    PourChaqueUnite([](const OperationsTable &unite) { unite.CreerTable(); });
+}
+
+void LibererToutesTablesBase0()
+{
+    GardeBaseCourante garde;
+    BaseCourante = 0;
+    LibererToutesTables();
+}
+
+void ReinitialiserTablesBase0()
+{
+    LibererToutesTablesBase0();
+    GardeBaseCourante garde;
+    BaseCourante = 0;
+    CreerToutesTables();
+}
+
+void DeclarerFichiersToutesTables()
+{
+    LibererRegistreFichiers();
+    NumerosRegistre.fill(0);
+    PourChaqueUnite([](const OperationsTable &unite) { unite.DeclarerFichier(); });
+}
+
+void EmpilerPositionToutesTables()
+{
+    PourChaqueUnite([](const OperationsTable &unite) { unite.EmpilerPosition(); });
+}
+
+void DepilerPositionToutesTables()
+{
+    PourChaqueUnite([](const OperationsTable &unite) { unite.DepilerPosition(); });
+}
+
+bool ChercherParIdentifiant(TableIndexee table, uint32_t identifiant)
+{
+    if (table == nullptr || identifiant == 0)
+        return false;
+    std::memcpy(static_cast<uint8_t *>(table) + 4, &identifiant, sizeof identifiant);
+    return ChercherDansIndex(table, 1).Statut == 1;
+}
+
+bool ConvertirIdentifiantEnNumero(uint32_t &identifiant, TableIndexee table)
+{
+    if (identifiant == 0)
+        return true;
+    if (TableIndexee professeurs = TableDeLigne(FichierProfesseur))
+        AllerAEnregistrement(professeurs, 0);
+    if (table == nullptr) {
+        identifiant = 0;
+        return false;
+    }
+    if (TraductionFusion != nullptr) {
+        uint32_t ligne = 0;
+        for (uint32_t l = 1; l <= NombreLignesRegistre && ligne == 0; ++l)
+            if (TableDeLigne(l) == table)
+                ligne = l;
+        if (!TraductionFusion(identifiant, ligne)) {
+            identifiant = 0;
+            return false;
+        }
+    }
+    const uint32_t courant = NumeroEnregistrementCourant(table);
+    const bool trouve = ChercherParIdentifiant(table, identifiant);
+    identifiant = trouve ? NumeroEnregistrementCourant(table) : 0;
+    AllerAEnregistrement(table, courant);
+    return trouve;
+}
+
+void MarquerBaseModifiee()
+{
+    if (Marque())
+        Marque()();
+}
+
+std::function<void()> DefinirMarqueBaseModifiee(std::function<void()> marque)
+{
+    std::function<void()> ancienne = std::move(Marque());
+    Marque() = std::move(marque);
+    return ancienne;
+}

@@ -1,0 +1,53 @@
+#include "foundation/Journal.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex &Verrou()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+PuitsJournal &Puits()
+{
+    static PuitsJournal puits;
+    return puits;
+}
+
+} // namespace
+
+PuitsJournal DefinirPuitsJournal(PuitsJournal puits)
+{
+    std::lock_guard<std::mutex> garde(Verrou());
+    PuitsJournal ancien = std::move(Puits());
+    Puits() = std::move(puits);
+    return ancien;
+}
+
+void Journaliser(std::string_view ligne)
+{
+    PuitsJournal puits;
+    {
+        std::lock_guard<std::mutex> garde(Verrou());
+        puits = Puits();
+    }
+    const std::string texte(ligne);
+    if (puits) {
+        puits(texte);
+        return;
+    }
+    // Latin-1 to the terminal as UTF-8.
+    std::string utf8;
+    for (unsigned char c : texte) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+}

@@ -1,0 +1,175 @@
+#include "link/NetClient.h"
+
+#include "foundation/Minuteries.h"
+#include "foundation/Patience.h"
+#include "foundation/Traduc.h"
+
+#include <QEventLoop>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+
+#include <algorithm>
+#include <cstring>
+
+TLiaisonRequetes *ClientRequetes = nullptr;
+TLiaisonRequetes *ClientModifications = nullptr;
+std::function<void()> CrochetAvantRequete;
+std::function<void()> CrochetApresRequete;
+TAttenteReponseServeur *FicheAttente = nullptr;
+
+namespace {
+
+int64_t &Delai()
+{
+    static int64_t delai = DelaiAttenteRequeteDefautMs;
+    return delai;
+}
+
+// Replies still owed by requests abandoned on their time-out.
+uint32_t ReponsesPerimees = 0;
+
+// Runs one request; the form holds the reply when the status is not 0.
+template <class Prendre>
+uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal, Prendre prendre)
+{
+    if (FicheAttente != nullptr || ClientRequetes == nullptr)
+        return 0;
+    if (CrochetAvantRequete)
+        CrochetAvantRequete();
+    uint8_t statut = 0;
+    {
+        TAttenteReponseServeur fiche(FichePrincipaleApplication());
+        FicheAttente = &fiche;
+        if (!ClientRequetes->EnvoyerRequete(code, parametre, arguments))
+            fiche.Terminer(AttenteAnnulee);
+        if (fiche.Resultat() == AttenteEnCours) {
+            TMinuterie delai;
+            delai.Demarrer(Delai(), false, [&fiche] {
+                if (fiche.Resultat() == AttenteEnCours) {
+                    ++ReponsesPerimees;
+                    fiche.Terminer(AttenteAnnulee);
+                }
+            });
+            if (modal) {
+                fiche.setWindowModality(Qt::ApplicationModal);
+                fiche.show();
+            }
+            fiche.Attendre();
+        }
+        if (fiche.Resultat() == AttenteReponseRecue) {
+            statut = fiche.EtatReponse;
+            prendre(fiche);
+        }
+        FicheAttente = nullptr;
+    }
+    if (CrochetApresRequete)
+        CrochetApresRequete();
+    return statut;
+}
+
+} // namespace
+
+bool ModificationsViaServeur()
+{
+    return ClientModifications != nullptr && ClientModifications->ModificationsViaServeur();
+}
+
+void DefinirDelaiAttenteRequete(int64_t ms) { Delai() = ms > 0 ? ms : DelaiAttenteRequeteDefautMs; }
+int64_t DelaiAttenteRequete() { return Delai(); }
+
+TAttenteReponseServeur::TAttenteReponseServeur(QWidget *proprietaire)
+    : QWidget(proprietaire, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName("AttenteReponseServeur");
+    setFixedSize(297, 45);
+    Panel = new QFrame(this);
+    Panel->setGeometry(0, 0, 297, 45);
+    Panel->setAutoFillBackground(true);
+    QPalette palette = Panel->palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    Panel->setPalette(palette);
+    auto *disposition = new QHBoxLayout(Panel);
+    disposition->setContentsMargins(4, 4, 4, 4);
+    Image1 = new QLabel(Panel);
+    Image1->setFixedSize(38, 32);
+    Texte = new QLabel(QString::fromLatin1(Traduire("NetClientTexteCaption")), Panel);
+    QFont police = Texte->font();
+    police.setBold(true);
+    Texte->setFont(police);
+    Texte->setAlignment(Qt::AlignCenter);
+    disposition->addWidget(Image1);
+    disposition->addWidget(Texte, 1);
+    if (proprietaire != nullptr)
+        move(proprietaire->geometry().center() - rect().center());
+}
+
+void TAttenteReponseServeur::Terminer(int resultat)
+{
+    if (resultat_ != AttenteEnCours || resultat == AttenteEnCours)
+        return;
+    resultat_ = resultat;
+    hide();
+    if (boucle_ != nullptr)
+        boucle_->quit();
+}
+
+void TAttenteReponseServeur::Attendre()
+{
+    if (resultat_ != AttenteEnCours)
+        return;
+    QEventLoop boucle;
+    boucle_ = &boucle;
+    boucle.exec();
+    boucle_ = nullptr;
+}
+
+uint8_t EnvoyerRequeteEtAttendre(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal,
+                                 void *reponse, uint32_t capacite)
+{
+    return Requete(code, parametre, arguments, modal, [&](TAttenteReponseServeur &fiche) {
+        if (reponse != nullptr && fiche.TailleReponse > 0)
+            std::memcpy(reponse, fiche.DonneesReponse.data(), std::min(fiche.TailleReponse, capacite));
+    });
+}
+
+uint8_t EnvoyerRequeteLireReponse(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal,
+                                  uint32_t &taille, std::string &donnees)
+{
+    taille = 0;
+    return Requete(code, parametre, arguments, modal, [&](TAttenteReponseServeur &fiche) {
+        taille = fiche.TailleReponse;
+        if (taille > 0)
+            donnees = std::move(fiche.DonneesReponse);
+    });
+}
+
+void TraiterReponseRequete(const uint8_t *donnees, uint32_t longueur)
+{
+    if (ReponsesPerimees > 0) {
+        --ReponsesPerimees;
+        return;
+    }
+    if (FicheAttente == nullptr || FicheAttente->Resultat() != AttenteEnCours)
+        return;
+    if (longueur == 0 || donnees == nullptr) {
+        FicheAttente->EtatReponse = 0;
+        FicheAttente->TailleReponse = 0;
+        FicheAttente->DonneesReponse.clear();
+    } else {
+        FicheAttente->EtatReponse = donnees[0];
+        FicheAttente->TailleReponse = longueur - 1;
+        FicheAttente->DonneesReponse.assign(reinterpret_cast<const char *>(donnees + 1), longueur - 1);
+    }
+    FicheAttente->Terminer(AttenteReponseRecue);
+}
+
+void AbandonnerRequeteEnCours()
+{
+    ReponsesPerimees = 0;
+    if (FicheAttente != nullptr)
+        FicheAttente->Terminer(AttenteAnnulee);
+}

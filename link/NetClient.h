@@ -1,0 +1,112 @@
+// Synchronous requests to the main server and the wait form.
+//
+// A table command that changes the base while the link is in its normal
+// mode sends its command code, a parameter and an argument block to the main
+// server and waits for the reply; the main server's modification orders,
+// which arrive before the reply, update the replica meanwhile. The wait runs
+// a nested event loop on the main thread, so every other handler of the
+// program (HTTP requests included) goes on while a command waits; a request
+// issued from such a handler answers 0 at once.
+//
+// The link is reached through TLiaisonRequetes, which the link data module
+// sets to the client component.
+#pragma once
+
+#include "foundation/Commandes.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QEventLoop;
+class QFrame;
+class QLabel;
+
+// What the table commands and the requests need of the client component.
+class TLiaisonRequetes {
+public:
+    virtual ~TLiaisonRequetes() = default;
+    // True while changes must go to the main server as requests: whenever
+    // this program does not hold exclusive use of it.
+    virtual bool ModificationsViaServeur() const = 0;
+    // Sends one request (CM_ENVOI_REQUETE); False when nothing was sent.
+    virtual bool EnvoyerRequete(CodeCommande code, uint32_t parametre, std::string_view arguments) = 0;
+};
+
+// The client component through which requests are sent, and the one the
+// table commands ask whether changes go through the main server (the same
+// component in the program); nil until the link data module sets them.
+extern TLiaisonRequetes *ClientRequetes;
+extern TLiaisonRequetes *ClientModifications;
+// ClientModifications->ModificationsViaServeur(); False without a client
+// component (a program without a link applies every change locally).
+bool ModificationsViaServeur();
+
+// Called before and after every request when assigned.
+extern std::function<void()> CrochetAvantRequete;
+extern std::function<void()> CrochetApresRequete;
+
+// The longest wait for a reply (a setting), in milliseconds; 120 s by default.
+constexpr int64_t DelaiAttenteRequeteDefautMs = 120000;
+void DefinirDelaiAttenteRequete(int64_t ms);
+int64_t DelaiAttenteRequete();
+
+// Results of the wait form: 0 while waiting, 1 when the reply came; any
+// other ends the wait without a reply (status 0).
+enum ResultatAttenteReponse : int { AttenteEnCours = 0, AttenteReponseRecue = 1, AttenteAnnulee = 2 };
+
+// The state of the request in progress, and its window (shown only for a
+// modal request): borderless, on top, a blue panel with a picture and the
+// text "NetClientTexteCaption".
+class TAttenteReponseServeur : public QWidget {
+public:
+    explicit TAttenteReponseServeur(QWidget *proprietaire = nullptr);
+
+    uint8_t EtatReponse = 0;
+    uint32_t TailleReponse = 0;
+    std::string DonneesReponse;
+
+    int Resultat() const { return resultat_; }
+    // Ends the wait with this result (the first call wins).
+    void Terminer(int resultat);
+    // Runs the event loop until the wait ends.
+    void Attendre();
+
+    QFrame *Panel;
+    QLabel *Image1;
+    QLabel *Texte;
+
+private:
+    int resultat_ = AttenteEnCours;
+    QEventLoop *boucle_ = nullptr;
+};
+
+// The wait form of the request in progress, nil when none.
+extern TAttenteReponseServeur *FicheAttente;
+
+// Sends a request and waits for its reply; answers the reply's status byte
+// (0 = failure). Answers 0 at once, sending nothing, while another request
+// waits or without a client component. The reply data (after the status
+// byte) is copied into the caller's buffer, at most `capacite` bytes; the
+// buffer is untouched when there is no data. Modal: the wait form is shown
+// modally meanwhile. The wait ends with status 0 when the send fails, the
+// link is lost (AbandonnerRequeteEnCours), the form is closed, or the
+// time-out passes.
+uint8_t EnvoyerRequeteEtAttendre(CodeCommande code, uint32_t parametre, std::string_view arguments,
+                                 bool modal = false, void *reponse = nullptr, uint32_t capacite = 0);
+// The same, handing the reply data over: `taille` is always set (0 when
+// there is no data) and `donnees` receives the data only when there is some.
+uint8_t EnvoyerRequeteLireReponse(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal,
+                                  uint32_t &taille, std::string &donnees);
+
+// The reply handler (CM_REPONSE_REQUETE payload: [0] status, [1..] data; an
+// empty payload is status 0). Replies carry no request number: a reply that
+// comes when no request waits is dropped, and after a request was abandoned
+// on its time-out the next reply is dropped too, being that request's.
+void TraiterReponseRequete(const uint8_t *donnees, uint32_t longueur);
+// The link is lost: the waiting request ends with status 0, and no late
+// reply is expected any more.
+void AbandonnerRequeteEnCours();

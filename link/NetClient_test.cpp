@@ -1,0 +1,144 @@
+#include "link/NetClient.h"
+
+#include "foundation/Minuteries.h"
+#include "link/AideTestsTables.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace aide_tables;
+
+namespace {
+
+class RequetesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClientRequetes = ClientModifications = &liaison_; }
+    void TearDown() override
+    {
+        ClientRequetes = ClientModifications = nullptr;
+        CrochetAvantRequete = CrochetApresRequete = nullptr;
+        DefinirDelaiAttenteRequete(DelaiAttenteRequeteDefautMs);
+        AbandonnerRequeteEnCours();
+    }
+    LiaisonFactice liaison_;
+};
+
+TEST_F(RequetesTest, TheReplyGivesTheStatusAndAtMostTheCapacityOfData)
+{
+    liaison_.Serveur = [](CodeCommande) { Repondre(std::string("\x05" "ABCD", 5)); };
+    char tampon[4] = {'.', '.', '.', '.'};
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(0x80100100, 7, "args", false, tampon, 2), 5);
+    EXPECT_EQ(std::string(tampon, 4), "AB..");
+    ASSERT_EQ(liaison_.Envoyees.size(), 1u);
+    EXPECT_EQ(liaison_.Envoyees[0].Code, 0x80100100u);
+    EXPECT_EQ(liaison_.Envoyees[0].Parametre, 7u);
+    EXPECT_EQ(liaison_.Envoyees[0].Arguments, "args");
+    EXPECT_EQ(FicheAttente, nullptr);
+}
+
+TEST_F(RequetesTest, AStatusAloneLeavesTheBufferAndAnEmptyReplyIsAFailure)
+{
+    char tampon[2] = {'x', 'y'};
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x01"); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false, tampon, 2), 1);
+    EXPECT_EQ(std::string(tampon, 2), "xy");
+    liaison_.Serveur = [](CodeCommande) { Repondre(""); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false, tampon, 2), 0);
+
+    uint32_t taille = 99;
+    std::string donnees = "kept";
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x02"); };
+    EXPECT_EQ(EnvoyerRequeteLireReponse(1, 0, {}, false, taille, donnees), 2);
+    EXPECT_EQ(taille, 0u);
+    EXPECT_EQ(donnees, "kept");
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x03xyz"); };
+    EXPECT_EQ(EnvoyerRequeteLireReponse(1, 0, {}, false, taille, donnees), 3);
+    EXPECT_EQ(taille, 3u);
+    EXPECT_EQ(donnees, "xyz");
+}
+
+TEST_F(RequetesTest, ARequestIssuedWhileAnotherWaitsAnswersZeroAndSendsNothing)
+{
+    uint8_t imbrique = 99;
+    liaison_.Serveur = [&](CodeCommande code) {
+        if (code == 1) {
+            imbrique = EnvoyerRequeteEtAttendre(2, 0, {});
+            Repondre("\x01");
+        }
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 1);
+    EXPECT_EQ(imbrique, 0);
+    EXPECT_EQ(liaison_.Envoyees.size(), 1u);
+}
+
+TEST_F(RequetesTest, WithoutAClientOrWhenTheSendFailsTheAnswerIsZeroAtOnce)
+{
+    int avant = 0, apres = 0;
+    CrochetAvantRequete = [&] { ++avant; };
+    CrochetApresRequete = [&] { ++apres; };
+    liaison_.EnvoiPossible = false;
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+    EXPECT_EQ(avant, 1);
+    EXPECT_EQ(apres, 1);
+    ClientRequetes = nullptr;
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+    EXPECT_EQ(avant, 1) << "nothing runs without a client component";
+}
+
+TEST_F(RequetesTest, ATimeOutEndsTheWaitAndTheLateReplyIsDropped)
+{
+    HorlogeManuelle horloge;
+    MinuteriesManuelles minuteries(horloge);
+    GardeMinuteries garde(&minuteries);
+    DefinirDelaiAttenteRequete(1000);
+    liaison_.Serveur = [&](CodeCommande) { minuteries.Avancer(1000); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+
+    // The late reply of the abandoned request comes during the next one: dropped.
+    liaison_.Serveur = [](CodeCommande) {
+        Repondre("\x09");
+        Repondre("\x04");
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(2, 0, {}), 4);
+}
+
+TEST_F(RequetesTest, LosingTheLinkEndsTheWait)
+{
+    liaison_.Serveur = [](CodeCommande) { AbandonnerRequeteEnCours(); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+    // No late reply is expected after a loss: the next reply is the next request's.
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x06"); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 6);
+    // A reply while nothing waits is dropped.
+    Repondre("\x07");
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 6);
+}
+
+TEST_F(RequetesTest, TheWaitFormShowsOnlyForAModalRequest)
+{
+    bool visible = true;
+    liaison_.Serveur = [&](CodeCommande) {
+        visible = FicheAttente != nullptr && FicheAttente->isVisible();
+        Repondre("\x01");
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false), 1);
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 1);
+    EXPECT_TRUE(visible);
+}
+
+TEST_F(RequetesTest, ChangesGoThroughTheServerOnlyWithAClientThatSaysSo)
+{
+    EXPECT_TRUE(ModificationsViaServeur());
+    liaison_.ViaServeur = false;
+    EXPECT_FALSE(ModificationsViaServeur());
+    ClientModifications = nullptr;
+    EXPECT_FALSE(ModificationsViaServeur());
+}
+
+} // namespace

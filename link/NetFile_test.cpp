@@ -1,0 +1,153 @@
+#include "link/NetFile.h"
+
+#include "link/AideTestsTables.h"
+
+#include <gtest/gtest.h>
+
+using namespace aide_tables;
+
+namespace {
+
+std::string Bloc(std::initializer_list<std::string> enregistrements)
+{
+    std::string bloc(TailleDisqueTest, '\xFF');
+    for (const std::string &e : enregistrements)
+        bloc += e;
+    return bloc;
+}
+
+class RegistreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LibererRegistreFichiers();
+        TableTest::Creer();
+    }
+    void TearDown() override
+    {
+        LibererRegistreFichiers();
+        TableTest::Liberer();
+    }
+};
+
+TEST_F(RegistreTest, EntriesAreNumberedFromOneAndKeepFourCharactersOfTheExtension)
+{
+    EXPECT_EQ(TableTest::Declarer(".ABCDE"), 1u);
+    EXPECT_EQ(TableTest::Declarer(".XY"), 2u);
+    EXPECT_EQ(ElementRegistre(1)->Extension, ".ABC");
+    EXPECT_EQ(ElementRegistre(2)->Extension, ".XY");
+    EXPECT_EQ(ElementRegistre(0), nullptr);
+    EXPECT_EQ(ElementRegistre(3), nullptr);
+    LibererRegistreFichiers();
+    EXPECT_EQ(NombreFichiersRegistre(), 0u);
+    EXPECT_EQ(TableTest::Declarer(), 1u) << "numbering starts again after the registry is emptied";
+}
+
+TEST_F(RegistreTest, TheTwoHundredAndFirstFileIsRefused)
+{
+    JournalEnregistre journal;
+    for (uint32_t i = 1; i <= CapaciteRegistreFichiers; ++i)
+        ASSERT_EQ(TableTest::Declarer(), i);
+    EXPECT_EQ(TableTest::Declarer(), 0u);
+    EXPECT_EQ(NombreFichiersRegistre(), CapaciteRegistreFichiers);
+    EXPECT_EQ(journal.Lignes.size(), 1u);
+}
+
+TEST_F(RegistreTest, ABlockSkipsFreePlacesAndKeepsPositionsExact)
+{
+    ElementRegistreFichiers &element = *ElementRegistre(TableTest::Declarer());
+    const std::string libre(TailleDisqueTest, '\xFF');
+    EXPECT_EQ(LireBlocTable(element, Bloc({DisqueTest(1, 10), libre, DisqueTest(3, 30)}) + "abc"), 0u);
+    EXPECT_EQ(NombreEnregistrements(TableTest::Table), 2u);
+    EXPECT_EQ(TableTest::Lire(1).PositionDansFichier, 12u);
+    EXPECT_EQ(TableTest::Lire(3).PositionDansFichier, 36u);
+
+    // Written back: the free place disappears and positions follow physical order.
+    EXPECT_EQ(EcrireBlocTable(element), Bloc({DisqueTest(1, 10), DisqueTest(3, 30)}));
+    EXPECT_EQ(TableTest::Lire(3).PositionDansFichier, 24u);
+}
+
+TEST_F(RegistreTest, ABlockWithTheOpeningRecordOnlyGivesAnEmptyTable)
+{
+    ElementRegistreFichiers &element = *ElementRegistre(TableTest::Declarer());
+    EXPECT_EQ(LireBlocTable(element, Bloc({})), 0u);
+    EXPECT_EQ(LireBlocTable(element, "short"), 0u);
+    EXPECT_EQ(NombreEnregistrements(TableTest::Table), 0u);
+}
+
+TEST_F(RegistreTest, RecordsTheTableRefusesAreCountedAndJournalledOnce)
+{
+    JournalEnregistre journal;
+    ElementRegistreFichiers &element = *ElementRegistre(TableTest::Declarer());
+    EXPECT_EQ(LireBlocTable(element, Bloc({DisqueTest(1, 10), DisqueTest(1, 11), DisqueTest(1, 12)})), 2u);
+    EXPECT_EQ(NombreEnregistrements(TableTest::Table), 1u);
+    ASSERT_EQ(journal.Lignes.size(), 1u);
+    EXPECT_NE(journal.Lignes[0].find(".TST"), std::string::npos);
+}
+
+// The 125 blocks, each framed by its length.
+std::string Blocs(const std::string &premier, int32_t longueurDernier = -2)
+{
+    std::string flux;
+    for (uint32_t i = 0; i < NombreFichiersBase; ++i) {
+        const std::string bloc = i == 0 ? premier : Bloc({});
+        std::string longueur(4, '\0');
+        EcrireU32LE(longueur.data(), static_cast<uint32_t>(i == NombreFichiersBase - 1 && longueurDernier != -2
+                                                              ? longueurDernier
+                                                              : static_cast<int32_t>(bloc.size())));
+        flux += longueur + bloc;
+    }
+    return flux;
+}
+
+class BlocsTest : public RegistreTest {
+protected:
+    void SetUp() override
+    {
+        RegistreTest::SetUp();
+        for (uint32_t i = 0; i < NombreFichiersBase; ++i)
+            NumerosRegistre[i] = TableTest::Declarer();
+    }
+};
+
+TEST_F(BlocsTest, BlocksReadAndWriteBackUnchanged)
+{
+    // Every entry shares the test table: only the first block holds records.
+    const std::string flux = Blocs(Bloc({DisqueTest(1, 10), DisqueTest(2, 20)}));
+    TFluxMemoire source(flux);
+    std::vector<uint32_t> progression;
+    uint32_t refus = 99;
+    ASSERT_TRUE(LireBlocsTables(source, &refus, [&](uint32_t i) { progression.push_back(i); }));
+    EXPECT_EQ(refus, 0u);
+    EXPECT_EQ(progression.size(), NombreFichiersBase);
+    EXPECT_EQ(progression.back(), NombreFichiersBase - 1);
+    EXPECT_EQ(NombreEnregistrements(TableTest::Table), 2u);
+    // Written: every entry writes the shared table, so compare the first block only.
+    TFluxMemoire destination;
+    ASSERT_TRUE(EcrireBlocsTables(destination));
+    EXPECT_EQ(destination.Octets().substr(0, 4 + 3 * TailleDisqueTest), flux.substr(0, 4 + 3 * TailleDisqueTest));
+}
+
+TEST_F(BlocsTest, TruncatedStreamsAreRefused)
+{
+    const std::string flux = Blocs(Bloc({DisqueTest(1, 10)}));
+    for (size_t coupe : {size_t{0}, size_t{2}, size_t{4 + TailleDisqueTest}, flux.size() - 1}) {
+        TableTest::Creer();
+        JournalEnregistre journal;
+        TFluxMemoire source(flux.substr(0, coupe));
+        EXPECT_FALSE(LireBlocsTables(source)) << "cut at " << coupe;
+        EXPECT_FALSE(journal.Lignes.empty());
+    }
+    // A missing registration stops the reading too.
+    NumerosRegistre[7] = 0;
+    TFluxMemoire source(flux);
+    EXPECT_FALSE(LireBlocsTables(source));
+}
+
+TEST_F(BlocsTest, ALengthOfZeroOrBelowIsAnEmptyBlock)
+{
+    TFluxMemoire source(Blocs(Bloc({}), -1).substr(0, Blocs(Bloc({})).size() - TailleDisqueTest));
+    EXPECT_TRUE(LireBlocsTables(source));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "tools/BaseSimulee.h"
+
+#include "base/ToutesTables.h"
+#include "foundation/Commandes.h"
+#include "foundation/Octets.h"
+
+#include <algorithm>
+
+TBaseSimulee::TBaseSimulee() : fichiers_(NombreLignesRegistre)
+{
+    for (uint32_t n = 1; n <= NombreLignesRegistre; ++n)
+        fichiers_[n - 1].TailleDisque = LignesRegistre[n - 1].TailleDisque;
+}
+
+bool TBaseSimulee::ChargerBlocsTables(std::string_view blocs)
+{
+    for (Fichier &f : fichiers_) {
+        f.Enregistrements.clear();
+        f.DernierIdentifiant = 0;
+    }
+    LecteurOctets lecteur(blocs);
+    for (uint32_t n = 1; n <= NombreLignesRegistre; ++n) {
+        const int32_t longueur = lecteur.I32();
+        if (!lecteur.Ok() || (longueur > 0 && static_cast<size_t>(longueur) > lecteur.Reste()))
+            return false;
+        const std::string_view bloc = longueur > 0 ? lecteur.Vue(static_cast<size_t>(longueur)) : std::string_view();
+        Fichier &f = fichiers_[n - 1];
+        const size_t taille = f.TailleDisque;
+        for (size_t place = taille; place + taille <= bloc.size(); place += taille) {
+            const std::string_view disque = bloc.substr(place, taille);
+            if (std::all_of(disque.begin(), disque.end(), [](char c) { return c == '\xFF'; }))
+                continue;
+            f.Enregistrements[static_cast<uint32_t>(place)] = std::string(disque);
+            f.DernierIdentifiant = std::max(f.DernierIdentifiant, LireU32LE(disque.data()));
+        }
+    }
+    return true;
+}
+
+uint32_t TBaseSimulee::Ajouter(uint32_t numeroRegistre, std::string_view disque)
+{
+    if (numeroRegistre < 1 || numeroRegistre > fichiers_.size())
+        return 0;
+    Fichier &f = fichiers_[numeroRegistre - 1];
+    const uint32_t position = f.Enregistrements.empty() ? f.TailleDisque : f.Enregistrements.rbegin()->first + f.TailleDisque;
+    std::string enregistrement(disque.substr(0, f.TailleDisque));
+    enregistrement.resize(f.TailleDisque, '\0');
+    f.DernierIdentifiant = std::max(f.DernierIdentifiant, LireU32LE(enregistrement.data()));
+    f.Enregistrements[position] = std::move(enregistrement);
+    return position;
+}
+
+const std::map<uint32_t, std::string> &TBaseSimulee::Enregistrements(uint32_t numeroRegistre) const
+{
+    static const std::map<uint32_t, std::string> aucun;
+    if (numeroRegistre < 1 || numeroRegistre > fichiers_.size())
+        return aucun;
+    return fichiers_[numeroRegistre - 1].Enregistrements;
+}
+
+TBaseSimulee::Fichier *TBaseSimulee::FichierDuModule(uint8_t module, uint32_t &numero)
+{
+    for (uint32_t n = 1; n <= NombreLignesRegistre && module != 0; ++n)
+        if (OperationsDeLigne(n).Description->Module == module) {
+            numero = n;
+            return &fichiers_[n - 1];
+        }
+    return nullptr;
+}
+
+std::map<uint32_t, std::string>::iterator TBaseSimulee::ParIdentifiant(Fichier &fichier, uint32_t identifiant)
+{
+    return std::find_if(fichier.Enregistrements.begin(), fichier.Enregistrements.end(),
+                        [identifiant](const auto &e) { return LireU32LE(e.second.data()) == identifiant; });
+}
+
+std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code, uint32_t parametre,
+                                                                 std::string_view arguments)
+{
+    uint32_t numero = 0;
+    Fichier *fichier = FichierDuModule(ModuleCommande(code), numero);
+    if (fichier == nullptr)
+        return std::nullopt;
+    const DescriptionTable &description = *OperationsDeLigne(numero).Description;
+    ReponseRequeteSimulee reponse;
+    reponse.Statut = 1;
+    switch (OperationCommande(code)) {
+    case 0x0100: {
+        if (parametre != 0 || description.ArgumentsCreation.empty() ||
+            arguments.size() != description.TailleArgumentsCreation)
+            return std::nullopt;
+        std::string disque(fichier->TailleDisque, '\0');
+        const uint32_t identifiant = ++fichier->DernierIdentifiant;
+        EcrireU32LE(disque.data(), identifiant);
+        for (const SegmentArguments &s : description.ArgumentsCreation)
+            disque.replace(s.Disque, s.Longueur, arguments.substr(s.Argument, s.Longueur));
+        const uint32_t position = Ajouter(numero, disque);
+        reponse.Ordres.push_back({0, numero, position, disque});
+        reponse.Donnees.resize(4);
+        EcrireU32LE(reponse.Donnees.data(), identifiant);
+        return reponse;
+    }
+    case 0x0200: {
+        if (arguments.size() != fichier->TailleDisque)
+            return std::nullopt;
+        auto it = ParIdentifiant(*fichier, parametre);
+        if (it == fichier->Enregistrements.end()) {
+            reponse.Statut = 0;
+            return reponse;
+        }
+        it->second = std::string(arguments);
+        EcrireU32LE(it->second.data(), parametre);
+        reponse.Ordres.push_back({1, numero, it->first, it->second});
+        return reponse;
+    }
+    case 0x0300: {
+        auto it = ParIdentifiant(*fichier, parametre);
+        if (it == fichier->Enregistrements.end()) {
+            reponse.Statut = 0;
+            return reponse;
+        }
+        reponse.Ordres.push_back({2, numero, it->first, std::string()});
+        fichier->Enregistrements.erase(it);
+        return reponse;
+    }
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,198 @@
+// The simulated main server's copy of the table files, and table commands
+// sent by our client component through it: a creation finds its new record
+// current when the reply comes, a whole record and a deletion come back as
+// orders.
+#include "tools/BaseSimulee.h"
+
+#include "base/AideTestsReplique.h"
+#include "base/KelMotifAbsence.h"
+#include "base/KelPeriode.h"
+#include "foundation/Messages.h"
+#include "foundation/Octets.h"
+#include "link/AideTestsReseau.h"
+#include "link/RequetesClient.h"
+#include "link/VclClient.h"
+#include "tables/UnitesTables.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using aide_replique::RepliqueDeTest;
+using aide_reseau::AttendreQue;
+
+namespace {
+
+std::string Periode(uint32_t identifiant, const char *libelle)
+{
+    EcrivainOctets d(28);
+    d.U32A(0, identifiant);
+    d.ChaineCourteA(4, libelle, 20);
+    d.U8A(25, 1);
+    return d.Prendre();
+}
+
+TEST(BaseSimuleeTest, RequestsGiveTheirOrdersAndReplies)
+{
+    InscrireUnitesTables();
+    TBaseSimulee base;
+    EXPECT_EQ(base.Ajouter(FichierPeriode, Periode(7, "T1")), 28u);
+    EXPECT_EQ(base.Ajouter(FichierPeriode, Periode(3, "T2")), 56u);
+
+    // A creation: the next identifier of the file, the next place, the arguments at their places.
+    std::string arguments(24, '\0');
+    arguments.replace(0, 3, "\x02S2");
+    arguments[21] = 2;
+    auto r = base.TraiterRequete(CM_CREER_PERIODE, 0, arguments);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Statut, 1);
+    ASSERT_EQ(r->Donnees.size(), 4u);
+    EXPECT_EQ(LireU32LE(r->Donnees.data()), 8u);
+    ASSERT_EQ(r->Ordres.size(), 1u);
+    EXPECT_EQ(r->Ordres[0].Genre, 0);
+    EXPECT_EQ(r->Ordres[0].NumeroRegistre, uint32_t{FichierPeriode});
+    EXPECT_EQ(r->Ordres[0].Position, 84u);
+    LecteurOctets l(r->Ordres[0].Enregistrement);
+    EXPECT_EQ(l.U32A(0), 8u);
+    EXPECT_EQ(l.ChaineCourteA(4, 20), "S2");
+    EXPECT_EQ(l.U8A(25), 2);
+
+    // A whole record, then a deletion, of the record with identifier 3.
+    std::string nouveau = Periode(99, "Deuxi\xE8me");
+    r = base.TraiterRequete(CM_MODIFIER_PERIODE, 3, nouveau);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->Ordres.size(), 1u);
+    EXPECT_EQ(r->Ordres[0].Genre, 1);
+    EXPECT_EQ(r->Ordres[0].Position, 56u);
+    EXPECT_EQ(LireU32LE(r->Ordres[0].Enregistrement.data()), 3u) << "the identifier is the record's";
+    r = base.TraiterRequete(CM_SUPPRIMER_PERIODE, 3, {});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Ordres[0].Genre, 2);
+    EXPECT_EQ(r->Ordres[0].Position, 56u);
+    EXPECT_EQ(base.Enregistrements(FichierPeriode).size(), 2u);
+    r = base.TraiterRequete(CM_SUPPRIMER_PERIODE, 3, {});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Statut, 0) << "no record has that identifier any more";
+
+    // Requests it does not handle: a field setter, a table without commands, a module without table.
+    EXPECT_FALSE(base.TraiterRequete(CM_MODIFIER_LIBELLE_PERIODE, 7, "\x01X").has_value());
+    EXPECT_FALSE(base.TraiterRequete(CodeDeCommande(0x4E, 0x0100), 0, std::string(21, '\0')).has_value());
+    EXPECT_FALSE(base.TraiterRequete(CodeDeCommande(0x01, 0x0100), 0, {}).has_value());
+}
+
+TEST(BaseSimuleeTest, FilesAreReadFromTableBlocks)
+{
+    InscrireUnitesTables();
+    RepliqueDeTest replique;
+    CreerPeriodesParDefaut();
+    const std::string blocs = RepliqueDeTest::Ecrire();
+    TBaseSimulee base;
+    ASSERT_TRUE(base.ChargerBlocsTables(blocs));
+    ASSERT_EQ(base.Enregistrements(FichierPeriode).size(), 9u);
+    EXPECT_EQ(base.Enregistrements(FichierPeriode).rbegin()->first, 9 * 28u);
+    EXPECT_TRUE(base.Enregistrements(FichierNiveau).empty());
+    EXPECT_FALSE(base.ChargerBlocsTables(blocs.substr(0, blocs.size() - 1)));
+}
+
+class CommandesParLeServeur : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemplirVersionProgramme(VersionProgramme);
+        puitsPrecedent_ = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+        OptionsServeurSimule options;
+        options.Graine = 99;
+        UtilisateurSimule spr;
+        spr.Code = "SPR";
+        spr.MotDePasse1 = "clef";
+        spr.NomConnexion = "Superviseur";
+        spr.MotDePasse2 = "secret";
+        spr.Libelle = spr.Nom = "Superviseur";
+        options.Utilisateurs = {spr};
+        std::string erreur;
+        ASSERT_TRUE(serveur_.Demarrer(options, &erreur)) << erreur;
+        serveur_.DefinirTraitementRequetes(
+            [this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
+                return base_.TraiterRequete(code, parametre, arguments);
+            });
+
+        client_ = std::make_unique<TIeClient>();
+        liaison_ = std::make_unique<TLiaisonRequetesClient>(*client_);
+        liaison_->Installer();
+        bool host = false, logue = false;
+        client_->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) {
+            host = true;
+        };
+        client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t) { logue = true; };
+        ASSERT_TRUE(client_->ConnecterServeur("127.0.0.1", std::to_string(serveur_.PortTcp()),
+                                              serveur_.Options().Version));
+        ASSERT_TRUE(AttendreQue([&] { return host; }));
+        client_->ModeConnexionDemande = DemandeModif;
+        client_->MemoriserIdentite(client_->NumeroConnexionServeur(), "SPR", "clef", "Superviseur", "secret");
+        ASSERT_TRUE(AttendreQue([&] { return logue && !serveur_.ConnexionsLoguees().empty(); }));
+        client_->SurReceptionHostServeur = nullptr;
+        client_->SurReponseLogin = nullptr;
+    }
+    void TearDown() override
+    {
+        liaison_.reset();
+        client_.reset();
+        for (const DefautProtocole &d : serveur_.Defauts())
+            ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
+        DefinirPuitsMessages(puitsPrecedent_);
+    }
+
+    struct Inscription {
+        Inscription() { InscrireUnitesTables(); }
+    } inscription_;
+    RepliqueDeTest replique_;
+    TBaseSimulee base_;
+    TServeurSimule serveur_;
+    std::unique_ptr<TIeClient> client_;
+    std::unique_ptr<TLiaisonRequetesClient> liaison_;
+    PuitsMessages puitsPrecedent_;
+};
+
+TEST_F(CommandesParLeServeur, ACreationMakesItsNewRecordCurrent)
+{
+    ASSERT_TRUE(ModificationsViaServeur());
+    ASSERT_TRUE(CreerPeriode("Premier trimestre", 1, 0, 0));
+    EXPECT_EQ(TablePeriode::Nombre(), 1u);
+    EXPECT_EQ(TablePeriode::Courant().Identifiant, 1u);
+    EXPECT_EQ(LireChaineCourte(TablePeriode::Courant().Libelle, 20), "Premier trimestre");
+    EXPECT_EQ(TablePeriode::Courant().PositionDansFichier, 28u);
+    EXPECT_EQ(IdentifiantsBase[0][33], 0u) << "the identifier is the main server's";
+    EXPECT_EQ(replique_.Marques, 0);
+
+    ASSERT_TRUE(CreerPeriode("Second trimestre", 1, 1, 0));
+    EXPECT_EQ(TablePeriode::Courant().Identifiant, 2u);
+    EXPECT_EQ(TablePeriode::Numero(), 2u);
+}
+
+TEST_F(CommandesParLeServeur, AWholeRecordAndADeletionComeBackAsOrders)
+{
+    ASSERT_TRUE(CreerMotifAbsence("MALADIE"));
+    EnregistrementMotifAbsence motif = TableMotifAbsence::Courant();
+    motif.Couleur = 0x00FF00;
+    EcrireChaineCourte(motif.Code, 2, "MA");
+    ASSERT_TRUE(ModifierMotifAbsence(motif));
+    ASSERT_TRUE(TableMotifAbsence::ChercherParIdentifiant(1));
+    EXPECT_EQ(TableMotifAbsence::Courant().Couleur, 0x00FF00u);
+    EXPECT_EQ(LireChaineCourte(TableMotifAbsence::Courant().Code, 2), "MA");
+
+    TableMotifAbsence::CommandeSuppression(CM_SUPPRIMER_MOTIFABSENCE);
+    EXPECT_EQ(TableMotifAbsence::Nombre(), 0u);
+    EXPECT_TRUE(base_.Enregistrements(FichierMotifAbsence).empty());
+}
+
+TEST_F(CommandesParLeServeur, LosingTheLinkEndsAWaitingCommand)
+{
+    serveur_.RepondreAuxRequetes(false);
+    serveur_.DefinirTraitementRequetes(nullptr);
+    QTimer::singleShot(50, [this] { serveur_.CouperConnexion(); });
+    EXPECT_FALSE(CreerPeriode("Jamais", 1, 0, 0));
+    EXPECT_EQ(TablePeriode::Nombre(), 0u);
+}
+
+} // namespace
