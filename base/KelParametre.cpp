@@ -6,8 +6,10 @@
 #include "foundation/Octets.h"
 #include "foundation/Utilitaires.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 std::array<TypeParametresBase, NombreBases> ParametresBase{};

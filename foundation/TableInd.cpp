@@ -3,6 +3,7 @@
 #include "foundation/Stockage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -21,6 +22,21 @@ constexpr size_t AvantTampon = 16;
 constexpr size_t Marge = 256;
 
 thread_local int32_t StatutTableIndexee = 0;
+
+// Blocks come zero-filled from calloc: large ones are fresh pages that the
+// system fills only when touched, so a table that stays small costs little.
+struct LibererOctets {
+    void operator()(uint8_t *p) const { std::free(p); }
+};
+using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
+
+OctetsZeros AllouerZeros(size_t taille)
+{
+    void *p = std::calloc(1, taille);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return OctetsZeros(static_cast<uint8_t *>(p));
+}
 
 ResultatTable Fixer(int32_t statut, bool reussi)
 {
@@ -201,7 +217,7 @@ struct DescripteurIndex {
 
 struct Bloc {
     uint32_t Vivants = 0;
-    std::unique_ptr<uint8_t[]> Stockage;
+    OctetsZeros Stockage;
 };
 
 } // namespace
@@ -359,7 +375,7 @@ bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint
 void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
-    bloc.Stockage = std::make_unique<uint8_t[]>(static_cast<size_t>(t.TailleBloc) + Marge);
+    bloc.Stockage = AllouerZeros(static_cast<size_t>(t.TailleBloc) + Marge);
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }

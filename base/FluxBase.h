@@ -1,0 +1,53 @@
+// The base stream and the user-information stream.
+//
+// A base received from the main server is a 256-byte base name
+// (string[255]), the header block and 125 table blocks, each block framed by
+// an int32 length; each table block is opened by one record of all 0xFF
+// bytes. The stream this program writes back lacks the name. The
+// user-information stream is one size-framed block whose content belongs to
+// the user-information hooks. Layouts in doc/base-stream.md.
+#pragma once
+
+#include "foundation/Fichiers.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The name of the base last read (the first 256 bytes of the stream).
+extern std::string NomBaseFlux;
+
+// The user-information hooks: the content of a non-empty block (rewound),
+// the filling of the block to send, and the call for an empty block.
+extern std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur;
+extern std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
+extern std::function<void()> CrochetInfosUtilisateurVides;
+
+// Told (block index 0 .. 124, 124) before each table block is read or
+// written; the link data module turns it into its progress window.
+extern std::function<void(int32_t position, int32_t taille)> ProgressionFluxBase;
+
+enum class ResultatLectureBase : uint8_t {
+    Lue,          // the base is read: its tables hold its records
+    Incompatible, // a header of another version: the tables are left as they were
+    Incomplete,   // the stream ends early, a length runs past it, or the header is
+                  // damaged: the base is not loaded
+};
+
+// Reads a base stream as received. The per-base parameters and the
+// identifier counters are reset first; once the header is sound every table
+// of base 0 is created afresh and registered, and each table block read into
+// its table (records all 0xFF are free places; refused records are counted
+// in `refus` and journalled).
+ResultatLectureBase LireFluxBase(TFlux &source, uint32_t *refus = nullptr);
+// Writes the current base (header block, then the 125 table blocks; no
+// name). The records take the positions S, 2S, 3S ... of their table in
+// physical order. False when a table file is not registered or the
+// destination refuses bytes.
+bool EcrireFluxBase(TFlux &destination);
+// The 256-byte name part of a stream as received.
+void EcrireNomBaseFlux(TFlux &destination, const std::string &nom);
+
+// False when the block's length runs past the stream (nothing is called).
+bool LireFluxInfosUtilisateur(TFlux &source);
+void EcrireFluxInfosUtilisateur(TFlux &destination);

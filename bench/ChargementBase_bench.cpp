@@ -1,0 +1,133 @@
+// Loading a whole base: the demo base made for 2,000 pupils, compressed as
+// the main server sends it, read by the base reader (every table created
+// afresh, registered, every record converted and inserted) beside zlib
+// alone inflating the same stream. The ratio is printed after the runs.
+#include "base/FluxBase.h"
+#include "base/ToutesTables.h"
+#include "foundation/Traduc.h"
+#include "tools/DemoBase.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t ElevesBench = 2000;
+
+struct Flux {
+    std::string Clair;
+    std::string Comprime;
+    uint32_t Enregistrements = 0;
+};
+
+const Flux &LeFlux()
+{
+    static const Flux flux = [] {
+        Flux f;
+        OptionsBaseDemo options;
+        options.Eleves = ElevesBench;
+        ResumeBaseDemo resume;
+        f.Clair = FluxBaseDemo(options, &resume);
+        f.Enregistrements = resume.Total;
+        uLongf taille = compressBound(static_cast<uLong>(f.Clair.size()));
+        f.Comprime.resize(taille);
+        compress2(reinterpret_cast<Bytef *>(f.Comprime.data()), &taille,
+                  reinterpret_cast<const Bytef *>(f.Clair.data()), static_cast<uLong>(f.Clair.size()),
+                  Z_DEFAULT_COMPRESSION);
+        f.Comprime.resize(taille);
+        return f;
+    }();
+    return flux;
+}
+
+std::string Inflater(const Flux &f)
+{
+    std::string clair(f.Clair.size(), '\0');
+    uLongf taille = static_cast<uLongf>(clair.size());
+    if (uncompress(reinterpret_cast<Bytef *>(clair.data()), &taille,
+                   reinterpret_cast<const Bytef *>(f.Comprime.data()), static_cast<uLong>(f.Comprime.size())) != Z_OK)
+        clair.clear();
+    return clair;
+}
+
+void Inflation_Zlib(benchmark::State &etat)
+{
+    const Flux &f = LeFlux();
+    for (auto _ : etat) {
+        std::string clair = Inflater(f);
+        benchmark::DoNotOptimize(clair.data());
+    }
+    etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations() * f.Clair.size()));
+}
+
+void Chargement_LireFluxBase(benchmark::State &etat)
+{
+    const Flux &f = LeFlux();
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        TFluxMemoire flux(f.Clair);
+        etat.ResumeTiming();
+        if (LireFluxBase(flux) != ResultatLectureBase::Lue) {
+            etat.SkipWithError("the base was not read");
+            break;
+        }
+    }
+    etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations() * f.Clair.size()));
+}
+
+BENCHMARK(Inflation_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
+
+class Rapporteur : public benchmark::ConsoleReporter {
+public:
+    Rapporteur() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                temps_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void AfficherRapport() const
+    {
+        const Flux &f = LeFlux();
+        const auto a = temps_.find("Chargement_LireFluxBase"), b = temps_.find("Inflation_Zlib");
+        std::printf("\nDemo base for %u pupils: %zu bytes (%zu compressed), %u records\n", ElevesBench,
+                    f.Clair.size(), f.Comprime.size(), f.Enregistrements);
+        if (a == temps_.end() || b == temps_.end() || b->second <= 0)
+            return;
+        const double rapport = a->second / b->second;
+        std::printf("  load %.3f ms, inflate %.3f ms: %.2fx (aim: within 3x: %s)\n", a->second, b->second, rapport,
+                    rapport <= 3 ? "met" : "NOT met");
+    }
+
+private:
+    std::map<std::string, double> temps_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ChargerTraductions(true, false);
+    LeFlux();
+    Rapporteur rapporteur;
+    benchmark::RunSpecifiedBenchmarks(&rapporteur);
+    rapporteur.AfficherRapport();
+    benchmark::Shutdown();
+    LibererToutesTablesBase0();
+    return 0;
+}

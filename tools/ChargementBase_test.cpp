@@ -1,0 +1,193 @@
+// The demo base, and a whole base loaded end to end: main-server-sim is
+// started as a process with the demo base; our client component connects on
+// 127.0.0.1, logs in, receives the base and the user-information streams and
+// reads them with the base reader, as the link data module does; the loaded
+// tables hold the demo rows.
+#include "tools/DemoBase.h"
+
+#include "base/EnTeteBase.h"
+#include "base/FluxBase.h"
+#include "base/KelNiveau.h"
+#include "base/KelParametre.h"
+#include "base/KelPeriode.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Messages.h"
+#include "foundation/Utilisateurs.h"
+#include "link/AideTestsReseau.h"
+#include "link/NetFile.h"
+#include "link/NetModif.h"
+#include "link/VclClient.h"
+#include "tables/KelJourFerie.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using aide_reseau::AttendreQue;
+
+namespace {
+
+// The stream without its 256-byte name, as this program writes a base.
+std::string SansNom(const std::string &flux) { return flux.substr(256); }
+
+std::string FluxEcrit()
+{
+    TFluxMemoire flux;
+    EXPECT_TRUE(EcrireFluxBase(flux));
+    return flux.Octets();
+}
+
+const OptionsBaseDemo &Demo()
+{
+    static const OptionsBaseDemo options;
+    return options;
+}
+
+} // namespace
+
+TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
+{
+    ResumeBaseDemo resume;
+    const std::string flux = FluxBaseDemo(Demo(), &resume);
+    EXPECT_EQ(FluxBaseDemo(Demo()), flux);
+    OptionsBaseDemo autre = Demo();
+    autre.Graine = 2;
+    EXPECT_NE(FluxBaseDemo(autre), flux) << "the seed reaches the scrambled blocks";
+
+    EXPECT_EQ(resume.Enregistrements[FichierPeriode - 1], 9u);
+    EXPECT_EQ(resume.Enregistrements[FichierNiveau - 1], 8u);
+    EXPECT_EQ(resume.Enregistrements[FichierJourFerie - 1], std::size(Vacances));
+    EXPECT_GT(resume.Enregistrements[FichierMotifAbsence - 1], 0u);
+    EXPECT_GT(resume.Enregistrements[FichierLettreType - 1], 0u);
+    EXPECT_GT(resume.Enregistrements[FichierBulletin - 1], 0u);
+
+    LibererToutesTablesBase0();
+    TFluxMemoire lecture(flux);
+    uint32_t refus = 1;
+    ASSERT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
+    EXPECT_EQ(refus, 0u);
+    EXPECT_EQ(ResumerBase().Enregistrements, resume.Enregistrements);
+    HorlogeManuelle horloge(Demo().Date);
+    GardeHorloge garde(&horloge);
+    EXPECT_EQ(FluxEcrit(), SansNom(flux));
+    LibererToutesTablesBase0();
+}
+
+namespace {
+
+class ChargementDeBout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemplirVersionProgramme(VersionProgramme);
+        puits_ = DefinirPuitsMessages([this](const DemandeMessage &d) {
+            messages_.push_back(d.Texte);
+            return ResultatParDefaut(d.Boutons);
+        });
+        flux_ = FluxBaseDemo(Demo(), &resume_);
+        ASSERT_TRUE(EcrireFichierSur(dossier_ / "demo.base", flux_));
+        ASSERT_TRUE(EcrireFichierSur(dossier_ / "comptes.txt",
+                                     "[group]\nname=Administration\nkind=1\n\n"
+                                     "[user]\ncode=SPR\npassword1=clef-spr\nlogin-name=\npassword2=SECRET\n"
+                                     "group=1\nlabel=Superviseur\nname=Superviseur\n",
+                                     0600));
+        // Whatever the tables hold now must come from the stream.
+        LibererToutesTablesBase0();
+        ParametresCourants() = TypeParametresBase{};
+
+        serveur_.setProgram(VARENTO_SERVEUR_SIMULE);
+        serveur_.setArguments({"--base", QString::fromStdString(dossier_ / "demo.base"), "--users",
+                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7"});
+        serveur_.setProcessChannelMode(QProcess::SeparateChannels);
+        serveur_.start();
+        ASSERT_TRUE(serveur_.waitForStarted(10000)) << serveur_.errorString().toStdString();
+        std::string sortie;
+        ASSERT_TRUE(AttendreQue(
+            [&] {
+                sortie += serveur_.readAllStandardOutput().toStdString();
+                return sortie.find("udp-port") != std::string::npos;
+            },
+            10000))
+            << "main-server-sim printed: " << sortie << serveur_.readAllStandardError().toStdString();
+        const size_t tcp = sortie.find("tcp-port ");
+        ASSERT_NE(tcp, std::string::npos);
+        portTcp_ = std::stoi(sortie.substr(tcp + 9));
+    }
+    void TearDown() override
+    {
+        client_.reset();
+        serveur_.terminate();
+        if (!serveur_.waitForFinished(5000))
+            serveur_.kill();
+        BaseChargee = false;
+        LibererToutesTablesBase0();
+        DefinirPuitsMessages(puits_);
+    }
+
+    RepertoireTemporaire dossier_;
+    QProcess serveur_;
+    int portTcp_ = 0;
+    std::unique_ptr<TIeClient> client_;
+    std::string flux_;
+    ResumeBaseDemo resume_;
+    std::vector<std::string> messages_;
+    PuitsMessages puits_;
+};
+
+} // namespace
+
+TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
+{
+    client_ = std::make_unique<TIeClient>();
+    bool host = false, infosLues = false;
+    std::optional<uint8_t> resultatLogin;
+    std::optional<ResultatLectureBase> lecture;
+    uint32_t refus = 99;
+    int blocs = 0;
+    client_->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) { host = true; };
+    client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t resultat) { resultatLogin = resultat; };
+    ProgressionFluxBase = [&](int32_t, int32_t) { ++blocs; };
+    // What the link data module does with the two streams.
+    client_->SurLireStream = [&](TFlux &flux, uint8_t genre, const std::string &) {
+        if (genre == StreamBase) {
+            lecture = LireFluxBase(flux, &refus);
+            BaseChargee = lecture == ResultatLectureBase::Lue;
+            if (BaseChargee)
+                client_->DemanderStream(StreamInfosUtilisateur);
+        } else if (genre == StreamInfosUtilisateur) {
+            infosLues = LireFluxInfosUtilisateur(flux);
+        }
+        return true;
+    };
+
+    ASSERT_TRUE(client_->ConnecterServeur("127.0.0.1", std::to_string(portTcp_), TypeVersion{"", 7, 0, 2, 0}));
+    ASSERT_TRUE(AttendreQue([&] { return host; }, 10000));
+    client_->MemoriserIdentite(client_->NumeroConnexionServeur(), "SPR", "clef-spr", "", "SECRET");
+    ASSERT_TRUE(AttendreQue([&] { return resultatLogin.has_value(); }, 10000));
+    ASSERT_EQ(*resultatLogin, LoginOk);
+    client_->DemanderStream(StreamBase);
+    ASSERT_TRUE(AttendreQue([&] { return infosLues; }, 30000)) << "base and user information not both read";
+    ProgressionFluxBase = nullptr;
+
+    ASSERT_EQ(lecture, ResultatLectureBase::Lue);
+    EXPECT_EQ(refus, 0u);
+    EXPECT_EQ(blocs, 125);
+    EXPECT_EQ(NombreFichiersRegistre(), 125u);
+    EXPECT_EQ(NomBaseFlux, Demo().Nom);
+    EXPECT_EQ(ResumerBase().Enregistrements, resume_.Enregistrements);
+    EXPECT_EQ(ResumerBase().Total, resume_.Total);
+    EXPECT_EQ(ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Ville), VilleDemo);
+    EXPECT_EQ(ParametresCourants().AnneeScolaire, "2025-2026");
+    EXPECT_TRUE(ChercherNiveauParNom("6EME"));
+    EXPECT_EQ(TablePeriode::Nombre(), 9u);
+    EXPECT_TRUE(EstJourFerie(EncoderDate(2025, 12, 24) + 0.5));
+    EXPECT_FALSE(EstJourFerie(EncoderDate(2026, 1, 5)));
+    EXPECT_TRUE(messages_.empty());
+
+    // What was read writes back as the demo base did.
+    HorlogeManuelle horloge(Demo().Date);
+    GardeHorloge garde(&horloge);
+    EXPECT_EQ(FluxEcrit(), SansNom(flux_));
+}

@@ -1,0 +1,63 @@
+// The demo school base: a small but realistic base made deterministically
+// with the program's own table code in local mode (the way a main server
+// would hold it) and written with the base writer, for the simulated main
+// server, the end-to-end tests and the benchmarks.
+//
+// It holds what the table units built so far can hold: the establishment
+// and the school year in the parameters, the nine periods, the levels, the
+// absence and lateness reasons, the letter templates, the report-card
+// layouts and the holidays of the year. Each table unit that arrives adds
+// its rows here (subjects and families, teachers, classes, pupils, groups,
+// services, marks, absences, parents, timetable, news, menus); tables
+// without a unit yet stay empty.
+#pragma once
+
+#include "base/ToutesTables.h"
+#include "foundation/Calendrier.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct OptionsBaseDemo {
+    std::string Nom = "Coll\xE8ge des Tilleuls";
+    // The day on which the base is made: its school year, and the time of
+    // its last save.
+    TDateTime Date = EncoderDate(2025, 10, 15) + 0.5;
+    // Pupils to enrol (with their classes, groups and marks) once the
+    // pupils' table unit exists.
+    uint32_t Eleves = 60;
+    // Seed of every random choice (scrambled blocks included).
+    uint64_t Graine = 1;
+};
+
+// What a reader of the base should find.
+struct ResumeBaseDemo {
+    std::array<uint32_t, NombreLignesRegistre> Enregistrements{}; // by registry place
+    uint32_t Total = 0;
+};
+
+// Makes the demo base in base 0: the table units of every folder take their
+// places, the parameters are reset, every table is created afresh and
+// registered, and the rows are created locally (whatever link is set).
+ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options);
+// The records of the tables of base 0 as they stand.
+ResumeBaseDemo ResumerBase();
+// The demo base as the main server sends it: the name, then the stream.
+// Made under the options' clock and seed, so the same options give the
+// same bytes.
+std::string FluxBaseDemo(const OptionsBaseDemo &options, ResumeBaseDemo *resume = nullptr);
+
+// The holidays of the demo school year (first day, last day, label).
+struct VacancesDemo {
+    int MoisDebut, JourDebut, MoisFin, JourFin;
+    const char *Libelle;
+};
+inline constexpr VacancesDemo Vacances[] = {
+    {10, 18, 11, 2, "Vacances de la Toussaint"},
+    {12, 20, 1, 4, "Vacances de No\xEBl"},
+    {2, 7, 2, 22, "Vacances d'hiver"},
+    {4, 4, 4, 19, "Vacances de printemps"},
+};
+// The establishment written in the parameters.
+inline constexpr const char *VilleDemo = "Saint-\xC9tienne";
