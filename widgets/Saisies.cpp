@@ -20,18 +20,6 @@ QPointer<ChampSaisie> gNumerique;
 uint8_t gDrapeaux = 0;
 TestSaisieEnCours gTest;
 
-TShiftState EtatModificateurs(Qt::KeyboardModifiers modificateurs)
-{
-    TShiftState shift = 0;
-    if (modificateurs & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modificateurs & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modificateurs & Qt::ControlModifier)
-        shift |= ssCtrl;
-    return shift;
-}
-
 bool EstRetour(int touche) { return touche == Qt::Key_Return || touche == Qt::Key_Enter; }
 
 void TexteNoir(QLineEdit *champ)
@@ -380,4 +368,22 @@ char SeparateurDecimal()
     const QString point = QLocale().decimalPoint();
     const char c = point.size() == 1 ? point.at(0).toLatin1() : '\0';
     return c != '\0' ? c : '.';
+}
+
+TShiftState EtatModificateurs(Qt::KeyboardModifiers modificateurs, Qt::MouseButtons boutons)
+{
+    TShiftState shift = 0;
+    if (modificateurs & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modificateurs & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modificateurs & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (boutons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (boutons & Qt::RightButton)
+        shift |= ssRight;
+    if (boutons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
 }

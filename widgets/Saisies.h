@@ -40,6 +40,8 @@ inline constexpr TShiftState ssLeft = 1u << 3;
 inline constexpr TShiftState ssRight = 1u << 4;
 inline constexpr TShiftState ssMiddle = 1u << 5;
 inline constexpr TShiftState ssDouble = 1u << 6;
+// The state of a Qt event's modifiers and buttons.
+TShiftState EtatModificateurs(Qt::KeyboardModifiers modificateurs, Qt::MouseButtons boutons = Qt::NoButton);
 
 // Decides whether a key (a Qt key code) ends the entry and with which final
 // key. `auDebut`: the caret is at 0 with no selection; `toutSelectionne`: the

@@ -1,5 +1,6 @@
 #include "widgets/vclliste.h"
 
+#include "widgets/Saisies.h"
 #include "widgets/VclFanto.h"
 
 #include <QBitmap>
@@ -13,24 +14,6 @@
 #include <QToolTip>
 
 namespace {
-
-TShiftState EtatModificateurs(Qt::KeyboardModifiers modificateurs, Qt::MouseButtons boutons)
-{
-    TShiftState shift = 0;
-    if (modificateurs & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modificateurs & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modificateurs & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (boutons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (boutons & Qt::RightButton)
-        shift |= ssRight;
-    if (boutons & Qt::MiddleButton)
-        shift |= ssMiddle;
-    return shift;
-}
 
 bool BoutonSouris(Qt::MouseButton qt, TMouseButton &bouton)
 {
