@@ -3,7 +3,7 @@
 // ready-made callbacks of the table walkers.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 #include "foundation/LongSet.h"
 
 #include <cstddef>

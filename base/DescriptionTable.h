@@ -1,6 +1,6 @@
 // What describes one entity table: its memory record, its on-disk record,
 // its indexes and its place in the registration order. Every table unit
-// gives one constant descriptor (see TableEntite.h); everything generic
+// gives one constant descriptor (see EntityTable.h); everything generic
 // (creation, converters, lookups, walkers, commands) is driven by it.
 //
 // Memory record: a trivially copyable struct that begins with

@@ -3,7 +3,7 @@
 // display options and the reference mark drawn on the card.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 
 #include <array>
 #include <string_view>
@@ -90,7 +90,7 @@ struct DescripteurBulletin {
     static constexpr uint32_t TailleArgumentsCreation = 21;
     static void ApresChargement();
 };
-using TableBulletin = TableEntite<DescripteurBulletin>;
+using TableBulletin = EntityTable<DescripteurBulletin>;
 
 // The labels of the orientation steps on report cards, steps 0 .. 6.
 extern const std::array<const char *, NombreEtapesOrientation> LibellesEtapesOrientation;

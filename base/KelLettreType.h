@@ -1,7 +1,7 @@
 // Letter templates: the models of the letters sent to families and staff.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
 
 #include <string_view>
@@ -68,7 +68,7 @@ struct DescripteurLettreType {
     static constexpr uint32_t TailleArgumentsCreation = 304;
     static void ApresChargement();
 };
-using TableLettreType = TableEntite<DescripteurLettreType>;
+using TableLettreType = EntityTable<DescripteurLettreType>;
 
 // The title is cut to 20 characters. True when created (the new template current).
 bool CreerLettreType(std::string_view titre, uint8_t categorie, int32_t lettreSuivante, uint32_t delai,

@@ -3,7 +3,7 @@
 // used to notify the family.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 
 #include <string_view>
 
@@ -61,7 +61,7 @@ struct DescripteurMotifAbsence {
     static constexpr uint32_t TailleArgumentsCreation = 29;
     static void ApresChargement();
 };
-using TableMotifAbsence = TableEntite<DescripteurMotifAbsence>;
+using TableMotifAbsence = EntityTable<DescripteurMotifAbsence>;
 
 struct DescripteurMotifRetard {
     using Enregistrement = EnregistrementMotifRetard;
@@ -88,7 +88,7 @@ struct DescripteurMotifRetard {
     static constexpr uint32_t TailleArgumentsCreation = 29;
     static void ApresChargement();
 };
-using TableMotifRetard = TableEntite<DescripteurMotifRetard>;
+using TableMotifRetard = EntityTable<DescripteurMotifRetard>;
 
 // The label is cut to 28 characters. True when created (the new reason current).
 bool CreerMotifAbsence(std::string_view libelle);

@@ -3,7 +3,7 @@
 // is empty.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 
 #include <string>
 #include <string_view>
@@ -43,7 +43,7 @@ struct DescripteurNiveau {
     static void Defauts(EnregistrementNiveau &niveau) { niveau.Modifiable = 1; }
     static void ApresChargement();
 };
-using TableNiveau = TableEntite<DescripteurNiveau>;
+using TableNiveau = EntityTable<DescripteurNiveau>;
 
 // The eight default rows (the placeholder, then "6EME" ... "TERMINALE"),
 // each not modifiable; sent to the main server as one command.

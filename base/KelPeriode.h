@@ -6,7 +6,7 @@
 // trimesters, 4 and 5 the semesters, 6 the year, 7 to 9 out of cycle.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
 #include "foundation/LongSet.h"
 
@@ -57,7 +57,7 @@ struct DescripteurPeriode {
     static constexpr uint32_t TailleArgumentsCreation = 24;
     static void ApresChargement();
 };
-using TablePeriode = TableEntite<DescripteurPeriode>;
+using TablePeriode = EntityTable<DescripteurPeriode>;
 static_assert(offsetof(EnregistrementPeriode, Index) == offsetof(EnregistrementPeriode, Genre) + 1,
               "index 4 keys the kind and the index together");
 

@@ -5,7 +5,7 @@
 #include "base/KelMotifAbsence.h"
 #include "base/KelNiveau.h"
 #include "base/KelPeriode.h"
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 #include "foundation/Octets.h"
 #include "link/NetFile.h"
 
@@ -34,7 +34,7 @@ std::function<void()> &Marque()
 
 template <size_t... I> std::array<const OperationsTable *, NombreLignesRegistre> TablesBrutes(std::index_sequence<I...>)
 {
-    return {&TableEntite<DescripteurBrut<I + 1>>::Operations()...};
+    return {&EntityTable<DescripteurBrut<I + 1>>::Operations()...};
 }
 
 // The unit of every place: the raw tables, then the units of this folder.

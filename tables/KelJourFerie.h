@@ -2,7 +2,7 @@
 // come only from the base stream and the main server's orders.
 #pragma once
 
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
 
 struct EnregistrementJourFerie {
@@ -34,7 +34,7 @@ struct DescripteurJourFerie {
     };
     static constexpr int32_t IndexPosition = 4;
 };
-using TableJourFerie = TableEntite<DescripteurJourFerie>;
+using TableJourFerie = EntityTable<DescripteurJourFerie>;
 
 // True when the date (time of day included) lies in a holiday, bounds
 // included: noon of a holiday's last day is after it. Position kept.

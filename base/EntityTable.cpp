@@ -1,4 +1,4 @@
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 
 #include "foundation/Octets.h"
 #include "link/NetClient.h"

@@ -1,4 +1,4 @@
-#include "base/TableEntite.h"
+#include "base/EntityTable.h"
 
 #include "base/AideTestsReplique.h"
 #include "base/KelLettreType.h"

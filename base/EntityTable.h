@@ -22,7 +22,7 @@
 //       static void AvantOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t);
 //       static void ApresOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t);
 //   };
-//   using TablePeriode = TableEntite<DescripteurPeriode>;
+//   using TablePeriode = EntityTable<DescripteurPeriode>;
 //
 // and TablePeriode::CreerTable, ::ChercherParIdentifiant, ::EmpilerPosition
 // ... stand for CreerTablePeriode, ChercherPeriodeParIdentifiant,
@@ -96,7 +96,7 @@ bool ParcourirTableEntite(TableIndexee table, const uint32_t &generation, const 
 
 // ---------------------------------------------------------------- the template
 
-template <class D> class TableEntite {
+template <class D> class EntityTable {
 public:
     using Enregistrement = typename D::Enregistrement;
 
