@@ -1,6 +1,8 @@
 # One-command set-up, build, test and run.
 #   make test   installs what is missing, builds everything and runs every test
-#   make run    installs, builds and starts the program
+#   make run    installs, builds and starts the demo: the simulated main
+#               server with the demo base, and the program, which connects,
+#               logs in and loads the base (Ctrl+C stops both)
 #   make bench  builds and runs the benchmarks
 #   make fuzz   builds the link's libFuzzer target with clang and runs it
 #               for FUZZ_SECONDS seconds (not part of make test)
@@ -27,7 +29,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@scripts/run
+	@BUILD=$(BUILD) scripts/run
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches

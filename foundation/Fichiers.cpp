@@ -228,8 +228,10 @@ bool LireFichier(const std::string &chemin, std::string &contenu)
 
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits)
 {
-    std::string temporaire = chemin + ".tmp";
-    int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(droits));
+    // A fresh temporary name, created exclusively: never an existing file
+    // of that name, nor what a link of that name points to.
+    std::string temporaire = chemin + ".XXXXXX";
+    int fd = ::mkostemp(temporaire.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     size_t ecrits = 0;

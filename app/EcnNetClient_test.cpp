@@ -1,0 +1,429 @@
+// The link data module with a fake client component: the login answers,
+// the granted status, the disconnections announced by the main server,
+// exclusive use by another client, the streams and the pushed requests.
+#include "app/EcnNetClient.h"
+
+#include "app/ChampsConnexion.h"
+#include "app/EcnGlobale.h"
+#include "app/EcnIdentification.h"
+#include "app/EcnPrincipalServeurHttp.h"
+#include "base/FluxBase.h"
+#include "base/KelParametre.h"
+#include "base/ToutesTables.h"
+#include "foundation/Commandes.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
+#include "foundation/Journal.h"
+#include "foundation/Messages.h"
+#include "foundation/Octets.h"
+#include "foundation/Patience.h"
+#include "foundation/Traduc.h"
+#include "foundation/Utilisateurs.h"
+#include "foundation/Utilitaires.h"
+#include "link/EtatConnexion.h"
+#include "link/NetFile.h"
+#include "link/NetModif.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The client component as the module sees it: everything it does is recorded.
+class OperationsFactices : public TOperationsLiaison {
+public:
+    bool Actif = true;
+    bool Scellee = true;
+    int32_t Connexion = 7;
+    bool Exclusif = false;
+    std::string Code = "INV";
+    std::vector<uint8_t> Streams;
+    std::vector<int32_t> Deconnexions;
+    std::vector<std::pair<uint32_t, std::string>> Messages;
+
+    bool TcpActif() const override { return Actif; }
+    bool LiaisonScellee() const override { return Scellee; }
+    int32_t NumeroConnexionServeur() const override { return Connexion; }
+    bool ClientExclusif() const override { return Exclusif; }
+    std::string CodeUtilisateur() const override { return Code; }
+    void DemanderStream(uint8_t genre) override { Streams.push_back(genre); }
+    void DeconnecterLogin(int32_t connexion) override { Deconnexions.push_back(connexion); }
+    bool EnvoyerMessage(uint32_t code, std::string_view donnees) override
+    {
+        Messages.emplace_back(code, std::string(donnees));
+        return true;
+    }
+};
+
+// The main window's connection fields, with every step set.
+class ChampsEnregistres : public TChampsConnexion {
+public:
+    std::vector<uint8_t> Etapes;
+    void DefinirEtapeConnexion(uint8_t etape) override
+    {
+        TChampsConnexion::DefinirEtapeConnexion(etape);
+        Etapes.push_back(etape);
+    }
+};
+
+std::string LivreTraductions()
+{
+    std::string livre;
+    LireFichier(RepertoireApplication() + "KELT70FR", livre);
+    return livre;
+}
+
+struct NetClient : ::testing::Test {
+    std::string livre = LivreTraductions();
+    RepertoireTemporaire repertoire{true};
+    HorlogeManuelle horloge{45000.0};
+    GardeHorloge gardeHorloge{&horloge};
+    std::vector<DemandeMessage> messages;
+    std::vector<std::string> journal;
+    PuitsMessages puitsMessages;
+    PuitsJournal puitsJournal;
+    ChampsEnregistres champs;
+    OperationsFactices client;
+    std::unique_ptr<TFicheNetClient> module;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(livre.empty()) << "KELT70FR beside the test program";
+        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
+        LibererTraductions();
+        puitsMessages = DefinirPuitsMessages([this](const DemandeMessage &d) {
+            messages.push_back(d);
+            return ResultatParDefaut(d.Boutons);
+        });
+        puitsJournal = DefinirPuitsJournal([this](const std::string &ligne) { journal.push_back(ligne); });
+        module = std::make_unique<TFicheNetClient>(champs);
+        module->DefinirOperations(&client);
+        ModeModification = false;
+        RecalculerModeConnexion();
+        ProfesseurConnecte = 0;
+        champs.Etapes.clear();
+    }
+    void TearDown() override
+    {
+        module.reset();
+        DefinirPuitsMessages(puitsMessages);
+        DefinirPuitsJournal(puitsJournal);
+        LibererTraductions();
+        ModeModification = false;
+        RecalculerModeConnexion();
+        DefinirSiteDisponible(true);
+        BaseChargee = false;
+        LibererToutesTablesBase0();
+        LibererRegistreFichiers();
+    }
+    void Loguer(uint8_t statut = AutoriseModif)
+    {
+        module->ClientSurReponseLogin(7, 0, statut, LoginOk);
+        champs.Etapes.clear();
+    }
+};
+
+TEST_F(NetClient, LoginAnswers)
+{
+    const std::string incorrects = Traduire("EcnIdentificationIdentifiantsOuMotsDePasseIncorrects") + "\\crlf\\" +
+                                   Traduire("EcnNetClientAccesBaseImpossible") + "\\crlf\\\\crlf\\" +
+                                   Traduire("EcnIdentificationVeuillezRecommencer");
+    struct Cas {
+        uint8_t resultat;
+        uint8_t etape;        // the step set
+        std::string message;  // the text shown ("" = none)
+        bool refusVu;         // message 0x30002 sent
+        bool deconnexion;     // the login given up (fatal)
+    };
+    const std::vector<Cas> cas = {
+        {LoginOk, 9, "", false, false},
+        {UtilisateurDejaLogue, 5, Traduire("EcnIdentificationLoginDejaLogue"), false, false},
+        {LoginDejaConnecte, 5, "", false, false},
+        {MotDePasseIncorrect, 5, incorrects, true, false},
+        {LoginInconnu, 5, incorrects, true, false},
+        {ConnexionInternetInterdite, 5, Traduire("EcnIdentificationConnexionInternetInterdite"), false, false},
+        {ConnexionRefusee, 0, Traduire("EcnIdentificationConnexionHTTPRefusee"), false, true},
+        {ConnexionPointNetRefusee, 0, Traduire("EcnIdentificationAdresseIPServeurHTTPNonAutorisee"), false, true},
+        {ResultatLoginSansReponse, 5, "", false, false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(static_cast<int>(c.resultat));
+        messages.clear();
+        client.Messages.clear();
+        client.Deconnexions.clear();
+        champs.Etapes.clear();
+        module->ClientSurReponseLogin(7, 0, c.resultat == LoginOk ? AutoriseModif : NonAutorise, c.resultat);
+        EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{c.etape});
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_FALSE(c.message.empty());
+            EXPECT_EQ(messages[0].Texte, c.message);
+        }
+        EXPECT_EQ(client.Messages.size(), c.refusVu ? 1u : 0u);
+        if (c.refusVu) {
+            EXPECT_EQ(client.Messages[0].first, CM_LOGIN_REFUSE_VU);
+            EXPECT_EQ(client.Messages[0].second, "");
+        }
+        EXPECT_EQ(client.Deconnexions, c.deconnexion ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+        EXPECT_EQ(module->LoginReussi(), c.resultat == LoginOk);
+    }
+    // The login screen's keys are in the translation file.
+    EXPECT_FALSE(Traduire("EcnNetClientAccesBaseImpossible").empty());
+}
+
+TEST_F(NetClient, GrantedStatusGivesTheConnectionMode)
+{
+    struct Cas {
+        uint8_t statut;
+        bool modification;
+        uint8_t mode;
+    };
+    for (const Cas &c : {Cas{AutoriseModif, true, 1}, Cas{AutoriseModifRestreinte, true, 1},
+                         Cas{AutoriseConsult, false, 2}, Cas{DemandeInvite, false, 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.statut));
+        module->ClientSurReponseLogin(7, 42, c.statut, LoginOk);
+        EXPECT_EQ(ModeModification, c.modification);
+        EXPECT_EQ(ModeConnexion, c.mode);
+        EXPECT_EQ(ProfesseurConnecte, 42u);
+        EXPECT_FALSE(UtilisateurSPR);
+    }
+    client.Code = "SPR";
+    module->ClientSurReponseLogin(7, 0, AutoriseModif, LoginOk);
+    EXPECT_TRUE(UtilisateurSPR);
+    EXPECT_EQ(ProfesseurConnecte, 0u);
+}
+
+TEST_F(NetClient, DisconnectionsAnnouncedByTheServer)
+{
+    struct Cas {
+        uint8_t cause;
+        std::string texte;
+        std::string titre;
+        int delai; // 0: no message
+    };
+    const std::string blacklistage =
+        Traduire("EcnNetClientBlacklistage") + "\\crlf\\" + Traduire("EcnNetClientBlacklistageReconnexionUlterieure");
+    std::string format = Traduire("EcnNetClientAdresseIpNonAutoriseeFormat");
+    ASSERT_NE(format.find("%s"), std::string::npos);
+    format.replace(format.find("%s"), 2, Traduire("EcnNetClientAdresseIpNonAutoriseeLeServeurHttp"));
+    const std::vector<Cas> cas = {
+        {MDA_Aucun, "", "", 0},
+        {MDA_Silencieux, "", "", 0},
+        {MDA_VersionsIncompatibles, "", "", 0},
+        {MDA_DeconnexionParAdministrateur, Traduire("EcnNetClientConnectionInterrompue"), "", 5000},
+        {MDA_ArretFonctionServeur, Traduire("EcnNetClientConnectionInterrompue"), "", 5000},
+        {MDA_AdresseIpInterdite, Traduire("EcnNetClientAdresseIpNonAutorisee"),
+         Traduire("EcnNetClientAdresseIpNonAutoriseeTitre"), 5000},
+        {MDA_AdresseIpInterditeACeTypeDeClient, format, "", 5000},
+        {MDA_AdresseIpBlacklistee, blacklistage, Traduire("EcnNetClientBlacklistageTitre"), 10000},
+    };
+    QWidget principale, autre;
+    DefinirFichePrincipaleApplication(&principale);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(static_cast<int>(c.cause));
+        messages.clear();
+        principale.show();
+        autre.show();
+        module->ReconnexionPasAvant = 0;
+        module->ClientDeconnexionApplicatif(c.cause, 1.0 / 24);
+        if (c.delai == 0) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_FALSE(messages[0].Texte.empty());
+            EXPECT_EQ(messages[0].Texte, c.texte);
+            EXPECT_EQ(messages[0].Titre, c.titre);
+            EXPECT_EQ(messages[0].DelaiMs, c.delai);
+        }
+        // Every other window is closed; the main window stays.
+        EXPECT_TRUE(principale.isVisible());
+        EXPECT_FALSE(autre.isVisible());
+        if (c.cause == MDA_AdresseIpBlacklistee)
+            EXPECT_DOUBLE_EQ(module->ReconnexionPasAvant, 45000.0 + 1.0 / 24); // one hour ahead
+        else
+            EXPECT_EQ(module->ReconnexionPasAvant, 0.0);
+    }
+    DefinirFichePrincipaleApplication(nullptr);
+}
+
+TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)
+{
+    Loguer();
+    BaseChargee = true;
+    module->ClientSurDesactivationTcp();
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
+    EXPECT_FALSE(BaseChargee);
+    EXPECT_FALSE(module->LoginReussi());
+    Loguer();
+    module->ClientSurDeconnexionServeur();
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
+    EXPECT_FALSE(module->LoginReussi());
+}
+
+TEST_F(NetClient, HostRecordsOfDiscoveryDoNotOpenTheLogin)
+{
+    EnregistrementServeurPresent serveur;
+    serveur.NomHost = "serveur-vie-scolaire";
+    module->ClientSurReceptionHostServeur(module->Client.Udp(), serveur);
+    EXPECT_TRUE(champs.Etapes.empty());
+    module->ClientSurReceptionHostServeur(module->Client.CommunicationTcp(), serveur);
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{5});
+    EXPECT_EQ(module->HostServeur, "serveur-vie-scolaire");
+    module->ClientConnexionServeur();
+    EXPECT_EQ(champs.Etapes.back(), 4);
+    EXPECT_TRUE(module->ClientVerifierVersionServeur(TypeVersion{"", 7, 0, 2, 99}));
+    EXPECT_FALSE(module->ClientVerifierVersionServeur(TypeVersion{"", 7, 0, 3, 12}));
+}
+
+TEST_F(NetClient, ExclusiveUseOfAnotherClient)
+{
+    Loguer(AutoriseModif);
+    ASSERT_TRUE(ModeModification);
+    // This client's own announcement, and a client-kind one, change nothing.
+    module->ClientSurChangementModeExclusif(true, GP_Serveur, 7, false, 0, client.Connexion, "moi");
+    module->ClientSurChangementModeExclusif(true, GP_Client, 7, false, 0, 12, "autre");
+    EXPECT_TRUE(ModeModification);
+    EXPECT_EQ(SiteDisponible, 1);
+
+    module->ClientSurChangementModeExclusif(true, GP_Serveur, 7, false, AE_CopieDeBase, 12, "poste 12");
+    EXPECT_FALSE(ModeModification);
+    EXPECT_EQ(ModeConnexion, ModeConnexionConsultation);
+    EXPECT_EQ(SiteDisponible, 0);
+    EXPECT_EQ(module->aInfosDemandeur, "poste 12");
+
+    // The end, not validated: modification back, no new base.
+    module->ClientSurChangementModeExclusif(false, GP_Serveur, 7, false, AE_CopieDeBase, 12, "poste 12");
+    EXPECT_TRUE(ModeModification);
+    EXPECT_EQ(ModeConnexion, ModeConnexionModification);
+    EXPECT_EQ(SiteDisponible, 1);
+    EXPECT_TRUE(client.Streams.empty());
+    EXPECT_FALSE(module->ReactiverServiceWeb);
+
+    // Validated: the base is asked again.
+    module->ClientSurChangementModeExclusif(true, GP_Serveur, 7, false, AE_CopieDeBase, 12, "");
+    module->ClientSurChangementModeExclusif(false, GP_Serveur, 7, true, AE_CopieDeBase, 12, "");
+    EXPECT_EQ(client.Streams, std::vector<uint8_t>{StreamBase});
+    EXPECT_TRUE(module->ReactiverServiceWeb);
+    EXPECT_TRUE(ModeModification);
+
+    // While this client holds exclusive use, another announcement is ignored.
+    client.Exclusif = true;
+    module->ClientSurChangementModeExclusif(true, GP_Serveur, 7, false, 0, 12, "");
+    EXPECT_TRUE(ModeModification);
+}
+
+TEST_F(NetClient, PushedRequestsNeedASuccessfulLoginOnASealedLink)
+{
+    EcrivainOctets e;
+    for (uint32_t i = 0; i < NombreCompteursIdentifiants; ++i)
+        e.U32(1000 + i);
+    const std::string compteurs = e.Prendre();
+    ASSERT_EQ(compteurs.size(), TailleBlocCompteurs);
+    auto pousser = [&](std::string_view octets) {
+        module->ClientExecuterRequete(CM_MODIFIER_COMPTEURS_ARTICLES, 0,
+                                      reinterpret_cast<const uint8_t *>(octets.data()),
+                                      static_cast<uint32_t>(octets.size()));
+    };
+    ViderIdentifiantsBase(IdentifiantsBase[BaseCourante]);
+
+    pousser(compteurs); // not logged in
+    EXPECT_EQ(IdentifiantsBase[BaseCourante][0], 0u);
+    Loguer();
+    client.Scellee = false;
+    pousser(compteurs); // logged in, the link not sealed
+    EXPECT_EQ(IdentifiantsBase[BaseCourante][0], 0u);
+    client.Scellee = true;
+    pousser(compteurs.substr(0, 535));
+    pousser(compteurs + "x");
+    EXPECT_EQ(IdentifiantsBase[BaseCourante][0], 0u);
+    pousser(compteurs);
+    for (uint32_t i = 0; i < NombreCompteursIdentifiants; ++i)
+        EXPECT_EQ(IdentifiantsBase[BaseCourante][i], 1000 + i) << i;
+
+    // The link lost: requests are dropped again.
+    module->ClientSurDesactivationTcp();
+    ViderIdentifiantsBase(IdentifiantsBase[BaseCourante]);
+    pousser(compteurs);
+    EXPECT_EQ(IdentifiantsBase[BaseCourante][5], 0u);
+}
+
+TEST_F(NetClient, PushedRequestsByModule)
+{
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_ELEVE_COURRIER, 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_SUPPRIMER_FICHIER_COURRIER, 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_CREER_MODELE_COURRIER, 0, 0, nullptr), 0);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_SUPPRIMER_FICHIER, 0, 0, nullptr), 0);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CodeDeCommande(0x42, 0x0100), 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_INFOSLOGO, 0, 0, nullptr), 0);
+}
+
+// A whole base stream of empty tables, as the main server sends it.
+std::string FluxBaseVide(const std::string &nom)
+{
+    ReinitialiserParametresBase();
+    ReinitialiserTablesBase0();
+    DeclarerFichiersToutesTables();
+    TFluxMemoire flux;
+    EcrireNomBaseFlux(flux, nom);
+    EXPECT_TRUE(EcrireFluxBase(flux));
+    LibererToutesTablesBase0();
+    LibererRegistreFichiers();
+    return flux.Octets();
+}
+
+TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
+{
+    TFicheGlobale globale;
+    Loguer();
+    TFluxMemoire base(FluxBaseVide("Coll\xE8ge des Tilleuls"));
+    StreamBaseRecu = false;
+    EXPECT_TRUE(module->ClientSurLireStream(base, StreamBase));
+    EXPECT_TRUE(BaseChargee);
+    EXPECT_TRUE(StreamBaseRecu);
+    EXPECT_EQ(NombreFichiersRegistre(), NombreFichiersBase);
+    EXPECT_EQ(client.Streams, std::vector<uint8_t>{StreamInfosUtilisateur});
+    ASSERT_EQ(client.Messages.size(), 1u);
+    EXPECT_EQ(client.Messages[0].first, CM_NOM_UTILISATEUR_CONNECTE);
+    EXPECT_EQ(client.Messages[0].second.size(), LongueurNomUtilisateurConnecte + 1);
+    EXPECT_TRUE(champs.Etapes.empty());
+
+    TFluxMemoire infos(std::string(4, '\0'));
+    EXPECT_TRUE(module->ClientSurLireStream(infos, StreamInfosUtilisateur));
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{11});
+    ASSERT_TRUE(globale.FichiersKEL.EstCharge(BaseCourante));
+    EXPECT_EQ(globale.FichiersKEL.Fichier(BaseCourante)->NomFichier(), "Coll\xE8ge des Tilleuls");
+
+    // The loss of the link closes it.
+    module->ClientSurDesactivationTcp();
+    EXPECT_FALSE(BaseChargee);
+    EXPECT_EQ(globale.FichiersKEL.NombreFichiers(), 0u);
+}
+
+TEST_F(NetClient, AnIncompatibleBaseReturnsToTheLoginScreen)
+{
+    Loguer();
+    TFluxMemoire flux;
+    EcrireNomBaseFlux(flux, "Ancienne");
+    const std::string entete(10, '\x06'); // too short to be a 7.0.2 header
+    TFluxMemoire bloc(entete);
+    ASSERT_TRUE(CopierFluxAvecTaille(bloc, flux));
+    flux.Positionner(0);
+    EXPECT_TRUE(module->ClientSurLireStream(flux, StreamBase));
+    EXPECT_FALSE(BaseChargee);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte, Traduire("EcnNetClientVersionClientIncompatibles"));
+    EXPECT_EQ(messages[0].DelaiMs, 5000);
+    // The login given up on a link that stays up, and the login screen again.
+    EXPECT_EQ(client.Deconnexions, std::vector<int32_t>{0});
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{5});
+    EXPECT_TRUE(client.Streams.empty());
+    EXPECT_FALSE(module->LoginReussi());
+}
+
+} // namespace

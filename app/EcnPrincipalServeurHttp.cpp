@@ -1,0 +1,281 @@
+#include "app/EcnPrincipalServeurHttp.h"
+
+#include "app/EcnClient.h"
+#include "app/EcnIdentification.h"
+#include "app/EcnNetClient.h"
+#include "app/EcnProgression.h"
+#include "app/NetUser.h"
+#include "base/FluxBase.h"
+#include "foundation/Journal.h"
+#include "foundation/Traduc.h"
+#include "foundation/Version.h"
+#include "widgets/Clx.h"
+#include "widgets/VclDialogue.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QLabel>
+#include <QTimer>
+
+#include <utility>
+
+uint8_t SiteDisponible = 1;
+TFicheServeurHttp *FicheServeurHttp = nullptr;
+
+void DefinirSiteDisponible(bool disponible) { SiteDisponible = disponible ? 1 : 0; }
+
+namespace {
+
+void Etiquette(QLabel *label, int hauteur, int taillePolice, const QColor &couleur, const std::string &texte)
+{
+    label->setFixedHeight(hauteur);
+    QFont police = label->font();
+    police.setPointSize(taillePolice);
+    label->setFont(police);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, couleur);
+    label->setPalette(palette);
+    label->setText(TexteQt(texte));
+}
+
+} // namespace
+
+TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("FicheServeurHttp");
+    setFixedSize(789, 551);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    LabelEtat1 = new QLabel(this);
+    LabelEtat1->setObjectName("LabelEtat1");
+    LabelEtat1->setGeometry(20, 120, 749, 40);
+    LabelEtat1->setAlignment(Qt::AlignCenter);
+    LabelEtat2 = new QLabel(this);
+    LabelEtat2->setObjectName("LabelEtat2");
+    LabelEtat2->setGeometry(20, 170, 749, 20);
+    LabelEtat2->setAlignment(Qt::AlignCenter);
+    LabelTitreBase = new QLabel(this);
+    LabelTitreBase->setObjectName("LabelTitreBase");
+    LabelTitreBase->setGeometry(20, 60, 80, 20);
+    LabelNomBase = new QLabel(this);
+    LabelNomBase->setObjectName("LabelNomBase");
+    LabelNomBase->setGeometry(100, 60, 669, 20);
+
+    setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
+                           VersionEnTexte(VersionProgramme, false, 4, "Version")));
+    LabelTitreBase->setText(TexteQt(" Base : "));
+    LabelNomBase->clear();
+    AdresseServeur.clear();
+    PortServeur.clear();
+    VersionServeur = TypeVersion();
+    AfficherEtatServeur();
+    move(679, 136);
+    hide();
+    FicheServeurHttp = this;
+}
+
+TFicheServeurHttp::~TFicheServeurHttp()
+{
+    EffacerTexte(demarrage_.MotDePasse);
+    EffacerMotsDePasse();
+    if (FicheServeurHttp == this)
+        FicheServeurHttp = nullptr;
+}
+
+// ---------------------------------------------------------------- steps
+
+void TFicheServeurHttp::DefinirEtapeConnexion(uint8_t etape)
+{
+    TChampsConnexion::DefinirEtapeConnexion(etape);
+    AfficherEtatServeur();
+    ProgrammerPasse(0);
+}
+
+void TFicheServeurHttp::ProgrammerPasse(int delaiMs)
+{
+    if (!idleInstalle_ || passeProgrammee_)
+        return;
+    passeProgrammee_ = true;
+    QTimer::singleShot(delaiMs, this, [this] {
+        passeProgrammee_ = false;
+        if (idleInstalle_)
+            Idle();
+    });
+}
+
+void TFicheServeurHttp::InstallerIdle()
+{
+    idleInstalle_ = true;
+    ProgrammerPasse(0);
+}
+
+void TFicheServeurHttp::RetirerIdle() { idleInstalle_ = false; }
+
+void TFicheServeurHttp::MontrerPrincipale(bool activer)
+{
+    show();
+    setEnabled(activer);
+}
+
+bool TFicheServeurHttp::DemarrerSansOperateur(DemarrageSansOperateur demarrage)
+{
+    if (EcranClient == nullptr || !EcranClient->ChoisirServeur(demarrage.Adresse, demarrage.Port)) {
+        EffacerTexte(demarrage.MotDePasse);
+        Journaliser("D\xE9marrage sans op\xE9rateur : adresse du serveur principal refus\xE9" "e");
+        return false;
+    }
+    demarrage_ = std::move(demarrage);
+    sansOperateur_ = true;
+    Journaliser("D\xE9marrage sans op\xE9rateur : serveur principal " + AdresseServeur + " port " + PortServeur);
+    return true;
+}
+
+void TFicheServeurHttp::Idle()
+{
+    if (AffichageMessageEnCours()) {
+        ProgrammerPasse(100);
+        return;
+    }
+    TIeClient *client = FicheNetClient != nullptr ? &FicheNetClient->Client : nullptr;
+    switch (etape_) {
+    case 0:
+        TChampsConnexion::DefinirEtapeConnexion(1);
+        AfficherEtatServeur();
+        hide();
+        if (EcranClient != nullptr)
+            EcranClient->show();
+        if (EcranIdentification != nullptr)
+            EcranIdentification->hide();
+        if (client != nullptr)
+            client->CommunicationTcp().Desactiver(MDA_Silencieux, false);
+        break;
+    case 2:
+        TChampsConnexion::DefinirEtapeConnexion(3);
+        AfficherEtatServeur();
+        hide();
+        if (EcranClient != nullptr)
+            EcranClient->show();
+        if (EcranIdentification != nullptr)
+            EcranIdentification->hide();
+        if (client != nullptr && !client->ConnecterServeur(AdresseServeur, PortServeur, VersionServeur))
+            Journaliser("Connexion au serveur principal " + AdresseServeur + " port " + PortServeur + " impossible");
+        break;
+    case 5:
+        TChampsConnexion::DefinirEtapeConnexion(6);
+        AfficherEtatServeur();
+        MontrerPrincipale(false);
+        if (EcranClient != nullptr)
+            EcranClient->hide();
+        if (EcranIdentification == nullptr)
+            break;
+        if (sansOperateur_) {
+            // Once: a refused password brings the login screen back.
+            sansOperateur_ = false;
+            EcranIdentification->ValiderMotDePasse(demarrage_.MotDePasse);
+            EffacerTexte(demarrage_.MotDePasse);
+            if (demarrage_.AvecCodeUtilisateur)
+                CodeUtilisateur = demarrage_.CodeUtilisateur;
+            NomUtilisateur = demarrage_.NomUtilisateur;
+            break;
+        }
+        EcranIdentification->setEnabled(true);
+        EcranIdentification->VekPanelHttpMdp->setEnabled(true);
+        EcranIdentification->MontrerModal();
+        break;
+    case 7:
+        TChampsConnexion::DefinirEtapeConnexion(8);
+        AfficherEtatServeur();
+        MontrerPrincipale(false);
+        if (EcranClient != nullptr)
+            EcranClient->hide();
+        if (EcranIdentification != nullptr && EcranIdentification->isVisible())
+            EcranIdentification->setEnabled(false);
+        if (client != nullptr)
+            client->MemoriserIdentite(client->NumeroConnexionServeur(), CodeUtilisateur, MotDePasse1, NomUtilisateur,
+                                      MotDePasse2);
+        EffacerMotsDePasse();
+        break;
+    case 9:
+        TChampsConnexion::DefinirEtapeConnexion(10);
+        AfficherEtatServeur();
+        MontrerPrincipale(true);
+        if (EcranClient != nullptr)
+            EcranClient->hide();
+        if (EcranIdentification != nullptr)
+            EcranIdentification->hide();
+        AfficherProgression(this, Traduire("EcnPrincipalChargementDeLaBaseEnCours"));
+        if (client != nullptr)
+            client->DemanderStream(StreamBase);
+        break;
+    case 11:
+        TChampsConnexion::DefinirEtapeConnexion(14);
+        AfficherEtatServeur();
+        MontrerPrincipale(true);
+        if (EcranClient != nullptr)
+            EcranClient->hide();
+        if (EcranIdentification != nullptr)
+            EcranIdentification->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- state and closing
+
+void TFicheServeurHttp::AfficherEtatServeur()
+{
+    const char *cle;
+    switch (etape_) {
+    case 0:
+    case 1:
+        cle = "EcnPrincipalServeurHttpLiaisonAbsente";
+        break;
+    case 2:
+    case 3:
+    case 4:
+        cle = "EcnPrincipalServeurHttpLiaisonConnexion";
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        cle = "EcnPrincipalServeurHttpLiaisonIdentification";
+        break;
+    case 9:
+    case 10:
+        cle = "EcnPrincipalServeurHttpLiaisonChargement";
+        break;
+    default:
+        cle = "EcnPrincipalServeurHttpLiaisonBaseChargee";
+        break;
+    }
+    const bool prete = etape_ == 11 || etape_ == 14;
+    Etiquette(LabelEtat1, 40, 23, prete ? QColor(204, 0, 0) : QColor(185, 185, 185), Traduire(cle));
+    LabelEtat2->hide();
+    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : std::string()));
+}
+
+bool TFicheServeurHttp::FormCloseQuery()
+{
+    if (FicheNetClient == nullptr || !FicheNetClient->Client.CommunicationActive())
+        return true;
+    return SaisirIdentification(Traduire("EcnServeurPrincipalConnectionAdministrateur"), "SPR", std::string(), false,
+                                true);
+}
+
+void TFicheServeurHttp::closeEvent(QCloseEvent *evenement)
+{
+    if (!FormCloseQuery()) {
+        evenement->ignore();
+        return;
+    }
+    evenement->accept();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,291 @@
+// The main block with a fake screen factory: the order of the start-up and
+// of the shut-down, the second copy, a missing translation file; the
+// command line of the unattended start.
+#include "app/Programme.h"
+
+#include "app/EcnClient.h"
+#include "app/EcnNetClient.h"
+#include "base/ToutesTables.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
+#include "foundation/Messages.h"
+#include "foundation/Patience.h"
+#include "foundation/Registre.h"
+#include "foundation/Traduc.h"
+#include "foundation/Version.h"
+#include "link/AideTestsReseau.h"
+#include "link/NetFile.h"
+#include "link/NetModif.h"
+#include "testing/RepertoireTemporaire.h"
+#include "tools/DemoBase.h"
+#include "tools/ServeurSimule.h"
+#include "widgets/VclDialogue.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the main block asks of it, and what stood at the time.
+class FabriqueFactice : public TFabriqueFiches {
+public:
+    std::vector<std::string> Appels;
+    bool AttenteAffichee = true; // a wait window was up at each creation
+    bool VersionRemplie = true;  // the program version was known at each creation
+
+    void Creer(RangFiche rang) override
+    {
+        Appels.push_back("creer " + std::to_string(static_cast<int>(rang)));
+        bool attente = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            attente = attente || (dynamic_cast<TPatienter *>(w) != nullptr && w->isVisible());
+        AttenteAffichee = AttenteAffichee && attente;
+        VersionRemplie = VersionRemplie && VersionProgramme.Numero1 == 7 && VersionProgramme.Numero4 == 12;
+    }
+    void Detruire(RangFiche rang) override { Appels.push_back("detruire " + std::to_string(static_cast<int>(rang))); }
+    void InstallerIdle() override { Appels.push_back("idle"); }
+    void RetirerIdle() override { Appels.push_back("sans idle"); }
+};
+
+struct Demarrage : ::testing::Test {
+    RepertoireTemporaire repertoire{true};
+    std::vector<std::string> messages;
+    PuitsMessages puits;
+    FonctionArret arret;
+    std::vector<int> arrets;
+
+    void SetUp() override
+    {
+        LibererTraductions();
+        puits = DefinirPuitsMessages([this](const DemandeMessage &d) {
+            messages.push_back(d.Texte);
+            return ResultatParDefaut(d.Boutons);
+        });
+        arret = DefinirFonctionArret([this](int code) { arrets.push_back(code); });
+        VersionProgramme = TypeVersion();
+    }
+    void TearDown() override
+    {
+        DefinirPuitsMessages(puits);
+        DefinirFonctionArret(arret);
+        LibererTraductions();
+    }
+    EnvironnementProgramme Environnement(bool autreInstance, std::vector<std::string> &appels)
+    {
+        EnvironnementProgramme e;
+        e.AutreInstance = [autreInstance, &appels](const std::string &nom) {
+            appels.push_back("instance " + nom);
+            return autreInstance;
+        };
+        e.BoucleEvenements = [&appels] {
+            appels.push_back("boucle");
+            return 3;
+        };
+        return e;
+    }
+};
+
+TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutDownInReverse)
+{
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    FabriqueFactice fabrique;
+    EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
+    const std::vector<std::string> attendu = {
+        "instance VARENTO.net", "creer 1",  "creer 2", "creer 3", "creer 4",    "creer 5",    "creer 6",
+        "creer 7",              "idle",     "boucle",  "sans idle", "detruire 7", "detruire 6", "detruire 5",
+        "detruire 4",           "detruire 3", "detruire 2", "detruire 1"};
+    EXPECT_EQ(fabrique.Appels, attendu);
+    EXPECT_TRUE(fabrique.AttenteAffichee);
+    EXPECT_TRUE(fabrique.VersionRemplie);
+    EXPECT_EQ(NomApplicationMessages(), "VARENTO.net");
+    EXPECT_EQ(CleRegistreBase, "Software\\Orvelle\\" + VersionProgramme.Nom + "\\7.0\\");
+    EXPECT_EQ(RegistreCourant(), nullptr); // freed at the end
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Demarrage, ASecondCopyCreatesNoScreen)
+{
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    FabriqueFactice fabrique;
+    EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(true, fabrique.Appels)), 0);
+    EXPECT_EQ(fabrique.Appels, std::vector<std::string>{"instance VARENTO.net"});
+}
+
+TEST_F(Demarrage, AMissingTranslationFileStopsTheProgram)
+{
+    FabriqueFactice fabrique;
+    EXPECT_NE(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 0);
+    EXPECT_TRUE(fabrique.Appels.empty());
+    EXPECT_EQ(arrets.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("KELT70FR"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- command line
+
+bool Lire(std::vector<std::string> arguments, OptionsProgramme &options, std::string &erreur)
+{
+    arguments.insert(arguments.begin(), "varento-net");
+    std::vector<char *> argv;
+    for (std::string &a : arguments)
+        argv.push_back(a.data());
+    return LireOptionsProgramme(static_cast<int>(argv.size()), argv.data(), options, erreur);
+}
+
+TEST(OptionsProgramme, UnattendedStart)
+{
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "mdp", "d\xC3\xA9mo-2024\r\nligne suivante\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "vide", "\n"));
+    OptionsProgramme o;
+    std::string erreur;
+
+    ASSERT_TRUE(Lire({}, o, erreur)) << erreur;
+    EXPECT_FALSE(o.SansOperateur);
+    EXPECT_FALSE(o.Aide);
+
+    ASSERT_TRUE(Lire({"--server", "127.0.0.1", "--port", "49300", "--password-file", repertoire / "mdp"}, o, erreur))
+        << erreur;
+    ASSERT_TRUE(o.SansOperateur);
+    EXPECT_EQ(o.SansOperateur->Adresse, "127.0.0.1");
+    EXPECT_EQ(o.SansOperateur->Port, "49300");
+    EXPECT_EQ(o.SansOperateur->MotDePasse, "d\xE9mo-2024"); // Latin-1 inside, first line only
+    EXPECT_FALSE(o.SansOperateur->AvecCodeUtilisateur);
+    EXPECT_EQ(o.SansOperateur->NomUtilisateur, "");
+
+    ASSERT_TRUE(Lire({"--server", "10.0.0.2", "--port", "50000", "--password-file", repertoire / "mdp", "--user-code",
+                      "SPR", "--user-name", "Superviseur"},
+                     o, erreur));
+    EXPECT_TRUE(o.SansOperateur->AvecCodeUtilisateur);
+    EXPECT_EQ(o.SansOperateur->CodeUtilisateur, "SPR");
+    EXPECT_EQ(o.SansOperateur->NomUtilisateur, "Superviseur");
+
+    ASSERT_TRUE(Lire({"--help"}, o, erreur));
+    EXPECT_TRUE(o.Aide);
+
+    const std::string mdp = repertoire / "mdp";
+    for (const std::vector<std::string> &refuse : std::vector<std::vector<std::string>>{
+             {"--server", "127.0.0.1", "--port", "49300"},                                  // no password
+             {"--password-file", mdp},                                                      // no server
+             {"--server", "127.0.0.256", "--port", "49300", "--password-file", mdp},        // not an address
+             {"--server", "localhost", "--port", "49300", "--password-file", mdp},          // not an address
+             {"--server", "127.0.0.1", "--port", "0", "--password-file", mdp},              // not a port
+             {"--server", "127.0.0.1", "--port", "65536", "--password-file", mdp},          // not a port
+             {"--server", "127.0.0.1", "--port", "49300", "--password-file", repertoire / "vide"},
+             {"--server", "127.0.0.1", "--port", "49300", "--password-file", repertoire / "absent"},
+             {"--server", "127.0.0.1", "--port", "49300", "--password-file", mdp, "--user-code", "ABCD"},
+             {"--password", "secret"},                                                      // never on the command line
+             {"--server"},
+         }) {
+        erreur.clear();
+        EXPECT_FALSE(Lire(refuse, o, erreur)) << refuse[0];
+        EXPECT_FALSE(erreur.empty());
+        EXPECT_EQ(erreur.find("d\xC3\xA9mo"), std::string::npos);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the whole program
+
+namespace {
+
+// The program's own screens; discovery looks on the loopback address only.
+class FabriqueEssai : public TFabriqueFichesProgramme {
+public:
+    using TFabriqueFichesProgramme::TFabriqueFichesProgramme;
+    void Creer(RangFiche rang) override
+    {
+        TFabriqueFichesProgramme::Creer(rang);
+        if (rang == RangFiche::FicheNetClient)
+            FicheNetClient->Client.Udp().AdresseDiffusion = "127.0.0.1";
+        Ordre.push_back(static_cast<int>(rang));
+        ClientDonneAuPremierEcran = ClientDonneAuPremierEcran || (EcranClient != nullptr && FicheNetClient != nullptr &&
+                                                                  EcranClient->Client() == &FicheNetClient->Client);
+    }
+    std::vector<int> Ordre;
+    bool ClientDonneAuPremierEcran = false;
+};
+
+TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
+{
+    RepertoireTemporaire repertoire(true);
+    std::string livre;
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
+    LibererTraductions();
+    ResumeBaseDemo demo;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), &demo)));
+    LibererToutesTablesBase0();
+    LibererRegistreFichiers();
+
+    OptionsServeurSimule options;
+    options.FichierBase = repertoire / "demo.base";
+    UtilisateurSimule inv;
+    inv.Code = "INV";
+    inv.MotDePasse2 = "DEMO";
+    options.Utilisateurs = {inv};
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+
+    std::vector<std::string> messages, journal;
+    const PuitsMessages puits = DefinirPuitsMessages([&messages](const DemandeMessage &d) {
+        messages.push_back(d.Texte);
+        return ResultatParDefaut(d.Boutons);
+    });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo"; // typed in small letters, taken in capitals
+    FabriqueEssai fabrique(sansOperateur);
+    bool prete = false;
+    uint32_t enregistrements = 0;
+    std::string nomBase;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        prete = aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000);
+        for (uint32_t n = 1; n <= NombreFichiersRegistre(); ++n)
+            if (ElementRegistre(n)->Table() != nullptr)
+                enregistrements += NombreEnregistrements(ElementRegistre(n)->Table());
+        nomBase = TexteLatin1(FicheServeurHttp->LabelNomBase->text());
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_TRUE(prete);
+    EXPECT_EQ(fabrique.Ordre, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(fabrique.ClientDonneAuPremierEcran);
+    EXPECT_EQ(enregistrements, demo.Total);
+    EXPECT_EQ(nomBase, "Coll\xE8ge des Tilleuls");
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return serveur.Connexions().empty(); })) << "the link goes down at the end";
+    for (const DefautProtocole &d : serveur.Defauts())
+        ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
+    // The journal tells the road, and never the password.
+    std::string tout;
+    for (const std::string &l : journal)
+        tout += l + "\n";
+    EXPECT_NE(tout.find("Identification accept"), std::string::npos) << tout;
+    EXPECT_NE(tout.find("la base est pr\xEAte"), std::string::npos) << tout;
+    EXPECT_EQ(tout.find("DEMO"), std::string::npos);
+    EXPECT_EQ(tout.find("demo"), std::string::npos);
+    // The link data module wrote "Client.cfg" at the end; nothing else is left.
+    EXPECT_TRUE(std::filesystem::exists(repertoire / "Client.cfg"));
+    EXPECT_EQ(FicheServeurHttp, nullptr);
+    EXPECT_EQ(FicheNetClient, nullptr);
+    EXPECT_EQ(EcranClient, nullptr);
+    EXPECT_FALSE(BaseChargee);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// varento-net: the publication server. See app/Programme.h for the main
+// block and `varento-net --help` for the unattended start.
+#include "app/Programme.h"
+
+#include "foundation/Calendrier.h"
+#include "foundation/Horloge.h"
+#include "foundation/Journal.h"
+#include "foundation/Messages.h"
+#include "widgets/Clx.h"
+#include "widgets/Saisies.h"
+#include "widgets/VclDialogue.h"
+
+#include <QSocketNotifier>
+#include <QString>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+int TubeSignaux[2] = {-1, -1};
+
+void SurSignal(int)
+{
+    const char octet = 1;
+    [[maybe_unused]] const ssize_t n = ::write(TubeSignaux[1], &octet, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so that the program shuts down in order.
+void InstallerSignaux()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TubeSignaux) != 0)
+        return;
+    auto *notification = new QSocketNotifier(TubeSignaux[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notification, &QSocketNotifier::activated, [] {
+        char octet;
+        [[maybe_unused]] const ssize_t n = ::read(TubeSignaux[0], &octet, 1);
+        Journaliser("Arr\xEAt demand\xE9");
+        // An in-place entry runs its own loop: it ends first.
+        TerminerSaisieEnCours(true);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = SurSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Journal lines on the standard error, dated, in UTF-8.
+void EcrireLigneJournal(const std::string &ligne)
+{
+    int a, mo, j, h, mi, s, ms;
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
+    DecoderDate(maintenant, a, mo, j);
+    DecoderHeure(maintenant, h, mi, s, ms);
+    const QByteArray texte = QString::fromLatin1(ligne.data(), static_cast<qsizetype>(ligne.size())).toUtf8();
+    std::fprintf(stderr, "varento-net %04d-%02d-%02d %02d:%02d:%02d %s\n", a, mo, j, h, mi, s, texte.constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    OptionsProgramme options;
+    std::string erreur;
+    if (!LireOptionsProgramme(argc, argv, options, erreur)) {
+        std::fprintf(stderr, "varento-net: %s (see --help)\n", erreur.c_str());
+        return 2;
+    }
+    if (options.Aide) {
+        std::fputs(AideProgramme().c_str(), stdout);
+        return 0;
+    }
+
+    TApplicationClx application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    DefinirPuitsJournal(EcrireLigneJournal);
+    if (options.SansOperateur) {
+        // Nobody at the keyboard: every message goes to the journal and
+        // takes its default answer.
+        DefinirPuitsMessages([](const DemandeMessage &demande) {
+            std::string texte = demande.Texte;
+            for (size_t p; (p = texte.find("\\crlf\\")) != std::string::npos;)
+                texte.replace(p, 6, " ");
+            Journaliser("Message : " + (demande.Titre.empty() ? std::string() : demande.Titre + " : ") + texte);
+            return ResultatParDefaut(demande.Boutons);
+        });
+    } else {
+        InstallerFormeMessages();
+    }
+    InstallerSignaux();
+
+    TFabriqueFichesProgramme fabrique(std::move(options.SansOperateur));
+    return ExecuterProgramme(fabrique, EnvironnementParDefaut());
+}
