@@ -3,6 +3,7 @@
 // that what the program writes is the same at every run.
 #pragma once
 
+#include "base/FluxBase.h"
 #include "base/KelParametre.h"
 #include "base/SelectionBase.h"
 #include "base/ToutesTables.h"
@@ -26,17 +27,7 @@ public:
         : horloge_(DateDesTests()), gardeHorloge_(&horloge_),
           aleatoire_(DefinirSourceAleatoire([](void *d, size_t n) { std::memset(d, 0, n); }))
     {
-        BaseCourante = 0;
-        ParametresCourants() = TypeParametresBase{};
-        OptionsBase = TypeOptionsBase{};
-        ViderBlocInfosEnTete();
-        ReinitialiserParametresBase();
-        ViderIdentifiantsBase(IdentifiantsBase[0]);
-        ViderIdentifiantsBase(IdentifiantsBaseFichier[0]);
-        if (avecTables) {
-            ReinitialiserTablesBase0();
-            DeclarerFichiersToutesTables();
-        }
+        PreparerBaseVide(avecTables);
     }
     ~BaseDeTest()
     {

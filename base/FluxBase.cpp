@@ -2,6 +2,7 @@
 
 #include "base/EnTeteBase.h"
 #include "base/KelParametre.h"
+#include "base/SelectionBase.h"
 #include "base/ToutesTables.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
@@ -125,4 +126,19 @@ void EcrireFluxInfosUtilisateur(TFlux &destination)
     if (CrochetEcrireInfosUtilisateur)
         CrochetEcrireInfosUtilisateur(flux);
     EcrireBloc(destination, flux.Octets());
+}
+
+void PreparerBaseVide(bool avecTables)
+{
+    BaseCourante = 0;
+    ParametresCourants() = TypeParametresBase{};
+    OptionsBase = TypeOptionsBase{};
+    ViderBlocInfosEnTete();
+    ReinitialiserParametresBase();
+    ViderIdentifiantsBase(IdentifiantsBase[0]);
+    ViderIdentifiantsBase(IdentifiantsBaseFichier[0]);
+    if (avecTables) {
+        ReinitialiserTablesBase0();
+        DeclarerFichiersToutesTables();
+    }
 }

@@ -51,3 +51,8 @@ void EcrireNomBaseFlux(TFlux &destination, const std::string &nom);
 // False when the block's length runs past the stream (nothing is called).
 bool LireFluxInfosUtilisateur(TFlux &source);
 void EcrireFluxInfosUtilisateur(TFlux &destination);
+
+// Makes base 0 a fresh empty base: parameters and options at their start-up
+// values and reset, header info block and identifier counters cleared and,
+// with tables, every table of base 0 created and registered.
+void PreparerBaseVide(bool avecTables = true);

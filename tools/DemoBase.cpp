@@ -120,15 +120,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     SansLiaison local;
 
     InscrireUnitesTables();
-    BaseCourante = 0;
-    ParametresCourants() = TypeParametresBase{};
-    OptionsBase = TypeOptionsBase{};
-    ViderBlocInfosEnTete();
-    ReinitialiserParametresBase();
-    ViderIdentifiantsBase(IdentifiantsBase[0]);
-    ViderIdentifiantsBase(IdentifiantsBaseFichier[0]);
-    ReinitialiserTablesBase0();
-    DeclarerFichiersToutesTables();
+    PreparerBaseVide();
 
     RemplirEtablissement();
     CreerPeriodesParDefaut();
