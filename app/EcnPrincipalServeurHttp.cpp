@@ -123,6 +123,15 @@ void TFicheServeurHttp::MontrerPrincipale(bool activer)
     setEnabled(activer);
 }
 
+void TFicheServeurHttp::MontrerPrincipaleSeule()
+{
+    MontrerPrincipale(true);
+    if (EcranClient != nullptr)
+        EcranClient->hide();
+    if (EcranIdentification != nullptr)
+        EcranIdentification->hide();
+}
+
 bool TFicheServeurHttp::DemarrerSansOperateur(DemarrageSansOperateur demarrage)
 {
     if (EcranClient == nullptr || !EcranClient->ChoisirServeur(demarrage.Adresse, demarrage.Port)) {
@@ -204,11 +213,7 @@ void TFicheServeurHttp::Idle()
     case 9:
         TChampsConnexion::DefinirEtapeConnexion(10);
         AfficherEtatServeur();
-        MontrerPrincipale(true);
-        if (EcranClient != nullptr)
-            EcranClient->hide();
-        if (EcranIdentification != nullptr)
-            EcranIdentification->hide();
+        MontrerPrincipaleSeule();
         AfficherProgression(this, Traduire("EcnPrincipalChargementDeLaBaseEnCours"));
         if (client != nullptr)
             client->DemanderStream(StreamBase);
@@ -216,11 +221,7 @@ void TFicheServeurHttp::Idle()
     case 11:
         TChampsConnexion::DefinirEtapeConnexion(14);
         AfficherEtatServeur();
-        MontrerPrincipale(true);
-        if (EcranClient != nullptr)
-            EcranClient->hide();
-        if (EcranIdentification != nullptr)
-            EcranIdentification->hide();
+        MontrerPrincipaleSeule();
         break;
     default:
         break;

@@ -79,6 +79,8 @@ protected:
 private:
     void ProgrammerPasse(int delaiMs);
     void MontrerPrincipale(bool activer);
+    // The main window shown and active, the connection and login screens hidden.
+    void MontrerPrincipaleSeule();
 
     bool idleInstalle_ = false;
     bool passeProgrammee_ = false;
