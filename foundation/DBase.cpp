@@ -7,7 +7,6 @@
 #include "foundation/Utilitaires.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -23,22 +22,6 @@ std::string &DerniereErreur()
     return texte;
 }
 
-// The model with each "%s" replaced, from the left, by the next value.
-std::string Formater(const std::string &modele, std::initializer_list<std::string> valeurs)
-{
-    std::string resultat;
-    auto valeur = valeurs.begin();
-    for (size_t i = 0; i < modele.size(); ++i) {
-        if (modele[i] == '%' && i + 1 < modele.size() && modele[i + 1] == 's' && valeur != valeurs.end()) {
-            resultat += *valeur++;
-            ++i;
-        } else {
-            resultat += modele[i];
-        }
-    }
-    return resultat;
-}
-
 void Montrer(const std::string &texte, int genre)
 {
     DemandeMessage demande;
@@ -51,7 +34,7 @@ void Montrer(const std::string &texte, int genre)
 bool RefuserOuverture(FichierDBase &fichier, const std::string &nom)
 {
     FermerFichierDBase(fichier);
-    Montrer(Formater(Traduire("DBaseImpossibleDOuvrirLeFichier_S"), {nom}), GenreInformation);
+    Montrer(FormaterTexte(Traduire("DBaseImpossibleDOuvrirLeFichier_S"), {nom}), GenreInformation);
     return false;
 }
 
@@ -178,7 +161,7 @@ void ParcourirFichierDBase(const std::string &nom, const RappelDBase &rappel)
     } catch (const EDBError &erreur) {
         Montrer(erreur.what(), GenreConfirmationOuInformation);
     } catch (const EConvertError &) {
-        Montrer(Formater(Traduire("DBaseErreurConversionDonnees"), {nom}), GenreConfirmationOuInformation);
+        Montrer(FormaterTexte(Traduire("DBaseErreurConversionDonnees"), {nom}), GenreConfirmationOuInformation);
         throw;
     }
 }
@@ -194,12 +177,12 @@ void LireChampDBaseTexte(const FichierDBase &fichier, const std::string &nomCham
         }
     }
     if (trouve == nullptr) {
-        SignalerErreurDBase(Formater(Traduire("DBaseChampManquant_SS"), {nomChamp, fichier.Nom}));
+        SignalerErreurDBase(FormaterTexte(Traduire("DBaseChampManquant_SS"), {nomChamp, fichier.Nom}));
         return;
     }
     if (trouve->Type() != 'C') {
         SignalerErreurDBase(Traduire("DBaseErreurConversionEnChaine") + "\r\n" +
-                            Formater(Traduire("DBaseNomFichierNomDuChamp_SS"), {fichier.Nom, nomChamp}));
+                            FormaterTexte(Traduire("DBaseNomFichierNomDuChamp_SS"), {fichier.Nom, nomChamp}));
         return;
     }
     char tampon[256] = {};

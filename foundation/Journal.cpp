@@ -1,5 +1,7 @@
 #include "foundation/Journal.h"
 
+#include "foundation/Traduc.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -40,14 +42,5 @@ void Journaliser(std::string_view ligne)
         return;
     }
     // Latin-1 to the terminal as UTF-8.
-    std::string utf8;
-    for (unsigned char c : texte) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    std::fprintf(stderr, "%s\n", utf8.c_str());
+    std::fprintf(stderr, "%s\n", Latin1VersUtf8(texte).c_str());
 }

@@ -1,5 +1,7 @@
 #include "foundation/Messages.h"
 
+#include "foundation/Traduc.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -61,14 +63,7 @@ int EnvoyerMessage(const DemandeMessage &demande)
             continue;
         if (!ligne.empty())
             ligne += ": ";
-        for (unsigned char c : *t) {
-            if (c < 0x80) {
-                ligne += static_cast<char>(c);
-            } else {
-                ligne += static_cast<char>(0xC0 | (c >> 6));
-                ligne += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        ligne += Latin1VersUtf8(*t);
     }
     std::fprintf(stderr, "%s\n", ligne.c_str());
     return ResultatParDefaut(demande.Boutons);

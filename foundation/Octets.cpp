@@ -21,10 +21,7 @@ void VersLE(uint8_t *b, uint64_t v, size_t n)
 
 std::string ChaineDepuis(const uint8_t *p, size_t capacite)
 {
-    size_t longueur = p[0];
-    if (longueur > capacite)
-        longueur = capacite;
-    return std::string(reinterpret_cast<const char *>(p + 1), longueur);
+    return LireChaineCourte(reinterpret_cast<const char *>(p), capacite);
 }
 
 // The n + 1 bytes of a string[n] field; capacities above 255 do not exist.
@@ -33,9 +30,7 @@ std::string ChampChaineCourte(std::string_view texte, size_t capacite)
     if (capacite > 255)
         throw std::out_of_range("EcrivainOctets: short string capacity above 255");
     std::string champ(capacite + 1, '\0');
-    size_t n = texte.size() < capacite ? texte.size() : capacite;
-    champ[0] = static_cast<char>(n);
-    std::memcpy(champ.data() + 1, texte.data(), n);
+    EcrireChaineCourte(champ.data(), capacite, texte);
     return champ;
 }
 

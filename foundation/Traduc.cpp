@@ -115,6 +115,44 @@ std::string Utf8VersLatin1(std::string_view texte)
     return resultat;
 }
 
+std::string Latin1VersUtf8(std::string_view texte)
+{
+    std::string utf8;
+    utf8.reserve(texte.size());
+    for (unsigned char c : texte) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string FormaterTexte(std::string_view modele, std::initializer_list<std::string_view> valeurs)
+{
+    std::string texte;
+    auto valeur = valeurs.begin();
+    for (size_t i = 0; i < modele.size(); ++i) {
+        if (modele[i] == '%' && i + 1 < modele.size()) {
+            const char suite = modele[i + 1];
+            if (suite == '%') {
+                texte += '%';
+                ++i;
+                continue;
+            }
+            if ((suite == 's' || suite == 'd') && valeur != valeurs.end()) {
+                texte += *valeur++;
+                ++i;
+                continue;
+            }
+        }
+        texte += modele[i];
+    }
+    return texte;
+}
+
 std::string CheminFichierTraductions()
 {
     return RepertoireApplication() + "KELT70" + SuffixesLangue[LangueEnVigueur];

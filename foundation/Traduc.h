@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ std::string TraduireAvecDefaut(std::string_view cle, std::string_view defaut);
 bool CleTraductionPresente(std::string_view cle);
 void LibererTraductions();
 
+// The text of a translation with each "%s" or "%d" replaced, from the left,
+// by the next value; "%%" gives "%". Inserted values are not read again; a
+// specifier without a value is left as it stands.
+std::string FormaterTexte(std::string_view modele, std::initializer_list<std::string_view> valeurs);
+
 // UTF-8 to Latin-1: characters beyond Latin-1 become '?'; a byte that does
 // not start a well-formed sequence is taken as a Latin-1 character.
 std::string Utf8VersLatin1(std::string_view texte);
+// Latin-1 to UTF-8 (for the terminal and other UTF-8 outputs).
+std::string Latin1VersUtf8(std::string_view texte);

@@ -154,6 +154,36 @@ TEST(Utf8VersLatin1, Conversions)
     EXPECT_EQ(Utf8VersLatin1("\xE2\x82"), "\xE2\x82");
 }
 
+TEST(Latin1VersUtf8, AllerRetour)
+{
+    EXPECT_EQ(Latin1VersUtf8("abc"), "abc");
+    EXPECT_EQ(Latin1VersUtf8("\xE9\xFF\xA0\x80"), "\xC3\xA9\xC3\xBF\xC2\xA0\xC2\x80");
+    std::string tous;
+    for (int c = 1; c < 256; ++c)
+        tous += static_cast<char>(c);
+    EXPECT_EQ(Utf8VersLatin1(Latin1VersUtf8(tous)), tous);
+}
+
+TEST(FormaterTexte, Cas)
+{
+    const struct {
+        const char *modele;
+        std::initializer_list<std::string_view> valeurs;
+        const char *attendu;
+    } cas[] = {
+        {"Champ \"%s\", fichier \"%s\".", {"NOM", "a.dbf"}, "Champ \"NOM\", fichier \"a.dbf\"."},
+        {"%d sur %s", {"3", "5"}, "3 sur 5"},
+        {"%s", {"%s%d"}, "%s%d"},          // an inserted value is not read again
+        {"%s et %s", {"un"}, "un et %s"}, // a specifier without a value stays
+        {"100 %% de %s", {"x"}, "100 % de x"},
+        {"fin %", {"x"}, "fin %"},
+        {"%x %s", {"y"}, "%x y"},
+        {"", {"x"}, ""},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(FormaterTexte(c.modele, c.valeurs), c.attendu) << c.modele;
+}
+
 // Every key that the code looks up with a literal must be in the shipped
 // translation file, and the copy beside the programs must be that file.
 TEST(FichierTraductionsLivre, ContientToutesLesClesDuCode)

@@ -934,10 +934,7 @@ int32_t NoyauListe::DeclarerColonneNommee(const std::string &nom, int32_t largeu
         EnvoyerMessage(demande);
     } else if (NumeroColonne(coupe) > 0) {
         DemandeMessage demande;
-        demande.Texte = Traduire("vcllisteColonneExistante");
-        const size_t marque = demande.Texte.find("%s");
-        if (marque != std::string::npos)
-            demande.Texte.replace(marque, 2, coupe);
+        demande.Texte = FormaterTexte(Traduire("vcllisteColonneExistante"), {coupe});
         EnvoyerMessage(demande);
     }
     auto *colonne = new ColonneNommee;
