@@ -201,8 +201,10 @@ ResultatReceptionSiteWeb RecevoirFichiersSiteWeb(std::string &texte, bool *integ
         const std::string_view contenu = l.Vue(static_cast<size_t>(taille));
         if (nom == NomFichierIntegrite || nom == NomCheminSiteWebReference) {
             texte.assign(contenu);
-            if (integriteRecue != nullptr && nom == NomFichierIntegrite)
-                *integriteRecue = true;
+            // A later path entry replaces the list: the text is then no
+            // integrity list, and the deletion pass must not run on it.
+            if (integriteRecue != nullptr)
+                *integriteRecue = nom == NomFichierIntegrite;
             continue;
         }
         std::vector<std::string> segments;

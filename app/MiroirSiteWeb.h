@@ -55,8 +55,8 @@ enum class ResultatReceptionSiteWeb : uint8_t {
 };
 // Sends the text and stores the reply's files; the text receives the
 // content of a "FichierIntegrite" or "CheminSiteWebDeReferenceServeur" entry
-// (the last one wins); `integriteRecue` tells whether a "FichierIntegrite"
-// entry came.
+// (the last one wins); `integriteRecue` tells whether the text holds the
+// content of a "FichierIntegrite" entry (no later text entry replaced it).
 ResultatReceptionSiteWeb RecevoirFichiersSiteWeb(std::string &texte, bool *integriteRecue = nullptr);
 
 // Appends to the request list the files of the integrity list that are

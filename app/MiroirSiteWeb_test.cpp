@@ -224,6 +224,8 @@ TEST_F(Miroir, RefusedOrTruncatedRepliesLeaveTheMirrorAlone)
         {"first refused", {std::string("\x00", 1) + Entree("FichierIntegrite", liste)}, 1, false},
         {"empty reply", {"\x01"}, 1, false},
         {"no integrity list", {"\x01" + Entree("CheminSiteWebDeReferenceServeur", "c")}, 1, false},
+        {"a path entry after the list replaces it: nothing is deleted",
+         {"\x01" + Entree("FichierIntegrite", liste) + Entree("CheminSiteWebDeReferenceServeur", "c")}, 1, false},
         {"list truncated", {"\x01" + Entree("FichierIntegrite", liste).substr(0, 270)}, 1, false},
         {"size runs past the reply", {"\x01" + Entree("FichierIntegrite", liste) + Entree("neuf.htm", "abc").substr(0, 262)}, 1, false},
         {"second truncated: stops before the deletion pass",

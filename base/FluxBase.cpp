@@ -20,23 +20,6 @@ namespace {
 constexpr size_t TailleNomBase = 256;
 constexpr int32_t DernierBloc = static_cast<int32_t>(NombreFichiersBase) - 1;
 
-// A size-framed block: a length of 0 or below is an empty block. False when
-// the length or the bytes it announces are not all there.
-bool LireBloc(TFlux &source, std::string &bloc)
-{
-    uint8_t octets[4];
-    bloc.clear();
-    if (source.Lire(octets, 4) != 4)
-        return false;
-    const int32_t longueur = static_cast<int32_t>(LireU32LE(octets));
-    if (longueur <= 0)
-        return true;
-    if (longueur > source.Reste())
-        return false;
-    bloc.resize(static_cast<size_t>(longueur));
-    return source.Lire(bloc.data(), longueur) == longueur;
-}
-
 bool EcrireBloc(TFlux &destination, std::string_view bloc)
 {
     uint8_t longueur[4];
@@ -73,7 +56,7 @@ ResultatLectureBase LireFluxBase(TFlux &source, uint32_t *refus)
     NomBaseFlux = LecteurOctets(nom, TailleNomBase).ChaineCourte(255);
     // 3, 4.
     std::string entete;
-    if (!LireBloc(source, entete))
+    if (!LireChaineDeFlux(source, entete))
         return Incomplete();
     switch (LireEnTeteBase(std::string_view(entete))) {
     case ResultatEnTete::Incompatible:
@@ -107,7 +90,7 @@ void EcrireNomBaseFlux(TFlux &destination, const std::string &nom)
 bool LireFluxInfosUtilisateur(TFlux &source)
 {
     std::string bloc;
-    if (!LireBloc(source, bloc))
+    if (!LireChaineDeFlux(source, bloc))
         return false;
     if (bloc.empty()) {
         if (CrochetInfosUtilisateurVides)

@@ -142,25 +142,16 @@ bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements, const Progre
     std::string bloc;
     for (uint32_t i = 0; i < NombreFichiersBase && complet; ++i) {
         ElementRegistreFichiers *element = ElementRegistre(NumerosRegistre[i]);
-        uint8_t octets[4];
-        if (element == nullptr || source.Lire(octets, 4) != 4) {
+        if (element == nullptr) {
             complet = false;
             break;
         }
         if (progression)
             progression(i);
-        const int32_t longueur = static_cast<int32_t>(LireU32LE(octets));
-        bloc.clear();
-        if (longueur > 0) {
-            if (longueur > source.Reste()) {
-                complet = false;
-                break;
-            }
-            bloc.resize(static_cast<size_t>(longueur));
-            if (source.Lire(bloc.data(), longueur) != longueur) {
-                complet = false;
-                break;
-            }
+        // A length of 0 or below is an empty block.
+        if (!LireChaineDeFlux(source, bloc)) {
+            complet = false;
+            break;
         }
         refus += LireBlocTable(*element, bloc);
     }

@@ -100,8 +100,9 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc);
 // NumerosRegistre; progress is told the block's index (0 .. 124) before each
 // block. Writing: False when a file is not registered or the destination
 // refuses bytes. Reading: False when a file is not registered or a block is
-// missing, has a negative length or runs past the stream (the tables read so
-// far keep their records); refused records are counted.
+// missing or runs past the stream (the tables read so far keep their
+// records); a length of 0 or below is an empty block; refused records are
+// counted.
 using ProgressionBlocs = std::function<void(uint32_t indexBloc)>;
 bool EcrireBlocsTables(TFlux &destination, const ProgressionBlocs &progression = {});
 bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements = nullptr,

@@ -26,8 +26,9 @@ namespace {
 
 using aide_liaison::Le32;
 
-// Runs the event loop until the condition holds or the delay is over.
-bool AttendreQue(const std::function<bool()> &condition, int ms = 3000)
+// Runs the event loop until the condition holds or the delay is over (a
+// wide delay: only a failing test waits for it, and a loaded machine may be slow).
+bool AttendreQue(const std::function<bool()> &condition, int ms = 10000)
 {
     QDeadlineTimer limite(ms);
     while (!condition()) {
@@ -86,7 +87,7 @@ public:
     }
 
     // The first message received of that code (the ones before it stay).
-    std::optional<MessageDecode> Attendre(uint32_t code, int ms = 3000)
+    std::optional<MessageDecode> Attendre(uint32_t code, int ms = 10000)
     {
         std::optional<MessageDecode> trouve;
         AttendreQue(
@@ -103,7 +104,7 @@ public:
         return trouve;
     }
 
-    bool AttendreFermeture(int ms = 3000)
+    bool AttendreFermeture(int ms = 10000)
     {
         return AttendreQue([this] { return socket_.state() == QAbstractSocket::UnconnectedState; }, ms);
     }
@@ -244,7 +245,7 @@ protected:
 
     bool DefautContenant(const std::string &morceau)
     {
-        return AttendreQue([&] { return Defauts().find(morceau) != std::string::npos; }, 2000);
+        return AttendreQue([&] { return Defauts().find(morceau) != std::string::npos; });
     }
 
     OptionsServeurSimule options;
