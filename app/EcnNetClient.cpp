@@ -74,15 +74,6 @@ void MessageTemporaire(const std::string &texte, const std::string &titre, int32
     AfficherMessageTemporaire(texte, titre, delaiMs, GenreInformation, BoutonValider, true);
 }
 
-// "%s" of a translated format replaced by the argument.
-std::string Formater(std::string format, const std::string &argument)
-{
-    const size_t place = format.find("%s");
-    if (place != std::string::npos)
-        format.replace(place, 2, argument);
-    return format;
-}
-
 std::string NomCourt100(std::string_view nom)
 {
     EcrivainOctets e;
@@ -493,8 +484,8 @@ void TFicheNetClient::ClientDeconnexionApplicatif(uint8_t aCause, double aParam)
                           5000);
         break;
     case MDA_AdresseIpInterditeACeTypeDeClient:
-        MessageTemporaire(Formater(Traduire("EcnNetClientAdresseIpNonAutoriseeFormat"),
-                                   Traduire("EcnNetClientAdresseIpNonAutoriseeLeServeurHttp")),
+        MessageTemporaire(FormaterTexte(Traduire("EcnNetClientAdresseIpNonAutoriseeFormat"),
+                                        {Traduire("EcnNetClientAdresseIpNonAutoriseeLeServeurHttp")}),
                           std::string(), 5000);
         break;
     case MDA_AdresseIpBlacklistee:

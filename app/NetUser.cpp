@@ -31,30 +31,6 @@ constexpr int LargeurSansModes = 214;
 constexpr int32_t LongueurMaxCode = 3;
 constexpr int32_t LongueurMaxMotDePasseSaisi = 32;
 
-// The text with each "%s" or "%d" replaced by the next value, in order
-// ("%%" gives "%"); a specifier without a value, or any other, stays as it is.
-std::string Formater(const std::string &modele, std::initializer_list<std::string> valeurs)
-{
-    std::string texte;
-    auto valeur = valeurs.begin();
-    for (size_t i = 0; i < modele.size(); ++i) {
-        if (modele[i] == '%' && i + 1 < modele.size()) {
-            const char suite = modele[i + 1];
-            if (suite == '%') {
-                texte += '%';
-                ++i;
-                continue;
-            }
-            if ((suite == 's' || suite == 'd') && valeur != valeurs.end()) {
-                texte += *valeur++;
-                ++i;
-                continue;
-            }
-        }
-        texte += modele[i];
-    }
-    return texte;
-}
 
 TVekPanel *PanneauSaisie(QWidget *parent, const char *nom, const QRect &place)
 {
@@ -260,7 +236,7 @@ bool SaisirIdentification(const std::string &titre, const std::string &codeUtili
     } else {
         TypeVersion version;
         RemplirVersionProgramme(version);
-        dialogue.setWindowTitle(TexteQt(Formater(Traduire("NetUserFormatConnexion"),
+        dialogue.setWindowTitle(TexteQt(FormaterTexte(Traduire("NetUserFormatConnexion"),
                                                  {version.Nom, std::to_string(version.Numero1),
                                                   std::to_string(version.Numero2), std::to_string(version.Numero3),
                                                   std::to_string(version.Numero4)})));

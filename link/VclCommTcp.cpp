@@ -11,22 +11,6 @@
 
 namespace {
 
-// "%s" of a translated text replaced by the values, in order.
-std::string Formater(const std::string &modele, std::initializer_list<std::string> valeurs)
-{
-    std::string texte;
-    auto valeur = valeurs.begin();
-    for (size_t i = 0; i < modele.size(); ++i) {
-        if (modele[i] == '%' && i + 1 < modele.size() && modele[i + 1] == 's') {
-            if (valeur != valeurs.end())
-                texte += *valeur++;
-            ++i;
-        } else {
-            texte += modele[i];
-        }
-    }
-    return texte;
-}
 
 const char *CleGenreErreur(int genre)
 {
@@ -102,7 +86,7 @@ void TCommunicationTcp::ErreurSocket(int genre, int code)
     if (genre == ErreurDeconnexion)
         return;
     DemandeMessage demande;
-    demande.Texte = Traduire("VclTcpIpUne") + "\r\n" + Formater(Traduire("VclTcpIpV"), {Traduire(CleGenreErreur(genre)), ""});
+    demande.Texte = Traduire("VclTcpIpUne") + "\r\n" + FormaterTexte(Traduire("VclTcpIpV"), {Traduire(CleGenreErreur(genre)), ""});
     demande.Genre = GenreInformation;
     demande.Boutons = BoutonValider;
     demande.DelaiMs = 5000;

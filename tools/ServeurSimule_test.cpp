@@ -642,12 +642,20 @@ TEST_F(ServeurSimuleTest, StreamsParDefautEtRefus)
         if (c.Attendre(CM_STREAM_REFUSE, 0))
             return std::nullopt;
         auto pret = c.Attendre(CM_STREAM_PRET, 0);
+        if (!pret) {
+            ADD_FAILURE() << "no stream announced";
+            return std::nullopt;
+        }
         const size_t taille = static_cast<size_t>(LecteurOctets(pret->Donnees).I32A(4));
         std::string recu;
         do {
             c.Envoyer(CM_DEMANDER_STREAM_SUIVANT,
                       Octet(genre) + std::string(3, '\0') + Le32(static_cast<uint32_t>(recu.size())) + Le32(4096));
             auto bloc = c.Attendre(CM_ENVOI_STREAM);
+            if (!bloc) {
+                ADD_FAILURE() << "stream block missing";
+                return std::nullopt;
+            }
             recu.append(bloc->Donnees, 8, static_cast<size_t>(LecteurOctets(bloc->Donnees).I32A(4)));
         } while (recu.size() < taille);
         c.Envoyer(CM_STREAM_BIEN_RECU, Octet(genre));
