@@ -157,6 +157,7 @@ TCommunicationTcpClient::~TCommunicationTcpClient()
 {
     delaiConnexion_.Arreter();
     keepAlive_.Arreter();
+    *vivant_ = false;
     FinAttente(false);
 }
 
@@ -270,26 +271,32 @@ bool TCommunicationTcpClient::EnvoyerEtAttendre(const AdresseConnexion &destinat
         FinAttente(false);
         return false;
     }
-    AttendreReponse(delaiMs);
-    return reponseOk_;
+    return AttendreReponse(delaiMs);
 }
 
-void TCommunicationTcpClient::AttendreReponse(int64_t delaiMs)
+bool TCommunicationTcpClient::AttendreReponse(int64_t delaiMs)
 {
+    const std::shared_ptr<bool> vivant = vivant_;
     TMinuterie delai;
     if (delaiMs > 0)
-        delai.Demarrer(delaiMs, false, [this] { SignalerEchecReponse(); });
+        delai.Demarrer(delaiMs, false, [this, vivant] {
+            if (*vivant)
+                SignalerEchecReponse();
+        });
     if (reponseArrivee_)
-        return;
+        return reponseOk_;
     QEventLoop boucle;
     boucles_.push_back(&boucle);
     boucle.exec();
+    if (!*vivant)
+        return false; // the endpoint went away during the wait
     boucles_.pop_back();
     if (!reponseArrivee_) {
         // Left by the end of the program.
         reponseArrivee_ = true;
         reponseOk_ = false;
     }
+    return reponseOk_;
 }
 
 void TCommunicationTcpClient::FinAttente(bool ok)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -130,8 +131,10 @@ public:
     // Answers whether the answer came and was a success.
     bool EnvoyerEtAttendre(const AdresseConnexion &destination, uint32_t code, std::string_view donnees,
                            uint8_t version, int64_t delaiMs);
-    // Waits until the answer is signalled or the wait fails.
-    void AttendreReponse(int64_t delaiMs);
+    // Waits until the answer is signalled or the wait fails; answers whether
+    // the answer came and was a success (False when the endpoint was
+    // destroyed during the wait, which then touches nothing of it).
+    bool AttendreReponse(int64_t delaiMs);
     void SignalerReponse();
     void SignalerEchecReponse();
     bool ReponseArrivee() const { return reponseArrivee_; }
@@ -181,6 +184,7 @@ private:
     bool reponseArrivee_ = true; // no wait in progress
     bool reponseOk_ = false;
     std::vector<QEventLoop *> boucles_; // the waits running, innermost last
+    std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true); // False once destroyed
 
     bool clientExclusif_ = false;
     bool verrouClientExclusif_ = false;

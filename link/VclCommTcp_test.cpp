@@ -279,6 +279,19 @@ TEST_F(LiaisonTcp, AWaitEndsInFailureOnItsTimeOutOrTheLossOfTheLink)
     EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0));
 }
 
+TEST_F(LiaisonTcp, AWaitWhoseEndpointIsDestroyedEndsInFailureWithoutTouchingIt)
+{
+    Connecter();
+    Identifier();
+    // A handler run inside the wait frees the endpoint (the program closing
+    // while a request waits); its time-out must not fire on the freed object.
+    QTimer::singleShot(0, [&] { tcp.reset(); });
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 5000));
+    EXPECT_EQ(tcp, nullptr);
+    minuteries.Avancer(10000);
+    Pomper();
+}
+
 TEST_F(LiaisonTcp, AConnectionThatHangsEndsAfterFifteenSeconds)
 {
     ASSERT_TRUE(tcp->Activer());
