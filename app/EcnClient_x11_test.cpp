@@ -14,35 +14,21 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "testing/CaptureX11.h"
+
 #include <gtest/gtest.h>
+
+using capture_x11::Capturer;
 
 namespace {
 
-// Waits until the window is on the X display and drawn, then captures it from the screen.
-QImage Capturer(QWidget &fenetre)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while ((fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed()) && chrono.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fenetre.screen()->grabWindow(fenetre.winId()).toImage();
-}
-
-// Pixels of a rectangle of the capture that are close to a colour.
+// Pixels within 40 of a colour (the X server may dither).
 int Pixels(const QImage &image, const QRect &zone, const QColor &couleur)
 {
-    int n = 0;
-    for (int y = zone.top(); y <= zone.bottom(); ++y)
-        for (int x = zone.left(); x <= zone.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - couleur.red()) < 40 && std::abs(c.green() - couleur.green()) < 40 &&
-                std::abs(c.blue() - couleur.blue()) < 40)
-                ++n;
-        }
-    return n;
+    return capture_x11::Pixels(image, zone, couleur, 39);
 }
+
+
 
 std::string HostServeur(const char *nom, const char *host, uint16_t port)
 {

@@ -8,6 +8,8 @@
 #include "tools/DemoBase.h"
 
 #include <QCoreApplication>
+#include "bench/RapporteurTemps.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -85,34 +87,19 @@ void Chargement_LireFluxBase(benchmark::State &etat)
 BENCHMARK(Inflation_Zlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
 
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    Rapporteur() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                temps_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void AfficherRapport() const
-    {
-        const Flux &f = LeFlux();
-        const auto a = temps_.find("Chargement_LireFluxBase"), b = temps_.find("Inflation_Zlib");
-        std::printf("\nDemo base for %u pupils: %zu bytes (%zu compressed), %u records\n", ElevesBench,
-                    f.Clair.size(), f.Comprime.size(), f.Enregistrements);
-        if (a == temps_.end() || b == temps_.end() || b->second <= 0)
-            return;
-        const double rapport = a->second / b->second;
-        std::printf("  load %.3f ms, inflate %.3f ms: %.2fx (aim: within 3x: %s)\n", a->second, b->second, rapport,
-                    rapport <= 3 ? "met" : "NOT met");
-    }
-
-private:
-    std::map<std::string, double> temps_;
-};
+// The load time beside zlib's inflate time of the same stream.
+void AfficherRapport(const RapporteurTemps &rapporteur)
+{
+    const Flux &f = LeFlux();
+    std::printf("\nDemo base for %u pupils: %zu bytes (%zu compressed), %u records\n", ElevesBench, f.Clair.size(),
+                f.Comprime.size(), f.Enregistrements);
+    const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib");
+    const auto rapport = rapporteur.Rapport("Chargement_LireFluxBase", "Inflation_Zlib");
+    if (!rapport)
+        return;
+    std::printf("  load %.3f ms, inflate %.3f ms: %.2fx (aim: within 3x: %s)\n", *chargement, *inflation, *rapport,
+                *rapport <= 3 ? "met" : "NOT met");
+}
 
 } // namespace
 
@@ -124,9 +111,9 @@ int main(int argc, char **argv)
         return 1;
     ChargerTraductions(true, false);
     LeFlux();
-    Rapporteur rapporteur;
+    RapporteurTemps rapporteur;
     benchmark::RunSpecifiedBenchmarks(&rapporteur);
-    rapporteur.AfficherRapport();
+    AfficherRapport(rapporteur);
     benchmark::Shutdown();
     LibererToutesTablesBase0();
     return 0;

@@ -5,6 +5,8 @@
 // in the order of the second index. The ratios are printed after the runs.
 #include "foundation/TableInd.h"
 
+#include "bench/RapporteurTemps.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -205,45 +207,28 @@ BENCHMARK(Recherche_StdMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(Parcours_TableIndexee)->Unit(benchmark::kMillisecond);
 BENCHMARK(Parcours_StdMultimap)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each one's time per iteration.
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    Rapporteur() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                temps_[run.benchmark_name()] = run.GetAdjustedRealTime();
+// The ratios of the table's runs to the standard containers' runs.
+void AfficherRapports(const RapporteurTemps &rapporteur)
+{
+    const struct {
+        const char *quoi, *table, *std, *nomStd;
+        double but;
+    } paires[] = {
+        {"insertion in random key order", "Insertion_TableIndexee", "Insertion_StdMap", "std::map + std::multimap", 2},
+        {"seek by key", "Recherche_TableIndexee", "Recherche_StdMap", "std::map", 2},
+        {"full walk by index", "Parcours_TableIndexee", "Parcours_StdMultimap", "std::multimap", 0},
+    };
+    std::printf("\nTableIndexee / std, %u records, two indexes:\n", NombreFiches);
+    for (const auto &p : paires) {
+        const auto rapport = rapporteur.Rapport(p.table, p.std);
+        if (!rapport)
+            continue;
+        std::printf("  %-32s %6.2fx %s", p.quoi, *rapport, p.nomStd);
+        if (p.but > 0)
+            std::printf("  (aim: within %.0fx: %s)", p.but, *rapport <= p.but ? "met" : "NOT met");
+        std::printf("\n");
     }
-
-    void AfficherRapports() const
-    {
-        const struct {
-            const char *quoi, *table, *std, *nomStd;
-            double but;
-        } paires[] = {
-            {"insertion in random key order", "Insertion_TableIndexee", "Insertion_StdMap", "std::map + std::multimap", 2},
-            {"seek by key", "Recherche_TableIndexee", "Recherche_StdMap", "std::map", 2},
-            {"full walk by index", "Parcours_TableIndexee", "Parcours_StdMultimap", "std::multimap", 0},
-        };
-        std::printf("\nTableIndexee / std, %u records, two indexes:\n", NombreFiches);
-        for (const auto &p : paires) {
-            auto a = temps_.find(p.table), b = temps_.find(p.std);
-            if (a == temps_.end() || b == temps_.end() || b->second <= 0)
-                continue;
-            const double rapport = a->second / b->second;
-            std::printf("  %-32s %6.2fx %s", p.quoi, rapport, p.nomStd);
-            if (p.but > 0)
-                std::printf("  (aim: within %.0fx: %s)", p.but, rapport <= p.but ? "met" : "NOT met");
-            std::printf("\n");
-        }
-    }
-
-private:
-    std::map<std::string, double> temps_;
-};
+}
 
 } // namespace
 
@@ -254,9 +239,9 @@ int main(int argc, char **argv)
         return 1;
     Fiches();
     Identifiants();
-    Rapporteur rapporteur;
+    RapporteurTemps rapporteur;
     benchmark::RunSpecifiedBenchmarks(&rapporteur);
-    rapporteur.AfficherRapports();
+    AfficherRapports(rapporteur);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "testing/CaptureX11.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,12 +16,7 @@ namespace {
 // The dark pixels (text) of a rectangle of a screen capture.
 int PixelsSombres(const QImage &image, const QRect &zone)
 {
-    int n = 0;
-    for (int y = zone.top(); y <= zone.bottom(); ++y)
-        for (int x = zone.left(); x <= zone.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++n;
-    return n;
+    return capture_x11::Compter(image, zone, [](const QColor &c) { return qGray(c.rgb()) < 100; });
 }
 
 // Shows a message form on the X display and captures it from the screen.
@@ -27,14 +24,7 @@ QImage Capturer(TVekMessageForm &fiche)
 {
     QImage capture;
     QTimer::singleShot(0, &fiche, [&] {
-        QElapsedTimer chrono;
-        chrono.start();
-        while ((fiche.windowHandle() == nullptr || !fiche.windowHandle()->isExposed()) && chrono.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Let the server draw what the form painted.
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        capture = fiche.screen()->grabWindow(fiche.winId()).toImage();
+        capture = capture_x11::Capturer(fiche);
         fiche.DefinirModalResult(ResultatValider);
     });
     fiche.Montrer();

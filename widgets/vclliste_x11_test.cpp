@@ -9,35 +9,18 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "testing/CaptureX11.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+using capture_x11::Capturer;
+using capture_x11::Pixels;
+
 namespace {
 
-// Waits until the window is on the X display and the server drew it, then
-// captures it from the screen.
-QImage Capturer(QWidget &fenetre)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while ((fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed()) && chrono.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fenetre.screen()->grabWindow(fenetre.winId()).toImage();
-}
 
-// Pixels of a colour in a rectangle of a capture.
-int Pixels(const QImage &image, const QRect &zone, const QColor &couleur)
-{
-    int n = 0;
-    for (int y = zone.top(); y <= zone.bottom(); ++y)
-        for (int x = zone.left(); x <= zone.right(); ++x)
-            if (image.pixelColor(x, y) == couleur)
-                ++n;
-    return n;
-}
 
 // A list whose owner draws a text in each data cell; row 2 is selected.
 // Captured from the X server, the selected row is painted in the highlight
