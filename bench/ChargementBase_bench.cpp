@@ -14,10 +14,8 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
