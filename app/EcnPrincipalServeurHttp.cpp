@@ -123,6 +123,15 @@ void TFicheServeurHttp::MontrerPrincipale(bool activer)
     setEnabled(activer);
 }
 
+void TFicheServeurHttp::MontrerEcranConnexionSeul()
+{
+    hide();
+    if (EcranClient != nullptr)
+        EcranClient->show();
+    if (EcranIdentification != nullptr)
+        EcranIdentification->hide();
+}
+
 void TFicheServeurHttp::MontrerPrincipaleSeule()
 {
     MontrerPrincipale(true);
@@ -156,22 +165,14 @@ void TFicheServeurHttp::Idle()
     case 0:
         TChampsConnexion::DefinirEtapeConnexion(1);
         AfficherEtatServeur();
-        hide();
-        if (EcranClient != nullptr)
-            EcranClient->show();
-        if (EcranIdentification != nullptr)
-            EcranIdentification->hide();
+        MontrerEcranConnexionSeul();
         if (client != nullptr)
             client->CommunicationTcp().Desactiver(MDA_Silencieux, false);
         break;
     case 2:
         TChampsConnexion::DefinirEtapeConnexion(3);
         AfficherEtatServeur();
-        hide();
-        if (EcranClient != nullptr)
-            EcranClient->show();
-        if (EcranIdentification != nullptr)
-            EcranIdentification->hide();
+        MontrerEcranConnexionSeul();
         if (client != nullptr && !client->ConnecterServeur(AdresseServeur, PortServeur, VersionServeur))
             Journaliser("Connexion au serveur principal " + AdresseServeur + " port " + PortServeur + " impossible");
         break;

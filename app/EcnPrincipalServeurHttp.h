@@ -81,6 +81,8 @@ private:
     void MontrerPrincipale(bool activer);
     // The main window shown and active, the connection and login screens hidden.
     void MontrerPrincipaleSeule();
+    // The connection screen shown, the main window and the login screen hidden.
+    void MontrerEcranConnexionSeul();
 
     bool idleInstalle_ = false;
     bool passeProgrammee_ = false;
