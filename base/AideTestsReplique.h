@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -71,15 +72,59 @@ private:
     std::function<void()> ancienneMarque_;
 };
 
+// The table block of a place as the base stream carries it: the opening
+// record of 0xFF bytes, then the records given (each of the place's size).
+inline std::string BlocDeTable(uint32_t ligne, std::initializer_list<std::string> enregistrements)
+{
+    const uint32_t taille = LignesRegistre[ligne - 1].TailleDisque;
+    std::string bloc(taille, '\xFF');
+    for (const std::string &e : enregistrements) {
+        EXPECT_EQ(e.size(), taille) << "a record of place " << ligne;
+        bloc += e;
+    }
+    return bloc;
+}
+
+// Reads a block written by hand into the fresh table of a place (no record
+// refused), lets `verifier` look at the table, then expects the block the
+// table writes back to be the same bytes.
+inline void VerifierBlocRelu(uint32_t ligne, const std::string &bloc, const std::function<void()> &verifier)
+{
+    ElementRegistreFichiers *element = ElementRegistre(NumerosRegistre[ligne - 1]);
+    ASSERT_NE(element, nullptr) << "place " << ligne;
+    ASSERT_EQ(LireBlocTable(*element, bloc), 0u) << "records refused at place " << ligne;
+    verifier();
+    EXPECT_EQ(EcrireBlocTable(*element), bloc) << "place " << ligne << " written back";
+}
+
+// Puts a table unit at its place for the life of the guard, then the unit
+// that held it before.
+class GardeUnite {
+public:
+    explicit GardeUnite(const OperationsTable &unite) : avant_(OperationsDeLigne(unite.Description->Ligne))
+    {
+        InscrireTable(unite);
+    }
+    ~GardeUnite() { InscrireTable(avant_); }
+    GardeUnite(const GardeUnite &) = delete;
+    GardeUnite &operator=(const GardeUnite &) = delete;
+
+private:
+    const OperationsTable &avant_;
+};
+
 // A disk record of random bytes wherever a field lies (references 0, short
-// strings of a length within their capacity), zeros elsewhere.
+// strings of a length within their capacity, an odd identifier), zeros
+// elsewhere.
 inline std::string EnregistrementAleatoire(const DescriptionTable &d, std::mt19937 &alea)
 {
     std::string disque(d.TailleDisque, '\0');
     auto *octets = reinterpret_cast<uint8_t *>(disque.data());
-    EcrireU32LE(octets, alea() | 1);
+    if (d.DisqueIdentifiant >= 0)
+        EcrireU32LE(octets + d.DisqueIdentifiant, alea() | 1);
     for (const ChampEntite &c : d.Champs) {
-        if (!c.SurDisque() || c.Genre == GenreChamp::Reference || c.Genre == GenreChamp::ReferenceSelon)
+        if (!c.SurDisque() || c.Genre == GenreChamp::Reference || c.Genre == GenreChamp::ReferenceSelon ||
+            c.Genre == GenreChamp::Inutilise)
             continue;
         for (uint32_t e = 0; e < c.Nombre; ++e) {
             uint8_t *p = octets + c.Disque + e * c.PasD();

@@ -10,7 +10,7 @@ std::string SelectionVersBloc(const EnsembleEntiers &selection, TableIndexee tab
     if (table != nullptr) {
         EmpilerPositionTable(table);
         for (int32_t i = 1; i <= selection.Nombre; ++i)
-            if (AllerAEnregistrement(table, selection.Element(i)).Statut == 1) {
+            if (AllerAEnregistrement(table, selection.Element(i)).Reussi) {
                 uint32_t position;
                 std::memcpy(&position, table, sizeof position);
                 AjouterEnFinEnsemble(position, positions);

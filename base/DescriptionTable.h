@@ -4,9 +4,12 @@
 // (creation, converters, lookups, walkers, commands) is driven by it.
 //
 // Memory record: a trivially copyable struct that begins with
-// PositionDansFichier (u32, offset 0) and Identifiant (u32, offset 4).
-// On-disk record: little-endian, Identifiant at offset 0, then the fields
-// at the offsets the entity's layout gives.
+// PositionDansFichier (u32, offset 0) and, for a table with identifiers,
+// Identifiant (u32, offset 4).
+// On-disk record: little-endian, the identifier at the offset its place in
+// the registration order gives (0 for nearly every table), the fields at
+// the offsets the entity's layout gives, and the unused bytes declared as
+// fillers: together they cover the record exactly, each byte once.
 #pragma once
 
 #include "foundation/Comparai.h"
@@ -31,6 +34,7 @@ enum class GenreChamp : uint8_t {
     ReferenceSelon, // the same, in the table that another field of the record names
     MemoireSeule,   // in memory only: the converters leave it alone
     Octets,         // carried bytes: copied as they are
+    Inutilise,      // unused bytes of the on-disk record: not in memory, written as zeros
 };
 
 // The table a ReferenceSelon field points into, by the value of its
@@ -56,6 +60,7 @@ struct ChampEntite {
     constexpr uint32_t PasM() const { return PasMemoire != 0 ? PasMemoire : Largeur; }
     constexpr uint32_t PasD() const { return PasDisque != 0 ? PasDisque : Largeur; }
     constexpr bool SurDisque() const { return Genre != GenreChamp::MemoireSeule; }
+    constexpr bool EnMemoire() const { return Genre != GenreChamp::Inutilise; }
     // The field repeated n times, the elements pasMemoire / pasDisque apart.
     constexpr ChampEntite Repete(uint32_t n, uint32_t pasMemoire, uint32_t pasDisque) const
     {
@@ -101,6 +106,11 @@ constexpr ChampEntite Octets(uint32_t memoire, uint32_t largeur, uint32_t disque
 {
     return {GenreChamp::Octets, memoire, largeur, disque};
 }
+// `largeur` unused bytes at `disque` in the on-disk record.
+constexpr ChampEntite Inutilise(uint32_t disque, uint32_t largeur)
+{
+    return {GenreChamp::Inutilise, 0, largeur, disque};
+}
 
 // One key part of an index: a field of the memory record (a short string's
 // width includes its length byte) and its comparison.
@@ -132,9 +142,9 @@ struct IndexEntite {
     }
 };
 
-// Index 1 of every table, and the usual position index.
-inline constexpr IndexEntite IndexIdentifiant{true, {Cle(4, 4, ComparaisonCardinaux)}};
-inline constexpr IndexEntite IndexPositionFichier{false, {Cle(0, 4, ComparaisonEntiersLongs)}};
+// Index 1 of every table with identifiers, and the usual position index.
+inline constexpr IndexEntite CleIdentifiant{true, {Cle(4, 4, ComparaisonCardinaux)}};
+inline constexpr IndexEntite ClePositionFichier{false, {Cle(0, 4, ComparaisonEntiersLongs)}};
 
 // A piece of a command's argument block that is a piece of the on-disk
 // record: `Longueur` bytes at `Argument` in the block are those at `Disque`
@@ -154,6 +164,7 @@ struct DescriptionTable {
     uint32_t Ligne = 0;                // place in the registration order, 1 .. 125
     uint32_t TailleMemoire = 0;
     uint32_t TailleDisque = 0;
+    int32_t DisqueIdentifiant = 0;     // offset of the identifier on disk; below 0: none
     std::span<const ChampEntite> Champs;
     std::span<const IndexEntite> Index; // index 1 first (index 0, physical order, is implicit)
     int32_t IndexPosition = 0;         // the index on PositionDansFichier
@@ -172,49 +183,59 @@ struct OperationsTable {
     void (*EmpilerPosition)() = nullptr;
     void (*DepilerPosition)() = nullptr;
     TableIndexee (*TableCourante)() = nullptr; // the table of the current base, or nil
+    void (*CreerParDefaut)() = nullptr;        // the unit's default rows, when it has some
+    void (*Inscrire)() = nullptr;              // hooks the unit installs when it takes its place
 };
 
+// The largest records the checks below can prove.
+inline constexpr uint32_t TailleDisqueVerifiable = 2048;
+inline constexpr uint32_t TailleMemoireVerifiable = 8192;
+
 // The first fault of a description, or nullptr when it is sound: the
-// leading PositionDansFichier and Identifiant, every field inside both
-// records with a width of its kind, no two fields over the same bytes in
-// memory or on disk, references to a place 1 .. 125, index 1 on the
-// identifier and unique, the position index on PositionDansFichier, key
-// parts inside the memory record, creation segments inside both blocks.
+// leading PositionDansFichier (and Identifiant, for a table with
+// identifiers), every field inside both records with a width of its kind,
+// no two fields over the same bytes of the memory record, the identifier,
+// the fields and the fillers covering every byte of the on-disk record
+// exactly once, references to a place 1 .. 125, index 1 on the identifier
+// and unique (tables with identifiers), the position index on
+// PositionDansFichier, key parts inside the memory record, creation
+// segments inside both blocks.
 constexpr const char *DefautDescription(const DescriptionTable &d)
 {
-    struct Etendue {
-        uint32_t Debut, Fin;
-    };
     auto dedans = [](uint32_t debut, uint64_t longueur, uint32_t taille) {
         return longueur > 0 && debut + longueur <= taille;
     };
-    auto etendueMemoire = [](const ChampEntite &c) {
-        return Etendue{c.Memoire, static_cast<uint32_t>(c.Memoire + uint64_t(c.Nombre - 1) * c.PasM() + c.Largeur)};
-    };
-    auto etendueDisque = [](const ChampEntite &c) {
-        return Etendue{c.Disque, static_cast<uint32_t>(c.Disque + uint64_t(c.Nombre - 1) * c.PasD() + c.Largeur)};
-    };
-    auto chevauche = [](Etendue a, Etendue b) { return a.Debut < b.Fin && b.Debut < a.Fin; };
     constexpr uint32_t Places = 125;
+    const bool avecIdentifiant = d.DisqueIdentifiant >= 0;
+    const uint32_t entete = avecIdentifiant ? 8 : 4;
 
-    if (d.TailleMemoire < 8 || d.TailleDisque < 4)
+    if (d.TailleMemoire < entete || d.TailleDisque < (avecIdentifiant ? 4u : 1u))
         return "records too small for the position and the identifier";
+    if (d.TailleDisque > TailleDisqueVerifiable || d.TailleMemoire > TailleMemoireVerifiable)
+        return "records too large to be checked";
     if (d.Ligne < 1 || d.Ligne > Places)
         return "registry place outside 1 .. 125";
-    for (size_t i = 0; i < d.Champs.size(); ++i) {
-        const ChampEntite &c = d.Champs[i];
+    // How many times each byte is claimed.
+    uint8_t disque[TailleDisqueVerifiable] = {};
+    uint8_t memoire[TailleMemoireVerifiable] = {};
+    for (uint32_t i = 0; i < entete; ++i)
+        memoire[i] = 1;
+    if (avecIdentifiant) {
+        if (!dedans(static_cast<uint32_t>(d.DisqueIdentifiant), 4, d.TailleDisque))
+            return "identifier outside the on-disk record";
+        for (uint32_t i = 0; i < 4; ++i)
+            disque[static_cast<uint32_t>(d.DisqueIdentifiant) + i] = 1;
+    }
+    for (const ChampEntite &c : d.Champs) {
         if (c.Nombre < 1 || c.Largeur < 1)
             return "field without width or elements";
-        if ((c.Nombre > 1 && (c.PasM() < c.Largeur || (c.SurDisque() && c.PasD() < c.Largeur))))
+        if (c.Nombre > 1 && ((c.EnMemoire() && c.PasM() < c.Largeur) || (c.SurDisque() && c.PasD() < c.Largeur)))
             return "repeated field whose elements overlap";
-        const Etendue m = etendueMemoire(c);
-        if (m.Debut < 8 || !dedans(m.Debut, uint64_t(m.Fin) - m.Debut, d.TailleMemoire))
+        if (c.EnMemoire() &&
+            (c.Memoire < entete || !dedans(c.Memoire, uint64_t(c.Nombre - 1) * c.PasM() + c.Largeur, d.TailleMemoire)))
             return "field outside the memory record";
-        if (c.SurDisque()) {
-            const Etendue k = etendueDisque(c);
-            if (k.Debut < 4 || !dedans(k.Debut, uint64_t(k.Fin) - k.Debut, d.TailleDisque))
-                return "field outside the on-disk record";
-        }
+        if (c.SurDisque() && !dedans(c.Disque, uint64_t(c.Nombre - 1) * c.PasD() + c.Largeur, d.TailleDisque))
+            return "field outside the on-disk record";
         switch (c.Genre) {
         case GenreChamp::Entier:
             if (c.Largeur != 1 && c.Largeur != 2 && c.Largeur != 4 && c.Largeur != 8)
@@ -237,30 +258,25 @@ constexpr const char *DefautDescription(const DescriptionTable &d)
             break;
         case GenreChamp::MemoireSeule:
         case GenreChamp::Octets:
+        case GenreChamp::Inutilise:
             break;
         }
-        for (size_t j = 0; j < i; ++j) {
-            const ChampEntite &autre = d.Champs[j];
-            // Repeated fields may interleave; their elements are compared one by one.
-            for (uint32_t a = 0; a < c.Nombre; ++a)
-                for (uint32_t b = 0; b < autre.Nombre; ++b) {
-                    const Etendue ma{c.Memoire + a * c.PasM(), c.Memoire + a * c.PasM() + c.Largeur};
-                    const Etendue mb{autre.Memoire + b * autre.PasM(), autre.Memoire + b * autre.PasM() + autre.Largeur};
-                    if (chevauche(ma, mb))
-                        return "two fields over the same bytes of the memory record";
-                    if (c.SurDisque() && autre.SurDisque()) {
-                        const Etendue da{c.Disque + a * c.PasD(), c.Disque + a * c.PasD() + c.Largeur};
-                        const Etendue db{autre.Disque + b * autre.PasD(), autre.Disque + b * autre.PasD() + autre.Largeur};
-                        if (chevauche(da, db))
-                            return "two fields over the same bytes of the on-disk record";
-                    }
-                }
-        }
+        for (uint32_t e = 0; e < c.Nombre; ++e)
+            for (uint32_t i = 0; i < c.Largeur; ++i) {
+                if (c.EnMemoire() && memoire[c.Memoire + e * c.PasM() + i]++ != 0)
+                    return "two fields over the same bytes of the memory record";
+                if (c.SurDisque() && disque[c.Disque + e * c.PasD() + i]++ != 0)
+                    return "two fields over the same bytes of the on-disk record";
+            }
     }
+    for (uint32_t i = 0; i < d.TailleDisque; ++i)
+        if (disque[i] == 0)
+            return "bytes of the on-disk record that no field or filler declares";
     if (d.Index.empty())
         return "no index";
     const IndexEntite &premier = d.Index[0];
-    if (!premier.Unique || premier.Nombre != 1 || premier.Parties[0].Memoire != 4 || premier.Parties[0].Largeur != 4)
+    if (avecIdentifiant && (!premier.Unique || premier.Nombre != 1 || premier.Parties[0].Memoire != 4 ||
+                            premier.Parties[0].Largeur != 4))
         return "index 1 is not the unique identifier index";
     for (const IndexEntite &index : d.Index) {
         if (index.Nombre < 1 || index.Nombre > IndexEntite::MaximumParties)

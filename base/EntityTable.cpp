@@ -93,11 +93,17 @@ void CopierChaine(uint8_t *destination, const uint8_t *source, uint32_t largeur)
     destination[0] = std::min<uint8_t>(source[0], static_cast<uint8_t>(largeur - 1));
 }
 
+bool PlaceAvecIdentifiants(uint32_t ligne)
+{
+    return ligne >= 1 && ligne <= NombreLignesRegistre &&
+           LignesRegistre[ligne - 1].DisqueIdentifiant != SansIdentifiant;
+}
+
 } // namespace
 
 uint32_t NumeroDeReference(uint32_t ligne, uint32_t identifiant)
 {
-    TableIndexee table = TableDeLigne(ligne);
+    TableIndexee table = PlaceAvecIdentifiants(ligne) ? TableDeLigne(ligne) : nullptr;
     if (table == nullptr)
         return 0;
     if (TraductionFusion != nullptr && identifiant != 0 && !TraductionFusion(identifiant, ligne))
@@ -112,7 +118,7 @@ uint32_t NumeroDeReference(uint32_t ligne, uint32_t identifiant)
 
 uint32_t IdentifiantDeReference(uint32_t ligne, uint32_t numero)
 {
-    TableIndexee table = TableDeLigne(ligne);
+    TableIndexee table = PlaceAvecIdentifiants(ligne) ? TableDeLigne(ligne) : nullptr;
     if (table == nullptr || numero == 0)
         return 0;
     EmpilerPositionTable(table);
@@ -127,7 +133,8 @@ void ConvertirDisqueVersMemoire(const DescriptionTable &description, const uint8
                                 uint32_t position)
 {
     EcrireMemoire(memoire, 4, position);
-    EcrireMemoire(memoire + 4, 4, LireU32LE(disque));
+    if (description.DisqueIdentifiant >= 0)
+        EcrireMemoire(memoire + 4, 4, LireU32LE(disque + description.DisqueIdentifiant));
     for (const ChampEntite &champ : description.Champs) {
         for (uint32_t e = 0; e < champ.Nombre; ++e) {
             uint8_t *m = memoire + champ.Memoire + e * champ.PasM();
@@ -153,6 +160,7 @@ void ConvertirDisqueVersMemoire(const DescriptionTable &description, const uint8
                 break;
             }
             case GenreChamp::MemoireSeule:
+            case GenreChamp::Inutilise:
                 break;
             }
         }
@@ -161,7 +169,8 @@ void ConvertirDisqueVersMemoire(const DescriptionTable &description, const uint8
 
 void ConvertirMemoireVersDisque(const DescriptionTable &description, const uint8_t *memoire, uint8_t *disque)
 {
-    EcrireU32LE(disque, static_cast<uint32_t>(LireMemoire(memoire + 4, 4)));
+    if (description.DisqueIdentifiant >= 0)
+        EcrireU32LE(disque + description.DisqueIdentifiant, static_cast<uint32_t>(LireMemoire(memoire + 4, 4)));
     for (const ChampEntite &champ : description.Champs) {
         for (uint32_t e = 0; e < champ.Nombre; ++e) {
             const uint8_t *m = memoire + champ.Memoire + e * champ.PasM();
@@ -187,6 +196,9 @@ void ConvertirMemoireVersDisque(const DescriptionTable &description, const uint8
                 EcrireU32LE(d, ligne != 0 ? IdentifiantDeReference(ligne, valeur) : valeur);
                 break;
             }
+            case GenreChamp::Inutilise:
+                std::memset(d, 0, champ.Largeur);
+                break;
             case GenreChamp::MemoireSeule:
                 break;
             }
@@ -241,17 +253,38 @@ bool ParcourirTableEntite(TableIndexee table, const uint32_t &generation, const 
     const uint32_t generationDepart = generation;
     const auto *tampon = static_cast<const uint8_t *>(table);
     bool resultat = false;
-    int32_t statut = premier.Statut;
-    while (!resultat && statut > 0 &&
-           (index == nullptr || MemeCle(tampon, cle, *index, partiesFixes))) {
+    bool positionne = premier.Reussi;
+    while (!resultat && positionne && (index == nullptr || MemeCle(tampon, cle, *index, partiesFixes))) {
         const uint32_t numero = NumeroEnregistrementCourant(table);
-        const uint32_t suivant =
-            AllerAuSuivant(table, numeroIndex).Statut > 0 ? NumeroEnregistrementCourant(table) : 0;
+        const uint32_t suivant = AllerAuSuivant(table, numeroIndex).Reussi ? NumeroEnregistrementCourant(table) : 0;
         AllerAEnregistrement(table, numero);
         resultat = rappel();
         if (generation != generationDepart)
             break;
-        statut = suivant != 0 ? AllerAEnregistrement(table, suivant).Statut : 0;
+        positionne = suivant != 0 && AllerAEnregistrement(table, suivant).Reussi;
     }
+    return resultat;
+}
+
+std::vector<uint32_t> NumerosTableEntite(TableIndexee table, const IndexEntite *index, int32_t numeroIndex,
+                                         uint32_t partiesFixes, const uint8_t *cle, ResultatTable premier)
+{
+    const auto *tampon = static_cast<const uint8_t *>(table);
+    std::vector<uint32_t> numeros;
+    for (bool positionne = premier.Reussi;
+         positionne && (index == nullptr || MemeCle(tampon, cle, *index, partiesFixes));
+         positionne = AllerAuSuivant(table, numeroIndex).Reussi)
+        numeros.push_back(NumeroEnregistrementCourant(table));
+    return numeros;
+}
+
+bool ParcourirNumerosTableEntite(TableIndexee table, const uint32_t &generation,
+                                 const std::vector<uint32_t> &numeros, const RappelParcours &rappel)
+{
+    const uint32_t generationDepart = generation;
+    bool resultat = false;
+    for (size_t i = 0; i < numeros.size() && !resultat && generation == generationDepart; ++i)
+        if (AllerAEnregistrement(table, numeros[i]).Reussi)
+            resultat = rappel();
     return resultat;
 }

@@ -4,35 +4,45 @@
 //
 //   struct DescripteurPeriode {
 //       using Enregistrement = EnregistrementPeriode; // PositionDansFichier, Identifiant, fields
-//       static constexpr const char *Unite = "KelPeriode";
-//       static constexpr const char *Extension = ".PER";
+//       static constexpr uint32_t Ligne = FichierPeriode; // place in the registration order
 //       static constexpr uint8_t Module = 0x2C;       // module byte of its commands (0: none)
 //       static constexpr int32_t Compteur = 33;       // identifier counter (-1: no local creation)
-//       static constexpr uint32_t Ligne = 35;         // place in the registration order
-//       static constexpr uint32_t TailleDisque = 28;  // on-disk record size
-//       static constexpr ChampEntite Champs[] = {...};  // every field but the position and the identifier
-//       static constexpr IndexEntite Index[] = {IndexIdentifiant, ..., IndexPositionFichier};
-//       static constexpr int32_t IndexPosition = 6;
+//       static constexpr ChampEntite Champs[] = {...};  // every field and filler but the position and the identifier
+//       enum : int32_t { IndexIdentifiant = 1, IndexLibelle, ..., IndexPosition };
+//       static constexpr IndexEntite Index[] = {CleIdentifiant, ..., ClePositionFichier};
 //       // optional:
 //       static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 24}};
 //       static constexpr uint32_t TailleArgumentsCreation = 24;
 //       static void Defauts(Enregistrement &);          // non-zero values of a cleared record
+//       static void ApresConversion(Enregistrement &);  // derived and memory-only fields of a record read
 //       static constexpr bool PileDeTable = true;       // positions on the engine's own stack
-//       static void ApresChargement();                  // kept in the registry, never called
+//       static constexpr bool CompteurResynchronise = true; // counter raised to the highest identifier
+//       static void CreerParDefaut();                   // the default rows (the registry's after-load hook)
+//       static void Inscrire();                         // hooks installed when the unit takes its place
 //       static void AvantOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t);
 //       static void ApresOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t);
 //   };
 //   using TablePeriode = EntityTable<DescripteurPeriode>;
 //
-// and TablePeriode::CreerTable, ::ChercherParIdentifiant, ::EmpilerPosition
-// ... stand for CreerTablePeriode, ChercherPeriodeParIdentifiant,
-// EmpilerPositionPeriode and the other operations of every table unit. The
-// unit's own file adds only what is its own (its commands' arguments, its
-// lookups on other indexes, its rules).
+// The unit's name, extension, on-disk size and identifier offset come from
+// its row of LignesRegistre, never restated; the fields and fillers must
+// cover that row's on-disk record exactly (checked at compile time).
+//
+// TablePeriode::CreerTable, ::ChercherParIdentifiant, ::EmpilerPosition ...
+// stand for CreerTablePeriode, ChercherPeriodeParIdentifiant,
+// EmpilerPositionPeriode and the other operations of every table unit;
+// the descriptor's index names are reached through the table
+// (TablePeriode::IndexLibelle). The unit's own file adds only what is its
+// own (its commands' arguments, its lookups on other indexes, its rules).
+//
+// A table whose place has no identifier (SansIdentifiant) keeps only the
+// position at the head of its records; its commands name a record by its
+// file position.
 //
 // Everything acts on the table of the current base. Only the main thread
 // touches tables; a command that waits for the main server runs the event
-// loop, so callers keep their positions with GardePosition.
+// loop, so callers keep their positions with GardePosition, and cascades
+// collect record numbers before they act (Numeros, ParcourirNumeros).
 #pragma once
 
 #include "base/DescriptionTable.h"
@@ -51,6 +61,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // ---------------------------------------------------------------- generic parts
 
@@ -63,7 +74,8 @@ void ConvertirDisqueVersMemoire(const DescriptionTable &description, const uint8
                                 uint32_t position);
 void ConvertirMemoireVersDisque(const DescriptionTable &description, const uint8_t *memoire, uint8_t *disque);
 // The record number of the record that holds the identifier in the table at
-// a place (0 for identifier 0 or when none), and the reverse.
+// a place (0 for identifier 0, when none, or for a place without
+// identifiers), and the reverse.
 uint32_t NumeroDeReference(uint32_t ligne, uint32_t identifiant);
 uint32_t IdentifiantDeReference(uint32_t ligne, uint32_t numero);
 // The argument block of a creation: the record's disk form cut into the
@@ -83,40 +95,61 @@ struct ResultatCommande {
 ResultatCommande ExecuterCommande(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal,
                                   void *reponse, uint32_t capacite, const std::function<bool()> &local);
 
-// Walks a table: from the record `premier` positions on (status above 0),
-// while the first `partiesFixes` key parts of `index` equal those of `cle`
-// (none: every record), each record current in turn, the next one noted
-// before the callback so that the callback may delete the current one;
-// stops at the first True and answers the last answer. A table freed or
-// created again meanwhile (its generation counter moved: a base read while
-// the callback waited) ends the walk.
+// Walks a table: from the record `premier` positions on (when it
+// succeeded), while the first `partiesFixes` key parts of `index` equal
+// those of `cle` (none: every record), each record current in turn, the
+// next one noted before the callback so that the callback may delete the
+// current one; stops at the first True and answers the last answer. A table
+// freed or created again meanwhile (its generation counter moved: a base
+// read while the callback waited) ends the walk.
 bool ParcourirTableEntite(TableIndexee table, const uint32_t &generation, const IndexEntite *index,
                           int32_t numeroIndex, uint32_t partiesFixes, const uint8_t *cle, ResultatTable premier,
                           const RappelParcours &rappel);
+// The record numbers of the same walk, without callback.
+std::vector<uint32_t> NumerosTableEntite(TableIndexee table, const IndexEntite *index, int32_t numeroIndex,
+                                         uint32_t partiesFixes, const uint8_t *cle, ResultatTable premier);
+// Each record of the list still in the table made current in turn; the
+// same stops and generation test as the walk.
+bool ParcourirNumerosTableEntite(TableIndexee table, const uint32_t &generation,
+                                 const std::vector<uint32_t> &numeros, const RappelParcours &rappel);
 
 // ---------------------------------------------------------------- the template
 
-template <class D> class EntityTable {
+template <class D> class EntityTable : public D {
 public:
     using Enregistrement = typename D::Enregistrement;
 
+    // The descriptor's row of the registration order.
+    static constexpr const LigneRegistre &Place = LignesRegistre[D::Ligne - 1];
+    static constexpr uint32_t TailleDisque = Place.TailleDisque;
+    static constexpr bool AvecIdentifiant = Place.DisqueIdentifiant != SansIdentifiant;
+
+    static_assert(D::Ligne >= 1 && D::Ligne <= NombreLignesRegistre && Place.Numero == D::Ligne,
+                  "the descriptor names its row of the registration order");
     static_assert(std::is_trivially_copyable_v<Enregistrement>, "records are copied byte for byte");
     static_assert(std::is_standard_layout_v<Enregistrement>, "fields are known by their offsets");
     static_assert(offsetof(Enregistrement, PositionDansFichier) == 0 &&
                       sizeof(Enregistrement::PositionDansFichier) == 4,
                   "a record begins with PositionDansFichier");
-    static_assert(offsetof(Enregistrement, Identifiant) == 4 && sizeof(Enregistrement::Identifiant) == 4,
-                  "then its Identifiant");
+    static consteval bool IdentifiantEnTete()
+    {
+        if constexpr (AvecIdentifiant)
+            return offsetof(Enregistrement, Identifiant) == 4 && sizeof(Enregistrement::Identifiant) == 4;
+        else
+            return true;
+    }
+    static_assert(IdentifiantEnTete(), "then its Identifiant, when its place has identifiers");
 
     static constexpr DescriptionTable Description = [] {
         DescriptionTable d;
-        d.Unite = D::Unite;
-        d.Extension = D::Extension;
+        d.Unite = Place.Unite;
+        d.Extension = Place.Extension;
         d.Module = D::Module;
         d.Compteur = D::Compteur;
         d.Ligne = D::Ligne;
         d.TailleMemoire = sizeof(Enregistrement);
-        d.TailleDisque = D::TailleDisque;
+        d.TailleDisque = Place.TailleDisque;
+        d.DisqueIdentifiant = Place.DisqueIdentifiant;
         d.Champs = std::span<const ChampEntite>(D::Champs);
         d.Index = std::span<const IndexEntite>(D::Index);
         d.IndexPosition = D::IndexPosition;
@@ -130,6 +163,7 @@ public:
     }();
     static_assert(DefautDescription(Description) == nullptr, "unsound table descriptor");
     static_assert(D::Compteur < static_cast<int32_t>(NombreCompteursIdentifiants));
+    static_assert(AvecIdentifiant || D::Compteur < 0, "a table without identifiers has no counter");
 
     static constexpr int32_t NombreIndex = static_cast<int32_t>(std::size(D::Index));
 
@@ -138,7 +172,7 @@ public:
     // The table of each base (nil: none); the registry reaches it through its slot.
     static inline TableIndexee Emplacements[NombreBases] = {};
     // One on-disk record, through which the registry copies records.
-    static inline uint8_t TamponDisque[D::TailleDisque] = {};
+    static inline uint8_t TamponDisque[TailleDisque] = {};
 
     static TableIndexee Table() { return Emplacements[BaseCourante]; }
     static bool Existe() { return Table() != nullptr; }
@@ -153,6 +187,15 @@ public:
         requires(D::Compteur >= 0)
     {
         return IdentifiantsBase[BaseCourante][static_cast<size_t>(D::Compteur)];
+    }
+    // What names a record in its commands: its identifier, or its file
+    // position in a table without identifiers.
+    static uint32_t Designation(const Enregistrement &enregistrement)
+    {
+        if constexpr (AvecIdentifiant)
+            return enregistrement.Identifiant;
+        else
+            return enregistrement.PositionDansFichier;
     }
 
     // ------------------------------------------------------------ records
@@ -248,11 +291,12 @@ public:
     static bool AllerA(uint32_t numero) { return Existe() && AllerAEnregistrement(Table(), numero).Reussi; }
 
     static bool ChercherParIdentifiant(uint32_t identifiant)
+        requires AvecIdentifiant
     {
         if (!Existe())
             return false;
         Courant().Identifiant = identifiant;
-        return ChercherDansIndex(Table(), 1).Statut == 1;
+        return ChercherDansIndex(Table(), 1).Trouve();
     }
 
     // The record stored at that byte position of the file (the registry's lookup).
@@ -261,7 +305,7 @@ public:
         if (!Existe())
             return false;
         Courant().PositionDansFichier = position;
-        return ChercherDansIndex(Table(), D::IndexPosition).Statut == 1;
+        return ChercherDansIndex(Table(), D::IndexPosition).Trouve();
     }
 
     // Sets key fields in the buffer (poser(Enregistrement &)) and seeks the index.
@@ -270,7 +314,7 @@ public:
         if (!Existe())
             return false;
         poser(Courant());
-        return ChercherDansIndex(Table(), index).Statut == 1;
+        return ChercherDansIndex(Table(), index).Trouve();
     }
 
     // ------------------------------------------------------------ walkers
@@ -297,33 +341,62 @@ public:
         if (!Existe())
             return false;
         GardePosition garde;
-        Enregistrement cle;
-        std::memset(&cle, 0, sizeof cle);
-        poser(cle);
-        Courant() = cle;
-        const ResultatRecherche r = ChercherDansIndex(Table(), index);
+        const Enregistrement cle = PoserCle(poser);
         return ParcourirTableEntite(Table(), generation_[BaseCourante], &D::Index[index - 1], index, partiesFixes,
-                                    reinterpret_cast<const uint8_t *>(&cle), {r.Statut, r.Statut > 0}, rappel);
+                                    reinterpret_cast<const uint8_t *>(&cle), ChercherCle(index), rappel);
+    }
+
+    // The record numbers of every record in the order of an index, or of
+    // those of a key as ParcourirCle takes it; the position is kept. For
+    // the cascades, which collect first and then act.
+    static std::vector<uint32_t> Numeros(int32_t index = 0)
+    {
+        if (!Existe())
+            return {};
+        GardePosition garde;
+        return NumerosTableEntite(Table(), nullptr, index, 0, nullptr, AllerAuPremier(Table(), index));
+    }
+    template <class Poser> static std::vector<uint32_t> NumerosCle(int32_t index, uint32_t partiesFixes, Poser poser)
+    {
+        if (!Existe())
+            return {};
+        GardePosition garde;
+        const Enregistrement cle = PoserCle(poser);
+        return NumerosTableEntite(Table(), &D::Index[index - 1], index, partiesFixes,
+                                  reinterpret_cast<const uint8_t *>(&cle), ChercherCle(index));
+    }
+    // Each listed record still in the table, current in turn (records
+    // deleted meanwhile are passed over); stops at the first True, answers
+    // the last answer; the position is kept.
+    static bool ParcourirNumeros(const std::vector<uint32_t> &numeros, const RappelParcours &rappel)
+    {
+        if (!Existe())
+            return false;
+        GardePosition garde;
+        return ParcourirNumerosTableEntite(Table(), generation_[BaseCourante], numeros, rappel);
     }
 
     // ------------------------------------------------------------ converters and registration
 
-    // A new record (mode 0) starts from a cleared buffer, so that its
-    // memory-only fields are 0 and nothing of the record the buffer held
-    // before is carried into it; a modification (mode 1) keeps them.
+    // A new record starts from a cleared buffer, so that its memory-only
+    // fields are 0 and nothing of the record the buffer held before is
+    // carried into it; a modification keeps them. The unit's
+    // ApresConversion then fills its derived fields.
     static bool DisqueVersMemoire(const uint8_t *disque, TableIndexee table, uint32_t position, uint8_t mode)
     {
-        if (mode == 2)
+        if (mode == ConversionAucune)
             return true;
-        if (mode == 0)
+        if (mode == ConversionNouveau)
             std::memset(table, 0, sizeof(Enregistrement));
         ConvertirDisqueVersMemoire(Description, disque, static_cast<uint8_t *>(table), position);
+        if constexpr (requires(Enregistrement &e) { D::ApresConversion(e); })
+            D::ApresConversion(*static_cast<Enregistrement *>(table));
         return true;
     }
 
     static bool MemoireVersDisque(TableIndexee table, uint8_t *disque, uint32_t position, uint8_t mode)
     {
-        if (mode == 2)
+        if (mode == ConversionAucune)
             return true;
         auto *memoire = static_cast<uint8_t *>(table);
         ConvertirMemoireVersDisque(Description, memoire, disque);
@@ -341,14 +414,14 @@ public:
     {
         ProcedureApresChargement apresChargement = nullptr;
         CrochetOrdreModification avantOrdre = nullptr, apresOrdre = nullptr;
-        if constexpr (requires { D::ApresChargement(); })
-            apresChargement = &D::ApresChargement;
+        if constexpr (requires { D::CreerParDefaut(); })
+            apresChargement = &D::CreerParDefaut;
         if constexpr (requires { &D::AvantOrdre; })
             avantOrdre = &D::AvantOrdre;
         if constexpr (requires { &D::ApresOrdre; })
             apresOrdre = &D::ApresOrdre;
-        const uint32_t numero = AjouterFichierAuRegistre(TamponDisque, &Emplacements[BaseCourante], D::TailleDisque,
-                                                         D::Extension, &DisqueVersMemoire, &MemoireVersDisque,
+        const uint32_t numero = AjouterFichierAuRegistre(TamponDisque, &Emplacements[BaseCourante], TailleDisque,
+                                                         Place.Extension, &DisqueVersMemoire, &MemoireVersDisque,
                                                          apresChargement, avantOrdre, apresOrdre, nullptr, nullptr,
                                                          &ChercherParNumero);
         NumerosRegistre[D::Ligne - 1] = numero;
@@ -357,8 +430,15 @@ public:
 
     static const OperationsTable &Operations()
     {
-        static const OperationsTable operations{&Description, &CreerTable,      &LibererTable, &DeclarerFichier,
-                                                &EmpilerPosition, &DepilerPosition, &Table};
+        static const OperationsTable operations = [] {
+            OperationsTable o{&Description, &CreerTable,      &LibererTable, &DeclarerFichier,
+                              &EmpilerPosition, &DepilerPosition, &Table};
+            if constexpr (requires { D::CreerParDefaut(); })
+                o.CreerParDefaut = &D::CreerParDefaut;
+            if constexpr (requires { D::Inscrire(); })
+                o.Inscrire = &D::Inscrire;
+            return o;
+        }();
         return operations;
     }
 
@@ -366,12 +446,12 @@ public:
 
     // A creation (operation 0x01nn, parameter 0). Through the main server:
     // the creation arguments of the descriptor taken from `valeurs`, and on
-    // success the new record, whose identifier the reply carries, made
-    // current. Locally: `valeurs` inserted under the next identifier (given
-    // back when the insertion fails), the registry told and the base marked.
-    // True when done.
+    // success the new record, which the reply names (its identifier, or its
+    // file position in a table without identifiers), made current. Locally:
+    // `valeurs` inserted under the next identifier (given back when the
+    // insertion fails), the registry told and the base marked. True when done.
     static bool CommandeCreation(CodeCommande code, const Enregistrement &valeurs, bool modal = false)
-        requires(D::Compteur >= 0)
+        requires(D::Compteur >= 0 || !AvecIdentifiant)
     {
         const std::string arguments =
             ArgumentsDeCreation(Description, reinterpret_cast<const uint8_t *>(&valeurs));
@@ -381,60 +461,73 @@ public:
     // The same with an argument block of the unit's own making.
     static bool CommandeCreation(CodeCommande code, std::string_view arguments, const Enregistrement &valeurs,
                                  bool modal = false)
-        requires(D::Compteur >= 0)
+        requires(D::Compteur >= 0 || !AvecIdentifiant)
     {
         uint8_t reponse[4] = {};
         const ResultatCommande resultat = ExecuterCommande(code, 0, arguments, modal, reponse, sizeof reponse, [&] {
             if (!Existe())
                 return false;
-            uint32_t &compteur = CompteurIdentifiants();
-            Enregistrement &courant = Courant();
-            courant = valeurs;
-            courant.PositionDansFichier = 0;
-            courant.Identifiant = ++compteur;
-            if (InsererEnregistrement(Table()).Statut != 1) {
-                --compteur;
-                return false;
+            if constexpr (AvecIdentifiant) {
+                if constexpr (CompteurResynchronise())
+                    ResynchroniserCompteur();
+                uint32_t &compteur = CompteurIdentifiants();
+                Courant() = valeurs;
+                Courant().PositionDansFichier = 0;
+                Courant().Identifiant = ++compteur;
+                if (!InsererEnregistrement(Table()).Reussi) {
+                    --compteur;
+                    return false;
+                }
+            } else {
+                Courant() = valeurs;
+                Courant().PositionDansFichier = 0;
+                if (!InsererEnregistrement(Table()).Reussi)
+                    return false;
             }
-            NotifierModificationFichier(0, NumeroRegistre(), 0);
+            NotifierModificationFichier(GenreOrdreCreation, NumeroRegistre(), 0);
             MarquerBaseModifiee();
             return true;
         });
-        const uint32_t identifiant = LireU32LE(reponse);
-        if (resultat && resultat.ViaServeur && identifiant != 0 && Existe())
-            ChercherParIdentifiant(identifiant);
+        const uint32_t designation = LireU32LE(reponse);
+        if (resultat && resultat.ViaServeur && designation != 0 && Existe()) {
+            if constexpr (AvecIdentifiant)
+                ChercherParIdentifiant(designation);
+            else
+                ChercherParNumero(designation);
+        }
         return static_cast<bool>(resultat);
     }
 
-    // A change of the current record (parameter: its identifier). Locally,
+    // A change of the current record (parameter: its designation). Locally,
     // changer(Enregistrement &) changes the buffer (False: nothing is done),
     // then the record is updated, the registry told and the base marked.
     template <class Changer>
     static bool CommandeModification(CodeCommande code, std::string_view arguments, Changer changer,
                                      bool modal = false)
     {
-        const uint32_t identifiant = Existe() ? Courant().Identifiant : 0;
-        return ExecuterCommande(code, identifiant, arguments, modal, nullptr, 0, [&] {
-                   if (!Existe() || Numero() == 0 || !changer(Courant()))
-                       return false;
-                   if (ModifierEnregistrement(Table()).Statut != 0)
-                       return false;
-                   NotifierModificationFichier(1, NumeroRegistre(), Courant().PositionDansFichier);
-                   MarquerBaseModifiee();
-                   return true;
-               }).Statut != 0;
+        const uint32_t designation = Existe() ? Designation(Courant()) : 0;
+        return static_cast<bool>(ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [&] {
+            if (!Existe() || Numero() == 0 || !changer(Courant()))
+                return false;
+            if (!ModifierEnregistrement(Table()).Reussi)
+                return false;
+            NotifierModificationFichier(GenreOrdreModification, NumeroRegistre(), Courant().PositionDansFichier);
+            MarquerBaseModifiee();
+            return true;
+        }));
     }
 
     // The whole current record replaced by `nouveau` (its position and
-    // identifier kept); the request carries the new record's disk form.
+    // designation kept); the request carries the new record's disk form.
     static bool CommandeModificationComplete(CodeCommande code, const Enregistrement &nouveau, bool modal = false)
     {
         Enregistrement complet = nouveau;
         if (Existe()) {
             complet.PositionDansFichier = Courant().PositionDansFichier;
-            complet.Identifiant = Courant().Identifiant;
+            if constexpr (AvecIdentifiant)
+                complet.Identifiant = Courant().Identifiant;
         }
-        std::string arguments(D::TailleDisque, '\0');
+        std::string arguments(TailleDisque, '\0');
         VersDisque(complet, reinterpret_cast<uint8_t *>(arguments.data()));
         return CommandeModification(code, arguments, [&](Enregistrement &courant) {
             courant = complet;
@@ -442,22 +535,39 @@ public:
         }, modal);
     }
 
-    // Deletes the current record (parameter: its identifier).
-    static void CommandeSuppression(CodeCommande code, bool modal = false)
+    // Deletes the current record (parameter: its designation). True when
+    // it was deleted (locally) or the main server accepted the request.
+    static bool CommandeSuppression(CodeCommande code, std::string_view arguments = {}, bool modal = false)
     {
-        const uint32_t identifiant = Existe() ? Courant().Identifiant : 0;
-        ExecuterCommande(code, identifiant, {}, modal, nullptr, 0, [&] {
+        const uint32_t designation = Existe() ? Designation(Courant()) : 0;
+        return static_cast<bool>(ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [&] {
             if (!Existe())
                 return false;
             EmpilerPosition();
             DepilerPosition();
             if (Numero() == 0)
                 return false;
-            NotifierModificationFichier(2, NumeroRegistre(), Courant().PositionDansFichier);
-            const bool supprime = SupprimerEnregistrement(Table()).Reussi;
+            NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
+            if (!SupprimerEnregistrement(Table()).Reussi)
+                return false;
             MarquerBaseModifiee();
-            return supprime;
-        });
+            return true;
+        }));
+    }
+
+    // Raises the identifier counter to the highest identifier in the table
+    // (the last record of index 1), marking the base modified when it
+    // moves. The current record is lost.
+    static void ResynchroniserCompteur()
+        requires(D::Compteur >= 0)
+    {
+        if (!Existe() || !AllerAuDernier(Table(), 1).Reussi)
+            return;
+        uint32_t &compteur = CompteurIdentifiants();
+        if (Courant().Identifiant > compteur) {
+            compteur = Courant().Identifiant;
+            MarquerBaseModifiee();
+        }
     }
 
 private:
@@ -467,6 +577,29 @@ private:
             return D::PileDeTable;
         else
             return false;
+    }
+    static constexpr bool CompteurResynchronise()
+    {
+        if constexpr (requires { D::CompteurResynchronise; })
+            return D::CompteurResynchronise;
+        else
+            return false;
+    }
+
+    // A cleared record with the key fields of a walk set, made the buffer's.
+    template <class Poser> static Enregistrement PoserCle(Poser &poser)
+    {
+        Enregistrement cle;
+        std::memset(&cle, 0, sizeof cle);
+        poser(cle);
+        Courant() = cle;
+        return cle;
+    }
+    // Seeks the buffer's key; a walk starts from any record it reaches.
+    static ResultatTable ChercherCle(int32_t index)
+    {
+        const ResultatRecherche r = ChercherDansIndex(Table(), index);
+        return {r.Statut, r.Statut > 0};
     }
 
     // The unit's position stack, shared by the four bases.
@@ -480,23 +613,54 @@ private:
 };
 
 // The raw table of a place whose unit is not written yet: the on-disk
-// record kept whole after the position, so that it loads and writes back
-// unchanged; indexes on the identifier and the position.
-template <uint32_t L> struct DescripteurBrut {
+// record kept whole after the position (and the identifier, where the
+// place has one), so that it loads and writes back unchanged; indexes on
+// the identifier and the position.
+template <uint32_t L, int32_t I = LignesRegistre[L - 1].DisqueIdentifiant> struct DescripteurBrut {
     static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
     struct Enregistrement {
         uint32_t PositionDansFichier;
         uint32_t Identifiant;
         uint8_t Donnees[Place.TailleDisque - 4];
     };
-    static constexpr const char *Unite = Place.Unite;
-    static constexpr const char *Extension = Place.Extension;
     static constexpr uint8_t Module = 0;
     static constexpr int32_t Compteur = -1;
     static constexpr uint32_t Ligne = L;
-    static constexpr uint32_t TailleDisque = Place.TailleDisque;
     static constexpr bool Brute = true;
-    static constexpr ChampEntite Champs[] = {Octets(CHAMP(Enregistrement, Donnees), 4)};
-    static constexpr IndexEntite Index[] = {IndexIdentifiant, IndexPositionFichier};
-    static constexpr int32_t IndexPosition = 2;
+    // The bytes before the identifier, then those after it.
+    static constexpr ChampEntite Champs[] = {
+        Octets(offsetof(Enregistrement, Donnees), I > 0 ? I : 1, 0),
+        Octets(offsetof(Enregistrement, Donnees) + I, Place.TailleDisque - 4 - I, I + 4),
+    };
+    enum : int32_t { IndexIdentifiant = 1, IndexPosition };
+    static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
+};
+template <uint32_t L> struct DescripteurBrut<L, 0> {
+    static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
+    struct Enregistrement {
+        uint32_t PositionDansFichier;
+        uint32_t Identifiant;
+        uint8_t Donnees[Place.TailleDisque - 4];
+    };
+    static constexpr uint8_t Module = 0;
+    static constexpr int32_t Compteur = -1;
+    static constexpr uint32_t Ligne = L;
+    static constexpr bool Brute = true;
+    static constexpr ChampEntite Champs[] = {Octets(offsetof(Enregistrement, Donnees), Place.TailleDisque - 4, 4)};
+    enum : int32_t { IndexIdentifiant = 1, IndexPosition };
+    static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
+};
+template <uint32_t L> struct DescripteurBrut<L, SansIdentifiant> {
+    static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
+    struct Enregistrement {
+        uint32_t PositionDansFichier;
+        uint8_t Donnees[Place.TailleDisque];
+    };
+    static constexpr uint8_t Module = 0;
+    static constexpr int32_t Compteur = -1;
+    static constexpr uint32_t Ligne = L;
+    static constexpr bool Brute = true;
+    static constexpr ChampEntite Champs[] = {Octets(offsetof(Enregistrement, Donnees), Place.TailleDisque, 0)};
+    enum : int32_t { IndexPosition = 1 };
+    static constexpr IndexEntite Index[] = {ClePositionFichier};
 };

@@ -63,10 +63,10 @@ TEST(DescriptionTest, FaultsOfADescriptionAreFound)
     static constexpr ChampEntite MauvaiseReference[] = {Reference(8, 4, 4, 126)};
     static constexpr ChampEntite RepeteChevauche[] = {Entier(8, 4, 4).Repete(2, 2, 4)};
     static constexpr ChampEntite Sain[] = {Entier(8, 4, 4), Chaine(12, 4, 8)};
-    static constexpr IndexEntite IndexSains[] = {IndexIdentifiant, IndexPositionFichier};
-    static constexpr IndexEntite SansIdentifiant[] = {IndexPositionFichier, IndexPositionFichier};
+    static constexpr IndexEntite IndexSains[] = {CleIdentifiant, ClePositionFichier};
+    static constexpr IndexEntite SansIdentifiant[] = {ClePositionFichier, ClePositionFichier};
     static constexpr IndexEntite IdentifiantNonUnique[] = {{false, {Cle(4, 4, ComparaisonCardinaux)}},
-                                                          IndexPositionFichier};
+                                                          ClePositionFichier};
     static constexpr SegmentArguments SegmentDehors[] = {{0, 10, 4}};
 
     auto description = [](std::span<const ChampEntite> champs, std::span<const IndexEntite> index,
@@ -132,7 +132,8 @@ TEST(ConversionTest, RawRecordsOfEveryTableReadAndWriteBackUnchanged)
         std::string bloc(ligne.TailleDisque, '\xFF');
         for (uint32_t i = 0; i < 2; ++i) {
             std::string e = EnregistrementAleatoire(d, alea);
-            EcrireU32LE(e.data(), 1000 * ligne.Numero + i + 1);
+            if (d.DisqueIdentifiant >= 0)
+                EcrireU32LE(e.data() + d.DisqueIdentifiant, 1000 * ligne.Numero + i + 1);
             bloc += e;
         }
         std::string longueur(4, '\0');
@@ -180,8 +181,9 @@ TEST_F(ReferencesTest, AReferenceByKindFollowsItsSelector)
     ASSERT_TRUE(CreerLettreType("Premier", 1, 0, 0, "A.COU", 0, true, true));
     ASSERT_TRUE(CreerLettreType("Second", 1, 0, 0, "B.COU", 0, true, true));
     // Memory: position, identifier, origin (8), kind (12); disk: identifier, origin (4), kind (8).
-    static constexpr ChampEntite Champs[] = {ReferenceSelon(8, 4, 4, 12, 1, 8, &CibleOrigine), Entier(12, 1, 8)};
-    static constexpr IndexEntite Index[] = {IndexIdentifiant, IndexPositionFichier};
+    static constexpr ChampEntite Champs[] = {ReferenceSelon(8, 4, 4, 12, 1, 8, &CibleOrigine), Entier(12, 1, 8),
+                                             Inutilise(9, 3)};
+    static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
     DescriptionTable d;
     d.Ligne = 1;
     d.TailleMemoire = 16;

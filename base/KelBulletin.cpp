@@ -14,7 +14,7 @@ const std::array<const char *, NombreEtapesOrientation> LibellesEtapesOrientatio
     "Orientation effective",
 };
 
-void DescripteurBulletin::ApresChargement() { CreerParDefautBulletin(); }
+void DescripteurBulletin::CreerParDefaut() { CreerParDefautBulletin(); }
 
 namespace {
 

@@ -46,20 +46,20 @@ struct EnregistrementBulletin {
 struct DescripteurBulletin {
     using E = EnregistrementBulletin;
     using Enregistrement = E;
-    static constexpr const char *Unite = "KelBulletin";
-    static constexpr const char *Extension = ".BUL";
+    static constexpr uint32_t Ligne = FichierBulletin;
     static constexpr uint8_t Module = 0x10;
     static constexpr int32_t Compteur = 4;
-    static constexpr uint32_t Ligne = FichierBulletin;
-    static constexpr uint32_t TailleDisque = 1744;
     static constexpr uint32_t Colonne = sizeof(ColonneBulletin);
     static constexpr uint32_t Rubrique = sizeof(RubriqueBulletin);
     static constexpr uint32_t Options = offsetof(E, Options);
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(E, Nom), 4),
+        Inutilise(25, 3),
         Entier(CHAMP(E, NombreColonnes), 28),
         Chaine(CHAMP(E, Colonnes[0].Titre), 32).Repete(NombreColonnesBulletin, Colonne, 131),
         Entier(CHAMP(E, Colonnes[0].Affiche), 160).Repete(NombreColonnesBulletin, Colonne, 131),
+        Inutilise(161, 2).Repete(NombreColonnesBulletin, 0, 131),
+        Inutilise(425, 3),
         Entier(CHAMP(E, ReglageA), 428),
         Entier(CHAMP(E, ReglageB), 432),
         Chaine(CHAMP(E, Rubriques[0].Titre), 436).Repete(NombreRubriquesBulletin, Rubrique, 131),
@@ -67,7 +67,9 @@ struct DescripteurBulletin {
         Entier(CHAMP(E, Rubriques[0].Valeur), 565).Repete(NombreRubriquesBulletin, Rubrique, 131),
         Octets(CHAMP(E, EtapesOrientation), 1353),
         Octets(Options, 35, 1360),
+        Inutilise(1395, 1),
         Octets(Options + 35, 2, 1396),
+        Inutilise(1398, 2),
         Entier(CHAMP(E, NoteReference), 1400),
         Chaine(CHAMP(E, TitreResponsable), 1404),
         Chaine(CHAMP(E, TitreEntete), 1445),
@@ -78,17 +80,18 @@ struct DescripteurBulletin {
         Chaine(CHAMP(E, B2I.Titre), 1612),
         Entier(CHAMP(E, B2I.Affiche), 1740),
         Entier(CHAMP(E, B2I.Valeur), 1741),
+        Inutilise(1743, 1),
     };
+    enum : int32_t { IndexIdentifiant = 1, IndexNom, IndexPosition };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(E, Nom), ComparaisonString)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 3;
     // CM_CREER_BULLETIN: the name, string[20].
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 21}};
     static constexpr uint32_t TailleArgumentsCreation = 21;
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TableBulletin = EntityTable<DescripteurBulletin>;
 

@@ -105,3 +105,75 @@ TEST(BulletinsTest, OrientationStepsShowInTheirPeriods)
 }
 
 } // namespace
+
+namespace {
+
+// A report-card layout (1744 bytes) laid out by hand from the file's table:
+// identifier 0, name string[20] at 4, unused 25-27, columns in use 28,
+// three columns of 131 bytes at 32 (title string[127], shown, 2 unused),
+// unused 425-427, settings A 428 and B 432, seven sections of 131 bytes at
+// 436 (title, shown, u16 value), steps 1353-1359, options 0-34 at 1360,
+// unused 1395, options 35-36 at 1396, unused 1398-1399, reference mark
+// 1400, responsible title string[40] at 1404, header title string[30] at
+// 1445, the certificate section at 1476 (title, shown 1604, value 1605,
+// bytes 1607-1611), the B2I section at 1612 (title, shown 1740, value
+// 1741), unused 1743.
+TEST(BulletinsOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
+{
+    RepliqueDeTest base;
+    EcrivainOctets b(1744);
+    b.U32A(0, 6);
+    b.ChaineCourteA(4, "Bulletin de seconde", 20);
+    b.U32A(28, 2);
+    for (uint32_t c = 0; c < 3; ++c) {
+        b.ChaineCourteA(32 + 131 * c, std::string(c == 2 ? 127 : 5, static_cast<char>('a' + c)), 127);
+        b.U8A(32 + 131 * c + 128, static_cast<uint8_t>(c % 2));
+    }
+    b.U32A(428, 0xA0A0A0A0);
+    b.U32A(432, 0x0B0B0B0B);
+    for (uint32_t r = 0; r < 7; ++r) {
+        b.ChaineCourteA(436 + 131 * r, "Rubrique " + std::to_string(r), 127);
+        b.U8A(436 + 131 * r + 128, 1);
+        b.U16A(436 + 131 * r + 129, static_cast<uint16_t>(1000 + r));
+    }
+    b.U8A(1353 + 6, 1);
+    b.U8A(1360, 1);
+    b.U8A(1360 + 34, 1);
+    b.U8A(1397, 1);
+    b.U32A(1400, 105);
+    b.ChaineCourteA(1404, std::string(40, 'R'), 40);
+    b.ChaineCourteA(1445, std::string(30, 'E'), 30);
+    b.ChaineCourteA(1476, "ASSR1", 127);
+    b.U8A(1604, 1);
+    b.U16A(1605, 0x1234);
+    b.OctetsA(1607, std::string("\x01\x02\x03\x04\x05", 5));
+    b.ChaineCourteA(1612, "B2I", 127);
+    b.U8A(1740, 1);
+    b.U16A(1741, 0x4321);
+    VerifierBlocRelu(FichierBulletin, BlocDeTable(FichierBulletin, {b.Prendre()}), [] {
+        ASSERT_TRUE(TableBulletin::ChercherParIdentifiant(6));
+        const EnregistrementBulletin &e = TableBulletin::Courant();
+        EXPECT_EQ(LireChaineCourte(e.Nom, 20), "Bulletin de seconde");
+        EXPECT_EQ(e.NombreColonnes, 2u);
+        EXPECT_EQ(LireChaineCourte(e.Colonnes[1].Titre, 127), "bbbbb");
+        EXPECT_EQ(LireChaineCourte(e.Colonnes[2].Titre, 127), std::string(127, 'c'));
+        EXPECT_EQ(e.Colonnes[1].Affiche, 1);
+        EXPECT_EQ(e.ReglageA, 0xA0A0A0A0u);
+        EXPECT_EQ(e.ReglageB, 0x0B0B0B0Bu);
+        EXPECT_EQ(LireChaineCourte(e.Rubriques[6].Titre, 127), "Rubrique 6");
+        EXPECT_EQ(e.Rubriques[6].Valeur, 1006);
+        EXPECT_EQ(e.EtapesOrientation[6], 1);
+        EXPECT_EQ(e.Options[0] + e.Options[34] + e.Options[36], 3);
+        EXPECT_EQ(e.Options[35], 0);
+        EXPECT_EQ(e.NoteReference, 105u);
+        EXPECT_EQ(LireChaineCourte(e.TitreResponsable, 40), std::string(40, 'R'));
+        EXPECT_EQ(LireChaineCourte(e.TitreEntete, 30), std::string(30, 'E'));
+        EXPECT_EQ(e.AttestationSecurite.Valeur, 0x1234);
+        EXPECT_EQ(e.OctetsAttestation[4], 5);
+        EXPECT_EQ(LireChaineCourte(e.B2I.Titre, 127), "B2I");
+        EXPECT_EQ(e.B2I.Affiche, 1);
+        EXPECT_EQ(e.B2I.Valeur, 0x4321);
+    });
+}
+
+} // namespace

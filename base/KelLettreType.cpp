@@ -2,7 +2,7 @@
 
 #include "foundation/Octets.h"
 
-void DescripteurLettreType::ApresChargement() { CreerParDefautLettreType(); }
+void DescripteurLettreType::CreerParDefaut() { CreerParDefautLettreType(); }
 
 bool CreerLettreType(std::string_view titre, uint8_t categorie, int32_t lettreSuivante, uint32_t delai,
                      std::string_view nomFichier, TDateTime date, bool fichierPresent, bool modifiable)

@@ -32,25 +32,31 @@ struct EnregistrementLettreType {
 
 struct DescripteurLettreType {
     using Enregistrement = EnregistrementLettreType;
-    static constexpr const char *Unite = "KelLettreType";
-    static constexpr const char *Extension = ".LTY";
+    static constexpr uint32_t Ligne = FichierLettreType;
     static constexpr uint8_t Module = 0x65;
     static constexpr int32_t Compteur = 51;
-    static constexpr uint32_t Ligne = FichierLettreType;
-    static constexpr uint32_t TailleDisque = 312;
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(EnregistrementLettreType, Titre), 4),
         Entier(CHAMP(EnregistrementLettreType, Categorie), 25),
+        Inutilise(26, 2),
         Entier(CHAMP(EnregistrementLettreType, LettreSuivante), 28),
         Entier(CHAMP(EnregistrementLettreType, Delai), 32),
         Chaine(CHAMP(EnregistrementLettreType, NomFichier), 36),
+        Inutilise(292, 4),
         Entier(CHAMP(EnregistrementLettreType, Date), 296),
         Entier(CHAMP(EnregistrementLettreType, FichierPresent), 304),
         Entier(CHAMP(EnregistrementLettreType, Modifiable), 305),
+        Inutilise(306, 6),
+    };
+    enum : int32_t {
+        IndexIdentifiant = 1,
+        IndexPosition,
+        IndexTitre,     // title, then modifiable ones last
+        IndexCategorie, // category, title, modifiable
     };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
-        IndexPositionFichier,
+        CleIdentifiant,
+        ClePositionFichier,
         {true,
          {Cle(CHAMP(EnregistrementLettreType, Titre), ComparaisonString),
           Cle(CHAMP(EnregistrementLettreType, Modifiable), ComparaisonBooleensInverses)}},
@@ -59,14 +65,13 @@ struct DescripteurLettreType {
           Cle(CHAMP(EnregistrementLettreType, Titre), ComparaisonString),
           Cle(CHAMP(EnregistrementLettreType, Modifiable), ComparaisonBooleens)}},
     };
-    static constexpr int32_t IndexPosition = 2;
     // CM_CREER_LETTRETYPE (304 bytes): [0] title, [21] category, [24] next
     // template, [28] delay, [32] file name, [288] date, [296] file present,
     // [297] modifiable: the disk layout less the identifier and the gap
     // after the file name.
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 288}, {288, 296, 10}};
     static constexpr uint32_t TailleArgumentsCreation = 304;
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TableLettreType = EntityTable<DescripteurLettreType>;
 

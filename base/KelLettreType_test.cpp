@@ -66,3 +66,39 @@ TEST(LettresTypesTest, TheCreationRequestCarriesTheTemplateInItsBlock)
 }
 
 } // namespace
+
+namespace {
+
+// Letter templates (312 bytes): identifier 0, title string[20] at 4,
+// category 25, unused 26-27, next template's identifier 28, delay 32, file
+// name string[255] at 36, unused 292-295, date 296, file present 304,
+// modifiable 305, unused 306-311.
+TEST(LettresTypesOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
+{
+    RepliqueDeTest base;
+    const std::string fichier(255, 'F');
+    EcrivainOctets lettre(312);
+    lettre.U32A(0, 21);
+    lettre.ChaineCourteA(4, "1er rappel-Absence x", 20);
+    lettre.U8A(25, LettreAbsences);
+    lettre.I32A(28, 22);
+    lettre.U32A(32, 15);
+    lettre.ChaineCourteA(36, fichier, 255);
+    lettre.F64A(296, 46000.25);
+    lettre.U8A(304, 1);
+    lettre.U8A(305, 1);
+    VerifierBlocRelu(FichierLettreType, BlocDeTable(FichierLettreType, {lettre.Prendre()}), [&] {
+        ASSERT_TRUE(TableLettreType::ChercherParIdentifiant(21));
+        const EnregistrementLettreType &l = TableLettreType::Courant();
+        EXPECT_EQ(Titre(), "1er rappel-Absence x");
+        EXPECT_EQ(l.Categorie, LettreAbsences);
+        EXPECT_EQ(l.LettreSuivante, 22) << "an identifier, kept as it is";
+        EXPECT_EQ(l.Delai, 15u);
+        EXPECT_EQ(LireChaineCourte(l.NomFichier, 255), fichier);
+        EXPECT_EQ(l.Date, 46000.25);
+        EXPECT_EQ(l.FichierPresent, 1);
+        EXPECT_EQ(l.Modifiable, 1);
+    });
+}
+
+} // namespace

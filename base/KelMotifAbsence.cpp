@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-void DescripteurMotifAbsence::ApresChargement() { CreerParDefautMotifAbsence(); }
-void DescripteurMotifRetard::ApresChargement() { CreerParDefautMotifRetard(); }
+void DescripteurMotifAbsence::CreerParDefaut() { CreerParDefautMotifAbsence(); }
+void DescripteurMotifRetard::CreerParDefaut() { CreerParDefautMotifRetard(); }
 
 namespace {
 

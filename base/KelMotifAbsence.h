@@ -33,12 +33,9 @@ struct EnregistrementMotifRetard {
 
 struct DescripteurMotifAbsence {
     using Enregistrement = EnregistrementMotifAbsence;
-    static constexpr const char *Unite = "KelMotifAbsence";
-    static constexpr const char *Extension = ".MOS";
+    static constexpr uint32_t Ligne = FichierMotifAbsence;
     static constexpr uint8_t Module = 0x3C;
     static constexpr int32_t Compteur = 56;
-    static constexpr uint32_t Ligne = FichierMotifAbsence;
-    static constexpr uint32_t TailleDisque = 56;
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(EnregistrementMotifAbsence, Code), 4),
         Chaine(CHAMP(EnregistrementMotifAbsence, Libelle), 7),
@@ -46,31 +43,30 @@ struct DescripteurMotifAbsence {
         Entier(CHAMP(EnregistrementMotifAbsence, CauseSante), 40),
         Entier(CHAMP(EnregistrementMotifAbsence, Recevable), 41),
         Entier(CHAMP(EnregistrementMotifAbsence, HorsEtablissement), 42),
+        Inutilise(43, 1),
         Reference(CHAMP(EnregistrementMotifAbsence, LettreType), 44, FichierLettreType),
         Entier(CHAMP(EnregistrementMotifAbsence, Dispense), 48),
+        Inutilise(49, 3),
         Reference(CHAMP(EnregistrementMotifAbsence, SMSType), 52, FichierSMSType),
     };
+    enum : int32_t { IndexIdentifiant = 1, IndexLibelle, IndexPosition };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(EnregistrementMotifAbsence, Libelle), ComparaisonString)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 3;
     // CM_CREER_MOTIFABSENCE: the label, string[28].
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 7, 29}};
     static constexpr uint32_t TailleArgumentsCreation = 29;
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TableMotifAbsence = EntityTable<DescripteurMotifAbsence>;
 
 struct DescripteurMotifRetard {
     using Enregistrement = EnregistrementMotifRetard;
-    static constexpr const char *Unite = "KelMotifAbsence";
-    static constexpr const char *Extension = ".MOR";
+    static constexpr uint32_t Ligne = FichierMotifRetard;
     static constexpr uint8_t Module = 0x3F;
     static constexpr int32_t Compteur = 59;
-    static constexpr uint32_t Ligne = FichierMotifRetard;
-    static constexpr uint32_t TailleDisque = 48;
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(EnregistrementMotifRetard, Code), 4),
         Chaine(CHAMP(EnregistrementMotifRetard, Libelle), 7),
@@ -78,15 +74,15 @@ struct DescripteurMotifRetard {
         Reference(CHAMP(EnregistrementMotifRetard, LettreType), 40, FichierLettreType),
         Reference(CHAMP(EnregistrementMotifRetard, SMSType), 44, FichierSMSType),
     };
+    enum : int32_t { IndexIdentifiant = 1, IndexLibelle, IndexPosition };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(EnregistrementMotifRetard, Libelle), ComparaisonString)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 3;
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 7, 29}};
     static constexpr uint32_t TailleArgumentsCreation = 29;
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TableMotifRetard = EntityTable<DescripteurMotifRetard>;
 

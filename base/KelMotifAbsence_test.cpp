@@ -81,3 +81,66 @@ TEST(MotifsTest, TemplateReferencesSurviveAReload)
 }
 
 } // namespace
+
+namespace {
+
+// Absence reasons (".MOS", 56 bytes): identifier 0, code string[2] at 4,
+// label string[28] at 7, colour 36, health cause 40, receivable 41,
+// outside 42, unused 43, letter template identifier 44, exemption 48,
+// unused 49-51, SMS template identifier 52. Lateness reasons (".MOR", 48
+// bytes): identifier, code, label, colour 36, letter template 40, SMS
+// template 44. The templates they name are read first.
+TEST(MotifsOctetsTest, TheBlocksOfBothFilesReadAndWriteBackWithTheirReferences)
+{
+    RepliqueDeTest base;
+    EcrivainOctets lettre1(312), lettre2(312);
+    lettre1.U32A(0, 7);
+    lettre1.ChaineCourteA(4, "Premier", 20);
+    lettre2.U32A(0, 8);
+    lettre2.ChaineCourteA(4, "Second", 20);
+    VerifierBlocRelu(FichierLettreType, BlocDeTable(FichierLettreType, {lettre1.Prendre(), lettre2.Prendre()}),
+                     [] {});
+    EcrivainOctets sms(LignesRegistre[FichierSMSType - 1].TailleDisque);
+    sms.U32A(0, 3);
+    VerifierBlocRelu(FichierSMSType, BlocDeTable(FichierSMSType, {sms.Prendre()}), [] {});
+
+    EcrivainOctets absence(56);
+    absence.U32A(0, 12);
+    absence.ChaineCourteA(4, "MA", 2);
+    absence.ChaineCourteA(7, "MALADIE AVEC CERTIFICAT MEDI", 28);
+    absence.U32A(36, 0x00FF00FF);
+    absence.U8A(40, 1);
+    absence.U8A(41, 1);
+    absence.U8A(42, 1);
+    absence.U32A(44, 8);
+    absence.U8A(48, 1);
+    absence.U32A(52, 3);
+    VerifierBlocRelu(FichierMotifAbsence, BlocDeTable(FichierMotifAbsence, {absence.Prendre()}), [] {
+        ASSERT_TRUE(TableMotifAbsence::ChercherParIdentifiant(12));
+        const EnregistrementMotifAbsence &m = TableMotifAbsence::Courant();
+        EXPECT_EQ(LireChaineCourte(m.Code, 2), "MA");
+        EXPECT_EQ(LireChaineCourte(m.Libelle, 28), "MALADIE AVEC CERTIFICAT MEDI");
+        EXPECT_EQ(m.Couleur, 0x00FF00FFu);
+        EXPECT_EQ(m.CauseSante + m.Recevable + m.HorsEtablissement + m.Dispense, 4);
+        EXPECT_EQ(m.LettreType, 2u) << "identifier 8 is the second template";
+        EXPECT_EQ(m.SMSType, 1u);
+    });
+
+    EcrivainOctets retard(48);
+    retard.U32A(0, 4);
+    retard.ChaineCourteA(4, "TR", 2);
+    retard.ChaineCourteA(7, "PROBLEME DE TRANSPORT", 28);
+    retard.U32A(36, 0x00808000);
+    retard.U32A(40, 7);
+    retard.U32A(44, 3);
+    VerifierBlocRelu(FichierMotifRetard, BlocDeTable(FichierMotifRetard, {retard.Prendre()}), [] {
+        ASSERT_TRUE(TableMotifRetard::ChercherParIdentifiant(4));
+        const EnregistrementMotifRetard &m = TableMotifRetard::Courant();
+        EXPECT_EQ(LireChaineCourte(m.Libelle, 28), "PROBLEME DE TRANSPORT");
+        EXPECT_EQ(m.Couleur, 0x00808000u);
+        EXPECT_EQ(m.LettreType, 1u);
+        EXPECT_EQ(m.SMSType, 1u);
+    });
+}
+
+} // namespace

@@ -1,12 +1,14 @@
 #include "base/KelNiveau.h"
 
+#include "base/SelectionBase.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
-void DescripteurNiveau::ApresChargement() { CreerParDefautNiveau(); }
+void DescripteurNiveau::CreerParDefaut() { CreerParDefautNiveau(); }
 
 void CreerParDefautNiveau()
 {
+    GardeCreationDefauts defauts;
     ExecuterCommande(CM_CREER_NIVEAUX_PAR_DEFAUT, 0, {}, false, nullptr, 0, [] {
         for (const char *nom : {"", "6EME", "5EME", "4EME", "3EME", "2NDE", "1ERE", "TERMINALE"})
             CreerNiveau(nom, false);
@@ -20,12 +22,15 @@ bool CreerNiveau(std::string_view nom, bool modifiable)
     TableNiveau::Vider(niveau);
     EcrireChaineCourte(niveau.Nom, sizeof niveau.Nom - 1, nom);
     niveau.Modifiable = modifiable ? 1 : 0;
-    return TableNiveau::CommandeCreation(CM_CREER_NIVEAU, niveau);
+    const bool cree = TableNiveau::CommandeCreation(CM_CREER_NIVEAU, niveau);
+    TableNiveau::GardePosition garde;
+    RemplirSelectionsParDefaut();
+    return cree;
 }
 
 bool ChercherNiveauParNom(std::string_view nom)
 {
-    return TableNiveau::ChercherPar(2, [&](EnregistrementNiveau &niveau) {
+    return TableNiveau::ChercherPar(TableNiveau::IndexNom, [&](EnregistrementNiveau &niveau) {
         EcrireChaineCourte(niveau.Nom, sizeof niveau.Nom - 1, nom);
     });
 }

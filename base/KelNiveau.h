@@ -19,36 +19,37 @@ struct EnregistrementNiveau {
 
 struct DescripteurNiveau {
     using Enregistrement = EnregistrementNiveau;
-    static constexpr const char *Unite = "KelNiveau";
-    static constexpr const char *Extension = ".NIV";
+    static constexpr uint32_t Ligne = FichierNiveau;
     static constexpr uint8_t Module = 0x0E;
     static constexpr int32_t Compteur = 1;
-    static constexpr uint32_t Ligne = FichierNiveau;
-    static constexpr uint32_t TailleDisque = 276;
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(EnregistrementNiveau, Nom), 4),
         Entier(CHAMP(EnregistrementNiveau, Modifiable), 15),
         Chaine(CHAMP(EnregistrementNiveau, TexteInformatif), 16),
         Entier(CHAMP(EnregistrementNiveau, PublierTexteInformatif), 272),
+        Inutilise(273, 3),
     };
+    enum : int32_t { IndexIdentifiant = 1, IndexNom, IndexPosition };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(EnregistrementNiveau, Nom), ComparaisonString)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 3;
     // CM_CREER_NIVEAU: [0] name string[10], [11] modifiable.
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 12}};
     static constexpr uint32_t TailleArgumentsCreation = 12;
     static void Defauts(EnregistrementNiveau &niveau) { niveau.Modifiable = 1; }
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TableNiveau = EntityTable<DescripteurNiveau>;
 
 // The eight default rows (the placeholder, then "6EME" ... "TERMINALE"),
-// each not modifiable; sent to the main server as one command.
+// each not modifiable; sent to the main server as one command. The
+// selection records are left alone meanwhile (CreationDefautsEnCours).
 void CreerParDefautNiveau();
-// The name is cut to 10 characters. True when created; the new level is then current.
+// The name is cut to 10 characters. True when created; the new level is
+// then current. Either way the selection criteria are set afresh and the
+// selection records rebuilt (but while default rows are made).
 bool CreerNiveau(std::string_view nom, bool modifiable);
 // Seeks the name (cut to 10 characters) ignoring case.
 bool ChercherNiveauParNom(std::string_view nom);

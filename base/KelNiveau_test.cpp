@@ -1,6 +1,7 @@
 #include "base/KelNiveau.h"
 
 #include "base/AideTestsReplique.h"
+#include "base/SelectionBase.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
@@ -55,6 +56,56 @@ TEST(NiveauTest, LevelDigitsGiveTranslatedNames)
     EXPECT_FALSE(LibelleNiveauDeChiffre("1").empty());
     for (const char *autre : {"t", "6A", "", "7"})
         EXPECT_EQ(LibelleNiveauDeChiffre(autre), autre);
+}
+
+} // namespace
+
+namespace {
+
+// Two level records laid out by hand: identifier 0, name string[10] at 4,
+// modifiable at 15, informative text string[255] at 16, publish at 272,
+// three unused bytes.
+TEST(NiveauOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
+{
+    RepliqueDeTest base;
+    const std::string texte(255, 'x');
+    EcrivainOctets premier(276);
+    premier.U32A(0, 5);
+    premier.ChaineCourteA(4, "6EME", 10);
+    premier.U8A(15, 0);
+    premier.ChaineCourteA(16, texte, 255);
+    premier.U8A(272, 1);
+    EcrivainOctets second(276);
+    second.U32A(0, 9);
+    second.ChaineCourteA(4, "PREMIERE A", 10);
+    second.U8A(15, 1);
+    VerifierBlocRelu(FichierNiveau, BlocDeTable(FichierNiveau, {premier.Prendre(), second.Prendre()}), [&] {
+        ASSERT_TRUE(TableNiveau::ChercherParIdentifiant(5));
+        EXPECT_EQ(TableNiveau::Courant().PositionDansFichier, 276u);
+        EXPECT_EQ(Nom(), "6EME");
+        EXPECT_EQ(TableNiveau::Courant().Modifiable, 0);
+        EXPECT_EQ(LireChaineCourte(TableNiveau::Courant().TexteInformatif, 255), texte);
+        EXPECT_EQ(TableNiveau::Courant().PublierTexteInformatif, 1);
+        ASSERT_TRUE(ChercherNiveauParNom("premiere a"));
+        EXPECT_EQ(TableNiveau::Courant().Identifiant, 9u);
+        EXPECT_EQ(TableNiveau::Courant().Modifiable, 1);
+        EXPECT_EQ(TableNiveau::Courant().PublierTexteInformatif, 0);
+    });
+}
+
+TEST(NiveauSelectionTest, ANewLevelRebuildsTheSelectionRecordsButTheDefaultRowsDoNot)
+{
+    RepliqueDeTest base;
+    SelectionParDefaut = TypeSelection{};
+    CriteresSelection = TypeCriteresSelection{};
+    CreerParDefautNiveau();
+    EXPECT_EQ(TableNiveau::Nombre(), 8u);
+    EXPECT_EQ(SelectionParDefaut.Niveaux.Nombre, 0) << "no rebuild while the default rows are made";
+    EXPECT_FALSE(CreationDefautsEnCours);
+    ASSERT_TRUE(CreerNiveau("BTS", true));
+    EXPECT_EQ(SelectionParDefaut.Niveaux.Nombre, 9);
+    EXPECT_EQ(CriteresSelection.Niveaux.Nombre, 9);
+    EXPECT_EQ(TableNiveau::Numero(), 9u) << "the new level stays current";
 }
 
 } // namespace

@@ -26,7 +26,7 @@ GardeContextePeriode::~GardeContextePeriode()
     FiltrePeriode = filtre_;
 }
 
-void DescripteurPeriode::ApresChargement() { CreerPeriodesParDefaut(); }
+void DescripteurPeriode::CreerParDefaut() { CreerPeriodesParDefaut(); }
 
 void CreerPeriodesParDefaut()
 {
@@ -264,7 +264,7 @@ bool PeriodeCorrespondante(uint32_t &periode, uint8_t genre, TDateTime date)
         else if (p.Genre == PeriodeSemestre && genre == PeriodeTrimestre)
             indexCherche = p.Index == 1 ? 2 : 0;
     }
-    const bool trouve = TablePeriode::ChercherPar(4, [&](EnregistrementPeriode &p) {
+    const bool trouve = TablePeriode::ChercherPar(TablePeriode::IndexGenreEtIndex, [&](EnregistrementPeriode &p) {
         p.Genre = genreCherche;
         p.Index = indexCherche;
     });

@@ -27,20 +27,25 @@ struct EnregistrementPeriode {
 
 struct DescripteurPeriode {
     using Enregistrement = EnregistrementPeriode;
-    static constexpr const char *Unite = "KelPeriode";
-    static constexpr const char *Extension = ".PER";
+    static constexpr uint32_t Ligne = FichierPeriode;
     static constexpr uint8_t Module = 0x2C;
     static constexpr int32_t Compteur = 33;
-    static constexpr uint32_t Ligne = FichierPeriode;
-    static constexpr uint32_t TailleDisque = 28;
     static constexpr ChampEntite Champs[] = {
         Chaine(CHAMP(EnregistrementPeriode, Libelle), 4),
         Entier(CHAMP(EnregistrementPeriode, Genre), 25),
         Entier(CHAMP(EnregistrementPeriode, Index), 26),
         Entier(CHAMP(EnregistrementPeriode, HorsCycle), 27),
     };
+    enum : int32_t {
+        IndexIdentifiant = 1,
+        IndexLibelle,
+        IndexHorsCycleDecroissant, // out of cycle first, then label
+        IndexGenreEtIndex,         // kind and index, 2 bytes
+        IndexHorsCycleCroissant,   // in cycle first, then label
+        IndexPosition,
+    };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(EnregistrementPeriode, Libelle), ComparaisonString)}},
         {false,
          {Cle(CHAMP(EnregistrementPeriode, HorsCycle), ComparaisonBooleensInverses),
@@ -49,13 +54,12 @@ struct DescripteurPeriode {
         {false,
          {Cle(CHAMP(EnregistrementPeriode, HorsCycle), ComparaisonBooleens),
           Cle(CHAMP(EnregistrementPeriode, Libelle), ComparaisonString)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 6;
     // CM_CREER_PERIODE: [0] label string[20], [21] kind, [22] index, [23] out of cycle.
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 24}};
     static constexpr uint32_t TailleArgumentsCreation = 24;
-    static void ApresChargement();
+    static void CreerParDefaut();
 };
 using TablePeriode = EntityTable<DescripteurPeriode>;
 static_assert(offsetof(EnregistrementPeriode, Index) == offsetof(EnregistrementPeriode, Genre) + 1,

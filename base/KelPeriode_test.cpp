@@ -188,3 +188,35 @@ TEST_F(PeriodesTest, TheCurrentWeekStaysInsideTheSchoolYear)
 }
 
 } // namespace
+
+namespace {
+
+// Period records laid out by hand: identifier 0, label string[20] at 4,
+// kind 25, index 26, out of cycle 27.
+TEST(PeriodeOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
+{
+    RepliqueDeTest base;
+    EcrivainOctets trimestre(28);
+    trimestre.U32A(0, 41);
+    trimestre.ChaineCourteA(4, "Deuxieme trimestre A", 20);
+    trimestre.U8A(25, PeriodeTrimestre);
+    trimestre.U8A(26, 1);
+    EcrivainOctets brevet(28);
+    brevet.U32A(0, 47);
+    brevet.ChaineCourteA(4, "Brevet blanc", 20);
+    brevet.U8A(27, 1);
+    VerifierBlocRelu(FichierPeriode, BlocDeTable(FichierPeriode, {trimestre.Prendre(), brevet.Prendre()}), [] {
+        ASSERT_TRUE(TablePeriode::ChercherParIdentifiant(41));
+        const EnregistrementPeriode &p = TablePeriode::Courant();
+        EXPECT_EQ(LireChaineCourte(p.Libelle, 20), "Deuxieme trimestre A");
+        EXPECT_EQ(p.Genre, PeriodeTrimestre);
+        EXPECT_EQ(p.Index, 1);
+        EXPECT_EQ(p.HorsCycle, 0);
+        ASSERT_TRUE(TablePeriode::ChercherParIdentifiant(47));
+        EXPECT_EQ(TablePeriode::Courant().Genre, PeriodeHorsCycle);
+        EXPECT_EQ(TablePeriode::Courant().HorsCycle, 1);
+        EXPECT_EQ(TablePeriode::Courant().PositionDansFichier, 56u);
+    });
+}
+
+} // namespace

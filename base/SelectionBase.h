@@ -49,6 +49,17 @@ extern TypeCriteresSelection CriteresSelection;
 // Set by the units of classes, levels and groups while they create their
 // default rows: both fill operations then do nothing.
 extern bool CreationDefautsEnCours;
+// Sets it for its life, then puts back the value it found.
+class GardeCreationDefauts {
+public:
+    GardeCreationDefauts() : avant_(CreationDefautsEnCours) { CreationDefautsEnCours = true; }
+    ~GardeCreationDefauts() { CreationDefautsEnCours = avant_; }
+    GardeCreationDefauts(const GardeCreationDefauts &) = delete;
+    GardeCreationDefauts &operator=(const GardeCreationDefauts &) = delete;
+
+private:
+    bool avant_;
+};
 
 // Where the sets come from. Each filler adds record numbers to the set it is
 // given (in the order the set needs); an unset filler adds nothing (its

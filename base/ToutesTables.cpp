@@ -44,8 +44,11 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
         auto u = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
         for (const OperationsTable *propre :
              {&TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
-              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations()})
+              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
+            if (propre->Inscrire != nullptr)
+                propre->Inscrire();
+        }
         return u;
     }();
     return unites;
@@ -108,14 +111,16 @@ void InscrireTable(const OperationsTable &operations)
 {
     const uint32_t ligne = operations.Description->Ligne;
     const OperationsTable *&place = Unites().at(ligne - 1);
-    if (place == &operations)
-        return;
-    GardeBaseCourante garde;
-    for (uint32_t base = 0; base < NombreBases; ++base) {
-        BaseCourante = base;
-        place->LibererTable();
+    if (place != &operations) {
+        GardeBaseCourante garde;
+        for (uint32_t base = 0; base < NombreBases; ++base) {
+            BaseCourante = base;
+            place->LibererTable();
+        }
+        place = &operations;
     }
-    place = &operations;
+    if (operations.Inscrire != nullptr)
+        operations.Inscrire();
 }
 
 TableIndexee TableDeLigne(uint32_t ligne)
@@ -150,6 +155,14 @@ void ReinitialiserTablesBase0()
     CreerToutesTables();
 }
 
+void CreerLignesParDefautToutesTables()
+{
+    PourChaqueUnite([](const OperationsTable &unite) {
+        if (unite.CreerParDefaut != nullptr)
+            unite.CreerParDefaut();
+    });
+}
+
 void DeclarerFichiersToutesTables()
 {
     LibererRegistreFichiers();
@@ -172,7 +185,7 @@ bool ChercherParIdentifiant(TableIndexee table, uint32_t identifiant)
     if (table == nullptr || identifiant == 0)
         return false;
     std::memcpy(static_cast<uint8_t *>(table) + 4, &identifiant, sizeof identifiant);
-    return ChercherDansIndex(table, 1).Statut == 1;
+    return ChercherDansIndex(table, 1).Trouve();
 }
 
 bool ConvertirIdentifiantEnNumero(uint32_t &identifiant, TableIndexee table)

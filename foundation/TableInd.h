@@ -43,6 +43,8 @@ struct ResultatTable {
 struct ResultatRecherche {
     uint32_t Position = 0;
     int32_t Statut = 0;
+    // Positioned on a record of the key sought.
+    bool Trouve() const { return Statut == 1; }
 };
 
 // Creates a table: maximum 0 or -1 means no limit; the record size is

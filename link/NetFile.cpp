@@ -81,9 +81,9 @@ std::string EcrireBlocTable(ElementRegistreFichiers &element)
     bloc.reserve(static_cast<size_t>(taille) * (NombreEnregistrements(table) + 1));
     EmpilerPositionTable(table);
     uint32_t k = 1;
-    for (ResultatTable r = AllerAuPremier(table, 0); r.Statut > 0; r = AllerAuSuivant(table, 0), ++k) {
+    for (ResultatTable r = AllerAuPremier(table, 0); r.Reussi; r = AllerAuSuivant(table, 0), ++k) {
         std::memset(element.TamponDisque, 0, taille);
-        element.MemoireVersDisque(table, element.TamponDisque, k * taille, 1);
+        element.MemoireVersDisque(table, element.TamponDisque, k * taille, ConversionExistant);
         ModifierEnregistrement(table);
         bloc.append(reinterpret_cast<const char *>(element.TamponDisque), taille);
     }
@@ -105,7 +105,7 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc)
         std::memcpy(element.TamponDisque, octets, taille);
         const uint32_t position = index * static_cast<uint32_t>(taille);
         if (table == nullptr ||
-            !element.DisqueVersMemoire(element.TamponDisque, table, position, 0) ||
+            !element.DisqueVersMemoire(element.TamponDisque, table, position, ConversionNouveau) ||
             !InsererEnregistrement(table)) {
             if (refus++ == 0)
                 premierRefus = position;

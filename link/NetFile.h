@@ -22,9 +22,12 @@
 #include <string_view>
 
 // Converters between an on-disk record and the current-record buffer of a
-// table. Mode 0: a record read from a base stream; 1: a record turned into
-// its disk form (and, for orders, a modification); 2: nothing to convert (a
-// deletion). The disk-to-memory converter answers False to refuse a record.
+// table, by mode: a record read from a base stream or created by an order;
+// a record turned into its disk form, or modified by an order; nothing to
+// convert (a deletion). The values are those of the order kinds
+// (link/NetModif.h), which orders pass as the mode. The disk-to-memory
+// converter answers False to refuse a record.
+enum ModeConversion : uint8_t { ConversionNouveau = 0, ConversionExistant = 1, ConversionAucune = 2 };
 using ConvertisseurDisqueVersMemoire = bool (*)(const uint8_t *disque, TableIndexee table, uint32_t position,
                                                 uint8_t mode);
 using ConvertisseurMemoireVersDisque = bool (*)(TableIndexee table, uint8_t *disque, uint32_t position,

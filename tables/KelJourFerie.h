@@ -15,24 +15,25 @@ struct EnregistrementJourFerie {
 
 struct DescripteurJourFerie {
     using Enregistrement = EnregistrementJourFerie;
-    static constexpr const char *Unite = "KelJourFerie";
-    static constexpr const char *Extension = ".JFE";
+    static constexpr uint32_t Ligne = FichierJourFerie;
     static constexpr uint8_t Module = 0x3A;
     static constexpr int32_t Compteur = -1;
-    static constexpr uint32_t Ligne = FichierJourFerie;
-    static constexpr uint32_t TailleDisque = 112;
     static constexpr ChampEntite Champs[] = {
+        Inutilise(4, 4),
         Entier(CHAMP(EnregistrementJourFerie, DateDebut), 8),
         Entier(CHAMP(EnregistrementJourFerie, DateFin), 16),
         Chaine(CHAMP(EnregistrementJourFerie, Libelle), 24),
+        Inutilise(105, 7),
     };
+    enum : int32_t { IndexIdentifiant = 1, IndexDebut, IndexFin, IndexPosition };
     static constexpr IndexEntite Index[] = {
-        IndexIdentifiant,
+        CleIdentifiant,
         {true, {Cle(CHAMP(EnregistrementJourFerie, DateDebut), ComparaisonDates)}},
         {true, {Cle(CHAMP(EnregistrementJourFerie, DateFin), ComparaisonDates)}},
-        IndexPositionFichier,
+        ClePositionFichier,
     };
-    static constexpr int32_t IndexPosition = 4;
+    // The holiday test of the school calendar.
+    static void Inscrire();
 };
 using TableJourFerie = EntityTable<DescripteurJourFerie>;
 

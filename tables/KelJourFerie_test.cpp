@@ -1,6 +1,7 @@
 #include "tables/KelJourFerie.h"
 
 #include "base/AideTestsReplique.h"
+#include "base/KelParametre.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
 #include "tables/UnitesTables.h"
@@ -89,6 +90,46 @@ TEST_F(JoursFeriesTest, HolidaysSurviveABaseWrittenAndReadAgain)
     ASSERT_TRUE(TableJourFerie::ChercherParIdentifiant(1));
     EXPECT_EQ(LireChaineCourte(TableJourFerie::Courant().Libelle, 80), "Hiver");
     EXPECT_EQ(RepliqueDeTest::Ecrire(), blocs);
+}
+
+} // namespace
+
+namespace {
+
+// Holidays (112 bytes): identifier 0, reserved 4-7, first day 8, last day
+// 16, label string[80] at 24, padding 105-111.
+TEST(JourFerieOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
+{
+    Inscription inscription;
+    RepliqueDeTest base;
+    const std::string libelle(80, 'v');
+    EcrivainOctets noel(112);
+    noel.U32A(0, 3);
+    noel.F64A(8, 46376);
+    noel.F64A(16, 46391);
+    noel.ChaineCourteA(24, libelle, 80);
+    VerifierBlocRelu(FichierJourFerie, BlocDeTable(FichierJourFerie, {noel.Prendre()}), [&] {
+        ASSERT_TRUE(TableJourFerie::ChercherParIdentifiant(3));
+        EXPECT_EQ(TableJourFerie::Courant().DateDebut, 46376);
+        EXPECT_EQ(TableJourFerie::Courant().DateFin, 46391);
+        EXPECT_EQ(LireChaineCourte(TableJourFerie::Courant().Libelle, 80), libelle);
+    });
+}
+
+TEST(JourFerieInscriptionTest, TheUnitInstallsTheHolidayTestOfTheCalendarWhenItRegisters)
+{
+    CrochetsParametres.EstJourFerie = nullptr;
+    InscrireUnitesTables();
+    ASSERT_TRUE(CrochetsParametres.EstJourFerie);
+    RepliqueDeTest base;
+    ParametresCourants().PremiereDate = EncoderDate(2025, 9, 1);
+    EcrivainOctets toussaint(112);
+    toussaint.U32A(0, 1);
+    toussaint.F64A(8, EncoderDate(2025, 10, 18));
+    toussaint.F64A(16, EncoderDate(2025, 11, 2));
+    EnvoyerOrdre(Ordre(0, TableJourFerie::NumeroRegistre(), 112, toussaint.Octets()));
+    EXPECT_FALSE(EstJourScolaire(EncoderDate(2025, 10, 20))) << "a Monday of the holiday";
+    EXPECT_TRUE(EstJourScolaire(EncoderDate(2025, 11, 3)));
 }
 
 } // namespace
