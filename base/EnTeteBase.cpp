@@ -358,8 +358,10 @@ ResultatEnTete LireEnTeteBase(std::string_view octets)
         return ResultatEnTete::Endommage;
     LireCompteurs(l, x.Compteurs);
     LireCompteurs(l, x.CompteursFichier);
-    if (!l.Ok() || !LireLogo(l, x.Logo))
+    if (!l.Ok())
         return ResultatEnTete::Endommage;
+    // The logo closes the header: a block cut short keeps the picture there was.
+    LireLogo(l, x.Logo);
 
     // The whole header is sound: it becomes the current base's.
     ParametresCourants() = std::move(x.Parametres);

@@ -9,7 +9,9 @@
 #include "base/SelectionBase.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Octets.h"
+#include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "link/AideTestsTables.h"
 #include "link/EtatConnexion.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -263,13 +265,11 @@ TEST(EnTeteBase, ADamagedHeaderKeepsNothing)
         {"cut in the labels", sain.substr(0, DebutLibellesFin + 5)},
         {"cut in the info block", sain.substr(0, DebutBlocInfos + 10)},
         {"cut in the counters", sain.substr(0, DebutCompteurs + 600)},
-        {"cut before the logo length", sain.substr(0, TailleEnTeteReinitialise - 2)},
         {"no slot in a day", creneaux(0, 2)},
         {"no slot in an hour", creneaux(20, 0)},
         {"more labels than bytes", creneaux(0xFFFFFFFFu, 2)},
         {"labels one entry too many", creneaux(21, 2)},
         {"a directory longer than the block", Remplacer(sain, DebutBlocInfos + 5, longueur)},
-        {"a logo longer than the block", Remplacer(sain, TailleEnTeteReinitialise - 4, longueur)},
     };
     for (const Cas &c : cas) {
         ParametresCourants().TexteEntete = "avant";
@@ -278,6 +278,26 @@ TEST(EnTeteBase, ADamagedHeaderKeepsNothing)
         EXPECT_EQ(ParametresCourants().TexteEntete, "avant") << c.nom;
         EXPECT_EQ(IdentifiantsBase[0][7], 99u) << c.nom;
     }
+}
+
+TEST(EnTeteBase, ALogoBlockCutShortKeepsThePictureAndTheRestOfTheHeader)
+{
+    BaseDeTest base(false);
+    const std::string sain = EnTeteBaseEnOctets();
+    std::string longueur(4, '\0');
+    EcrireU32LE(longueur.data(), 0xFFFFFFF0u);
+    const std::string coupes[] = {sain.substr(0, TailleEnTeteReinitialise - 2),
+                                  Remplacer(sain, TailleEnTeteReinitialise - 4, longueur)};
+    for (const std::string &octets : coupes) {
+        aide_tables::JournalEnregistre journal;
+        ImageLogo = "avant";
+        ParametresCourants().TexteEntete = "avant";
+        EXPECT_EQ(LireEnTeteBase(std::string_view(octets)), ResultatEnTete::Lu);
+        EXPECT_EQ(ImageLogo, "avant");
+        EXPECT_EQ(ParametresCourants().TexteEntete, "") << "the header was taken";
+        EXPECT_EQ(journal.Lignes, std::vector<std::string>{Traduire("KelLogoBlocTronque")});
+    }
+    ImageLogo.clear();
 }
 
 TEST(EnTeteBase, ALogoThatIsNoPictureLeavesThePictureThereWas)

@@ -447,3 +447,254 @@ TEST_F(CommandesTest, ThroughTheServerAChangeSendsTheRecordAndItsIdentifier)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- places without a leading identifier
+
+// Marks have no identifier: their first bytes are a value that many marks
+// share. Letters sent and sanctions keep theirs at byte 4. Every record of
+// such places survives a load and a write-back.
+TEST(PlacesSansIdentifiantTest, EveryRecordOfThesePlacesSurvivesALoadAndAWriteBack)
+{
+    RepliqueDeTest base;
+    // The pupils and the assessment that the marks name.
+    std::vector<std::string> eleves;
+    for (uint32_t id = 1; id <= 5; ++id) {
+        EcrivainOctets e(LignesRegistre[FichierEleve - 1].TailleDisque);
+        e.U32A(0, id);
+        eleves.push_back(e.Prendre());
+    }
+    const std::string blocEleves =
+        BlocDeTable(FichierEleve, {eleves[0], eleves[1], eleves[2], eleves[3], eleves[4]});
+    ASSERT_EQ(LireBlocTable(*ElementRegistre(FichierEleve), blocEleves), 0u);
+    EcrivainOctets devoir(LignesRegistre[FichierDevoir - 1].TailleDisque);
+    devoir.U32A(0, 77);
+    ASSERT_EQ(LireBlocTable(*ElementRegistre(FichierDevoir), BlocDeTable(FichierDevoir, {devoir.Prendre()})), 0u);
+
+    // Five marks of 15.00 (value u16 at 0, two unused bytes, pupil 4, assessment 8).
+    std::vector<std::string> notes;
+    for (uint32_t eleve = 1; eleve <= 5; ++eleve) {
+        EcrivainOctets n(12);
+        n.U16A(0, 15 * 256);
+        n.U32A(4, eleve);
+        n.U32A(8, 77);
+        notes.push_back(n.Prendre());
+    }
+    VerifierBlocRelu(FichierNoteDEleve,
+                     BlocDeTable(FichierNoteDEleve, {notes[0], notes[1], notes[2], notes[3], notes[4]}),
+                     [] { EXPECT_EQ(NombreEnregistrements(TableDeLigne(FichierNoteDEleve)), 5u); });
+
+    for (uint32_t ligne : {uint32_t{FichierCourrierEnvoye}, uint32_t{FichierSanction}}) {
+        SCOPED_TRACE(ligne);
+        std::vector<std::string> enregistrements;
+        for (uint32_t id : {10u, 11u, 12u}) {
+            EcrivainOctets e(LignesRegistre[ligne - 1].TailleDisque);
+            e.U32A(4, id);
+            enregistrements.push_back(e.Prendre());
+        }
+        VerifierBlocRelu(ligne, BlocDeTable(ligne, {enregistrements[0], enregistrements[1], enregistrements[2]}), [&] {
+            EXPECT_EQ(NombreEnregistrements(TableDeLigne(ligne)), 3u);
+            EXPECT_TRUE(ChercherParIdentifiant(TableDeLigne(ligne), 11));
+        });
+    }
+}
+
+// ---------------------------------------------------------------- a table without identifiers
+
+struct EnregistrementMarqueEssai {
+    uint32_t PositionDansFichier;
+    uint16_t Valeur;
+    uint32_t Eleve;
+    uint32_t Devoir;
+    uint32_t Double; // in memory only: twice the value, derived after each conversion
+};
+
+struct DescripteurMarqueEssai {
+    using Enregistrement = EnregistrementMarqueEssai;
+    using E = EnregistrementMarqueEssai;
+    static constexpr uint32_t Ligne = FichierNoteDEleve;
+    static constexpr uint8_t Module = 0x34;
+    static constexpr int32_t Compteur = -1;
+    static constexpr ChampEntite Champs[] = {
+        Entier(CHAMP(E, Valeur), 0), Inutilise(2, 2), Entier(CHAMP(E, Eleve), 4), Entier(CHAMP(E, Devoir), 8),
+        MemoireSeule(CHAMP(E, Double)),
+    };
+    enum : int32_t { IndexDevoirEleve = 1, IndexPosition };
+    static constexpr IndexEntite Index[] = {
+        {true, {Cle(CHAMP(E, Devoir), ComparaisonCardinaux), Cle(CHAMP(E, Eleve), ComparaisonCardinaux)}},
+        ClePositionFichier,
+    };
+    static void ApresConversion(E &e) { e.Double = 2u * e.Valeur; }
+};
+using TableMarqueEssai = EntityTable<DescripteurMarqueEssai>;
+static_assert(!TableMarqueEssai::AvecIdentifiant);
+
+std::string DisqueMarque(uint16_t valeur, uint32_t eleve, uint32_t devoir)
+{
+    EcrivainOctets n(12);
+    n.U16A(0, valeur);
+    n.U32A(4, eleve);
+    n.U32A(8, devoir);
+    return n.Prendre();
+}
+
+class SansIdentifiantTest : public ::testing::Test {
+protected:
+    GardeUnite unite_{TableMarqueEssai::Operations()};
+    RepliqueDeTest base_;
+    LiaisonFactice liaison_;
+    GardeLiaison garde_{&liaison_};
+};
+
+TEST_F(SansIdentifiantTest, RecordsAreKnownByTheirPositionAndTheirDerivedFieldsFollowEachConversion)
+{
+    VerifierBlocRelu(FichierNoteDEleve,
+                     BlocDeTable(FichierNoteDEleve, {DisqueMarque(3840, 1, 9), DisqueMarque(3840, 2, 9)}), [] {
+                         ASSERT_TRUE(TableMarqueEssai::ChercherParNumero(24));
+                         EXPECT_EQ(TableMarqueEssai::Courant().Eleve, 2u);
+                         EXPECT_EQ(TableMarqueEssai::Courant().Double, 7680u);
+                     });
+    EnvoyerOrdre(Ordre(GenreOrdreModification, TableMarqueEssai::NumeroRegistre(), 24, DisqueMarque(100, 2, 9)));
+    ASSERT_TRUE(TableMarqueEssai::ChercherParNumero(24));
+    EXPECT_EQ(TableMarqueEssai::Courant().Double, 200u) << "derived again after a modification order";
+}
+
+TEST_F(SansIdentifiantTest, CommandsNameTheRecordByItsFilePosition)
+{
+    liaison_.Serveur = [](CodeCommande) {
+        EnvoyerOrdre(Ordre(GenreOrdreCreation, TableMarqueEssai::NumeroRegistre(), 36, DisqueMarque(500, 4, 9)));
+        Repondre(std::string("\x01\x24\0\0\0", 5));
+    };
+    EnregistrementMarqueEssai marque{};
+    marque.Valeur = 500;
+    ASSERT_TRUE(TableMarqueEssai::CommandeCreation(CM_CREER_NOTE_D_ELEVE, std::string(16, '\0'), marque));
+    EXPECT_EQ(TableMarqueEssai::Courant().PositionDansFichier, 36u) << "the reply's position is made current";
+    EXPECT_EQ(TableMarqueEssai::Courant().Eleve, 4u);
+
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x01"); };
+    ASSERT_TRUE(TableMarqueEssai::CommandeModification(CM_MODIFIER_VALEUR_NOTE_D_ELEVE, std::string(4, '\0'),
+                                                       [](EnregistrementMarqueEssai &) { return true; }));
+    EXPECT_EQ(liaison_.Envoyees.back().Parametre, 36u);
+    ASSERT_TRUE(TableMarqueEssai::CommandeSuppression(CM_SUPPRIMER_NOTE_D_ELEVE, std::string(1, '\0')));
+    EXPECT_EQ(liaison_.Envoyees.back().Parametre, 36u);
+
+    liaison_.ViaServeur = false;
+    marque.Eleve = 8;
+    ASSERT_TRUE(TableMarqueEssai::CommandeCreation(CM_CREER_NOTE_D_ELEVE, std::string(16, '\0'), marque));
+    EXPECT_EQ(TableMarqueEssai::Courant().Eleve, 8u);
+    EXPECT_EQ(TableMarqueEssai::Courant().PositionDansFichier, 0u) << "a local record has no file position yet";
+    EXPECT_FALSE(TableMarqueEssai::CommandeCreation(CM_CREER_NOTE_D_ELEVE, std::string(16, '\0'), marque))
+        << "the same pupil and assessment again";
+    EXPECT_EQ(base_.Marques, 1);
+}
+
+// ---------------------------------------------------------------- an identifier at byte 4
+
+struct EnregistrementCourrierEssai {
+    uint32_t PositionDansFichier;
+    uint32_t Identifiant;
+    uint8_t Genre;
+    uint32_t Destinataire;
+    TDateTime Date;
+};
+
+struct DescripteurCourrierEssai {
+    using Enregistrement = EnregistrementCourrierEssai;
+    using E = EnregistrementCourrierEssai;
+    static constexpr uint32_t Ligne = FichierCourrierEnvoye;
+    static constexpr uint8_t Module = 0x67;
+    static constexpr int32_t Compteur = 120; // a counter no unit of these tests uses
+    static constexpr bool CompteurResynchronise = true;
+    static constexpr ChampEntite Champs[] = {
+        Inutilise(0, 4),
+        Entier(CHAMP(E, Genre), 8),
+        Inutilise(9, 3),
+        Entier(CHAMP(E, Destinataire), 12),
+        Entier(CHAMP(E, Date), 16),
+        Inutilise(24, 72),
+    };
+    enum : int32_t { IndexIdentifiant = 1, IndexPosition };
+    static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
+};
+using TableCourrierEssai = EntityTable<DescripteurCourrierEssai>;
+
+std::string DisqueCourrier(uint32_t identifiant, uint8_t genre)
+{
+    EcrivainOctets c(96);
+    c.U32A(4, identifiant);
+    c.U8A(8, genre);
+    c.U32A(12, 1000 + identifiant);
+    c.F64A(16, 46000.5);
+    return c.Prendre();
+}
+
+class IdentifiantDecaleTest : public ::testing::Test {
+protected:
+    GardeUnite unite_{TableCourrierEssai::Operations()};
+    RepliqueDeTest base_;
+    LiaisonFactice liaison_;
+    GardeLiaison garde_{&liaison_};
+};
+
+TEST_F(IdentifiantDecaleTest, TheIdentifierIsReadAndWrittenAtItsOwnOffset)
+{
+    VerifierBlocRelu(FichierCourrierEnvoye,
+                     BlocDeTable(FichierCourrierEnvoye, {DisqueCourrier(5, 1), DisqueCourrier(9, 2)}), [] {
+                         ASSERT_TRUE(TableCourrierEssai::ChercherParIdentifiant(9));
+                         EXPECT_EQ(TableCourrierEssai::Courant().Genre, 2);
+                         EXPECT_EQ(TableCourrierEssai::Courant().Destinataire, 1009u);
+                     });
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x01"); };
+    EnregistrementCourrierEssai nouveau = TableCourrierEssai::Courant();
+    nouveau.Genre = 0;
+    ASSERT_TRUE(TableCourrierEssai::CommandeModificationComplete(CM_MODIFIER_SMSTYPE, nouveau));
+    const LiaisonFactice::Requete &r = liaison_.Envoyees.back();
+    EXPECT_EQ(r.Parametre, 9u);
+    ASSERT_EQ(r.Arguments.size(), 96u);
+    EXPECT_EQ(LireU32LE(r.Arguments.data()), 0u);
+    EXPECT_EQ(LireU32LE(r.Arguments.data() + 4), 9u);
+}
+
+TEST_F(IdentifiantDecaleTest, ALocalCreationFirstRaisesTheCounterToTheHighestIdentifier)
+{
+    ASSERT_EQ(LireBlocTable(*ElementRegistre(FichierCourrierEnvoye),
+                            BlocDeTable(FichierCourrierEnvoye, {DisqueCourrier(5, 1), DisqueCourrier(9, 2)})),
+              0u);
+    liaison_.ViaServeur = false;
+    IdentifiantsBase[0][120] = 3;
+    EnregistrementCourrierEssai courrier{};
+    ASSERT_TRUE(TableCourrierEssai::CommandeCreation(CM_CREER_SMSTYPE, courrier));
+    EXPECT_EQ(TableCourrierEssai::Courant().Identifiant, 10u);
+    EXPECT_EQ(IdentifiantsBase[0][120], 10u);
+    EXPECT_EQ(base_.Marques, 2) << "the counter moved, then the record was created";
+    ASSERT_TRUE(TableCourrierEssai::CommandeCreation(CM_CREER_SMSTYPE, courrier));
+    EXPECT_EQ(TableCourrierEssai::Courant().Identifiant, 11u);
+    EXPECT_EQ(base_.Marques, 3);
+}
+
+// ---------------------------------------------------------------- collecting walkers
+
+TEST_F(ParcoursTest, ACollectedWalkPassesOverRecordsDeletedMeanwhile)
+{
+    const std::vector<uint32_t> numeros = TableLettreType::NumerosCle(
+        TableLettreType::IndexCategorie, 1, [](EnregistrementLettreType &e) { e.Categorie = 3; });
+    EXPECT_EQ(numeros, (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(TableLettreType::Numeros().size(), 5u);
+    ASSERT_TRUE(TableLettreType::AllerA(5));
+    std::string vus;
+    TableLettreType::ParcourirNumeros(numeros, [&] {
+        vus += LireChaineCourte(TableLettreType::Courant().Titre, 20);
+        if (TableLettreType::Numero() == 1) {
+            // A cascade's command deletes the third record while the walk runs.
+            TableLettreType::GardePosition garde;
+            TableLettreType::AllerA(3);
+            SupprimerEnregistrement(TableLettreType::Table());
+        }
+        return false;
+    });
+    EXPECT_EQ(vus, "ABD");
+    EXPECT_EQ(TableLettreType::Numero(), 5u) << "the position is kept";
+}
+
+} // namespace

@@ -5,9 +5,6 @@
 
 #include "base/AideTestsBase.h"
 #include "base/EnTeteBase.h"
-#include "base/KelBulletin.h"
-#include "base/KelLettreType.h"
-#include "base/KelMotifAbsence.h"
 #include "base/KelNiveau.h"
 #include "base/KelPeriode.h"
 #include "foundation/Journal.h"
@@ -70,15 +67,7 @@ ResultatLectureBase Lire(const std::string &octets, uint32_t *refus = nullptr)
 }
 
 // A school base made with the default rows of the tables built so far.
-void RemplirBase()
-{
-    CreerPeriodesParDefaut();
-    CreerParDefautNiveau();
-    CreerParDefautMotifAbsence();
-    CreerParDefautMotifRetard();
-    CreerParDefautLettreType();
-    CreerParDefautBulletin();
-}
+void RemplirBase() { CreerLignesParDefautToutesTables(); }
 
 class JournalTest {
 public:

@@ -1,6 +1,8 @@
 #include "base/KelLogo.h"
 
 #include "base/KelParametre.h"
+#include "foundation/Journal.h"
+#include "foundation/Traduc.h"
 
 #include <QImage>
 
@@ -29,6 +31,7 @@ bool LireLogo(LecteurOctets &lecteur, std::string &image)
     const uint32_t longueur = lecteur.U32();
     if (!lecteur.Ok() || longueur > lecteur.Reste()) {
         lecteur.Echec();
+        Journaliser(Traduire("KelLogoBlocTronque"));
         return false;
     }
     if (longueur == 0)

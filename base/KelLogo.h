@@ -17,7 +17,9 @@ extern std::string ImageLogo;
 bool ImageLogoValide(std::string_view octets);
 // L then the bytes; L = 0 while a grade-book merge is under way.
 void EcrireLogo(EcrivainOctets &ecrivain);
-// Reads a logo block. False, the reader failed, when L runs past the bytes.
-// The picture is taken into `image` only when it decodes and no merge asks
-// otherwise; a damaged picture leaves `image` as it was.
+// Reads a logo block. The picture is taken into `image` only when it
+// decodes and no merge asks otherwise; a damaged picture leaves `image` as
+// it was. A block cut short (its length missing, or running past the
+// bytes) leaves `image` as it was too, writes one journal line and answers
+// False, the reader failed.
 bool LireLogo(LecteurOctets &lecteur, std::string &image);

@@ -1,4 +1,5 @@
-// Loading a whole base: the demo base made for 2,000 pupils, compressed as
+// Loading a whole base: the demo base asked for 2,000 pupils (it holds the
+// pupils and the tables that the built table units can hold), compressed as
 // the main server sends it, read by the base reader (every table created
 // afresh, registered, every record converted and inserted) beside zlib
 // alone inflating the same stream. The ratio is printed after the runs.
@@ -25,6 +26,7 @@ struct Flux {
     std::string Clair;
     std::string Comprime;
     uint32_t Enregistrements = 0;
+    uint32_t Eleves = 0;
 };
 
 const Flux &LeFlux()
@@ -36,6 +38,7 @@ const Flux &LeFlux()
         ResumeBaseDemo resume;
         f.Clair = FluxBaseDemo(options, &resume);
         f.Enregistrements = resume.Total;
+        f.Eleves = resume.Enregistrements[FichierEleve - 1];
         uLongf taille = compressBound(static_cast<uLong>(f.Clair.size()));
         f.Comprime.resize(taille);
         compress2(reinterpret_cast<Bytef *>(f.Comprime.data()), &taille,
@@ -89,8 +92,8 @@ BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
 void AfficherRapport(const RapporteurTemps &rapporteur)
 {
     const Flux &f = LeFlux();
-    std::printf("\nDemo base for %u pupils: %zu bytes (%zu compressed), %u records\n", ElevesBench, f.Clair.size(),
-                f.Comprime.size(), f.Enregistrements);
+    std::printf("\nDemo base asked for %u pupils: %u pupils, %u records in all, %zu bytes (%zu compressed)\n",
+                ElevesBench, f.Eleves, f.Enregistrements, f.Clair.size(), f.Comprime.size());
     const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib");
     const auto rapport = rapporteur.Rapport("Chargement_LireFluxBase", "Inflation_Zlib");
     if (!rapport)

@@ -81,7 +81,7 @@ struct TableTest {
     static bool ChercherParPosition(uint32_t position)
     {
         Courant().PositionDansFichier = position;
-        return ChercherDansIndex(Table, 2).Statut == 1;
+        return ChercherDansIndex(Table, 2).Trouve();
     }
     static void AvantOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t) { ++Avant; }
     static void ApresOrdre(const uint8_t *, TableIndexee *, uint32_t, uint8_t) { ++Apres; }
@@ -103,7 +103,7 @@ struct TableTest {
         const uint32_t courant = NumeroEnregistrementCourant(Table);
         Courant().Identifiant = identifiant;
         EnregistrementTest e{};
-        if (ChercherDansIndex(Table, 1).Statut == 1)
+        if (ChercherDansIndex(Table, 1).Trouve())
             e = Courant();
         AllerAEnregistrement(Table, courant);
         return e;

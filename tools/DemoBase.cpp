@@ -1,12 +1,7 @@
 #include "tools/DemoBase.h"
 
 #include "base/FluxBase.h"
-#include "base/KelBulletin.h"
-#include "base/KelLettreType.h"
-#include "base/KelMotifAbsence.h"
-#include "base/KelNiveau.h"
 #include "base/KelParametre.h"
-#include "base/KelPeriode.h"
 #include "base/SelectionBase.h"
 #include "foundation/Aleatoire.h"
 #include "foundation/Horloge.h"
@@ -123,12 +118,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     PreparerBaseVide();
 
     RemplirEtablissement();
-    CreerPeriodesParDefaut();
-    CreerParDefautNiveau();
-    CreerParDefautMotifAbsence();
-    CreerParDefautMotifRetard();
-    CreerParDefautLettreType();
-    CreerParDefautBulletin();
+    CreerLignesParDefautToutesTables();
     AjouterVacances();
     return ResumerBase();
 }
