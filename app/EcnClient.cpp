@@ -254,7 +254,7 @@ bool TServeursDirects::AllerADirect(uint32_t rang)
 bool TServeursDirects::AdresseUtilisee(const AdresseIPv4 &adresse)
 {
     std::memcpy(table_.Courant().Adresse, adresse.data(), adresse.size());
-    return table_.Chercher(1).Statut == 1;
+    return table_.Chercher(1).Trouve();
 }
 
 bool TServeursDirects::AjouterDirect(const AdresseIPv4 &adresse, uint16_t port, std::string_view description)

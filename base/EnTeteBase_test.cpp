@@ -244,6 +244,52 @@ TEST(EnTeteBase, AHeaderWrittenAndReadBackWritesTheSameBytes)
     ImageLogo.clear();
 }
 
+// The parameter fields whose reset value is 0, set at their offsets of the
+// header of a base with 20 slots a day, come into the parameters and go
+// back to the same bytes.
+TEST(EnTeteBase, ParameterFieldsAreReadFromAndWrittenToTheirOffsets)
+{
+    BaseDeTest base(false);
+    std::string octets = EnTeteBaseEnOctets();
+    auto u32 = [](uint32_t v) {
+        std::string s(4, '\0');
+        EcrireU32LE(s.data(), v);
+        return s;
+    };
+    auto f64 = [](double v) {
+        EcrivainOctets e(8);
+        e.F64A(0, v);
+        return e.Prendre();
+    };
+    octets = Remplacer(octets, 64, "\x06" "Ent\xEAte");
+    octets = Remplacer(octets, 105, "ABCDEFGHIJKLMNOP");
+    octets = Remplacer(octets, 455 + 523, "\x0dSaint-\xC9tienne");
+    octets = Remplacer(octets, 455 + 749, "\x0fhttps://x.test/");
+    octets = Remplacer(octets, 1405, u32(9) + u32(3) + u32(4) + u32(2) + u32(8));
+    octets = Remplacer(octets, 3241, std::string(24, 'k'));
+    octets = Remplacer(octets, 3267, std::string(16, 'q'));
+    octets = Remplacer(octets, 3311, f64(46100.5));
+    octets = Remplacer(octets, 3367, "kept-one");
+    octets = Remplacer(octets, 3375, f64(aide_base::DateDesTests()));
+    octets = Remplacer(octets, 3383, "kept-two");
+    octets = Remplacer(octets, 3391, u32(31) + u32(32) + u32(33) + u32(34));
+    octets = Remplacer(octets, 3407, std::string("\x01\x00\x01\x00\x01\x00\x01", 7));
+
+    ASSERT_EQ(LireEnTeteBase(std::string_view(octets)), ResultatEnTete::Lu);
+    const TypeParametresBase &p = ParametresCourants();
+    EXPECT_EQ(p.TexteEntete, "Ent\xEAte");
+    EXPECT_EQ(p.OctetsApresTexteEntete[15], 'P');
+    EXPECT_EQ(ChampEtablissement(p, ChampEtablissementBase::Ville), "Saint-\xC9tienne");
+    EXPECT_EQ(ChampEtablissement(p, ChampEtablissementBase::AdresseHttp), "https://x.test/");
+    EXPECT_EQ(p.ChoixParNotation, (std::array<uint32_t, 5>{9, 3, 4, 2, 8}));
+    EXPECT_EQ(p.BlocConserve2[23], 'k');
+    EXPECT_EQ(p.BlocConserve[0], 'q');
+    EXPECT_EQ(p.SuspensionImport.DateFin, 46100.5);
+    EXPECT_EQ(p.ModelesMotifInconnu, (std::array<uint32_t, 4>{31, 32, 33, 34}));
+    EXPECT_EQ(p.JoursRepas, (std::array<uint8_t, 7>{1, 0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(EnTeteBaseEnOctets(), octets);
+}
+
 TEST(EnTeteBase, ADamagedHeaderKeepsNothing)
 {
     BaseDeTest base(false);

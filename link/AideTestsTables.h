@@ -60,7 +60,7 @@ struct TableTest {
         Modes.push_back(mode);
         if (Refuser)
             return false;
-        if (mode == 2)
+        if (mode == ConversionAucune)
             return true;
         auto &e = *static_cast<EnregistrementTest *>(table);
         e.PositionDansFichier = position;
@@ -70,7 +70,7 @@ struct TableTest {
     }
     static bool MemoireVersDisque(TableIndexee table, uint8_t *d, uint32_t position, uint8_t mode)
     {
-        if (mode == 2)
+        if (mode == ConversionAucune)
             return true;
         auto &e = *static_cast<EnregistrementTest *>(table);
         EcrireU32LE(d, e.Identifiant);

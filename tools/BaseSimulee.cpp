@@ -3,13 +3,38 @@
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
+#include "link/NetModif.h"
 
 #include <algorithm>
 
+namespace {
+
+// The single-field changes the simulated main server applies.
+const std::vector<ChangementChampSimule> ChangementsChampsSimules = {};
+
+const ChangementChampSimule *ChangementDuCode(uint32_t code)
+{
+    for (const ChangementChampSimule &c : ChangementsChampsSimules)
+        if (c.Code == code && c.Largeur > 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
 TBaseSimulee::TBaseSimulee() : fichiers_(NombreLignesRegistre)
 {
-    for (uint32_t n = 1; n <= NombreLignesRegistre; ++n)
+    for (uint32_t n = 1; n <= NombreLignesRegistre; ++n) {
         fichiers_[n - 1].TailleDisque = LignesRegistre[n - 1].TailleDisque;
+        fichiers_[n - 1].DisqueIdentifiant = LignesRegistre[n - 1].DisqueIdentifiant;
+    }
+}
+
+uint32_t TBaseSimulee::Identifiant(const Fichier &fichier, std::string_view disque)
+{
+    if (fichier.DisqueIdentifiant < 0)
+        return 0;
+    return LireU32LE(disque.data() + fichier.DisqueIdentifiant);
 }
 
 bool TBaseSimulee::ChargerBlocsTables(std::string_view blocs)
@@ -31,7 +56,7 @@ bool TBaseSimulee::ChargerBlocsTables(std::string_view blocs)
             if (std::all_of(disque.begin(), disque.end(), [](char c) { return c == '\xFF'; }))
                 continue;
             f.Enregistrements[static_cast<uint32_t>(place)] = std::string(disque);
-            f.DernierIdentifiant = std::max(f.DernierIdentifiant, LireU32LE(disque.data()));
+            f.DernierIdentifiant = std::max(f.DernierIdentifiant, Identifiant(f, disque));
         }
     }
     return true;
@@ -45,7 +70,7 @@ uint32_t TBaseSimulee::Ajouter(uint32_t numeroRegistre, std::string_view disque)
     const uint32_t position = f.Enregistrements.empty() ? f.TailleDisque : f.Enregistrements.rbegin()->first + f.TailleDisque;
     std::string enregistrement(disque.substr(0, f.TailleDisque));
     enregistrement.resize(f.TailleDisque, '\0');
-    f.DernierIdentifiant = std::max(f.DernierIdentifiant, LireU32LE(enregistrement.data()));
+    f.DernierIdentifiant = std::max(f.DernierIdentifiant, Identifiant(f, enregistrement));
     f.Enregistrements[position] = std::move(enregistrement);
     return position;
 }
@@ -68,10 +93,13 @@ TBaseSimulee::Fichier *TBaseSimulee::FichierDuModule(uint8_t module, uint32_t &n
     return nullptr;
 }
 
-std::map<uint32_t, std::string>::iterator TBaseSimulee::ParIdentifiant(Fichier &fichier, uint32_t identifiant)
+std::map<uint32_t, std::string>::iterator TBaseSimulee::Designe(Fichier &fichier, uint32_t designation)
 {
-    return std::find_if(fichier.Enregistrements.begin(), fichier.Enregistrements.end(),
-                        [identifiant](const auto &e) { return LireU32LE(e.second.data()) == identifiant; });
+    if (fichier.DisqueIdentifiant < 0)
+        return fichier.Enregistrements.find(designation);
+    return std::find_if(fichier.Enregistrements.begin(), fichier.Enregistrements.end(), [&](const auto &e) {
+        return Identifiant(fichier, e.second) == designation;
+    });
 }
 
 std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code, uint32_t parametre,
@@ -84,46 +112,47 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
     const DescriptionTable &description = *OperationsDeLigne(numero).Description;
     ReponseRequeteSimulee reponse;
     reponse.Statut = 1;
-    switch (OperationCommande(code)) {
-    case 0x0100: {
+    const ChangementChampSimule *changement = ChangementDuCode(code);
+    if (OperationCommande(code) == 0x0100) {
         if (parametre != 0 || description.ArgumentsCreation.empty() ||
             arguments.size() != description.TailleArgumentsCreation)
             return std::nullopt;
         std::string disque(fichier->TailleDisque, '\0');
-        const uint32_t identifiant = ++fichier->DernierIdentifiant;
-        EcrireU32LE(disque.data(), identifiant);
+        const uint32_t identifiant = fichier->DisqueIdentifiant >= 0 ? ++fichier->DernierIdentifiant : 0;
         for (const SegmentArguments &s : description.ArgumentsCreation)
             disque.replace(s.Disque, s.Longueur, arguments.substr(s.Argument, s.Longueur));
+        if (fichier->DisqueIdentifiant >= 0)
+            EcrireU32LE(disque.data() + fichier->DisqueIdentifiant, identifiant);
         const uint32_t position = Ajouter(numero, disque);
-        reponse.Ordres.push_back({0, numero, position, disque});
+        reponse.Ordres.push_back({GenreOrdreCreation, numero, position, disque});
         reponse.Donnees.resize(4);
-        EcrireU32LE(reponse.Donnees.data(), identifiant);
+        EcrireU32LE(reponse.Donnees.data(), fichier->DisqueIdentifiant >= 0 ? identifiant : position);
         return reponse;
     }
-    case 0x0200: {
-        if (arguments.size() != fichier->TailleDisque)
-            return std::nullopt;
-        auto it = ParIdentifiant(*fichier, parametre);
-        if (it == fichier->Enregistrements.end()) {
-            reponse.Statut = 0;
-            return reponse;
-        }
-        it->second = std::string(arguments);
-        EcrireU32LE(it->second.data(), parametre);
-        reponse.Ordres.push_back({1, numero, it->first, it->second});
+    const bool complet = OperationCommande(code) == 0x0200 && arguments.size() == fichier->TailleDisque;
+    const bool champ = changement != nullptr && arguments.size() >= changement->Largeur &&
+                       changement->Disque + changement->Largeur <= fichier->TailleDisque;
+    const bool suppression = OperationCommande(code) == 0x0300;
+    if (!complet && !champ && !suppression)
+        return std::nullopt;
+    auto it = Designe(*fichier, parametre);
+    if (it == fichier->Enregistrements.end()) {
+        reponse.Statut = 0;
         return reponse;
     }
-    case 0x0300: {
-        auto it = ParIdentifiant(*fichier, parametre);
-        if (it == fichier->Enregistrements.end()) {
-            reponse.Statut = 0;
-            return reponse;
-        }
-        reponse.Ordres.push_back({2, numero, it->first, std::string()});
+    if (suppression) {
+        reponse.Ordres.push_back({GenreOrdreSuppression, numero, it->first, std::string()});
         fichier->Enregistrements.erase(it);
         return reponse;
     }
-    default:
-        return std::nullopt;
+    if (complet) {
+        const uint32_t identifiant = Identifiant(*fichier, it->second);
+        it->second = std::string(arguments);
+        if (fichier->DisqueIdentifiant >= 0)
+            EcrireU32LE(it->second.data() + fichier->DisqueIdentifiant, identifiant);
+    } else {
+        it->second.replace(changement->Disque, changement->Largeur, arguments.substr(0, changement->Largeur));
     }
+    reponse.Ordres.push_back({GenreOrdreModification, numero, it->first, it->second});
+    return reponse;
 }

@@ -1,7 +1,7 @@
 // The main server's own copy of the table files, for the simulated main
 // server: one file of on-disk records per registry number, filled from the
 // table blocks of the base it serves, and changed by the requests that
-// create a record, replace a whole record or delete one. Each such request
+// create a record, replace a whole record, set one field or delete one. Each such request
 // gives the modification orders that tell every client, sent before the
 // reply, so that a creation finds its new record when the reply comes.
 //
@@ -19,6 +19,16 @@
 #include <string_view>
 #include <vector>
 
+// A request that sets one field of a record: the new value alone is the
+// argument block, and it takes `Largeur` bytes at `Disque` of the record.
+// Each table unit that sends such requests adds its rows to
+// ChangementsChampsSimules (tools/BaseSimulee.cpp).
+struct ChangementChampSimule {
+    uint32_t Code;
+    uint32_t Disque;
+    uint32_t Largeur;
+};
+
 class TBaseSimulee {
 public:
     TBaseSimulee();
@@ -33,24 +43,31 @@ public:
     // The records of a file, by position.
     const std::map<uint32_t, std::string> &Enregistrements(uint32_t numeroRegistre) const;
 
-    // A creation (operation 0x0100, parameter 0) of a table whose creation
-    // arguments are known: a new identifier and a record at the next place,
-    // order 0, reply status 1 and the identifier. A whole-record change
-    // (operation 0x0200 whose arguments are a whole on-disk record) or a
-    // deletion (operation 0x0300) of the record whose identifier is the
-    // parameter: order 1 or 2, reply status 1; status 0 when no record has
-    // that identifier. Nothing for any other request.
+    // Requests of a table named by its command's module byte. A record is
+    // named by its identifier (at the offset its place gives), or by its
+    // file position for a place without identifiers.
+    // - A creation (operation 0x0100, parameter 0) whose arguments are
+    //   known: a new identifier and a record at the next place, order 0,
+    //   reply status 1 and the identifier (or the position).
+    // - A whole-record change (operation 0x0200 whose arguments are a whole
+    //   on-disk record) or a deletion (operation 0x0300): order 1 or 2,
+    //   reply status 1.
+    // - A single-field change of ChangementsChampsSimules: order 1, status 1.
+    // Status 0 when no record is so named; nothing for any other request.
     std::optional<ReponseRequeteSimulee> TraiterRequete(uint32_t code, uint32_t parametre,
                                                         std::string_view arguments);
 
 private:
     struct Fichier {
         uint32_t TailleDisque = 0;
+        int32_t DisqueIdentifiant = 0; // below 0: records are named by their position
         std::map<uint32_t, std::string> Enregistrements; // by position
         uint32_t DernierIdentifiant = 0;
     };
     Fichier *FichierDuModule(uint8_t module, uint32_t &numero);
-    std::map<uint32_t, std::string>::iterator ParIdentifiant(Fichier &fichier, uint32_t identifiant);
+    // The record a request names, or end().
+    std::map<uint32_t, std::string>::iterator Designe(Fichier &fichier, uint32_t designation);
+    static uint32_t Identifiant(const Fichier &fichier, std::string_view disque);
 
     std::vector<Fichier> fichiers_; // registry number n at n - 1
 };
