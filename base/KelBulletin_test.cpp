@@ -127,24 +127,24 @@ TEST(BulletinsOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
     b.U32A(28, 2);
     for (uint32_t c = 0; c < 3; ++c) {
         b.ChaineCourteA(32 + 131 * c, std::string(c == 2 ? 127 : 5, static_cast<char>('a' + c)), 127);
-        b.U8A(32 + 131 * c + 128, static_cast<uint8_t>(c % 2));
+        b.U8A(32 + 131 * c + 128, static_cast<uint8_t>(10 + c));
     }
     b.U32A(428, 0xA0A0A0A0);
     b.U32A(432, 0x0B0B0B0B);
     for (uint32_t r = 0; r < 7; ++r) {
         b.ChaineCourteA(436 + 131 * r, "Rubrique " + std::to_string(r), 127);
-        b.U8A(436 + 131 * r + 128, 1);
+        b.U8A(436 + 131 * r + 128, static_cast<uint8_t>(20 + r));
         b.U16A(436 + 131 * r + 129, static_cast<uint16_t>(1000 + r));
     }
     b.U8A(1353 + 6, 1);
     b.U8A(1360, 1);
-    b.U8A(1360 + 34, 1);
-    b.U8A(1397, 1);
+    b.U8A(1360 + 34, 2);
+    b.U8A(1397, 3);
     b.U32A(1400, 105);
     b.ChaineCourteA(1404, std::string(40, 'R'), 40);
     b.ChaineCourteA(1445, std::string(30, 'E'), 30);
     b.ChaineCourteA(1476, "ASSR1", 127);
-    b.U8A(1604, 1);
+    b.U8A(1604, 4);
     b.U16A(1605, 0x1234);
     b.OctetsA(1607, std::string("\x01\x02\x03\x04\x05", 5));
     b.ChaineCourteA(1612, "B2I", 127);
@@ -157,17 +157,21 @@ TEST(BulletinsOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
         EXPECT_EQ(e.NombreColonnes, 2u);
         EXPECT_EQ(LireChaineCourte(e.Colonnes[1].Titre, 127), "bbbbb");
         EXPECT_EQ(LireChaineCourte(e.Colonnes[2].Titre, 127), std::string(127, 'c'));
-        EXPECT_EQ(e.Colonnes[1].Affiche, 1);
+        EXPECT_EQ(e.Colonnes[1].Affiche, 11);
         EXPECT_EQ(e.ReglageA, 0xA0A0A0A0u);
         EXPECT_EQ(e.ReglageB, 0x0B0B0B0Bu);
         EXPECT_EQ(LireChaineCourte(e.Rubriques[6].Titre, 127), "Rubrique 6");
+        EXPECT_EQ(e.Rubriques[6].Affiche, 26);
         EXPECT_EQ(e.Rubriques[6].Valeur, 1006);
         EXPECT_EQ(e.EtapesOrientation[6], 1);
-        EXPECT_EQ(e.Options[0] + e.Options[34] + e.Options[36], 3);
+        EXPECT_EQ(e.Options[0], 1);
+        EXPECT_EQ(e.Options[34], 2);
+        EXPECT_EQ(e.Options[36], 3);
         EXPECT_EQ(e.Options[35], 0);
         EXPECT_EQ(e.NoteReference, 105u);
         EXPECT_EQ(LireChaineCourte(e.TitreResponsable, 40), std::string(40, 'R'));
         EXPECT_EQ(LireChaineCourte(e.TitreEntete, 30), std::string(30, 'E'));
+        EXPECT_EQ(e.AttestationSecurite.Affiche, 4);
         EXPECT_EQ(e.AttestationSecurite.Valeur, 0x1234);
         EXPECT_EQ(e.OctetsAttestation[4], 5);
         EXPECT_EQ(LireChaineCourte(e.B2I.Titre, 127), "B2I");

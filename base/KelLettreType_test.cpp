@@ -86,7 +86,7 @@ TEST(LettresTypesOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
     lettre.ChaineCourteA(36, fichier, 255);
     lettre.F64A(296, 46000.25);
     lettre.U8A(304, 1);
-    lettre.U8A(305, 1);
+    lettre.U8A(305, 2);
     VerifierBlocRelu(FichierLettreType, BlocDeTable(FichierLettreType, {lettre.Prendre()}), [&] {
         ASSERT_TRUE(TableLettreType::ChercherParIdentifiant(21));
         const EnregistrementLettreType &l = TableLettreType::Courant();
@@ -97,7 +97,7 @@ TEST(LettresTypesOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
         EXPECT_EQ(LireChaineCourte(l.NomFichier, 255), fichier);
         EXPECT_EQ(l.Date, 46000.25);
         EXPECT_EQ(l.FichierPresent, 1);
-        EXPECT_EQ(l.Modifiable, 1);
+        EXPECT_EQ(l.Modifiable, 2);
     });
 }
 

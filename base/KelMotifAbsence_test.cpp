@@ -109,11 +109,12 @@ TEST(MotifsOctetsTest, TheBlocksOfBothFilesReadAndWriteBackWithTheirReferences)
     absence.ChaineCourteA(4, "MA", 2);
     absence.ChaineCourteA(7, "MALADIE AVEC CERTIFICAT MEDI", 28);
     absence.U32A(36, 0x00FF00FF);
-    absence.U8A(40, 1);
-    absence.U8A(41, 1);
-    absence.U8A(42, 1);
+    // Distinct byte values, so that two fields that swapped places are seen.
+    absence.U8A(40, 3);
+    absence.U8A(41, 5);
+    absence.U8A(42, 7);
     absence.U32A(44, 8);
-    absence.U8A(48, 1);
+    absence.U8A(48, 9);
     absence.U32A(52, 3);
     VerifierBlocRelu(FichierMotifAbsence, BlocDeTable(FichierMotifAbsence, {absence.Prendre()}), [] {
         ASSERT_TRUE(TableMotifAbsence::ChercherParIdentifiant(12));
@@ -121,7 +122,10 @@ TEST(MotifsOctetsTest, TheBlocksOfBothFilesReadAndWriteBackWithTheirReferences)
         EXPECT_EQ(LireChaineCourte(m.Code, 2), "MA");
         EXPECT_EQ(LireChaineCourte(m.Libelle, 28), "MALADIE AVEC CERTIFICAT MEDI");
         EXPECT_EQ(m.Couleur, 0x00FF00FFu);
-        EXPECT_EQ(m.CauseSante + m.Recevable + m.HorsEtablissement + m.Dispense, 4);
+        EXPECT_EQ(m.CauseSante, 3);
+        EXPECT_EQ(m.Recevable, 5);
+        EXPECT_EQ(m.HorsEtablissement, 7);
+        EXPECT_EQ(m.Dispense, 9);
         EXPECT_EQ(m.LettreType, 2u) << "identifier 8 is the second template";
         EXPECT_EQ(m.SMSType, 1u);
     });

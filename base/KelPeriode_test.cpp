@@ -200,7 +200,7 @@ TEST(PeriodeOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
     trimestre.U32A(0, 41);
     trimestre.ChaineCourteA(4, "Deuxieme trimestre A", 20);
     trimestre.U8A(25, PeriodeTrimestre);
-    trimestre.U8A(26, 1);
+    trimestre.U8A(26, 2);
     EcrivainOctets brevet(28);
     brevet.U32A(0, 47);
     brevet.ChaineCourteA(4, "Brevet blanc", 20);
@@ -210,7 +210,7 @@ TEST(PeriodeOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
         const EnregistrementPeriode &p = TablePeriode::Courant();
         EXPECT_EQ(LireChaineCourte(p.Libelle, 20), "Deuxieme trimestre A");
         EXPECT_EQ(p.Genre, PeriodeTrimestre);
-        EXPECT_EQ(p.Index, 1);
+        EXPECT_EQ(p.Index, 2);
         EXPECT_EQ(p.HorsCycle, 0);
         ASSERT_TRUE(TablePeriode::ChercherParIdentifiant(47));
         EXPECT_EQ(TablePeriode::Courant().Genre, PeriodeHorsCycle);
