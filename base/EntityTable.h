@@ -616,51 +616,44 @@ private:
 // record kept whole after the position (and the identifier, where the
 // place has one), so that it loads and writes back unchanged; indexes on
 // the identifier and the position.
-template <uint32_t L, int32_t I = LignesRegistre[L - 1].DisqueIdentifiant> struct DescripteurBrut {
+template <uint32_t L> struct DescripteurBrutCommun {
     static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
-    struct Enregistrement {
-        uint32_t PositionDansFichier;
-        uint32_t Identifiant;
-        uint8_t Donnees[Place.TailleDisque - 4];
-    };
     static constexpr uint8_t Module = 0;
     static constexpr int32_t Compteur = -1;
     static constexpr uint32_t Ligne = L;
     static constexpr bool Brute = true;
-    // The bytes before the identifier, then those after it.
+    struct AvecIdentifiant {
+        uint32_t PositionDansFichier;
+        uint32_t Identifiant;
+        uint8_t Donnees[Place.TailleDisque - 4];
+    };
+};
+// The identifier at byte I: the bytes before it, then those after it.
+template <uint32_t L, int32_t I = LignesRegistre[L - 1].DisqueIdentifiant>
+struct DescripteurBrut : DescripteurBrutCommun<L> {
+    using Enregistrement = typename DescripteurBrutCommun<L>::AvecIdentifiant;
+    static constexpr uint32_t Taille = LignesRegistre[L - 1].TailleDisque;
     static constexpr ChampEntite Champs[] = {
-        Octets(offsetof(Enregistrement, Donnees), I > 0 ? I : 1, 0),
-        Octets(offsetof(Enregistrement, Donnees) + I, Place.TailleDisque - 4 - I, I + 4),
+        Octets(offsetof(Enregistrement, Donnees), I, 0),
+        Octets(offsetof(Enregistrement, Donnees) + I, Taille - 4 - I, I + 4),
     };
     enum : int32_t { IndexIdentifiant = 1, IndexPosition };
     static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
 };
-template <uint32_t L> struct DescripteurBrut<L, 0> {
-    static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
-    struct Enregistrement {
-        uint32_t PositionDansFichier;
-        uint32_t Identifiant;
-        uint8_t Donnees[Place.TailleDisque - 4];
-    };
-    static constexpr uint8_t Module = 0;
-    static constexpr int32_t Compteur = -1;
-    static constexpr uint32_t Ligne = L;
-    static constexpr bool Brute = true;
-    static constexpr ChampEntite Champs[] = {Octets(offsetof(Enregistrement, Donnees), Place.TailleDisque - 4, 4)};
+template <uint32_t L> struct DescripteurBrut<L, 0> : DescripteurBrutCommun<L> {
+    using Enregistrement = typename DescripteurBrutCommun<L>::AvecIdentifiant;
+    static constexpr ChampEntite Champs[] = {
+        Octets(offsetof(Enregistrement, Donnees), LignesRegistre[L - 1].TailleDisque - 4, 4)};
     enum : int32_t { IndexIdentifiant = 1, IndexPosition };
     static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
 };
-template <uint32_t L> struct DescripteurBrut<L, SansIdentifiant> {
-    static constexpr const LigneRegistre &Place = LignesRegistre[L - 1];
+template <uint32_t L> struct DescripteurBrut<L, SansIdentifiant> : DescripteurBrutCommun<L> {
     struct Enregistrement {
         uint32_t PositionDansFichier;
-        uint8_t Donnees[Place.TailleDisque];
+        uint8_t Donnees[LignesRegistre[L - 1].TailleDisque];
     };
-    static constexpr uint8_t Module = 0;
-    static constexpr int32_t Compteur = -1;
-    static constexpr uint32_t Ligne = L;
-    static constexpr bool Brute = true;
-    static constexpr ChampEntite Champs[] = {Octets(offsetof(Enregistrement, Donnees), Place.TailleDisque, 0)};
+    static constexpr ChampEntite Champs[] = {
+        Octets(offsetof(Enregistrement, Donnees), LignesRegistre[L - 1].TailleDisque, 0)};
     enum : int32_t { IndexPosition = 1 };
     static constexpr IndexEntite Index[] = {ClePositionFichier};
 };
