@@ -18,12 +18,16 @@ TFicheGlobale::TFicheGlobale()
     CibleAjouterBase = ViderBlocBaseSurAjout;
     CibleEnleverBase = ViderBlocBaseSurRetrait;
     DefinirMarqueBaseModifiee([this] { MarquerBaseModifiee(); });
+    CrochetsToutesTables.BaseMeneColonnes = [this] {
+        return !FichiersKEL.EstCharge(0) || FichiersKEL.IndexCourant() == static_cast<int32_t>(BaseCourante);
+    };
     FicheGlobale = this;
 }
 
 TFicheGlobale::~TFicheGlobale()
 {
     DefinirMarqueBaseModifiee({});
+    CrochetsToutesTables.BaseMeneColonnes = nullptr;
     if (FicheGlobale == this)
         FicheGlobale = nullptr;
 }

@@ -94,3 +94,16 @@ TEST_F(FicheGlobaleTest, AddingOrRemovingABaseClearsTheErasedCountersBlock)
     fiche_.FichiersKEL.Supprimer(1);
     EXPECT_EQ(IdentifiantsBaseEfface[3][0], 0u);
 }
+
+TEST_F(FicheGlobaleTest, TheListColumnsFollowACreationOfTablesUnlessAnotherLoadedBaseLeadsThem)
+{
+    ASSERT_TRUE(CrochetsToutesTables.BaseMeneColonnes);
+    EXPECT_TRUE(CrochetsToutesTables.BaseMeneColonnes()) << "no base loaded at index 0";
+    fiche_.FichiersKEL.AjouterFichier();
+    fiche_.FichiersKEL.FixerCharge(0, true);
+    EXPECT_TRUE(CrochetsToutesTables.BaseMeneColonnes()) << "the current index is the current base";
+    fiche_.FichiersKEL.DefinirIndexCourant(1);
+    EXPECT_FALSE(CrochetsToutesTables.BaseMeneColonnes());
+    fiche_.FichiersKEL.FixerCharge(0, false);
+    EXPECT_TRUE(CrochetsToutesTables.BaseMeneColonnes());
+}

@@ -221,6 +221,9 @@ struct CrochetsParametresBase {
     std::function<void(TDateTime ancienDebutSemaine)> DecalerAbsences;
     std::function<void(TDateTime ancienDebutSemaine)> DecalerRetards;
     std::function<void(TDateTime ancienDebutSemaine)> DecalerPunitions;
+    // After CM_MODIFIER_ACTIVITE_FILIERE changed the option (either way):
+    // the list columns follow it.
+    std::function<void()> ActiviteFiliereModifiee;
 };
 extern CrochetsParametresBase CrochetsParametres;
 

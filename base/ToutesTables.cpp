@@ -135,9 +135,14 @@ void LibererToutesTables()
     PourChaqueUnite([](const OperationsTable &unite) { unite.LibererTable(); });
 }
 
+CrochetsToutesTablesBase CrochetsToutesTables;
+
 void CreerToutesTables()
 {
     PourChaqueUnite([](const OperationsTable &unite) { unite.CreerTable(); });
+    const CrochetsToutesTablesBase &c = CrochetsToutesTables;
+    if (c.ReconstruireColonnesListes && (!c.BaseMeneColonnes || c.BaseMeneColonnes()))
+        c.ReconstruireColonnesListes();
 }
 
 void LibererToutesTablesBase0()

@@ -343,9 +343,23 @@ TableIndexee TableDeLigne(uint32_t ligne);
 
 // ---------------------------------------------------------------- all tables
 
-// Frees / creates the table of the current base of every unit.
+// Frees / creates the table of the current base of every unit. Creating
+// them also brings the list columns up to date, unless the loaded-bases set
+// says that another base leads them.
 void LibererToutesTables();
 void CreerToutesTables();
+
+// What creating the tables asks of units above this folder (each skipped
+// while unset): the list columns rebuilt by their unit; and, from the
+// global data module, whether the current base leads them (False when the
+// loaded-bases set has a loaded base at index 0 and its current index is
+// another base).
+struct CrochetsToutesTablesBase {
+    std::function<void()> ReconstruireColonnesListes;
+    std::function<bool()> BaseMeneColonnes;
+};
+extern CrochetsToutesTablesBase CrochetsToutesTables;
+
 // LibererToutesTables on base 0, the current base put back after.
 void LibererToutesTablesBase0();
 // Base 0 freed, then created again.

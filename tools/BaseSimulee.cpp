@@ -10,7 +10,13 @@
 namespace {
 
 // The single-field changes the simulated main server applies.
-const std::vector<ChangementChampSimule> ChangementsChampsSimules = {};
+const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
+    {CM_MODIFIER_CHAINE_TEXTE, 4, 256},
+    {CM_MODIFIER_CHAINESUIVANTE_TEXTE, 260, 4},
+    {CM_MODIFIER_DATEREPONSE_INTERNETREPONSEQUEST, 16, 8},
+    {CM_MODIFIER_REPONSEENUMERE_INTERNETREPONSEQUEST, 24, 7},
+    {CM_MODIFIER_REPONSESURINTERNET_INTERNETREPONSEQUEST, 36, 1},
+};
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)
 {

@@ -120,6 +120,8 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     RemplirEtablissement();
     CreerLignesParDefautToutesTables();
     AjouterVacances();
+    AjouterActualitesDemo();
+    AjouterParametresSiteParentDemo();
     return ResumerBase();
 }
 

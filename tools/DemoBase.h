@@ -6,7 +6,8 @@
 // It holds what the table units built so far can hold: the establishment
 // and the school year in the parameters, the nine periods, the levels, the
 // absence and lateness reasons, the letter templates, the report-card
-// layouts and the holidays of the year. Each table unit that arrives adds
+// layouts, the holidays of the year, the published news and questionnaires
+// and the parents'-site parameters. Each table unit that arrives adds
 // its rows here (subjects and families, teachers, classes, pupils, groups,
 // services, marks, absences, parents, timetable, news, menus); tables
 // without a unit yet stay empty.
@@ -41,6 +42,16 @@ struct ResumeBaseDemo {
 // places, the parameters are reset, every table is created afresh and
 // registered, and the rows are created locally (whatever link is set).
 ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options);
+// The areas of the demo base, each in its own file, called by
+// ConstruireBaseDemo in this order (each after the tables it refers to).
+// News in two categories (made when the base has none), questionnaires of
+// every kind with their answer lists, their texts, and the answers of the
+// first pupil when there are pupils (tools/DemoBaseActualites.cpp).
+void AjouterActualitesDemo();
+// The parameters of the parents' site: published tabs, the five levels of
+// news texts with their colours, the absence data shown.
+void AjouterParametresSiteParentDemo();
+
 // The records of the tables of base 0 as they stand.
 ResumeBaseDemo ResumerBase();
 // The demo base as the main server sends it: the name, then the stream.
