@@ -7,20 +7,15 @@
 #include "base/AideTestsReplique.h"
 #include "base/KelMotifAbsence.h"
 #include "base/KelPeriode.h"
-#include "foundation/Messages.h"
 #include "foundation/Octets.h"
-#include "link/AideTestsReseau.h"
-#include "link/RequetesClient.h"
-#include "link/VclClient.h"
 #include "tables/UnitesTables.h"
+#include "tools/AideTestsBaseSimulee.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
-
+using aide_base_simulee::CommandesParLeServeur;
 using aide_replique::RepliqueDeTest;
-using aide_reseau::AttendreQue;
 
 namespace {
 
@@ -94,65 +89,6 @@ TEST(BaseSimuleeTest, FilesAreReadFromTableBlocks)
     EXPECT_TRUE(base.Enregistrements(FichierNiveau).empty());
     EXPECT_FALSE(base.ChargerBlocsTables(blocs.substr(0, blocs.size() - 1)));
 }
-
-class CommandesParLeServeur : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RemplirVersionProgramme(VersionProgramme);
-        puitsPrecedent_ = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-        OptionsServeurSimule options;
-        options.Graine = 99;
-        UtilisateurSimule spr;
-        spr.Code = "SPR";
-        spr.MotDePasse1 = "clef";
-        spr.NomConnexion = "Superviseur";
-        spr.MotDePasse2 = "secret";
-        spr.Libelle = spr.Nom = "Superviseur";
-        options.Utilisateurs = {spr};
-        std::string erreur;
-        ASSERT_TRUE(serveur_.Demarrer(options, &erreur)) << erreur;
-        serveur_.DefinirTraitementRequetes(
-            [this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
-                return base_.TraiterRequete(code, parametre, arguments);
-            });
-
-        client_ = std::make_unique<TIeClient>();
-        liaison_ = std::make_unique<TLiaisonRequetesClient>(*client_);
-        liaison_->Installer();
-        bool host = false, logue = false;
-        client_->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) {
-            host = true;
-        };
-        client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t) { logue = true; };
-        ASSERT_TRUE(client_->ConnecterServeur("127.0.0.1", std::to_string(serveur_.PortTcp()),
-                                              serveur_.Options().Version));
-        ASSERT_TRUE(AttendreQue([&] { return host; }));
-        client_->ModeConnexionDemande = DemandeModif;
-        client_->MemoriserIdentite(client_->NumeroConnexionServeur(), "SPR", "clef", "Superviseur", "secret");
-        ASSERT_TRUE(AttendreQue([&] { return logue && !serveur_.ConnexionsLoguees().empty(); }));
-        client_->SurReceptionHostServeur = nullptr;
-        client_->SurReponseLogin = nullptr;
-    }
-    void TearDown() override
-    {
-        liaison_.reset();
-        client_.reset();
-        for (const DefautProtocole &d : serveur_.Defauts())
-            ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
-        DefinirPuitsMessages(puitsPrecedent_);
-    }
-
-    struct Inscription {
-        Inscription() { InscrireUnitesTables(); }
-    } inscription_;
-    RepliqueDeTest replique_;
-    TBaseSimulee base_;
-    TServeurSimule serveur_;
-    std::unique_ptr<TIeClient> client_;
-    std::unique_ptr<TLiaisonRequetesClient> liaison_;
-    PuitsMessages puitsPrecedent_;
-};
 
 TEST_F(CommandesParLeServeur, ACreationMakesItsNewRecordCurrent)
 {

@@ -34,7 +34,7 @@ struct CorrespondanceDemo {
 constexpr CorrespondanceDemo Correspondances[] = {
     {"Histoire-G\xE9ographie", "HISTOIRE-GEOGRAPHIE"},
     {"Enseignement moral et civique", "EDUCATION CIVIQUE"},
-    {"Sciences de la vie et de la Terre", "SVT"},
+    {"Sciences de la vie et Terre", "SVT"},
     {"\xC9" "ducation musicale", "EDUCATION MUSICALE"},
     {"\xC9" "ducation physique et sportive", "EPS"},
     {"D\xE9" "couverte professionnelle", "DECOUV. PROFESSION. 3H"},
@@ -52,7 +52,7 @@ constexpr MatiereDemo Matieres[] = {
     {"ALL2", "Allemand LV2", 0x00808000},
     {"HIGEO", "Histoire-G\xE9ographie", 0x00206090},
     {"EMC", "Enseignement moral et civique", 0x00A08060},
-    {"SVT", "Sciences de la vie et de la Terre", 0x0040A040},
+    {"SVT", "Sciences de la vie et Terre", 0x0040A040},
     {"PHCH", "Physique-Chimie", 0x00A040A0},
     {"TECHN", "Technologie", 0x00707070},
     {"ARTPL", "Arts plastiques", 0x00C080E0},
