@@ -22,10 +22,10 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "foundation/Utilitaires.h"
-#include "link/EtatConnexion.h"
-#include "link/NetFile.h"
 #include "link/AideTestsTables.h"
+#include "link/EtatConnexion.h"
 #include "link/NetClient.h"
+#include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -369,7 +369,7 @@ TEST_F(NetClient, PushedRequestsByModule)
 
 // A whole base stream, as the main server sends it, of empty tables or of
 // the rows `remplir` makes locally.
-std::string FluxBaseVide(const std::string &nom, const std::function<void()> &remplir = nullptr)
+std::string FluxBaseDeTest(const std::string &nom, const std::function<void()> &remplir = nullptr)
 {
     ReinitialiserParametresBase();
     ReinitialiserTablesBase0();
@@ -392,7 +392,7 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
 {
     TFicheGlobale globale;
     Loguer();
-    TFluxMemoire base(FluxBaseVide("Coll\xE8ge des Tilleuls"));
+    TFluxMemoire base(FluxBaseDeTest("Coll\xE8ge des Tilleuls"));
     StreamBaseRecu = false;
     EXPECT_TRUE(module->ClientSurLireStream(base, StreamBase));
     EXPECT_TRUE(BaseChargee);
@@ -419,7 +419,7 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
 TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSees)
 {
     // Teacher 2 leads 3A.
-    const std::string flux = FluxBaseVide("Coll\xE8ge des Tilleuls", [] {
+    const std::string flux = FluxBaseDeTest("Coll\xE8ge des Tilleuls", [] {
         CreerParDefautProfesseur();
         ASSERT_TRUE(CreerProfesseur("Moreau", "Karim"));
         CreerParDefautClasse();

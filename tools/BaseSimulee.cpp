@@ -1,5 +1,6 @@
 #include "tools/BaseSimulee.h"
 
+#include "base/KelMatiere.h"
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
@@ -22,7 +23,7 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_NIVEAU_CLASSE, 36, 4},
     {CM_MODIFIER_HISTORIQUE_CLASSE, 80, 1},
     // Subjects: the family (alone, or with what follows from it on the main server).
-    {CodeDeCommande(0x17, 0x0203), 52, 4},
+    {CM_MODIFIER_METAMATIERE_MATIERE, 52, 4},
     {CM_AFFECTER_METAMATIERE_MATIERE, 52, 4},
     // History lines: the family, the level.
     {CM_MODIFIER_NUMEROMETAMATIERE_HISTORIQUE, 24, 4},
