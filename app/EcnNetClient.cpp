@@ -10,7 +10,9 @@
 #include "app/KelFichier.h"
 #include "app/MiroirSiteWeb.h"
 #include "base/FluxBase.h"
+#include "base/KelClasse.h"
 #include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Horloge.h"
@@ -139,6 +141,10 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
         EcranClient->AfficherEtablissements();
     }
     ReconnexionPasAvant = 0;
+    // An order on the classes may change what the connected teacher sees.
+    CrochetsClasses.RafraichirProfesseurCourant = [this] {
+        PreparerServicesProfesseur(operations_->CodeUtilisateur());
+    };
     FicheNetClient = this;
 }
 
@@ -151,6 +157,7 @@ TFicheNetClient::~TFicheNetClient()
         EcranClient->DefinirClient(nullptr);
     }
     ProgressionFluxBase = nullptr;
+    CrochetsClasses.RafraichirProfesseurCourant = nullptr;
     if (FicheNetClient == this)
         FicheNetClient = nullptr;
     // The link goes down now, while the handlers can still tell that the
@@ -319,6 +326,15 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
                         " tables, " + std::to_string(enregistrements) + " enregistrements (" + std::to_string(refus) +
                         " refus\xE9s)");
             operations_->DemanderStream(StreamInfosUtilisateur);
+            if (ProfesseurCourant > 0) {
+                // A teacher: whether the teacher leads a class, the
+                // teacher's name, and what the teacher sees.
+                ProfesseurCourantPrincipal = ProfesseurPrincipalDUneClasse(ProfesseurCourant);
+                operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE,
+                                            NomCourt100(NomCompletProfesseurNumero(ProfesseurCourant, false, true)));
+                PreparerServicesProfesseur(operations_->CodeUtilisateur());
+                return true;
+            }
             std::string nom;
             if (ChercherUtilisateurParCode(operations_->CodeUtilisateur()))
                 nom = LireChaineCourte(TableUtilisateurs.Courant().Nom, sizeof TableUtilisateurs.Courant().Nom - 1);

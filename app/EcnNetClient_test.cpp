@@ -8,7 +8,9 @@
 #include "app/EcnIdentification.h"
 #include "app/EcnPrincipalServeurHttp.h"
 #include "base/FluxBase.h"
+#include "base/KelClasse.h"
 #include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Fichiers.h"
@@ -20,7 +22,9 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "foundation/Utilitaires.h"
+#include "link/AideTestsTables.h"
 #include "link/EtatConnexion.h"
+#include "link/NetClient.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
@@ -363,12 +367,19 @@ TEST_F(NetClient, PushedRequestsByModule)
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_INFOSLOGO, 0, 0, nullptr), 0);
 }
 
-// A whole base stream of empty tables, as the main server sends it.
-std::string FluxBaseVide(const std::string &nom)
+// A whole base stream, as the main server sends it, of empty tables or of
+// the rows `remplir` makes locally.
+std::string FluxBaseDeTest(const std::string &nom, const std::function<void()> &remplir = nullptr)
 {
     ReinitialiserParametresBase();
     ReinitialiserTablesBase0();
     DeclarerFichiersToutesTables();
+    if (remplir) {
+        TLiaisonRequetes *liaison = ClientModifications;
+        ClientModifications = nullptr;
+        remplir();
+        ClientModifications = liaison;
+    }
     TFluxMemoire flux;
     EcrireNomBaseFlux(flux, nom);
     EXPECT_TRUE(EcrireFluxBase(flux));
@@ -381,7 +392,7 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
 {
     TFicheGlobale globale;
     Loguer();
-    TFluxMemoire base(FluxBaseVide("Coll\xE8ge des Tilleuls"));
+    TFluxMemoire base(FluxBaseDeTest("Coll\xE8ge des Tilleuls"));
     StreamBaseRecu = false;
     EXPECT_TRUE(module->ClientSurLireStream(base, StreamBase));
     EXPECT_TRUE(BaseChargee);
@@ -403,6 +414,61 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
     module->ClientSurDesactivationTcp();
     EXPECT_FALSE(BaseChargee);
     EXPECT_EQ(globale.FichiersKEL.NombreFichiers(), 0u);
+}
+
+TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSees)
+{
+    // Teacher 2 leads 3A.
+    const std::string flux = FluxBaseDeTest("Coll\xE8ge des Tilleuls", [] {
+        CreerParDefautProfesseur();
+        ASSERT_TRUE(CreerProfesseur("Moreau", "Karim"));
+        CreerParDefautClasse();
+        ASSERT_TRUE(CreerClasse("3A"));
+        TableClasse::Courant().ProfesseurPrincipal = 2;
+        ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+    });
+    std::vector<std::pair<uint32_t, bool>> marques;
+    CrochetsProfesseurs.MarquerServicesUtilisateur = [&](uint32_t p, bool principal) {
+        marques.emplace_back(p, principal);
+    };
+    CreerTableUtilisateurs();
+    EnregistrementUtilisateur spr{};
+    EcrireChaineCourte(spr.Code, 3, "SPR");
+    TableUtilisateurs.Courant() = spr;
+    ASSERT_TRUE(TableUtilisateurs.Inserer());
+    struct Cas {
+        const char *Code;
+        bool Marque; // an administrator sees everything: nothing to prepare
+    };
+    for (const Cas &c : {Cas{"MKA", true}, Cas{"SPR", false}}) {
+        SCOPED_TRACE(c.Code);
+        client.Code = c.Code;
+        client.Messages.clear();
+        marques.clear();
+        module->ClientSurReponseLogin(7, 2, AutoriseModif, LoginOk);
+        TFluxMemoire base(flux);
+        ASSERT_TRUE(module->ClientSurLireStream(base, StreamBase));
+        ASSERT_TRUE(BaseChargee);
+        EXPECT_EQ(ProfesseurCourant, 2u);
+        EXPECT_TRUE(ProfesseurCourantPrincipal);
+        ASSERT_EQ(client.Messages.size(), 1u);
+        EXPECT_EQ(client.Messages[0].first, CM_NOM_UTILISATEUR_CONNECTE);
+        EXPECT_EQ(client.Messages[0].second, std::string("\x0CMoreau Karim") + std::string(100 - 12, '\0'));
+        using Marques = std::vector<std::pair<uint32_t, bool>>;
+        EXPECT_EQ(marques, (c.Marque ? Marques{{2, true}} : Marques{}));
+
+        // An order on the classes prepares it again.
+        marques.clear();
+        EcrivainOctets classe(184);
+        classe.U32A(0, 9);
+        classe.ChaineCourteA(4, "3B", 30);
+        aide_tables::EnvoyerOrdre(aide_tables::Ordre(0, TableClasse::NumeroRegistre(), 2 * 184, classe.Octets()));
+        EXPECT_EQ(marques.size(), c.Marque ? 1u : 0u);
+    }
+    LibererTableUtilisateurs();
+    CrochetsProfesseurs = CrochetsProfesseursBase{};
+    ProfesseurCourant = 0;
+    ProfesseurCourantPrincipal = false;
 }
 
 TEST_F(NetClient, AnIncompatibleBaseReturnsToTheLoginScreen)

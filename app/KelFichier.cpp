@@ -2,7 +2,9 @@
 
 #include "app/EcnGlobale.h"
 #include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
+#include "foundation/Utilisateurs.h"
 #include "link/NetModif.h"
 
 void LibererBase()
@@ -22,4 +24,12 @@ void FermerBase()
     }
     if (BaseChargee)
         LibererBase();
+}
+
+void PreparerServicesProfesseur(std::string_view codeUtilisateur)
+{
+    if (ProfesseurCourant <= 1 || EstAdministrateur(codeUtilisateur))
+        return;
+    if (CrochetsProfesseurs.MarquerServicesUtilisateur)
+        CrochetsProfesseurs.MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal);
 }

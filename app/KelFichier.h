@@ -1,6 +1,9 @@
 // Closing of the loaded base: its tables freed and its entry taken out of
-// the loaded-bases file set of the global data module.
+// the loaded-bases file set of the global data module; and the refresh of
+// what the connected teacher sees.
 #pragma once
+
+#include <string_view>
 
 // Frees the base: BaseChargee := False, every table of base 0 and the slot
 // labels of the current base.
@@ -10,3 +13,7 @@ void LibererBase();
 // yet recorded there (its user information had not come) is freed too, so
 // that no replica survives the loss of the link.
 void FermerBase();
+// What the acting teacher (ProfesseurCourant) sees, recomputed: nothing
+// for no teacher, the placeholder teacher, or a user of code `codeUtilisateur`
+// who is an administrator.
+void PreparerServicesProfesseur(std::string_view codeUtilisateur);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -46,8 +47,11 @@ TEST(RegistrationTest, TheHundredAndTwentyFivePlacesMatchTheirRegisteredFiles)
         if (!d.Brute)
             unites.insert(d.Unite);
     }
-    EXPECT_EQ(unites, (std::set<std::string>{"KelBulletin", "KelLettreType", "KelMotifAbsence", "KelNiveau",
-                                             "KelPeriode"}));
+    EXPECT_EQ(unites, (std::set<std::string>{"KelBulletin", "KelClasse", "KelCorrespondanceMetaMatiere",
+                                             "KelEtablissement", "KelHistorique", "KelInfosProfesseur",
+                                             "KelInternetRelationEvenementClasse", "KelLettreType", "KelMatiere",
+                                             "KelMetaMatiere", "KelMotifAbsence", "KelNiveau", "KelPeriode",
+                                             "KelProfesseur"}));
     // Registering again gives the same numbers.
     DeclarerFichiersToutesTables();
     EXPECT_EQ(NombreFichiersRegistre(), NombreLignesRegistre);
@@ -127,10 +131,24 @@ TEST(ConversionTest, RawRecordsOfEveryTableReadAndWriteBackUnchanged)
     RepliqueDeTest base;
     std::mt19937 alea(11);
     std::string flux;
+    // A relation whose unique key is made of references only holds one
+    // record: the references of these records are all 0.
+    auto cleDeReferences = [](const DescriptionTable &d) {
+        for (const IndexEntite &index : d.Index.subspan(1)) {
+            bool references = index.Unique;
+            for (uint32_t p = 0; p < index.Nombre && references; ++p)
+                references = std::any_of(d.Champs.begin(), d.Champs.end(), [&](const ChampEntite &c) {
+                    return c.Genre == GenreChamp::Reference && c.Memoire == index.Parties[p].Memoire;
+                });
+            if (references)
+                return true;
+        }
+        return false;
+    };
     for (const LigneRegistre &ligne : LignesRegistre) {
         const DescriptionTable &d = *OperationsDeLigne(ligne.Numero).Description;
         std::string bloc(ligne.TailleDisque, '\xFF');
-        for (uint32_t i = 0; i < 2; ++i) {
+        for (uint32_t i = 0; i < (cleDeReferences(d) ? 1u : 2u); ++i) {
             std::string e = EnregistrementAleatoire(d, alea);
             if (d.DisqueIdentifiant >= 0)
                 EcrireU32LE(e.data() + d.DisqueIdentifiant, 1000 * ligne.Numero + i + 1);

@@ -1,10 +1,19 @@
 #include "base/ToutesTables.h"
 
 #include "base/KelBulletin.h"
+#include "base/KelClasse.h"
+#include "base/KelCorrespondanceMetaMatiere.h"
+#include "base/KelEtablissement.h"
+#include "base/KelHistorique.h"
+#include "base/KelInfosProfesseur.h"
+#include "base/KelInternetRelationEvenementClasse.h"
 #include "base/KelLettreType.h"
+#include "base/KelMatiere.h"
+#include "base/KelMetaMatiere.h"
 #include "base/KelMotifAbsence.h"
 #include "base/KelNiveau.h"
 #include "base/KelPeriode.h"
+#include "base/KelProfesseur.h"
 #include "base/EntityTable.h"
 #include "foundation/Octets.h"
 #include "link/NetFile.h"
@@ -44,7 +53,11 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
         auto u = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
         for (const OperationsTable *propre :
              {&TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
-              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations()}) {
+              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations(),
+              &TableInfosProfesseur::Operations(), &TableProfesseur::Operations(), &TableClasse::Operations(),
+              &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
+              &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
+              &TableInternetRelationEvenementClasse::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();

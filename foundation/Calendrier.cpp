@@ -1,6 +1,7 @@
 #include "foundation/Calendrier.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -98,6 +99,22 @@ std::string LibelleAnneeScolaire(TDateTime date)
 {
     int a = AnneeDeDate(date);
     return std::to_string(a) + "-" + std::to_string(a + 1);
+}
+
+std::string DateHeureVersTexte(TDateTime date, bool avecHeure)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecoderDate(date, annee, mois, jour);
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%02d/%02d/%04d", jour, mois, annee);
+    std::string resultat = texte;
+    if (avecHeure) {
+        int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
+        DecoderHeure(date, heure, minute, seconde, milliseconde);
+        std::snprintf(texte, sizeof texte, " %02d:%02d:%02d", heure, minute, seconde);
+        resultat += texte;
+    }
+    return resultat;
 }
 
 void AjouterSemaine(EnsembleSemaines &e, int semaine)

@@ -28,6 +28,8 @@ int AnneeDeDate(TDateTime date);
 TDateTime DebutAnneeScolaire(TDateTime date);
 // "2025-2026" for a date of 2025.
 std::string LibelleAnneeScolaire(TDateTime date);
+// "dd/mm/yyyy", and with the time " hh:mm:ss".
+std::string DateHeureVersTexte(TDateTime date, bool avecHeure);
 
 // School weeks 1..52, bit n of byte n div 8.
 using EnsembleSemaines = std::array<uint8_t, 7>;

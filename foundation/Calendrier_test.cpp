@@ -40,6 +40,9 @@ TEST(Calendrier, DebutAnneeScolaire)
         EXPECT_EQ(JourSemaine(debut), 0);
     }
     EXPECT_EQ(LibelleAnneeScolaire(EncoderDate(2025, 3, 1)), "2025-2026");
+    const TDateTime instant = EncoderDate(2025, 3, 7) + EncoderHeure(8, 5, 9);
+    EXPECT_EQ(DateHeureVersTexte(instant, true), "07/03/2025 08:05:09");
+    EXPECT_EQ(DateHeureVersTexte(instant, false), "07/03/2025");
     EXPECT_EQ(AnneeDeDate(EncoderDate(2025, 12, 31) + 0.99), 2025);
     EXPECT_DOUBLE_EQ(DateMaximale(3.0, 2.0), 3.0);
     EXPECT_DOUBLE_EQ(DateMinimale(3.0, 2.0), 2.0);

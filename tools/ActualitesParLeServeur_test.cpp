@@ -6,9 +6,11 @@
 #include "tables/KelInternetInformationsDiverses.h"
 #include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelTexte.h"
-#include "tools/AideTestsServeurSimule.h"
+#include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
+
+using aide_base_simulee::CommandesParLeServeur;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "tools/BaseSimulee.h"
 
+#include "base/KelMatiere.h"
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
@@ -16,6 +17,22 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_DATEREPONSE_INTERNETREPONSEQUEST, 16, 8},
     {CM_MODIFIER_REPONSEENUMERE_INTERNETREPONSEQUEST, 24, 7},
     {CM_MODIFIER_REPONSESURINTERNET_INTERNETREPONSEQUEST, 36, 1},
+    // Teacher information: the login, the web password and its flag, the web parameters.
+    {CM_MODIFIER_LOGIN_CRYPTE_INFOSPROFESSEUR, 60, 36},
+    {CM_MODIFIER_MDP_INFOSPROFESSEUR, 96, 17},
+    {CM_MODIFIER_PARAMETRESINTERNET_INFOSPROFESSEUR, 271, 256},
+    // Teachers: the password and its flag, the history flag.
+    {CM_MODIFIER_MOT_DE_PASSE_PROFESSEUR, 68, 17},
+    {CM_MODIFIER_ATTRIBUT_HISTORIQUE_PROFESSEUR, 85, 1},
+    // Classes: the level, the history flag.
+    {CM_MODIFIER_NIVEAU_CLASSE, 36, 4},
+    {CM_MODIFIER_HISTORIQUE_CLASSE, 80, 1},
+    // Subjects: the family (alone, or with what follows from it on the main server).
+    {CM_MODIFIER_METAMATIERE_MATIERE, 52, 4},
+    {CM_AFFECTER_METAMATIERE_MATIERE, 52, 4},
+    // History lines: the family, the level.
+    {CM_MODIFIER_NUMEROMETAMATIERE_HISTORIQUE, 24, 4},
+    {CM_MODIFIER_NUMERONIVEAU_HISTORIQUE, 40, 4},
 };
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)

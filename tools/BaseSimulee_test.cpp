@@ -7,21 +7,15 @@
 #include "base/AideTestsReplique.h"
 #include "base/KelMotifAbsence.h"
 #include "base/KelPeriode.h"
-#include "foundation/Messages.h"
 #include "foundation/Octets.h"
-#include "link/AideTestsReseau.h"
-#include "link/RequetesClient.h"
-#include "link/VclClient.h"
 #include "tables/UnitesTables.h"
-#include "tools/AideTestsServeurSimule.h"
+#include "tools/AideTestsBaseSimulee.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
-
+using aide_base_simulee::CommandesParLeServeur;
 using aide_replique::RepliqueDeTest;
-using aide_reseau::AttendreQue;
 
 namespace {
 

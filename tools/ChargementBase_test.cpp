@@ -7,9 +7,11 @@
 
 #include "base/EnTeteBase.h"
 #include "base/FluxBase.h"
+#include "base/KelClasse.h"
 #include "base/KelNiveau.h"
 #include "base/KelParametre.h"
 #include "base/KelPeriode.h"
+#include "base/KelProfesseur.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Messages.h"
 #include "foundation/Utilisateurs.h"
@@ -62,6 +64,13 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     EXPECT_GT(resume.Enregistrements[FichierMotifAbsence - 1], 0u);
     EXPECT_GT(resume.Enregistrements[FichierLettreType - 1], 0u);
     EXPECT_GT(resume.Enregistrements[FichierBulletin - 1], 0u);
+    EXPECT_EQ(resume.Enregistrements[FichierEtablissement - 1], 3u);
+    EXPECT_EQ(resume.Enregistrements[FichierMetaMatiere - 1], 25u) << "every demo subject found its family";
+    EXPECT_EQ(resume.Enregistrements[FichierMatiere - 1], 16u);
+    EXPECT_EQ(resume.Enregistrements[FichierCorrespondanceMetaMatiere - 1], 31u);
+    EXPECT_EQ(resume.Enregistrements[FichierProfesseur - 1], 31u);
+    EXPECT_EQ(resume.Enregistrements[FichierInfosProfesseur - 1], 31u);
+    EXPECT_EQ(resume.Enregistrements[FichierClasse - 1], 17u);
 
     LibererToutesTablesBase0();
     TFluxMemoire lecture(flux);
@@ -185,6 +194,28 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     EXPECT_TRUE(EstJourFerie(EncoderDate(2025, 12, 24) + 0.5));
     EXPECT_FALSE(EstJourFerie(EncoderDate(2026, 1, 5)));
     EXPECT_TRUE(messages_.empty());
+
+    // The school: classes on the levels with a principal teacher each, one
+    // by semesters and one by the year; the demo web accounts.
+    uint32_t classes = 0;
+    ParcourirClassesNonArchivees([&] {
+        ++classes;
+        EXPECT_NE(TableClasse::Courant().Niveau, 0u) << NomClasse();
+        EXPECT_NE(TableClasse::Courant().ProfesseurPrincipal, 0u) << NomClasse();
+        return false;
+    });
+    EXPECT_EQ(classes, 16u);
+    EXPECT_EQ(CompterClassesSystemePeriodes(PeriodeSemestre), 1u);
+    EXPECT_EQ(CompterClassesSystemePeriodes(PeriodeAnnee), 1u);
+    for (const CompteProfesseurDemo &compte : ComptesProfesseursDemo) {
+        SCOPED_TRACE(compte.Login);
+        ASSERT_TRUE(TableProfesseur::ChercherPar(TableProfesseur::IndexNomPrenom, [&](EnregistrementProfesseur &p) {
+            EcrireChaineCourte(p.Nom, 30, compte.Nom);
+            EcrireChaineCourte(p.Prenom, 16, compte.Prenom);
+        }));
+        EXPECT_EQ(LoginInfosProfesseur(), compte.Login);
+        EXPECT_EQ(MotDePasseInfosProfesseur(), compte.MotDePasse);
+    }
 
     // What was read writes back as the demo base did.
     HorlogeManuelle horloge(Demo().Date);

@@ -120,6 +120,10 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     RemplirEtablissement();
     CreerLignesParDefautToutesTables();
     AjouterVacances();
+    AjouterEtablissementsDemo();
+    AjouterMatieresDemo();
+    AjouterProfesseursDemo();
+    AjouterClassesDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();

@@ -6,11 +6,13 @@
 // It holds what the table units built so far can hold: the establishment
 // and the school year in the parameters, the nine periods, the levels, the
 // absence and lateness reasons, the letter templates, the report-card
-// layouts, the holidays of the year, the published news and questionnaires
-// and the parents'-site parameters. Each table unit that arrives adds
-// its rows here (subjects and families, teachers, classes, pupils, groups,
-// services, marks, absences, parents, timetable, news, menus); tables
-// without a unit yet stay empty.
+// layouts, the holidays of the year, the previous establishments, the
+// subjects with their families and correspondences, the teachers with
+// their web accounts and the classes with their principal teachers, the
+// published news and questionnaires and the parents'-site parameters. Each
+// table unit that arrives adds its rows here (pupils, groups, services,
+// marks, absences, parents, timetable, menus); tables without a unit yet
+// stay empty.
 #pragma once
 
 #include "base/ToutesTables.h"
@@ -72,3 +74,21 @@ inline constexpr VacancesDemo Vacances[] = {
 };
 // The establishment written in the parameters.
 inline constexpr const char *VilleDemo = "Saint-\xC9tienne";
+
+// The school (tools/DemoBaseEcole.cpp), in this order: the establishments
+// pupils come from, the subjects, the teachers, the classes.
+void AjouterEtablissementsDemo();
+void AjouterMatieresDemo();
+void AjouterProfesseursDemo();
+void AjouterClassesDemo();
+
+// The demo teachers who can log in on the web (login as stored, in capitals).
+struct CompteProfesseurDemo {
+    const char *Nom, *Prenom, *Login, *MotDePasse;
+};
+inline constexpr CompteProfesseurDemo ComptesProfesseursDemo[] = {
+    {"Martin", "Sophie", "SMARTIN", "sophie2025"},
+    {"Lef\xE8vre", "Julien", "JLEFEVRE", "julien2025"},
+    {"Dubois", "Claire", "CDUBOIS", "claire2025"},
+    {"Moreau", "Karim", "KMOREAU", "karim2025"},
+};

@@ -1,14 +1,14 @@
-// For the tests of table commands end to end: a fixture that starts the
-// simulated main server on its own copy of the table files (base_), logs
-// our client component in with the right to change the base, and installs
-// it as the link of the replica (replique_, with the units of tables/ in
-// their places). Commands then travel as requests and come back as orders.
+// For the tests of table commands sent through the simulated main server:
+// a server on 127.0.0.1 whose requests go to its own copy of the table
+// files, and our client component logged in to it as "SPR" with the
+// replica's commands going through it.
 #pragma once
 
 #include "base/AideTestsReplique.h"
 #include "foundation/Messages.h"
 #include "foundation/Version.h"
 #include "link/AideTestsReseau.h"
+#include "link/NetClient.h"
 #include "link/RequetesClient.h"
 #include "link/VclClient.h"
 #include "tables/UnitesTables.h"
@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+
+namespace aide_base_simulee {
 
 class CommandesParLeServeur : public ::testing::Test {
 protected:
@@ -67,6 +71,20 @@ protected:
         DefinirPuitsMessages(puitsPrecedent_);
     }
 
+    // Rows made locally, then given to the replica and to the main server
+    // as a base read gives them (at the same places of their files).
+    void Charger(const std::function<void()> &remplir)
+    {
+        TLiaisonRequetes *liaison = ClientModifications;
+        ClientModifications = nullptr;
+        remplir();
+        ClientModifications = liaison;
+        const std::string blocs = aide_replique::RepliqueDeTest::Ecrire();
+        ASSERT_TRUE(replique_.Relire(blocs));
+        ASSERT_TRUE(base_.ChargerBlocsTables(blocs));
+        replique_.Marques = 0;
+    }
+
     struct Inscription {
         Inscription() { InscrireUnitesTables(); }
     } inscription_;
@@ -77,3 +95,5 @@ protected:
     std::unique_ptr<TLiaisonRequetesClient> liaison_;
     PuitsMessages puitsPrecedent_;
 };
+
+} // namespace aide_base_simulee

@@ -1,0 +1,41 @@
+// For the tests of the school tables: a record of a table that another
+// table's records refer to, with the identifier given and, where the table
+// wants its names unique, a name of its own.
+#pragma once
+
+#include "base/ToutesTables.h"
+#include "foundation/Octets.h"
+
+#include <string>
+
+namespace aide_ecole {
+
+inline std::string Cible(uint32_t ligne, uint32_t identifiant)
+{
+    EcrivainOctets e(LignesRegistre[ligne - 1].TailleDisque);
+    e.U32A(0, identifiant);
+    const std::string nom = "N" + std::to_string(identifiant);
+    switch (ligne) {
+    case FichierNiveau: // name string[10] at 4
+        e.ChaineCourteA(4, nom, 10);
+        break;
+    case FichierClasse: // name string[30] at 4
+    case FichierMetaMatiere:
+        e.ChaineCourteA(4, nom, 30);
+        break;
+    case FichierMatiere: // label string[30] at 21
+        e.ChaineCourteA(21, nom, 30);
+        break;
+    case FichierProfesseur: // name string[30] at 12
+        e.ChaineCourteA(12, nom, 30);
+        break;
+    case FichierEtablissement: // name string[30] at 20
+        e.ChaineCourteA(20, nom, 30);
+        break;
+    default:
+        break;
+    }
+    return e.Prendre();
+}
+
+} // namespace aide_ecole
