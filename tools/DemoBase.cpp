@@ -118,7 +118,9 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     PreparerBaseVide();
 
     RemplirEtablissement();
+    AjouterReferencesDemo();
     CreerLignesParDefautToutesTables();
+    AjouterRelationsReferencesDemo();
     AjouterVacances();
     return ResumerBase();
 }

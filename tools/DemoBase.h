@@ -6,10 +6,10 @@
 // It holds what the table units built so far can hold: the establishment
 // and the school year in the parameters, the nine periods, the levels, the
 // absence and lateness reasons, the letter templates, the report-card
-// layouts and the holidays of the year. Each table unit that arrives adds
-// its rows here (subjects and families, teachers, classes, pupils, groups,
-// services, marks, absences, parents, timetable, news, menus); tables
-// without a unit yet stay empty.
+// layouts, the reference tables and the holidays of the year. Each table
+// unit that arrives adds its rows here (subjects and families, teachers,
+// classes, pupils, groups, services, marks, absences, parents, timetable,
+// news, menus); tables without a unit yet stay empty.
 #pragma once
 
 #include "base/ToutesTables.h"
@@ -47,6 +47,21 @@ ResumeBaseDemo ResumerBase();
 // Made under the options' clock and seed, so the same options give the
 // same bytes.
 std::string FluxBaseDemo(const OptionsBaseDemo &options, ResumeBaseDemo *resume = nullptr);
+
+// The reference tables (tools/DemoBaseReferences.cpp). The first call puts
+// the rows that point to nothing (civilities and regimes, countries and
+// places, enumerations, situations and correspondences, exams and tracks,
+// teacher profiles, agents); the second, made once classes, subjects and
+// subject families exist, the MEF and the rows that point to those (MEF
+// relations, exam subjects, coefficient sets, simulations, coefficients).
+void AjouterCivilitesRegimesDemo();
+void AjouterLieuxDemo();
+void AjouterEnumerationsDemo();
+void AjouterExamensDemo();
+void AjouterProfilsDemo();
+void AjouterAgentsDemo();
+void AjouterReferencesDemo();
+void AjouterRelationsReferencesDemo();
 
 // The holidays of the demo school year (first day, last day, label).
 struct VacancesDemo {
