@@ -78,6 +78,36 @@ inline std::string MetaMatiere(uint32_t identifiant, std::string_view nom)
     return d.Prendre();
 }
 
+// Countries, departments and places.
+inline std::string Pays(uint32_t identifiant, std::string_view code, std::string_view nom, std::string_view nationalite)
+{
+    EcrivainOctets d(72);
+    d.U32A(0, identifiant);
+    d.ChaineCourteA(4, code, 3);
+    d.ChaineCourteA(8, nom, 30);
+    d.ChaineCourteA(39, nationalite, 30);
+    return d.Prendre();
+}
+
+inline std::string Departement(uint32_t identifiant, std::string_view code, std::string_view nom)
+{
+    EcrivainOctets d(40);
+    d.U32A(0, identifiant);
+    d.ChaineCourteA(4, code, 2);
+    d.ChaineCourteA(7, nom, 30);
+    return d.Prendre();
+}
+
+inline std::string Lieu(uint32_t identifiant, uint32_t departement, uint32_t pays, std::string_view libelle)
+{
+    EcrivainOctets d(44);
+    d.U32A(0, identifiant);
+    d.U32A(4, departement);
+    d.U32A(8, pays);
+    d.ChaineCourteA(12, libelle, 30);
+    return d.Prendre();
+}
+
 // The record number of the record with that identifier at a place, 0 when none.
 inline uint32_t NumeroDe(uint32_t ligne, uint32_t identifiant) { return NumeroDeReference(ligne, identifiant); }
 

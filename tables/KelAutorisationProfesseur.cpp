@@ -54,18 +54,18 @@ uint32_t ProfilDuProfesseur(uint32_t professeur)
     TableIndexee professeurs = TableDeLigne(FichierProfesseur);
     if (professeurs == nullptr || professeur == 0 || !TableAutorisationProfesseur::Existe())
         return 0;
-    const OperationsTable &unite = OperationsDeLigne(FichierProfesseur);
-    const DescriptionTable &description = *unite.Description;
+    const DescriptionTable &description = *OperationsDeLigne(FichierProfesseur).Description;
     std::array<uint8_t, TailleDisqueVerifiable> disque{};
     if (description.TailleDisque < DisqueProfilProfesseur + 4 || description.TailleDisque > disque.size())
         return 0;
     uint32_t identifiant = 0;
-    unite.EmpilerPosition();
-    if (AllerAEnregistrement(professeurs, professeur).Reussi) {
-        ConvertirMemoireVersDisque(description, static_cast<const uint8_t *>(professeurs), disque.data());
-        identifiant = LireU32LE(disque.data() + DisqueProfilProfesseur);
+    {
+        GardePositionLigne garde(FichierProfesseur);
+        if (AllerAEnregistrement(professeurs, professeur).Reussi) {
+            ConvertirMemoireVersDisque(description, static_cast<const uint8_t *>(professeurs), disque.data());
+            identifiant = LireU32LE(disque.data() + DisqueProfilProfesseur);
+        }
     }
-    unite.DepilerPosition();
     if (identifiant == 0)
         return 0;
     TableAutorisationProfesseur::GardePosition garde;
@@ -97,15 +97,15 @@ bool AutorisationUtilisateurConnecte(uint32_t n)
     if (UtilisateurConnecte <= DernierUtilisateurProgramme)
         return true;
     switch (n) {
-    case 1:
+    case AutorisationGenerale:
         return LireFlag(UtilisateurConnecte, FlagProfil::General, 0).value_or(false);
-    case 2:
+    case AutorisationBlocA:
         return LireFlag(UtilisateurConnecte, FlagProfil::A, 0).value_or(false);
-    case 3:
+    case AutorisationBlocB:
         return LireFlag(UtilisateurConnecte, FlagProfil::B, 0).value_or(false);
     default:
         return false;
     }
 }
 
-bool AutorisationProfesseurEspaceWeb() { return AutorisationUtilisateurConnecte(3); }
+bool AutorisationProfesseurEspaceWeb() { return AutorisationUtilisateurConnecte(AutorisationBlocB); }

@@ -86,9 +86,15 @@ bool AutorisationProfesseurDroit31(uint32_t professeur, uint8_t bloc);
 bool AutorisationProfesseurDroit32(uint32_t professeur, uint8_t bloc);
 // Flag 34 of block A, while IndicateurProfesseurConnecte is set.
 bool AutorisationProfesseurDroit34(uint32_t professeur);
+// What AutorisationUtilisateurConnecte asks: flag 0 of the general flags,
+// of block A, of block B (the teachers' web space).
+enum AutorisationConnecte : uint32_t {
+    AutorisationGenerale = 1,
+    AutorisationBlocA = 2,
+    AutorisationBlocB = 3,
+};
 // For the connected user: the program's own users are allowed; a teacher
-// by n = 1 general flag 0, n = 2 flag 0 of block A, n = 3 flag 0 of block B;
-// any other n, and a base without profiles, refuse.
+// by the flag asked; any other n, and a base without profiles, refuse.
 bool AutorisationUtilisateurConnecte(uint32_t n);
 // The connected user may use the teachers' web space.
 bool AutorisationProfesseurEspaceWeb();

@@ -6,16 +6,6 @@ namespace {
 
 using E = EnregistrementCoefficientGeneral;
 
-// The position of the services table (whichever unit holds its place) for
-// the life of the guard.
-class GardePositionServices {
-public:
-    GardePositionServices() { OperationsDeLigne(FichierService).EmpilerPosition(); }
-    ~GardePositionServices() { OperationsDeLigne(FichierService).DepilerPosition(); }
-    GardePositionServices(const GardePositionServices &) = delete;
-    GardePositionServices &operator=(const GardePositionServices &) = delete;
-};
-
 bool ChercherMatiereClasse(uint32_t matiere, uint32_t classe, uint32_t jeu)
 {
     return TableCoefficientGeneral::ChercherPar(TableCoefficientGeneral::IndexMatiereClasseJeuSimulation, [&](E &e) {
@@ -55,7 +45,7 @@ bool ChercherCoefficientGeneralDeService(uint32_t simulation, uint32_t jeuCoeffi
 {
     if (!TableCoefficientGeneral::Existe() || !ServicesCoefficients.MatiereService || !ServicesCoefficients.ClasseService)
         return false;
-    GardePositionServices garde;
+    GardePositionLigne garde(FichierService);
     if (ServicesCoefficients.AllerAuServiceRattache)
         ServicesCoefficients.AllerAuServiceRattache();
     const uint32_t matiere = ServicesCoefficients.MatiereService();

@@ -12,40 +12,13 @@ using namespace aide_references;
 
 namespace {
 
-std::string Lieu(uint32_t identifiant, uint32_t departement, uint32_t pays, std::string_view libelle)
-{
-    EcrivainOctets d(44);
-    d.U32A(0, identifiant);
-    d.U32A(4, departement);
-    d.U32A(8, pays);
-    d.ChaineCourteA(12, libelle, 30);
-    return d.Prendre();
-}
-
-std::string Pays(uint32_t identifiant, std::string_view nom)
-{
-    EcrivainOctets d(72);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(8, nom, 30);
-    d.ChaineCourteA(39, nom, 30);
-    return d.Prendre();
-}
-
-std::string Departement(uint32_t identifiant, std::string_view code)
-{
-    EcrivainOctets d(40);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, code, 2);
-    return d.Prendre();
-}
-
 // Countries 10 and 20 and departments 10 and 20 of the current base.
 class FusionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Charger(FichierPays, {Pays(10, "France"), Pays(20, "Belgique")});
-        Charger(FichierDepartement, {Departement(10, "01"), Departement(20, "02")});
+        Charger(FichierPays, {Pays(10, "FRA", "France", "Fran\xE7" "aise"), Pays(20, "BEL", "Belgique", "Belge")});
+        Charger(FichierDepartement, {Departement(10, "01", "Ain"), Departement(20, "02", "Aisne")});
     }
     void TearDown() override { LibererTableCorrespondanceIdentifiants(); }
 

@@ -42,37 +42,28 @@ uint32_t SommeBits(const EnsembleDroits &ensemble, uint32_t premier)
     return somme;
 }
 
-// The largest number the two numbers may hold.
+// The largest number the two numbers may hold, and the first of the six
+// bits of each.
 constexpr uint32_t NombreMaximal = 52;
+constexpr uint32_t PremierBitNombre1 = 103;
+constexpr uint32_t PremierBitNombre2 = 109;
 
 bool ModeModificationActif() { return ModeConnexion == ModeConnexionModification; }
 bool UtilisateurDuProgramme() { return UtilisateurConnecte <= DernierUtilisateurProgramme; }
 
-bool PrincipalEleveAvecDroit(uint32_t rang)
+// The connected teacher is a principal teacher of the current pupil's class
+// and the flag of block A that `droit` reads is set.
+bool PrincipalEleveAvecDroit(bool (*droit)(uint32_t professeur, uint8_t bloc))
 {
     const uint32_t professeur = UtilisateurConnecte;
-    if (!DroitsVoisins.ProfesseurPrincipalEleve || !DroitsVoisins.ProfesseurPrincipalEleve(professeur))
-        return false;
-    return rang == 31 ? AutorisationProfesseurDroit31(professeur, BlocDroitsA)
-                      : AutorisationProfesseurDroit32(professeur, BlocDroitsA);
+    return DroitsVoisins.ProfesseurPrincipalEleve && DroitsVoisins.ProfesseurPrincipalEleve(professeur) &&
+           droit(professeur, BlocDroitsA);
 }
 
 bool ProfesseurDuServiceCourant()
 {
     return DroitsVoisins.ProfesseurService && DroitsVoisins.ProfesseurService() == UtilisateurConnecte;
 }
-
-// The position of a table's unit for the life of the guard.
-class GardePositionLigne {
-public:
-    explicit GardePositionLigne(uint32_t ligne) : unite_(OperationsDeLigne(ligne)) { unite_.EmpilerPosition(); }
-    ~GardePositionLigne() { unite_.DepilerPosition(); }
-    GardePositionLigne(const GardePositionLigne &) = delete;
-    GardePositionLigne &operator=(const GardePositionLigne &) = delete;
-
-private:
-    const OperationsTable &unite_;
-};
 
 // The user of that code made current, the user table's position kept by the caller.
 const EnregistrementUtilisateur *Utilisateur(std::string_view code)
@@ -146,8 +137,8 @@ TypeDroitsUtilisateur DroitsDepuisEnsemble(const EnsembleDroits &ensemble)
             else
                 droits.Droits52A74[droit - 52] = valeur;
         }
-    const uint32_t nombre1 = SommeBits(ensemble, 103);
-    const uint32_t nombre2 = SommeBits(ensemble, 109);
+    const uint32_t nombre1 = SommeBits(ensemble, PremierBitNombre1);
+    const uint32_t nombre2 = SommeBits(ensemble, PremierBitNombre2);
     droits.Nombre1 = nombre1 > NombreMaximal ? 0 : nombre1;
     droits.Nombre2 = nombre2 > NombreMaximal ? 1 : nombre2;
     return droits;
@@ -185,7 +176,7 @@ bool UtilisateurConnecteDroit31()
         return false;
     if (UtilisateurDuProgramme())
         return DroitsUtilisateurConnecte().Droit(DroitUtilisateur15);
-    return PrincipalEleveAvecDroit(31);
+    return PrincipalEleveAvecDroit(AutorisationProfesseurDroit31);
 }
 
 bool UtilisateurConnecteDroit31Bis() { return UtilisateurConnecteDroit31(); }
@@ -202,7 +193,7 @@ bool UtilisateurConnectePeutModifierService()
         return false;
     if (UtilisateurDuProgramme())
         return UtilisateurEstAdministrateur();
-    return ProfesseurDuServiceCourant() || PrincipalEleveAvecDroit(32);
+    return ProfesseurDuServiceCourant() || PrincipalEleveAvecDroit(AutorisationProfesseurDroit32);
 }
 
 bool UtilisateurConnectePeutModifierClasse()

@@ -13,35 +13,6 @@ using aide_replique::VerifierBlocRelu;
 
 namespace {
 
-std::string Pays(uint32_t identifiant, std::string_view code, std::string_view nom, std::string_view nationalite)
-{
-    EcrivainOctets d(72);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, code, 3);
-    d.ChaineCourteA(8, nom, 30);
-    d.ChaineCourteA(39, nationalite, 30);
-    return d.Prendre();
-}
-
-std::string Departement(uint32_t identifiant, std::string_view code, std::string_view nom)
-{
-    EcrivainOctets d(40);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, code, 2);
-    d.ChaineCourteA(7, nom, 30);
-    return d.Prendre();
-}
-
-std::string Lieu(uint32_t identifiant, uint32_t departement, uint32_t pays, std::string_view libelle)
-{
-    EcrivainOctets d(44);
-    d.U32A(0, identifiant);
-    d.U32A(4, departement);
-    d.U32A(8, pays);
-    d.ChaineCourteA(12, libelle, 30);
-    return d.Prendre();
-}
-
 // Countries (72 bytes): identifier 0, code string[3] at 4, name string[30]
 // at 8, nationality string[30] at 39, two unused bytes.
 TEST(PaysOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
