@@ -49,11 +49,13 @@ ResumeBaseDemo ResumerBase();
 std::string FluxBaseDemo(const OptionsBaseDemo &options, ResumeBaseDemo *resume = nullptr);
 
 // The reference tables (tools/DemoBaseReferences.cpp). The first call puts
-// the rows that point to nothing (civilities and regimes, countries and
-// places, enumerations, situations and correspondences, exams and tracks,
-// teacher profiles, agents); the second, made once classes, subjects and
-// subject families exist, the MEF and the rows that point to those (MEF
-// relations, exam subjects, coefficient sets, simulations, coefficients).
+// the rows that need no class, subject or subject family (civilities and
+// regimes, countries and places, enumerations, situations and
+// correspondences, exams and tracks, teacher profiles, agents), before the
+// teachers that point to profiles and civilities; the second, made once
+// classes, subjects and subject families exist, the MEF and the rows that
+// point to those (MEF relations, exam subjects, coefficient sets,
+// simulations, coefficients).
 void AjouterCivilitesRegimesDemo();
 void AjouterLieuxDemo();
 void AjouterEnumerationsDemo();
