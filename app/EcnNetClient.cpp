@@ -26,6 +26,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
+#include "tables/KelCorrespondanceIdentifiants.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
 
@@ -117,6 +118,7 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     Client.SurReponseDemandeModeExclusif = [this](bool accorde) { ClientSurReponseDemandeModeExclusif(accorde); };
     Client.SurDeconnexionServeur = [this](TCommunicationTcp &, int32_t, int32_t) { ClientSurDeconnexionServeur(); };
     Client.SurDesactivationTcp = [this](TCommunicationIp &) { ClientSurDesactivationTcp(); };
+    Client.SurModificationTraitementLong = [this](std::string_view infos) { TcpIpTraitementLongChange(infos); };
     Client.DeconnexionApplicatif = [this](int32_t, uint8_t cause, double parametre) {
         ClientDeconnexionApplicatif(cause, parametre);
     };
@@ -207,6 +209,7 @@ void TFicheNetClient::ClientSurChangementServeursPresents()
 void TFicheNetClient::FinDeLiaison()
 {
     loginReussi_ = false;
+    CodeUtilisateurConnecte.clear();
     if (destruction_)
         return;
     champs_.DefinirEtapeConnexion(0);
@@ -215,6 +218,12 @@ void TFicheNetClient::FinDeLiaison()
 }
 
 void TFicheNetClient::ClientSurDeconnexionServeur() { FinDeLiaison(); }
+
+void TFicheNetClient::TcpIpTraitementLongChange(std::string_view infos)
+{
+    if (!infos.empty() && infos[0] != 0 && ModeFusion())
+        LibererTableCorrespondanceIdentifiants();
+}
 
 void TFicheNetClient::ClientSurDesactivationTcp()
 {
@@ -268,6 +277,7 @@ void TFicheNetClient::ClientSurReponseLogin(int32_t, int32_t aIdentEtendu, uint8
         ModeModification = aStatut == AutoriseModif || aStatut == AutoriseModifRestreinte;
         const std::string code = operations_->CodeUtilisateur();
         UtilisateurSPR = code == "SPR";
+        CodeUtilisateurConnecte = code.substr(0, 3);
         RecalculerModeConnexion();
         UtilisateurPeutChangerMotDePasse = false;
         if (ChercherUtilisateurParCode(code)) {

@@ -113,6 +113,9 @@ public:
     void ClientSurDeconnexionServeur();
     void ClientSurDesactivationTcp();
     void ClientDeconnexionApplicatif(uint8_t aCause, double aParam);
+    // The main server tells of a long processing: a non-zero first byte ends
+    // a merge's identifier translation that is still on.
+    void TcpIpTraitementLongChange(std::string_view infos);
 
     // ------------------------------------------------------------ operations
     // Shows the protocol trace window.

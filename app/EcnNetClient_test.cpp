@@ -27,6 +27,7 @@
 #include "link/NetClient.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
+#include "tables/KelCorrespondanceIdentifiants.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QWidget>
@@ -265,9 +266,23 @@ TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)
     EXPECT_FALSE(BaseChargee);
     EXPECT_FALSE(module->LoginReussi());
     Loguer();
+    EXPECT_EQ(CodeUtilisateurConnecte, "INV");
     module->ClientSurDeconnexionServeur();
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
     EXPECT_FALSE(module->LoginReussi());
+    EXPECT_EQ(CodeUtilisateurConnecte, "") << "no user is connected any more";
+}
+
+TEST_F(NetClient, ALongProcessingNoticeEndsAMergesTranslation)
+{
+    module->Client.SurModificationTraitementLong(std::string_view("\0", 1));
+    EXPECT_FALSE(ModeFusion()) << "no merge: nothing to end";
+    CreerTableCorrespondanceIdentifiants();
+    module->Client.SurModificationTraitementLong(std::string_view("\0", 1));
+    module->Client.SurModificationTraitementLong({});
+    EXPECT_TRUE(ModeFusion()) << "a first byte of 0 and an empty notice leave it";
+    module->Client.SurModificationTraitementLong("\x01");
+    EXPECT_FALSE(ModeFusion());
 }
 
 TEST_F(NetClient, HostRecordsOfDiscoveryDoNotOpenTheLogin)

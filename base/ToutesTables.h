@@ -341,6 +341,19 @@ void InscrireTable(const OperationsTable &operations);
 // The table of the current base at a place; nil when none.
 TableIndexee TableDeLigne(uint32_t ligne);
 
+// Saves the position of the unit at a place (whichever unit holds it) for
+// the life of the guard.
+class GardePositionLigne {
+public:
+    explicit GardePositionLigne(uint32_t ligne) : unite_(OperationsDeLigne(ligne)) { unite_.EmpilerPosition(); }
+    ~GardePositionLigne() { unite_.DepilerPosition(); }
+    GardePositionLigne(const GardePositionLigne &) = delete;
+    GardePositionLigne &operator=(const GardePositionLigne &) = delete;
+
+private:
+    const OperationsTable &unite_;
+};
+
 // ---------------------------------------------------------------- all tables
 
 // Frees / creates the table of the current base of every unit. Creating

@@ -10,6 +10,7 @@
 
 TableTypee<EnregistrementUtilisateur> TableUtilisateurs;
 TableTypee<EnregistrementGroupeUtilisateurs> TableGroupesUtilisateurs;
+std::string CodeUtilisateurConnecte;
 
 namespace {
 

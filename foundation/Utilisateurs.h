@@ -44,6 +44,10 @@ struct EnregistrementGroupeUtilisateurs {
 };
 static_assert(sizeof(EnregistrementGroupeUtilisateurs) == 66);
 
+// The code of the user connected to the main server (at most 3
+// characters), empty when none.
+extern std::string CodeUtilisateurConnecte;
+
 // Index 1 (unique): the code; 2: consultation-only flag then code; 3: the name.
 extern TableTypee<EnregistrementUtilisateur> TableUtilisateurs;
 // Index 1 (unique): the name; 2: the kind.

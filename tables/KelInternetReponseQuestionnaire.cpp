@@ -4,18 +4,6 @@
 
 namespace {
 
-// Saves the position of the table at a place for the life of the guard.
-class GardePositionLigne {
-public:
-    explicit GardePositionLigne(uint32_t ligne) : unite_(OperationsDeLigne(ligne)) { unite_.EmpilerPosition(); }
-    ~GardePositionLigne() { unite_.DepilerPosition(); }
-    GardePositionLigne(const GardePositionLigne &) = delete;
-    GardePositionLigne &operator=(const GardePositionLigne &) = delete;
-
-private:
-    const OperationsTable &unite_;
-};
-
 // 0, or a live record of the table at the place (which then becomes current).
 bool NumeroAdmis(uint32_t ligne, uint32_t numero)
 {

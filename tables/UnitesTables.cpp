@@ -1,20 +1,66 @@
 #include "tables/UnitesTables.h"
 
 #include "base/ToutesTables.h"
+#include "tables/KelAgent.h"
+#include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelCivilite.h"
+#include "tables/KelCoefficientGeneral.h"
 #include "tables/KelColon.h"
+#include "tables/KelCorrespondance.h"
+#include "tables/KelDepartement.h"
+#include "tables/KelEnumeration.h"
+#include "tables/KelExamenScolaire.h"
+#include "tables/KelFamille.h"
+#include "tables/KelFiliere.h"
 #include "tables/KelInternetEnumere.h"
 #include "tables/KelInternetInformationsDiverses.h"
 #include "tables/KelInternetListeReponse.h"
 #include "tables/KelInternetRelationClasseInfosDiverses.h"
 #include "tables/KelInternetRelationGroupeInfosDiverses.h"
 #include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelJeuCoefficient.h"
 #include "tables/KelJourFerie.h"
+#include "tables/KelLieu.h"
+#include "tables/KelMEF.h"
+#include "tables/KelPays.h"
 #include "tables/KelPublicationSurInternet.h"
+#include "tables/KelRegimeEleve.h"
+#include "tables/KelRelationClasseMEF.h"
+#include "tables/KelRelationClasseSimulation.h"
+#include "tables/KelRelationExamenScolaireMetaMatiere.h"
+#include "tables/KelRelationMatiereMEF.h"
+#include "tables/KelSimulation.h"
+#include "tables/KelSituation.h"
 #include "tables/KelTexte.h"
 
 void InscrireUnitesTables()
 {
-    for (const OperationsTable *unite : {&TableJourFerie::Operations()})
+    for (const OperationsTable *unite : {
+             &TableJourFerie::Operations(),
+             // Reference tables: exams and tracks, coefficients, enumerations,
+             // agents, profiles, places, MEF, civilities and regimes.
+             &TableExamenScolaire::Operations(),
+             &TableRelationExamenScolaireMetaMatiere::Operations(),
+             &TableFiliere::Operations(),
+             &TableJeuCoefficient::Operations(),
+             &TableSimulation::Operations(),
+             &TableRelationClasseSimulation::Operations(),
+             &TableCoefficientGeneral::Operations(),
+             &TableEnumeration::Operations(),
+             &TableFamille::Operations(),
+             &TableCorrespondance::Operations(),
+             &TableSituation::Operations(),
+             &TableAgent::Operations(),
+             &TableAutorisationProfesseur::Operations(),
+             &TablePays::Operations(),
+             &TableDepartement::Operations(),
+             &TableLieu::Operations(),
+             &TableMEF::Operations(),
+             &TableRelationClasseMEF::Operations(),
+             &TableRelationMatiereMEF::Operations(),
+             &TableCivilite::Operations(),
+             &TableRegimeEleve::Operations(),
+         })
         InscrireTable(*unite);
     for (const OperationsTable *unite :
          {&TableTexte::Operations(), &TableInternetEnumere::Operations(),

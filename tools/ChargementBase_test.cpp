@@ -71,6 +71,12 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     EXPECT_EQ(resume.Enregistrements[FichierProfesseur - 1], 31u);
     EXPECT_EQ(resume.Enregistrements[FichierInfosProfesseur - 1], 31u);
     EXPECT_EQ(resume.Enregistrements[FichierClasse - 1], 17u);
+    for (uint32_t ligne : {FichierCivilite, FichierRegimeEleve, FichierPays, FichierLieu, FichierEnumeration,
+                           FichierSituation, FichierCorrespondance, FichierExamenScolaire, FichierFiliere, FichierMEF,
+                           FichierJeuCoefficient, FichierSimulation})
+        EXPECT_GT(resume.Enregistrements[ligne - 1], 0u) << LignesRegistre[ligne - 1].Extension;
+    EXPECT_EQ(resume.Enregistrements[FichierAutorisationProfesseur - 1], 3u);
+    EXPECT_EQ(resume.Enregistrements[FichierAgent - 1], 5u);
 
     LibererToutesTablesBase0();
     TFluxMemoire lecture(flux);

@@ -118,12 +118,14 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     PreparerBaseVide();
 
     RemplirEtablissement();
+    AjouterReferencesDemo();
     CreerLignesParDefautToutesTables();
     AjouterVacances();
     AjouterEtablissementsDemo();
     AjouterMatieresDemo();
     AjouterProfesseursDemo();
     AjouterClassesDemo();
+    AjouterRelationsReferencesDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();

@@ -6,13 +6,13 @@
 // It holds what the table units built so far can hold: the establishment
 // and the school year in the parameters, the nine periods, the levels, the
 // absence and lateness reasons, the letter templates, the report-card
-// layouts, the holidays of the year, the previous establishments, the
-// subjects with their families and correspondences, the teachers with
-// their web accounts and the classes with their principal teachers, the
-// published news and questionnaires and the parents'-site parameters. Each
-// table unit that arrives adds its rows here (pupils, groups, services,
-// marks, absences, parents, timetable, menus); tables without a unit yet
-// stay empty.
+// layouts, the reference tables, the holidays of the year, the previous
+// establishments, the subjects with their families and correspondences,
+// the teachers with their web accounts and the classes with their
+// principal teachers, the published news and questionnaires and the
+// parents'-site parameters. Each table unit that arrives adds its rows
+// here (pupils, groups, services, marks, absences, parents, timetable,
+// menus); tables without a unit yet stay empty.
 #pragma once
 
 #include "base/ToutesTables.h"
@@ -60,6 +60,23 @@ ResumeBaseDemo ResumerBase();
 // Made under the options' clock and seed, so the same options give the
 // same bytes.
 std::string FluxBaseDemo(const OptionsBaseDemo &options, ResumeBaseDemo *resume = nullptr);
+
+// The reference tables (tools/DemoBaseReferences.cpp). The first call puts
+// the rows that need no class, subject or subject family (civilities and
+// regimes, countries and places, enumerations, situations and
+// correspondences, exams and tracks, teacher profiles, agents), before the
+// teachers that point to profiles and civilities; the second, made once
+// classes, subjects and subject families exist, the MEF and the rows that
+// point to those (MEF relations, exam subjects, coefficient sets,
+// simulations, coefficients).
+void AjouterCivilitesRegimesDemo();
+void AjouterLieuxDemo();
+void AjouterEnumerationsDemo();
+void AjouterExamensDemo();
+void AjouterProfilsDemo();
+void AjouterAgentsDemo();
+void AjouterReferencesDemo();
+void AjouterRelationsReferencesDemo();
 
 // The holidays of the demo school year (first day, last day, label).
 struct VacancesDemo {
