@@ -25,12 +25,12 @@ struct ReponseCurl {
     int Sortie = -1;     // curl's exit code
 };
 
-// Runs curl with the arguments (on its own thread) and returns what came
-// back; `-s -i` are added. The main thread's events are processed meanwhile.
-inline ReponseCurl Curl(std::vector<std::string> arguments, int delaiMaxMs = 10000)
+// Runs curl with the arguments and returns what came back; `-s -i` are
+// added. Blocks the calling thread.
+inline ReponseCurl ExecuterCurl(std::vector<std::string> arguments, int delaiMaxMs = 10000)
 {
     arguments.insert(arguments.begin(), {"curl", "-s", "-i", "--max-time", std::to_string(delaiMaxMs / 1000)});
-    auto execution = std::async(std::launch::async, [arguments] {
+    {
         int tube[2];
         ReponseCurl r;
         if (::pipe(tube) != 0)
@@ -70,7 +70,14 @@ inline ReponseCurl Curl(std::vector<std::string> arguments, int delaiMaxMs = 100
         if (r.Entetes.size() > 12)
             r.Code = std::atoi(r.Entetes.c_str() + 9);
         return r;
-    });
+    }
+}
+
+// The same on another thread, while the main thread's events are processed
+// (the HTTP service hands its jobs to them).
+inline ReponseCurl Curl(std::vector<std::string> arguments, int delaiMaxMs = 10000)
+{
+    auto execution = std::async(std::launch::async, [arguments, delaiMaxMs] { return ExecuterCurl(arguments, delaiMaxMs); });
     while (execution.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return execution.get();

@@ -144,7 +144,7 @@ struct TServiceWeb::Instantane {
 struct TServiceWeb::Tache {
     TConnexionHttp Connexion;
     MHD_Connection *Mhd = nullptr; // until the request is completed
-    bool Suspendue = false;        // its connection waits for the answer
+    bool Suspendue = false;        // its connection was suspended, until the request completes
     bool Repondue = false;
     unsigned StatutHttp = 0;
     std::string CorpsReponse;
@@ -282,11 +282,6 @@ struct AppelsMhd {
             // A connection is resumed only once its job is answered.
             if (!contexte.Travail->Repondue)
                 return MHD_YES;
-            if (contexte.Travail->Suspendue) {
-                contexte.Travail->Suspendue = false;
-                --service.suspendues_;
-                service.changement_.notify_all();
-            }
             statut = contexte.Travail->StatutHttp;
             corps = std::move(contexte.Travail->CorpsReponse);
             fermer = contexte.Travail->Fermer;
@@ -507,7 +502,7 @@ void TServiceWeb::Arreter()
     for (MHD_Connection *connexion : areprendre)
         MHD_resume_connection(connexion);
     {
-        // Every suspended connection takes its answer before the daemon stops.
+        // Every connection that waited has sent its answer before the daemon stops.
         std::unique_lock<std::mutex> verrou(verrou_);
         changement_.wait_for(verrou, AttenteArretMax, [this] { return suspendues_ == 0; });
     }
