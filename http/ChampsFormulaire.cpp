@@ -101,6 +101,10 @@ bool DecoderCheminRequete(std::string_view cible, std::string &chemin)
         cible = cible.substr(0, fin);
     chemin.reserve(cible.size());
     for (size_t i = 0; i < cible.size(); ++i) {
+        if (cible[i] == '\0') {
+            chemin.clear();
+            return false;
+        }
         if (cible[i] != '%') {
             chemin += cible[i];
             continue;

@@ -9,8 +9,8 @@
 // of a name wins.
 //
 // Paths: the part before "?" (and "#"), "%" with two digits as that byte.
-// A path that decodes to a zero byte, or holds a "%" not followed by two
-// digits, is refused: a request naming it is never served.
+// A path that holds or decodes to a zero byte, or holds a "%" not followed
+// by two digits, is refused: a request naming it is never served.
 #pragma once
 
 #include <string>

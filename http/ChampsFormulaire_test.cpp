@@ -25,7 +25,7 @@ TEST(ChampsFormulaire, FieldsOfAPostedBody)
 TEST(ChampsFormulaire, RequestPaths)
 {
     const struct {
-        const char *Cible;
+        std::string_view Cible;
         bool Accepte;
         const char *Chemin;
     } cas[] = {
@@ -35,6 +35,7 @@ TEST(ChampsFormulaire, RequestPaths)
         {"/a%5cb", true, "/a\\b"},
         {"/caf%E9", true, "/caf\xe9"},
         {"/robots.txt%00.js", false, ""},
+        {std::string_view("/robots.txt\0.js", 15), false, ""},
         {"/a%4", false, ""},
         {"/a%zz", false, ""},
         {"/a+b", true, "/a+b"},

@@ -112,6 +112,11 @@ TEST_F(Site, CurlTable)
         }
     }
 
+    // Files keep their connection open; composed GET pages close it.
+    EXPECT_EQ(Entete(Curl({url + "/robots.txt"}), "Connection"), "");
+    EXPECT_EQ(Entete(Curl({url + "/pageblanche.htm"}), "Connection"), "close");
+    requetes += 2;
+
     // One journal line per request, the refused ones with their status.
     std::string journal;
     ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), journal));

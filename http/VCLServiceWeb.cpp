@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -156,6 +157,7 @@ struct TServiceWeb::Contexte {
     std::string Cible; // the request target as sent
     bool Entame = false;
     std::string Chemin;
+    std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
     std::shared_ptr<TServiceWeb::Tache> Travail;
 };
@@ -325,11 +327,13 @@ struct AppelsMhd {
                 return RepondreTexte(connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
             }
             contexte->Chemin = chemin;
+            // Accepted requests are answered once wholly received, which
+            // keeps their connection open for the next one.
             if (get) {
                 const auto fichier = instantane->Fichiers.find(chemin);
                 if (fichier != instantane->Fichiers.end())
-                    return ServirFichier(service, connexion, chemin, fichier->second);
-                return Confier(service, connexion, *contexte, methode, version);
+                    contexte->Fichier = fichier->second;
+                return MHD_YES;
             }
             // A POST: its declared body must fit.
             const char *longueur = MHD_lookup_connection_value(connexion, MHD_HEADER_KIND,
@@ -356,6 +360,8 @@ struct AppelsMhd {
             *tailleDonnees = 0;
             return MHD_YES;
         }
+        if (contexte->Fichier)
+            return ServirFichier(service, connexion, contexte->Chemin, *contexte->Fichier);
         return Confier(service, connexion, *contexte, methode, version);
     }
 };
