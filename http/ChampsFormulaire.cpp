@@ -1,26 +1,19 @@
 #include "http/ChampsFormulaire.h"
 
-namespace {
+#include "foundation/Utilitaires.h"
+#include "http/CryptageInternet.h"
 
-int ValeurHexa(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+#include <algorithm>
+
+namespace {
 
 // "%HH" at position i: the byte, or -1.
 int OctetEchappe(std::string_view texte, size_t i)
 {
-    if (texte[i] != '%' || i + 2 >= texte.size())
+    uint64_t octet = 0;
+    if (texte[i] != '%' || i + 2 >= texte.size() || !HexaVersEntier(texte.substr(i + 1, 2), octet))
         return -1;
-    const int fort = ValeurHexa(texte[i + 1]);
-    const int faible = ValeurHexa(texte[i + 2]);
-    return fort < 0 || faible < 0 ? -1 : fort * 16 + faible;
+    return static_cast<int>(octet);
 }
 
 std::string DecoderComposant(std::string_view texte)
@@ -43,18 +36,7 @@ std::string DecoderComposant(std::string_view texte)
 
 bool NomsEgauxSansCasseAscii(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), CaracteresEgauxSansCasse);
 }
 
 } // namespace
@@ -93,29 +75,20 @@ std::string ValeurChamp(const std::vector<ChampFormulaire> &champs, std::string_
     return std::string();
 }
 
-bool DecoderCheminRequete(std::string_view cible, std::string &chemin)
+std::string DecoderChemin(std::string_view chemin)
 {
-    chemin.clear();
-    const size_t fin = cible.find_first_of("?#");
-    if (fin != std::string_view::npos)
-        cible = cible.substr(0, fin);
-    chemin.reserve(cible.size());
-    for (size_t i = 0; i < cible.size(); ++i) {
-        if (cible[i] == '\0') {
-            chemin.clear();
-            return false;
+    std::string r;
+    r.reserve(chemin.size());
+    for (size_t i = 0; i < chemin.size(); ++i) {
+        const int octet = OctetEchappe(chemin, i);
+        if (octet > 0) {
+            r += static_cast<char>(octet);
+            i += 2;
+        } else if (chemin[i] == '\0') {
+            r += "%00";
+        } else {
+            r += chemin[i];
         }
-        if (cible[i] != '%') {
-            chemin += cible[i];
-            continue;
-        }
-        const int octet = OctetEchappe(cible, i);
-        if (octet <= 0) {
-            chemin.clear();
-            return false;
-        }
-        chemin += static_cast<char>(octet);
-        i += 2;
     }
-    return true;
+    return r;
 }

@@ -8,9 +8,9 @@
 // it is. Names are looked up without regard to ASCII case; the first field
 // of a name wins.
 //
-// Paths: the part before "?" (and "#"), "%" with two digits as that byte.
-// A path that holds or decodes to a zero byte, or holds a "%" not followed
-// by two digits, is refused: a request naming it is never served.
+// Paths: "%" followed by two hexadecimal digits is that byte, except "%00",
+// which stays written as it is (no zero byte ever reaches a path); a "%"
+// not followed by two digits stays too. Such a path names no file.
 #pragma once
 
 #include <string>
@@ -25,5 +25,5 @@ std::vector<ChampFormulaire> DecoderChampsFormulaire(std::string_view corps);
 // when absent. With `present`, tells whether the field was there.
 std::string ValeurChamp(const std::vector<ChampFormulaire> &champs, std::string_view nom, bool *present = nullptr);
 
-// The decoded path of a request target; False when it must be refused.
-bool DecoderCheminRequete(std::string_view cible, std::string &chemin);
+// The decoded path of a request (without its query part).
+std::string DecoderChemin(std::string_view chemin);

@@ -25,26 +25,21 @@ TEST(ChampsFormulaire, FieldsOfAPostedBody)
 TEST(ChampsFormulaire, RequestPaths)
 {
     const struct {
-        std::string_view Cible;
-        bool Accepte;
-        const char *Chemin;
+        std::string_view Chemin;
+        const char *Decode;
     } cas[] = {
-        {"/robots.txt", true, "/robots.txt"},
-        {"/robots.txt?x=%00", true, "/robots.txt"},
-        {"/a%2Fb%2e%2E/c", true, "/a/b../c"},
-        {"/a%5cb", true, "/a\\b"},
-        {"/caf%E9", true, "/caf\xe9"},
-        {"/robots.txt%00.js", false, ""},
-        {std::string_view("/robots.txt\0.js", 15), false, ""},
-        {"/a%4", false, ""},
-        {"/a%zz", false, ""},
-        {"/a+b", true, "/a+b"},
+        {"/robots.txt", "/robots.txt"},
+        {"/a%2Fb%2e%2E/c", "/a/b../c"},
+        {"/a%5cb", "/a\\b"},
+        {"/caf%E9", "/caf\xe9"},
+        {"/robots.txt%00.js", "/robots.txt%00.js"},
+        {std::string_view("/a\0b", 4), "/a%00b"},
+        {"/a%4", "/a%4"},
+        {"/a%zz", "/a%zz"},
+        {"/a+b", "/a+b"},
     };
-    for (const auto &c : cas) {
-        std::string chemin = "avant";
-        EXPECT_EQ(DecoderCheminRequete(c.Cible, chemin), c.Accepte) << c.Cible;
-        EXPECT_EQ(chemin, c.Chemin) << c.Cible;
-    }
+    for (const auto &c : cas)
+        EXPECT_EQ(DecoderChemin(c.Chemin), c.Decode) << c.Chemin;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
+#include "http/EncodeursPage.h"
 
 #include <cstdio>
 #include <memory>
@@ -218,36 +219,6 @@ constexpr const char *LignesEntete[] = {
     "<TABLE><TR><TD><DIV id=\"Page\"></DIV></TD></TR></TABLE>",
 };
 
-void AjouterEchappe(std::string &r, std::string_view texte)
-{
-    static const char Chiffres[] = "0123456789ABCDEF";
-    for (char ch : texte) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\\':
-            r += "\\\\";
-            break;
-        case '"':
-            r += "\\\"";
-            break;
-        case '\r':
-            r += "\\r";
-            break;
-        case '\n':
-            r += "\\n";
-            break;
-        default:
-            if (c < 0x20 || c == '<' || c == '>' || c == '\'' || c == '&' || c == 0x7F) {
-                r += "\\x";
-                r += Chiffres[c >> 4];
-                r += Chiffres[c & 15];
-            } else {
-                r += ch;
-            }
-        }
-    }
-}
-
 std::string DeuxChiffres(int n)
 {
     char texte[8];
@@ -257,13 +228,7 @@ std::string DeuxChiffres(int n)
 
 } // namespace
 
-std::string ArgumentJournal(std::string_view texte)
-{
-    std::string r = "\"";
-    AjouterEchappe(r, texte);
-    r += '"';
-    return r;
-}
+std::string ArgumentJournal(std::string_view texte) { return "\"" + jsString(texte) + "\""; }
 
 std::string TexteSuiviConnexion(std::string_view session, std::string_view systeme, std::string_view navigateur,
                                 std::string_view message)
@@ -274,8 +239,7 @@ std::string TexteSuiviConnexion(std::string_view session, std::string_view syste
 
 std::string LigneEvenementHttp(std::string_view heure, const EvenementHttp &evenement)
 {
-    std::string chemin;
-    AjouterEchappe(chemin, evenement.Chemin);
+    const std::string chemin = jsString(evenement.Chemin);
     std::string cheminJournal = "\"";
     for (char c : chemin)
         if (c == '/')

@@ -1,5 +1,6 @@
 #include "http/KelParametreServeurHTTP.h"
 
+#include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
@@ -84,10 +85,7 @@ std::string TParametresServeurHTTP::CheminFichier() const { return repertoire_ +
 
 uint8_t TParametresServeurHTTP::TypeParametreDepuisTexte(std::string_view mot)
 {
-    std::string minuscules(mot);
-    for (char &c : minuscules)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string minuscules = MinusculesLatin1(mot);
     if (minuscules == "boolean")
         return TypeParametreBooleen;
     if (minuscules == "cardinal")

@@ -29,6 +29,22 @@ std::string Couper(std::string_view texte) { return std::string(texte.substr(0, 
 
 } // namespace
 
+TypeLigneOnglet TMenuJavascript::NouvelleLigne(uint32_t sousOnglet, std::string_view libelle,
+                                               std::string_view couleurActive, std::string_view couleurInactive,
+                                               int32_t largeur, int32_t reserve) const
+{
+    TypeLigneOnglet ligne;
+    ligne.Onglet = numeroOngletCourant_;
+    ligne.SousOnglet = sousOnglet;
+    ligne.Reserve = reserve;
+    ligne.Largeur = largeur;
+    ligne.NomOnglet = nomOngletCourant_;
+    ligne.Libelle = MajusculesLatin1(Couper(libelle));
+    ligne.CouleurActive = Couper(couleurActive);
+    ligne.CouleurInactive = Couper(couleurInactive);
+    return ligne;
+}
+
 void TMenuJavascript::AjouterOnglet(bool visible, std::string_view nom, std::string_view libelle,
                                     std::string_view couleurActive, std::string_view couleurInactive, int32_t largeur,
                                     int32_t reserve)
@@ -39,16 +55,8 @@ void TMenuJavascript::AjouterOnglet(bool visible, std::string_view nom, std::str
         return;
     ++numeroOngletCourant_;
     numeroSousOngletCourant_ = 0;
-    TypeLigneOnglet ligne;
-    ligne.Onglet = numeroOngletCourant_;
-    ligne.Reserve = reserve;
-    ligne.Largeur = largeur;
-    ligne.NomOnglet = identifiant(Couper(nom));
-    ligne.Libelle = MajusculesLatin1(Couper(libelle));
-    ligne.CouleurActive = Couper(couleurActive);
-    ligne.CouleurInactive = Couper(couleurInactive);
-    nomOngletCourant_ = ligne.NomOnglet;
-    lignes_.push_back(std::move(ligne));
+    nomOngletCourant_ = identifiant(Couper(nom));
+    lignes_.push_back(NouvelleLigne(0, libelle, couleurActive, couleurInactive, largeur, reserve));
 }
 
 void TMenuJavascript::AjouterSousOnglet(bool condition, std::string_view nom, std::string_view libelle,
@@ -57,17 +65,9 @@ void TMenuJavascript::AjouterSousOnglet(bool condition, std::string_view nom, st
 {
     if (!ongletCourantVisible_ || !condition)
         return;
-    ++numeroSousOngletCourant_;
-    TypeLigneOnglet ligne;
-    ligne.Onglet = numeroOngletCourant_;
-    ligne.SousOnglet = numeroSousOngletCourant_;
-    ligne.Reserve = reserve;
-    ligne.Largeur = largeur;
-    ligne.NomOnglet = nomOngletCourant_;
+    TypeLigneOnglet ligne =
+        NouvelleLigne(++numeroSousOngletCourant_, libelle, couleurActive, couleurInactive, largeur, reserve);
     ligne.NomSousOnglet = identifiant(Couper(nom));
-    ligne.Libelle = MajusculesLatin1(Couper(libelle));
-    ligne.CouleurActive = Couper(couleurActive);
-    ligne.CouleurInactive = Couper(couleurInactive);
     ligne.Cible = Couper(cible);
     ligne.Defaut = defaut;
     lignes_.push_back(std::move(ligne));

@@ -81,6 +81,8 @@ private:
     std::string TexteFonctionsOnglets() const;
     std::string TexteFonctionsClic() const;
     std::string Form(const std::string &nom) const;
+    TypeLigneOnglet NouvelleLigne(uint32_t sousOnglet, std::string_view libelle, std::string_view couleurActive,
+                                  std::string_view couleurInactive, int32_t largeur, int32_t reserve) const;
 
     std::string nomOngletCourant_;
     uint32_t numeroOngletCourant_ = 0;

@@ -1,5 +1,7 @@
 #include "http/VCLServiceWeb.h"
 
+#include "foundation/Collation.h"
+#include "foundation/Utilitaires.h"
 #include "http/JournalEvenementsHttp.h"
 
 #include <microhttpd.h>
@@ -13,8 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <chrono>
 #include <optional>
 #include <unordered_map>
@@ -37,30 +41,15 @@ constexpr char PageNonGeree[] =
 constexpr char PageErreurInterne[] = "Erreur interne !";
 constexpr char TypeHtml[] = "text/html; charset=ISO-8859-1";
 
-char MinusculeAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string MinusculesAscii(std::string_view texte)
-{
-    std::string r(texte);
-    for (char &c : r)
-        c = MinusculeAscii(c);
-    return r;
-}
-
 bool EgauxSansCasseAscii(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (MinusculeAscii(a[i]) != MinusculeAscii(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), CaracteresEgauxSansCasse);
 }
 
 std::string TypeContenu(std::string_view nom)
 {
     const size_t point = nom.rfind('.');
-    const std::string extension = point == std::string_view::npos ? std::string() : MinusculesAscii(nom.substr(point));
+    const std::string extension = point == std::string_view::npos ? std::string() : MinusculesLatin1(nom.substr(point));
     if (extension == ".js")
         return "application/javascript; charset=ISO-8859-1";
     if (extension == ".css")
@@ -154,7 +143,6 @@ struct TServiceWeb::Tache {
 
 // The state of one request on its HTTP thread.
 struct TServiceWeb::Contexte {
-    std::string Cible; // the request target as sent
     bool Entame = false;
     std::string Chemin;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
@@ -173,11 +161,13 @@ std::string TConnexionHttp::Entete(std::string_view nom) const
 // ---------------------------------------------------------------- HTTP threads
 
 struct AppelsMhd {
-    static void *Cible(void *, const char *uri, MHD_Connection *)
+    // The decoding of paths, in place.
+    static size_t Decoder(void *, MHD_Connection *, char *texte)
     {
-        auto *contexte = new TServiceWeb::Contexte;
-        contexte->Cible = uri != nullptr ? uri : "";
-        return contexte;
+        const std::string chemin = DecoderChemin(texte);
+        std::memcpy(texte, chemin.data(), chemin.size());
+        texte[chemin.size()] = '\0';
+        return chemin.size();
     }
 
     static void Terminee(void *cls, MHD_Connection *, void **conCls, MHD_RequestTerminationCode)
@@ -297,7 +287,7 @@ struct AppelsMhd {
         auto &service = *static_cast<TServiceWeb *>(cls);
         auto *contexte = static_cast<TServiceWeb::Contexte *>(*conCls);
         if (contexte == nullptr) {
-            contexte = static_cast<TServiceWeb::Contexte *>(Cible(nullptr, url, connexion));
+            contexte = new TServiceWeb::Contexte;
             *conCls = contexte;
         }
         if (contexte->Travail)
@@ -308,10 +298,7 @@ struct AppelsMhd {
         const bool post = m == MHD_HTTP_METHOD_POST;
         if (!contexte->Entame) {
             contexte->Entame = true;
-            std::string chemin;
-            const bool decode = DecoderCheminRequete(contexte->Cible, chemin);
-            if (!decode)
-                chemin = contexte->Cible.substr(0, contexte->Cible.find('?'));
+            std::string chemin = url;
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreTexte(connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
@@ -320,8 +307,8 @@ struct AppelsMhd {
                 if (c == '\\')
                     c = '/';
             const std::shared_ptr<const TServiceWeb::Instantane> instantane = service.InstantaneCourant();
-            const bool accepte = decode && (get ? instantane->Get.count(chemin) != 0
-                                                : instantane->Post.count(MinusculesAscii(chemin)) != 0);
+            const bool accepte = get ? instantane->Get.count(chemin) != 0
+                                     : instantane->Post.count(MinusculesLatin1(chemin)) != 0;
             if (!accepte) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreTexte(connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
@@ -410,7 +397,7 @@ void TServiceWeb::DefinirCheminsAcceptes(std::string_view liste)
         if (element.starts_with("GET/"))
             nouveau->Get.insert(std::string(element.substr(3)));
         else if (element.starts_with("POST/"))
-            nouveau->Post.insert(MinusculesAscii(element.substr(4)));
+            nouveau->Post.insert(MinusculesLatin1(element.substr(4)));
         debut = fin + 1;
     }
     RemplacerInstantane(std::move(nouveau));
@@ -474,7 +461,7 @@ int TServiceWeb::DefinirActivation(bool active)
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
         &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s, MHD_OPTION_THREAD_POOL_SIZE, FilsHttp,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(DelaiInactiviteSecondes),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, ConnexionsParAdresse, MHD_OPTION_URI_LOG_CALLBACK, &AppelsMhd::Cible,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, ConnexionsParAdresse, MHD_OPTION_UNESCAPE_CALLBACK, &AppelsMhd::Decoder,
         this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this, MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = errno != 0 ? errno : EINVAL;

@@ -2,8 +2,8 @@
 //
 // Its threads read each request and answer what needs nothing of the
 // program; everything else is one job for the Qt main thread:
-//   - the path is decoded by the service itself (a path that decodes to a
-//     zero byte is refused), every "\" read as "/", and tested against the
+//   - the path is decoded by the service itself ("%00" stays as it is
+//     written), every "\" read as "/", and tested against the
 //     exact set of accepted paths: "GET/name" as it stands, "POST/name"
 //     without regard to ASCII case. Anything else is answered 404 with a
 //     fixed page that never repeats the path;

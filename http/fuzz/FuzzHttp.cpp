@@ -45,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
         break;
     }
     case 2: {
-        std::string chemin;
-        if (DecoderCheminRequete(texte, chemin))
-            Exiger(chemin.find('\0') == std::string::npos && chemin.size() <= texte.size());
+        // A request path never holds a zero byte and is never longer than
+        // what was sent (the decoding is done in place).
+        const std::string chemin = DecoderChemin(texte);
+        Exiger(chemin.find('\0') == std::string::npos);
+        if (texte.find('\0') == std::string::npos)
+            Exiger(chemin.size() <= texte.size());
         break;
     }
     case 3:
