@@ -6,11 +6,12 @@
 
 #include <microhttpd.h>
 
-#include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,11 +256,16 @@ struct AppelsMhd {
             dejaRepondue = tache->Repondue;
         }
         // Answered meanwhile by a stop of the service: take the answer now.
-        if (dejaRepondue)
+        if (dejaRepondue) {
             MHD_resume_connection(connexion);
-        else
-            QMetaObject::invokeMethod(
-                &service.relais_, [&service, tache] { service.Traiter(tache); }, Qt::QueuedConnection);
+        } else {
+            {
+                std::lock_guard<std::mutex> garde(service.verrou_);
+                service.file_.push_back(tache);
+            }
+            const uint64_t un = 1;
+            [[maybe_unused]] const ssize_t n = ::write(service.reveil_, &un, sizeof un);
+        }
         return MHD_YES;
     }
 
@@ -355,9 +361,39 @@ struct AppelsMhd {
 
 // ---------------------------------------------------------------- main thread
 
-TServiceWeb::TServiceWeb() : instantane_(std::make_shared<const Instantane>()) {}
+TServiceWeb::TServiceWeb() : instantane_(std::make_shared<const Instantane>())
+{
+    reveil_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+    QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
+        uint64_t n = 0;
+        [[maybe_unused]] const ssize_t lus = ::read(reveil_, &n, sizeof n);
+        TraiterFile();
+    });
+}
 
-TServiceWeb::~TServiceWeb() { Arreter(); }
+TServiceWeb::~TServiceWeb()
+{
+    Arreter();
+    notificateur_.reset();
+    ::close(reveil_);
+}
+
+void TServiceWeb::TraiterFile()
+{
+    // One job at a time: a handler that pumps events takes the next ones.
+    for (;;) {
+        std::shared_ptr<Tache> tache;
+        {
+            std::lock_guard<std::mutex> garde(verrou_);
+            if (file_.empty())
+                return;
+            tache = std::move(file_.front());
+            file_.pop_front();
+        }
+        Traiter(tache);
+    }
+}
 
 TRequete *TServiceWeb::Requete(std::string_view motCle, TTypeRequete type)
 {
@@ -491,6 +527,7 @@ void TServiceWeb::Arreter()
                 areprendre.push_back(tache->Mhd);
         }
         enAttente_.clear();
+        file_.clear();
     }
     for (MHD_Connection *connexion : areprendre)
         MHD_resume_connection(connexion);

@@ -36,9 +36,9 @@
 
 #include "http/ChampsFormulaire.h"
 
-#include <QObject>
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +51,7 @@
 #include <vector>
 
 struct MHD_Daemon;
+class QSocketNotifier;
 class TJournalEvenements;
 class TServiceWeb;
 
@@ -143,6 +144,7 @@ private:
     friend struct AppelsMhd;
 
     void Arreter();
+    void TraiterFile();
     void Traiter(const std::shared_ptr<Tache> &tache);
     void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer);
     void Journaliser(const TConnexionHttp &connexion, const std::string &methode) const;
@@ -154,7 +156,11 @@ private:
     int socketEcoute_ = -1;
     MHD_Daemon *daemon_ = nullptr;
     TJournalEvenements *journal_ = nullptr;
-    QObject relais_; // lives in the main thread: jobs are posted to it
+    // Jobs reach the main thread through a queue; an eventfd watched on the
+    // main thread's event loop wakes it.
+    int reveil_ = -1;
+    std::unique_ptr<QSocketNotifier> notificateur_;
+    std::deque<std::shared_ptr<Tache>> file_;
 
     mutable std::mutex verrou_;
     std::condition_variable changement_;
