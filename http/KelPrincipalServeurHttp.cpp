@@ -1,6 +1,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 
 #include "foundation/Journal.h"
+#include "foundation/Messages.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
@@ -27,7 +28,6 @@ constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
-constexpr int GenreMessagePort = 1;
 
 struct DefinitionRequete {
     const char *Nom;
@@ -174,7 +174,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
                                       ? std::string("n'est accessible que par le super utilisateur")
                                       : Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
         AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,
-                        Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreMessagePort,
+                        Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreConfirmation,
                         BoutonValider, nullptr, true);
         DesActivationServiceWeb();
         return;
