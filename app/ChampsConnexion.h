@@ -40,6 +40,12 @@ public:
     // (calling the base first).
     virtual void DefinirEtapeConnexion(uint8_t etape) { etape_ = etape; }
 
+    // The web service: switched on or off when a base has been loaded
+    // (forced: `actif` decides; else the automatic-activation setting),
+    // and whether it is published now. The main window overrides both.
+    virtual void ActiverServiceWeb(bool /*force*/, bool /*actif*/) {}
+    virtual bool ServiceWebActif() const { return false; }
+
     // Overwrites both passwords before emptying them.
     void EffacerMotsDePasse()
     {

@@ -373,6 +373,7 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
             fichiers.FixerNomFichier(BaseCourante, NomBaseFlux);
             fichiers.FixerCharge(BaseCourante, true);
         }
+        champs_.ActiverServiceWeb(ReactiverServiceWeb, ServiceWebActifAvantRechargement);
         ServiceWebActifAvantRechargement = false;
         ReactiverServiceWeb = false;
         Journaliser("Informations de l'utilisateur re\xE7ues : la base est pr\xEAte");
@@ -473,7 +474,7 @@ void TFicheNetClient::SurChangementModeExclusif()
     } else {
         DefinirSiteDisponible(true);
         if (aValider) {
-            ServiceWebActifAvantRechargement = false; // the web service is not started by this program yet
+            ServiceWebActifAvantRechargement = champs_.ServiceWebActif();
             ReactiverServiceWeb = true;
             operations_->DemanderStream(StreamBase);
         }

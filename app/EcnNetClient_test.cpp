@@ -68,11 +68,15 @@ public:
 class ChampsEnregistres : public TChampsConnexion {
 public:
     std::vector<uint8_t> Etapes;
+    std::vector<std::pair<bool, bool>> Activations; // (forced, on)
+    bool ServicePublie = false;
     void DefinirEtapeConnexion(uint8_t etape) override
     {
         TChampsConnexion::DefinirEtapeConnexion(etape);
         Etapes.push_back(etape);
     }
+    void ActiverServiceWeb(bool force, bool actif) override { Activations.emplace_back(force, actif); }
+    bool ServiceWebActif() const override { return ServicePublie; }
 };
 
 std::string LivreTraductions()
@@ -324,11 +328,13 @@ TEST_F(NetClient, ExclusiveUseOfAnotherClient)
     EXPECT_TRUE(client.Streams.empty());
     EXPECT_FALSE(module->ReactiverServiceWeb);
 
-    // Validated: the base is asked again.
+    // Validated: the base is asked again, and the web service is to come back as it was.
+    champs.ServicePublie = true;
     module->ClientSurChangementModeExclusif(true, GP_Serveur, 7, false, AE_CopieDeBase, 12, "");
     module->ClientSurChangementModeExclusif(false, GP_Serveur, 7, true, AE_CopieDeBase, 12, "");
     EXPECT_EQ(client.Streams, std::vector<uint8_t>{StreamBase});
     EXPECT_TRUE(module->ReactiverServiceWeb);
+    EXPECT_TRUE(module->ServiceWebActifAvantRechargement);
     EXPECT_TRUE(ModeModification);
 
     // While this client holds exclusive use, another announcement is ignored.
@@ -422,6 +428,7 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
     TFluxMemoire infos(std::string(4, '\0'));
     EXPECT_TRUE(module->ClientSurLireStream(infos, StreamInfosUtilisateur));
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{11});
+    EXPECT_EQ(champs.Activations, (std::vector<std::pair<bool, bool>>{{false, false}})) << "the setting decides";
     ASSERT_TRUE(globale.FichiersKEL.EstCharge(BaseCourante));
     EXPECT_EQ(globale.FichiersKEL.Fichier(BaseCourante)->NomFichier(), "Coll\xE8ge des Tilleuls");
 

@@ -9,6 +9,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "widgets/Clx.h"
 #include "widgets/VclDialogue.h"
 
@@ -16,14 +17,13 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <utility>
 
-uint8_t SiteDisponible = 1;
 TFicheServeurHttp *FicheServeurHttp = nullptr;
-
-void DefinirSiteDisponible(bool disponible) { SiteDisponible = disponible ? 1 : 0; }
 
 namespace {
 
@@ -66,6 +66,25 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     LabelNomBase = new QLabel(this);
     LabelNomBase->setObjectName("LabelNomBase");
     LabelNomBase->setGeometry(100, 60, 669, 20);
+    BtnActivation = new QPushButton(this);
+    BtnActivation->setObjectName("BtnActivation");
+    BtnActivation->setGeometry(294, 240, 200, 30);
+    BtnActivation->setEnabled(false);
+    connect(BtnActivation, &QPushButton::clicked, this, [this] { BtnActivationClick(); });
+    ImageServeurBloque = new QPushButton(this);
+    ImageServeurBloque->setObjectName("ImageServeurBloque");
+    ImageServeurBloque->setGeometry(20, 120, 40, 40);
+    ImageServeurBloque->setFlat(true);
+    ImageServeurBloque->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    ImageServeurBloque->setIconSize(QSize(32, 32));
+    ImageServeurBloque->hide();
+    connect(ImageServeurBloque, &QPushButton::clicked, this, [this] { ImageServeurBloqueClick(); });
+
+    serveur_ = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP());
+    serveur_->SurChangementEtat = [this] { AfficherEtatServeur(); };
+    serveur_->CodeErreurLiaison = [] {
+        return FicheNetClient != nullptr ? FicheNetClient->Client.CodeErreurTcp() : 0;
+    };
 
     setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
                            VersionEnTexte(VersionProgramme, false, 4, "Version")));
@@ -82,6 +101,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 
 TFicheServeurHttp::~TFicheServeurHttp()
 {
+    serveur_.reset();
     EffacerTexte(demarrage_.MotDePasse);
     EffacerMotsDePasse();
     if (FicheServeurHttp == this)
@@ -229,39 +249,87 @@ void TFicheServeurHttp::Idle()
     }
 }
 
+// ---------------------------------------------------------------- web service
+
+void TFicheServeurHttp::ActiverServiceWeb(bool force, bool actif)
+{
+    serveur_->Activation(force, actif);
+    BtnActivation->setEnabled(true);
+}
+
+void TFicheServeurHttp::BtnActivationClick()
+{
+    if (!SaisirIdentification(Traduire("EcnServeurPrincipalConnectionAdministrateur"), "SPR", std::string(), false,
+                              true))
+        return;
+    if (ServicePublie != 0)
+        serveur_->DesActivationServiceWeb();
+    else
+        serveur_->ActivationServiceWeb();
+}
+
+void TFicheServeurHttp::ImageServeurBloqueClick()
+{
+    std::string texte, titre;
+    if (serveur_->TexteFichiersDefectueux(texte, titre))
+        AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, true);
+}
+
 // ---------------------------------------------------------------- state and closing
 
 void TFicheServeurHttp::AfficherEtatServeur()
 {
-    const char *cle;
-    switch (etape_) {
-    case 0:
-    case 1:
-        cle = "EcnPrincipalServeurHttpLiaisonAbsente";
+    const bool prete = etape_ == 11 || etape_ == 14;
+    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : std::string()));
+    const EtatServeurHttp etat = serveur_ ? serveur_->Etat() : EtatServeurHttp::Arrete;
+    const std::string bouton = Traduire(etat == EtatServeurHttp::Arrete ? "EcnprincipalserveurhttpActiverLeServeur"
+                                                                        : "EcnPrincipalServeurHttpDesactiverLeServeur");
+    BtnActivation->setText(TexteQt(bouton));
+    ImageServeurBloque->setVisible(etat == EtatServeurHttp::Bloque);
+    LabelEtat2->hide();
+    if (!prete) {
+        // Until the base is loaded: the state of the link.
+        const char *cle;
+        switch (etape_) {
+        case 0:
+        case 1:
+            cle = "EcnPrincipalServeurHttpLiaisonAbsente";
+            break;
+        case 2:
+        case 3:
+        case 4:
+            cle = "EcnPrincipalServeurHttpLiaisonConnexion";
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            cle = "EcnPrincipalServeurHttpLiaisonIdentification";
+            break;
+        case 9:
+        case 10:
+            cle = "EcnPrincipalServeurHttpLiaisonChargement";
+            break;
+        default:
+            cle = "EcnPrincipalServeurHttpLiaisonBaseChargee";
+            break;
+        }
+        Etiquette(LabelEtat1, 40, 23, QColor(185, 185, 185), Traduire(cle));
+        return;
+    }
+    switch (etat) {
+    case EtatServeurHttp::Bloque:
+        Etiquette(LabelEtat1, 20, 12, QColor(204, 0, 0), Traduire("EcnPrincipalServeurHttpBloquer1"));
+        Etiquette(LabelEtat2, 20, 12, QColor(204, 0, 0), Traduire("EcnPrincipalServeurHttpBloquer2"));
+        LabelEtat2->show();
         break;
-    case 2:
-    case 3:
-    case 4:
-        cle = "EcnPrincipalServeurHttpLiaisonConnexion";
+    case EtatServeurHttp::EnService:
+        Etiquette(LabelEtat1, 40, 23, QColor(204, 0, 0), Traduire("EcnPrincipalServeurHttpEnService"));
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        cle = "EcnPrincipalServeurHttpLiaisonIdentification";
-        break;
-    case 9:
-    case 10:
-        cle = "EcnPrincipalServeurHttpLiaisonChargement";
-        break;
-    default:
-        cle = "EcnPrincipalServeurHttpLiaisonBaseChargee";
+    case EtatServeurHttp::Arrete:
+        Etiquette(LabelEtat1, 40, 23, QColor(185, 185, 185), Traduire("EcnPrincipalServeurHttpArrete"));
         break;
     }
-    const bool prete = etape_ == 11 || etape_ == 14;
-    Etiquette(LabelEtat1, 40, 23, prete ? QColor(204, 0, 0) : QColor(185, 185, 185), Traduire(cle));
-    LabelEtat2->hide();
-    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : std::string()));
 }
 
 bool TFicheServeurHttp::FormCloseQuery()

@@ -12,22 +12,26 @@
 // loop, and the passes run only once the start-up has installed the idle
 // handler. A pass that finds a message on screen comes back 100 ms later.
 //
-// The state lines show the state of the link to the main server; the web
-// service and its settings are not part of this window yet.
+// The window owns the web service (http/KelPrincipalServeurHttp): the link
+// asks it to start or stop the service once a base is loaded; the button
+// BtnActivation starts or stops it after the administrator's login; the
+// picture ImageServeurBloque, shown while the site is blocked, lists the
+// altered and missing delivered files. Until the base is loaded the state
+// lines show the state of the link, then the state of the service: blocked,
+// in service or stopped.
 #pragma once
 
 #include "app/ChampsConnexion.h"
+#include "http/KelPrincipalServeurHttp.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QLabel;
-
-// The site is available (1), or the main server is in exclusive mode (0).
-extern uint8_t SiteDisponible;
-void DefinirSiteDisponible(bool disponible);
+class QPushButton;
 
 // The unattended start: the main server and the login password given on
 // the command line, used once in place of the connection and login
@@ -63,7 +67,17 @@ public:
     // not an IPv4 text (nothing is then started).
     bool DemarrerSansOperateur(DemarrageSansOperateur demarrage);
 
-    // The state lines from the connection step and the base name.
+    // The web service (the link calls Activation when a base is loaded).
+    void ActiverServiceWeb(bool force, bool actif) override;
+    bool ServiceWebActif() const override { return ServicePublie != 0; }
+    TPrincipalServeurHttp &Serveur() { return *serveur_; }
+    // The button: after the administrator's login, stops a published
+    // service or starts it.
+    void BtnActivationClick();
+    // The picture: the defective delivered files, while they block the site.
+    void ImageServeurBloqueClick();
+
+    // The state lines from the connection step, the service and the base name.
     void AfficherEtatServeur();
     // Closing is allowed without a link, else after the administrator's login.
     bool FormCloseQuery();
@@ -72,6 +86,8 @@ public:
     QLabel *LabelEtat2;
     QLabel *LabelTitreBase;
     QLabel *LabelNomBase;
+    QPushButton *BtnActivation;
+    QPushButton *ImageServeurBloque;
 
 protected:
     void closeEvent(QCloseEvent *evenement) override;
@@ -84,6 +100,7 @@ private:
     // The connection screen shown, the main window and the login screen hidden.
     void MontrerEcranConnexionSeul();
 
+    std::unique_ptr<TPrincipalServeurHttp> serveur_;
     bool idleInstalle_ = false;
     bool passeProgrammee_ = false;
     bool sansOperateur_ = false;

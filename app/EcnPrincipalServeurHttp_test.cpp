@@ -10,11 +10,13 @@
 #include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "link/AideTestsReseau.h"
 #include "link/VclClient.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using aide_reseau::AttendreQue;
@@ -40,6 +42,7 @@ struct FenetrePrincipale : ::testing::Test {
     {
         FermerProgression();
         LibererTraductions();
+        DefinirParametresServeurHTTP(nullptr);
     }
 };
 
@@ -55,7 +58,8 @@ TEST_F(FenetrePrincipale, StepsWaitForTheIdleHandlerAndRunOnce)
     EXPECT_TRUE(AttendreQue([&] { return fenetre.EtapeConnexion() == 14; }));
     EXPECT_TRUE(fenetre.isVisible());
     EXPECT_TRUE(fenetre.isEnabled());
-    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpLiaisonBaseChargee"));
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"))
+        << "once the base is loaded, the state of the web service";
     // Odd steps and the ones the link sets for itself do nothing.
     for (uint8_t etape : {1, 3, 4, 6, 8, 10}) {
         fenetre.DefinirEtapeConnexion(etape);
@@ -104,6 +108,42 @@ TEST_F(FenetrePrincipale, TheModalLoginScreenLetsTheNextStepsRunInsideIt)
     EXPECT_TRUE(fenetre.isEnabled());
     EXPECT_NE(FicheProgression, nullptr);
     DefinirFichePrincipaleApplication(nullptr);
+}
+
+// Once the base is loaded the link starts the service; the state lines and
+// the picture follow the service and the health check.
+TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
+{
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    TFicheServeurHttp fenetre;
+    EXPECT_FALSE(fenetre.BtnActivation->isEnabled());
+    fenetre.DefinirEtapeConnexion(14);
+    fenetre.ActiverServiceWeb(true, true);
+    EXPECT_TRUE(fenetre.ServiceWebActif());
+    EXPECT_TRUE(fenetre.Serveur().ServiceWeb.Activation());
+    EXPECT_TRUE(fenetre.BtnActivation->isEnabled());
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpEnService"));
+    EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnPrincipalServeurHttpDesactiverLeServeur"));
+    EXPECT_TRUE(fenetre.ImageServeurBloque->isHidden());
+
+    // The link fails: the site is blocked; the picture lists the delivered
+    // files missing here (no wwwroot in this directory).
+    fenetre.Serveur().CodeErreurLiaison = [] { return 104; };
+    fenetre.Serveur().VerifierSite();
+    fenetre.AfficherEtatServeur();
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpBloquer1"));
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), Traduire("EcnPrincipalServeurHttpBloquer2"));
+    EXPECT_FALSE(fenetre.ImageServeurBloque->isHidden());
+    fenetre.ImageServeurBloqueClick();
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_TRUE(messages.Messages[0].Texte.starts_with("Fichiers manquants :\rdivers/css/DiversStyle-1.1.css, "));
+    ServeurBloque = 0;
+
+    // Not forced, the setting decides: off by default.
+    fenetre.ActiverServiceWeb(false, true);
+    EXPECT_FALSE(fenetre.ServiceWebActif());
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
+    EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnprincipalserveurhttpActiverLeServeur"));
 }
 
 TEST_F(FenetrePrincipale, WithoutALinkClosingNeedsNoLogin)

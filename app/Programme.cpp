@@ -12,6 +12,7 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "link/NetFile.h"
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
@@ -150,6 +151,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
         return 1;
     InscrireUnitesTables();
     ReinitialiserParametresBase();
+    DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>());
 
     QCoreApplication::setApplicationName(QString::fromLatin1(TitreApplication.c_str()));
     DefinirNomApplicationMessages(TitreApplication);
@@ -168,6 +170,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     }
 
     // The shut-down of the units.
+    DefinirParametresServeurHTTP(nullptr);
     LibererBase();
     LibererRegistreFichiers();
     LibererRegistre();

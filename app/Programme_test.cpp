@@ -14,6 +14,7 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/AideTestsHttp.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
@@ -222,6 +223,10 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
     ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
     LibererTraductions();
+    // The web service starts by itself once the base is loaded, on a port of the system's choice.
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     ResumeBaseDemo demo;
     ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), &demo)));
     LibererToutesTablesBase0();
@@ -250,6 +255,8 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     sansOperateur.MotDePasse = "demo"; // typed in small letters, taken in capitals
     FabriqueEssai fabrique(sansOperateur);
     bool prete = false;
+    aide_http::ReponseCurl fichierServi, pageServie;
+    std::string journalHttp;
     uint32_t enregistrements = 0;
     std::string nomBase;
     EnvironnementProgramme environnement;
@@ -260,6 +267,13 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
             if (ElementRegistre(n)->Table() != nullptr)
                 enregistrements += NombreEnregistrements(ElementRegistre(n)->Table());
         nomBase = TexteLatin1(FicheServeurHttp->LabelNomBase->text());
+        if (prete && FicheServeurHttp->ServiceWebActif()) {
+            const std::string url = "http://127.0.0.1:" +
+                                    std::to_string(FicheServeurHttp->Serveur().ServiceWeb.PortEcoute());
+            fichierServi = aide_http::Curl({url + "/robots.txt"});
+            pageServie = aide_http::Curl({url + "/pageblanche.htm"});
+            LireFichier(FicheServeurHttp->Serveur().Journal.FichierDuJour(), journalHttp);
+        }
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
@@ -267,6 +281,10 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     DefinirPuitsJournal(puitsJournal);
 
     EXPECT_TRUE(prete);
+    EXPECT_EQ(fichierServi.Code, 200);
+    EXPECT_EQ(aide_http::Entete(fichierServi, "Content-Type"), "text/plain; charset=ISO-8859-1");
+    EXPECT_EQ(pageServie.Corps, "<html></html>");
+    EXPECT_NE(journalHttp.find("\"GET\", \"\\\\robots.txt\", \"200\""), std::string::npos) << "the journal shows it";
     EXPECT_EQ(fabrique.Ordre, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(fabrique.ClientDonneAuPremierEcran);
     EXPECT_EQ(enregistrements, demo.Total);

@@ -1,0 +1,109 @@
+// Test helpers of the HTTP side: curl run as a real client while the main
+// thread's event loop keeps turning (the HTTP service hands its jobs to it).
+#pragma once
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace aide_http {
+
+struct ReponseCurl {
+    int Code = 0;        // HTTP status, 0 when curl got none
+    std::string Entetes; // the header block of the last answer
+    std::string Corps;
+    int Sortie = -1;     // curl's exit code
+};
+
+// Runs curl with the arguments and returns what came back; `-s -i` are
+// added. Blocks the calling thread.
+inline ReponseCurl ExecuterCurl(std::vector<std::string> arguments, int delaiMaxMs = 10000)
+{
+    arguments.insert(arguments.begin(), {"curl", "-s", "-i", "--max-time", std::to_string(delaiMaxMs / 1000)});
+    {
+        int tube[2];
+        ReponseCurl r;
+        if (::pipe(tube) != 0)
+            return r;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
+        posix_spawn_file_actions_addclose(&actions, tube[0]);
+        std::vector<char *> argv;
+        for (const std::string &a : arguments)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int erreur = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(tube[1]);
+        std::string sortie;
+        char tampon[65536];
+        for (ssize_t n; erreur == 0 && (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+            sortie.append(tampon, static_cast<size_t>(n));
+        ::close(tube[0]);
+        int etat = 0;
+        if (erreur == 0 && ::waitpid(pid, &etat, 0) == pid && WIFEXITED(etat))
+            r.Sortie = WEXITSTATUS(etat);
+        // The last answer (a "100 Continue" may come first).
+        size_t debut = 0;
+        for (;;) {
+            const size_t fin = sortie.find("\r\n\r\n", debut);
+            if (fin == std::string::npos)
+                break;
+            r.Entetes = sortie.substr(debut, fin + 2 - debut);
+            r.Corps = sortie.substr(fin + 4);
+            debut = fin + 4;
+            if (!r.Entetes.starts_with("HTTP/1.1 100") && !r.Entetes.starts_with("HTTP/1.0 100"))
+                break;
+        }
+        if (r.Entetes.size() > 12)
+            r.Code = std::atoi(r.Entetes.c_str() + 9);
+        return r;
+    }
+}
+
+// The same on another thread, while the main thread's events are processed
+// (the HTTP service hands its jobs to them).
+inline ReponseCurl Curl(std::vector<std::string> arguments, int delaiMaxMs = 10000)
+{
+    auto execution = std::async(std::launch::async, [arguments, delaiMaxMs] { return ExecuterCurl(arguments, delaiMaxMs); });
+    while (execution.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return execution.get();
+}
+
+// A header of the answer (name without regard to case), or empty.
+inline std::string Entete(const ReponseCurl &r, const std::string &nom)
+{
+    size_t debut = 0;
+    while (debut < r.Entetes.size()) {
+        const size_t fin = r.Entetes.find("\r\n", debut);
+        const std::string ligne = r.Entetes.substr(debut, fin - debut);
+        const size_t deux = ligne.find(':');
+        if (deux != std::string::npos && deux == nom.size()) {
+            bool egal = true;
+            for (size_t i = 0; i < deux; ++i)
+                egal = egal && std::tolower(static_cast<unsigned char>(ligne[i])) ==
+                                   std::tolower(static_cast<unsigned char>(nom[i]));
+            if (egal)
+                return ligne.substr(ligne.find_first_not_of(' ', deux + 1));
+        }
+        if (fin == std::string::npos)
+            break;
+        debut = fin + 2;
+    }
+    return std::string();
+}
+
+} // namespace aide_http

@@ -1,0 +1,75 @@
+// Run by CryptageInternet_test.cpp: node CryptageInternet_test.js <scripts> <vectors> <answers>
+// Reads the vectors made by the server's codecs (one a line, hexadecimal
+// fields: text, key, format A, format B, MD5 of the text), checks that the
+// delivered scripts read them, and writes the scripts' own texts for the
+// server to read (text, key, format A, format B, login answer).
+// Also checks the data readers of DiversScript.js. Any failure: exit 1.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const [dossier, fichierVecteurs, fichierReponses] = process.argv.slice(2);
+const C = require(path.join(dossier, "DiversScript_Cryptage.js"));
+const M = require(path.join(dossier, "DiversScript_MD5.js"));
+const D = require(path.join(dossier, "DiversScript.js"));
+
+let echecs = 0;
+function verifier(condition, message) {
+  if (!condition) {
+    echecs++;
+    console.error("FAIL: " + message);
+  }
+}
+const deHexa = (h) => C.HexaVersTexte(h);
+
+const reponses = [];
+for (const ligne of fs.readFileSync(fichierVecteurs, "latin1").split("\n")) {
+  if (ligne === "") continue;
+  const [texteH, cleH, formatA, formatB, md5] = ligne.split(" ");
+  const texte = deHexa(texteH), cle = deHexa(cleH);
+  verifier(C.DechiffrerTexte(formatA, cle) === texte, "format A of " + texteH);
+  verifier(C.DechiffrerTexte(formatA.toLowerCase(), cle) === texte, "format A in small letters of " + texteH);
+  verifier(C.VerifierTexteSigne(formatB, cle) === texte, "format B of " + texteH);
+  verifier(C.DechiffrerTexte(formatA, cle + "x") === "", "format A with another key of " + texteH);
+  verifier(M.MD5Texte(texte) === md5, "MD5 of " + texteH);
+  // An altered block, a length beyond the blocks, a character that is not hexadecimal.
+  const altere = formatA.substr(0, 42) + (formatA.charAt(42) === "0" ? "1" : "0") + formatA.substr(43);
+  verifier(C.DechiffrerTexte(altere, cle) === "", "altered format A of " + texteH);
+  verifier(C.DechiffrerTexte(formatA.substr(0, 32) + "9999999999" + formatA.substr(42), cle) === "", "long length");
+  verifier(C.VerifierTexteSigne(formatB.substr(0, 42) + "zz" + formatB.substr(44), cle) === "", "not hexadecimal");
+  reponses.push([texteH, cleH, C.ChiffrerTexte(texte, cle), C.SignerTexte(texte, cle),
+                 C.ChiffrerAvecIdentifiants(texte, cle, "m\xF4t de passe")].join(" "));
+}
+fs.writeFileSync(fichierReponses, reponses.join("\n") + "\n", "latin1");
+
+// Padding and interleaving.
+verifier(C.CompleterBloc("x".repeat(16)) === "x".repeat(16), "a whole block is left alone");
+const complete = C.CompleterBloc("x".repeat(17));
+verifier(complete.length === 32 && /^x{17}[A-Za-z0-9]{15}$/.test(complete), "17 characters filled up to 32");
+const entrelace = C.EntrelacerAleatoire("abc");
+verifier(entrelace.length === 6 && C.RetirerEntrelacement(entrelace) === "abc", "interleaving");
+verifier(C.MajusculesLatin1("a\xE9\xFF\xDF\xF7z") === "A\xC9\xFF\xDF\xF7Z", "Latin-1 capitals");
+verifier(C.TexteLatin1("a\u20ACb") === "a?b", "beyond Latin-1");
+
+// Data readers.
+const l = new D.LecteurDonnees("releve^%3^%x");
+verifier(l.Chaine("^%") === "releve" && l.Entier("^%") === 3 && l.Entier("^%") === null && l.Vide(), "readers");
+const seul = new D.LecteurDonnees("sans separateur");
+verifier(seul.Champ("^%") === "sans separateur" && seul.Vide(), "a text without its separator");
+const debut = new D.LecteurDonnees("^%reste");
+verifier(debut.Champ("^%") === "" && debut.Texte === "reste", "a text that begins with the separator");
+verifier(new D.LecteurDonnees("a^b^%c").Champ("^%") === "a^b", "a lone ^ is no separator");
+verifier(new D.LecteurDonnees("TRUE").Booleen("^%") === true && new D.LecteurDonnees("yes").Booleen("^%") === null, "booleans");
+verifier(new D.LecteurDonnees("-3").EntierPositif("^%") === null, "a negative number is not positive");
+const vide = new D.LecteurDonnees("");
+verifier(vide.EntierPositifOuZero("^%") === 0, "empty text gives 0");
+const defaut = new D.LecteurDonnees("");
+verifier(defaut.EntierOuDefaut("^%", "", 1) === 1, "marker gives the default");
+verifier(new D.LecteurDonnees("29/02/2023").Date("^%") === null, "29 February 2023 does not exist");
+const date = new D.LecteurDonnees("1.9.2026").Date("^%");
+verifier(date !== null && D.DateVersTexte(date) === "01/09/2026", "a date with one-digit day and month");
+verifier(new D.LecteurDonnees("a\x00^%b").Texte === "a", "a zero byte ends the text");
+verifier(D.NettoyerSaisie("a^%b\xA7|c@\xA3d?#?e\xB5$f*g") === "abcdefg", "separators stripped from a typed value");
+verifier(D.ChampsDonnees("1@\xA32@\xA33", D.SeparateurEnregistrement).join(",") === "1,2,3", "records");
+
+if (echecs > 0) process.exit(1);
+console.log("ok");

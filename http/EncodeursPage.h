@@ -1,0 +1,25 @@
+// The encoders of the pages: every value written into a page goes through
+// one of them, according to where it lands (SOAP texts have their own).
+//
+//   html(v)      page text or attribute value: the HTML escape of the
+//                foundation (quotes, <, >, &, accented letters as entities;
+//                CR becomes a line break)
+//   jsString(v)  inside a script string literal, '...' or "...", whether the
+//                literal stands in a script element or in an event
+//                attribute: backslash, quotes, <, >, &, line breaks and
+//                control characters become \-escapes, so the script reads
+//                back exactly the text given
+//   css(v)       a style value: only [-#%.,0-9A-Za-z ] is kept
+//
+// Names that become script identifiers or element ids (forms, tabs) are
+// code constants; identifiant(v) keeps only [A-Za-z0-9_] of them, so that
+// none can ever carry script.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string html(std::string_view valeur);
+std::string jsString(std::string_view valeur);
+std::string css(std::string_view valeur);
+std::string identifiant(std::string_view valeur);

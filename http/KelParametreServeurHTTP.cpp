@@ -1,0 +1,252 @@
+#include "http/KelParametreServeurHTTP.h"
+
+#include "foundation/Collation.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
+#include "foundation/Utilitaires.h"
+
+#include <charconv>
+
+const char NomFichierParametresServeurHTTP[] = "ServeurHTTP.ini";
+
+namespace {
+
+constexpr char VersionInitiale[] = "7.0.0.0";
+constexpr char VersionPortPublique[] = "7.0.2.0";
+constexpr char VersionLimites[] = "7.1.0.0";
+
+struct Declaration {
+    const char *Nom;
+    uint8_t Type;
+    const char *Defaut;
+    const char *Version;
+};
+
+const Declaration Declarations[] = {
+    {"PublierProfesseur", TypeParametreBooleen, "true", VersionInitiale},
+    {"PublierParent", TypeParametreBooleen, "true", VersionInitiale},
+    {"PublierPageCommune", TypeParametreBooleen, "true", VersionInitiale},
+    {"Port", TypeParametreChaine, "8080", VersionInitiale},
+    {"BloquerCache", TypeParametreBooleen, "false", VersionInitiale},
+    {"AutoPublication", TypeParametreBooleen, "false", VersionInitiale},
+    {"Iconifier", TypeParametreBooleen, "false", VersionInitiale},
+    {"PublierProfesseurWS", TypeParametreBooleen, "true", VersionInitiale},
+    {"PublierParentWS", TypeParametreBooleen, "true", VersionInitiale},
+    {"QuarantaineIPSuspecte", TypeParametreBooleen, "false", VersionInitiale},
+    {"DureeQuarantaineIPSuspecte", TypeParametreCardinal, "0", VersionInitiale},
+    {"QuarantaineProxySuspect", TypeParametreBooleen, "true", VersionInitiale},
+    {"ConserverFichierSaisie", TypeParametreBooleen, "false", VersionInitiale},
+    {"PortWS", TypeParametreChaine, "8081", VersionInitiale},
+    {"AdresseIpEntranteWS", TypeParametreChaine, "", VersionInitiale},
+    {"PublierPourENT", TypeParametreBooleen, "false", VersionInitiale},
+    {"IPPublique", TypeParametreChaine, "", VersionInitiale},
+    {"PortIPPublique", TypeParametreChaine, "", VersionPortPublique},
+    {"LogTotalWebService", TypeParametreBooleen, "false", VersionInitiale},
+    // The largest posted body taken, in bytes (TailleMaxCorpsPostParDefaut).
+    {"TailleMaxCorpsPost", TypeParametreCardinal, "1048576", VersionLimites},
+};
+
+std::string Couper(std::string_view texte, size_t n) { return std::string(texte.substr(0, n)); }
+
+bool ValeurAcceptable(std::string_view valeur)
+{
+    return valeur.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// The text before the next TAB; the rest after it. Without a TAB the field
+// is empty and the rest is left for the next fields.
+std::string_view ChampAvantTabulation(std::string_view &ligne)
+{
+    const size_t tab = ligne.find('\t');
+    if (tab == std::string_view::npos)
+        return std::string_view();
+    const std::string_view champ = ligne.substr(0, tab);
+    ligne.remove_prefix(tab + 1);
+    return champ;
+}
+
+std::unique_ptr<TParametresServeurHTTP> &StoreProgramme()
+{
+    static std::unique_ptr<TParametresServeurHTTP> store;
+    return store;
+}
+
+} // namespace
+
+TParametresServeurHTTP::TParametresServeurHTTP(std::string repertoire)
+    : repertoire_(repertoire.empty() ? RepertoireApplication() : std::move(repertoire))
+{
+    for (const Declaration &d : Declarations)
+        DescripteurParametreServeurHTTP(d.Nom, d.Type, d.Defaut, d.Version);
+    LireFichier();
+}
+
+std::string TParametresServeurHTTP::CheminFichier() const { return repertoire_ + NomFichierParametresServeurHTTP; }
+
+uint8_t TParametresServeurHTTP::TypeParametreDepuisTexte(std::string_view mot)
+{
+    const std::string minuscules = MinusculesLatin1(mot);
+    if (minuscules == "boolean")
+        return TypeParametreBooleen;
+    if (minuscules == "cardinal")
+        return TypeParametreCardinal;
+    if (minuscules == "string")
+        return TypeParametreChaine;
+    return TypeParametreInconnu;
+}
+
+const char *TParametresServeurHTTP::TexteTypeParametre(uint8_t type)
+{
+    switch (type) {
+    case TypeParametreCardinal:
+        return "cardinal";
+    case TypeParametreBooleen:
+        return "boolean";
+    case TypeParametreChaine:
+        return "string";
+    default:
+        return "";
+    }
+}
+
+bool TParametresServeurHTTP::DescripteurParametreServeurHTTP(std::string_view nom, uint8_t type,
+                                                            std::string_view defaut,
+                                                            std::string_view versionIntroduction)
+{
+    const std::string n = Couper(nom, LongueurMaxNomParametre);
+    if (Chercher(n) != nullptr)
+        return false;
+    EnregistrementParametreServeurHTTP e;
+    e.Nom = n;
+    e.Type = type;
+    e.Valeur = Couper(defaut, LongueurMaxValeurParametre);
+    e.VersionIntroduction = Couper(versionIntroduction, LongueurMaxVersionParametre);
+    parametres_.push_back(std::move(e));
+    return true;
+}
+
+EnregistrementParametreServeurHTTP *TParametresServeurHTTP::Chercher(std::string_view nom)
+{
+    const std::string_view n = nom.substr(0, LongueurMaxNomParametre);
+    for (EnregistrementParametreServeurHTTP &e : parametres_)
+        if (e.Nom == n)
+            return &e;
+    return nullptr;
+}
+
+const EnregistrementParametreServeurHTTP *TParametresServeurHTTP::Chercher(std::string_view nom) const
+{
+    return const_cast<TParametresServeurHTTP *>(this)->Chercher(nom);
+}
+
+bool TParametresServeurHTTP::LireBooleen(std::string_view nom) const
+{
+    const EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    return e != nullptr && e->Type == TypeParametreBooleen && (e->Valeur == "1" || e->Valeur == "true");
+}
+
+std::string TParametresServeurHTTP::LireChaine(std::string_view nom) const
+{
+    const EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    return e != nullptr && e->Type == TypeParametreChaine ? e->Valeur : std::string();
+}
+
+uint32_t TParametresServeurHTTP::LireCardinal(std::string_view nom) const
+{
+    const EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    if (e == nullptr || e->Type != TypeParametreCardinal)
+        return 0;
+    uint32_t valeur = 0;
+    const char *fin = e->Valeur.data() + e->Valeur.size();
+    const auto r = std::from_chars(e->Valeur.data(), fin, valeur);
+    return r.ec == std::errc() && r.ptr == fin ? valeur : 0;
+}
+
+bool TParametresServeurHTTP::Ecrire(std::string_view nom, uint8_t type, std::string valeur)
+{
+    EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    if (e == nullptr || e->Type != type || !ValeurAcceptable(valeur))
+        return false;
+    valeur = Couper(valeur, LongueurMaxValeurParametre);
+    if (valeur == e->Valeur)
+        return false;
+    e->Valeur = std::move(valeur);
+    return EcrireFichier();
+}
+
+bool TParametresServeurHTTP::EcrireBooleen(std::string_view nom, bool valeur)
+{
+    return Ecrire(nom, TypeParametreBooleen, valeur ? "true" : "false");
+}
+
+bool TParametresServeurHTTP::EcrireChaine(std::string_view nom, std::string_view valeur)
+{
+    return Ecrire(nom, TypeParametreChaine, std::string(valeur));
+}
+
+bool TParametresServeurHTTP::EcrireCardinal(std::string_view nom, uint32_t valeur)
+{
+    return Ecrire(nom, TypeParametreCardinal, std::to_string(valeur));
+}
+
+bool TParametresServeurHTTP::EcrireFichier() const
+{
+    std::string contenu;
+    for (const EnregistrementParametreServeurHTTP &e : parametres_) {
+        contenu += e.Nom;
+        contenu += '\t';
+        contenu += TexteTypeParametre(e.Type);
+        contenu += '\t';
+        contenu += e.VersionIntroduction;
+        contenu += '\t';
+        contenu += e.Valeur;
+        contenu += '\n';
+    }
+    if (EcrireFichierSur(CheminFichier(), contenu))
+        return true;
+    Journaliser(std::string("Param\xE8tres du serveur HTTP : \xE9" "criture impossible de ") + CheminFichier());
+    return false;
+}
+
+void TParametresServeurHTTP::LireFichier()
+{
+    std::string contenu;
+    if (!::LireFichier(CheminFichier(), contenu))
+        return;
+    std::string_view reste(contenu);
+    while (!reste.empty()) {
+        const size_t fin = reste.find('\n');
+        std::string_view ligne = reste.substr(0, fin);
+        reste.remove_prefix(fin == std::string_view::npos ? reste.size() : fin + 1);
+        if (!ligne.empty() && ligne.back() == '\r')
+            ligne.remove_suffix(1);
+        if (ligne.empty())
+            continue;
+        const std::string_view nom = ChampAvantTabulation(ligne);
+        const std::string_view type = ChampAvantTabulation(ligne);
+        const std::string_view version = ChampAvantTabulation(ligne);
+        AppliquerValeurFichier(nom, TypeParametreDepuisTexte(type), version, ligne);
+    }
+}
+
+void TParametresServeurHTTP::AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version,
+                                                    std::string_view valeur)
+{
+    EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    if (e == nullptr || e->Type != type || e->VersionIntroduction != version)
+        return;
+    e->Valeur = Couper(valeur, LongueurMaxValeurParametre);
+}
+
+TParametresServeurHTTP &ParametresServeurHTTP()
+{
+    std::unique_ptr<TParametresServeurHTTP> &store = StoreProgramme();
+    if (!store)
+        store = std::make_unique<TParametresServeurHTTP>();
+    return *store;
+}
+
+void DefinirParametresServeurHTTP(std::unique_ptr<TParametresServeurHTTP> parametres)
+{
+    StoreProgramme() = std::move(parametres);
+}

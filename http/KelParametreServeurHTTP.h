@@ -1,0 +1,94 @@
+// The settings of the HTTP server and their file "ServeurHTTP.ini".
+//
+// Every setting is declared in code with a name, a type (cardinal, boolean
+// or string), a default value and the version that introduced it. The file,
+// in the program directory, holds one line per setting in declaration
+// order: name TAB type word TAB version TAB value, ended by a line feed. A
+// line overrides a default only when a declared setting has exactly that
+// name, type and version; other lines are skipped. Names are looked up
+// exactly (case included).
+//
+// Every change of a value rewrites the whole file through a temporary file
+// and a rename, so that a crash never leaves it half written. A value
+// holding a line break or a zero byte is refused (it would inject lines).
+// Until the first change a missing file stays missing.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TypeParametreServeurHTTP : uint8_t {
+    TypeParametreInconnu = 0,
+    TypeParametreCardinal = 1,
+    TypeParametreBooleen = 2,
+    TypeParametreChaine = 3,
+};
+
+constexpr size_t LongueurMaxNomParametre = 40;
+constexpr size_t LongueurMaxValeurParametre = 255;
+constexpr size_t LongueurMaxVersionParametre = 20;
+
+extern const char NomFichierParametresServeurHTTP[]; // "ServeurHTTP.ini"
+
+// The size above which a posted body is refused (413), by default.
+constexpr uint32_t TailleMaxCorpsPostParDefaut = 1048576;
+
+struct EnregistrementParametreServeurHTTP {
+    std::string Nom;
+    uint8_t Type = TypeParametreInconnu;
+    std::string Valeur;
+    std::string VersionIntroduction;
+};
+
+class TParametresServeurHTTP {
+public:
+    // Declares every setting, then reads the file of the directory (which
+    // ends with "/"); the program directory when none is given.
+    explicit TParametresServeurHTTP(std::string repertoire = std::string());
+
+    // False when a setting of that name exists (nothing changes).
+    bool DescripteurParametreServeurHTTP(std::string_view nom, uint8_t type, std::string_view defaut,
+                                         std::string_view versionIntroduction);
+
+    // True for a boolean setting whose text is exactly "1" or "true".
+    bool LireBooleen(std::string_view nom) const;
+    // The text of a string setting; empty for a missing name or another type.
+    std::string LireChaine(std::string_view nom) const;
+    // A cardinal setting as a decimal number; 0 when it is not one.
+    uint32_t LireCardinal(std::string_view nom) const;
+
+    // Store the value when the setting exists with that type and its text
+    // changes, then rewrite the file. False when nothing was stored (missing
+    // name, other type, same value, refused value) or the file could not be
+    // written (the value is then kept in memory).
+    bool EcrireBooleen(std::string_view nom, bool valeur);
+    bool EcrireChaine(std::string_view nom, std::string_view valeur);
+    bool EcrireCardinal(std::string_view nom, uint32_t valeur);
+
+    const std::vector<EnregistrementParametreServeurHTTP> &Parametres() const { return parametres_; }
+    std::string CheminFichier() const;
+
+    static uint8_t TypeParametreDepuisTexte(std::string_view mot);
+    static const char *TexteTypeParametre(uint8_t type);
+
+private:
+    void LireFichier();
+    bool EcrireFichier() const;
+    void AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version, std::string_view valeur);
+    EnregistrementParametreServeurHTTP *Chercher(std::string_view nom);
+    const EnregistrementParametreServeurHTTP *Chercher(std::string_view nom) const;
+    bool Ecrire(std::string_view nom, uint8_t type, std::string valeur);
+
+    std::string repertoire_;
+    std::vector<EnregistrementParametreServeurHTTP> parametres_;
+};
+
+// The store of the program, created on first use from the program directory.
+TParametresServeurHTTP &ParametresServeurHTTP();
+// Replaces the store (tests; nullptr drops it, the next use creates it again).
+void DefinirParametresServeurHTTP(std::unique_ptr<TParametresServeurHTTP> parametres);

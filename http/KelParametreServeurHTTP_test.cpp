@@ -1,0 +1,80 @@
+#include "http/KelParametreServeurHTTP.h"
+
+#include "foundation/Fichiers.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(ParametresServeurHTTP, DefaultsWithoutAFileAndTheFileWrittenAtTheFirstChange)
+{
+    RepertoireTemporaire repertoire;
+    TParametresServeurHTTP p(repertoire.Chemin());
+    EXPECT_EQ(p.LireChaine("Port"), "8080");
+    EXPECT_EQ(p.LireChaine("PortWS"), "8081");
+    EXPECT_TRUE(p.LireBooleen("PublierParent"));
+    EXPECT_FALSE(p.LireBooleen("AutoPublication"));
+    EXPECT_EQ(p.LireCardinal("TailleMaxCorpsPost"), TailleMaxCorpsPostParDefaut);
+    EXPECT_FALSE(p.LireBooleen("publierparent")) << "names are exact";
+    EXPECT_EQ(p.LireChaine("PublierParent"), "") << "another type";
+    EXPECT_FALSE(std::filesystem::exists(p.CheminFichier()));
+
+    EXPECT_FALSE(p.EcrireChaine("Port", "8080")) << "same value";
+    EXPECT_FALSE(std::filesystem::exists(p.CheminFichier()));
+    EXPECT_FALSE(p.EcrireBooleen("Port", true)) << "another type";
+    EXPECT_TRUE(p.EcrireChaine("Port", "9090"));
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(p.CheminFichier(), contenu));
+    EXPECT_EQ(std::count(contenu.begin(), contenu.end(), '\n'), static_cast<long>(p.Parametres().size()));
+    EXPECT_TRUE(contenu.starts_with("PublierProfesseur\tboolean\t7.0.0.0\ttrue\n"));
+    EXPECT_NE(contenu.find("\nPort\tstring\t7.0.0.0\t9090\n"), std::string::npos);
+    EXPECT_NE(contenu.find("\nPortIPPublique\tstring\t7.0.2.0\t\n"), std::string::npos);
+
+    // Read back by a new store: the same values.
+    EXPECT_TRUE(p.EcrireBooleen("AutoPublication", true));
+    EXPECT_TRUE(p.EcrireCardinal("DureeQuarantaineIPSuspecte", 4));
+    TParametresServeurHTTP relu(repertoire.Chemin());
+    for (size_t i = 0; i < p.Parametres().size(); ++i)
+        EXPECT_EQ(relu.Parametres()[i].Valeur, p.Parametres()[i].Valeur) << p.Parametres()[i].Nom;
+}
+
+TEST(ParametresServeurHTTP, LinesOfTheFile)
+{
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP,
+                                 "PortIPPublique\tstring\t7.0.0.0\t99\n"      // another version
+                                 "IPPublique\tstring\t7.0.0.0\t10.0.0.1\twith\ttabs\r\n"
+                                 "BloquerCache\tboolean\t7.0.0.0\tTrue\n"     // True is not true
+                                 "PublierParent\tBOOLEAN\t7.0.0.0\t1\n"       // the type word in any case
+                                 "DureeQuarantaineIPSuspecte\tcardinal\t7.0.0.0\tabc\n"
+                                 "Port\tcardinal\t7.0.0.0\t1\n"              // wrong type
+                                 "Inconnu\tstring\t7.0.0.0\tx\n"
+                                 "sans tabulation\n\n"));
+    TParametresServeurHTTP p(repertoire.Chemin());
+    EXPECT_EQ(p.LireChaine("PortIPPublique"), "");
+    EXPECT_EQ(p.LireChaine("IPPublique"), "10.0.0.1\twith\ttabs");
+    EXPECT_FALSE(p.LireBooleen("BloquerCache"));
+    EXPECT_TRUE(p.LireBooleen("PublierParent"));
+    EXPECT_EQ(p.LireCardinal("DureeQuarantaineIPSuspecte"), 0u);
+    EXPECT_EQ(p.LireChaine("Port"), "8080");
+}
+
+// A line break in a value would add setting lines to the file.
+TEST(ParametresServeurHTTP, AValueWithALineBreakIsRefused)
+{
+    RepertoireTemporaire repertoire;
+    TParametresServeurHTTP p(repertoire.Chemin());
+    EXPECT_FALSE(p.EcrireChaine("IPPublique", "1.2.3.4\nAutoPublication\tboolean\t7.0.0.0\ttrue"));
+    EXPECT_FALSE(p.EcrireChaine("IPPublique", "1.2.3.4\r"));
+    EXPECT_FALSE(p.EcrireChaine("IPPublique", std::string("a\0b", 3)));
+    EXPECT_EQ(p.LireChaine("IPPublique"), "");
+    EXPECT_TRUE(p.EcrireChaine("IPPublique", std::string(300, 'x')));
+    EXPECT_EQ(p.LireChaine("IPPublique").size(), LongueurMaxValeurParametre);
+    TParametresServeurHTTP relu(repertoire.Chemin());
+    EXPECT_FALSE(relu.LireBooleen("AutoPublication"));
+}
+
+} // namespace

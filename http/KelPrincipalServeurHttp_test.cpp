@@ -1,0 +1,206 @@
+// The web service as the program runs it, with curl as the client: the
+// delivered files, the request table, the refusals, and the journal.
+#include "http/KelPrincipalServeurHttp.h"
+
+#include "foundation/Fichiers.h"
+#include "foundation/Messages.h"
+#include "foundation/Minuteries.h"
+#include "foundation/Traduc.h"
+#include "http/AideTestsHttp.h"
+#include "http/KelParametreServeurHTTP.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using aide_http::Curl;
+using aide_http::Entete;
+
+struct Site : ::testing::Test {
+    RepertoireTemporaire repertoire{true};
+    std::vector<DemandeMessage> messages;
+    PuitsMessages puits = DefinirPuitsMessages([this](const DemandeMessage &d) {
+        messages.push_back(d);
+        return ResultatParDefaut(d.Boutons);
+    });
+    std::unique_ptr<TParametresServeurHTTP> parametres;
+
+    void SetUp() override
+    {
+        std::string livre;
+        ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
+        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
+        LibererTraductions();
+        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
+        parametres = std::make_unique<TParametresServeurHTTP>(repertoire.Chemin());
+        parametres->EcrireChaine("Port", "0");
+    }
+    void TearDown() override
+    {
+        DefinirPuitsMessages(puits);
+        LibererTraductions();
+        ServeurBloque = 0;
+        ServicePublie = 0;
+    }
+};
+
+TEST_F(Site, CurlTable)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.Activation(false, true);
+    EXPECT_EQ(ServicePublie, 0) << "AutoPublication is off";
+    site.Activation(true, true);
+    ASSERT_EQ(ServicePublie, 1);
+    ASSERT_TRUE(site.ServiceWeb.Activation());
+    const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute());
+    std::string grand(TailleMaxCorpsPostParDefaut + 1, 'x');
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "grand", grand));
+    std::string md5;
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/divers/javascript/DiversScript_MD5.js", md5));
+
+    const std::string refuse = "acc\xe8s refus\xe9";
+    const struct {
+        std::vector<std::string> Arguments;
+        int Code;
+        std::string Corps;      // expected body (when not empty)
+        std::string Type;       // expected Content-Type (when not empty)
+    } cas[] = {
+        {{url + "/divers/javascript/DiversScript_MD5-1.1.js"}, 200, md5, "application/javascript; charset=ISO-8859-1"},
+        {{url + "/robots.txt"}, 200, "User-agent: *\nDisallow: /\n", "text/plain; charset=ISO-8859-1"},
+        {{url + "/divers/javascript/DiversScript_MD5.js"}, 404, "", ""},  // the unversioned name is not served
+        {{url + "/images/logo.gif"}, 404, "", ""},                        // declared, not delivered yet
+        {{url + "/KELT70FR"}, 404, "", ""},
+        {{"--path-as-is", url + "/divers/../KELT70FR"}, 404, "", ""},
+        {{"--path-as-is", url + "/divers/javascript/%2e%2e/%2e%2e/KELT70FR"}, 404, "", ""},
+        {{url + "/robots.txt%00.js"}, 404, "", ""},
+        {{url + "/divers%5cjavascript%5CDiversScript_MD5-1.1.js"}, 200, md5, ""},
+        {{url + "/ROBOTS.TXT"}, 404, "", ""},
+        {{"-I", url + "/robots.txt"}, 501, "", ""},
+        {{"-X", "PUT", url + "/robots.txt"}, 501, "", ""},
+        {{url + "/pageblanche.htm"}, 200, "<html></html>", "text/html; charset=ISO-8859-1"},
+        {{url + "/PAGEBLANCHE.HTM"}, 404, "", ""},
+        {{"--data", "", url + "/pagedebug.htm"}, 200, refuse, ""},                 // empty POST
+        {{"--data", "a=1", url + "/PageDebug.HTM"}, 200, refuse, ""},              // POST paths in any case
+        {{"--data-binary", "@" + repertoire / "grand", url + "/pagedebug.htm"}, 413, "", ""},
+        {{"--data", "a=1", url + "/robots.txt"}, 404, "", ""},                      // no POST of a file
+        {{"--data", "a=1", url + "/inconnu.htm"}, 404, "", ""},
+        {{url + "/connexionencours.htm"}, 200, "", ""},                            // the operator's browser
+        {{"--interface", "127.0.0.2", url + "/connexionencours.htm"}, 200, refuse, ""},
+        {{"--interface", "127.0.0.2", url + "/blacklistencours.htm"}, 200, refuse, ""},
+        {{url + "/OutilTest.htm"}, 200, "Acc\xe8s refus\xe9", ""},
+        {{url + "/parent"}, 200, "", ""},                                          // not bound yet: empty page
+    };
+    int requetes = 0;
+    for (const auto &c : cas) {
+        const auto r = Curl(c.Arguments);
+        ++requetes;
+        const std::string nom = c.Arguments.back();
+        EXPECT_EQ(r.Code, c.Code) << nom;
+        if (!c.Corps.empty()) {
+            EXPECT_EQ(r.Corps, c.Corps) << nom;
+        }
+        if (!c.Type.empty()) {
+            EXPECT_EQ(Entete(r, "Content-Type"), c.Type) << nom;
+        }
+        if (r.Code == 404) {
+            EXPECT_NE(r.Corps.find("The requested URL / was not found"), std::string::npos) << nom;
+            EXPECT_EQ(r.Corps.find("KELT70FR"), std::string::npos) << nom;
+            EXPECT_EQ(r.Corps.find("robots"), std::string::npos) << nom;
+        }
+    }
+
+    // Files keep their connection open; composed GET pages close it.
+    EXPECT_EQ(Entete(Curl({url + "/robots.txt"}), "Connection"), "");
+    EXPECT_EQ(Entete(Curl({url + "/pageblanche.htm"}), "Connection"), "close");
+    requetes += 2;
+
+    // One journal line per request, the refused ones with their status.
+    std::string journal;
+    ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), journal));
+    const std::string entete = EnteteJournalHtml() + "\n";
+    ASSERT_TRUE(journal.starts_with(entete));
+    EXPECT_EQ(std::count(journal.begin() + static_cast<long>(entete.size()), journal.end(), '\n'), requetes);
+    EXPECT_NE(journal.find("\"GET\", \"\\\\divers\\\\javascript\\\\DiversScript_MD5-1.1.js\", \"200\""),
+              std::string::npos);
+    EXPECT_NE(journal.find("\"127.0.0.2\", \"GET\", \"\\\\connexionencours.htm\", \"200\""), std::string::npos);
+    EXPECT_NE(journal.find("\"HEAD\", \"\\\\robots.txt\", \"404\""), std::string::npos);
+    EXPECT_NE(journal.find("\"POST\", \"\\\\pagedebug.htm\", \"413\""), std::string::npos);
+    EXPECT_NE(journal.find("\"GET\", \"\\\\divers\\\\..\\\\KELT70FR\", \"404\""), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+
+    // Deactivated, the listener stays: files are still served.
+    site.DesActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0);
+    EXPECT_EQ(Curl({url + "/robots.txt"}).Code, 200);
+}
+
+TEST_F(Site, APortInUseIsToldAndTheServiceStaysStopped)
+{
+    TServiceWeb autre;
+    autre.DefinirPort("0");
+    ASSERT_EQ(autre.DefinirActivation(true), 0);
+    parametres->EcrireChaine("Port", std::to_string(autre.PortEcoute()));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0);
+    EXPECT_FALSE(site.ServiceWeb.Activation());
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte, "Le port HTTP \"" + std::to_string(autre.PortEcoute()) +
+                                     "\" est utilis\xe9 par une autre application.");
+    EXPECT_EQ(messages[0].Titre, "Changer le num\xe9ro du port HTTP");
+    EXPECT_GE(changements, 1);
+}
+
+// Every ten minutes: the link's error or a defective delivered file blocks the site.
+TEST_F(Site, TheHealthCheckBlocksTheSite)
+{
+    HorlogeManuelle horloge;
+    MinuteriesManuelles minuteries(horloge);
+    GardeMinuteries garde(&minuteries);
+    ASSERT_TRUE(CreerArborescence(repertoire / "fichiers"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/a.js", "a"));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.Catalogue = TGestionFichierjs(repertoire / "fichiers/");
+    site.Catalogue.AjouterFichier("a.js", "", GenreFichierStatique, "");
+    int codeLiaison = 0;
+    site.CodeErreurLiaison = [&] { return codeLiaison; };
+
+    minuteries.Avancer(IntervalleVerificationSiteMs - 1);
+    EXPECT_EQ(ServeurBloque, 0);
+    std::string texte, titre;
+    minuteries.Avancer(1);
+    EXPECT_EQ(ServeurBloque, 0);
+    EXPECT_FALSE(site.TexteFichiersDefectueux(texte, titre));
+
+    codeLiaison = 104;
+    minuteries.Avancer(IntervalleVerificationSiteMs);
+    EXPECT_EQ(ServeurBloque, 1);
+    EXPECT_EQ(TexteSiteIndisponible, "Le site est momentan\xe9ment indisponible.");
+    EXPECT_EQ(TexteCauseIndisponibilite, "dysfonctionnement serveur web");
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::Bloque);
+    EXPECT_FALSE(site.TexteFichiersDefectueux(texte, titre)) << "the link alone shows no file";
+
+    codeLiaison = 0;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/a.js", "altered"));
+    site.Catalogue.AjouterFichier("b.js", "", GenreFichierStatique, "0123");
+    minuteries.Avancer(IntervalleVerificationSiteMs);
+    EXPECT_EQ(ServeurBloque, 1);
+    ASSERT_TRUE(site.TexteFichiersDefectueux(texte, titre));
+    EXPECT_EQ(texte, "Fichiers alt\xe9r\xe9s :\ra.js\rFichiers manquants :\rb.js\r");
+    EXPECT_TRUE(titre.starts_with("Des fichiers fournis par Orvelle ont \xe9t\xe9 alt\xe9r\xe9s ou supprim\xe9s."));
+
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/a.js", "a"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/b.js", "b"));
+    site.Catalogue.AjouterFichier("b.js", "", GenreFichierStatique, "");
+    minuteries.Avancer(IntervalleVerificationSiteMs);
+    EXPECT_EQ(ServeurBloque, 0);
+    EXPECT_EQ(TexteSiteIndisponible, "");
+}
+
+} // namespace

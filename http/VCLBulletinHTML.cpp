@@ -1,0 +1,383 @@
+#include "http/VCLBulletinHTML.h"
+
+#include "foundation/Collation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char FinLigne[] = "\r\n";
+constexpr char ChiffresHexa[] = "0123456789ABCDEF";
+
+std::string Nombre(uint32_t n) { return std::to_string(n); }
+
+void Attribut(std::string &texte, std::string_view nom, std::string_view valeur)
+{
+    texte += ' ';
+    texte += nom;
+    texte += "=\"";
+    texte += valeur;
+    texte += '"';
+}
+
+} // namespace
+
+std::string CouleurHTML(uint32_t couleur)
+{
+    std::string r = "#";
+    for (int octet = 0; octet < 3; ++octet) {
+        const uint32_t v = (couleur >> (8 * octet)) & 0xFF;
+        r += ChiffresHexa[v >> 4];
+        r += ChiffresHexa[v & 15];
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- table
+
+TBulletinHTML::Colonne &TBulletinHTML::ColonneDe(uint32_t n)
+{
+    if (n >= colonnes_.size())
+        colonnes_.resize(n + 1);
+    return colonnes_[n];
+}
+
+void TBulletinHTML::Ligne(std::string_view ligne)
+{
+    texte_ += ligne;
+    texte_ += FinLigne;
+}
+
+void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, std::string_view colspan,
+                            std::string_view largeur, std::string_view hauteur, std::string_view classe,
+                            std::string_view bgcolor, std::string_view extra)
+{
+    std::string balise = "<TD";
+    if (rowspan != "0" && rowspan != "1")
+        Attribut(balise, "ROWSPAN", rowspan);
+    if (colspan != "0" && colspan != "1")
+        Attribut(balise, "COLSPAN", colspan);
+    if (largeur != "0")
+        Attribut(balise, "WIDTH", largeur);
+    if (hauteur != "0")
+        Attribut(balise, "HEIGHT", hauteur);
+    if (!classe.empty())
+        Attribut(balise, "class", classe);
+    if (!bgcolor.empty())
+        Attribut(balise, "bgcolor", bgcolor);
+    balise += extra;
+    balise += '>';
+    Ligne(balise);
+    Ligne(contenu);
+    Ligne("</TD>");
+}
+
+void TBulletinHTML::DebuterTableau(std::string_view largeur, std::string_view hauteur, std::string_view alignement,
+                                   uint32_t cellpadding, bool sortieEntete, std::string_view classeFinLigne,
+                                   std::string_view contenuFinLigne)
+{
+    limiteColonnes_ = 0;
+    sortieEntete_ = sortieEntete;
+    celluleFinLigne_ = !classeFinLigne.empty();
+    classeFinLigne_ = celluleFinLigne_ ? std::string(classeFinLigne) : std::string();
+    contenuFinLigne_ = celluleFinLigne_ ? std::string(contenuFinLigne) : std::string();
+    colonnes_.clear();
+    colonneCourante_ = 1;
+    enteteEnCours_ = false;
+    sousCellulesRestantes_ = 0;
+    etendueRestante_ = 0;
+    texte_.clear();
+    Ligne("");
+    Ligne("");
+    std::string balise = "<TABLE";
+    Attribut(balise, "cellspacing", "0");
+    Attribut(balise, "cellpadding", Nombre(cellpadding));
+    if (!largeur.empty())
+        Attribut(balise, "WIDTH", largeur);
+    if (!hauteur.empty())
+        Attribut(balise, "HEIGHT", hauteur);
+    if (!alignement.empty())
+        Attribut(balise, "align", alignement);
+    balise += '>';
+    Ligne(balise);
+    Ligne("<TR>");
+    groupeOuvert_ = false;
+    modeTexte_ = false;
+    texteEnAttente_.clear();
+}
+
+void TBulletinHTML::AjouterCelluleGroupe(std::string_view contenu, std::string_view largeur, uint32_t n,
+                                         std::string_view classe)
+{
+    if (n == 0)
+        return;
+    sousCellulesRestantes_ = n - 1;
+    groupeOuvert_ = true;
+    if (sortieEntete_) {
+        Cellule(contenu, "0", Nombre(n), largeur, "0", classe, "", "");
+        Ligne("");
+    }
+}
+
+void TBulletinHTML::AjouterCellule(std::string_view contenu, std::string_view largeur, std::string_view classe,
+                                   bool visible, std::string_view classeDonnee, uint32_t colspan)
+{
+    Colonne &c = ColonneDe(colonneCourante_);
+    c.TexteSousCellule.clear();
+    c.Visible = visible;
+    enteteEnCours_ = true;
+    c.Classe = std::string(classeDonnee.empty() ? classe : classeDonnee);
+    if (visible) {
+        if (groupeOuvert_) {
+            c.TexteSousCellule = contenu;
+            c.ClasseSousCellule = classe;
+            c.LargeurSousCellule = largeur;
+            if (sousCellulesRestantes_ == 0)
+                groupeOuvert_ = false;
+            else
+                --sousCellulesRestantes_;
+        } else if (sortieEntete_) {
+            Cellule(contenu, "2", Nombre(colspan), largeur, "0", classe, "", "");
+        }
+    }
+    ++colonneCourante_;
+}
+
+void TBulletinHTML::AjouterCelluleDonnee(std::string_view contenu, uint32_t rowspan, uint32_t colspan,
+                                         std::string_view largeur, std::string_view hauteur,
+                                         std::string_view classe, std::string_view bgcolor, bool fermerEtendue,
+                                         std::string_view extra)
+{
+    if (colonneCourante_ == limiteColonnes_)
+        etendueRestante_ = 0;
+    if (etendueRestante_ > 0 && Visible(colonneCourante_))
+        --etendueRestante_;
+    if (etendueRestante_ == 0) {
+        if (colspan != 0)
+            etendueRestante_ = colspan;
+        if (enteteEnCours_) {
+            limiteColonnes_ = colonneCourante_;
+            enteteEnCours_ = false;
+            if (sortieEntete_) {
+                NouvelleLigne(false);
+                for (uint32_t n = 1; n <= limiteColonnes_; ++n) {
+                    const Colonne &c = ColonneDe(n);
+                    if (!c.TexteSousCellule.empty())
+                        Cellule(c.TexteSousCellule, "0", "0", c.LargeurSousCellule, "0", c.ClasseSousCellule, "", "");
+                }
+                NouvelleLigne(false);
+            } else {
+                colonneCourante_ = 1;
+            }
+        } else if (colonneCourante_ == limiteColonnes_) {
+            NouvelleLigne(false);
+        }
+        Colonne &c = ColonneDe(colonneCourante_);
+        if (c.Visible) {
+            if (c.LignesCouvertes > 0) {
+                --c.LignesCouvertes;
+            } else {
+                Cellule(contenu, Nombre(rowspan), Nombre(colspan), largeur, hauteur,
+                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra);
+                if (rowspan != 0)
+                    ColonneDe(colonneCourante_).LignesCouvertes = rowspan - 1;
+            }
+        }
+        if (fermerEtendue) {
+            while (etendueRestante_ > 0 && colonneCourante_ < limiteColonnes_) {
+                if (Visible(colonneCourante_))
+                    --etendueRestante_;
+                ++colonneCourante_;
+            }
+            while (!Visible(colonneCourante_) && colonneCourante_ < limiteColonnes_)
+                ++colonneCourante_;
+            etendueRestante_ = 0;
+        }
+    }
+    ++colonneCourante_;
+}
+
+void TBulletinHTML::AjouterCelluleSimple(std::string_view contenu, uint32_t rowspan, std::string_view classe)
+{
+    AjouterCelluleDonnee(contenu, rowspan, 0, "0", "0", classe, "", false, "");
+}
+
+void TBulletinHTML::AjouterCelluleDimensionnee(std::string_view contenu, uint32_t rowspan, std::string_view classe,
+                                               std::string_view hauteur, std::string_view largeur,
+                                               std::string_view bgcolor)
+{
+    AjouterCelluleDonnee(contenu, rowspan, 0, largeur, hauteur, classe, bgcolor, false, "");
+}
+
+void TBulletinHTML::AjouterCelluleColoree(std::string_view contenu, uint32_t rowspan, std::string_view bgcolor,
+                                          std::string_view extra, std::string_view classe)
+{
+    AjouterCelluleDonnee(contenu, rowspan, 0, "0", "0", classe, bgcolor, false, extra);
+}
+
+void TBulletinHTML::AjouterCelluleEtendue(std::string_view contenu, uint32_t rowspan, uint32_t colspan,
+                                          std::string_view bgcolor, std::string_view classe, bool fermerEtendue)
+{
+    AjouterCelluleDonnee(contenu, rowspan, colspan, "0", "0", classe, bgcolor, fermerEtendue, "");
+}
+
+void TBulletinHTML::AjouterTexte(std::string_view ligne, std::string_view classePolice)
+{
+    std::string morceau;
+    if (!classePolice.empty()) {
+        morceau = "<FONT Class=\"";
+        morceau += classePolice;
+        morceau += "\">";
+        morceau += ligne;
+        morceau += "</FONT>";
+    } else {
+        morceau = ligne;
+    }
+    if (modeTexte_)
+        texteEnAttente_ += std::string(FinLigne) + "<BR>" + FinLigne + morceau;
+    else
+        texteEnAttente_ = std::move(morceau);
+    modeTexte_ = true;
+}
+
+void TBulletinHTML::TerminerTexte(uint32_t rowspan, std::string_view classe)
+{
+    const std::string texte = std::move(texteEnAttente_);
+    AjouterCelluleSimple(texte, rowspan, classe);
+    modeTexte_ = false;
+    texteEnAttente_.clear();
+}
+
+void TBulletinHTML::AjouterCelluleFinDeLigne(std::string_view contenu, std::string_view classe)
+{
+    uint32_t n = 0;
+    for (uint32_t c = colonneCourante_; c <= limiteColonnes_; ++c)
+        n += Visible(c) ? 1 : 0;
+    Cellule(contenu, "0", Nombre(n), "0", "0", classe, "", "");
+}
+
+void TBulletinHTML::NouvelleLigne(bool sansCelluleFinLigne)
+{
+    if (celluleFinLigne_ && !sansCelluleFinLigne)
+        Cellule(contenuFinLigne_, "0", "0", "1", "0", classeFinLigne_, "", "");
+    colonneCourante_ = 1;
+    Ligne("</TR>");
+    Ligne("<TR>");
+}
+
+void TBulletinHTML::AjouterLigneFinDeTableau()
+{
+    NouvelleLigne(false);
+    for (uint32_t c = 1; c <= limiteColonnes_; ++c)
+        if (Visible(c))
+            Cellule("&nbsp;", "0", "0", "0", "0", "fintableau", "", "");
+}
+
+void TBulletinHTML::TerminerTableau()
+{
+    Ligne("</TR>");
+    Ligne("</TABLE>");
+    Ligne("");
+}
+
+uint32_t TBulletinHTML::NombreColonnesVisibles() const
+{
+    uint32_t n = 0;
+    for (uint32_t c = 1; c <= limiteColonnes_; ++c)
+        n += Visible(c) ? 1 : 0;
+    return n;
+}
+
+// ---------------------------------------------------------------- style sheet
+
+TStyleHTML::TStyleHTML(bool groupage, bool nomsCourts) : groupage_(groupage), avecNomsCourts_(groupage && nomsCourts)
+{
+}
+
+std::string TStyleHTML::NomCourt(uint32_t n)
+{
+    std::string nom;
+    for (; n > 0; n = (n - 1) / 26)
+        nom.insert(nom.begin(), static_cast<char>('a' + (n - 1) % 26));
+    return nom;
+}
+
+void TStyleHTML::OuvrirClasse(std::string_view nom)
+{
+    if (!groupage_) {
+        feuille_ += "." + std::string(nom) + FinLigne + "{" + FinLigne;
+        return;
+    }
+    if (!avecNomsCourts_) {
+        selecteurCourant_ = nom;
+        return;
+    }
+    const std::string minuscules = MinusculesLatin1(nom);
+    for (const auto &[classe, court] : nomsCourts_)
+        if (classe == minuscules) {
+            selecteurCourant_ = court;
+            return;
+        }
+    selecteurCourant_ = NomCourt(++compteurClasses_);
+    nomsCourts_.emplace_back(minuscules, selecteurCourant_);
+}
+
+void TStyleHTML::AjouterPropriete(std::string_view propriete, std::string_view valeur)
+{
+    const std::string declaration = MinusculesLatin1(propriete) + ":" + MinusculesLatin1(valeur);
+    if (!groupage_) {
+        feuille_ += declaration + ";" + FinLigne;
+        return;
+    }
+    for (Declaration &d : declarations_)
+        if (d.Texte == declaration) {
+            d.Selecteurs += ",." + selecteurCourant_;
+            return;
+        }
+    declarations_.push_back({declaration, "." + selecteurCourant_});
+}
+
+void TStyleHTML::FermerClasse()
+{
+    if (groupage_)
+        selecteurCourant_.clear();
+    else
+        feuille_ += std::string("}") + FinLigne;
+}
+
+std::string TStyleHTML::TexteFeuilleDeStyle() const
+{
+    if (!groupage_)
+        return feuille_;
+    std::vector<const Declaration *> ordre;
+    for (const Declaration &d : declarations_)
+        ordre.push_back(&d);
+    std::stable_sort(ordre.begin(), ordre.end(), [](const Declaration *a, const Declaration *b) {
+        return ComparerTextesLatin1(a->Selecteurs, b->Selecteurs, false) < 0;
+    });
+    std::string feuille;
+    const std::string *precedents = nullptr;
+    for (const Declaration *d : ordre) {
+        if (precedents == nullptr || *precedents != d->Selecteurs) {
+            if (precedents != nullptr)
+                feuille += std::string("}") + FinLigne;
+            feuille += d->Selecteurs + FinLigne + "{" + FinLigne;
+            precedents = &d->Selecteurs;
+        }
+        feuille += d->Texte + ";" + FinLigne;
+    }
+    if (precedents != nullptr)
+        feuille += std::string("}") + FinLigne;
+    return feuille;
+}
+
+std::string TStyleHTML::NomClasse(std::string_view nom) const
+{
+    if (!avecNomsCourts_)
+        return std::string(nom);
+    const std::string minuscules = MinusculesLatin1(nom);
+    for (const auto &[classe, court] : nomsCourts_)
+        if (classe == minuscules)
+            return court;
+    return std::string();
+}

@@ -1,0 +1,171 @@
+// The HTTP service of the parents' and teachers' spaces, on libmicrohttpd.
+//
+// Its threads read each request and answer what needs nothing of the
+// program; everything else is one job for the Qt main thread:
+//   - the path is decoded by the service itself ("%00" stays as it is
+//     written), every "\" read as "/", and tested against the
+//     exact set of accepted paths: "GET/name" as it stands, "POST/name"
+//     without regard to ASCII case. Anything else is answered 404 with a
+//     fixed page that never repeats the path;
+//   - an accepted GET of a static file of the catalogue is served from the
+//     HTTP thread, out of an immutable snapshot of the served names (the
+//     request path is never joined to a directory);
+//   - any other accepted GET, and every accepted POST once its whole body
+//     is read, is handed to the main thread, which walks the request table
+//     (keyword and method, ASCII case ignored) and calls the bound handler;
+//     the page it composes is the answer ("200 OK", text/html). A composed
+//     GET page closes its connection. No match at that point: 404.
+//   - a posted body larger than the limit is refused with 413 before it is
+//     read; an empty POST is handled like any other;
+//   - methods other than GET and POST get 501.
+// Every request leaves one line in the event journal (when one is given):
+// status 200 when a page or a file was answered, 404 otherwise (501
+// answers included), 413 for a refused body.
+//
+// Nothing in an HTTP thread touches tables, sessions, settings or the
+// request table; the handlers run on the main thread and may pump events
+// (a synchronous request to the main server), so another job may run
+// inside a handler. Connections wait suspended while their job is queued:
+// no HTTP thread ever waits for the main thread.
+//
+// Stopping (switching Activation off, or destroying the service): new
+// requests are answered 503 at once, the queued jobs are answered 503, the
+// daemon stops once every suspended connection has had its answer. It may
+// be done from inside a handler; that handler's page is then dropped.
+#pragma once
+
+#include "http/ChampsFormulaire.h"
+
+
+#include <condition_variable>
+#include <deque>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct MHD_Daemon;
+class QSocketNotifier;
+class TJournalEvenements;
+class TServiceWeb;
+
+enum TTypeRequete : uint8_t { RequeteGet = 0, RequetePost = 1 };
+
+// What a handler sees of its request, and the fields it fills for the journal.
+class TConnexionHttp {
+public:
+    std::string Methode;     // "GET" or "POST"
+    std::string Chemin;      // decoded, "\" read as "/", from its leading "/"
+    std::string Version;     // "HTTP/1.1" ...
+    std::string AdressePair; // the peer's IPv4 address as text
+    std::vector<std::pair<std::string, std::string>> Entetes; // request headers, in order
+    std::string Corps;       // the posted body (bytes)
+    std::vector<ChampFormulaire> Champs; // its URL-encoded fields
+
+    // Journal: the status written (200 when a handler was found) and the four
+    // last arguments of the line (see JournalEvenementsHttp.h).
+    int Statut = 404;
+    std::string SuiviConnexion;
+
+    // A request header (name without regard to ASCII case); empty when absent.
+    std::string Entete(std::string_view nom) const;
+};
+
+using TypePageHTML = std::function<void(TServiceWeb &sender, TConnexionHttp &client, std::string &pageHtml)>;
+
+// One entry of the request table. Dispatch reads only TypeRequete, MotCle
+// and OnComposePageHtml; the other fields are kept for the operator.
+struct TRequete {
+    bool Default = false;
+    bool Enabled = true;
+    bool Visible = true;
+    std::string Name;
+    std::string Commentaire;
+    std::string MotCle; // the request path without its leading "/"
+    TTypeRequete TypeRequete = RequeteGet;
+    TypePageHTML OnComposePageHtml;
+};
+
+class TServiceWeb {
+public:
+    static constexpr int DelaiInactiviteSecondes = 30;
+    static constexpr unsigned ConnexionsParAdresse = 128;
+    static constexpr unsigned FilsHttp = 4;
+
+    // Created on the main thread, whose event loop runs the jobs.
+    TServiceWeb();
+    ~TServiceWeb();
+    TServiceWeb(const TServiceWeb &) = delete;
+    TServiceWeb &operator=(const TServiceWeb &) = delete;
+
+    // The request table; main thread only.
+    std::vector<TRequete> Requetes;
+    // The entry of a keyword and method (exact keyword), or nullptr.
+    TRequete *Requete(std::string_view motCle, TTypeRequete type);
+
+    // Listening on all IPv4 addresses of the port. Switching on answers 0,
+    // or the system's error code when the port cannot be opened (13 access
+    // refused, 98 address in use, 22 for a port text that is no port ...);
+    // the service then stays off.
+    int DefinirActivation(bool active);
+    bool Activation() const { return daemon_ != nullptr; }
+    // The port as text ("80" at creation); taken at the next activation.
+    void DefinirPort(std::string port) { port_ = std::move(port); }
+    const std::string &Port() const { return port_; }
+    // The port actually listened on (the one the system chose for "0").
+    uint16_t PortEcoute() const { return portEcoute_; }
+
+    // Replaces the accepted paths by the "#"-separated list of elements
+    // "GET/" or "POST/" + path (every "\" read as "/").
+    void DefinirCheminsAcceptes(std::string_view liste);
+    // Replaces the static files: served name -> full path.
+    void DefinirFichiersStatiques(const std::map<std::string, std::string> &fichiers);
+    // The largest posted body taken (1 MiB at creation).
+    void DefinirTailleMaxCorps(uint64_t octets);
+    // The event journal (none at creation); given before activation.
+    void DefinirJournal(TJournalEvenements *journal) { journal_ = journal; }
+
+    // The value of a posted field (ASCII case of the name ignored); empty when absent.
+    static std::string ValeurChampPoste(const TConnexionHttp &client, std::string_view nom);
+
+    // Jobs waiting for the main thread (tests).
+    size_t TachesEnAttente() const;
+
+private:
+    struct Tache;
+    struct Contexte;
+    struct Instantane;
+    friend struct AppelsMhd;
+
+    void Arreter();
+    void TraiterFile();
+    void Traiter(const std::shared_ptr<Tache> &tache);
+    void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer);
+    void Journaliser(const TConnexionHttp &connexion, const std::string &methode) const;
+    std::shared_ptr<const Instantane> InstantaneCourant() const;
+    void RemplacerInstantane(std::shared_ptr<const Instantane> instantane);
+
+    std::string port_ = "80";
+    uint16_t portEcoute_ = 0;
+    int socketEcoute_ = -1;
+    MHD_Daemon *daemon_ = nullptr;
+    TJournalEvenements *journal_ = nullptr;
+    // Jobs reach the main thread through a queue; an eventfd watched on the
+    // main thread's event loop wakes it.
+    int reveil_ = -1;
+    std::unique_ptr<QSocketNotifier> notificateur_;
+    std::deque<std::shared_ptr<Tache>> file_;
+
+    mutable std::mutex verrou_;
+    std::condition_variable changement_;
+    std::shared_ptr<const Instantane> instantane_;
+    std::set<std::shared_ptr<Tache>> enAttente_;
+    size_t suspendues_ = 0;
+    bool fermeture_ = false;
+};
