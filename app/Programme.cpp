@@ -145,9 +145,16 @@ EnvironnementProgramme EnvironnementParDefaut()
 
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement)
 {
-    // The start-up of the units.
-    if (!ChargerTraductions(false, true))
+    // The start-up of the units. The translation file must hold every key
+    // the program looks up (a file without them would leave blank messages
+    // and journal lines).
+    ExigerTraductions({
+#include "ClesTraduction.inc"
+    });
+    if (!ChargerTraductions(false, true)) {
+        LibererTraductions();
         return 1;
+    }
     InscrireUnitesTables();
     ReinitialiserParametresBase();
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ public:
     void InstallerIdle() override { Appels.push_back("idle"); }
     void RetirerIdle() override { Appels.push_back("sans idle"); }
 };
+
+// The translation file delivered beside the programs.
+std::string Livre()
+{
+    std::string livre;
+    EXPECT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
+    return livre;
+}
 
 struct Demarrage : ::testing::Test {
     RepertoireTemporaire repertoire{true};
@@ -92,7 +101,7 @@ struct Demarrage : ::testing::Test {
 
 TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutDownInReverse)
 {
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     const std::vector<std::string> attendu = {
@@ -110,20 +119,61 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
 
 TEST_F(Demarrage, ASecondCopyCreatesNoScreen)
 {
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(true, fabrique.Appels)), 0);
     EXPECT_EQ(fabrique.Appels, std::vector<std::string>{"instance VARENTO.net"});
 }
 
-TEST_F(Demarrage, AMissingTranslationFileStopsTheProgram)
+TEST_F(Demarrage, AMissingOrIncompleteTranslationFileStopsTheProgram)
 {
-    FabriqueFactice fabrique;
-    EXPECT_NE(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 0);
-    EXPECT_TRUE(fabrique.Appels.empty());
-    EXPECT_EQ(arrets.size(), 1u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("KELT70FR"), std::string::npos);
+    const std::string livre = Livre();
+    const size_t finEntete = livre.find('\n') + 1;
+    // The delivered file without the pair of one key the program uses.
+    const std::string cle = "\nEcnNetClientVersionClientIncompatibles\n";
+    const size_t debutCle = livre.find(cle);
+    ASSERT_NE(debutCle, std::string::npos);
+    const size_t finTexte = livre.find('\n', debutCle + cle.size());
+    std::string aleatoire;
+    for (int i = 0; i < 4096; ++i)
+        aleatoire += static_cast<char>((i * 131 + 7) % 256);
+    struct Cas {
+        const char *nom;
+        std::optional<std::string> fichier;
+        const char *raison; // in the journal line
+    };
+    const Cas cas[] = {
+        {"missing", std::nullopt, nullptr},
+        {"empty", std::string(), "premi\xE8re ligne"},
+        {"random bytes", aleatoire, "premi\xE8re ligne"},
+        {"no header line", livre.substr(finEntete), "premi\xE8re ligne"},
+        {"a key missing", livre.substr(0, debutCle) + livre.substr(finTexte), "1 cl\xE9(s) absente(s)"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::filesystem::remove(repertoire / "KELT70FR");
+        if (c.fichier)
+            ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", *c.fichier));
+        messages.clear();
+        arrets.clear();
+        std::vector<std::string> journal;
+        const PuitsJournal puitsJournal = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+        FabriqueFactice fabrique;
+        EXPECT_NE(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 0);
+        DefinirPuitsJournal(puitsJournal);
+        EXPECT_TRUE(fabrique.Appels.empty());
+        EXPECT_EQ(arrets.size(), 1u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("KELT70FR"), std::string::npos);
+        EXPECT_NE(messages[0].find("incompl\xE8te"), std::string::npos);
+        if (c.raison != nullptr) {
+            ASSERT_EQ(journal.size(), 1u);
+            EXPECT_NE(journal[0].find(c.raison), std::string::npos) << journal[0];
+        }
+    }
+    // The demands end with the program: a unit may load any file again.
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "en-tete\n"));
+    EXPECT_TRUE(ChargerTraductions(true, false));
 }
 
 // ---------------------------------------------------------------- command line
