@@ -25,9 +25,12 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -336,6 +339,109 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     EXPECT_EQ(FicheNetClient, nullptr);
     EXPECT_EQ(EcranClient, nullptr);
     EXPECT_FALSE(BaseChargee);
+}
+
+
+// Resident memory of this process, in bytes.
+size_t MemoireResidente()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t taille = 0, residente = 0;
+    if (!(statm >> taille >> residente))
+        return 0;
+    return residente * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Unattended, the program comes back to "base ready" by itself each time the
+// main server is stopped and started again, trying again meanwhile with a
+// growing delay, and its memory does not grow from one reconnection to the next.
+TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesBack)
+{
+    constexpr int Redemarrages = 20;
+    RepertoireTemporaire repertoire(true);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
+    LibererTraductions();
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo())));
+    LibererToutesTablesBase0();
+    LibererRegistreFichiers();
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
+                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+
+    OptionsServeurSimule options;
+    options.FichierBase = repertoire / "demo.base";
+    UtilisateurSimule inv;
+    inv.Code = "INV";
+    inv.MotDePasse2 = "DEMO";
+    options.Utilisateurs = {inv};
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    options.PortTcp = serveur.PortTcp(); // the same port at every start
+
+    std::vector<std::string> journal;
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    auto essais = [&journal] {
+        return std::count_if(journal.begin(), journal.end(),
+                             [](const std::string &l) { return l.find("de reconnexion au serveur") != std::string::npos; });
+    };
+
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    int retours = 0;
+    bool essaisEchoues = true;
+    size_t memoireApres5 = 0, memoireFin = 0;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14; };
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 1;
+        for (int i = 0; i < Redemarrages; ++i) {
+            serveur.Arreter();
+            if (!aide_reseau::AttendreQue([&] { return !prete(); }, 10000))
+                return 2;
+            // Two tries fail while the main server is away, then it comes back.
+            const auto avant = essais();
+            essaisEchoues = essaisEchoues && aide_reseau::AttendreQue([&] { return essais() >= avant + 2; }, 10000);
+            std::string e;
+            if (!serveur.Demarrer(options, &e))
+                return 3;
+            if (!aide_reseau::AttendreQue(prete, 15000))
+                return 4;
+            ++retours;
+            if (i == 4)
+                memoireApres5 = MemoireResidente();
+        }
+        memoireFin = MemoireResidente();
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_EQ(retours, Redemarrages);
+    EXPECT_TRUE(essaisEchoues);
+    // The delay doubles from one try to the next up to its ceiling, and
+    // starts again from the first once the base is ready.
+    std::string tout;
+    for (const std::string &l : journal)
+        tout += l + "\n";
+    EXPECT_NE(tout.find("(apr\xE8s 20 ms)"), std::string::npos) << tout;
+    EXPECT_NE(tout.find("(apr\xE8s 40 ms)"), std::string::npos) << tout;
+    EXPECT_EQ(tout.find("demo"), std::string::npos);
+    EXPECT_EQ(tout.find("DEMO"), std::string::npos);
+    // Memory: 15 more reconnections add less than 2 MiB (about 100 KiB was
+    // measured; a leak of one base or one link per reconnection shows more).
+    ASSERT_GT(memoireApres5, 0u);
+    EXPECT_LT(memoireFin, memoireApres5 + 2u * 1024 * 1024)
+        << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
+    for (const DefautProtocole &d : serveur.Defauts())
+        ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
 }
 
 } // namespace

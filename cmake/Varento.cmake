@@ -34,13 +34,16 @@ function(varento_tests name)
   set(x11 ${tests})
   list(FILTER tests EXCLUDE REGEX "_x11_test\\.cpp$")
   list(FILTER x11 INCLUDE REGEX "_x11_test\\.cpp$")
+  # Under a sanitizer (cmake/Sanitiseurs.cmake) its options join the environment.
+  set(environnement QT_QPA_PLATFORM=offscreen ${VARENTO_ENVIRONNEMENT_TESTS})
+  set(environnementX11 QT_QPA_PLATFORM=xcb ${VARENTO_ENVIRONNEMENT_TESTS})
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} varento_testmain)
     set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "${environnement}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
   if(x11)
@@ -50,7 +53,7 @@ function(varento_tests name)
     add_test(NAME ${name}_x11 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
              $<TARGET_FILE:${name}_x11_tests>)
     set_tests_properties(${name}_x11 PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+      ENVIRONMENT "${environnementX11}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       LABELS x11)
   endif()

@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using aide_reseau::AttendreQue;
@@ -99,7 +101,7 @@ protected:
 
         serveur_.setProgram(VARENTO_SERVEUR_SIMULE);
         serveur_.setArguments({"--base", QString::fromStdString(dossier_ / "demo.base"), "--users",
-                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7"});
+                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7", "--with-parent"});
         serveur_.setProcessChannelMode(QProcess::SeparateChannels);
         serveur_.start();
         ASSERT_TRUE(serveur_.waitForStarted(10000)) << serveur_.errorString().toStdString();
@@ -111,6 +113,8 @@ protected:
             },
             10000))
             << "main-server-sim printed: " << sortie << serveur_.readAllStandardError().toStdString();
+        // The accounts were read: they do not stay on disk.
+        std::filesystem::remove(dossier_ / "comptes.txt");
         const size_t tcp = sortie.find("tcp-port ");
         ASSERT_NE(tcp, std::string::npos);
         portTcp_ = std::stoi(sortie.substr(tcp + 9));
@@ -190,4 +194,44 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     HorlogeManuelle horloge(Demo().Date);
     GardeHorloge garde(&horloge);
     EXPECT_EQ(FluxEcrit(), SansNom(flux_));
+}
+
+namespace {
+
+// True while the process runs (a zombie waiting for its parent's reaping has ended).
+bool ProcessusVivant(const std::string &pid)
+{
+    std::string etat;
+    std::ifstream stat("/proc/" + pid + "/stat");
+    if (!std::getline(stat, etat))
+        return false;
+    const size_t fin = etat.rfind(')');
+    return fin != std::string::npos && fin + 2 < etat.size() && etat[fin + 2] != 'Z';
+}
+
+} // namespace
+
+// A test that dies leaves no simulated main server behind: started with
+// --with-parent, it ends with the process that started it.
+TEST(ServeurSimuleProgramme, EndsWithTheProcessThatStartedIt)
+{
+    QProcess parent;
+    parent.setProgram("/bin/sh");
+    parent.setArguments({"-c", "\"$0\" --with-parent & echo pid $!; exec sleep 60", VARENTO_SERVEUR_SIMULE});
+    parent.start();
+    ASSERT_TRUE(parent.waitForStarted(10000));
+    std::string sortie;
+    ASSERT_TRUE(AttendreQue(
+        [&] {
+            sortie += parent.readAllStandardOutput().toStdString();
+            return sortie.find("udp-port") != std::string::npos;
+        },
+        10000))
+        << sortie;
+    const size_t debut = sortie.find("pid ") + 4;
+    const std::string pid = sortie.substr(debut, sortie.find('\n', debut) - debut);
+    ASSERT_TRUE(ProcessusVivant(pid));
+    parent.kill();
+    ASSERT_TRUE(parent.waitForFinished(5000));
+    EXPECT_TRUE(AttendreQue([&] { return !ProcessusVivant(pid); }, 5000)) << "main-server-sim " << pid << " still runs";
 }
