@@ -55,7 +55,7 @@ asan tsan:
 # Fuzzing: each folder of FUZZ_DIRS is a CMake project of libFuzzer targets
 # (executables named fuzz_*; see cmake/Fuzz.cmake). A new folder is one
 # more word here.
-FUZZ_DIRS ?= link/fuzz app/fuzz
+FUZZ_DIRS ?= foundation/fuzz link/fuzz app/fuzz
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
 

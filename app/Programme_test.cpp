@@ -342,6 +342,20 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
 }
 
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VARENTO_SOUS_SANITISEUR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VARENTO_SOUS_SANITISEUR 1
+#endif
+#ifdef VARENTO_SOUS_SANITISEUR
+constexpr bool SousSanitiseur = true;
+#else
+constexpr bool SousSanitiseur = false;
+#endif
+
 // Resident memory of this process, in bytes.
 size_t MemoireResidente()
 {
@@ -437,9 +451,12 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
     EXPECT_EQ(tout.find("DEMO"), std::string::npos);
     // Memory: 15 more reconnections add less than 2 MiB (about 100 KiB was
     // measured; a leak of one base or one link per reconnection shows more).
+    // Under a sanitizer, freed memory is held back on purpose (and leaks are
+    // the sanitizer's own check).
     ASSERT_GT(memoireApres5, 0u);
-    EXPECT_LT(memoireFin, memoireApres5 + 2u * 1024 * 1024)
-        << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
+    if (!SousSanitiseur)
+        EXPECT_LT(memoireFin, memoireApres5 + 2u * 1024 * 1024)
+            << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
     for (const DefautProtocole &d : serveur.Defauts())
         ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
 }

@@ -42,14 +42,14 @@ function(varento_cles_traduction target)
   set(sortie ${CMAKE_BINARY_DIR}/genere/ClesTraduction.inc)
   set(sources "")
   foreach(dossier ${VARENTO_DOSSIERS_TRADUITS})
-    file(GLOB_RECURSE trouves CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dossier}/*.cpp ${CMAKE_SOURCE_DIR}/${dossier}/*.h)
+    file(GLOB_RECURSE trouves CONFIGURE_DEPENDS ${VARENTO_RACINE}/${dossier}/*.cpp ${VARENTO_RACINE}/${dossier}/*.h)
     list(APPEND sources ${trouves})
   endforeach()
   add_custom_command(
     OUTPUT ${sortie}
-    COMMAND ${CMAKE_COMMAND} -DRACINE=${CMAKE_SOURCE_DIR} -DSORTIE=${sortie}
-            -P ${CMAKE_SOURCE_DIR}/cmake/ClesTraduction.cmake
-    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/ClesTraduction.cmake
+    COMMAND ${CMAKE_COMMAND} -DRACINE=${VARENTO_RACINE} -DSORTIE=${sortie}
+            -P ${VARENTO_RACINE}/cmake/ClesTraduction.cmake
+    DEPENDS ${sources} ${VARENTO_RACINE}/cmake/ClesTraduction.cmake
     COMMENT "Translation keys of the sources"
     VERBATIM)
   target_sources(${target} PRIVATE ${sortie})
