@@ -17,6 +17,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
 #include "tools/ServeurSimule.h"
 #include "widgets/VclDialogue.h"
@@ -265,24 +266,30 @@ public:
     bool ClientDonneAuPremierEcran = false;
 };
 
-TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
+// The program directory of a whole-program test: the delivered translation
+// file and the demo base, which the simulated main server serves to the
+// account INV (password DEMO).
+OptionsServeurSimule PreparerDemo(const RepertoireTemporaire &repertoire, ResumeBaseDemo *demo = nullptr)
 {
-    RepertoireTemporaire repertoire(true);
-    std::string livre;
-    ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     LibererTraductions();
-    ResumeBaseDemo demo;
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), &demo)));
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), demo)));
     LibererToutesTablesBase0();
     LibererRegistreFichiers();
-
     OptionsServeurSimule options;
     options.FichierBase = repertoire / "demo.base";
     UtilisateurSimule inv;
     inv.Code = "INV";
     inv.MotDePasse2 = "DEMO";
     options.Utilisateurs = {inv};
+    return options;
+}
+
+TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
+{
+    RepertoireTemporaire repertoire(true);
+    ResumeBaseDemo demo;
+    const OptionsServeurSimule options = PreparerDemo(repertoire, &demo);
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
@@ -342,20 +349,6 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
 }
 
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VARENTO_SOUS_SANITISEUR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VARENTO_SOUS_SANITISEUR 1
-#endif
-#ifdef VARENTO_SOUS_SANITISEUR
-constexpr bool SousSanitiseur = true;
-#else
-constexpr bool SousSanitiseur = false;
-#endif
-
 // Resident memory of this process, in bytes.
 size_t MemoireResidente()
 {
@@ -373,21 +366,10 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
 {
     constexpr int Redemarrages = 20;
     RepertoireTemporaire repertoire(true);
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
-    LibererTraductions();
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo())));
-    LibererToutesTablesBase0();
-    LibererRegistreFichiers();
+    OptionsServeurSimule options = PreparerDemo(repertoire);
     ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
                                  "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
                                  "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
-
-    OptionsServeurSimule options;
-    options.FichierBase = repertoire / "demo.base";
-    UtilisateurSimule inv;
-    inv.Code = "INV";
-    inv.MotDePasse2 = "DEMO";
-    options.Utilisateurs = {inv};
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;

@@ -19,6 +19,7 @@
 #include "link/VclClient.h"
 #include "tables/KelJourFerie.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -30,6 +31,21 @@
 using aide_reseau::AttendreQue;
 
 namespace {
+
+// ThreadSanitizer's run-time (clang 14) stops on a check of its own when Qt
+// starts a process (its clone() call).
+const char *const PasDeProcessusSousTsan = "no process is started under ThreadSanitizer";
+
+// Reads what a started process prints until it printed `attendu` (10 s at most).
+bool AttendreSortie(QProcess &processus, std::string_view attendu, std::string &sortie)
+{
+    return AttendreQue(
+        [&] {
+            sortie += processus.readAllStandardOutput().toStdString();
+            return sortie.find(attendu) != std::string::npos;
+        },
+        10000);
+}
 
 // The stream without its 256-byte name, as this program writes a base.
 std::string SansNom(const std::string &flux) { return flux.substr(256); }
@@ -83,6 +99,8 @@ class ChargementDeBout : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (SousThreadSanitizer)
+            GTEST_SKIP() << PasDeProcessusSousTsan;
         RemplirVersionProgramme(VersionProgramme);
         puits_ = DefinirPuitsMessages([this](const DemandeMessage &d) {
             messages_.push_back(d.Texte);
@@ -106,12 +124,7 @@ protected:
         serveur_.start();
         ASSERT_TRUE(serveur_.waitForStarted(10000)) << serveur_.errorString().toStdString();
         std::string sortie;
-        ASSERT_TRUE(AttendreQue(
-            [&] {
-                sortie += serveur_.readAllStandardOutput().toStdString();
-                return sortie.find("udp-port") != std::string::npos;
-            },
-            10000))
+        ASSERT_TRUE(AttendreSortie(serveur_, "udp-port", sortie))
             << "main-server-sim printed: " << sortie << serveur_.readAllStandardError().toStdString();
         // The accounts were read: they do not stay on disk.
         std::filesystem::remove(dossier_ / "comptes.txt");
@@ -215,19 +228,15 @@ bool ProcessusVivant(const std::string &pid)
 // --with-parent, it ends with the process that started it.
 TEST(ServeurSimuleProgramme, EndsWithTheProcessThatStartedIt)
 {
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << PasDeProcessusSousTsan;
     QProcess parent;
     parent.setProgram("/bin/sh");
     parent.setArguments({"-c", "\"$0\" --with-parent & echo pid $!; exec sleep 60", VARENTO_SERVEUR_SIMULE});
     parent.start();
     ASSERT_TRUE(parent.waitForStarted(10000));
     std::string sortie;
-    ASSERT_TRUE(AttendreQue(
-        [&] {
-            sortie += parent.readAllStandardOutput().toStdString();
-            return sortie.find("udp-port") != std::string::npos;
-        },
-        10000))
-        << sortie;
+    ASSERT_TRUE(AttendreSortie(parent, "udp-port", sortie)) << sortie;
     const size_t debut = sortie.find("pid ") + 4;
     const std::string pid = sortie.substr(debut, sortie.find('\n', debut) - debut);
     ASSERT_TRUE(ProcessusVivant(pid));

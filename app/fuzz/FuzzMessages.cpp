@@ -119,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
                                             static_cast<uint32_t>(charge.size()));
         }
     }
+    // Windows closed meanwhile go as the event loop would let them go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     BaseChargee = false;
     LibererToutesTablesBase0();
     LibererRegistreFichiers();
