@@ -427,8 +427,13 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
     std::string tout;
     for (const std::string &l : journal)
         tout += l + "\n";
-    EXPECT_NE(tout.find("(apr\xE8s 20 ms)"), std::string::npos) << tout;
-    EXPECT_NE(tout.find("(apr\xE8s 40 ms)"), std::string::npos) << tout;
+    auto essaisApres = [&journal](const std::string &delai) {
+        return std::count_if(journal.begin(), journal.end(), [&](const std::string &l) {
+            return l.find("(apr\xE8s " + delai + " ms)") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(essaisApres("20"), Redemarrages) << tout;
+    EXPECT_EQ(essaisApres("40"), Redemarrages) << tout;
     EXPECT_EQ(tout.find("demo"), std::string::npos);
     EXPECT_EQ(tout.find("DEMO"), std::string::npos);
     // Memory: 15 more reconnections add less than 2 MiB (about 100 KiB was
