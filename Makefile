@@ -5,13 +5,17 @@
 #               logs in and loads the base (Ctrl+C stops both)
 #   make bench  builds and runs the benchmarks, then measures the HTTP
 #               service against nginx with wrk (installs both when missing)
-#   make fuzz   builds the libFuzzer targets (link, HTTP) with clang and runs
-#               each for FUZZ_SECONDS seconds (not part of make test)
+#   make asan   builds the whole suite with clang under AddressSanitizer and
+#               UndefinedBehaviorSanitizer into build-asan and runs ctest
+#   make tsan   the same under ThreadSanitizer, into build-tsan
+#   make fuzz   builds every libFuzzer target (the folders of FUZZ_DIRS) with
+#               clang, runs each for FUZZ_SECONDS seconds and prints the
+#               executions and crashes of each (not part of make test)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run bench asan tsan fuzz clean
 
 all: build
 
@@ -38,19 +42,31 @@ bench: configure
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@BUILD=$(BUILD) scripts/bench-http
 
-FUZZ_BUILD ?= $(BUILD)-fuzz
-FUZZ_CXX ?= clang++-14
-FUZZ_SECONDS ?= 60
+# The sanitizer builds: the compiler and its run-time libraries come with them.
+SAN_CXX ?= clang++-14
+SAN_CC ?= clang-14
+SAN_PACKAGES ?= clang-14 libclang-rt-14-dev llvm-14
+
+asan tsan:
+	@scripts/install-deps $(SAN_PACKAGES)
+	cmake -S . -B build-$@ -G Ninja -DCMAKE_CXX_COMPILER=$(SAN_CXX) -DCMAKE_C_COMPILER=$(SAN_CC) \
+	    -DVARENTO_SANITISEUR=$(if $(filter asan,$@),address,thread)
+	cmake --build build-$@ -j $(JOBS)
+	cd build-$@ && ctest --output-on-failure -j $(JOBS)
+
+# Fuzzing: each folder of FUZZ_DIRS is a CMake project of libFuzzer targets
+# (executables named fuzz_*; see cmake/Fuzz.cmake). A new folder is one
+# more word here.
+FUZZ_DIRS ?= foundation/fuzz link/fuzz app/fuzz http/fuzz
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
 
 fuzz:
-	cmake -S link/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/fuzz_liaison -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_BUILD)/corpus
-	cmake -S http/fuzz -B $(FUZZ_BUILD)-http -G Ninja -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_BUILD)-http -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD)-http/corpus
-	$(FUZZ_BUILD)-http/fuzz_http -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_BUILD)-http/corpus
+	@scripts/install-deps $(SAN_PACKAGES)
+	@set -e; for d in $(FUZZ_DIRS); do \
+	    cmake -S $$d -B $(FUZZ_BUILD)/$$d -G Ninja -DCMAKE_CXX_COMPILER=$(SAN_CXX) -DCMAKE_C_COMPILER=$(SAN_CC); \
+	    cmake --build $(FUZZ_BUILD)/$$d -j $(JOBS); done
+	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_DIRS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(FUZZ_BUILD)-http
+	rm -rf $(BUILD) build-asan build-tsan $(FUZZ_BUILD)

@@ -4,6 +4,7 @@
 #include "app/EcnProtocole.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
@@ -333,7 +334,8 @@ bool TServeursDirects::Decoder(std::string_view octets, std::string &portUdp, bo
         if (!l.Ok())
             return false;
         table_.Courant() = LireServeurDirect(enregistrement);
-        if (!table_.Inserer())
+        const uint8_t genre = table_.Courant().Genre;
+        if ((genre != GenreServeurDirect && genre != GenreEtablissement) || !table_.Inserer())
             return false;
     }
     return true;
@@ -344,20 +346,28 @@ TServeursDirects::ResultatLecture TServeursDirects::Lire(const std::string &chem
 {
     namespace fs = std::filesystem;
     std::error_code erreur;
-    if (!fs::exists(chemin, erreur))
+    ecritureInterdite_ = false;
+    if (!fs::exists(fs::symlink_status(chemin, erreur)))
         return FichierAbsent;
     std::string octets;
-    if (LireFichier(chemin, octets) && Decoder(octets, portUdp, portUdpLu))
+    const bool lu = fs::is_regular_file(chemin, erreur) && LireFichier(chemin, octets);
+    if (lu && Decoder(octets, portUdp, portUdpLu))
         return FichierLu;
-    // Kept aside for a look, out of the way of the next write.
-    fs::rename(chemin, chemin + ".bad", erreur);
-    if (erreur)
-        fs::remove(chemin, erreur);
+    // Kept aside for a look before the next write replaces it.
+    const std::string copie = lu ? GarderCopieFichier(chemin, octets) : std::string();
+    ecritureInterdite_ = copie.empty();
+    Journaliser("\"" + chemin + "\" endommag\xE9 (" + std::to_string(table_.Nombre()) + " serveurs lus avant le dommage) : " +
+                (copie.empty() ? std::string("aucune copie possible, le fichier ne sera pas r\xE9\xE9" "crit")
+                               : "copie gard\xE9" "e dans \"" + copie + "\""));
     return FichierEndommage;
 }
 
 bool TServeursDirects::Ecrire(const std::string &chemin, const std::string &portUdp)
 {
+    if (ecritureInterdite_) {
+        Journaliser("\"" + chemin + "\" non r\xE9\xE9" "crit : le fichier endommag\xE9 n'a pas pu \xEAtre gard\xE9");
+        return false;
+    }
     return EcrireFichierSur(chemin, Encoder(portUdp));
 }
 

@@ -134,12 +134,15 @@ public:
     std::string Encoder(const std::string &portUdp);
     // Reads the bytes of a file into a fresh table; the UDP port is set
     // (portUdpLu) only from a file with the marker. False on damage (bytes
-    // missing, a record refused): the records read before stay.
+    // missing, a record of an unknown kind or refused): the records read
+    // before stay.
     bool Decoder(std::string_view octets, std::string &portUdp, bool &portUdpLu);
 
     enum ResultatLecture { FichierAbsent, FichierLu, FichierEndommage };
-    // Reads the file at this path. A damaged file is renamed with ".bad"
-    // appended (removed when that fails).
+    // Reads the file at this path. A damaged file writes a journal line and
+    // is copied aside under a name of its own (GarderCopieFichier); it is
+    // replaced at the next write. When it cannot be read or copied, it is
+    // never written over (Ecrire answers False).
     ResultatLecture Lire(const std::string &chemin, std::string &portUdp, bool &portUdpLu);
     // Writes the file through a temporary file and a rename; False on failure.
     bool Ecrire(const std::string &chemin, const std::string &portUdp);
@@ -154,6 +157,7 @@ public:
 
 private:
     TableTypee<ServeurDirect> table_;
+    bool ecritureInterdite_ = false; // a damaged file that could not be kept aside
 };
 
 // "Client.cfg" of the program directory.

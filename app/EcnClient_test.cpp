@@ -3,6 +3,7 @@
 #include "app/AideTestsEcrans.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 using aide_ecrans::DansSaisie;
 using aide_ecrans::PuitsEnregistreur;
@@ -145,7 +147,7 @@ struct AvecRepertoire : ::testing::Test {
 
 using ClientCfgFichier = AvecRepertoire;
 
-TEST_F(ClientCfgFichier, ADamagedFileIsKeptAsBadWithTheRecordsReadBeforeTheDamage)
+TEST_F(ClientCfgFichier, ADamagedFileIsJournalledAndKeptAsideWithTheRecordsReadBeforeTheDamage)
 {
     namespace fs = std::filesystem;
     struct Cas {
@@ -154,6 +156,11 @@ TEST_F(ClientCfgFichier, ADamagedFileIsKeptAsBadWithTheRecordsReadBeforeTheDamag
         uint32_t gardes;
     };
     const std::string deux = RecordsTypes.substr(0, 152);
+    std::string inconnu = RecordsTypes.substr(0, 76);
+    inconnu[0] = 7; // neither a direct server nor an establishment entry
+    std::string hasard = Entete(0, "55001", 8);
+    for (int i = 0; hasard.size() < 631; ++i)
+        hasard += static_cast<char>((i * 37 + 5) % 256);
     const Cas cas[] = {
         {"a record missing", Entete(0, "55001", 3) + deux, 2},
         {"a record cut short", Entete(0, "55001", 2) + deux.substr(0, 140), 1},
@@ -162,20 +169,50 @@ TEST_F(ClientCfgFichier, ADamagedFileIsKeptAsBadWithTheRecordsReadBeforeTheDamag
         {"a server twice", Entete(0, "55001", 3) + deux + deux.substr(0, 76), 2},
         {"an establishment entry twice", Entete(0, "55001", 2) + RecordsTypes.substr(152, 76) +
                                              RecordsTypes.substr(152, 76), 1},
+        {"a record of an unknown kind", Entete(0, "55001", 3) + deux + inconnu, 2},
+        {"random records", hasard, 0},
     };
+    std::vector<std::string> journal;
+    const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+    std::set<std::string> copies;
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
+        journal.clear();
         ASSERT_TRUE(EcrireFichierSur(CheminClientCfg(), c.octets));
         TServeursDirects s;
         std::string port = "55000";
         bool portLu = false;
         EXPECT_EQ(s.Lire(CheminClientCfg(), port, portLu), TServeursDirects::FichierEndommage);
         EXPECT_EQ(s.Nombre(), c.gardes);
-        EXPECT_FALSE(fs::exists(CheminClientCfg()));
+        ASSERT_EQ(journal.size(), 1u);
+        const size_t debut = journal[0].find("Client.cfg.bad");
+        ASSERT_NE(debut, std::string::npos) << journal[0];
+        const std::string copie = repertoire->Chemin() + journal[0].substr(debut, journal[0].find('"', debut) - debut);
+        EXPECT_TRUE(copies.insert(copie).second) << "each damage keeps a copy of its own: " << copie;
         std::string garde;
-        ASSERT_TRUE(LireFichier(CheminClientCfg() + ".bad", garde));
+        ASSERT_TRUE(LireFichier(copie, garde));
         EXPECT_EQ(garde, c.octets);
+        // The damaged file stays until the next write replaces it.
+        ASSERT_TRUE(fs::exists(CheminClientCfg()));
+        EXPECT_TRUE(s.Ecrire(CheminClientCfg(), "55000"));
+        TServeursDirects relu;
+        EXPECT_EQ(relu.Lire(CheminClientCfg(), port, portLu), TServeursDirects::FichierLu);
+        EXPECT_EQ(relu.Nombre(), c.gardes);
     }
+
+    // A damaged file that cannot even be read is never written over.
+    journal.clear();
+    fs::remove(CheminClientCfg());
+    fs::create_directory(CheminClientCfg());
+    TServeursDirects illisible;
+    std::string portIllisible;
+    bool portIllisibleLu = false;
+    EXPECT_EQ(illisible.Lire(CheminClientCfg(), portIllisible, portIllisibleLu), TServeursDirects::FichierEndommage);
+    EXPECT_FALSE(illisible.Ecrire(CheminClientCfg(), "55000"));
+    EXPECT_TRUE(fs::is_directory(CheminClientCfg()));
+    EXPECT_EQ(journal.size(), 2u);
+    fs::remove(CheminClientCfg());
+    DefinirPuitsJournal(puits);
 
     // Through the screen: the client component's ports go back to their defaults.
     ASSERT_TRUE(EcrireFichierSur(CheminClientCfg(), Entete(0, "55009", 9) + deux));

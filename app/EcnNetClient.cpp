@@ -107,6 +107,7 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     Client.SurLireStream = [this](TFlux &flux, uint8_t genre, const std::string &) {
         return ClientSurLireStream(flux, genre);
     };
+    Client.SurStreamRefuse = [this](uint8_t genre) { ClientSurStreamRefuse(genre); };
     Client.ExecuterRequete = [this](TCommunicationTcp &, int32_t, uint32_t code, uint32_t parametre,
                                     const uint8_t *arguments, uint32_t taille) {
         ClientExecuterRequete(code, parametre, arguments, taille);
@@ -380,6 +381,19 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
         champs_.DefinirEtapeConnexion(11);
     }
     return true;
+}
+
+void TFicheNetClient::ClientSurStreamRefuse(uint8_t genre)
+{
+    if (destruction_ || (genre != StreamBase && genre != StreamInfosUtilisateur))
+        return;
+    FermerProgression();
+    Journaliser(genre == StreamBase
+                    ? "Base refus\xE9" "e : flux refus\xE9 par le serveur principal ou illisible"
+                    : "Informations de l'utilisateur refus\xE9" "es : flux refus\xE9 par le serveur principal ou "
+                      "illisible");
+    LibererToutesTablesBase0();
+    ReprendreConnexion();
 }
 
 // ---------------------------------------------------------------- pushed requests

@@ -106,6 +106,10 @@ public:
     void ClientSurReponseLogin(int32_t connexion, int32_t aIdentEtendu, uint8_t aStatut, uint8_t aResultat);
     void ClientSurProgressionStream(uint8_t genre, int32_t position, int32_t taille);
     bool ClientSurLireStream(TFlux &flux, uint8_t genre);
+    // A stream refused by the main server, or one that could not be taken
+    // (a bad size or block, a content that does not decompress): journalled,
+    // and back to the login screen as for a base that cannot be read.
+    void ClientSurStreamRefuse(uint8_t genre);
     void ClientExecuterRequete(uint32_t code, uint32_t parametre, const uint8_t *arguments, uint32_t taille);
     void ClientSurChangementModeExclusif(bool modeExclusif, uint8_t genreProc, int32_t identConnexion, bool valider,
                                          uint8_t action, int32_t identDemandeur, const std::string &infosDemandeur);

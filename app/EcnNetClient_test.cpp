@@ -514,4 +514,30 @@ TEST_F(NetClient, AnIncompatibleBaseReturnsToTheLoginScreen)
     EXPECT_FALSE(module->LoginReussi());
 }
 
+TEST_F(NetClient, ARefusedOrUnreadableStreamReturnsToTheLoginScreen)
+{
+    for (uint8_t genre : {StreamBase, StreamInfosUtilisateur}) {
+        Loguer();
+        if (genre == StreamInfosUtilisateur) {
+            TFluxMemoire base(FluxBaseDeTest("Coll\xE8ge des Tilleuls"));
+            ASSERT_TRUE(module->ClientSurLireStream(base, StreamBase));
+            ASSERT_TRUE(BaseChargee);
+        }
+        client.Deconnexions.clear();
+        champs.Etapes.clear();
+        journal.clear();
+        module->ClientSurStreamRefuse(genre);
+        EXPECT_FALSE(BaseChargee) << int(genre);
+        ASSERT_EQ(journal.size(), 1u) << int(genre);
+        EXPECT_NE(journal[0].find("refus\xE9"), std::string::npos) << journal[0];
+        EXPECT_EQ(client.Deconnexions, std::vector<int32_t>{0}) << int(genre);
+        EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{5}) << int(genre);
+        EXPECT_FALSE(module->LoginReussi());
+    }
+    // Another kind of stream is none of the module's business.
+    journal.clear();
+    module->ClientSurStreamRefuse(3);
+    EXPECT_TRUE(journal.empty());
+}
+
 } // namespace

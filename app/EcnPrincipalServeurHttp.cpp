@@ -6,7 +6,9 @@
 #include "app/EcnProgression.h"
 #include "app/NetUser.h"
 #include "base/FluxBase.h"
+#include "foundation/Horloge.h"
 #include "foundation/Journal.h"
+#include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
 #include "http/KelParametreServeurHTTP.h"
@@ -21,11 +23,23 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 TFicheServeurHttp *FicheServeurHttp = nullptr;
 
 namespace {
+
+constexpr double MillisecondesParJour = 86400000.0;
+
+// A client setting read as a whole number (the default when absent or not a number).
+int64_t ValeurClientEntiere(const std::string &nom, int64_t defaut)
+{
+    std::string texte;
+    LireValeurClient(nom, texte);
+    int64_t valeur = 0;
+    return TexteVersEntier(texte, valeur) ? valeur : defaut;
+}
 
 void Etiquette(QLabel *label, int hauteur, int taillePolice, const QColor &couleur, const std::string &texte)
 {
@@ -170,8 +184,36 @@ bool TFicheServeurHttp::DemarrerSansOperateur(DemarrageSansOperateur demarrage)
     }
     demarrage_ = std::move(demarrage);
     sansOperateur_ = true;
+    motDePasseDonne_ = false;
+    delaiReconnexionInitial_ = std::clamp(ValeurClientEntiere("Reconnexion Delai Initial", DelaiReconnexionInitialDefautMs),
+                                          DelaiReconnexionMinimumMs, DelaiReconnexionPlafondMs);
+    delaiReconnexionMaximal_ = std::clamp(ValeurClientEntiere("Reconnexion Delai Maximal", DelaiReconnexionMaximalDefautMs),
+                                          delaiReconnexionInitial_, DelaiReconnexionPlafondMs);
+    delaiReconnexion_ = delaiReconnexionInitial_;
+    essaisReconnexion_ = 0;
     Journaliser("D\xE9marrage sans op\xE9rateur : serveur principal " + AdresseServeur + " port " + PortServeur);
     return true;
+}
+
+void TFicheServeurHttp::ProgrammerReconnexion()
+{
+    int64_t delai = delaiReconnexion_;
+    // While the main server refuses this address, no try before its time.
+    if (FicheNetClient != nullptr) {
+        const double refus = (FicheNetClient->ReconnexionPasAvant - HorlogeCourante().Maintenant()) * MillisecondesParJour;
+        if (refus > static_cast<double>(delai))
+            delai = static_cast<int64_t>(std::min(refus, static_cast<double>(DelaiReconnexionPlafondMs)));
+    }
+    delaiReconnexion_ = std::min(delaiReconnexion_ * 2, delaiReconnexionMaximal_);
+    reconnexion_.Demarrer(delai, false, [this, delai] {
+        if (!sansOperateur_ || etape_ != 1)
+            return; // an operator chose a server meanwhile
+        ++essaisReconnexion_;
+        Journaliser("D\xE9marrage sans op\xE9rateur : essai " + std::to_string(essaisReconnexion_) +
+                    " de reconnexion au serveur principal " + AdresseServeur + " port " + PortServeur + " (apr\xE8s " +
+                    std::to_string(delai) + " ms)");
+        DefinirEtapeConnexion(2);
+    });
 }
 
 void TFicheServeurHttp::Idle()
@@ -188,8 +230,12 @@ void TFicheServeurHttp::Idle()
         MontrerEcranConnexionSeul();
         if (client != nullptr)
             client->CommunicationTcp().Desactiver(MDA_Silencieux, false);
+        if (sansOperateur_)
+            ProgrammerReconnexion();
         break;
     case 2:
+        reconnexion_.Arreter();
+        motDePasseDonne_ = false; // a new link: the password is given again
         TChampsConnexion::DefinirEtapeConnexion(3);
         AfficherEtatServeur();
         MontrerEcranConnexionSeul();
@@ -204,11 +250,10 @@ void TFicheServeurHttp::Idle()
             EcranClient->hide();
         if (EcranIdentification == nullptr)
             break;
-        if (sansOperateur_) {
-            // Once: a refused password brings the login screen back.
-            sansOperateur_ = false;
+        if (sansOperateur_ && !motDePasseDonne_) {
+            // Once per link: a refused password brings the login screen back.
+            motDePasseDonne_ = true;
             EcranIdentification->ValiderMotDePasse(demarrage_.MotDePasse);
-            EffacerTexte(demarrage_.MotDePasse);
             if (demarrage_.AvecCodeUtilisateur)
                 CodeUtilisateur = demarrage_.CodeUtilisateur;
             NomUtilisateur = demarrage_.NomUtilisateur;
@@ -240,6 +285,8 @@ void TFicheServeurHttp::Idle()
             client->DemanderStream(StreamBase);
         break;
     case 11:
+        delaiReconnexion_ = delaiReconnexionInitial_; // the link is good again
+        essaisReconnexion_ = 0;
         TChampsConnexion::DefinirEtapeConnexion(14);
         AfficherEtatServeur();
         MontrerPrincipaleSeule();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "app/ChampsConnexion.h"
+#include "foundation/Minuteries.h"
 #include "http/KelPrincipalServeurHttp.h"
 
 #include <QWidget>
@@ -34,16 +35,26 @@ class QLabel;
 class QPushButton;
 
 // The unattended start: the main server and the login password given on
-// the command line, used once in place of the connection and login
-// screens.
+// the command line, used in place of the connection and login screens.
+// When the link is lost, the program connects again by itself after a
+// delay that doubles at each try, from the client settings "Reconnexion
+// Delai Initial" to "Reconnexion Delai Maximal" (milliseconds), for as
+// long as it runs; each try writes a journal line. The password stays in
+// memory only, and is wiped when the main window goes.
 struct DemarrageSansOperateur {
     std::string Adresse;
     std::string Port;
-    std::string MotDePasse;       // wiped once handed over
+    std::string MotDePasse;
     bool AvecCodeUtilisateur = false;
     std::string CodeUtilisateur;  // in place of "INV" when given
     std::string NomUtilisateur;   // the user name text of the login (empty by default)
 };
+
+// Delays of the unattended reconnection, in milliseconds: defaults and bounds.
+constexpr int64_t DelaiReconnexionInitialDefautMs = 5000;
+constexpr int64_t DelaiReconnexionMaximalDefautMs = 300000;
+constexpr int64_t DelaiReconnexionMinimumMs = 10;
+constexpr int64_t DelaiReconnexionPlafondMs = 3600000;
 
 class TFicheServeurHttp : public QWidget, public TChampsConnexion {
 public:
@@ -63,9 +74,12 @@ public:
     void Idle();
 
     // The unattended start: the server is chosen at once (step 2), the
-    // password is given at the first login step. False when the address is
-    // not an IPv4 text (nothing is then started).
+    // password is given at the first login step of each link (a refused
+    // one brings the login screen). False when the address is not an IPv4
+    // text (nothing is then started).
     bool DemarrerSansOperateur(DemarrageSansOperateur demarrage);
+    // The delay before the next unattended reconnection, in milliseconds.
+    int64_t DelaiReconnexion() const { return delaiReconnexion_; }
 
     // The web service (the link calls Activation when a base is loaded).
     void ActiverServiceWeb(bool force, bool actif) override;
@@ -100,11 +114,20 @@ private:
     // The connection screen shown, the main window and the login screen hidden.
     void MontrerEcranConnexionSeul();
 
+    // Unattended: the next try to connect, after the delay in force.
+    void ProgrammerReconnexion();
+
     std::unique_ptr<TPrincipalServeurHttp> serveur_;
     bool idleInstalle_ = false;
     bool passeProgrammee_ = false;
     bool sansOperateur_ = false;
     DemarrageSansOperateur demarrage_;
+    bool motDePasseDonne_ = false; // on the current link
+    TMinuterie reconnexion_;
+    int64_t delaiReconnexionInitial_ = DelaiReconnexionInitialDefautMs;
+    int64_t delaiReconnexionMaximal_ = DelaiReconnexionMaximalDefautMs;
+    int64_t delaiReconnexion_ = DelaiReconnexionInitialDefautMs;
+    uint32_t essaisReconnexion_ = 0;
 };
 
 // The main window while it exists, nullptr otherwise.

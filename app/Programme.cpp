@@ -146,9 +146,16 @@ EnvironnementProgramme EnvironnementParDefaut()
 
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement)
 {
-    // The start-up of the units.
-    if (!ChargerTraductions(false, true))
+    // The start-up of the units. The translation file must hold every key
+    // the program looks up (a file without them would leave blank messages
+    // and journal lines).
+    ExigerTraductions({
+#include "ClesTraduction.inc"
+    });
+    if (!ChargerTraductions(false, true)) {
+        LibererTraductions();
         return 1;
+    }
     InscrireUnitesTables();
     ReinitialiserParametresBase();
     DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>());
@@ -199,7 +206,11 @@ Unattended start (all of the first three options, or none):
 
 The program connects, logs in and loads the base by itself; its journal
 (on the standard error) tells each step. If the password is refused, the
-login screen is shown.
+login screen is shown. When the link to the main server is lost, the
+program connects again by itself, for as long as it runs, waiting between
+tries a delay that doubles from "Reconnexion Delai Initial" (default 5000)
+to "Reconnexion Delai Maximal" (default 300000), in milliseconds, two values
+of the client section of orvelle.ini; the password is kept in memory only.
 )";
 }
 

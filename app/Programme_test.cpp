@@ -19,6 +19,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
 #include "tools/ServeurSimule.h"
 #include "widgets/VclDialogue.h"
@@ -27,8 +28,12 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,6 +58,14 @@ public:
     void InstallerIdle() override { Appels.push_back("idle"); }
     void RetirerIdle() override { Appels.push_back("sans idle"); }
 };
+
+// The translation file delivered beside the programs.
+std::string Livre()
+{
+    std::string livre;
+    EXPECT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
+    return livre;
+}
 
 struct Demarrage : ::testing::Test {
     RepertoireTemporaire repertoire{true};
@@ -94,7 +107,7 @@ struct Demarrage : ::testing::Test {
 
 TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutDownInReverse)
 {
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     CrochetsParametres.EstJourFerie = nullptr;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
@@ -114,20 +127,61 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
 
 TEST_F(Demarrage, ASecondCopyCreatesNoScreen)
 {
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "KELT70FR\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(true, fabrique.Appels)), 0);
     EXPECT_EQ(fabrique.Appels, std::vector<std::string>{"instance VARENTO.net"});
 }
 
-TEST_F(Demarrage, AMissingTranslationFileStopsTheProgram)
+TEST_F(Demarrage, AMissingOrIncompleteTranslationFileStopsTheProgram)
 {
-    FabriqueFactice fabrique;
-    EXPECT_NE(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 0);
-    EXPECT_TRUE(fabrique.Appels.empty());
-    EXPECT_EQ(arrets.size(), 1u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("KELT70FR"), std::string::npos);
+    const std::string livre = Livre();
+    const size_t finEntete = livre.find('\n') + 1;
+    // The delivered file without the pair of one key the program uses.
+    const std::string cle = "\nEcnNetClientVersionClientIncompatibles\n";
+    const size_t debutCle = livre.find(cle);
+    ASSERT_NE(debutCle, std::string::npos);
+    const size_t finTexte = livre.find('\n', debutCle + cle.size());
+    std::string aleatoire;
+    for (int i = 0; i < 4096; ++i)
+        aleatoire += static_cast<char>((i * 131 + 7) % 256);
+    struct Cas {
+        const char *nom;
+        std::optional<std::string> fichier;
+        const char *raison; // in the journal line
+    };
+    const Cas cas[] = {
+        {"missing", std::nullopt, nullptr},
+        {"empty", std::string(), "premi\xE8re ligne"},
+        {"random bytes", aleatoire, "premi\xE8re ligne"},
+        {"no header line", livre.substr(finEntete), "premi\xE8re ligne"},
+        {"a key missing", livre.substr(0, debutCle) + livre.substr(finTexte), "1 cl\xE9(s) absente(s)"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::filesystem::remove(repertoire / "KELT70FR");
+        if (c.fichier)
+            ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", *c.fichier));
+        messages.clear();
+        arrets.clear();
+        std::vector<std::string> journal;
+        const PuitsJournal puitsJournal = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+        FabriqueFactice fabrique;
+        EXPECT_NE(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 0);
+        DefinirPuitsJournal(puitsJournal);
+        EXPECT_TRUE(fabrique.Appels.empty());
+        EXPECT_EQ(arrets.size(), 1u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("KELT70FR"), std::string::npos);
+        EXPECT_NE(messages[0].find("incompl\xE8te"), std::string::npos);
+        if (c.raison != nullptr) {
+            ASSERT_EQ(journal.size(), 1u);
+            EXPECT_NE(journal[0].find(c.raison), std::string::npos) << journal[0];
+        }
+    }
+    // The demands end with the program: a unit may load any file again.
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", "en-tete\n"));
+    EXPECT_TRUE(ChargerTraductions(true, false));
 }
 
 // ---------------------------------------------------------------- command line
@@ -216,28 +270,34 @@ public:
     bool ClientDonneAuPremierEcran = false;
 };
 
-TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
+// The program directory of a whole-program test: the delivered translation
+// file and the demo base, which the simulated main server serves to the
+// account INV (password DEMO).
+OptionsServeurSimule PreparerDemo(const RepertoireTemporaire &repertoire, ResumeBaseDemo *demo = nullptr)
 {
-    RepertoireTemporaire repertoire(true);
-    std::string livre;
-    ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     LibererTraductions();
-    // The web service starts by itself once the base is loaded, on a port of the system's choice.
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
-                                                                 "Port\tstring\t7.0.0.0\t0\n"));
-    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
-    ResumeBaseDemo demo;
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), &demo)));
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), demo)));
     LibererToutesTablesBase0();
     LibererRegistreFichiers();
-
     OptionsServeurSimule options;
     options.FichierBase = repertoire / "demo.base";
     UtilisateurSimule inv;
     inv.Code = "INV";
     inv.MotDePasse2 = "DEMO";
     options.Utilisateurs = {inv};
+    return options;
+}
+
+TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
+{
+    RepertoireTemporaire repertoire(true);
+    ResumeBaseDemo demo;
+    const OptionsServeurSimule options = PreparerDemo(repertoire, &demo);
+    // The web service starts by itself once the base is loaded, on a port of the system's choice.
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
@@ -307,6 +367,106 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     EXPECT_EQ(FicheNetClient, nullptr);
     EXPECT_EQ(EcranClient, nullptr);
     EXPECT_FALSE(BaseChargee);
+}
+
+
+// Resident memory of this process, in bytes.
+size_t MemoireResidente()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t taille = 0, residente = 0;
+    if (!(statm >> taille >> residente))
+        return 0;
+    return residente * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Unattended, the program comes back to "base ready" by itself each time the
+// main server is stopped and started again, trying again meanwhile with a
+// growing delay, and its memory does not grow from one reconnection to the next.
+TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesBack)
+{
+    constexpr int Redemarrages = 20;
+    RepertoireTemporaire repertoire(true);
+    OptionsServeurSimule options = PreparerDemo(repertoire);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
+                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    options.PortTcp = serveur.PortTcp(); // the same port at every start
+
+    std::vector<std::string> journal;
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    auto essais = [&journal] {
+        return std::count_if(journal.begin(), journal.end(),
+                             [](const std::string &l) { return l.find("de reconnexion au serveur") != std::string::npos; });
+    };
+
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    int retours = 0;
+    bool essaisEchoues = true;
+    size_t memoireApres5 = 0, memoireFin = 0;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14; };
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 1;
+        for (int i = 0; i < Redemarrages; ++i) {
+            serveur.Arreter();
+            if (!aide_reseau::AttendreQue([&] { return !prete(); }, 10000))
+                return 2;
+            // Two tries fail while the main server is away, then it comes back.
+            const auto avant = essais();
+            essaisEchoues = essaisEchoues && aide_reseau::AttendreQue([&] { return essais() >= avant + 2; }, 10000);
+            std::string e;
+            if (!serveur.Demarrer(options, &e))
+                return 3;
+            if (!aide_reseau::AttendreQue(prete, 15000))
+                return 4;
+            ++retours;
+            if (i == 4)
+                memoireApres5 = MemoireResidente();
+        }
+        memoireFin = MemoireResidente();
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_EQ(retours, Redemarrages);
+    EXPECT_TRUE(essaisEchoues);
+    // The delay doubles from one try to the next up to its ceiling, and
+    // starts again from the first once the base is ready.
+    std::string tout;
+    for (const std::string &l : journal)
+        tout += l + "\n";
+    auto essaisApres = [&journal](const std::string &delai) {
+        return std::count_if(journal.begin(), journal.end(), [&](const std::string &l) {
+            return l.find("(apr\xE8s " + delai + " ms)") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(essaisApres("20"), Redemarrages) << tout;
+    EXPECT_EQ(essaisApres("40"), Redemarrages) << tout;
+    EXPECT_EQ(tout.find("demo"), std::string::npos);
+    EXPECT_EQ(tout.find("DEMO"), std::string::npos);
+    // Memory: 15 more reconnections add less than 2 MiB (about 100 KiB was
+    // measured; a leak of one base or one link per reconnection shows more).
+    // Under a sanitizer, freed memory is held back on purpose (and leaks are
+    // the sanitizer's own check).
+    ASSERT_GT(memoireApres5, 0u);
+    if (!SousSanitiseur)
+        EXPECT_LT(memoireFin, memoireApres5 + 2u * 1024 * 1024)
+            << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
+    for (const DefautProtocole &d : serveur.Defauts())
+        ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
 }
 
 } // namespace

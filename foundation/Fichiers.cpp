@@ -216,6 +216,25 @@ bool CreerArborescence(const std::string &chemin)
     return std::filesystem::is_directory(p, erreur);
 }
 
+namespace {
+
+// Writes every byte (an interrupted write is retried).
+bool EcrireTout(int fd, std::string_view octets)
+{
+    size_t ecrits = 0;
+    while (ecrits < octets.size()) {
+        const ssize_t k = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        ecrits += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+} // namespace
+
 bool LireFichier(const std::string &chemin, std::string &contenu)
 {
     contenu.clear();
@@ -234,19 +253,33 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
     int fd = ::mkostemp(temporaire.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    size_t ecrits = 0;
-    while (ecrits < contenu.size()) {
-        ssize_t k = ::write(fd, contenu.data() + ecrits, contenu.size() - ecrits);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            break;
-        ecrits += static_cast<size_t>(k);
-    }
-    bool ok = ecrits == contenu.size() && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
+    bool ok = EcrireTout(fd, contenu) && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(temporaire.c_str(), chemin.c_str()) == 0)
         return true;
     std::remove(temporaire.c_str());
     return false;
+}
+
+std::string GarderCopieFichier(const std::string &chemin, std::string_view octets)
+{
+    constexpr int NombreMaximalCopies = 1000;
+    for (int n = 0; n < NombreMaximalCopies; ++n) {
+        const std::string copie = chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const int fd = ::open(copie.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return std::string();
+            std::string existante;
+            if (LireFichier(copie, existante) && existante == octets)
+                return copie; // the same damage was kept already
+            continue;
+        }
+        const bool ok = EcrireTout(fd, octets) && ::fsync(fd) == 0;
+        if (::close(fd) == 0 && ok)
+            return copie;
+        std::remove(copie.c_str());
+        return std::string();
+    }
+    return std::string();
 }

@@ -93,3 +93,9 @@ bool LireFichier(const std::string &chemin, std::string &contenu);
 // Writes through a temporary file in the same directory and a rename, so
 // that a reader never sees half a file; `droits` are the new file's mode.
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits = 0644);
+// Keeps the bytes of a damaged file beside it, under the first free name
+// of chemin + ".bad", ".bad.1", ".bad.2" ... (created exclusively, never
+// through a link, mode 0600), before the file is replaced. When one of
+// those copies already holds exactly these bytes, nothing is written and
+// its name is answered. Answers the copy's name, empty on failure.
+std::string GarderCopieFichier(const std::string &chemin, std::string_view octets);

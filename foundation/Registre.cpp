@@ -2,9 +2,11 @@
 
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
 
 #include <charconv>
+#include <filesystem>
 
 std::string CleRegistreBase;
 int32_t NombreBasesMemorisees = 5;
@@ -12,6 +14,7 @@ int32_t NombreBasesMemorisees = 5;
 namespace {
 
 constexpr int32_t NombreBasesMemoriseesParDefaut = 5;
+constexpr std::string_view MarqueUtf8 = "\xEF\xBB\xBF";
 
 std::unique_ptr<TRegistre> &Objet()
 {
@@ -60,54 +63,105 @@ TRegistre::Section *TRegistre::TrouverSection(const std::string &nom)
     return nullptr;
 }
 
+void TRegistre::NoterAnomalie(const std::string &anomalie)
+{
+    if (anomalies_.find(anomalie) != std::string::npos)
+        return;
+    anomalies_ += (anomalies_.empty() ? "" : ", ") + anomalie;
+}
+
 void TRegistre::Charger()
 {
-    std::string contenu;
-    if (!LireFichier(chemin_, contenu))
+    namespace fs = std::filesystem;
+    std::error_code erreur;
+    const fs::file_status etat = fs::symlink_status(chemin_, erreur);
+    if (erreur || etat.type() == fs::file_type::not_found)
+        return; // no file: an empty one, read cleanly
+    if (etat.type() == fs::file_type::symlink)
+        NoterAnomalie("lien symbolique");
+    // Only a regular file is read (a pipe or a device could block or never end).
+    if (fs::status(chemin_, erreur).type() != fs::file_type::regular || !LireFichier(chemin_, lu_)) {
+        lectureImpossible_ = true;
+        copieGardee_ = false;
+        NoterAnomalie("illisible");
         return;
-    Section *courante = nullptr;
+    }
+    std::string_view contenu = lu_;
+    if (contenu.substr(0, MarqueUtf8.size()) == MarqueUtf8) {
+        NoterAnomalie("marque d'ordre des octets");
+        contenu.remove_prefix(MarqueUtf8.size());
+    }
     size_t position = 0;
     while (position < contenu.size()) {
         size_t fin = contenu.find('\n', position);
-        if (fin == std::string::npos)
+        if (fin == std::string_view::npos)
             fin = contenu.size();
-        std::string ligne = SansBlancsAutour(std::string_view(contenu).substr(position, fin - position));
+        lignes_.emplace_back(contenu.substr(position, fin - position));
         position = fin + 1;
+    }
+    Analyser(true);
+    copieGardee_ = anomalies_.empty();
+    if (copieGardee_)
+        std::string().swap(lu_);
+}
+
+void TRegistre::Analyser(bool noterAnomalies)
+{
+    sections_.clear();
+    Section *courante = nullptr;
+    for (size_t i = 0; i < lignes_.size(); ++i) {
+        std::string ligne = SansBlancsAutour(lignes_[i]);
         if (!ligne.empty() && ligne.back() == '\r')
             ligne = SansBlancsAutour(std::string_view(ligne).substr(0, ligne.size() - 1));
-        if (ligne.empty() || ligne[0] == ';' || ligne[0] == '#')
+        if (ligne.empty())
             continue;
         if (ligne.front() == '[' && ligne.back() == ']') {
             std::string nom = ligne.substr(1, ligne.size() - 2);
             courante = TrouverSection(nom);
             if (courante == nullptr) {
-                sections_.push_back({nom, {}});
+                sections_.push_back({nom, {}, i});
                 courante = &sections_.back();
             }
+            courante->Derniere = i;
             continue;
         }
-        size_t egal = ligne.find('=');
-        if (courante == nullptr || egal == std::string::npos)
+        if (courante != nullptr)
+            courante->Derniere = i; // a new value of the section goes after it
+        if (ligne[0] == ';' || ligne[0] == '#')
             continue;
+        const size_t egal = ligne.find('=');
+        if (courante == nullptr || egal == std::string::npos) {
+            if (noterAnomalies)
+                NoterAnomalie(courante == nullptr ? "ligne hors section" : "ligne sans \"=\"");
+            continue; // kept as it is
+        }
         std::string nom = SansBlancsAutour(std::string_view(ligne).substr(0, egal));
         bool present = false;
-        for (const auto &v : courante->Valeurs)
-            present = present || TextesEgauxSansCasse(v.first, nom);
+        for (const Valeur &v : courante->Valeurs)
+            present = present || TextesEgauxSansCasse(v.Nom, nom);
         if (!present) // the first occurrence of a name is the one in force
-            courante->Valeurs.emplace_back(nom, SansBlancsAutour(std::string_view(ligne).substr(egal + 1)));
+            courante->Valeurs.push_back({nom, SansBlancsAutour(std::string_view(ligne).substr(egal + 1)), i});
     }
 }
 
-bool TRegistre::Enregistrer() const
+bool TRegistre::Enregistrer()
 {
-    std::string contenu;
-    for (const Section &s : sections_) {
-        if (!contenu.empty())
-            contenu += '\n';
-        contenu += "[" + s.Nom + "]\n";
-        for (const auto &[nom, valeur] : s.Valeurs)
-            contenu += nom + "=" + valeur + "\n";
+    if (!copieGardee_) {
+        // The file as it was read goes aside before it is rewritten.
+        const std::string copie = lectureImpossible_ ? std::string() : GarderCopieFichier(chemin_, lu_);
+        if (copie.empty()) {
+            Journaliser("\"" + chemin_ + "\" (" + anomalies_ +
+                        ") : aucune copie possible, le fichier n'est pas r\xE9\xE9" "crit");
+            return false;
+        }
+        Journaliser("\"" + chemin_ + "\" (" + anomalies_ + ") : copie gard\xE9" "e dans \"" + copie +
+                    "\" avant r\xE9\xE9" "criture");
+        copieGardee_ = true;
+        std::string().swap(lu_);
     }
+    std::string contenu;
+    for (const std::string &ligne : lignes_)
+        contenu += ligne + "\n";
     return EcrireFichierSur(chemin_, contenu, 0600);
 }
 
@@ -116,19 +170,28 @@ bool TRegistre::EcrireChaineRegistre(const std::string &section, const std::stri
     const std::string nomSection = SurUneLigne(section), nomValeur = SurUneLigne(nom);
     Section *s = TrouverSection(nomSection);
     if (s == nullptr) {
-        sections_.push_back({nomSection, {}});
-        s = &sections_.back();
-    }
-    bool trouve = false;
-    for (auto &v : s->Valeurs) {
-        if (TextesEgauxSansCasse(v.first, nomValeur)) {
-            v.second = SurUneLigne(valeur);
-            trouve = true;
-            break;
+        if (!lignes_.empty() && !SansBlancsAutour(lignes_.back()).empty())
+            lignes_.emplace_back();
+        lignes_.push_back("[" + nomSection + "]");
+        lignes_.push_back(nomValeur + "=" + SurUneLigne(valeur));
+    } else {
+        Valeur *v = nullptr;
+        for (Valeur &candidate : s->Valeurs) {
+            if (TextesEgauxSansCasse(candidate.Nom, nomValeur)) {
+                v = &candidate;
+                break;
+            }
+        }
+        if (v != nullptr) {
+            // The line keeps its CR when the file has them.
+            const bool cr = !lignes_[v->Ligne].empty() && lignes_[v->Ligne].back() == '\r';
+            lignes_[v->Ligne] = v->Nom + "=" + SurUneLigne(valeur) + (cr ? "\r" : "");
+        } else {
+            lignes_.insert(lignes_.begin() + static_cast<std::ptrdiff_t>(s->Derniere + 1),
+                           nomValeur + "=" + SurUneLigne(valeur));
         }
     }
-    if (!trouve)
-        s->Valeurs.emplace_back(nomValeur, SurUneLigne(valeur));
+    Analyser(false);
     return Enregistrer();
 }
 
@@ -141,9 +204,9 @@ void TRegistre::LireChaineRegistre(const std::string &section, const std::string
         derniereErreur_ = "OpenKey failed for path \"" + section + "\"";
         return;
     }
-    for (const auto &v : s->Valeurs) {
-        if (TextesEgauxSansCasse(v.first, nom)) {
-            valeur = v.second;
+    for (const Valeur &v : s->Valeurs) {
+        if (TextesEgauxSansCasse(v.Nom, nom)) {
+            valeur = v.Texte;
             return;
         }
     }

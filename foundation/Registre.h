@@ -4,6 +4,15 @@
 // section. Section and value names are compared without regard to case.
 // Every write is saved to the file at once, through a temporary file and a
 // rename.
+//
+// The file is kept line by line: a write changes the line of its value (or
+// adds one), and every other line — comments, blank lines, lines before any
+// section, lines that are not "name=value" — is written back as it was read.
+// A UTF-8 byte-order mark at the start is ignored. A file that did not read
+// cleanly (a byte-order mark, a line that is not understood, a symbolic
+// link, a file that cannot be read) is copied aside (GarderCopieFichier)
+// with one journal line before it is first rewritten; when no copy can be
+// made, it is never rewritten.
 #pragma once
 
 #include "foundation/Version.h"
@@ -36,19 +45,36 @@ public:
     const std::string &DerniereErreur() const { return derniereErreur_; }
     const std::string &Chemin() const { return chemin_; }
 
+    // Why the file did not read cleanly (empty when it did).
+    const std::string &Anomalies() const { return anomalies_; }
+
 private:
+    struct Valeur {
+        std::string Nom;
+        std::string Texte;
+        size_t Ligne; // its line in lignes_
+    };
     struct Section {
         std::string Nom;
-        std::vector<std::pair<std::string, std::string>> Valeurs;
+        std::vector<Valeur> Valeurs;
+        size_t Derniere; // the section's last line that is not blank
     };
     Section *TrouverSection(const std::string &nom);
     void Charger();
-    bool Enregistrer() const;
+    // Rebuilds the sections from the lines; notes the lines not understood.
+    void Analyser(bool noterAnomalies);
+    void NoterAnomalie(const std::string &anomalie);
+    bool Enregistrer();
 
     std::string chemin_;
+    std::vector<std::string> lignes_; // without their LF (a CR stays)
     std::vector<Section> sections_;
     bool erreur_ = false;
     std::string derniereErreur_;
+    std::string anomalies_;
+    std::string lu_;            // the bytes read, kept until copied aside
+    bool copieGardee_ = true;   // or the file read cleanly
+    bool lectureImpossible_ = false;
 };
 
 // "Software\Orvelle\" + edition name + "\" + number 1 + "." + number 2 + "\".

@@ -1,12 +1,14 @@
 #include "foundation/Registre.h"
 
 #include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariant>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,105 @@ TEST(Registre, EcrituresEnregistreesAussitot)
     // A file that cannot be written: the write says so.
     TRegistre impossible(repertoire / "absent/orvelle.ini");
     EXPECT_FALSE(impossible.EcrireChaineRegistre("A", "B", "C"));
+}
+
+// A file that does not read cleanly: what it held is still read, every line
+// it held is written back, and it is copied aside (once) with a journal line
+// before it is first rewritten.
+TEST_F(RegistreProgramme, AFileThatDoesNotReadCleanlyIsKeptAsideBeforeItIsRewritten)
+{
+    const std::string session = "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Session]\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string aleatoire;
+    for (int i = 0; i < 631; ++i)
+        aleatoire += static_cast<char>((i * 73 + 11) % 256);
+    struct Cas {
+        const char *nom;
+        std::string avant;      // the file
+        int32_t nombre;         // NombreBasesMemorisees read
+        std::string apres;      // the file once the client value is written
+        bool copie;
+    };
+    const std::string client = "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\nDerniere Base=B\n";
+    const std::vector<Cas> cas = {
+        {"propre", session + "NombreBasesMemorisees=8\n; note\n", 8,
+         session + "NombreBasesMemorisees=8\n; note\n\n" + client, false},
+        {"marque d'ordre des octets", bom + session + "NombreBasesMemorisees=8\n", 8,
+         session + "NombreBasesMemorisees=8\n\n" + client, true},
+        {"lignes hors section et sans egal", "avant tout\r\n" + session + "NombreBasesMemorisees=9\r\nsans egal\r\n", 9,
+         "avant tout\r\n" + session + "NombreBasesMemorisees=9\r\nsans egal\r\n\n" + client, true},
+        {"octets au hasard", aleatoire, 5, "", true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<std::string> journal;
+        const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+        for (const auto &e : std::filesystem::directory_iterator(repertoire_.Chemin()))
+            std::filesystem::remove(e.path());
+        ASSERT_TRUE(EcrireFichierSur(Ini(), c.avant));
+        InitialiserRegistre(RemplirVersionProgramme);
+        EXPECT_EQ(NombreBasesMemorisees, c.nombre);
+        EXPECT_TRUE(EcrireValeurClient("Derniere Base", "B"));
+        EXPECT_TRUE(EcrireValeurClient("Derniere Base", "B")); // one copy, one line
+        LibererRegistre();
+        DefinirPuitsJournal(puits);
+        const std::string apres = Contenu(Ini());
+        if (!c.apres.empty())
+            EXPECT_EQ(apres, c.apres);
+        // Every line of the file is still there (the random bytes included).
+        const std::string sansMarque = c.avant.rfind(bom, 0) == 0 ? c.avant.substr(bom.size()) : c.avant;
+        EXPECT_EQ(apres.find(sansMarque.substr(0, sansMarque.rfind('\n'))), 0u);
+        EXPECT_EQ(std::filesystem::exists(Ini() + ".bad"), c.copie);
+        if (c.copie) {
+            EXPECT_EQ(Contenu(Ini() + ".bad"), c.avant);
+            ASSERT_EQ(journal.size(), 1u);
+            EXPECT_NE(journal[0].find("orvelle.ini.bad"), std::string::npos) << journal[0];
+        } else {
+            EXPECT_TRUE(journal.empty());
+        }
+    }
+
+    // The same damage at the next start keeps no second copy; another gets its own name.
+    for (const std::string &avant : {bom + session, bom + session, "x\n" + session}) {
+        ASSERT_TRUE(EcrireFichierSur(Ini(), avant));
+        InitialiserRegistre(RemplirVersionProgramme);
+        EXPECT_TRUE(EcrireValeurClient("Derniere Base", "C"));
+        LibererRegistre();
+    }
+    EXPECT_EQ(Contenu(Ini() + ".bad.1"), bom + session);
+    EXPECT_EQ(Contenu(Ini() + ".bad.2"), "x\n" + session);
+    EXPECT_FALSE(std::filesystem::exists(Ini() + ".bad.3"));
+}
+
+TEST_F(RegistreProgramme, ALinkIsReplacedOnlyOnceItsContentIsKeptAndADirectoryIsNeverWritten)
+{
+    const std::string cible = repertoire_ / "ailleurs.ini";
+    const std::string texte = "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Session]\nNombreBasesMemorisees=7\n";
+    ASSERT_TRUE(EcrireFichierSur(cible, texte));
+    std::filesystem::create_symlink(cible, Ini());
+    std::vector<std::string> journal;
+    const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+    InitialiserRegistre(RemplirVersionProgramme);
+    EXPECT_EQ(NombreBasesMemorisees, 7);
+    EXPECT_TRUE(EcrireValeurClient("Derniere Base", "B"));
+    LibererRegistre();
+    EXPECT_FALSE(std::filesystem::is_symlink(Ini()));
+    EXPECT_EQ(Contenu(cible), texte); // the link's target is left alone
+    EXPECT_EQ(Contenu(Ini() + ".bad"), texte);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_NE(journal[0].find("lien symbolique"), std::string::npos) << journal[0];
+
+    // Nothing can be read, so nothing can be kept: never written over.
+    journal.clear();
+    std::filesystem::remove(Ini());
+    std::filesystem::create_directory(Ini());
+    InitialiserRegistre(RemplirVersionProgramme);
+    EXPECT_FALSE(EcrireValeurClient("Derniere Base", "B"));
+    LibererRegistre();
+    DefinirPuitsJournal(puits);
+    EXPECT_TRUE(std::filesystem::is_directory(Ini()));
+    ASSERT_FALSE(journal.empty());
+    EXPECT_NE(journal[0].find("illisible"), std::string::npos) << journal[0];
 }
 
 TEST(Registre, Composant)

@@ -1,6 +1,7 @@
 #include "foundation/Traduc.h"
 
 #include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Octets.h"
 #include "foundation/TableInd.h"
@@ -87,7 +88,54 @@ bool Chercher(TableTraductions &table, std::string_view cle)
     return table.Chercher(1).Statut == 1;
 }
 
+struct Exigences {
+    bool Actives = false;
+    std::vector<std::string> Cles; // Latin-1
+};
+
+Exigences &ExigencesProgramme()
+{
+    static Exigences exigences;
+    return exigences;
+}
+
+// Why the file does not meet the program's demands (empty when it does).
+std::string DefautFichier(std::string_view contenu, TableTraductions &table)
+{
+    const Exigences &e = ExigencesProgramme();
+    if (!e.Actives)
+        return std::string();
+    std::string_view entete = contenu.substr(0, contenu.find('\n'));
+    if (entete.substr(0, 3) == "\xEF\xBB\xBF")
+        entete.remove_prefix(3);
+    while (!entete.empty() && (entete.back() == '\r' || entete.back() == ' ' || entete.back() == '\t'))
+        entete.remove_suffix(1);
+    const std::string attendu = std::string("KELT70") + SuffixesLangue[LangueEnVigueur];
+    if (entete != attendu)
+        return "premi\xE8re ligne autre que " + attendu;
+    size_t manquantes = 0;
+    std::string premiere;
+    for (const std::string &cle : e.Cles) {
+        if (!Chercher(table, cle)) {
+            if (manquantes++ == 0)
+                premiere = cle;
+        }
+    }
+    if (manquantes > 0)
+        return std::to_string(manquantes) + " cl\xE9(s) absente(s), dont " + premiere;
+    return std::string();
+}
+
 } // namespace
+
+void ExigerTraductions(std::vector<std::string> clesUtf8)
+{
+    Exigences &e = ExigencesProgramme();
+    e.Actives = true;
+    e.Cles.clear();
+    for (const std::string &cle : clesUtf8)
+        e.Cles.push_back(Utf8VersLatin1(cle));
+}
 
 std::string Utf8VersLatin1(std::string_view texte)
 {
@@ -168,8 +216,19 @@ bool ChargerTraductions(bool forcer, bool arreterSiEchec)
     const std::string chemin = CheminFichierTraductions();
     std::string contenu;
     errno = 0;
-    if (!LireFichier(chemin, contenu)) {
-        int code = errno > 0 && errno < 256 ? errno : 1;
+    const bool lu = LireFichier(chemin, contenu);
+    const int erreurLecture = errno;
+    std::unique_ptr<TableTraductions> nouvelle;
+    std::string defaut;
+    if (lu) {
+        nouvelle = CreerTable();
+        RemplirTable(contenu, *nouvelle);
+        defaut = DefautFichier(contenu, *nouvelle);
+        if (!defaut.empty())
+            Journaliser("Fichier de traductions \"" + Utf8VersLatin1(chemin) + "\" refus\xE9 : " + defaut);
+    }
+    if (!lu || !defaut.empty()) {
+        const int code = lu ? EINVAL : erreurLecture > 0 && erreurLecture < 256 ? erreurLecture : 1;
         DemandeMessage demande;
         demande.Texte = "Impossible de charger le fichier \"" + Utf8VersLatin1(chemin) +
                         "\". L'installation est incompl\xE8te.";
@@ -180,8 +239,6 @@ bool ChargerTraductions(bool forcer, bool arreterSiEchec)
             ArreterProgramme(code);
         return false;
     }
-    std::unique_ptr<TableTraductions> nouvelle = CreerTable();
-    RemplirTable(contenu, *nouvelle);
     {
         std::lock_guard<std::recursive_mutex> garde(Verrou());
         Table().swap(nouvelle);
@@ -224,6 +281,7 @@ void LibererTraductions()
 {
     std::unique_ptr<TableTraductions> ancienne;
     std::lock_guard<std::recursive_mutex> garde(Verrou());
+    ExigencesProgramme() = Exigences();
     ancienne.swap(Table());
     Etat() = Liberees;
 }

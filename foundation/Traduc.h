@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TypeSuffixeLangue { FR, IT, AN, AL, NE };
 
@@ -24,7 +25,16 @@ std::string CheminFichierTraductions();
 // "Impossible de charger le fichier "%s". L'installation est incomplète."
 // through the message sink, keeps the previous translations and, when
 // asked, ends the program (ArreterProgramme) with the file's error code.
+// When the program has given its demands (ExigerTraductions), a file whose
+// header or keys do not meet them fails the same way, with a journal line
+// that tells why.
 bool ChargerTraductions(bool forcer, bool arreterSiEchec);
+// The program's demands on the translation file: its first line is
+// "KELT70" and the language suffix (a UTF-8 byte-order mark, blanks and a
+// CR after it allowed), and it holds every key of the list (UTF-8, as in
+// the sources). Without demands (the units' tests), any file is taken.
+// LibererTraductions withdraws them.
+void ExigerTraductions(std::vector<std::string> clesUtf8);
 // The text of the key (empty when absent), with blanks before and after
 // (a negative count adds none). Loads the file first when needed.
 std::string Traduire(std::string_view cle, int32_t blancsAvant = 0, int32_t blancsApres = 0);

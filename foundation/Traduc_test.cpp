@@ -195,7 +195,8 @@ TEST(FichierTraductionsLivre, ContientToutesLesClesDuCode)
     for (auto it = fs::recursive_directory_iterator(racine); it != fs::recursive_directory_iterator(); ++it) {
         const std::string nom = it->path().filename().string();
         if (it->is_directory()) {
-            if (nom.starts_with(".") || nom.starts_with("build"))
+            // Fuzz targets look up keys of their own too.
+            if (nom.starts_with(".") || nom.starts_with("build") || nom == "fuzz")
                 it.disable_recursion_pending();
             continue;
         }

@@ -173,6 +173,12 @@ void EtatScellement::Reinitialiser()
     CleReception.Effacer();
 }
 
+void EtatScellement::NouvelleConnexion()
+{
+    Reinitialiser();
+    TrameEnClairJournalisee = false;
+}
+
 void EtatScellement::DefinirCleSession(std::string_view cleSession)
 {
     CleEnvoi.Definir(cleSession);

@@ -105,12 +105,18 @@ struct EtatScellement {
     TexteCle CleEnvoi;
     uint8_t ModeReception = ModeEnClair;
     TexteCle CleReception;
-    // Setting, off by default: while receiving sealed frames, also take
-    // plain frames other than the keep-alive and the disconnection message.
-    bool AccepterTramesEnClair = false;
+    // Setting, on by default: while receiving sealed frames, also take plain
+    // frames (the keep-alive and the disconnection message are always
+    // taken); False drops them.
+    bool AccepterTramesEnClair = true;
+    // A plain frame other than those two came on this connection while it
+    // was sealed (it is journalled once per connection).
+    mutable bool TrameEnClairJournalisee = false;
 
     // Back to plain both ways; the key texts are cleared; the setting stays.
     void Reinitialiser();
+    // A new connection: plain both ways, nothing journalled yet.
+    void NouvelleConnexion();
     // Both ways sealed with the session key text.
     void DefinirCleSession(std::string_view cleSession);
 };

@@ -1,6 +1,7 @@
 #include "link/Protocole.h"
 
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "foundation/Octets.h"
 
 #include <algorithm>
@@ -173,9 +174,18 @@ ResultatDecodage DecoderMessage(TClassCryptageClientServeur &cryptage, TBufferDy
     buffer.Valider();
 
     const uint32_t code = lecteur.U32A(2);
-    if (mode != ModeTrameScellee && etat.ModeReception == ModeScelle && !etat.AccepterTramesEnClair &&
-        code != 0 && code != CM_DECONNEXION)
-        return ResultatDecodage::Ecarte;
+    if (mode != ModeTrameScellee && etat.ModeReception == ModeScelle && code != 0 && code != CM_DECONNEXION) {
+        if (!etat.TrameEnClairJournalisee) {
+            etat.TrameEnClairJournalisee = true;
+            const DefinitionMessage *d = DefinitionDuMessage(code);
+            Journaliser(std::string("Trames en clair re\xE7ues sur la liaison scell\xE9" "e (") +
+                        (d ? d->Nom : "code " + std::to_string(code)) + ") : " +
+                        (etat.AccepterTramesEnClair ? "accept\xE9" "es" : "\xE9" "cart\xE9" "es") +
+                        " (une ligne par connexion)");
+        }
+        if (!etat.AccepterTramesEnClair)
+            return ResultatDecodage::Ecarte;
+    }
     message.Version = lecteur.U8A(0);
     message.Code = code;
     message.Adresse.Connexion = lecteur.I32A(6);

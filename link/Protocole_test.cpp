@@ -56,7 +56,7 @@ struct CasDecodage {
     size_t reste = 0;    // bytes left in the buffer at the end
 };
 
-void Verifier(const std::vector<CasDecodage> &cas, bool scelle, bool accepterEnClair = false)
+void Verifier(const std::vector<CasDecodage> &cas, bool scelle, bool accepterEnClair = true)
 {
     for (const CasDecodage &k : cas) {
         Connexion c;
@@ -159,12 +159,14 @@ TEST(Protocole, DecodageDesTramesScellees)
                  {"moins de 6 octets ouverts", {scellee(kCle, "\x01\x01")}, "E I"},
                  {"bloc plus long que la trame", {tronquee + suivante}, "E M3 I"},
                  {"corps interne qui n'est pas du zlib", {scellee(kCle, TrameMain(1, "pas du zlib")) + suivante}, "X"},
-                 {"trame en clair ecartee", {f3}, "E I"},
+                 {"trame en clair acceptee", {f3}, "M3 I"},
                  {"maintien de connexion en clair", {TrameMessageMain(0)}, "M0 I"},
                  {"deconnexion en clair", {TrameMessageMain(CM_DECONNEXION, std::string(16, '\0'))}, "MA0001 I"},
              },
              true);
-    Verifier({{"trame en clair acceptee par reglage", {f3}, "M3 I"}}, true, true);
+    Verifier({{"trame en clair ecartee par reglage", {f3 + f3}, "E E I"},
+              {"maintien de connexion en clair malgre le reglage", {TrameMessageMain(0)}, "M0 I"}},
+             true, false);
 }
 
 TEST(Protocole, EnteteDUnMessageEcritALaMain)

@@ -294,7 +294,8 @@ bool TIeClient::LibererModeExclusif(uint8_t octet1, uint8_t octet2, bool attendr
     const char octets[2] = {static_cast<char>(octet1), static_cast<char>(octet2)};
     TCommunicationTcpClient &tcp = Tcp();
     if (attendre)
-        return tcp.EnvoyerEtAttendre(tcp.AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, std::string_view(octets, 2), 0, 0);
+        return tcp.EnvoyerEtAttendre(tcp.AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, std::string_view(octets, 2), 0, 0,
+                                     CM_REPONSE_LIB_MODE_EXCLUSIF);
     return tcp.EnvoyerMessage(tcp.AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, std::string_view(octets, 2));
 }
 
@@ -318,9 +319,9 @@ bool TIeClient::TraiterReponseLiberationExclusif(const MessageRecu &message)
     if (SurReponseLiberationModeExclusif)
         SurReponseLiberationModeExclusif(libere);
     if (libere)
-        Tcp().SignalerReponse();
+        Tcp().SignalerReponse(CM_REPONSE_LIB_MODE_EXCLUSIF);
     else
-        Tcp().SignalerEchecReponse();
+        Tcp().SignalerEchecReponse(CM_REPONSE_LIB_MODE_EXCLUSIF);
     return true;
 }
 

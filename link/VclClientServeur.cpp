@@ -196,7 +196,7 @@ bool TIeClientServeur::TraiterEnvoiUtilisateur(const MessageRecu &message)
 
 bool TIeClientServeur::TraiterFinEnvoiUtilisateurs(const MessageRecu &)
 {
-    tcp_.SignalerReponse();
+    tcp_.SignalerReponse(CM_FIN_ENVOI_UTILISATEURS);
     if (SurPostModificationUtilisateurs)
         SurPostModificationUtilisateurs();
     return true;

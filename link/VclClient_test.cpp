@@ -400,11 +400,21 @@ TEST_F(Client, ChangesAreAppliedLocallyOnlyWhenThisProgramsOwnExclusiveRequestWa
     Pomper();
     EXPECT_FALSE(client->ModificationsViaServeur());
 
+    // The release waits for its own answer: the end of a user list or a
+    // version record that come first do not end the wait.
+    bool reponduAvant = false;
     serveur.SurMessage = [&](const MessageDecode &m) {
-        if (m.Code == CM_LIBERER_MODE_EXCLUSIF)
+        if (m.Code != CM_LIBERER_MODE_EXCLUSIF)
+            return;
+        serveur.Envoyer(CM_FIN_ENVOI_UTILISATEURS);
+        serveur.Envoyer(CM_ENVOI_INFOS_VERSION, std::string(20, '\0'));
+        QTimer::singleShot(50, [&] {
+            reponduAvant = client->CommunicationTcp().ReponseArrivee();
             serveur.Envoyer(CM_REPONSE_LIB_MODE_EXCLUSIF, Hex("01"));
+        });
     };
     EXPECT_TRUE(client->LibererModeExclusif(1, 0, true));
+    EXPECT_FALSE(reponduAvant);
     EXPECT_EQ(serveur.De(CM_LIBERER_MODE_EXCLUSIF).size(), 1u);
     EXPECT_EQ(serveur.De(CM_LIBERER_MODE_EXCLUSIF)[0].Donnees, Hex("01 00"));
     EXPECT_TRUE(client->ModificationsViaServeur());

@@ -123,6 +123,15 @@ bool TCommunicationTcp::TraiterReponseRequete(const MessageRecu &message)
 
 TCommunicationTcpClient::TCommunicationTcpClient()
 {
+    socket_.SurErreur = [this](int genre, int code) {
+        const bool parApplication = static_cast<bool>(SurErreurSocket);
+        const std::shared_ptr<bool> vivant = vivant_;
+        ErreurSocket(genre, code);
+        // A connection that could not be made is over: the endpoint goes
+        // down now rather than when its connection delay runs out.
+        if (*vivant && !parApplication && genre == ErreurConnexion && actif_)
+            Desactiver(MDA_Aucun, false);
+    };
     EnregistrerMessage(CM_ENVOI_INFOS_VERSION, [this](const MessageRecu &m) { return TraiterInfosVersion(m); });
     EnregistrerMessage(CM_ENVOI_IDENT_CONNEXION, [this](const MessageRecu &m) { return TraiterIdentConnexion(m); });
     EnregistrerMessage(CM_ENVOI_ORDRE_MODIF, [this](const MessageRecu &m) {
@@ -143,7 +152,7 @@ TCommunicationTcpClient::TCommunicationTcpClient()
     });
     EnregistrerMessage(CM_REPONSE_TRAITEMENT_LONG, [this](const MessageRecu &m) {
         reponseTraitementLong_ = m.Donnees[0];
-        SignalerReponse();
+        SignalerReponse(CM_REPONSE_TRAITEMENT_LONG);
         return true;
     });
     EnregistrerMessage(CM_TRAITEMENT_LONG_MODIFIE, [this](const MessageRecu &m) {
@@ -169,7 +178,7 @@ AdresseConnexion TCommunicationTcpClient::AdresseDe(int32_t connexion) const
 bool TCommunicationTcpClient::Activation()
 {
     buffer_.Vider();
-    etat_.Reinitialiser();
+    etat_.NouvelleConnexion();
     try {
         socket_.Connecter(AdresseDistante, PortDistant);
     } catch (const ESocketException &) {
@@ -191,6 +200,7 @@ bool TCommunicationTcpClient::Desactivation(uint8_t cause)
     socket_.Fermer();
     buffer_.Vider();
     FinAttente(false); // the link is gone: a wait ends
+    reponsesPerimees_.clear(); // and no late answer will come
     return true;
 }
 
@@ -261,12 +271,14 @@ bool TCommunicationTcpClient::EnvoyerOctets(const AdresseConnexion &destination,
 // ---------------------------------------------------------------- waiting
 
 bool TCommunicationTcpClient::EnvoyerEtAttendre(const AdresseConnexion &destination, uint32_t code,
-                                                std::string_view donnees, uint8_t version, int64_t delaiMs)
+                                                std::string_view donnees, uint8_t version, int64_t delaiMs,
+                                                uint32_t codeReponse)
 {
     if (!reponseArrivee_)
         return false; // a wait is in progress: nothing is sent
     reponseArrivee_ = false;
     reponseOk_ = false;
+    codeAttendu_ = codeReponse;
     if (!EnvoyerMessage(destination, code, donnees, version)) {
         FinAttente(false);
         return false;
@@ -280,8 +292,11 @@ bool TCommunicationTcpClient::AttendreReponse(int64_t delaiMs)
     TMinuterie delai;
     if (delaiMs > 0)
         delai.Demarrer(delaiMs, false, [this, vivant] {
-            if (*vivant)
-                SignalerEchecReponse();
+            if (!*vivant || reponseArrivee_)
+                return;
+            // Its answer may still come: it will be dropped then.
+            ++reponsesPerimees_[codeAttendu_];
+            FinAttente(false);
         });
     if (reponseArrivee_)
         return reponseOk_;
@@ -307,14 +322,26 @@ void TCommunicationTcpClient::FinAttente(bool ok)
         boucle->quit();
 }
 
-void TCommunicationTcpClient::SignalerReponse()
+void TCommunicationTcpClient::ReponseSignalee(uint32_t codeReponse, bool ok)
 {
-    FinAttente(true);
+    auto perimee = reponsesPerimees_.find(codeReponse);
+    if (perimee != reponsesPerimees_.end()) {
+        if (--perimee->second == 0)
+            reponsesPerimees_.erase(perimee);
+        return; // the late answer of a wait that is over
+    }
+    if (!reponseArrivee_ && codeReponse == codeAttendu_)
+        FinAttente(ok);
 }
 
-void TCommunicationTcpClient::SignalerEchecReponse()
+void TCommunicationTcpClient::SignalerReponse(uint32_t codeReponse)
 {
-    FinAttente(false);
+    ReponseSignalee(codeReponse, true);
+}
+
+void TCommunicationTcpClient::SignalerEchecReponse(uint32_t codeReponse)
+{
+    ReponseSignalee(codeReponse, false);
 }
 
 // ---------------------------------------------------------------- state
@@ -359,7 +386,7 @@ bool TCommunicationTcpClient::TraiterInfosVersion(const MessageRecu &message)
     versionServeur_.Numero2 = l.I32A(8);
     versionServeur_.Numero3 = l.I32A(12);
     versionServeur_.Numero4 = l.I32A(16);
-    SignalerReponse();
+    SignalerReponse(CM_ENVOI_INFOS_VERSION);
     return true;
 }
 

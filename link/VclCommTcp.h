@@ -5,10 +5,14 @@
 // waiting for an answer.
 //
 // Waiting (EnvoyerEtAttendre, AttendreReponse) runs a nested event loop on
-// the main thread until the answer is signalled, the wait fails (a refused
-// answer, the time-out, the loss of the link, the end of the program). The
-// data that arrive meanwhile are decoded and handled from inside the wait,
-// so a handler that waits for a reply still gets it.
+// the main thread until the answer the wait expects is signalled, or the
+// wait fails (a refused answer, the time-out, the loss of the link, the end
+// of the program). A wait names the code of its answer: any other message
+// that signals an answer leaves it waiting, and the answer of a wait that
+// ended on its time-out is dropped when it comes late, so that it cannot end
+// a later wait for the same code. The data that arrive meanwhile are decoded
+// and handled from inside the wait, so a handler that waits for a reply
+// still gets it.
 #pragma once
 
 #include "foundation/Minuteries.h"
@@ -18,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <memory>
 #include <string_view>
@@ -126,19 +131,25 @@ public:
     const EtatScellement &Scellement() const { return etat_; }
 
     // ------------------------------------------------------------ waiting
-    // Sends and waits for the answer (time-out in ms, 0 = none). When a wait
-    // is already in progress nothing is sent and the answer is False.
-    // Answers whether the answer came and was a success.
+    // Sends and waits for the answer of code codeReponse (time-out in ms, 0 =
+    // none). When a wait is already in progress nothing is sent and the
+    // answer is False. Answers whether the answer came and was a success.
     bool EnvoyerEtAttendre(const AdresseConnexion &destination, uint32_t code, std::string_view donnees,
-                           uint8_t version, int64_t delaiMs);
-    // Waits until the answer is signalled or the wait fails; answers whether
-    // the answer came and was a success (False when the endpoint was
-    // destroyed during the wait, which then touches nothing of it).
+                           uint8_t version, int64_t delaiMs, uint32_t codeReponse);
+    // Waits until the answer of the wait in progress is signalled or the
+    // wait fails; answers whether the answer came and was a success (False
+    // when the endpoint was destroyed during the wait, which then touches
+    // nothing of it). With no wait in progress, answers the last result.
     bool AttendreReponse(int64_t delaiMs);
-    void SignalerReponse();
-    void SignalerEchecReponse();
+    // An answer of this code came, a success or a refusal: it ends the wait
+    // in progress when that wait expects this code and is not owed to a wait
+    // that ended on its time-out; otherwise it changes nothing.
+    void SignalerReponse(uint32_t codeReponse);
+    void SignalerEchecReponse(uint32_t codeReponse);
     bool ReponseArrivee() const { return reponseArrivee_; }
     bool ReponseOk() const { return reponseOk_; }
+    // The code of the answer the wait in progress expects (0 when none).
+    uint32_t CodeReponseAttendue() const { return reponseArrivee_ ? 0 : codeAttendu_; }
 
     // ------------------------------------------------------------ state
     // Exclusive use: kind GP_Client sets the client flag, GP_Serveur the
@@ -173,6 +184,7 @@ private:
     bool TraiterIdentConnexion(const MessageRecu &message);
     bool TraiterOrdres(const MessageRecu &message);
     void FinAttente(bool ok);
+    void ReponseSignalee(uint32_t codeReponse, bool ok);
     // The keep-alive delay starts again (or stops when not wanted).
     void RedemarrerKeepAlive();
 
@@ -183,6 +195,10 @@ private:
 
     bool reponseArrivee_ = true; // no wait in progress
     bool reponseOk_ = false;
+    uint32_t codeAttendu_ = 0;   // the answer the wait in progress expects
+    // Answers still owed, by code, to waits that ended on their time-out
+    // (forgotten when the link goes down).
+    std::map<uint32_t, uint32_t> reponsesPerimees_;
     std::vector<QEventLoop *> boucles_; // the waits running, innermost last
     std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true); // False once destroyed
 

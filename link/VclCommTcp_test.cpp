@@ -1,5 +1,6 @@
 #include "link/VclCommTcp.h"
 
+#include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsLiaison.h"
@@ -210,24 +211,54 @@ TEST_F(LiaisonTcp, AnIdleConnectionSendsAKeepAliveEverySixtySecondsAfterTheLastD
     EXPECT_EQ(serveur.De(0).size(), 2u);
 }
 
-TEST_F(LiaisonTcp, AWaitEndsOnTheAnswerAndASecondWaitSendsNothing)
+TEST_F(LiaisonTcp, AWaitEndsOnItsOwnAnswerOnlyAndASecondWaitSendsNothing)
 {
     Connecter();
     Identifier();
+    // Another answer comes first: the wait goes on until its own.
     serveur.SurMessage = [&](const MessageDecode &m) {
-        if (m.Code == CM_LIBERER_MODE_EXCLUSIF)
+        if (m.Code == CM_LIBERER_MODE_EXCLUSIF) {
+            serveur.Envoyer(CM_ENVOI_INFOS_VERSION, std::string(20, '\0'));
             serveur.Envoyer(CM_REPONSE_TRAITEMENT_LONG, "\x05");
+        }
     };
     bool second = true;
     QTimer::singleShot(0, [&] {
-        second = tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0);
+        second = tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0, CM_REPONDRE_LOGIN);
     });
-    EXPECT_TRUE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, "\x01\x00", 0, 1000));
+    EXPECT_TRUE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, "\x01\x00", 0, 1000,
+                                       CM_REPONSE_TRAITEMENT_LONG));
     EXPECT_TRUE(tcp->ReponseArrivee());
     EXPECT_EQ(tcp->ReponseTraitementLong(), 5);
     EXPECT_FALSE(second);
     Pomper();
     EXPECT_TRUE(serveur.De(CM_DEMANDER_LOGIN).empty());
+}
+
+TEST_F(LiaisonTcp, TheLateAnswerOfAWaitThatTimedOutDoesNotEndTheNextWait)
+{
+    Connecter();
+    Identifier();
+    // The first request is answered only after its time-out, just before
+    // the answer of the second one.
+    int demandes = 0;
+    serveur.SurMessage = [&](const MessageDecode &m) {
+        if (m.Code != CM_LIBERER_MODE_EXCLUSIF || ++demandes != 2)
+            return;
+        serveur.Envoyer(CM_REPONSE_TRAITEMENT_LONG, "\x01"); // owed to the first request
+        QTimer::singleShot(50, [&] { serveur.Envoyer(CM_REPONSE_TRAITEMENT_LONG, "\x02"); });
+    };
+    QTimer::singleShot(0, [&] { minuteries.Avancer(1000); });
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, "\x01\x00", 0, 1000,
+                                        CM_REPONSE_TRAITEMENT_LONG));
+    EXPECT_TRUE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_LIBERER_MODE_EXCLUSIF, "\x01\x00", 0, 0,
+                                       CM_REPONSE_TRAITEMENT_LONG));
+    EXPECT_EQ(tcp->ReponseTraitementLong(), 2);
+
+    // A signal of another code, or with no wait in progress, changes nothing.
+    tcp->SignalerReponse(CM_REPONSE_TRAITEMENT_LONG);
+    EXPECT_EQ(tcp->CodeReponseAttendue(), 0u);
+    EXPECT_TRUE(tcp->ReponseOk());
 }
 
 TEST_F(LiaisonTcp, AHandlerThatWaitsGetsTheAnswerThatFollowsItsMessage)
@@ -242,7 +273,8 @@ TEST_F(LiaisonTcp, AHandlerThatWaitsGetsTheAnswerThatFollowsItsMessage)
     bool reponse = false;
     tcp->OnDebutRequete = [&](TCommunicationTcpClient &) {
         ordre.push_back("debut");
-        reponse = tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_STREAM, "\x00", 0, 0);
+        reponse = tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_STREAM, "\x00", 0, 0,
+                                         CM_ENVOI_INFOS_VERSION);
         ordre.push_back("repondu");
     };
     tcp->OnFinRequete = [&](TCommunicationTcpClient &) { ordre.push_back("fin"); };
@@ -260,7 +292,7 @@ TEST_F(LiaisonTcp, AWaitEndsInFailureOnItsTimeOutOrTheLossOfTheLink)
     Connecter();
     Identifier();
     QTimer::singleShot(0, [&] { minuteries.Avancer(180000); });
-    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 180000));
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 180000, CM_REPONDRE_LOGIN));
     EXPECT_TRUE(tcp->ReponseArrivee());
     EXPECT_TRUE(tcp->Actif());
 
@@ -270,13 +302,13 @@ TEST_F(LiaisonTcp, AWaitEndsInFailureOnItsTimeOutOrTheLossOfTheLink)
             serveur.Fermer();
     };
     journal.clear();
-    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0));
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0, CM_REPONDRE_LOGIN));
     EXPECT_FALSE(tcp->Actif());
     ASSERT_TRUE(AttendreQue([&] { return journal.size() == 2; }));
     EXPECT_EQ(journal, (std::vector<std::string>{"desactivation", "deconnexion 7"}));
 
     // Nothing to send to: the wait does not even start.
-    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0));
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 0, CM_REPONDRE_LOGIN));
 }
 
 TEST_F(LiaisonTcp, AWaitWhoseEndpointIsDestroyedEndsInFailureWithoutTouchingIt)
@@ -286,7 +318,7 @@ TEST_F(LiaisonTcp, AWaitWhoseEndpointIsDestroyedEndsInFailureWithoutTouchingIt)
     // A handler run inside the wait frees the endpoint (the program closing
     // while a request waits); its time-out must not fire on the freed object.
     QTimer::singleShot(0, [&] { tcp.reset(); });
-    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 5000));
+    EXPECT_FALSE(tcp->EnvoyerEtAttendre(tcp->AdressePropre(), CM_DEMANDER_LOGIN, "\x01", 0, 5000, CM_REPONDRE_LOGIN));
     EXPECT_EQ(tcp, nullptr);
     minuteries.Avancer(10000);
     Pomper();
@@ -327,9 +359,8 @@ TEST_F(LiaisonTcp, SocketErrorsShowAShortMessageUnlessTheApplicationTakesThem)
     ASSERT_TRUE(AttendreQue([&] { return !messages.empty(); }));
     EXPECT_EQ(messages[0].DelaiMs, 5000);
     EXPECT_EQ(tcp->CodeErreur(), ECONNREFUSED);
-    EXPECT_TRUE(tcp->Actif()); // until its delay runs out
-    minuteries.Avancer(15000);
-    EXPECT_FALSE(tcp->Actif());
+    EXPECT_FALSE(tcp->Actif()); // the attempt is over at once
+    EXPECT_EQ(journal.back(), "desactivation");
 
     std::vector<std::pair<int, int>> erreurs;
     tcp->SurErreurSocket = [&](TCommunicationTcp &, int genre, int code) { erreurs.emplace_back(genre, code); };
@@ -359,13 +390,26 @@ TEST_F(LiaisonTcp, SealedBothWaysOnceAKeyIsGivenAndPlainAgainAfterDeactivation)
     ASSERT_TRUE(serveur.AttendreMessage(CM_DEMANDER_LOGIN)); // the server opens it with the key
     ASSERT_TRUE(AttendreQue([&] { return recus.size() == 1; }));
 
-    // A plain frame (other than the keep-alive and the disconnection) is dropped.
+    // Plain frames are taken, and journalled once for the connection.
+    std::vector<std::string> lignes;
+    const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { lignes.push_back(l); });
     EtatScellement clair;
-    serveur.EnvoyerOctets(aide_reseau::Trame(serveur.Cryptage(), clair, CM_DEBUT_REQUETE, {}, {7, 2}));
+    const std::string enClair = aide_reseau::Trame(serveur.Cryptage(), clair, CM_DEBUT_REQUETE, {}, {7, 2});
+    serveur.EnvoyerOctets(enClair + enClair);
+    ASSERT_TRUE(AttendreQue([&] { return recus.size() == 3; }));
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_NE(lignes[0].find("CM_DEBUT_REQUETE"), std::string::npos) << lignes[0];
+    EXPECT_NE(lignes[0].find("accept"), std::string::npos) << lignes[0];
+
+    // Refused by the setting: dropped (the keep-alive is still taken).
+    tcp->Scellement().AccepterTramesEnClair = false;
+    serveur.EnvoyerOctets(enClair);
     serveur.Envoyer(CM_DEBUT_REQUETE);
-    ASSERT_TRUE(AttendreQue([&] { return recus.size() >= 2; }));
+    ASSERT_TRUE(AttendreQue([&] { return recus.size() >= 4; }));
     Pomper();
-    EXPECT_EQ(recus.size(), 2u);
+    EXPECT_EQ(recus.size(), 4u);
+    EXPECT_EQ(lignes.size(), 1u);
+    DefinirPuitsJournal(puits);
 
     // Deactivation tells the server (still sealed), then the state is plain.
     EXPECT_TRUE(tcp->Desactiver(MDA_Silencieux, false));

@@ -21,15 +21,33 @@
 #include "link/VclClient.h"
 #include "tables/KelJourFerie.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using aide_reseau::AttendreQue;
 
 namespace {
+
+// ThreadSanitizer's run-time (clang 14) stops on a check of its own when Qt
+// starts a process (its clone() call).
+const char *const PasDeProcessusSousTsan = "no process is started under ThreadSanitizer";
+
+// Reads what a started process prints until it printed `attendu` (10 s at most).
+bool AttendreSortie(QProcess &processus, std::string_view attendu, std::string &sortie)
+{
+    return AttendreQue(
+        [&] {
+            sortie += processus.readAllStandardOutput().toStdString();
+            return sortie.find(attendu) != std::string::npos;
+        },
+        10000);
+}
 
 // The stream without its 256-byte name, as this program writes a base.
 std::string SansNom(const std::string &flux) { return flux.substr(256); }
@@ -96,6 +114,8 @@ class ChargementDeBout : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (SousThreadSanitizer)
+            GTEST_SKIP() << PasDeProcessusSousTsan;
         RemplirVersionProgramme(VersionProgramme);
         puits_ = DefinirPuitsMessages([this](const DemandeMessage &d) {
             messages_.push_back(d.Texte);
@@ -114,18 +134,15 @@ protected:
 
         serveur_.setProgram(VARENTO_SERVEUR_SIMULE);
         serveur_.setArguments({"--base", QString::fromStdString(dossier_ / "demo.base"), "--users",
-                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7"});
+                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7", "--with-parent"});
         serveur_.setProcessChannelMode(QProcess::SeparateChannels);
         serveur_.start();
         ASSERT_TRUE(serveur_.waitForStarted(10000)) << serveur_.errorString().toStdString();
         std::string sortie;
-        ASSERT_TRUE(AttendreQue(
-            [&] {
-                sortie += serveur_.readAllStandardOutput().toStdString();
-                return sortie.find("udp-port") != std::string::npos;
-            },
-            10000))
+        ASSERT_TRUE(AttendreSortie(serveur_, "udp-port", sortie))
             << "main-server-sim printed: " << sortie << serveur_.readAllStandardError().toStdString();
+        // The accounts were read: they do not stay on disk.
+        std::filesystem::remove(dossier_ / "comptes.txt");
         const size_t tcp = sortie.find("tcp-port ");
         ASSERT_NE(tcp, std::string::npos);
         portTcp_ = std::stoi(sortie.substr(tcp + 9));
@@ -227,4 +244,40 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     HorlogeManuelle horloge(Demo().Date);
     GardeHorloge garde(&horloge);
     EXPECT_EQ(FluxEcrit(), SansNom(flux_));
+}
+
+namespace {
+
+// True while the process runs (a zombie waiting for its parent's reaping has ended).
+bool ProcessusVivant(const std::string &pid)
+{
+    std::string etat;
+    std::ifstream stat("/proc/" + pid + "/stat");
+    if (!std::getline(stat, etat))
+        return false;
+    const size_t fin = etat.rfind(')');
+    return fin != std::string::npos && fin + 2 < etat.size() && etat[fin + 2] != 'Z';
+}
+
+} // namespace
+
+// A test that dies leaves no simulated main server behind: started with
+// --with-parent, it ends with the process that started it.
+TEST(ServeurSimuleProgramme, EndsWithTheProcessThatStartedIt)
+{
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << PasDeProcessusSousTsan;
+    QProcess parent;
+    parent.setProgram("/bin/sh");
+    parent.setArguments({"-c", "\"$0\" --with-parent & echo pid $!; exec sleep 60", VARENTO_SERVEUR_SIMULE});
+    parent.start();
+    ASSERT_TRUE(parent.waitForStarted(10000));
+    std::string sortie;
+    ASSERT_TRUE(AttendreSortie(parent, "udp-port", sortie)) << sortie;
+    const size_t debut = sortie.find("pid ") + 4;
+    const std::string pid = sortie.substr(debut, sortie.find('\n', debut) - debut);
+    ASSERT_TRUE(ProcessusVivant(pid));
+    parent.kill();
+    ASSERT_TRUE(parent.waitForFinished(5000));
+    EXPECT_TRUE(AttendreQue([&] { return !ProcessusVivant(pid); }, 5000)) << "main-server-sim " << pid << " still runs";
 }

@@ -344,7 +344,8 @@ TEST_F(Liaison, LosingTheLinkReleasesAWait)
     });
     TCommunicationTcpClient &tcp = client->Tcp();
     const bool ok = tcp.EnvoyerEtAttendre(tcp.AdressePropre(), CM_ENVOI_REQUETE,
-                                          EncoderRequete(0x80010004u, tcp.AdressePropre(), 0, "args"), 0, 0);
+                                          EncoderRequete(0x80010004u, tcp.AdressePropre(), 0, "args"), 0, 0,
+                                          CM_REPONSE_REQUETE);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(tcp.Actif());
     ASSERT_TRUE(AttendreQue([&] { return evenements.size() == 2; }));

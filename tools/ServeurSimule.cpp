@@ -96,7 +96,12 @@ struct TServeurSimule::Connexion {
     int32_t Numero = 0;
     QPointer<QTcpSocket> Socket;
     TBufferDynamique Buffer;
-    EtatScellement Scellement;
+    // Strict: a plain frame from a logged-in client is a fault to report.
+    EtatScellement Scellement = [] {
+        EtatScellement e;
+        e.AccepterTramesEnClair = false;
+        return e;
+    }();
     EtapeConnexionSimulee Etape = EtapeConnexionSimulee::Connectee;
     bool Fermee = false;
     int Profondeur = 0; // receive loops running for this connection

@@ -538,7 +538,7 @@ TEST_F(ServeurSimuleTest, DefautsDeProtocoleSignales)
         ClientManuel c;
         ASSERT_TRUE(c.Connecter(serveur.PortTcp()));
         if (k.loguer) {
-            ASSERT_EQ(c.Loguer(options.Utilisateurs[0]), aide_liaison::Hex("00 00"));
+            ASSERT_EQ(c.Loguer(options.Utilisateurs[0]), std::string(2, '\0')); // granted, LoginOk
         }
         ASSERT_EQ(Defauts(), "");
         k.action(c);

@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes to the frame decoder and the dispatcher of two
 // connections, one plain and one sealed, as a socket would deliver them.
 //
-// Input: byte 0 holds options (bit 0: the sealed connection also takes
-// plain frames), then pieces of [kind][length n][n bytes]. By kind % 4 a
-// piece is appended as it stands (0), taken as a message and compressed
-// into a frame (1), the same then sealed with the session key (2), or sealed
+// Input: byte 0 holds options (bit 0: the sealed connection takes plain
+// frames), then pieces of [kind][length n][n bytes]. By kind % 4 a
+// piece is appended as it stands (0), taken as a message and put into a
+// frame (1), the same then sealed with the session key (2), or sealed
 // as it stands as the inner frame of a sealed frame (3). Kinds 1 to 3 let
 // the fuzzer reach the message and the opened frame with valid checksums
 // and digests.
 #include "foundation/Aleatoire.h"
+#include "foundation/Journal.h"
+#include "link/AideTestsLiaison.h"
 #include "link/Protocole.h"
 
 #include <cstddef>
@@ -20,13 +22,9 @@ namespace {
 
 const char kCle[] = "0123456789ABCDEF";
 
+// The two connections, their handler tables and protocol traces (2000
+// records each) are built once; each input starts them afresh.
 struct Connexion {
-    TTraceProtocole trace;
-    TExtremiteProtocole protocole{&trace};
-    TBufferDynamique buffer;
-    EtatScellement etat;
-    uint32_t somme = 0;
-
     Connexion()
     {
         for (const DefinitionMessage &d : DefinitionsMessages())
@@ -38,11 +36,23 @@ struct Connexion {
             });
     }
 
+    void NouvelleConnexion()
+    {
+        buffer.Vider();
+        etat.NouvelleConnexion();
+    }
+
     void Recevoir(const std::string &octets)
     {
         buffer.Ajouter(octets.data(), octets.size());
         protocole.TraiterReception(buffer, AdresseSocketIPv4(0x7F000001, 49300), etat);
     }
+
+    TTraceProtocole trace;
+    TExtremiteProtocole protocole{&trace};
+    TBufferDynamique buffer;
+    EtatScellement etat;
+    uint32_t somme = 0;
 };
 
 std::string Preparer(uint8_t genre, const uint8_t *octets, size_t n, TClassCryptageClientServeur &cryptage,
@@ -51,14 +61,13 @@ std::string Preparer(uint8_t genre, const uint8_t *octets, size_t n, TClassCrypt
     std::string piece(reinterpret_cast<const char *>(octets), n);
     if (genre == 0)
         return piece;
-    std::string trame;
-    if (genre == 3)
-        trame = piece;
-    else if (!EncoderTrame(piece.data(), piece.size(), trame))
+    // The body is a zlib stream of stored blocks: as valid as a compressed
+    // one for the inflater, and made without setting up a compressor.
+    const std::string trame = genre == 3 ? piece : aide_liaison::TrameMain(1, aide_liaison::ZlibStocke(piece));
+    std::string resultat = trame;
+    if (genre >= 2 && !ScellerTrame(cryptage, scelle, resultat))
         return std::string();
-    if (genre >= 2 && !ScellerTrame(cryptage, scelle, trame))
-        return std::string();
-    return trame;
+    return resultat;
 }
 
 } // namespace
@@ -69,13 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     if (!initialise) {
         // Reproducible padding bytes.
         DefinirSourceAleatoire([](void *d, size_t n) { std::memset(d, 0x5A, n); });
+        DefinirPuitsJournal([](const std::string &) {});
         initialise = true;
     }
     if (taille == 0)
         return 0;
 
-    Connexion enClair;
-    Connexion scellee;
+    static Connexion enClair;
+    static Connexion scellee;
+    enClair.NouvelleConnexion();
+    scellee.NouvelleConnexion();
     scellee.etat.DefinirCleSession(kCle);
     scellee.etat.AccepterTramesEnClair = (donnees[0] & 1) != 0;
     TClassCryptageClientServeur cryptage;

@@ -8,10 +8,13 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +47,9 @@ Options:
                           characters; default "Serveur principal simule")
   --host-name TEXT        host name of the host record (default: this machine's)
   --server-version A.B.C.D  version announced (default 7.0.2.0)
+  --with-parent           end when the process that started this one ends
+                          (tests use it, so that nothing outlives a test
+                          that dies)
   --help                  this text
 
 Accounts file (UTF-8 text; blank lines and lines starting with # are
@@ -150,6 +156,14 @@ int main(int argc, char **argv)
         }
         if (option == "--log") {
             options.Journal = true;
+            continue;
+        }
+        if (option == "--with-parent") {
+            // Told by the system when the parent ends; a parent already
+            // gone before the request was made is seen here.
+            const pid_t parent = getppid();
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+                return 1;
             continue;
         }
         if (i + 1 >= argc)
