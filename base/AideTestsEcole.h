@@ -5,6 +5,7 @@
 
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
+#include "link/NetFile.h"
 
 #include <string>
 
@@ -36,6 +37,22 @@ inline std::string Cible(uint32_t ligne, uint32_t identifiant)
         break;
     }
     return e.Prendre();
+}
+
+// Inserts a record of Cible into the table of a place through its
+// converter, as an order of creation would; its record number (0 when
+// refused).
+inline uint32_t InsererCible(uint32_t ligne, uint32_t identifiant)
+{
+    ElementRegistreFichiers *element = ElementRegistre(NumerosRegistre[ligne - 1]);
+    if (element == nullptr)
+        return 0;
+    const std::string disque = Cible(ligne, identifiant);
+    if (!element->DisqueVersMemoire(reinterpret_cast<const uint8_t *>(disque.data()), element->Table(), 0,
+                                    ConversionNouveau) ||
+        !InsererEnregistrement(element->Table()).Reussi)
+        return 0;
+    return NumeroEnregistrementCourant(element->Table());
 }
 
 } // namespace aide_ecole
