@@ -4,6 +4,8 @@
 #include "foundation/Octets.h"
 #include "tables/KelEleve.h"
 
+#include <array>
+
 namespace {
 
 using Table = TableResponsable;
@@ -24,6 +26,19 @@ template <class Resultat, class Lire> Resultat LireParent(uint32_t responsable, 
     const ParentResponsable *p = ParentDe(Table::Courant(), parent);
     return p != nullptr ? lire(*p) : Resultat();
 }
+
+// The text of a scrambled block; a block of zero bytes (never written: an
+// absent parent) holds none.
+template <size_t N> std::string EnClair(const std::array<uint8_t, N> &bloc, std::string (*debrouiller)(const std::array<uint8_t, N> &))
+{
+    for (uint8_t octet : bloc)
+        if (octet != 0)
+            return debrouiller(bloc);
+    return std::string();
+}
+
+std::string LoginEnClair(const ParentResponsable &p) { return EnClair(p.Login, DebrouillerTexte36); }
+std::string MotDePasseEnClair(const ParentResponsable &p) { return EnClair(p.MotDePasse, DebrouillerMotDePasse); }
 
 } // namespace
 
@@ -46,7 +61,7 @@ const ParentResponsable *ParentDe(const EnregistrementResponsable &responsable, 
 
 bool ParentIdentifiable(const ParentResponsable &parent)
 {
-    return !DebrouillerTexte36(parent.Login).empty() && !DebrouillerMotDePasse(parent.MotDePasse).empty();
+    return !LoginEnClair(parent).empty() && !MotDePasseEnClair(parent).empty();
 }
 
 void ChercherResponsablesParLogin(EnsembleEntiers &ensemble, std::string_view login)
@@ -110,7 +125,7 @@ std::string ResponsablePrenom(uint32_t responsable, uint32_t parent)
 
 std::string ResponsableLogin(uint32_t responsable, uint32_t parent)
 {
-    return LireParent<std::string>(responsable, parent, [](const ParentResponsable &p) { return DebrouillerTexte36(p.Login); });
+    return LireParent<std::string>(responsable, parent, LoginEnClair);
 }
 
 bool IdentifiantsConnexionResponsable(uint32_t responsable, uint32_t parent, std::string &login,
@@ -121,8 +136,8 @@ bool IdentifiantsConnexionResponsable(uint32_t responsable, uint32_t parent, std
     return LireParent<bool>(responsable, parent, [&](const ParentResponsable &p) {
         if (!ParentIdentifiable(p))
             return false;
-        login = DebrouillerTexte36(p.Login);
-        motDePasse = DebrouillerMotDePasse(p.MotDePasse);
+        login = LoginEnClair(p);
+        motDePasse = MotDePasseEnClair(p);
         return true;
     });
 }

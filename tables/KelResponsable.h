@@ -118,7 +118,8 @@ using TableResponsable = EntityTable<DescripteurResponsable>;
 // The parent (1 or 2) of a record; nullptr for another number.
 ParentResponsable *ParentDe(EnregistrementResponsable &responsable, uint32_t parent);
 const ParentResponsable *ParentDe(const EnregistrementResponsable &responsable, uint32_t parent);
-// A parent who can log in: a login and a password, neither empty.
+// A parent who can log in: a login and a password, neither empty (a block
+// of zero bytes, never written, holds an empty text).
 bool ParentIdentifiable(const ParentResponsable &parent);
 
 // Adds to the set the parents records one of whose parents has this very
