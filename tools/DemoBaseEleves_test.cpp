@@ -43,14 +43,19 @@ TEST(DemoElevesTest, PupilsParentsGroupsAndTheirChangesOverTheYear)
 
     // Every pupil in one class over the year but the one who moves in January.
     uint32_t deuxClasses = 0;
+    std::string change;
+    std::map<std::string, std::string> classeDebut;
     std::map<uint32_t, uint32_t> enfants;
     uint32_t caracteres = 0;
     ParcourirEleves([&] {
         const uint32_t eleve = TableEleve::Numero();
         const std::vector<uint32_t> classes = ClassesDeLEleve(eleve, debut, fin);
         EXPECT_GE(classes.size(), 1u);
-        if (classes.size() == 2)
+        if (classes.size() == 2) {
             ++deuxClasses;
+            change = EleveNomPrenom();
+        }
+        classeDebut[EleveNomPrenom()] = LibelleClasseEleve(debut, debut);
         ++enfants[TableEleve::Courant().Responsable];
         const std::string nom = EleveNomAuFormat(FormatEleveNomPrenom);
         if (nom.find_first_of("\"'\\<") != std::string::npos)
@@ -58,6 +63,13 @@ TEST(DemoElevesTest, PupilsParentsGroupsAndTheirChangesOverTheYear)
         return false;
     });
     EXPECT_EQ(deuxClasses, 1u);
+    EXPECT_EQ(change, "Benali Rayan") << "the README tells it";
+    const std::pair<const char *, const char *> premiereClasse[] = {
+        {"Dupont L\xE9" "a", "6A"}, {"Dupont Hugo", "5A"},  {"Nguyen Th\xE9o", "4A"},
+        {"Benali Yasmine", "3A"},   {"Benali Rayan", "6B"}, {"Benali In\xE8s", "5B"},
+    };
+    for (const auto &[eleve, classe] : premiereClasse)
+        EXPECT_EQ(classeDebut[eleve], classe) << eleve;
     EXPECT_GE(caracteres, 3u) << "names with \", ', \\ and <";
     EXPECT_TRUE(enfants.contains(0) == false) << "every pupil has its parents record";
     uint32_t fratries = 0;
@@ -104,6 +116,8 @@ TEST(DemoElevesTest, PupilsParentsGroupsAndTheirChangesOverTheYear)
     ASSERT_TRUE(TableGroupe::AllerA(1));
     const uint32_t choristes = CompterElevesDuGroupe(debut, fin);
     EXPECT_EQ(CompterElevesDuGroupe(fin - 30, fin), choristes - 1) << "one pupil left the choir in February";
+    ASSERT_TRUE(TableEleve::AllerA(1));
+    EXPECT_FALSE(EleveDansGroupeEntreDates(1, fin - 30, fin)) << "L\xE9" "a Dupont, as the README tells";
 
     // The base reads back whole, and nothing journalled a login or a password.
     ResumeBaseDemo avant = ResumerBase();
