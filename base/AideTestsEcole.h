@@ -55,4 +55,20 @@ inline uint32_t InsererCible(uint32_t ligne, uint32_t identifiant)
     return NumeroEnregistrementCourant(element->Table());
 }
 
+// A pupil's span of days in a class or a group (".RCE", ".RGE", 32 bytes):
+// identifier 0, class or group 4, pupil 8, bytes 12-15 carried, first day
+// 16, last day 24.
+inline std::string SpanEleve(uint32_t identifiant, uint32_t classeOuGroupe, uint32_t eleve, double debut, double fin,
+                             uint32_t conserve = 0)
+{
+    EcrivainOctets e(32);
+    e.U32A(0, identifiant);
+    e.U32A(4, classeOuGroupe);
+    e.U32A(8, eleve);
+    e.U32A(12, conserve);
+    e.F64A(16, debut);
+    e.F64A(24, fin);
+    return e.Prendre();
+}
+
 } // namespace aide_ecole

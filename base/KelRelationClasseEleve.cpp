@@ -76,19 +76,6 @@ bool Modifier(const Span &span, const E &nouveau)
     return Table::AllerA(span.Numero) && ModifierRelationClasseEleve(nouveau);
 }
 
-// The records of the listed numbers of a place, each current in turn; the
-// place's position kept.
-bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numeros, const RappelParcours &rappel)
-{
-    GardePositionLigne garde(ligne);
-    for (uint32_t numero : numeros) {
-        TableIndexee table = TableDeLigne(ligne);
-        if (table != nullptr && AllerAEnregistrement(table, numero).Reussi && rappel())
-            return true;
-    }
-    return false;
-}
-
 // Adjacent spans of one class merged, in the order of their ends.
 void FusionnerRelationsClasseEleve(uint32_t eleve)
 {
@@ -145,6 +132,17 @@ uint32_t NotesEntreDates(uint32_t eleve, TDateTime debut, TDateTime fin)
 }
 
 } // namespace
+
+bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numeros, const RappelParcours &rappel)
+{
+    GardePositionLigne garde(ligne);
+    for (uint32_t numero : numeros) {
+        TableIndexee table = TableDeLigne(ligne);
+        if (table != nullptr && AllerAEnregistrement(table, numero).Reussi && rappel())
+            return true;
+    }
+    return false;
+}
 
 TDateTime DebutAnneeScolaireBase() { return ParametresCourants().PremiereDate; }
 TDateTime FinAnneeScolaireBase() { return ParametresCourants().PremiereDate + JoursAnneeScolaire; }

@@ -98,6 +98,11 @@ struct CrochetsAppartenancesBase {
 };
 extern CrochetsAppartenancesBase CrochetsAppartenances;
 
+// The records of the listed numbers of a place (whichever unit holds it),
+// each current in turn, until the callback answers True; the place's
+// position kept.
+bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numeros, const RappelParcours &rappel);
+
 // The first and last day of the school year of the current base.
 TDateTime DebutAnneeScolaireBase();
 TDateTime FinAnneeScolaireBase();

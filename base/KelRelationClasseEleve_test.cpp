@@ -25,21 +25,6 @@ namespace {
 constexpr TDateTime J = 46000;
 constexpr TDateTime Jour(double n) { return J + n; }
 
-// Class-pupil relations (".RCE", 32 bytes): identifier 0, class 4, pupil 8,
-// bytes 12-15 carried, first day 16, last day 24.
-std::string Relation(uint32_t identifiant, uint32_t classe, uint32_t eleve, TDateTime debut, TDateTime fin,
-                     uint32_t conserve = 0)
-{
-    EcrivainOctets e(32);
-    e.U32A(0, identifiant);
-    e.U32A(4, classe);
-    e.U32A(8, eleve);
-    e.U32A(12, conserve);
-    e.F64A(16, debut);
-    e.F64A(24, fin);
-    return e.Prendre();
-}
-
 TEST(RelationClasseEleveOctetsTest, TheBlockReadsAndWritesBackWithItsReferencesAndTheOpenEnd)
 {
     RepliqueDeTest base;
@@ -47,12 +32,12 @@ TEST(RelationClasseEleveOctetsTest, TheBlockReadsAndWritesBackWithItsReferencesA
                      [] {});
     VerifierBlocRelu(FichierEleve, BlocDeTable(FichierEleve, {Cible(FichierEleve, 30), Cible(FichierEleve, 31)}),
                      [] {});
-    std::string ouverte = Relation(6, 20, 31, Jour(10), 0);
+    std::string ouverte = SpanEleve(6, 20, 31, Jour(10), 0);
     const std::string finOuverte = aide_base::Hex("00 00 00 00 00 00 E0 43");
     ouverte.replace(24, 8, finOuverte);
     VerifierBlocRelu(FichierRelationClasseEleve,
                      BlocDeTable(FichierRelationClasseEleve,
-                                 {Relation(5, 21, 30, Jour(0), Jour(9), 0xA1B2C3D4), ouverte}),
+                                 {SpanEleve(5, 21, 30, Jour(0), Jour(9), 0xA1B2C3D4), ouverte}),
                      [] {
                          ASSERT_TRUE(TableRelationClasseEleve::ChercherParIdentifiant(5));
                          const EnregistrementRelationClasseEleve &r = TableRelationClasseEleve::Courant();

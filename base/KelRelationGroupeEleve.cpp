@@ -40,19 +40,6 @@ std::vector<Span> SpansDansLeGroupe(uint32_t eleve, uint32_t groupe, TDateTime d
     return spans;
 }
 
-// The records of the listed numbers of a place, each current in turn; the
-// place's position kept.
-bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numeros, const RappelParcours &rappel)
-{
-    GardePositionLigne garde(ligne);
-    for (uint32_t numero : numeros) {
-        TableIndexee table = TableDeLigne(ligne);
-        if (table != nullptr && AllerAEnregistrement(table, numero).Reussi && rappel())
-            return true;
-    }
-    return false;
-}
-
 void MettreAJourGenreNotation(uint32_t groupe)
 {
     if (CrochetsAppartenances.MettreAJourGenreNotationGroupe)

@@ -22,21 +22,6 @@ namespace {
 constexpr TDateTime J = 46000;
 constexpr TDateTime Jour(double n) { return J + n; }
 
-// Group-pupil relations (".RGE", 32 bytes): identifier 0, group 4, pupil 8,
-// bytes 12-15 carried, first day 16, last day 24.
-std::string Relation(uint32_t identifiant, uint32_t groupe, uint32_t eleve, TDateTime debut, TDateTime fin,
-                     uint32_t conserve = 0)
-{
-    EcrivainOctets e(32);
-    e.U32A(0, identifiant);
-    e.U32A(4, groupe);
-    e.U32A(8, eleve);
-    e.U32A(12, conserve);
-    e.F64A(16, debut);
-    e.F64A(24, fin);
-    return e.Prendre();
-}
-
 TEST(RelationGroupeEleveOctetsTest, TheBlockReadsAndWritesBackWithItsReferences)
 {
     RepliqueDeTest base;
@@ -45,8 +30,8 @@ TEST(RelationGroupeEleveOctetsTest, TheBlockReadsAndWritesBackWithItsReferences)
     VerifierBlocRelu(FichierEleve, BlocDeTable(FichierEleve, {Cible(FichierEleve, 30), Cible(FichierEleve, 31)}),
                      [] {});
     VerifierBlocRelu(FichierRelationGroupeEleve,
-                     BlocDeTable(FichierRelationGroupeEleve, {Relation(5, 21, 30, Jour(0), Jour(9), 0x01020304),
-                                                              Relation(6, 20, 31, Jour(3), Jour(4))}),
+                     BlocDeTable(FichierRelationGroupeEleve, {SpanEleve(5, 21, 30, Jour(0), Jour(9), 0x01020304),
+                                                              SpanEleve(6, 20, 31, Jour(3), Jour(4))}),
                      [] {
                          ASSERT_TRUE(TableRelationGroupeEleve::ChercherParIdentifiant(5));
                          const EnregistrementRelationGroupeEleve &r = TableRelationGroupeEleve::Courant();

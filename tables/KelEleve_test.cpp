@@ -41,15 +41,6 @@ std::string Avec(uint32_t ligne, uint32_t identifiant, size_t offset = 0, size_t
     return d.Prendre();
 }
 
-std::string Enumeration(uint32_t identifiant, std::string_view libelle, uint8_t genre)
-{
-    EcrivainOctets d(44);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, libelle, 35);
-    d.U8A(40, genre);
-    return d.Prendre();
-}
-
 // Pupils (".ELE", 200 bytes): identifier 0, name string[25] 4, first names
 // string[25] 30, code string[13] 56, birth date 72, identifiers of the
 // place of birth 80 and nationality 84, sex 88, two schooling blocks at 96

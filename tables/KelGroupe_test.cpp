@@ -36,16 +36,6 @@ std::string Groupe(uint32_t identifiant, std::string_view nom, uint8_t genre = 0
     return d.Prendre();
 }
 
-// A relation of 12 bytes: identifier 0, side A 4, side B 8.
-std::string Relation(uint32_t identifiant, uint32_t a, uint32_t b)
-{
-    EcrivainOctets d(12);
-    d.U32A(0, identifiant);
-    d.U32A(4, a);
-    d.U32A(8, b);
-    return d.Prendre();
-}
-
 // A class whose carried byte 48 holds its grading kind.
 std::string ClasseDeGenre(uint32_t identifiant, std::string_view nom, uint8_t genre)
 {

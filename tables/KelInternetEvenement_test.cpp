@@ -34,15 +34,7 @@ std::string Evenement(uint32_t identifiant, std::string_view titre, TDateTime de
     return d.Prendre();
 }
 
-std::string Relation(uint32_t identifiant, uint32_t evenement, uint32_t professeur)
-{
-    EcrivainOctets d(12);
-    d.U32A(0, identifiant);
-    d.U32A(4, evenement);
-    d.U32A(8, professeur);
-    return d.Prendre();
-}
-
+// Event-teacher relations (".IEP", 12 bytes): identifier 0, event 4, teacher 8.
 TEST(InternetEvenementOctetsTest, TheBlocksOfEventsAndTheirTeachersReadAndWriteBack)
 {
     BaseReferences base;

@@ -18,16 +18,6 @@ namespace {
 
 using Table = TableRelationNiveauMetaMatiere;
 
-// Level-family relations (".RNM", 12 bytes): identifier 0, level 4, family 8.
-std::string Relation(uint32_t identifiant, uint32_t niveau, uint32_t metaMatiere)
-{
-    EcrivainOctets d(12);
-    d.U32A(0, identifiant);
-    d.U32A(4, niveau);
-    d.U32A(8, metaMatiere);
-    return d.Prendre();
-}
-
 class RelationsNiveauMetaMatiereTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,6 +38,7 @@ protected:
     BaseReferences base_;
 };
 
+// Level-family relations (".RNM", 12 bytes): identifier 0, level 4, family 8.
 TEST_F(RelationsNiveauMetaMatiereTest, ARecordReadOrOrderedStartsFromAClearedRecord)
 {
     VerifierBlocRelu(FichierRelationNiveauMetaMatiere,

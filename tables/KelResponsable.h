@@ -63,6 +63,8 @@ struct DescripteurResponsable {
     static constexpr uint32_t Ligne = FichierResponsable;
     static constexpr uint8_t Module = 0x26;
     static constexpr int32_t Compteur = -1;
+    // Positions are kept on the engine's own stack.
+    static constexpr bool PileDeTable = true;
     static constexpr uint32_t Parent1 = offsetof(E, Parents);
     static constexpr uint32_t Parent2 = Parent1 + sizeof(ParentResponsable);
     static constexpr ChampEntite Champs[] = {
