@@ -23,6 +23,13 @@ constexpr TDateTime AvantTout = std::numeric_limits<TDateTime>::lowest();
 
 bool Rencontre(const E &r, TDateTime debut, TDateTime fin) { return r.Debut <= fin && r.Fin >= debut; }
 
+// The pupil made the current record of the pupils table.
+bool AllerAEleve(uint32_t eleve)
+{
+    TableIndexee eleves = TableDeLigne(FichierEleve);
+    return eleves != nullptr && AllerAEnregistrement(eleves, eleve).Reussi;
+}
+
 bool ClasseExiste(uint32_t classe)
 {
     TableClasse::GardePosition garde;
@@ -194,7 +201,7 @@ bool AffecterEleveALaClasse(uint32_t eleve, uint32_t classe, TDateTime debut, TD
             // changes and the move is refused.
             if (NotesEntreDates(eleve, debut, fin) > 0)
                 return false;
-            if (!AllerAEnregistrement(TableDeLigne(FichierEleve), eleve).Reussi)
+            if (!AllerAEleve(eleve))
                 return false;
             if (classe == 0)
                 RetirerEleveDesClasses(debut, fin);
@@ -311,9 +318,8 @@ void RetirerEleveDesClasses(TDateTime debut, TDateTime fin)
         return;
     for (uint32_t groupe : GroupesDeLEleve(eleve, debut, fin))
         RetirerEleveDuGroupe(eleve, groupe, debut, fin);
-    if (!AllerAEnregistrement(TableDeLigne(FichierEleve), eleve).Reussi)
-        return;
-    AjusterRelationClasseEleve(0, debut, fin);
+    if (AllerAEleve(eleve))
+        AjusterRelationClasseEleve(0, debut, fin);
 }
 
 // ---------------------------------------------------------------- walkers and lookups
