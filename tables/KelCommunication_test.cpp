@@ -1,7 +1,7 @@
 #include "tables/KelCommunication.h"
 
 #include "tables/AideTestsReferences.h"
-#include "tables/AideTestsVieScolaire.h"
+#include "tables/AideTestsSuivi.h"
 #include "tables/KelEleve.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace aide_references;
-using namespace aide_vie_scolaire;
+using namespace aide_suivi;
 using aide_replique::BlocDeTable;
 using aide_replique::VerifierBlocRelu;
 

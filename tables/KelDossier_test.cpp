@@ -4,7 +4,7 @@
 
 #include "foundation/Traduc.h"
 #include "tables/AideTestsReferences.h"
-#include "tables/AideTestsVieScolaire.h"
+#include "tables/AideTestsSuivi.h"
 #include "tables/KelActeurDossier.h"
 #include "tables/KelElementDossier.h"
 #include "tables/KelEleve.h"
@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace aide_references;
-using namespace aide_vie_scolaire;
+using namespace aide_suivi;
 using aide_replique::BlocDeTable;
 using aide_replique::VerifierBlocRelu;
 using aide_tables::GardeLiaison;

@@ -14,7 +14,7 @@ using aide_replique::VerifierBlocRelu;
 namespace {
 
 constexpr TDateTime J = 46000;
-enum : uint8_t { Entree = 1, Plat = 2, Dessert = 4 };
+enum : uint8_t { Entree = 0, Plat = 1, Dessert = 3 };
 
 // Meals (168 bytes): identifier 0, four bytes unused, date 8, name
 // string[150] at 16, published flag 167.

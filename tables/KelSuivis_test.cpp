@@ -3,7 +3,7 @@
 #include "tables/KelSuivis.h"
 
 #include "tables/AideTestsReferences.h"
-#include "tables/AideTestsVieScolaire.h"
+#include "tables/AideTestsSuivi.h"
 #include "tables/KelActionDeSuivi.h"
 #include "tables/KelCategorieSuivi.h"
 #include "tables/KelEvenement.h"
@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace aide_references;
-using namespace aide_vie_scolaire;
+using namespace aide_suivi;
 using aide_replique::BlocDeTable;
 using aide_replique::VerifierBlocRelu;
 using aide_tables::GardeLiaison;

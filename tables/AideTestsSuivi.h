@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace aide_vie_scolaire {
+namespace aide_suivi {
 
 inline std::string Vide(uint32_t ligne, uint32_t identifiant)
 {
@@ -239,4 +239,4 @@ struct Communication {
     }
 };
 
-} // namespace aide_vie_scolaire
+} // namespace aide_suivi
