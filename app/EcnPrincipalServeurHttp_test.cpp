@@ -7,12 +7,12 @@
 #include "app/EcnIdentification.h"
 #include "app/EcnProgression.h"
 #include "foundation/Fichiers.h"
-#include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "link/AideTestsReseau.h"
 #include "link/VclClient.h"
 #include "testing/RepertoireTemporaire.h"
+#include "widgets/Patience.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,8 +1,10 @@
 # Helpers shared by every folder.
 #
-# varento_library(<name> [QT] LIBS <deps...>)
+# varento_library(<name> [QT] LIBS <deps...> [PRIVATE_LIBS <deps...>])
 #   A static library from every *.cpp of the current folder except the
-#   *_test.cpp files. New files are picked up at the next build.
+#   *_test.cpp files. New files are picked up at the next build. What its
+#   users compile against comes from LIBS; PRIVATE_LIBS are linked into the
+#   programs but give their users no include paths.
 #
 # varento_tests(<name> LIBS <deps...> [X11])
 #   One test binary <name>_tests from the folder's *_test.cpp files, linked
@@ -10,14 +12,14 @@
 #   binary <name>_x11_tests, run under xvfb-run.
 
 function(varento_library name)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     if(ARG_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
     endif()
