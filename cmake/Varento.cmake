@@ -6,10 +6,17 @@
 #   users compile against comes from LIBS; PRIVATE_LIBS are linked into the
 #   programs but give their users no include paths.
 #
-# varento_tests(<name> LIBS <deps...> [X11])
+# varento_tests(<name> LIBS <deps...>)
 #   One test binary <name>_tests from the folder's *_test.cpp files, linked
 #   with the shared test main. Files named *_x11_test.cpp go to a second
-#   binary <name>_x11_tests, run under xvfb-run.
+#   binary <name>_x11_tests, run under xvfb-run. In the Fast build type the
+#   test files are compiled at VARENTO_TEST_OPT.
+#
+#   The test files of a folder are compiled together, VARENTO_TEST_UNITY at
+#   a time in the order of their names (most of a test file's compile time
+#   goes to the headers it shares with the others). So a name local to a
+#   test file (in its anonymous namespace) must not be used by another test
+#   file of the folder, and every test file includes what it uses.
 
 function(varento_library name)
   cmake_parse_arguments(ARG "QT" "" "LIBS;PRIVATE_LIBS" ${ARGN})
@@ -30,6 +37,43 @@ function(varento_library name)
   endif()
 endfunction()
 
+# A test binary from the given test files. With VARENTO_TEST_UNITY above 1
+# they are compiled that many at a time: each batch is a generated file that
+# includes them by their path from the source root, the same text in every
+# checkout, so that ccache serves one checkout's batches to another.
+function(varento_binaire_tests cible)
+  set(fichiers ${ARGN})
+  set(lots)
+  if(VARENTO_TEST_UNITY GREATER 1)
+    list(LENGTH fichiers nombre)
+    set(debut 0)
+    set(rang 0)
+    while(debut LESS nombre)
+      list(SUBLIST fichiers ${debut} ${VARENTO_TEST_UNITY} partie)
+      set(contenu "// Generated: test files compiled together.\n")
+      foreach(fichier ${partie})
+        file(RELATIVE_PATH chemin ${CMAKE_SOURCE_DIR} ${fichier})
+        string(APPEND contenu "#include \"${chemin}\"\n")
+      endforeach()
+      set(lot ${CMAKE_CURRENT_BINARY_DIR}/${cible}_lot${rang}.cpp)
+      file(CONFIGURE OUTPUT ${lot} CONTENT "${contenu}" @ONLY)
+      list(APPEND lots ${lot})
+      math(EXPR debut "${debut} + ${VARENTO_TEST_UNITY}")
+      math(EXPR rang "${rang} + 1")
+    endwhile()
+    # Listed for the editors, compiled through the batches.
+    set_source_files_properties(${fichiers} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+  add_executable(${cible} ${lots} ${fichiers})
+  target_compile_options(${cible} PRIVATE $<$<CONFIG:Fast>:${VARENTO_TEST_OPT}>)
+  if(lots)
+    # A test file included by its batch counts as a header for GCC, which
+    # then warns of a fixture in an anonymous namespace used by a TEST_F
+    # outside it; nothing crosses files here.
+    target_compile_options(${cible} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 function(varento_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -37,7 +81,7 @@ function(varento_tests name)
   list(FILTER tests EXCLUDE REGEX "_x11_test\\.cpp$")
   list(FILTER x11 INCLUDE REGEX "_x11_test\\.cpp$")
   if(tests)
-    add_executable(${name}_tests ${tests})
+    varento_binaire_tests(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} varento_testmain)
     set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
     add_test(NAME ${name} COMMAND ${name}_tests)
@@ -46,7 +90,7 @@ function(varento_tests name)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
   if(x11)
-    add_executable(${name}_x11_tests ${x11})
+    varento_binaire_tests(${name}_x11_tests ${x11})
     target_link_libraries(${name}_x11_tests PRIVATE ${ARG_LIBS} varento_testmain)
     set_target_properties(${name}_x11_tests PROPERTIES AUTOMOC ON)
     add_test(NAME ${name}_x11 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
