@@ -19,14 +19,13 @@ using Table = TableRetard;
 using E = EnregistrementRetard;
 
 // Moves the current lateness by -decalage places, or deletes it when its
-// new day is outside the days kept; False when the move was refused.
+// new day is outside the days kept; False when the move or the deletion
+// was refused.
 bool Decaler(int64_t decalage, int64_t placesGardees)
 {
     const int64_t place = static_cast<int64_t>(Table::Courant().Place) - decalage;
-    if (place < 0 || place >= placesGardees) {
-        SupprimerRetard();
-        return true;
-    }
+    if (place < 0 || place >= placesGardees)
+        return SupprimerRetard();
     return ModifierPlaceRetard(static_cast<uint32_t>(place));
 }
 

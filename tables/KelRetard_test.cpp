@@ -196,8 +196,8 @@ TEST_F(RetardsTest, ShiftingKeepsDays0To364AndDeletesTheOthers)
     EXPECT_EQ(TableRetard::Nombre(), 2u);
 }
 
-// The main server refuses every move: the retries stop after a pass that
-// moves nothing, and what could not move stays.
+// The main server refuses every move and deletion: the retries stop after
+// a pass that moves nothing, and what could not move stays.
 TEST_F(RetardsTest, ShiftingEndsWhenAPassMovesNothing)
 {
     liaison_.ViaServeur = true;
@@ -208,6 +208,19 @@ TEST_F(RetardsTest, ShiftingEndsWhenAPassMovesNothing)
     for (const LiaisonFactice::Requete &r : liaison_.Envoyees)
         EXPECT_EQ(r.Code, CM_MODIFIER_PLACE_RETARD);
     EXPECT_EQ(Places(1), (std::vector<uint32_t>{5, 25, 47}));
+
+    // Forward two days: the lateness at place 5 is to go, and its refused
+    // deletion is retried like a refused move.
+    liaison_.Envoyees.clear();
+    DebutPremiereSemaine[BaseCourante] = J + 2;
+    DecalerRetardsPremiereDate(J);
+    ASSERT_EQ(liaison_.Envoyees.size(), 8u);
+    std::vector<uint32_t> suppressions;
+    for (const LiaisonFactice::Requete &r : liaison_.Envoyees)
+        if (r.Code == CM_SUPPRIMER_RETARD)
+            suppressions.push_back(r.Parametre);
+    EXPECT_EQ(suppressions, (std::vector<uint32_t>{2, 2}));
+    EXPECT_EQ(TableRetard::Nombre(), 4u);
 
     ParametresCourants().Grille.PlacesParJour = 0;
     liaison_.Envoyees.clear();
