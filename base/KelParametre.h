@@ -224,6 +224,10 @@ struct CrochetsParametresBase {
     // After CM_MODIFIER_ACTIVITE_FILIERE changed the option (either way):
     // the list columns follow it.
     std::function<void()> ActiviteFiliereModifiee;
+    // The lessons unit: deletes every lesson that overlaps a half-day (0
+    // morning, 1 afternoon) of the day whose index among the open days is
+    // given (its first place is that index x slots per day).
+    std::function<void(uint32_t jourOuvre, uint8_t demiJournee)> SupprimerCoursDemiJournee;
 };
 extern CrochetsParametresBase CrochetsParametres;
 
