@@ -10,6 +10,8 @@
 #include "app/KelFichier.h"
 #include "app/MiroirSiteWeb.h"
 #include "base/FluxBase.h"
+#include "base/KelLogo.h"
+#include "base/KelParametreCommandes.h"
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
@@ -430,29 +432,52 @@ uint8_t ExecuterRequeteCompteurs(uint32_t code, uint32_t taille, const uint8_t *
 
 uint8_t ExecuterRequeteCourrier(uint32_t code)
 {
-    // The letter file itself lives on the main server.
+    // The letter files live on the main server, which has already read or
+    // written them: only the trace records the command here.
+    if (code == CM_LIRE_COURRIER_ELEVE || code == CM_ECRIRE_COURRIER_ELEVE) {
+        GardeTraceCommande trace(code);
+        return 1;
+    }
     return code == CM_MODIFIER_ELEVE_COURRIER || code == CM_SUPPRIMER_FICHIER_COURRIER ? 1 : 0;
+}
+
+std::function<void()> RechargerImagesCategoriesInternet;
+
+uint8_t ExecuterRequeteCategoriesInternet(uint32_t code)
+{
+    if (code != CM_IMAGE_INTERNETCATEGORIE_MODIFIEE)
+        return 0;
+    if (RechargerImagesCategoriesInternet)
+        RechargerImagesCategoriesInternet();
+    return 1;
 }
 
 uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, uint32_t taille,
                                                const uint8_t *parametre)
 {
     switch ((code >> 16) & 0xFFF) {
+    case 0x01:
+        return ExecuterRequeteParametres(code, valeur, parametre, taille);
+    case 0x02:
+        return ExecuterRequeteEtablissement(code, valeur, parametre, taille);
+    case 0x03:
+        return ExecuterRequeteLogo(code, valeur, taille, parametre) ? 1 : 0;
+    case 0x04:
+        return ExecuterRequeteLibellesHoraires(code, valeur, parametre, taille);
+    case 0x05:
+        return ExecuterRequeteGrille(code, valeur, parametre, taille);
+    case 0x06:
+        return ExecuterRequeteOptions(code, valeur, parametre, taille);
     case 0x09:
         return ExecuterRequeteCourrier(code);
     case 0x0B:
         return ExecuterRequeteCompteurs(code, taille, parametre);
+    case 0x6C:
+        return ExecuterRequeteCategoriesInternet(code);
     case 0x8B:
         return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
     case 0x07:
-    case 0x6C:
-        // Their units are not part of this program yet.
+        // The grade-book import is not part of this program yet.
         Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));
         return 0;
     default:

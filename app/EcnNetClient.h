@@ -18,6 +18,7 @@
 #include "link/VclClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,5 +153,10 @@ extern TFicheNetClient *FicheNetClient;
 // ExecuterRequeteCompteurs: the 536-byte block replaces every identifier
 // counter of the current base. Any other size changes nothing.
 uint8_t ExecuterRequeteCompteurs(uint32_t code, uint32_t taille, const uint8_t *parametre);
-// ExecuterRequeteCourrier: the letter requests that need nothing here.
+// ExecuterRequeteCourrier: the letter requests, already done by the main
+// server (the reading and writing of a letter file only pass the trace).
 uint8_t ExecuterRequeteCourrier(uint32_t code);
+// The internet categories: a changed picture reloads them all
+// (RechargerImagesCategoriesInternet, when installed); other codes answer 0.
+extern std::function<void()> RechargerImagesCategoriesInternet;
+uint8_t ExecuterRequeteCategoriesInternet(uint32_t code);
