@@ -65,6 +65,10 @@ public:
         TCommunicationTcpClient &tcp = client_.CommunicationTcp();
         return tcp.Actif() && tcp.EnvoyerMessage(tcp.AdressePropre(), code, donnees);
     }
+    bool LibererModeExclusif(uint8_t valide, uint8_t cause) override
+    {
+        return client_.LibererModeExclusif(valide, cause, true);
+    }
 
 private:
     TIeClient &client_;
@@ -111,6 +115,9 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
         return ClientSurLireStream(flux, genre);
     };
     Client.SurStreamRefuse = [this](uint8_t genre) { ClientSurStreamRefuse(genre); };
+    Client.SurPreparerStream = [this](std::string &contenu, uint8_t genre) {
+        return ClientPreparerEnvoiStream(contenu, genre);
+    };
     Client.ExecuterRequete = [this](TCommunicationTcp &, int32_t, uint32_t code, uint32_t parametre,
                                     const uint8_t *arguments, uint32_t taille) {
         ClientExecuterRequete(code, parametre, arguments, taille);
@@ -486,6 +493,47 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
 }
 
 // ---------------------------------------------------------------- exclusive use
+
+bool TFicheNetClient::ClientPreparerEnvoiStream(std::string &contenu, uint8_t genre)
+{
+    if (genre != StreamBase && genre != StreamInfosUtilisateur)
+        return false;
+    AfficherProgression(FichePrincipaleApplication(),
+                        Traduire(genre == StreamBase ? "EcnNetClientTransfertBaseServeurEnCours"
+                                                     : "EcnNetClientStreamInfosutilisateurVersServeur"));
+    TFluxMemoire flux;
+    bool ecrit = true;
+    if (genre == StreamBase)
+        ecrit = EcrireFluxBase(flux);
+    else
+        EcrireFluxInfosUtilisateur(flux);
+    FermerProgression();
+    contenu = std::move(flux.Octets());
+    return ecrit;
+}
+
+bool TFicheNetClient::DemanderChangementModeExclusif(uint8_t cause)
+{
+    if (!operations_->TcpActif() || !operations_->ClientExclusif())
+        return false;
+    DemandeMessage question;
+    question.Texte = Traduire("EcnNetClientUsageExclusif") + SautDeLigne + Traduire("EcnNetClientSupChangerEnModeNormal") +
+                     SautDeLigne + Traduire("EcnNetClientChangerEnModeNormal2");
+    question.Genre = GenreConfirmation;
+    question.Boutons = BoutonOui | BoutonNon | BoutonAnnuler;
+    const int reponse = EnvoyerMessage(question);
+    if (reponse != ResultatOui && reponse != ResultatNon)
+        return false;
+    const bool enregistrer = reponse == ResultatOui;
+    bool libere = false;
+    ExecuterAvecAttente(Traduire("EcnNetClientVeuillezPatienter"), [&] {
+        // Unsaved changes would be lost to the other clients: exclusive use stays.
+        if (enregistrer && !EnregistrerBaseSurServeur())
+            return;
+        libere = operations_->LibererModeExclusif(enregistrer ? 1 : 0, cause);
+    });
+    return libere;
+}
 
 void TFicheNetClient::ClientSurChangementModeExclusif(bool modeExclusif, uint8_t genreProc, int32_t identConnexion,
                                                       bool valider, uint8_t action, int32_t identDemandeur,
