@@ -1556,3 +1556,108 @@ bool LireComptesSimules(std::string_view texteUtf8, std::vector<GroupeSimule> &g
     utilisateurs = std::move(u);
     return true;
 }
+
+// ---------------------------------------------------------------- control language
+
+namespace {
+
+bool NombreControle(std::string_view texte, uint64_t maximum, uint64_t &valeur)
+{
+    int base = 10;
+    if (texte.size() > 2 && texte[0] == '0' && (texte[1] == 'x' || texte[1] == 'X')) {
+        texte.remove_prefix(2);
+        base = 16;
+    }
+    if (texte.empty())
+        return false;
+    uint64_t v = 0;
+    for (char c : texte) {
+        const int chiffre = c >= '0' && c <= '9' ? c - '0'
+                            : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                            : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1;
+        if (chiffre < 0 || static_cast<uint64_t>(chiffre) > maximum ||
+            v > (maximum - static_cast<uint64_t>(chiffre)) / static_cast<uint64_t>(base))
+            return false;
+        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(chiffre);
+    }
+    valeur = v;
+    return true;
+}
+
+bool OctetsControle(std::string_view texte, std::string &octets)
+{
+    octets.clear();
+    if (texte == "-")
+        return true;
+    if (texte.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < texte.size(); i += 2) {
+        uint64_t v = 0;
+        if (!NombreControle("0x" + std::string(texte.substr(i, 2)), 0xFF, v))
+            return false;
+        octets.push_back(static_cast<char>(v));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, std::string *erreur)
+{
+    auto echec = [erreur](const std::string &raison) {
+        if (erreur)
+            *erreur = raison;
+        return false;
+    };
+    std::vector<std::string_view> mots;
+    for (size_t i = 0; i < ligne.size();) {
+        while (i < ligne.size() && (ligne[i] == ' ' || ligne[i] == '\t' || ligne[i] == '\r'))
+            ++i;
+        size_t fin = i;
+        while (fin < ligne.size() && ligne[fin] != ' ' && ligne[fin] != '\t' && ligne[fin] != '\r')
+            ++fin;
+        if (fin > i)
+            mots.push_back(ligne.substr(i, fin - i));
+        i = fin;
+    }
+    if (mots.empty() || mots[0][0] == '#')
+        return true;
+    int32_t connexion = ToutesConnexions;
+    if (mots.size() > 1 && mots.back()[0] == '@') {
+        uint64_t n = 0;
+        if (!NombreControle(mots.back().substr(1), INT32_MAX, n) || n == 0)
+            return echec("bad connection: " + std::string(mots.back()));
+        connexion = static_cast<int32_t>(n);
+        mots.pop_back();
+    }
+    const std::string_view commande = mots[0];
+    uint64_t a = 0, b = 0, c = 0;
+    std::string octets;
+    if (commande == "request") {
+        if (mots.size() < 3 || mots.size() > 4 || !NombreControle(mots[1], UINT32_MAX, a) ||
+            !NombreControle(mots[2], UINT32_MAX, b) || (mots.size() == 4 && !OctetsControle(mots[3], octets)))
+            return echec("request CODE PARAMETER [HEX-BYTES] [@CONNECTION]");
+        serveur.EnvoyerRequete(static_cast<uint32_t>(a), static_cast<uint32_t>(b), octets, 0, connexion);
+        return true;
+    }
+    if (commande == "order") {
+        if (mots.size() != 5 || !NombreControle(mots[1], 2, a) || !NombreControle(mots[2], UINT32_MAX, b) ||
+            !NombreControle(mots[3], UINT32_MAX, c) || !OctetsControle(mots[4], octets))
+            return echec("order KIND REGISTRY POSITION HEX-RECORD [@CONNECTION]");
+        OrdreSimule ordre;
+        ordre.Genre = static_cast<uint8_t>(a);
+        ordre.NumeroRegistre = static_cast<uint32_t>(b);
+        ordre.Position = static_cast<uint32_t>(c);
+        ordre.Enregistrement = octets;
+        serveur.EnvoyerOrdre(ordre, connexion);
+        return true;
+    }
+    if (commande == "stream") {
+        if (mots.size() != 2 || !NombreControle(mots[1], 0xFF, a))
+            return echec("stream KIND [@CONNECTION]");
+        serveur.DemanderStream(static_cast<uint8_t>(a), connexion);
+        return true;
+    }
+    return echec("unknown command: " + std::string(commande));
+}

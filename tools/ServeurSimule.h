@@ -152,6 +152,13 @@ struct EntreeJournal {
 bool LireComptesSimules(std::string_view texteUtf8, std::vector<GroupeSimule> &groupes,
                         std::vector<UtilisateurSimule> &utilisateurs, std::string *erreur = nullptr);
 
+// One line of the control language of main-server-sim (its --help gives
+// the grammar): pushes a request or an order, or asks a client for a
+// stream, to the logged-in connections or to one. False, with the reason,
+// when the line is not understood (nothing is sent then).
+class TServeurSimule;
+bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, std::string *erreur = nullptr);
+
 // Scripting calls: every connection concerned (the logged-in ones for pushed
 // orders, requests and announcements; every open one for disconnections and
 // raw messages).
