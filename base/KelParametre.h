@@ -210,8 +210,8 @@ extern bool FusionSansLogo;
 struct CrochetsParametresBase {
     std::function<bool(TDateTime date)> EstJourFerie;
     std::function<void()> LibererEnsemblesHebdomadaires;
-    // Through the commands (CM_MODIFIER_PREMIEREDATE, CM_MODIFIER_ANNEESCOLAIRE);
-    // unset, the value is stored directly.
+    // Replace the commands CM_MODIFIER_PREMIEREDATE and
+    // CM_MODIFIER_ANNEESCOLAIRE when a change is asked through the commands.
     std::function<void(TDateTime date)> ModifierPremiereDate;
     std::function<void(std::string_view annee)> ModifierAnneeScolaire;
     // The absences unit: its current week and default windows after a new first date.

@@ -493,3 +493,36 @@ TEST(ParametresEnvoyes, TheStreamColumnFollowsTheActivityOptionEitherWay)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParametresEnvoyes, ANewFirstDateThroughTheCommandsSendsEachDateItMoves)
+{
+    BaseDeTest base;
+    MessagesMontres messages;
+    LiaisonFactice liaison;
+    GardeLiaison garde(&liaison);
+    // The main server applies each request (its pushed change comes back before the reply).
+    liaison.Serveur = [&](CodeCommande) {
+        const LiaisonFactice::Requete r = liaison.Envoyees.back();
+        Pousser(r.Code, r.Parametre, r.Arguments);
+        Repondre("\x01");
+    };
+    const TDateTime rentree = EncoderDate(2026, 9, 7);
+    ModifierPremiereDateComplete(true, false, false, rentree, true);
+    std::vector<CodeCommande> codes;
+    for (const LiaisonFactice::Requete &r : liaison.Envoyees)
+        codes.push_back(r.Code);
+    const std::vector<CodeCommande> attendus = {
+        CM_MODIFIER_PREMIEREDATE,      CM_MODIFIER_ANNEESCOLAIRE, CM_MODIFIER_DATENOTATIONDEBUT,
+        CM_MODIFIER_DATENOTATIONFIN,   CM_MODIFIER_TABLEAUDATE,   CM_MODIFIER_TABLEAUDATE,
+        CM_MODIFIER_TABLEAUDATE,       CM_MODIFIER_TABLEAUDATE,   CM_MODIFIER_TABLEAUDATE,
+    };
+    EXPECT_EQ(codes, attendus);
+    EXPECT_EQ(P().PremiereDate, rentree);
+    EXPECT_EQ(P().AnneeScolaire, "2026-2027");
+    EXPECT_EQ(P().DateNotationFin, rentree + 363);
+    EXPECT_EQ(P().TableauDate[2], rentree + 272);
+}
+
+} // namespace
