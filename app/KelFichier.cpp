@@ -2,10 +2,11 @@
 
 #include "app/EcnGlobale.h"
 #include "base/KelParametre.h"
-#include "base/KelProfesseur.h"
+#include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Utilisateurs.h"
 #include "link/NetModif.h"
+#include "tables/KelAutorisationProfesseur.h"
 
 void LibererBase()
 {
@@ -30,6 +31,6 @@ void PreparerServicesProfesseur(std::string_view codeUtilisateur)
 {
     if (ProfesseurCourant <= 1 || EstAdministrateur(codeUtilisateur))
         return;
-    if (CrochetsProfesseurs.MarquerServicesUtilisateur)
-        CrochetsProfesseurs.MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal);
+    MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal,
+                               DroitProfilProfesseur(ProfesseurCourant, false));
 }
