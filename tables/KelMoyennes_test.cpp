@@ -141,6 +141,9 @@ public:
         ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi);
     }
 
+    // The pupils and groups of the test school are raw records.
+    GardeUnite eleves_{EntityTable<DescripteurBrut<FichierEleve>>::Operations()};
+    GardeUnite groupes_{EntityTable<DescripteurBrut<FichierGroupe>>::Operations()};
     InscriptionServices inscription_;
     GardeContextePeriode contexte_;
     RepliqueDeTest base_;

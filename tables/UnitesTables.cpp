@@ -2,6 +2,7 @@
 
 #include "base/ToutesTables.h"
 #include "tables/KelAgent.h"
+#include "tables/KelAppreciation.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCivilite.h"
 #include "tables/KelCoefficientGeneral.h"
@@ -89,5 +90,7 @@ void InscrireUnitesTables()
     for (const OperationsTable *unite : {&TableSousMatiere::Operations(), &TableRelationMatiereEleve::Operations(),
                                          &TableRelationProfMetaMatiere::Operations()})
         InscrireTable(*unite);
+    // Report-card appreciations.
+    InscrireTable(TableAppreciation::Operations());
     InscrireColonnesListes();
 }
