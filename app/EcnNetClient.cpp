@@ -27,6 +27,7 @@
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelFusionBaseProfesseur.h"
 #include "widgets/Patience.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
@@ -444,13 +445,19 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
         return ExecuterRequeteCompteurs(code, taille, parametre);
     case 0x8B:
         return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
+    case 0x07:
+        if (code == CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF) {
+            bool fini = false;
+            ExecuterAvecAttente(MessageFusionEnCours, [&fini] { fini = AttendreFinFusion(); });
+            return fini ? 1 : 0;
+        }
+        return TraiterOrdreFusion(code, valeur, taille, parametre) ? 1 : 0;
     case 0x01:
     case 0x02:
     case 0x03:
     case 0x04:
     case 0x05:
     case 0x06:
-    case 0x07:
     case 0x6C:
         // Their units are not part of this program yet.
         Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));

@@ -3,6 +3,8 @@
 #include "base/ToutesTables.h"
 #include "tables/KelAgent.h"
 #include "tables/KelAppreciation.h"
+#include "tables/KelAppreciationGenerique.h"
+#include "tables/KelFamilleGenerique.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCivilite.h"
 #include "tables/KelCoefficientGeneral.h"
@@ -90,7 +92,9 @@ void InscrireUnitesTables()
     for (const OperationsTable *unite : {&TableSousMatiere::Operations(), &TableRelationMatiereEleve::Operations(),
                                          &TableRelationProfMetaMatiere::Operations()})
         InscrireTable(*unite);
-    // Report-card appreciations.
-    InscrireTable(TableAppreciation::Operations());
+    // Report-card appreciations, stock comments and their families.
+    for (const OperationsTable *unite : {&TableAppreciation::Operations(), &TableFamilleGenerique::Operations(),
+                                         &TableAppreciationGenerique::Operations()})
+        InscrireTable(*unite);
     InscrireColonnesListes();
 }
