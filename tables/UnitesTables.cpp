@@ -4,6 +4,7 @@
 #include "tables/KelAgent.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelAppreciationGenerique.h"
+#include "tables/KelCommentaireOrientation.h"
 #include "tables/KelFamilleGenerique.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCivilite.h"
@@ -45,6 +46,7 @@
 #include "tables/KelRelationMatiereEleve.h"
 #include "tables/KelRelationProfMetaMatiere.h"
 #include "tables/KelSousMatiere.h"
+#include "tables/KelSurMatiere.h"
 
 void InscrireUnitesTables()
 {
@@ -92,9 +94,12 @@ void InscrireUnitesTables()
     for (const OperationsTable *unite : {&TableSousMatiere::Operations(), &TableRelationMatiereEleve::Operations(),
                                          &TableRelationProfMetaMatiere::Operations()})
         InscrireTable(*unite);
-    // Report-card appreciations, stock comments and their families.
-    for (const OperationsTable *unite : {&TableAppreciation::Operations(), &TableFamilleGenerique::Operations(),
-                                         &TableAppreciationGenerique::Operations()})
+    // Report-card appreciations, stock comments and their families,
+    // orientation comments and sur-matieres.
+    for (const OperationsTable *unite :
+         {&TableAppreciation::Operations(), &TableFamilleGenerique::Operations(),
+          &TableAppreciationGenerique::Operations(), &TableCommentaireOrientation::Operations(),
+          &TableSurMatiere::Operations()})
         InscrireTable(*unite);
     InscrireColonnesListes();
 }

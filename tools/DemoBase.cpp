@@ -130,6 +130,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterElevesDemo(options.Eleves);
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
+    AjouterAppreciationsDemo();
     return ResumerBase();
 }
 

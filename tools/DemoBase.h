@@ -57,6 +57,11 @@ void AjouterActualitesDemo();
 // The parameters of the parents' site: published tabs, the five levels of
 // news texts with their colours, the absence data shown.
 void AjouterParametresSiteParentDemo();
+// The first term's appreciations of each pupil (each service followed,
+// with a sign, and the general one), stock comments and their families
+// (shared and of the first teachers), orientation comments of the pupils
+// of the last year (tools/DemoBaseAppreciations.cpp).
+void AjouterAppreciationsDemo();
 
 namespace demo {
 
