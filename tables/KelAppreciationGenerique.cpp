@@ -53,13 +53,7 @@ bool CreerAppreciationGenerique(uint32_t famille, std::string_view texte, uint32
 
 uint32_t TailleAppreciationGeneriqueImportee()
 {
-    if (VersionFichierImporteAnterieure(1, 1, 0, 3))
-        return TailleV1;
-    if (VersionFichierImporteAnterieure(5, 0, 0, 0))
-        return TailleV4;
-    if (VersionFichierImporteAnterieure(6, 0, 0, 0))
-        return TailleV5;
-    return TailleDisqueAppreciationGenerique;
+    return TailleSelonVersionImportee({TailleV1, TailleV4, TailleV5, TailleDisqueAppreciationGenerique});
 }
 
 bool ImporterAppreciationGeneriqueDepuisFlux(LecteurOctets &flux, uint32_t n, uint32_t professeur, bool personnel)

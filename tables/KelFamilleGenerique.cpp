@@ -69,13 +69,7 @@ bool CreerFamilleGenerique(uint8_t genre, std::string_view nom, uint32_t profess
 
 uint32_t TailleFamilleGeneriqueImportee()
 {
-    if (VersionFichierImporteAnterieure(1, 1, 0, 3))
-        return TailleFamilleV1;
-    if (VersionFichierImporteAnterieure(5, 0, 0, 0))
-        return TailleFamilleV4;
-    if (VersionFichierImporteAnterieure(6, 0, 0, 0))
-        return TailleFamilleV5;
-    return TailleDisqueFamille;
+    return TailleSelonVersionImportee({TailleFamilleV1, TailleFamilleV4, TailleFamilleV5, TailleDisqueFamille});
 }
 
 bool ImporterFamilleGeneriqueDepuisFlux(LecteurOctets &flux, uint32_t n, uint32_t professeur, bool personnel)
