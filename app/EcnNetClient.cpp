@@ -28,6 +28,7 @@
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "tables/KelFusionBaseProfesseur.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Patience.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
@@ -452,13 +453,14 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
             return fini ? 1 : 0;
         }
         return TraiterOrdreFusion(code, valeur, taille, parametre) ? 1 : 0;
+    case 0x6C:
+        return TraiterRequeteInternetCategorie(code) ? 1 : 0;
     case 0x01:
     case 0x02:
     case 0x03:
     case 0x04:
     case 0x05:
     case 0x06:
-    case 0x6C:
         // Their units are not part of this program yet.
         Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));
         return 0;
