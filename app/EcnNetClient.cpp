@@ -29,6 +29,7 @@
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelFusionBaseProfesseur.h"
 #include "tables/KelInternetCategorie.h"
 #include "widgets/Patience.h"
 #include "widgets/Saisies.h"
@@ -474,9 +475,12 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
     case 0x8B:
         return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
     case 0x07:
-        // The grade-book import is not part of this program yet.
-        Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));
-        return 0;
+        if (code == CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF) {
+            bool fini = false;
+            ExecuterAvecAttente(MessageFusionEnCours, [&fini] { fini = AttendreFinFusion(); });
+            return fini ? 1 : 0;
+        }
+        return TraiterOrdreFusion(code, valeur, taille, parametre) ? 1 : 0;
     default:
         return 1;
     }

@@ -3,13 +3,14 @@
 #include "app/EcnGlobale.h"
 #include "app/EcnNetClient.h"
 #include "base/KelParametre.h"
-#include "base/KelProfesseur.h"
+#include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Journal.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "link/NetClient.h"
 #include "link/NetModif.h"
+#include "tables/KelAutorisationProfesseur.h"
 #include "widgets/Patience.h"
 
 void LibererBase()
@@ -35,8 +36,8 @@ void PreparerServicesProfesseur(std::string_view codeUtilisateur)
 {
     if (ProfesseurCourant <= 1 || EstAdministrateur(codeUtilisateur))
         return;
-    if (CrochetsProfesseurs.MarquerServicesUtilisateur)
-        CrochetsProfesseurs.MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal);
+    MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal,
+                               DroitProfilProfesseur(ProfesseurCourant, false));
 }
 
 bool EnregistrerBaseSurServeur()

@@ -579,6 +579,24 @@ public:
         }));
     }
 
+    // The local path of a deletion: the current record reloaded and, when
+    // it is live, the registry told, the record deleted and the base
+    // marked. For the units whose deletion does more first.
+    static bool SupprimerCourantLocalement()
+    {
+        if (!Existe())
+            return false;
+        EmpilerPosition();
+        DepilerPosition();
+        if (Numero() == 0)
+            return false;
+        NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
+        if (!SupprimerEnregistrement(Table()).Reussi)
+            return false;
+        MarquerBaseModifiee();
+        return true;
+    }
+
     // Raises the identifier counter to the highest identifier in the table
     // (the last record of index 1), marking the base modified when it
     // moves. The current record is lost.

@@ -1,6 +1,7 @@
 #include "base/KelBulletin.h"
 
 #include "base/KelPeriode.h"
+#include "base/KelRelationPeriodeClasse.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
@@ -110,4 +111,22 @@ bool EtapeOrientationVisibleBulletin(uint32_t etape)
         return false;
     return TableBulletin::Courant().EtapesOrientation[etape] != 0 &&
            EtapeOrientationDansPeriode(PeriodeCourante, etape);
+}
+
+ValeurNote NoteReferenceBulletinClasse(uint32_t classe)
+{
+    if (!TableBulletin::Existe())
+        return 0;
+    TableBulletin::GardePosition garde;
+    const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(classe, PeriodeCourante);
+    uint32_t premier = 0;
+    if (bulletin == 0)
+        TableBulletin::ParcourirIndex(TableBulletin::IndexNom, [&premier] {
+            premier = TableBulletin::Numero();
+            return true;
+        });
+    if (!TableBulletin::AllerA(bulletin != 0 ? bulletin : premier))
+        return 0;
+    const uint32_t dixiemes = TableBulletin::Courant().NoteReference;
+    return dixiemes > 0 ? ReelEnNote(dixiemes / 10.0) : 0;
 }

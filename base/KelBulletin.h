@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Notes.h"
 
 #include <array>
 #include <string_view>
@@ -109,3 +110,7 @@ void CreerParDefautBulletin();
 bool EtapeOrientationDansPeriode(uint32_t periode, uint32_t etape);
 // The current layout shows the step and the current period holds it.
 bool EtapeOrientationVisibleBulletin(uint32_t etape);
+// The evolution threshold of a class (record number): the reference mark
+// of its layout for the current period (the first layout by name when it
+// has none), 0 when that layout holds none. Positions kept.
+ValeurNote NoteReferenceBulletinClasse(uint32_t classe);

@@ -1,13 +1,18 @@
 // Loading a whole base: the demo base of 2,000 pupils (with every table the
-// built table units can hold), compressed as the main server sends it, read
-// by the base reader (every table created afresh, registered, every record
-// converted and inserted) beside zlib alone inflating the same stream and a
-// plain copy of the decompressed bytes. After the runs the times are
-// compared, and the heap the loaded replica holds beside the size of the
-// decompressed stream.
+// built table units can hold, the marks the largest), compressed as the
+// main server sends it, read by the base reader (every table created
+// afresh, registered, every record converted and inserted) beside zlib
+// alone inflating the same stream and a plain copy of the decompressed
+// bytes. After the runs the times are compared, and the heap the loaded
+// replica holds beside the size of the decompressed stream.
 #include "base/FluxBase.h"
+#include "base/KelClasse.h"
+#include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Traduc.h"
+#include "tables/KelMoyennes.h"
 #include "tools/DemoBase.h"
 
 #include <QCoreApplication>
@@ -31,6 +36,7 @@ struct Flux {
     std::string Comprime;
     uint32_t Enregistrements = 0;
     uint32_t Eleves = 0;
+    uint32_t Notes = 0;
 };
 
 const Flux &LeFlux()
@@ -43,6 +49,7 @@ const Flux &LeFlux()
         f.Clair = FluxBaseDemo(options, &resume);
         f.Enregistrements = resume.Total;
         f.Eleves = resume.Enregistrements[FichierEleve - 1];
+        f.Notes = resume.Enregistrements[FichierNoteDEleve - 1];
         uLongf taille = compressBound(static_cast<uLong>(f.Clair.size()));
         f.Comprime.resize(taille);
         compress2(reinterpret_cast<Bytef *>(f.Comprime.data()), &taille,
@@ -101,9 +108,52 @@ void Chargement_LireFluxBase(benchmark::State &etat)
     etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations() * f.Clair.size()));
 }
 
+// Every average of the first term on the loaded base: each pupil's general
+// average (which takes each of its service averages), then each service's
+// class average (each pupil's service average again) and extremes.
+void Moyennes_Periode(benchmark::State &etat)
+{
+    const Flux &f = LeFlux();
+    TFluxMemoire flux(f.Clair);
+    if (LireFluxBase(flux) != ResultatLectureBase::Lue) {
+        etat.SkipWithError("the base was not read");
+        return;
+    }
+    GardeContextePeriode contexte;
+    PeriodeCourante = 1;
+    GenrePeriodeCourante = 2;
+    SystemePeriodesCourant = 1;
+    BornesPeriodeCourante(FiltrePeriode);
+    const std::vector<uint32_t> classes = TableClasse::Numeros(), services = TableService::Numeros();
+    for (auto _ : etat) {
+        ValeurNote brute = 0, moyenne = 0, basseBrute = 0, hauteBrute = 0;
+        uint32_t rang = 0;
+        for (uint32_t classe : classes) {
+            TableClasse::AllerA(classe);
+            ParcourirElevesDeLaClasse(
+                [&] {
+                    CalculerMoyenneGeneraleEleve(0, classe, brute, moyenne);
+                    return false;
+                },
+                false, FiltrePeriode.Debut, FiltrePeriode.Fin);
+        }
+        for (uint32_t service : services) {
+            if (!TableService::AllerA(service) || TableService::Courant().Classe == 0)
+                continue;
+            TableClasse::AllerA(TableService::Courant().Classe);
+            CalculerMoyenneClasseService(service, 0, true, true, brute, moyenne, rang);
+            TableService::AllerA(service);
+            CalculerMoyennesExtremesService(0, true, true, basseBrute, hauteBrute, brute, moyenne);
+        }
+        benchmark::DoNotOptimize(moyenne);
+    }
+    etat.counters["services"] = static_cast<double>(services.size());
+}
+
 BENCHMARK(Inflation_Zlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(Copie_Octets)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(Moyennes_Periode)->Unit(benchmark::kMillisecond);
 
 // The heap in use, in bytes.
 size_t TasUtilise() { return mallinfo2().uordblks; }
@@ -128,8 +178,8 @@ size_t MemoireReplique()
 void AfficherRapport(const RapporteurTemps &rapporteur)
 {
     const Flux &f = LeFlux();
-    std::printf("\nDemo base asked for %u pupils: %u pupils, %u records in all, %zu bytes (%zu compressed)\n",
-                ElevesBench, f.Eleves, f.Enregistrements, f.Clair.size(), f.Comprime.size());
+    std::printf("\nDemo base asked for %u pupils: %u pupils, %u marks, %u records in all, %zu bytes (%zu compressed)\n",
+                ElevesBench, f.Eleves, f.Notes, f.Enregistrements, f.Clair.size(), f.Comprime.size());
     const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib"),
                copie = rapporteur.Temps("Copie_Octets");
     const auto rapport = rapporteur.Rapport("Chargement_LireFluxBase", "Inflation_Zlib");
@@ -138,6 +188,8 @@ void AfficherRapport(const RapporteurTemps &rapporteur)
                     "load / copy %.0fx\n",
                     *chargement, *inflation, *copie, *rapport, *rapport <= 3 ? "met" : "NOT met",
                     *copie > 0 ? *chargement / *copie : 0.0);
+    if (const auto moyennes = rapporteur.Temps("Moyennes_Periode"); moyennes && chargement)
+        std::printf("  every average of the first term %.3f ms, beside the load %.3f ms\n", *moyennes, *chargement);
     const size_t memoire = MemoireReplique();
     const double parOctet = f.Clair.empty() ? 0 : static_cast<double>(memoire) / static_cast<double>(f.Clair.size());
     std::printf("  replica memory %zu bytes for %zu decompressed bytes: %.2fx (aim: within 2x: %s)\n", memoire,

@@ -2,6 +2,10 @@
 
 #include "base/ToutesTables.h"
 #include "tables/KelAgent.h"
+#include "tables/KelAppreciation.h"
+#include "tables/KelAppreciationGenerique.h"
+#include "tables/KelCommentaireOrientation.h"
+#include "tables/KelFamilleGenerique.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCivilite.h"
 #include "tables/KelCoefficientGeneral.h"
@@ -39,6 +43,10 @@
 #include "tables/KelRelationGroupeClasse.h"
 #include "tables/KelRelationNiveauMetaMatiere.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelRelationMatiereEleve.h"
+#include "tables/KelRelationProfMetaMatiere.h"
+#include "tables/KelSousMatiere.h"
+#include "tables/KelSurMatiere.h"
 #include "tables/KelActeurDossier.h"
 #include "tables/KelActionDeSuivi.h"
 #include "tables/KelCategorieSuivi.h"
@@ -114,6 +122,17 @@ void InscrireUnitesTables()
           &TableRelationGroupeClasse::Operations(), &TableRelationNiveauMetaMatiere::Operations(),
           &TableInternetEvenement::Operations(), &TableInternetRelationEvenementProfesseur::Operations(),
           &TableInternetRelationEvenementGroupe::Operations()})
+        InscrireTable(*unite);
+    // Sub-subjects, subject-pupil and teacher-family relations.
+    for (const OperationsTable *unite : {&TableSousMatiere::Operations(), &TableRelationMatiereEleve::Operations(),
+                                         &TableRelationProfMetaMatiere::Operations()})
+        InscrireTable(*unite);
+    // Report-card appreciations, stock comments and their families,
+    // orientation comments and sur-matieres.
+    for (const OperationsTable *unite :
+         {&TableAppreciation::Operations(), &TableFamilleGenerique::Operations(),
+          &TableAppreciationGenerique::Operations(), &TableCommentaireOrientation::Operations(),
+          &TableSurMatiere::Operations()})
         InscrireTable(*unite);
     // Orientation tables, follow-ups and events, pupils' files,
     // communications, lateness, menus, categories and web statistics.

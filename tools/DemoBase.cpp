@@ -128,10 +128,13 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
+    AjouterServicesNotesDemo();
+    AjouterOrientationsDemo();
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
+    AjouterAppreciationsDemo();
     return ResumerBase();
 }
 

@@ -1,0 +1,345 @@
+#include "tables/KelMoyennes.h"
+
+#include "base/AideTestsServices.h"
+#include "base/KelDevoir.h"
+#include "base/KelRelationEleveService.h"
+#include "base/KelRelationPeriodeService.h"
+#include "tables/KelEleve.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace aide_ecole;
+using namespace aide_replique;
+using namespace aide_services;
+
+namespace {
+
+constexpr ValeurNote N(int unites, int centiemes = 0)
+{
+    return ComposerNote(static_cast<uint8_t>(unites), static_cast<uint8_t>(centiemes));
+}
+constexpr ValeurNote Aucune = NoteSansValeurFaible; // -1
+constexpr ValeurNote Vide = NoteSansValeur;         // -2
+
+// The school of the averages, checked by hand:
+//
+// 6A follows French (Martin) and English (Durand; two sub-services, Ecrit
+// coefficient 2 and Oral coefficient 1). Pupils: A and B all year, C from
+// day 10 of the first term. French, first term (linked to term 1; a
+// semester takes the terms its chosen period maps to), rounding to the upper half point, A has +1.50 of points:
+//   D1 day 5,  /20, coefficient 1:          A 12   B 8    C 20 (before C came)
+//   D2 day 20, /10, coefficient 2:          A 7    B Abs  C 5
+//   D3 day 25, optional:                    A 17   B 6    C 14
+//   D4 day 30, optional as a bonus:         A 13   B 9
+// French, second term: D5 A 11.
+// English, first term: Ecrit A 10, Oral A 16.
+//
+// 5A follows German (Martin), where both pupils have 0.00, and Latin
+// (Durand) without any assessment.
+class MoyennesTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        A = ecole_.Eleves[0];
+        B = ecole_.Eleves[1];
+        C = InsererCible(FichierEleve, 104);
+        ASSERT_NE(C, 0u);
+        BornesPeriode(1, t1_);
+        BornesPeriode(2, t2_);
+        ASSERT_TRUE(CreerRelationClasseEleve(ecole_.Sixieme, C, t1_.Debut + 10, PremierJour() + JoursAnneeScolaire));
+
+        francais_ = EcoleDeTest::CreerServiceLocal(
+            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
+        anglais_ = EcoleDeTest::CreerServiceLocal(
+            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Sixieme, 0));
+        ASSERT_NE(francais_, 0u);
+        ASSERT_NE(anglais_, 0u);
+        ecrit_ = SousService(anglais_, 71);
+        oral_ = SousService(anglais_, 72);
+
+        Modifier(1, francais_, [] { return ModifierArrondiRelationPeriodeService(ArrondiDemiPointSuperieur); });
+        Modifier(1, francais_, [] { return ModifierAvecBonusRelationPeriodeService(1); });
+        ASSERT_TRUE(ChercherRelationPeriodeService(1, francais_));
+        ASSERT_TRUE(CreerRelationEleveService(A, TableRelationPeriodeService::Numero(), N(1, 50)));
+        for (uint32_t s : {ecrit_, oral_})
+            Modifier(1, s, [] { return ModifierMoyenneParSousMatiereRelationPeriodeService(1); });
+        Modifier(1, ecrit_, [] { return ModifierCoefficientServiceRelationPeriodeService(N(2)); });
+
+        Devoir(francais_, 1, t1_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(12)}, {B, N(8)}, {C, N(20)}});
+        Devoir(francais_, 1, t1_.Debut + 20, N(2), N(10), false, false,
+               {{A, N(7)}, {B, NoteAbsent}, {C, N(5)}});
+        Devoir(francais_, 1, t1_.Debut + 25, N(1), NoteVingt, true, false, {{A, N(17)}, {B, N(6)}, {C, N(14)}});
+        Devoir(francais_, 1, t1_.Debut + 30, N(1), NoteVingt, true, true, {{A, N(13)}, {B, N(9)}});
+        Devoir(francais_, 2, t2_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(11)}});
+        Devoir(ecrit_, 1, t1_.Debut + 6, N(1), NoteVingt, false, false, {{A, N(10)}});
+        Devoir(oral_, 1, t1_.Debut + 7, N(1), NoteVingt, false, false, {{A, N(16)}});
+
+        allemand_ = EcoleDeTest::CreerServiceLocal(
+            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Cinquieme, 0));
+        latin_ = EcoleDeTest::CreerServiceLocal(
+            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Cinquieme, 0));
+        Devoir(allemand_, 1, t1_.Debut + 8, N(1), NoteVingt, false, false,
+               {{ecole_.Eleves[2], N(0)}, {ecole_.Eleves[3], N(0)}});
+
+        SystemePeriodesCourant = 1;
+        Periode(1);
+    }
+
+    uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
+    {
+        EnregistrementService sous =
+            EcoleDeTest::Service(InsererCible(FichierSousMatiere, identifiantSousMatiere), 0, 0, 0);
+        EXPECT_TRUE(TableService::AllerA(pere));
+        const EnregistrementService p = TableService::Courant();
+        sous.ServiceMatiere = ServiceDeSousMatiere;
+        sous.Professeur = p.Professeur;
+        sous.Classe = p.Classe;
+        sous.Pere = p.Identifiant;
+        const uint32_t numero = EcoleDeTest::CreerServiceLocal(sous);
+        EXPECT_NE(numero, 0u);
+        return numero;
+    }
+    static void Modifier(uint32_t periode, uint32_t service, const std::function<bool()> &setter)
+    {
+        ASSERT_TRUE(ChercherRelationPeriodeService(periode, service));
+        ASSERT_TRUE(setter());
+    }
+    static void Devoir(uint32_t service, uint32_t periode, TDateTime date, ValeurNote coefficient,
+                       ValeurNote bareme, bool facultatif, bool bonus,
+                       const std::vector<std::pair<uint32_t, ValeurNote>> &notes)
+    {
+        ValeursDevoir v;
+        v.Service = service;
+        v.Date = date;
+        v.Coefficient = coefficient;
+        v.Bareme = bareme;
+        v.Facultatif = facultatif;
+        v.VarianteFacultatif = bonus;
+        ASSERT_TRUE(CreerDevoir(v, {{service, periode, 0}}));
+        const uint32_t devoir = TableDevoir::Numero();
+        for (const auto &[eleve, note] : notes)
+            ASSERT_TRUE(CreerNoteDEleve(note, eleve, devoir, false));
+    }
+    // The current period context: one period shown.
+    static void Periode(uint32_t periode)
+    {
+        PeriodeCourante = periode;
+        GenrePeriodeCourante = 2;
+        BornesPeriodeCourante(FiltrePeriode);
+    }
+    static void Eleve(uint32_t eleve) { ASSERT_TRUE(AllerAEnregistrement(TableDeLigne(FichierEleve), eleve).Reussi); }
+    static void Classe(uint32_t classe) { ASSERT_TRUE(TableClasse::AllerA(classe)); }
+    static void CoefficientPeriodeClasse(uint32_t classe, uint32_t periode, ValeurNote coefficient)
+    {
+        ASSERT_TRUE(TableClasse::AllerA(classe));
+        ASSERT_TRUE(ChercherRelationPeriodeClasse(periode));
+        // As the main server's order sets it: no command of this system does.
+        TableRelationPeriodeClasse::Courant().Coefficient = coefficient;
+        ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi);
+    }
+
+    // The pupils and groups of the test school are raw records.
+    GardeUnite eleves_{EntityTable<DescripteurBrut<FichierEleve>>::Operations()};
+    GardeUnite groupes_{EntityTable<DescripteurBrut<FichierGroupe>>::Operations()};
+    InscriptionServices inscription_;
+    GardeContextePeriode contexte_;
+    RepliqueDeTest base_;
+    EcoleDeTest ecole_{base_};
+    BornesDePeriode t1_, t2_;
+    uint32_t A = 0, B = 0, C = 0;
+    uint32_t francais_ = 0, anglais_ = 0, ecrit_ = 0, oral_ = 0, allemand_ = 0, latin_ = 0;
+};
+
+struct CasService {
+    const char *Nom;
+    uint32_t MoyennesTest::*Eleve;
+    uint32_t MoyennesTest::*Service;
+    bool AvecSousServices;
+    ValeurNote Brute, Moyenne;
+};
+
+TEST_F(MoyennesTest, PupilsServiceAveragesOfTheFirstTerm)
+{
+    const CasService cas[] = {
+        // Raw: 49 points over 70 of scales = 14.00. Ruled: the normal
+        // grades 26/40 = 13.00; D3 raises it (43/60); the bonus adds
+        // 13 - 10 (46/60 = 15.33); upper half point 15.50; +1.50.
+        {"A French", &MoyennesTest::A, &MoyennesTest::francais_, true, N(14), N(17)},
+        // Raw 23/60 (the absence has no scale to add) = 7.67. Ruled: D1
+        // alone 8.00; 6 does not raise it, 9 is not above half.
+        {"B French", &MoyennesTest::B, &MoyennesTest::francais_, true, N(7, 67), N(8)},
+        // D1 is before C came. Raw 19/30 = 12.67. Ruled: 10/20, then D3 24/40 = 12.00.
+        {"C French", &MoyennesTest::C, &MoyennesTest::francais_, true, N(12, 67), N(12)},
+        // By sub-subject: Ecrit 10 (x2) and Oral 16 (x1) = 12.00; raw (10 + 16) / 2.
+        {"A English", &MoyennesTest::A, &MoyennesTest::anglais_, true, N(13), N(12)},
+        {"A English alone", &MoyennesTest::A, &MoyennesTest::anglais_, false, Vide, Vide},
+        {"B English: nothing", &MoyennesTest::B, &MoyennesTest::anglais_, true, Vide, Vide},
+        {"A does not follow 5A's German", &MoyennesTest::A, &MoyennesTest::allemand_, true, Aucune, Aucune},
+    };
+    for (const CasService &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Eleve(this->*c.Eleve);
+        ValeurNote brute = 0, moyenne = 0;
+        CalculerMoyenneEleveService(this->*c.Service, 0, 0, c.AvecSousServices, true, brute, moyenne);
+        EXPECT_EQ(brute, c.Brute);
+        EXPECT_EQ(moyenne, c.Moyenne);
+    }
+    // A teacher who does not teach the service: nothing of it.
+    Eleve(A);
+    ValeurNote brute = 0, moyenne = 0;
+    CalculerMoyenneEleveService(francais_, ecole_.Durand, 0, true, true, brute, moyenne);
+    EXPECT_EQ(moyenne, Vide);
+}
+
+TEST_F(MoyennesTest, WithoutTheSubSubjectFlagTheGradesMakeOneSeriesWeightedOnce)
+{
+    for (uint32_t s : {anglais_, ecrit_, oral_})
+        Modifier(1, s, [] { return ModifierMoyenneParSousMatiereRelationPeriodeService(0); });
+    Modifier(1, anglais_, [] { return ModifierCoefficientNoteHauteRelationPeriodeService(N(2)); });
+    Eleve(A);
+    ValeurNote brute = 0, moyenne = 0;
+    CalculerMoyenneEleveService(anglais_, 0, 0, true, true, brute, moyenne);
+    EXPECT_EQ(brute, N(13));
+    EXPECT_EQ(moyenne, N(14)) << "(10 + 2 x 16) / 3: the best grade weighs twice";
+}
+
+TEST_F(MoyennesTest, ClassGroupGeneralAndExtremes)
+{
+    Classe(ecole_.Sixieme);
+    ValeurNote brute = 0, moyenne = 0;
+    uint32_t rang = 0;
+    // 17, 8, 12: 37 / 3 = 12.33; raw 14, 7.67, 12.67 -> 11.45. C is second.
+    CalculerMoyenneClasseService(francais_, C, true, true, brute, moyenne, rang);
+    EXPECT_EQ(brute, N(11, 45));
+    EXPECT_EQ(moyenne, N(12, 33));
+    EXPECT_EQ(rang, 2u);
+    CalculerMoyenneClasseService(francais_, 0, true, true, brute, moyenne, rang);
+    EXPECT_EQ(rang, 0u) << "no pupil named";
+
+    // The group holds A and a pupil of 5A, who does not follow French: A alone counts.
+    ASSERT_TRUE(AllerAEnregistrement(TableDeLigne(FichierGroupe), ecole_.Groupe).Reussi);
+    CalculerMoyenneGroupeService(francais_, A, true, true, brute, moyenne, rang);
+    EXPECT_EQ(moyenne, N(17));
+    EXPECT_EQ(rang, 1u);
+
+    // General averages: A (17 + 12) / 2 = 14.50, raw (14 + 13) / 2; B and
+    // C have no English average: 8 and 12. The class: 34.50 / 3.
+    Eleve(A);
+    CalculerMoyenneGeneraleEleve(0, ecole_.Sixieme, brute, moyenne);
+    EXPECT_EQ(brute, N(13, 50));
+    EXPECT_EQ(moyenne, N(14, 50));
+    Classe(ecole_.Sixieme);
+    CalculerMoyenneGeneraleClasse(0, A, brute, moyenne, rang);
+    EXPECT_EQ(moyenne, N(11, 50));
+    EXPECT_EQ(rang, 1u);
+
+    // Extremes of French: 8 to 17 (raw 7.67 to 14).
+    ValeurNote basseBrute = 0, hauteBrute = 0, basse = 0, haute = 0;
+    ASSERT_TRUE(TableService::AllerA(francais_));
+    CalculerMoyennesExtremesService(0, true, true, basseBrute, hauteBrute, basse, haute);
+    EXPECT_EQ(std::vector<ValeurNote>({basseBrute, hauteBrute, basse, haute}),
+              std::vector<ValeurNote>({N(7, 67), N(14), N(8), N(17)}));
+}
+
+TEST_F(MoyennesTest, AHighestAverageOfZeroIsAValueAndOnlyNoAverageAnswersNone)
+{
+    struct Cas {
+        const char *Nom;
+        uint32_t MoyennesTest::*Service;
+        ValeurNote Basse, Haute;
+    } cas[] = {
+        {"both pupils 0.00", &MoyennesTest::allemand_, N(0), N(0)},
+        {"no assessment", &MoyennesTest::latin_, Vide, Aucune},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ASSERT_TRUE(TableService::AllerA(this->*c.Service));
+        ValeurNote basseBrute = 0, hauteBrute = 0, basse = 0, haute = 0;
+        CalculerMoyennesExtremesService(0, true, true, basseBrute, hauteBrute, basse, haute);
+        EXPECT_EQ(haute, c.Haute);
+        EXPECT_EQ(hauteBrute, c.Haute);
+        EXPECT_EQ(basse, c.Basse == Vide ? Aucune : c.Basse);
+    }
+}
+
+TEST_F(MoyennesTest, YearlyAveragesBySystem)
+{
+    CoefficientPeriodeClasse(ecole_.Sixieme, 2, N(2));
+    struct Cas {
+        const char *Nom;
+        uint8_t Systeme;
+        ValeurNote Brute, Moyenne;
+    } cas[] = {
+        // Terms: 17 (x1) and 11 (x2), the third term empty: 39 / 3. Raw (14 + 11) / 2.
+        {"terms", 1, N(12, 50), N(13)},
+        // Semesters: 15.33 (no rounding nor points there) and 11: 26.33 / 2. Raw the same as terms.
+        {"semesters", 2, N(12, 50), N(13, 17)},
+        // The year alone, every assessment: normal 37/60 = 12.33, D3
+        // raises it (54/80), bonus +3: 57/80 = 14.25. Raw 60/90.
+        {"year", 3, N(13, 33), N(14, 25)},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        SystemePeriodesCourant = c.Systeme;
+        Eleve(A);
+        SerieNotes serie;
+        ValeurNote brute = 0, moyenne = 0;
+        CalculerMoyenneAnnuelleEleveService(francais_, 0, ecole_.Sixieme, &serie, brute, moyenne);
+        EXPECT_EQ(brute, c.Brute);
+        EXPECT_EQ(moyenne, c.Moyenne);
+        EXPECT_EQ(serie.Nombre(), c.Systeme == 1 ? 3 : c.Systeme == 2 ? 2 : 1);
+    }
+}
+
+TEST_F(MoyennesTest, TheContextAndThePositionsComeBackAfterNestedCalls)
+{
+    SystemePeriodesCourant = 1;
+    Periode(1);
+    ParametresCourants().ChoixParNotation[1] = 2;
+    const BornesDePeriode avant = FiltrePeriode;
+    Eleve(B);
+    ASSERT_TRUE(TableService::AllerA(anglais_));
+    Classe(ecole_.Cinquieme);
+    const auto verifier = [&](const char *apres) {
+        SCOPED_TRACE(apres);
+        EXPECT_EQ(PeriodeCourante, 1u);
+        EXPECT_EQ(GenrePeriodeCourante, 2);
+        EXPECT_EQ(SystemePeriodesCourant, 1);
+        EXPECT_EQ(ParametresCourants().ChoixParNotation[1], 2u);
+        EXPECT_EQ(FiltrePeriode.Periode, avant.Periode);
+        EXPECT_EQ(FiltrePeriode.Mode, avant.Mode);
+        EXPECT_EQ(FiltrePeriode.Debut, avant.Debut);
+        EXPECT_EQ(FiltrePeriode.Fin, avant.Fin);
+        EXPECT_EQ(EleveCourant(), B);
+        EXPECT_EQ(TableService::Numero(), anglais_);
+        EXPECT_EQ(TableClasse::Numero(), ecole_.Cinquieme);
+    };
+    ValeurNote brute = 0, moyenne = 0;
+    CalculerMoyenneAnnuelleGeneraleEleve(0, ecole_.Sixieme, nullptr, brute, moyenne);
+    verifier("yearly general");
+    // A yearly class view: the class average of each pupil's yearly average.
+    GenrePeriodeCourante = 1;
+    {
+        TableClasse::GardePosition garde;
+        Classe(ecole_.Sixieme);
+        uint32_t rang = 0;
+        CalculerMoyenneClasseService(francais_, 0, true, true, brute, moyenne, rang);
+    }
+    GenrePeriodeCourante = 2;
+    verifier("yearly class");
+    // The second term's French, for A: D5 alone.
+    Eleve(A);
+    CalculerMoyenneEleveServicePeriode(francais_, 0, 0, 2, 2, brute, moyenne);
+    EXPECT_EQ(moyenne, N(11));
+    Eleve(B);
+    verifier("per period");
+    CalculerMoyenneGeneraleElevePeriode(0, ecole_.Sixieme, 2, brute, moyenne);
+    CalculerMoyenneClasseServicePeriode(francais_, 2, brute, moyenne);
+    CalculerMoyenneGeneraleClassePeriode(0, 2, brute, moyenne);
+    verifier("per period, class");
+}
+
+} // namespace
