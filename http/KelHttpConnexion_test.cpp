@@ -233,9 +233,9 @@ TEST_F(Sessions, ExpiredSessionsAreRefusedAtEveryUse)
               IdentificationRefusee);
     EXPECT_EQ(Page(EspaceWebProfesseurs, identifiee), IdentificationAcceptee) << "an identified session lasts longer";
 
+    const std::string page = CleSessionPourPage(identifiee.Numero);
     base.AvancerSecondes(DureeSessionIdentifiee * 86400);
-    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, Entete(identifiee.Numero, CleSessionPourPage(identifiee.Numero), ""),
-                                    false, identifie),
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, Entete(identifiee.Numero, page, ""), false, identifie),
               IdentificationRefusee);
     EXPECT_FALSE(VerifierSession(client, EspaceWebProfesseurs, identifiee.Numero));
     EXPECT_EQ(ChercherCleSession(identifiee.Numero), "");
@@ -267,9 +267,13 @@ TEST_F(Sessions, LogoutClearsBothKeys)
     EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebParents, Entete(s.Numero, "", reponse), true, identifie),
               IdentificationSessionInvalide)
         << "the captured login answer no longer works";
-    SupprimerSession(s.Numero, true);
+    EXPECT_EQ(NombreSessions(), 0u) << "a logged-out session is dropped at its next use";
+
+    // A deletion names the state of the session it deletes.
+    SessionOuverte attente = base.Nouvelle(EspaceWebParents, client);
+    SupprimerSession(attente.Numero, true);
     EXPECT_EQ(NombreSessions(), 1u) << "not identified: kept";
-    SupprimerSession(s.Numero, false);
+    SupprimerSession(attente.Numero, false);
     EXPECT_EQ(NombreSessions(), 0u);
 }
 

@@ -42,7 +42,7 @@ TEST_F(DonneesSession, BothModesReadBackAndNeedTheSessionKey)
             EXPECT_EQ(DechiffrerDonneeSession(scelle, s.Numero + 1, entrelace, mode), "");
         }
     }
-    EXPECT_EQ(CrypterPourSession(texte, s.Numero).substr(42, 32), TexteVersHexa(texte.substr(0, 16)));
+    EXPECT_EQ(CrypterPourSession(texte, s.Numero).substr(42, 2 * texte.size()), TexteVersHexa(texte));
     // Another mode: the filled text itself.
     EXPECT_EQ(ChiffrerDonneeSession("abc", s.Numero, false, 3).size(), 16u);
     // The wrong lengths.
@@ -92,7 +92,7 @@ TEST_F(DonneesSession, NominativeValues)
     const std::string litteral = DonneeNominativeJavascript(nom, 0);
     EXPECT_EQ(litteral, "\"" + jsString(nom) + "\"");
     EXPECT_EQ(litteral.substr(1, litteral.size() - 2).find_first_of("\"'<"), std::string::npos);
-    EXPECT_EQ(ScriptTableauDonnee("a", s.Numero).substr(0, 21), "\r\nGetTableauDonnee1 (\"");
+    EXPECT_EQ(ScriptTableauDonnee("a", s.Numero).substr(0, 22), "\r\nGetTableauDonnee1 (\"");
 }
 
 TEST(KelHttpCryptage, FillingInterleavingAndKeys)
