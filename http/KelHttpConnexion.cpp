@@ -7,6 +7,7 @@
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
 #include "foundation/LongSet.h"
+#include "http/CryptageInternet.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
@@ -196,7 +197,7 @@ bool JetonQuiRepond(uint8_t espace, std::string_view reponse, const std::string 
     PurgerJetons();
     auto &jetons = Etat().Jetons;
     for (auto it = jetons.begin(); it != jetons.end(); ++it) {
-        if (it->Espace != espace || DechiffrerAvecIdentifiants(reponse, it->Cle, "") != defi)
+        if (it->Espace != espace || !TextesEgauxTempsConstant(DechiffrerAvecIdentifiants(reponse, it->Cle, ""), defi))
             continue;
         trouve = *it;
         jetons.erase(it);
@@ -210,7 +211,8 @@ bool JetonQuiRepond(uint8_t espace, std::string_view reponse, const std::string 
 // A login answer tried with a login and a password, never empty ones.
 bool Repond(std::string_view reponse, const std::string &defi, std::string_view login, std::string_view motDePasse)
 {
-    return !login.empty() && !motDePasse.empty() && DechiffrerAvecIdentifiants(reponse, login, motDePasse) == defi;
+    return !login.empty() && !motDePasse.empty() && !defi.empty() &&
+           TextesEgauxTempsConstant(DechiffrerAvecIdentifiants(reponse, login, motDePasse), defi);
 }
 
 // Record 1 of the teachers is the placeholder teacher, and the rights take
@@ -429,7 +431,7 @@ bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse)
         attendu = ResponsableMotDePasse(s->S.Utilisateur, s->S.NumeroResponsable);
     }
     // The login answer is made with the password in capitals: so is this.
-    return !attendu.empty() && MajusculesLatin1(attendu) == MajusculesLatin1(motDePasse);
+    return !attendu.empty() && TextesEgauxTempsConstant(MajusculesLatin1(attendu), MajusculesLatin1(motDePasse));
 }
 
 void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel)
