@@ -129,6 +129,8 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
     AjouterServicesNotesDemo();
+    AjouterSuiviDemo(options.Date);
+    AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
