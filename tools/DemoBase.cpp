@@ -129,9 +129,9 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
     AjouterServicesNotesDemo();
-    AjouterOrientationsDemo();
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
+    AjouterOrientationsDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();

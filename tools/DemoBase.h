@@ -154,8 +154,9 @@ void AjouterElevesDemo(uint32_t eleves);
 // classes and groups: the services of every class and subject and of the
 // language groups, written and oral sub-services in the first class, three
 // assessments a service and period with the marks of most pupils (special
-// codes, some missing) and a few bonuses; then the orientation wishes and
-// opinions of the last-year pupils.
+// codes, some missing) and a few bonuses; then, once the orientation
+// tables are filled, the orientation wishes and opinions of the last-year
+// pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
 

@@ -24,6 +24,7 @@
 #include "foundation/Traduc.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
+#include "tables/KelOrientation.h"
 #include "tables/KelSousMatiere.h"
 
 #include <algorithm>
@@ -334,6 +335,8 @@ void AjouterOrientationsDemo()
             classes.push_back(TableClasse::Numero());
         return false;
     });
+    const std::vector<uint32_t> orientations =
+        Numeros<TableOrientation>([](const EnregistrementOrientation &) { return true; });
     TDateTime debut = 0, fin = 0;
     BornesAnneeScolaire(debut, fin);
     for (uint32_t classe : classes) {
@@ -346,11 +349,20 @@ void AjouterOrientationsDemo()
             },
             false, debut, fin);
         for (uint32_t eleve : eleves) {
-            for (uint32_t rangVoeu = 1; rangVoeu <= VoeuxParEleve; ++rangVoeu)
-                CreerOrientationEleve(eleve, EtapeDemandeFamille, rangVoeu, false);
+            uint32_t orientation = 0;
+            for (uint32_t rangVoeu = 1; rangVoeu <= VoeuxParEleve; ++rangVoeu) {
+                if (!CreerOrientationEleve(eleve, EtapeDemandeFamille, rangVoeu, false) || orientations.empty())
+                    continue;
+                EnregistrementOrientationEleve voeu = TableOrientationEleve::Courant();
+                voeu.Orientation = orientations[(eleve + rangVoeu) % orientations.size()];
+                if (rangVoeu == 1)
+                    orientation = voeu.Orientation;
+                ModifierOrientationEleve(voeu);
+            }
             if (!CreerOrientationEleve(eleve, EtapeAvisConseil, 1, false))
                 continue;
             EnregistrementOrientationEleve avis = TableOrientationEleve::Courant();
+            avis.Orientation = orientation;
             avis.Avis = static_cast<uint8_t>(AvisFavorable + EntierAleatoire(3));
             ModifierOrientationEleve(avis);
         }
