@@ -10,6 +10,9 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "widgets/VclDialogue.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cerrno>
 
 uint8_t SiteDisponible = 1;
@@ -20,9 +23,10 @@ std::string TexteCauseIndisponibilite;
 
 const char AdresseBoucleLocale[] = "127.0.0.1";
 
-void DefinirSiteDisponible(bool disponible) { SiteDisponible = disponible ? 1 : 0; }
-
 namespace {
+
+// The site whose writer follows the main server's exclusive mode.
+TPrincipalServeurHttp *SiteCourant = nullptr;
 
 constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.";
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
@@ -84,13 +88,34 @@ TypePageHTML PageLocale(const std::function<std::string()> &composer)
     };
 }
 
+constexpr char MethodeJournalSaisie[] = "SAISIE";
+constexpr int IntervalleVidangeMs = 50;
+constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
+constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
+
 } // namespace
+
+void DefinirSiteDisponible(bool disponible)
+{
+    SiteDisponible = disponible ? 1 : 0;
+    if (SiteCourant != nullptr)
+        SiteCourant->ActualiserLiaison();
+}
 
 TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres, std::string repertoire)
     : Catalogue((repertoire.empty() ? RepertoireApplication() : repertoire) + "wwwroot/"),
       Journal((repertoire.empty() ? RepertoireApplication() : repertoire) + "journaux/evenements/"),
-      parametres_(parametres)
+      Ecriture(FileRequetes, TraitementsRequetes()), parametres_(parametres)
 {
+    Ecriture.AfficherActivite = [this](uint32_t enAttente) {
+        if (SurActivite)
+            SurActivite(enAttente);
+    };
+    Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
+        JournaliserRequeteNonAppliquee(requete, motif);
+    };
+    if (SiteCourant == nullptr)
+        SiteCourant = this;
     DefinirRequetes();
     RemplirDeclarationsFichierjs(Catalogue);
     for (const TRequete &r : ServiceWeb.Requetes)
@@ -112,6 +137,9 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
 TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
+    FermerFileRequetes(false);
+    if (SiteCourant == this)
+        SiteCourant = nullptr;
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
 }
@@ -170,12 +198,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServiceWeb.DefinirPort(port);
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
         ServiceWeb.DefinirActivation(false);
-        const std::string cause = erreur == EACCES
-                                      ? std::string("n'est accessible que par le super utilisateur")
-                                      : Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
-        AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,
-                        Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreConfirmation,
-                        BoutonValider, nullptr, true);
+        SignalerErreurPort(port, erreur);
         DesActivationServiceWeb();
         return;
     }
@@ -192,10 +215,13 @@ void TPrincipalServeurHttp::DesActivationServiceWeb()
 
 void TPrincipalServeurHttp::VerifierSite()
 {
+    if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
+        ServiceWebServerStopped(erreur);
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
         TexteCauseIndisponibilite = CauseIndisponibilite;
         ServeurBloque = 1;
+        Signaler();
         return;
     }
     if (!Catalogue.FichiersAlteres(GenreFichierStatique).empty() ||
@@ -236,4 +262,79 @@ bool TPrincipalServeurHttp::TexteFichiersDefectueux(std::string &texte, std::str
             "Pour des raisons de s\xE9" "curit\xE9, VARENTO.net ne peut fonctionner qu'avec les fichiers d'origine. \r"
             "Veuillez r\xE9installer VARENTO.net.";
     return true;
+}
+
+// ---------------------------------------------------------------- listening socket
+
+void TPrincipalServeurHttp::SignalerErreurPort(const std::string &port, int erreur) const
+{
+    std::string cause;
+    if (erreur == EACCES)
+        cause = "n'est accessible que par le super utilisateur";
+    else if (erreur == EINVAL || erreur == EADDRINUSE || erreur == EADDRNOTAVAIL)
+        cause = Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
+    else
+        cause = "n'est plus accessible (erreur syst\xE8me " + std::to_string(erreur) + ")";
+    AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,
+                    Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreConfirmation,
+                    BoutonValider, nullptr, true);
+}
+
+void TPrincipalServeurHttp::ServiceWebServerStopped(int code) { CodeErreurSocket = code; }
+
+bool TPrincipalServeurHttp::SignalerErreurSocket()
+{
+    if (CodeErreurSocket == 0)
+        return false;
+    const int erreur = CodeErreurSocket;
+    CodeErreurSocket = 0;
+    SignalerErreurPort(parametres_.LireChaine("Port"), erreur);
+    DesActivationServiceWeb();
+    return true;
+}
+
+// ---------------------------------------------------------------- request ring
+
+void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
+{
+    liaisonEtablie_ = etablie;
+    ActualiserLiaison();
+}
+
+void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }
+
+void TPrincipalServeurHttp::JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete,
+                                                           std::string_view motif)
+{
+    EvenementHttp e;
+    e.Methode = MethodeJournalSaisie;
+    e.SuiviConnexion = TexteSuiviConnexion("", "", "", DescriptionRequete(requete) + " : " + std::string(motif));
+    Journal.Journaliser(e);
+}
+
+uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
+{
+    FileRequetes.Fermer();
+    auto aAppliquer = [this] { return FileRequetes.ContientRequetes() && Ecriture.LiaisonUtilisable() && Ecriture.EnMarche(); };
+    if (appliquer && aAppliquer()) {
+        // The writer's jobs and the handlers' requests need the event loop.
+        QEventLoop boucle;
+        QTimer controle;
+        QObject::connect(&controle, &QTimer::timeout, &boucle, [&] {
+            if (!aAppliquer())
+                boucle.quit();
+        });
+        controle.start(IntervalleVidangeMs);
+        boucle.exec();
+    }
+    Ecriture.Arreter();
+    std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes();
+    for (TypeEnregistrementRequeteHttp &r : restantes) {
+        JournaliserRequeteNonAppliquee(r, appliquer ? MotifLiaisonAbsente : MotifArret);
+        r.EffacerTextes();
+    }
+    if (!restantes.empty())
+        ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal : voir le "
+                      "journal des \xE9v\xE9nements");
+    return static_cast<uint32_t>(restantes.size());
 }

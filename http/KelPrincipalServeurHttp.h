@@ -17,10 +17,21 @@
 // the loopback-only pages), the others answer an empty page until their
 // composers are bound (ServiceWeb.Requete(...)->OnComposePageHtml).
 //
+// It also owns the request ring and the writer thread that applies its
+// entries (FileRequetes, Ecriture). The writer applies entries only while
+// the link is usable: the main window says when a base is loaded through
+// a working link (DefinirLiaisonEtablie), and the main server's exclusive
+// mode (SiteDisponible 0) holds the entries too. A page composition pauses
+// the writer with a GardePauseEcriture on Ecriture. Entries that a handler
+// refuses, and entries still waiting when the ring is closed without a
+// link, are written to the event journal, one line each.
+//
 // Main thread only.
 #pragma once
 
+#include "http/BufferRequetesVarento.h"
 #include "http/JournalEvenementsHttp.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "foundation/Minuteries.h"
@@ -28,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class TParametresServeurHTTP;
 
@@ -58,6 +70,8 @@ public:
     TServiceWeb ServiceWeb;
     TGestionFichierjs Catalogue;
     TJournalEvenements Journal;
+    TBufferRequetesVarento FileRequetes;
+    TThreadEcritureSurServeur Ecriture;
 
     // The link's socket error code (0 when the link is sound).
     std::function<int()> CodeErreurLiaison;
@@ -86,10 +100,37 @@ public:
     // Rebuilds the accepted paths and the static files from the catalogue.
     void ActualiserCheminsAcceptes();
 
+    // Told with the number of waiting entries, before and after each entry applied.
+    std::function<void(uint32_t enAttente)> SurActivite;
+    // A base is loaded through a working link (the writer may apply entries
+    // while the main server is not in exclusive mode).
+    void DefinirLiaisonEtablie(bool etablie);
+    // Closing: the ring refuses new entries; with `appliquer`, the waiting
+    // entries are applied while the event loop runs, for as long as the
+    // link stays usable; then the writer stops and every entry left is
+    // written to the event journal with the reason. Answers the number of
+    // entries left. Never from inside a page composition or a handler.
+    uint32_t FermerFileRequetes(bool appliquer);
+    // One event-journal line for an entry that was not applied.
+    void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif);
+
+    // The last error of the listening socket (0 none); the idle pass
+    // reports it once and stops the service.
+    int CodeErreurSocket = 0;
+    // The listener has stopped or failed with that system error code.
+    void ServiceWebServerStopped(int code);
+    // Reports the kept error (idle pass): a message naming the port, then
+    // the service is marked stopped. False when there was none.
+    bool SignalerErreurSocket();
+
 private:
+    friend void DefinirSiteDisponible(bool disponible);
     void DefinirRequetes();
     void Signaler() const;
+    void ActualiserLiaison();
+    void SignalerErreurPort(const std::string &port, int erreur) const;
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    bool liaisonEtablie_ = false;
 };
