@@ -7,6 +7,7 @@
 #include "foundation/Minuteries.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsHttp.h"
+#include "link/AideTestsReseau.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -170,6 +171,8 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     site.Catalogue.AjouterFichier("a.js", "", GenreFichierStatique, "");
     int codeLiaison = 0;
     site.CodeErreurLiaison = [&] { return codeLiaison; };
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
 
     minuteries.Avancer(IntervalleVerificationSiteMs - 1);
     EXPECT_EQ(ServeurBloque, 0);
@@ -185,6 +188,7 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     EXPECT_EQ(TexteCauseIndisponibilite, "dysfonctionnement serveur web");
     EXPECT_EQ(site.Etat(), EtatServeurHttp::Bloque);
     EXPECT_FALSE(site.TexteFichiersDefectueux(texte, titre)) << "the link alone shows no file";
+    EXPECT_EQ(changements, 2) << "the state shown follows the link's failure too";
 
     codeLiaison = 0;
     ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/a.js", "altered"));
@@ -201,6 +205,110 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     minuteries.Avancer(IntervalleVerificationSiteMs);
     EXPECT_EQ(ServeurBloque, 0);
     EXPECT_EQ(TexteSiteIndisponible, "");
+}
+
+// A listening socket that fails is told once at the next idle pass, with
+// its port, and the service is marked stopped, whatever the error.
+TEST_F(Site, ListenerErrorsAreToldAndStopTheService)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_FALSE(site.SignalerErreurSocket());
+    const struct {
+        int Code;
+        std::string Cause;
+    } cas[] = {
+        {104, "n'est plus accessible (erreur syst\xE8me 104)"},
+        {13, "n'est accessible que par le super utilisateur"},
+        {98, "est utilis\xe9 par une autre application."},
+    };
+    for (const auto &c : cas) {
+        messages.clear();
+        site.ActivationServiceWeb();
+        site.ServiceWebServerStopped(c.Code);
+        EXPECT_TRUE(site.SignalerErreurSocket());
+        EXPECT_EQ(ServicePublie, 0) << c.Code;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte, "Le port HTTP \"0\" " + c.Cause);
+        EXPECT_FALSE(site.SignalerErreurSocket()) << "told once";
+    }
+    EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0);
+}
+
+// The web entries: held while the link is down or the main server is
+// exclusive; closing applies them, or journals them when the link is down,
+// never with a password.
+struct FileDuSite : Site {
+    std::vector<std::string> LignesSaisies(TPrincipalServeurHttp &site)
+    {
+        std::string journal;
+        LireFichier(site.Journal.FichierDuJour(), journal);
+        std::vector<std::string> lignes;
+        for (size_t debut = 0, fin; (fin = journal.find('\n', debut)) != std::string::npos; debut = fin + 1)
+            if (const std::string l = journal.substr(debut, fin - debut); l.find("\"SAISIE\"") != std::string::npos)
+                lignes.push_back(l);
+        return lignes;
+    }
+};
+
+TEST_F(FileDuSite, ClosingWithoutALinkJournalsEveryEntryWithoutItsPassword)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    EXPECT_EQ(site.Ecriture.ProfondeurPause(), 0u) << "no composition is left open at creation";
+    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, 2, "oui"), RequeteAjoutee);
+    ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(3, "SECRETPROF"), RequeteAjoutee);
+    aide_reseau::Pomper(50);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 2u) << "nothing is taken without a link";
+    EXPECT_EQ(site.FermerFileRequetes(true), 2u);
+    EXPECT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(6, 2, "non"), FileEnFermeture);
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_NE(lignes[0].find("Mot de passe d\\x27un professeur N3=3 : liaison avec le serveur principal indisponible"),
+              std::string::npos)
+        << lignes[0];
+    EXPECT_NE(lignes[1].find("R\xE9ponse \xE0 un questionnaire N3=5 N8=2 T13=\\x22oui\\x22"), std::string::npos)
+        << lignes[1];
+    for (const std::string &l : lignes)
+        EXPECT_EQ(l.find("SECRETPROF"), std::string::npos);
+}
+
+TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    std::vector<uint32_t> activite;
+    site.SurActivite = [&](uint32_t n) { activite.push_back(n); };
+    site.DefinirLiaisonEtablie(true);
+    DefinirSiteDisponible(false);
+    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, 2, "oui"), RequeteAjoutee);
+    aide_reseau::Pomper(50);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 1u) << "held while the main server is exclusive";
+    DefinirSiteDisponible(true);
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.FileRequetes.NombreRequetes() == 0; }));
+    EXPECT_EQ(activite, (std::vector<uint32_t>{1, 0}));
+
+    // Closing with entries waiting and the link up applies them first: the
+    // handler not built yet refuses, with one journal line.
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(8, "", {}, {}, {}, {}), RequeteAjoutee);
+    }
+    EXPECT_EQ(site.FermerFileRequetes(true), 0u);
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_NE(lignes[1].find("Voeux d\\x27orientation N3=8 : traitement non disponible"), std::string::npos) << lignes[1];
+}
+
+TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalled)
+{
+    {
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieAppreciationBulletin(1, 2, 3, "Bon trimestre"), RequeteAjoutee);
+    }
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_NE(lignes[0].find("T9=\\x22Bon trimestre\\x22 : programme arr"), std::string::npos) << lignes[0];
 }
 
 } // namespace
