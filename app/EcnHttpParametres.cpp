@@ -1,5 +1,6 @@
 #include "app/EcnHttpParametres.h"
 
+#include "app/AideFiches.h"
 #include "foundation/Traduc.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "widgets/Clx.h"
@@ -22,6 +23,8 @@ std::string UrlEspaceProfesseur;
 std::string UrlEspaceParent;
 TFicheParametres *FicheParametres = nullptr;
 
+using namespace aide_fiches;
+
 namespace {
 
 constexpr char PortParDefaut[] = "80";
@@ -29,26 +32,11 @@ constexpr int32_t LongueurMaxIpPublique = 255;
 constexpr char CheminProfesseur[] = "professeur";
 constexpr char CheminParent[] = "parent";
 
-template <class W> W *Nomme(W *controle, const char *nom)
-{
-    controle->setObjectName(QString::fromLatin1(nom));
-    return controle;
-}
-
 QCheckBox *CaseACocher(QWidget *parent, const char *nom, const std::string &texte, int x, int y, int largeur)
 {
     auto *c = Nomme(new QCheckBox(TexteQt(texte), parent), nom);
     c->setGeometry(x, y, largeur, 20);
     return c;
-}
-
-QLabel *Etiquette(QWidget *parent, const char *nom, const std::string &texte, int x, int y, int largeur,
-                  int hauteur = 20)
-{
-    auto *l = Nomme(new QLabel(TexteQt(texte), parent), nom);
-    l->setGeometry(x, y, largeur, hauteur);
-    l->setWordWrap(true);
-    return l;
 }
 
 // The first IPv4 address of the machine, its loopback address when it has no other.
@@ -58,11 +46,6 @@ std::string PremiereAdresseLocale()
         if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
             return a.toString().toStdString();
     return "127.0.0.1";
-}
-
-void Message(const std::string &texte, const std::string &titre = std::string())
-{
-    AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, true);
 }
 
 } // namespace
@@ -156,11 +139,7 @@ TFicheParametres::TFicheParametres(TParametresServeurHTTP &parametres, QWidget *
                                                 Traduire("EcnHttpParametresCheckBoxPublierEspaceParentWS"), 10, 102,
                                                 640);
     Etiquette(p, "LabelIPPublique", Traduire("EcnHttpParametresLabelIPPublique"), 10, 136, 240);
-    VekPanelIpPublique = Nomme(new TVekPanel(p), "VekPanelIpPublique");
-    VekPanelIpPublique->setGeometry(260, 134, 300, 22);
-    VekPanelIpPublique->DefinirColor(CouleurBlanche);
-    VekPanelIpPublique->DefinirBevelOuter(bvLowered);
-    VekPanelIpPublique->DefinirAlignment(taLeftJustify);
+    VekPanelIpPublique = PanneauSaisie(p, "VekPanelIpPublique", 260, 134, 300);
     VekPanelIpPublique->installEventFilter(this);
     Etiquette(p, "LabelPortIPPublique", Traduire("EcnHttpParametresLabelPortIPPublique"), 10, 168, 240);
     PortIPPublique = Nomme(new QLineEdit(p), "PortIPPublique");
@@ -395,7 +374,5 @@ bool TFicheParametres::eventFilter(QObject *objet, QEvent *evenement)
 
 void TFicheParametres::closeEvent(QCloseEvent *evenement)
 {
-    showMinimized();
-    hide();
-    evenement->ignore();
+    MasquerFiche(*this, evenement);
 }

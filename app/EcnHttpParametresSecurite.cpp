@@ -1,5 +1,6 @@
 #include "app/EcnHttpParametresSecurite.h"
 
+#include "app/AideFiches.h"
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -40,6 +41,8 @@ extern char **environ;
 
 TFicheParametresSecurite *FicheParametresSecurite = nullptr;
 
+using namespace aide_fiches;
+
 namespace {
 
 constexpr char NavigateurParDefaut[] = "konqueror";
@@ -61,36 +64,6 @@ constexpr int IntervalleRecuperationMs = 1000;
 
 const char *const DureesQuarantaine[NombreDureesQuarantaine] = {
     "1 minute", "5 minutes", "10 minutes", "30 minutes", "1 heure", "12 heures", "1 jour"};
-
-template <class W> W *Nomme(W *controle, const char *nom)
-{
-    controle->setObjectName(QString::fromLatin1(nom));
-    return controle;
-}
-
-QLabel *Etiquette(QWidget *parent, const char *nom, const std::string &texte, int x, int y, int largeur,
-                  int hauteur = 20)
-{
-    auto *l = Nomme(new QLabel(TexteQt(texte), parent), nom);
-    l->setGeometry(x, y, largeur, hauteur);
-    l->setWordWrap(true);
-    return l;
-}
-
-TVekPanel *Panneau(QWidget *parent, const char *nom, int x, int y, int largeur)
-{
-    auto *p = Nomme(new TVekPanel(parent), nom);
-    p->setGeometry(x, y, largeur, 22);
-    p->DefinirColor(CouleurBlanche);
-    p->DefinirBevelOuter(bvLowered);
-    p->DefinirAlignment(taLeftJustify);
-    return p;
-}
-
-void Message(const std::string &texte)
-{
-    AfficherMessage(true, texte, std::string(), GenreConfirmation, BoutonValider, nullptr, true);
-}
 
 // The child is reaped once it has ended, so that it leaves no zombie.
 void Recuperer(pid_t pid)
@@ -186,7 +159,7 @@ TFicheParametresSecurite::TFicheParametresSecurite(TParametresServeurHTTP &param
     QWidget *ent = TabSheetConnexionENT;
     LabelIPautoriserENT = Etiquette(ent, "LabelIPautoriserENT",
                                     Traduire("EcnHttpParametresSecuriteLabelIPautoriserENT"), 8, 10, 330);
-    VekPanelAdresseIPENTWS = Panneau(ent, "VekPanelAdresseIPENTWS", 340, 8, 200);
+    VekPanelAdresseIPENTWS = PanneauSaisie(ent, "VekPanelAdresseIPENTWS", 340, 8, 200);
     TexteChangeIdMdPAdresseWS = Etiquette(ent, "TexteChangeIdMdPAdresseWS",
                                           Traduire("EcnHttpParametresSecuriteTexteChangeIdMdPAdresseWS"), 8, 40, 668,
                                           34);
@@ -196,10 +169,10 @@ TFicheParametresSecurite::TFicheParametresSecurite(TParametresServeurHTTP &param
     GroupBoxIdentifiantEnt->setGeometry(8, 80, 668, 90);
     LabelIdentifiant = Etiquette(GroupBoxIdentifiantEnt, "LabelIdentifiant",
                                  Traduire("EcnHttpParametresSecuriteLabelIdentifiant"), 10, 24, 150);
-    VekPanelIdentifiantWS = Panneau(GroupBoxIdentifiantEnt, "VekPanelIdentifiantWS", 170, 22, 260);
+    VekPanelIdentifiantWS = PanneauSaisie(GroupBoxIdentifiantEnt, "VekPanelIdentifiantWS", 170, 22, 260);
     LabelMotDePasse = Etiquette(GroupBoxIdentifiantEnt, "LabelMotDePasse",
                                 Traduire("EcnHttpParametresSecuriteLabelMotDePasse"), 10, 54, 150);
-    VekPanelMotDePasseWS = Panneau(GroupBoxIdentifiantEnt, "VekPanelMotDePasseWS", 170, 52, 160);
+    VekPanelMotDePasseWS = PanneauSaisie(GroupBoxIdentifiantEnt, "VekPanelMotDePasseWS", 170, 52, 160);
     ButtonRemplacerMdP = Nomme(new QPushButton(TexteQt(Traduire("EcnHttpParametresSecuriteButtonRemplacerMdP")),
                                                GroupBoxIdentifiantEnt),
                                "ButtonRemplacerMdP");
@@ -624,7 +597,5 @@ bool TFicheParametresSecurite::eventFilter(QObject *objet, QEvent *evenement)
 
 void TFicheParametresSecurite::closeEvent(QCloseEvent *evenement)
 {
-    showMinimized();
-    hide();
-    evenement->ignore();
+    MasquerFiche(*this, evenement);
 }
