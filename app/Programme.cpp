@@ -10,7 +10,6 @@
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/InstanceUnique.h"
-#include "foundation/Patience.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
@@ -18,6 +17,7 @@
 #include "link/NetFile.h"
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
+#include "widgets/Patience.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>
