@@ -4,7 +4,10 @@
 #include "foundation/Collation.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Journal.h"
+#include "foundation/LongSet.h"
+#include "foundation/Octets.h"
 #include "link/CryptageClientServeur.h"
+#include "tables/KelResponsable.h"
 
 #include <QSocketNotifier>
 
@@ -147,6 +150,8 @@ TTableTraitementsRequetes &TraitementsRequetes()
         t.Definir(GenreRequeteProfesseur, RequeteConnexionProfesseur, AppliquerConnexionProfesseur);
         t.Definir(GenreRequeteProfesseur, RequeteMotDePasseProfesseur, AppliquerMotDePasseProfesseur);
         t.Definir(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, AppliquerIdentifiantProfesseur);
+        t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
+        t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
         return t;
     }();
     return table;
@@ -186,6 +191,73 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
     if (!ModifierLoginTexteProfesseur(
             MajusculesAscii(std::string_view(requete.T12).substr(0, LongueurMaxIdentifiantProfesseur))))
         refus.emplace_back("modification refus\xE9" "e");
+}
+
+// ---------------------------------------------------------------- parent's account
+
+namespace {
+
+constexpr size_t LongueurMaxEmailParent = 50;
+constexpr size_t LongueurMaxPortableParent = 20;
+constexpr size_t DrapeauSmsAutorise = 0;
+constexpr size_t DrapeauDestinataireEmail = 1;
+
+// Runs `modifier` on every parent (record current, parent 1 or 2) who can
+// log in with exactly `login`; the parents table's position is kept. False
+// when no parent has that login.
+bool PourChaqueParentDuLogin(std::string_view login, const std::function<void(uint32_t parent)> &modifier)
+{
+    TableResponsable::GardePosition garde;
+    EnsembleEntiers ensemble;
+    InitialiserEnsemble(ensemble);
+    ChercherResponsablesParLogin(ensemble, login);
+    bool trouve = false;
+    for (int32_t i = 1; i <= ensemble.Nombre; ++i) {
+        const uint32_t numero = ensemble.Element(i);
+        for (uint32_t parent = 1; parent <= ParentsParResponsable; ++parent) {
+            if (!TableResponsable::AllerA(numero))
+                continue;
+            const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
+            if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != login)
+                continue;
+            trouve = true;
+            modifier(parent);
+        }
+    }
+    LibererEnsemble(ensemble);
+    return trouve;
+}
+
+} // namespace
+
+void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    std::string motDePasse = MajusculesLatin1(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
+    EffacerTexte(motDePasse);
+    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+        if (!ModifierMotDePasseResponsable(parent, bloc))
+            refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
+    });
+    if (!trouve)
+        refus.emplace_back("parent introuvable");
+}
+
+void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+        EnregistrementResponsable r = TableResponsable::Courant();
+        ParentResponsable &p = *ParentDe(r, parent);
+        EcrireChaineCourte(p.Email, sizeof p.Email - 1, std::string_view(requete.T15).substr(0, LongueurMaxEmailParent));
+        EcrireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1,
+                           std::string_view(requete.T16).substr(0, LongueurMaxPortableParent));
+        p.Drapeaux2[DrapeauDestinataireEmail] = requete.F1;
+        p.Drapeaux2[DrapeauSmsAutorise] = requete.F2;
+        if (!ModifierResponsable(r))
+            refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
+    });
+    if (!trouve)
+        refus.emplace_back("parent introuvable");
 }
 
 // ---------------------------------------------------------------- the thread

@@ -70,7 +70,8 @@ private:
 };
 
 // The program's table: every kind, with the handlers built so far (the
-// teacher's connection, password and login). Main thread only.
+// teacher's connection, password and login, the parent's password and
+// contact details). Main thread only.
 TTableTraitementsRequetes &TraitementsRequetes();
 
 // The handlers of the teacher's account, applied to teacher record N3 (N1
@@ -78,6 +79,13 @@ TTableTraitementsRequetes &TraitementsRequetes();
 void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// The handlers of a parent's account, applied to every parent whose login
+// is exactly T14 (several records may share it): the password T11 (its
+// first 12 characters in capitals), the contact details (e-mail T15, at
+// most 50 characters; mobile T16, at most 20; e-mail recipient F1; SMS
+// allowed F2). The parents table's position is kept.
+void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 
 class TThreadEcritureSurServeur {
 public:

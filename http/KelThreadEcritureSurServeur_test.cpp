@@ -6,6 +6,8 @@
 
 #include "base/AideTestsReplique.h"
 #include "base/KelProfesseur.h"
+#include "tables/AideTestsReferences.h"
+#include "tables/KelResponsable.h"
 #include "foundation/Calendrier.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +335,68 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
         TraitementsRequetes().Appliquer(r, refus);
     }
     EXPECT_EQ(refus, (RefusTraitement{"professeur introuvable", "professeur introuvable"}));
+}
+
+// The handlers of a parent's account on a local replica: every parent who
+// logs in with the login, and only they, get the change.
+TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
+{
+    using namespace aide_references;
+    BaseReferences base;
+    Charger(FichierResponsable,
+            {ResponsableDeTest(1, {"Dupont", "Marie", "DUPONT", "a1"}, {"Dupont", "Jean", "DUPONT.JEAN", "b2"}),
+             ResponsableDeTest(2, {"Leblanc", "Anne"}, {"Leblanc", "Paul", "LEBLANC", "c3"}),
+             ResponsableDeTest(3, {"Leblanc", "Zo\xE9", "LEBLANC", ""}), // no password: cannot log in
+             ResponsableDeTest(4, {"Morel", "Lucie", "LEBLANC", "z9"})});
+    const uint32_t r1 = NumeroDe(FichierResponsable, 1), r2 = NumeroDe(FichierResponsable, 2),
+                   r3 = NumeroDe(FichierResponsable, 3), r4 = NumeroDe(FichierResponsable, 4);
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteMotDePasseParent;
+    r.T14 = "LEBLANC";
+    r.T10 = "ancien";
+    r.T11 = "nouv\xE9" "auSecret14";
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    EXPECT_EQ(TableResponsable::Numero(), r1) << "the parents table's position is kept";
+    const struct {
+        uint32_t Responsable, Parent;
+        const char *MotDePasse; // empty: cannot log in
+    } attendus[] = {
+        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "NOUV\xC9" "AUSECRE"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
+    };
+    for (const auto &a : attendus) {
+        std::string login, motDePasse;
+        IdentifiantsConnexionResponsable(a.Responsable, a.Parent, login, motDePasse);
+        EXPECT_EQ(motDePasse, a.MotDePasse) << a.Responsable << "/" << a.Parent;
+    }
+
+    r.SousGenre = RequeteCoordonneesParent;
+    r.T14 = "DUPONT.JEAN";
+    r.T15 = std::string(60, 'm') + "@example.org";
+    r.T16 = "06 12 34 56 78 90 12 34";
+    r.F1 = 1;
+    r.F2 = 0;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+    const ParentResponsable &jean = TableResponsable::Courant().Parents[1];
+    EXPECT_EQ(LireChaineCourte(jean.Email, 50), std::string(50, 'm'));
+    EXPECT_EQ(LireChaineCourte(jean.TelephonePortable, 20), "06 12 34 56 78 90 12");
+    EXPECT_EQ(jean.Drapeaux2[1], 1) << "e-mail recipient";
+    EXPECT_EQ(jean.Drapeaux2[0], 0) << "SMS allowed";
+    EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[0].Email, 50), "") << "the other parent of the record";
+
+    // A login nobody logs in with changes nothing, with one refusal.
+    for (const char *login : {"INCONNU", "", "leblanc"}) {
+        r.T14 = login;
+        RefusTraitement refusInconnu;
+        TraitementsRequetes().Appliquer(r, refusInconnu);
+        EXPECT_EQ(refusInconnu, RefusTraitement{"parent introuvable"}) << login;
+    }
 }
 
 } // namespace
