@@ -1,5 +1,6 @@
 #include "http/CryptageInternet.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <fcntl.h>
@@ -133,7 +134,7 @@ std::string LireFormatHexa(std::string_view entree, std::string_view cleTexte, b
     std::string attendue;
     for (char c : entree.substr(0, LongueurEmpreinteHexa))
         attendue.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    if (MD5TexteMajuscules(verifie) != attendue)
+    if (!TextesEgauxTempsConstant(MD5TexteMajuscules(verifie), attendue))
         return std::string();
     return blocs;
 }
@@ -365,7 +366,12 @@ std::string DechiffrerTexteBase64(std::string_view texte, std::string_view cleTe
     if (!TransformerBlocs(cleTexte, blocs, false))
         return std::string();
     blocs.resize(longueur);
-    if (MD5Texte(blocs) != texte.substr(0, LongueurEmpreinteHexa))
+    if (!TextesEgauxTempsConstant(MD5Texte(blocs), texte.substr(0, LongueurEmpreinteHexa)))
         return std::string();
     return blocs;
+}
+
+bool TextesEgauxTempsConstant(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }

@@ -50,6 +50,12 @@ std::string DechiffrerBloc(std::string_view cleTexte, std::string_view bloc);
 std::string ChiffrerBlocHexa(std::string_view cleTexte, std::string_view bloc);
 std::string DechiffrerBlocHexa(std::string_view cleTexte, std::string_view blocHexa);
 
+// ---------------------------------------------------------------- comparison
+
+// Equal texts, in a time that does not tell where they differ (digests,
+// challenges, passwords); texts of different lengths are unequal.
+bool TextesEgauxTempsConstant(std::string_view a, std::string_view b);
+
 // ---------------------------------------------------------------- digests
 
 std::string MD5TexteMajuscules(std::string_view texte);

@@ -168,4 +168,17 @@ TEST(CryptageInternet, BrowserScriptsSpeakTheSameFormats)
     EXPECT_EQ(n, vecteurs.size());
 }
 
+TEST(CryptageInternet, ConstantTimeEquality)
+{
+    const struct {
+        std::string_view A, B;
+        bool Egaux;
+    } cas[] = {
+        {"", "", true},       {"abc", "abc", true},   {"abc", "abd", false},
+        {"abc", "ab", false}, {"", "a", false},       {std::string_view("a\0b", 3), std::string_view("a\0c", 3), false},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(TextesEgauxTempsConstant(c.A, c.B), c.Egaux) << c.A << " / " << c.B;
+}
+
 } // namespace

@@ -46,6 +46,8 @@ const Declaration Declarations[] = {
     {"LogTotalWebService", TypeParametreBooleen, "false", VersionInitiale},
     // The largest posted body taken, in bytes (TailleMaxCorpsPostParDefaut).
     {"TailleMaxCorpsPost", TypeParametreCardinal, "1048576", VersionLimites},
+    // How long a connection ticket of the SOAP page service may be used, in seconds.
+    {"DureeVieJetonConnexion", TypeParametreCardinal, "120", VersionLimites},
 };
 
 std::string Couper(std::string_view texte, size_t n) { return std::string(texte.substr(0, n)); }

@@ -128,6 +128,11 @@ std::string ResponsableLogin(uint32_t responsable, uint32_t parent)
     return LireParent<std::string>(responsable, parent, LoginEnClair);
 }
 
+std::string ResponsableMotDePasse(uint32_t responsable, uint32_t parent)
+{
+    return LireParent<std::string>(responsable, parent, MotDePasseEnClair);
+}
+
 bool IdentifiantsConnexionResponsable(uint32_t responsable, uint32_t parent, std::string &login,
                                       std::string &motDePasse)
 {

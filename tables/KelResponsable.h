@@ -140,6 +140,9 @@ void ChercherResponsablesParNomEtEleves(EnsembleEntiers &ensemble, std::string_v
 std::string ResponsableNom(uint32_t responsable, uint32_t parent);
 std::string ResponsablePrenom(uint32_t responsable, uint32_t parent);
 std::string ResponsableLogin(uint32_t responsable, uint32_t parent);
+// The password in clear, for the web identification's check only; empty
+// for a parent without one.
+std::string ResponsableMotDePasse(uint32_t responsable, uint32_t parent);
 // The login and password (in clear) with which a parent of a record logs
 // in; False, both empty, when the parent cannot log in (either is empty).
 // Position kept.

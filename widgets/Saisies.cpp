@@ -115,7 +115,7 @@ bool Executer(Genre genre, const Demande &d, TypeToucheDeValidation &toucheFinal
             if (genre == Genre::Nombre) {
                 const size_t virgule = texte.find(',');
                 if (virgule != std::string::npos)
-                    texte[virgule] = SeparateurDecimal();
+                    texte[virgule] = SeparateurDecimalSaisie();
             }
             resultat = true;
         }
@@ -363,7 +363,7 @@ ChampSaisie *ChampSaisieOuvert()
 
 uint8_t DrapeauxFinSaisie() { return gDrapeaux; }
 
-char SeparateurDecimal()
+char SeparateurDecimalSaisie()
 {
     const QString point = QLocale().decimalPoint();
     const char c = point.size() == 1 ? point.at(0).toLatin1() : '\0';

@@ -204,12 +204,12 @@ TEST_F(Saisie, Nombres)
     Scenario({[] { Taper(QStringLiteral("-12,5")); }, [] { Touche(Qt::Key_Return); }});
     EXPECT_TRUE(SaisirNombreDansZone(&fenetre, false, QRect(0, 0, 60, 20), "99999", true, false, false, {}, finale,
                                      texte, false));
-    EXPECT_EQ(texte, std::string("12") + SeparateurDecimal() + "5");
+    EXPECT_EQ(texte, std::string("12") + SeparateurDecimalSaisie() + "5");
 
     Scenario({[] { Taper(QStringLiteral("-3,5,2")); }, [] { Touche(Qt::Key_Return); }});
     EXPECT_TRUE(SaisirNombreDansZone(&fenetre, false, QRect(0, 0, 60, 20), "99999", true, false, false, {}, finale,
                                      texte, true));
-    EXPECT_EQ(texte, std::string("-3") + SeparateurDecimal() + "5,2"); // only the first comma
+    EXPECT_EQ(texte, std::string("-3") + SeparateurDecimalSaisie() + "5,2"); // only the first comma
 }
 
 TEST_F(Saisie, EntreeImbriquee)

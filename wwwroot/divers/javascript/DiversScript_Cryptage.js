@@ -41,6 +41,18 @@ function MajusculesLatin1(ATexte) {
   return LTexte;
 }
 
+// Small letters of ISO-8859-1 as the server makes them: A-Z and the
+// accented capitals 192 to 222 but 215; the others stay.
+function MinusculesLatin1(ATexte) {
+  var LTexte = "";
+  for (var i = 0; i < ATexte.length; i++) {
+    var c = ATexte.charCodeAt(i);
+    if ((c >= 65 && c <= 90) || (c >= 192 && c <= 222 && c != 215)) c += 32;
+    LTexte += String.fromCharCode(c);
+  }
+  return LTexte;
+}
+
 function TexteVersHexa(ATexte) {
   var LChiffres = "0123456789ABCDEF", LTexte = "";
   for (var i = 0; i < ATexte.length; i++) {
@@ -157,11 +169,44 @@ function ChiffrerAvecIdentifiants(ATexte, ALogin, AMotDePasse) {
   return ChiffrerTexte(ATexte, MajusculesLatin1(TexteLatin1(ALogin) + TexteLatin1(AMotDePasse)));
 }
 
+// Keyed by two identification texts (login and password): the server
+// gives the session key this way once the login is accepted.
+function ChiffrerIdentification(ATexte, APremier, ASecond) {
+  if (ATexte == "" || APremier == "") return "";
+  return ChiffrerTexte(EntrelacerAleatoire(ATexte), MinusculesLatin1(TexteLatin1(APremier) + TexteLatin1(ASecond)));
+}
+function DechiffrerIdentification(ATexte, APremier, ASecond) {
+  if (APremier == "") return "";
+  return RetirerEntrelacement(DechiffrerTexte(ATexte, MinusculesLatin1(TexteLatin1(APremier) + TexteLatin1(ASecond))));
+}
+
+// Page data with the session key: filled up to whole blocks, interleaved
+// when asked, then ciphered (mode 1) or signed (mode 2). Nothing without a key.
+var Cryptage_ModeChiffre = 1, Cryptage_ModeSigne = 2;
+function ChiffrerDonneeSession(ATexte, ACle, AEntrelacer, AMode) {
+  if (!ACle) return "";
+  var LTexte = CompleterBloc(TexteLatin1(ATexte));
+  if (AEntrelacer) LTexte = EntrelacerAleatoire(LTexte);
+  if (AMode == Cryptage_ModeChiffre) return ChiffrerTexte(LTexte, ACle);
+  if (AMode == Cryptage_ModeSigne) return SignerTexte(LTexte, ACle);
+  return LTexte;
+}
+function DechiffrerDonneeSession(ATexte, ACle, AEntrelace, AMode) {
+  ATexte = String(ATexte);
+  if (!ACle || ATexte.length <= Cryptage_LongueurEntete || (ATexte.length - Cryptage_LongueurEntete) % 32 != 0) return "";
+  var LTexte = AMode == Cryptage_ModeChiffre ? DechiffrerTexte(ATexte, ACle)
+             : AMode == Cryptage_ModeSigne ? VerifierTexteSigne(ATexte, ACle) : ATexte;
+  return AEntrelace ? RetirerEntrelacement(LTexte) : LTexte;
+}
+
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
     TexteLatin1: TexteLatin1, MajusculesLatin1: MajusculesLatin1, TexteVersHexa: TexteVersHexa,
     HexaVersTexte: HexaVersTexte, TexteAleatoire: TexteAleatoire, CompleterBloc: CompleterBloc,
     EntrelacerAleatoire: EntrelacerAleatoire, RetirerEntrelacement: RetirerEntrelacement,
     ChiffrerTexte: ChiffrerTexte, DechiffrerTexte: DechiffrerTexte, SignerTexte: SignerTexte,
-    VerifierTexteSigne: VerifierTexteSigne, ChiffrerAvecIdentifiants: ChiffrerAvecIdentifiants
+    VerifierTexteSigne: VerifierTexteSigne, ChiffrerAvecIdentifiants: ChiffrerAvecIdentifiants,
+    MinusculesLatin1: MinusculesLatin1, ChiffrerIdentification: ChiffrerIdentification,
+    DechiffrerIdentification: DechiffrerIdentification, ChiffrerDonneeSession: ChiffrerDonneeSession,
+    DechiffrerDonneeSession: DechiffrerDonneeSession
   };

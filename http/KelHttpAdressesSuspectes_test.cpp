@@ -1,0 +1,221 @@
+// Scores and quarantine of addresses; the connection journal, read back by node.
+#include "http/KelHttpAdressesSuspectes.h"
+
+#include "foundation/Codages.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Traduc.h"
+#include "base/KelProfesseur.h"
+#include "http/AideTestsSessions.h"
+#include "link/AideTestsTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+using namespace aide_sessions;
+
+constexpr char Adresse[] = "203.0.113.9";
+
+struct Quarantaine : ::testing::Test {
+    RepertoireTemporaire repertoire{true};
+    HorlogeManuelle horloge{EncoderDate(2025, 10, 15) + 0.5};
+    GardeHorloge garde{&horloge};
+
+    void SetUp() override
+    {
+        DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>(repertoire.Chemin()));
+        ParametresServeurHTTP().EcrireBooleen("QuarantaineIPSuspecte", true);
+        InitialiserAdressesSuspectes();
+        InitialiserSessionsHttp();
+        TableAdressesPrivilegiees().Vider();
+        TableProxy().Vider();
+    }
+    void TearDown() override
+    {
+        InitialiserAdressesSuspectes();
+        TableAdressesPrivilegiees().Vider();
+        TableProxy().Vider();
+        DefinirParametresServeurHTTP(nullptr);
+    }
+    TypeEnregistrementAdresseSuspecte Entree(std::string_view adresse = Adresse)
+    {
+        TypeEnregistrementAdresseSuspecte e;
+        EXPECT_TRUE(ChercherAdresseSuspecte(adresse, e));
+        return e;
+    }
+    void Minutes(double m) { horloge.Avancer(static_cast<int64_t>(m * 60000)); }
+};
+
+TEST_F(Quarantaine, FiveRefusedLoginsPutAnAddressInQuarantine)
+{
+    for (int i = 0; i < 4; ++i)
+        EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+    EXPECT_EQ(Entree().Score, 800u);
+    EXPECT_FALSE(AdresseRefusee(Adresse)) << "800 is not above 800";
+    EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+    EXPECT_EQ(Entree().EnQuarantaine, 1);
+    EXPECT_EQ(Entree().NombreSuspensions, 1u);
+    EXPECT_EQ(Entree().NombreAuthentificationsRefusees, 5u);
+    EXPECT_TRUE(AdresseRefusee(Adresse));
+
+    // Off, the address is accepted; a privileged address always is.
+    ParametresServeurHTTP().EcrireBooleen("QuarantaineIPSuspecte", false);
+    EXPECT_FALSE(AdresseRefusee(Adresse));
+    ParametresServeurHTTP().EcrireBooleen("QuarantaineIPSuspecte", true);
+    TableAdressesPrivilegiees().Ajouter(Adresse);
+    EXPECT_FALSE(AdresseRefusee(Adresse));
+    TableAdressesPrivilegiees().Vider();
+    // A listed proxy is refused whatever its score.
+    TableProxy().Ajouter("198.51.100.1");
+    EXPECT_TRUE(AdresseRefusee("198.51.100.1"));
+
+    // Accepted logins bring the score down again, never below 0.
+    EnregistrerEvenementAdresse(Adresse, EvenementIdentification);
+    EXPECT_EQ(Entree().Score, 900u);
+    EnregistrerEvenementAdresse(Adresse, EvenementIdentification);
+    EXPECT_EQ(Entree().EnQuarantaine, 0);
+    for (int i = 0; i < 20; ++i)
+        EnregistrerEvenementAdresse(Adresse, EvenementPagePrivee);
+    EXPECT_EQ(Entree().Score, 600u);
+    EnregistrerEvenementAdresse(Adresse, EvenementDeconnexion);
+    EXPECT_EQ(Entree().Score, 600u);
+
+    // Public pages alone: the 41st access.
+    for (int i = 0; i < 40; ++i)
+        EnregistrerEvenementAdresse("192.0.2.50", EvenementPagePublique);
+    EXPECT_EQ(Entree("192.0.2.50").EnQuarantaine, 0);
+    EnregistrerEvenementAdresse("192.0.2.50", EvenementPagePublique);
+    EXPECT_EQ(Entree("192.0.2.50").EnQuarantaine, 1);
+}
+
+TEST_F(Quarantaine, TheQuarantineEndsAfterItsDurationWithAPenalty)
+{
+    EXPECT_EQ(DureeQuarantaineEnMinutes(5), 720u);
+    EXPECT_EQ(DureeQuarantaineEnMinutes(6), 1440u);
+    EXPECT_EQ(DureeQuarantaineEnMinutes(7), 1u);
+    ParametresServeurHTTP().EcrireCardinal("DureeQuarantaineIPSuspecte", 5);
+    for (int i = 0; i < 5; ++i)
+        EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+    Minutes(700);
+    EXPECT_TRUE(AdresseRefusee(Adresse));
+    Minutes(20);
+    EXPECT_FALSE(AdresseRefusee(Adresse));
+    EXPECT_EQ(Entree().Score, 700u);
+    EXPECT_EQ(Entree().EnQuarantaine, 0);
+
+}
+
+// A flood of new addresses does not push a quarantined one out: the
+// oldest entry out of quarantine goes.
+TEST_F(Quarantaine, AFullTableDropsItsOldestEntry)
+{
+    for (size_t i = 0; i < MaxAdressesSuspectes - 1; ++i) {
+        EnregistrerEvenementAdresse("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256),
+                                    EvenementPagePublique);
+        horloge.Avancer(10);
+    }
+    for (int i = 0; i < 5; ++i)
+        EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+    ASSERT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
+    for (int i = 0; i < 3; ++i) {
+        horloge.Avancer(10);
+        EnregistrerEvenementAdresse("192.0.2." + std::to_string(i), EvenementPagePublique);
+    }
+    EXPECT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
+    EXPECT_TRUE(AdresseRefusee(Adresse));
+    TypeEnregistrementAdresseSuspecte e;
+    EXPECT_FALSE(ChercherAdresseSuspecte("10.0.0.0", e)) << "the oldest went";
+    EXPECT_FALSE(ChercherAdresseSuspecte("10.0.0.2", e));
+    EXPECT_TRUE(ChercherAdresseSuspecte("10.0.0.3", e));
+    EXPECT_TRUE(ChercherAdresseSuspecte("192.0.2.2", e));
+}
+
+// The journal: one snapshot a minute, the head with the day's first one,
+// every name escaped, every session under its own space.
+TEST(JournalConnexions, SnapshotsReadBackByTheViewer)
+{
+    aide_tables::JournalEnregistre sortie;
+    BaseDemoSessions base(6);
+    const std::string dossier = base.Repertoire().Chemin() + "connexions/";
+    InitialiserAdressesSuspectes();
+    SessionOuverte parent, professeur, attente, deconnecte;
+    // A teacher whose name and first name would end a script call.
+    {
+        TableProfesseur::GardePosition garde;
+        ASSERT_TRUE(TableProfesseur::ChercherPar(TableProfesseur::IndexNomPrenom, [](EnregistrementProfesseur &p) {
+            EcrireChaineCourte(p.Nom, sizeof p.Nom - 1, "Martin");
+            EcrireChaineCourte(p.Prenom, sizeof p.Prenom - 1, "Sophie");
+        }));
+        EcrireChaineCourte(TableProfesseur::Courant().Nom, 30, "O\"); alert(1); (\"\\");
+        EcrireChaineCourte(TableProfesseur::Courant().Prenom, 16, "</SCRIPT>\r\n");
+        ASSERT_TRUE(ModifierEnregistrement(TableProfesseur::Table()).Reussi);
+    }
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client("192.0.2.1"), professeur),
+              IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", Client("192.0.2.2"), parent),
+              IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "LNGUYEN", "linh2025", Client("192.0.2.3"), deconnecte),
+              IdentificationAcceptee);
+    DeconnecterSession(deconnecte.Numero);
+    attente = base.Nouvelle(EspaceWebProfesseurs, Client("192.0.2.4"));
+    EnregistrerEvenementAdresse("192.0.2.66", EvenementIdentificationRefusee);
+
+    EXPECT_FALSE(EcrireJournalConnexions(dossier)) << "less than a minute since the start";
+    base.AvancerSecondes(60);
+    ASSERT_TRUE(EcrireJournalConnexions(dossier));
+    EXPECT_FALSE(EcrireJournalConnexions(dossier)) << "the same minute";
+    base.AvancerSecondes(61);
+    ASSERT_TRUE(EcrireJournalConnexions(dossier));
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(FichierJournalConnexions(dossier), contenu));
+    EXPECT_TRUE(contenu.starts_with(EnteteJournalConnexions() + "\r\n"));
+    EXPECT_EQ(contenu.find("<HTML>", 1), std::string::npos) << "one head";
+    EXPECT_EQ(contenu.find("sophie2025"), std::string::npos);
+    EXPECT_EQ(contenu.find("samira2025"), std::string::npos);
+    EXPECT_EQ(FichierJournalConnexions(dossier), dossier + "connexionblacklist2025-10-15.log");
+
+    // The viewer's script and the snapshots, run by node: what it collected.
+    const size_t debut = contenu.find("<SCRIPT>") + 8;
+    std::string programme = contenu.substr(debut, contenu.find("</SCRIPT>") - debut) + "\n";
+    const std::string appels = contenu.substr(EnteteJournalConnexions().size());
+    for (size_t p = appels.find("<SCRIPT>"); p != std::string::npos; p = appels.find("<SCRIPT>", p + 1))
+        programme += appels.substr(p + 8, appels.find("</SCRIPT>", p) - p - 8) + "\n";
+    programme += "for (const l of Logs) console.log(Buffer.from(JSON.stringify(l), 'latin1').toString('hex'));\n";
+    ASSERT_TRUE(EcrireFichierSur(base.Repertoire() / "journal.js", Latin1VersUtf8(programme)));
+    const std::string commande =
+        "node '" + base.Repertoire() / "journal.js" + "' > '" + base.Repertoire() / "sortie" + "' 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0) << programme;
+    std::string lu;
+    ASSERT_TRUE(LireFichier(base.Repertoire() / "sortie", lu));
+    std::istringstream flux(lu);
+    std::vector<std::string> logs;
+    for (std::string hexa; std::getline(flux, hexa);) {
+        std::string json;
+        ASSERT_TRUE(HexaVersTexte(hexa, json));
+        logs.push_back(json);
+    }
+    ASSERT_EQ(logs.size(), 2u);
+    const std::string &log = logs[0];
+    EXPECT_NE(log.find("\"Nombres\":[\"1\",\"1\",\"1\",\"0\"]"), std::string::npos) << log;
+    EXPECT_NE(log.find("{\"Site\":0,\"Nom\":\"O\\\"); alert(1); (\\\"\\\\ </SCRIPT>\\r\\n\",\"IP\":\"192.0.2.1\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("{\"Site\":1,\"Nom\":\"Benali Samira\",\"IP\":\"192.0.2.2\""), std::string::npos) << log;
+    EXPECT_NE(log.find("{\"Site\":0,\"Nom\":\"\",\"IP\":\"192.0.2.4\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("192.0.2.3"), std::string::npos) << "a logged-out session is not listed";
+    EXPECT_NE(log.find("\"Quarantaine\":false,\"IP\":\"192.0.2.66\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"Version\":\"7.0.2.12\""), std::string::npos);
+
+    // The next day: a new file; yesterday's suspect addresses are left out.
+    base.AvancerSecondes(86400);
+    ASSERT_TRUE(EcrireJournalConnexions(dossier));
+    ASSERT_TRUE(LireFichier(FichierJournalConnexions(dossier), contenu));
+    EXPECT_TRUE(contenu.starts_with(EnteteJournalConnexions()));
+    EXPECT_EQ(contenu.find("192.0.2.66"), std::string::npos);
+    EXPECT_NE(ComposerPageListeNoire().find("192.0.2.66"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Page-data texts: the flat texts that pages and their scripts exchange
+// (the posted fields "page", "entete" and "donnees", the keys given to the
+// page scripts, the data texts the composers cipher into their pages), cut
+// into fields by separators, and the few value texts they share.
+//
+// Readers take the text in and out: each reads the field in front of the
+// text and removes it together with its separator, even when the field does
+// not read (except where told). A field is everything before the first
+// whole occurrence of the separator; without one, the whole text, which
+// becomes empty. A zero byte ends a text. Readers never throw: a field
+// that does not convert makes them answer False.
+//
+// Texts are Latin-1 bytes; "\xA7|" and "@\xA3" are the two separators whose
+// second character lies beyond ASCII.
+#pragma once
+
+#include "foundation/Calendrier.h"
+#include "foundation/Notes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern const char SeparateurListe[];         // "^%"
+extern const char SeparateurChamp[];         // "\xA7|"
+extern const char SeparateurEnregistrement[]; // "@\xA3"
+
+// Codes of an empty grade cell of the grade entry pages.
+constexpr ValeurNote NoteCelluleVide = 0xFF9B;      // "&nbsp;" or "?&nbsp;&nbsp;"
+constexpr ValeurNote NoteCelluleVideDouble = 0xFF9A; // "&nbsp;&nbsp;"
+
+void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ);
+// Always True.
+bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur);
+// A decimal integer with an optional sign, within 32 bits.
+bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur);
+// The same, 0 or more; the value is left as it was otherwise.
+bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur);
+// An empty text gives 0 and consumes nothing; otherwise ExtraireEntierPositif.
+bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur);
+// When the next field equals the marker, the default, and the field stays
+// in the text; otherwise ExtraireEntierPositif.
+bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
+                            std::string_view marqueur, int32_t defaut);
+// "1" or "true", "0" or "false", ASCII case ignored; any other field
+// answers False and leaves the value as it was.
+bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur);
+bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date);
+// A grade on 0 to 255.99, "." or "," as decimal separator.
+bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note);
+// A grade as a grade page shows it: the empty-cell texts give their codes,
+// a special mark its code, a number (below 128 in magnitude) its value.
+bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note);
+
+// Day, month and year separated by "/" or "."; False for a missing or
+// non-numeric part or a date that does not exist.
+bool TexteEnDate(std::string_view texte, TDateTime &date);
+// Every "." and "," becomes the decimal separator in force (SeparateurDecimal).
+std::string NormaliserSeparateurDecimal(std::string_view texte);
+// The number that starts at a 1-based position: digits and at most one
+// "." or ","; anything else ends it. Nothing read gives 0.
+double LireNombreDepuis(std::string_view texte, size_t position);
+
+// A colour stored as 0x00BBGGRR as "#RRGGBB".
+std::string CouleurVersChaineHTML(uint32_t couleur);
+// The decimal text of the value, "0"-padded on the left to the width.
+std::string CompleterZeros(uint64_t valeur, size_t largeur);
+// Weeks 1 to 32 as the decimal sum of 2^(w-1), then, when a week from 33 on
+// is in the set, "_" and the sum of 2^(w-33) for weeks 33 to 52.
+std::string EnsembleSemainesVersTexte(const EnsembleSemaines &semaines);
+// The reverse; anything that does not read gives the empty set.
+EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte);
+
+// A value without any separator sequence of the data texts, so that it
+// stays one field whatever level it is written at.
+std::string SansSeparateursDonnees(std::string_view valeur);

@@ -1,0 +1,704 @@
+#include "http/KelHttpConnexion.h"
+
+#include "base/KelInfosProfesseur.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Aleatoire.h"
+#include "foundation/Collation.h"
+#include "foundation/Cryptage.h"
+#include "foundation/Horloge.h"
+#include "foundation/LongSet.h"
+#include "http/CryptageInternet.h"
+#include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/KelHttpChaine.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelParametreServeurHTTP.h"
+#include "http/VCLServiceWeb.h"
+#include "http/VclInternetGestionFichierJS.h"
+#include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelEleve.h"
+#include "tables/KelPublicationSurInternet.h"
+#include "tables/KelResponsable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+const char ChoixAucunEleve[] = "aucun \xE9l\xE8ve";
+const char ErreurJetonProfesseur[] = "Erreur Numen";
+const char ErreurJetonResponsable[] = "Erreur Ident";
+
+namespace {
+
+constexpr double SecondesParJour = 86400;
+constexpr uint32_t NumeroSessionMax = 0x7FFFFFFF; // read back as a signed 32-bit field
+constexpr size_t LongueurCodeCle = 8;
+constexpr size_t AdressesSuiviesMax = 10000;
+constexpr char ChampEntete[] = "entete";
+constexpr char ParametreDureeJeton[] = "DureeVieJetonConnexion";
+constexpr char ParametreDateConnexionParent[] = "DateConnexionParent";
+constexpr char SeparateurJeton = '%';
+constexpr char MessageAttente[] = "Connexion en cours...<br>Veuillez patienter.";
+
+struct Session {
+    TypeEnregistrementSessionHttp S;
+    // The key text the user logged in with (login and password, or the
+    // ticket): the browser's key to what ChiffrerIdentificationSession
+    // writes. Memory only, never shown.
+    std::string CleIdentification;
+    uint32_t Echecs = 0;
+    // What the last login on this session proved, until SessionIdentifiee.
+    bool Prouvee = false;
+    uint32_t ProuveUtilisateur = 0;
+    uint32_t ProuveResponsable = 0;
+    std::string ProuveCle;
+};
+
+struct Jeton {
+    std::string Cle;
+    uint8_t Espace = SansEspaceWeb;
+    uint32_t Utilisateur = 0;
+    uint32_t NumeroResponsable = 0;
+    TDateTime DateCreation = 0;
+};
+
+struct EchecsAdresse {
+    uint32_t Nombre = 0;
+    TDateTime Dernier = 0;
+};
+
+struct EtatSessions {
+    std::map<uint32_t, Session> Sessions;
+    std::vector<Jeton> Jetons;
+    std::map<std::string, EchecsAdresse, std::less<>> Echecs;
+};
+
+EtatSessions &Etat()
+{
+    static EtatSessions etat;
+    return etat;
+}
+
+TDateTime Maintenant() { return HorlogeCourante().Maintenant(); }
+
+std::string GenererCleSession()
+{
+    char code[13];
+    std::string cle;
+    for (int i = 0; i < 2; ++i) {
+        GenererCodeAleatoire(static_cast<int32_t>(LongueurCodeCle), false, true, true, code);
+        cle.append(code, LongueurCodeCle);
+    }
+    return cle;
+}
+
+bool Expiree(const Session &s, TDateTime maintenant)
+{
+    const double duree = s.S.Utilisateur == 0 ? DureeSessionNonIdentifiee : DureeSessionIdentifiee;
+    return maintenant - s.S.DebutSession > duree;
+}
+
+// The live session of that number; an expired one is deleted (and told).
+Session *Trouver(uint32_t numero, bool *expiree = nullptr)
+{
+    if (expiree != nullptr)
+        *expiree = false;
+    auto it = Etat().Sessions.find(numero);
+    if (it == Etat().Sessions.end())
+        return nullptr;
+    if (Expiree(it->second, Maintenant())) {
+        Etat().Sessions.erase(it);
+        if (expiree != nullptr)
+            *expiree = true;
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void PurgerSessions()
+{
+    const TDateTime maintenant = Maintenant();
+    std::erase_if(Etat().Sessions, [maintenant](const auto &e) { return Expiree(e.second, maintenant); });
+}
+
+// ------------------------------------------------------------ failed logins
+
+double DelaiEchecs(uint32_t echecs)
+{
+    if (echecs < EchecsAvantDelai)
+        return 0;
+    const double delai = DelaiEchecInitialSecondes * std::ldexp(1.0, static_cast<int>(std::min<uint32_t>(echecs - EchecsAvantDelai, 30)));
+    return std::min(delai, DelaiEchecMaxSecondes);
+}
+
+// The address must wait before its next login try.
+bool AdresseRetardee(std::string_view adresse)
+{
+    auto it = Etat().Echecs.find(adresse);
+    if (it == Etat().Echecs.end() || AdresseEstPrivilegiee(adresse))
+        return false;
+    const TDateTime maintenant = Maintenant();
+    const double ecoule = (maintenant - it->second.Dernier) * SecondesParJour;
+    if (ecoule > OubliEchecsSecondes) {
+        Etat().Echecs.erase(it);
+        return false;
+    }
+    return ecoule < DelaiEchecs(it->second.Nombre);
+}
+
+void NoterEchec(std::string_view adresse, Session &session)
+{
+    if (++session.Echecs >= EchecsParSession)
+        session.S.CleConnexion.clear();
+    if (AdresseEstPrivilegiee(adresse))
+        return;
+    auto &echecs = Etat().Echecs;
+    const TDateTime maintenant = Maintenant();
+    auto it = echecs.find(adresse);
+    if (it == echecs.end()) {
+        if (echecs.size() >= AdressesSuiviesMax) {
+            auto ancien = std::min_element(echecs.begin(), echecs.end(), [](const auto &a, const auto &b) {
+                return a.second.Dernier < b.second.Dernier;
+            });
+            echecs.erase(ancien);
+        }
+        it = echecs.emplace(std::string(adresse), EchecsAdresse{}).first;
+    } else if ((maintenant - it->second.Dernier) * SecondesParJour > OubliEchecsSecondes) {
+        it->second.Nombre = 0;
+    }
+    ++it->second.Nombre;
+    it->second.Dernier = maintenant;
+}
+
+// ------------------------------------------------------------ tickets
+
+void PurgerJetons()
+{
+    const double duree = ParametresServeurHTTP().LireCardinal(ParametreDureeJeton) / SecondesParJour;
+    const TDateTime maintenant = Maintenant();
+    std::erase_if(Etat().Jetons, [&](const Jeton &j) { return maintenant - j.DateCreation > duree; });
+}
+
+std::string AjouterJeton(uint8_t espace, uint32_t utilisateur, uint32_t responsable)
+{
+    std::string cle;
+    do
+        cle = GenererCleSession();
+    while (std::any_of(Etat().Jetons.begin(), Etat().Jetons.end(),
+                       [&](const Jeton &j) { return TextesEgauxSansCasse(j.Cle, cle); }));
+    Etat().Jetons.push_back({cle, espace, utilisateur, responsable, Maintenant()});
+    return cle;
+}
+
+// The ticket of the space whose key text reads the answer back to the
+// challenge; consumed. False when none does.
+bool JetonQuiRepond(uint8_t espace, std::string_view reponse, const std::string &defi, Jeton &trouve)
+{
+    PurgerJetons();
+    auto &jetons = Etat().Jetons;
+    for (auto it = jetons.begin(); it != jetons.end(); ++it) {
+        if (it->Espace != espace || !TextesEgauxTempsConstant(DechiffrerAvecIdentifiants(reponse, it->Cle, ""), defi))
+            continue;
+        trouve = *it;
+        jetons.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ people
+
+// A login answer tried with a login and a password, never empty ones.
+bool Repond(std::string_view reponse, const std::string &defi, std::string_view login, std::string_view motDePasse)
+{
+    return !login.empty() && !motDePasse.empty() && !defi.empty() &&
+           TextesEgauxTempsConstant(DechiffrerAvecIdentifiants(reponse, login, motDePasse), defi);
+}
+
+// Record 1 of the teachers is the placeholder teacher, and the rights take
+// the numbers up to DernierUtilisateurProgramme for the program's own
+// users: none of them is ever identified on the web.
+bool ProfesseurIdentifiable(uint32_t professeur) { return professeur > DernierUtilisateurProgramme; }
+
+// The identifier of the first pupil of the parents record that the choice
+// accepts ("aucun élève", empty, or the pupil's display name); 0 for none.
+uint32_t EleveChoisi(uint32_t responsable, std::string_view choix)
+{
+    TableEleve::GardePosition garde;
+    uint32_t eleve = 0;
+    ParcourirElevesDuResponsableNumero(responsable, [&] {
+        if (!choix.empty() && choix != ChoixAucunEleve && choix != EleveNomPrenom())
+            return false;
+        eleve = TableEleve::Courant().Identifiant;
+        return true;
+    });
+    return eleve;
+}
+
+void NoterPreuve(Session &s, uint32_t utilisateur, uint32_t responsable, std::string cle)
+{
+    s.Prouvee = true;
+    s.ProuveUtilisateur = utilisateur;
+    s.ProuveResponsable = responsable;
+    s.ProuveCle = std::move(cle);
+}
+
+// The entry tests of both identifications: the session of the space, or
+// the result that refuses.
+Session *SessionAIdentifier(uint32_t numero, std::string_view numeroPageChiffre, std::string_view cleChiffree,
+                            bool connexion, uint8_t espace, uint8_t &resultat)
+{
+    resultat = IdentificationRefusee;
+    if (numero == 0 || (connexion ? cleChiffree.empty() : numeroPageChiffre.empty()))
+        return nullptr;
+    bool expiree = false;
+    Session *s = Trouver(numero, &expiree);
+    if (s == nullptr) {
+        resultat = expiree ? IdentificationRefusee : IdentificationSessionInvalide;
+        return nullptr;
+    }
+    const bool etatAttendu = connexion ? s->S.Utilisateur == 0 && !s->S.CleConnexion.empty() : s->S.Utilisateur != 0;
+    if (s->S.Espace != espace || !etatAttendu) {
+        resultat = IdentificationSessionInvalide;
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace
+
+void InitialiserSessionsHttp()
+{
+    Etat().Sessions.clear();
+    Etat().Jetons.clear();
+    Etat().Echecs.clear();
+}
+
+// ---------------------------------------------------------------- sessions
+
+bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace)
+{
+    const TDateTime maintenant = Maintenant();
+    return std::any_of(Etat().Sessions.begin(), Etat().Sessions.end(), [&](const auto &e) {
+        const TypeEnregistrementSessionHttp &s = e.second.S;
+        return s.Adresse == adresse && s.Espace == espace && s.Utilisateur == 0 &&
+               maintenant - s.DebutSession < DelaiCreationSession;
+    });
+}
+
+bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero, std::string &cleConnexion)
+{
+    if ((espace != EspaceWebProfesseurs && espace != EspaceWebParents) ||
+        SessionNonIdentifieeRecente(client.AdressePair, espace))
+        return false;
+    PurgerSessions();
+    do
+        numero = EntierAleatoire(NumeroSessionMax) + 1;
+    while (Etat().Sessions.contains(numero));
+    cleConnexion = GenererCleSession();
+    Session s;
+    s.S.Espace = espace;
+    s.S.NumeroSession = numero;
+    s.S.CleConnexion = cleConnexion;
+    s.S.Adresse = client.AdressePair;
+    s.S.DebutSession = s.S.DerniereOperation = Maintenant();
+    Etat().Sessions.emplace(numero, std::move(s));
+    return true;
+}
+
+bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t numero)
+{
+    Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Espace != espace)
+        return false;
+    if (s->S.NombreVerifications < VerificationsApprentissage) {
+        if (client.AdressePair != s->S.Adresse)
+            s->S.AdresseChangee = 1;
+        ++s->S.NombreVerifications;
+        return true;
+    }
+    return s->S.AdresseChangee != 0 || client.AdressePair == s->S.Adresse;
+}
+
+bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t numero, std::string &cleSession,
+                       uint32_t numeroResponsable, uint32_t utilisateur)
+{
+    cleSession.clear();
+    Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Espace != espace || s->S.Utilisateur != 0 || !s->Prouvee || utilisateur == 0 ||
+        s->ProuveUtilisateur != utilisateur || s->ProuveResponsable != numeroResponsable)
+        return false;
+    cleSession = GenererCleSession();
+    s->S.CleSession = cleSession;
+    s->S.Utilisateur = utilisateur;
+    s->S.NumeroResponsable = numeroResponsable;
+    s->S.DebutSession = s->S.DerniereOperation = Maintenant();
+    s->S.NumeroPage = EntierAleatoire(NumeroPageInitialMax) + 1;
+    s->S.Adresse = client.AdressePair;
+    s->S.AdresseChangee = 0;
+    s->S.NombreVerifications = 1;
+    s->S.CleConnexion.clear();
+    s->CleIdentification = std::move(s->ProuveCle);
+    s->Prouvee = false;
+    s->ProuveCle.clear();
+    return true;
+}
+
+void DeconnecterSession(uint32_t numero)
+{
+    Session *s = Trouver(numero);
+    if (s == nullptr)
+        return;
+    const TDateTime maintenant = Maintenant();
+    s->S.Espace = SansEspaceWeb;
+    s->S.Utilisateur = 0;
+    s->S.NumeroResponsable = 0;
+    s->S.NumeroPage = 0;
+    s->S.DebutSession = JourDeDate(maintenant);
+    s->S.DerniereOperation = maintenant;
+    s->S.CleSession.clear();
+    s->S.CleConnexion.clear();
+    s->CleIdentification.clear();
+    s->Prouvee = false;
+    s->ProuveCle.clear();
+}
+
+void SupprimerSession(uint32_t numero, bool identifiee)
+{
+    auto it = Etat().Sessions.find(numero);
+    if (it != Etat().Sessions.end() && (it->second.S.Utilisateur != 0) == identifiee)
+        Etat().Sessions.erase(it);
+}
+
+uint32_t AvancerNumeroPage(uint32_t numero)
+{
+    Session *s = Trouver(numero);
+    if (s == nullptr)
+        return 0;
+    const uint32_t pas = EntierAleatoire(PasNumeroPageMax) + 1;
+    // The number is read back as a signed 32-bit field: it starts again low
+    // long before it could pass the limit.
+    s->S.NumeroPage = s->S.NumeroPage > NumeroSessionMax - PasNumeroPageMax
+                          ? EntierAleatoire(NumeroPageInitialMax) + 1
+                          : s->S.NumeroPage + pas;
+    s->S.DerniereOperation = Maintenant();
+    return s->S.NumeroPage;
+}
+
+std::string ChercherCleSession(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    return s == nullptr ? std::string() : s->S.CleSession;
+}
+
+uint32_t NumeroPageSession(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    return s == nullptr ? 0 : s->S.NumeroPage;
+}
+
+std::string LoginUtilisateurSession(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Utilisateur == 0)
+        return std::string();
+    if (s->S.Espace == EspaceWebProfesseurs)
+        return LoginProfesseurNumero(s->S.Utilisateur);
+    if (s->S.Espace == EspaceWebParents)
+        return ResponsableLogin(s->S.Utilisateur, s->S.NumeroResponsable);
+    return std::string();
+}
+
+std::string ChiffrerIdentificationSession(uint32_t numero, std::string_view texte)
+{
+    const Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Utilisateur == 0)
+        return std::string();
+    return ChiffrerIdentification(texte, s->CleIdentification, "");
+}
+
+bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse)
+{
+    const Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Utilisateur == 0 || motDePasse.empty())
+        return false;
+    std::string attendu;
+    if (s->S.Espace == EspaceWebProfesseurs) {
+        TableProfesseur::GardePosition garde;
+        if (TableProfesseur::AllerA(s->S.Utilisateur))
+            attendu = MotDePasseInfosProfesseur();
+    } else if (s->S.Espace == EspaceWebParents) {
+        attendu = ResponsableMotDePasse(s->S.Utilisateur, s->S.NumeroResponsable);
+    }
+    // The login answer is made with the password in capitals: so is this.
+    return !attendu.empty() && TextesEgauxTempsConstant(MajusculesLatin1(attendu), MajusculesLatin1(motDePasse));
+}
+
+void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel)
+{
+    std::vector<uint32_t> numeros;
+    numeros.reserve(Etat().Sessions.size());
+    for (const auto &e : Etat().Sessions)
+        numeros.push_back(e.first);
+    for (uint32_t numero : numeros) {
+        auto it = Etat().Sessions.find(numero);
+        if (it == Etat().Sessions.end())
+            continue;
+        const TypeEnregistrementSessionHttp copie = it->second.S;
+        if (rappel(copie))
+            return;
+    }
+}
+
+size_t NombreSessions() { return Etat().Sessions.size(); }
+
+// ---------------------------------------------------------------- identification
+
+bool DecouperEnteteRequete(std::string_view texte, TypeEnteteRequete &entete)
+{
+    entete = TypeEnteteRequete();
+    std::string t(texte.substr(0, texte.find('\0')));
+    size_t separateurs = 0;
+    for (size_t p = t.find(SeparateurListe); p != std::string::npos; p = t.find(SeparateurListe, p + 2))
+        ++separateurs;
+    if (separateurs < 3)
+        return false;
+    std::string numero;
+    ExtraireChaine(t, SeparateurListe, numero);
+    if (!numero.empty()) {
+        int32_t valeur = 0;
+        std::string champ = numero;
+        if (!ExtraireEntierPositif(champ, SeparateurListe, valeur))
+            return false;
+        entete.NumeroSession = static_cast<uint32_t>(valeur);
+    }
+    ExtraireChaine(t, SeparateurListe, entete.NumeroPageChiffre);
+    ExtraireChaine(t, SeparateurListe, entete.CleConnexionChiffree);
+    ExtraireChaine(t, SeparateurListe, entete.ChoixEleve);
+    return true;
+}
+
+bool LireEnteteRequete(const TConnexionHttp &client, TypeEnteteRequete &entete)
+{
+    return DecouperEnteteRequete(TServiceWeb::ValeurChampPoste(client, ChampEntete), entete);
+}
+
+uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
+                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur)
+{
+    login.clear();
+    professeur = 0;
+    uint8_t resultat = IdentificationRefusee;
+    Session *s = SessionAIdentifier(numero, numeroPageChiffre, cleChiffree, connexion, EspaceWebProfesseurs, resultat);
+    if (s == nullptr)
+        return resultat;
+
+    TableProfesseur::GardePosition gardeProfesseur;
+    TableInfosProfesseur::GardePosition gardeInfos;
+    uint32_t trouve = 0;
+    std::string cleTexte;
+    if (connexion) {
+        if (AdresseRetardee(client.AdressePair))
+            return IdentificationRefusee;
+        const std::string defi = s->S.CleConnexion;
+        Jeton jeton;
+        if (JetonQuiRepond(EspaceWebProfesseurs, cleChiffree, defi, jeton)) {
+            trouve = jeton.Utilisateur;
+            login = cleTexte = jeton.Cle;
+        } else {
+            TableProfesseur::Parcourir([&] {
+                if (!ProfesseurIdentifiable(TableProfesseur::Numero()))
+                    return false;
+                const std::string l = LoginInfosProfesseur(), m = MotDePasseInfosProfesseur();
+                if (!Repond(cleChiffree, defi, l, m))
+                    return false;
+                trouve = TableProfesseur::Numero();
+                login = l;
+                cleTexte = l + m;
+                return true;
+            });
+        }
+        if (!ProfesseurIdentifiable(trouve) || !TableProfesseur::AllerA(trouve)) {
+            login.clear();
+            NoterEchec(client.AdressePair, *s);
+            return IdentificationRefusee;
+        }
+    } else {
+        if (NumeroPageDechiffre(numero, numeroPageChiffre) != s->S.NumeroPage)
+            return IdentificationRefusee;
+        trouve = s->S.Utilisateur;
+        if (!ProfesseurIdentifiable(trouve) || !TableProfesseur::AllerA(trouve))
+            return IdentificationSessionInvalide;
+        login = LoginInfosProfesseur();
+    }
+
+    bool autorise = false;
+    {
+        GardeUtilisateurConnecte garde(trouve);
+        autorise = AutorisationProfesseurEspaceWeb();
+    }
+    if (!autorise) {
+        login.clear();
+        return IdentificationNonAutorisee;
+    }
+    if (connexion)
+        NoterPreuve(*s, trouve, 0, std::move(cleTexte));
+    else
+        AvancerNumeroPage(numero);
+    professeur = trouve;
+    return IdentificationAcceptee;
+}
+
+uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
+                              std::string_view cleChiffree, bool connexion, std::string_view choixEleve,
+                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve)
+{
+    responsable = parent = eleve = 0;
+    login.clear();
+    uint8_t resultat = IdentificationRefusee;
+    Session *s = SessionAIdentifier(numero, numeroPageChiffre, cleChiffree, connexion, EspaceWebParents, resultat);
+    if (s == nullptr)
+        return resultat;
+
+    TableResponsable::GardePosition gardeResponsable;
+    if (!connexion) {
+        if (NumeroPageDechiffre(numero, numeroPageChiffre) != s->S.NumeroPage)
+            return IdentificationRefusee;
+        eleve = EleveChoisi(s->S.Utilisateur, choixEleve);
+        if (eleve == 0)
+            return IdentificationRefusee;
+        responsable = s->S.Utilisateur;
+        parent = s->S.NumeroResponsable;
+        login = ResponsableLogin(responsable, parent);
+        AvancerNumeroPage(numero);
+        return IdentificationAcceptee;
+    }
+
+    if (AdresseRetardee(client.AdressePair))
+        return IdentificationRefusee;
+    const std::string defi = s->S.CleConnexion;
+    std::string cleTexte;
+    Jeton jeton;
+    if (JetonQuiRepond(EspaceWebParents, cleChiffree, defi, jeton)) {
+        responsable = jeton.Utilisateur;
+        parent = jeton.NumeroResponsable;
+        eleve = EleveChoisi(responsable, "");
+        login = cleTexte = jeton.Cle;
+    } else {
+        // Before the parents' first connection date, a parent may also log
+        // in with his name in place of his login.
+        const TDateTime dateConnexion = ParametreSiteParentDate(ParametreDateConnexionParent);
+        const bool parNom = dateConnexion > 0 && JourDeDate(Maintenant()) < dateConnexion;
+        TableResponsable::Parcourir([&] {
+            const uint32_t numeroResponsable = TableResponsable::Numero();
+            for (int essai = 0; essai < (parNom ? 2 : 1); ++essai) {
+                for (uint32_t p = 1; p <= ParentsParResponsable; ++p) {
+                    const std::string motDePasse = ResponsableMotDePasse(numeroResponsable, p);
+                    const std::string identifiant = essai == 0 ? ResponsableLogin(numeroResponsable, p)
+                                                               : ResponsableNom(numeroResponsable, p);
+                    if (!Repond(cleChiffree, defi, identifiant, motDePasse))
+                        continue;
+                    const uint32_t choisi = EleveChoisi(numeroResponsable, choixEleve);
+                    if (choisi == 0)
+                        return false;
+                    responsable = numeroResponsable;
+                    parent = p;
+                    eleve = choisi;
+                    login = identifiant;
+                    cleTexte = identifiant + motDePasse;
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    if (responsable == 0) {
+        login.clear();
+        NoterEchec(client.AdressePair, *s);
+        return IdentificationRefusee;
+    }
+    NoterPreuve(*s, responsable, parent, std::move(cleTexte));
+    return IdentificationAcceptee;
+}
+
+uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,
+                              bool connexion, TypeUtilisateurIdentifie &identifie)
+{
+    identifie = TypeUtilisateurIdentifie();
+    uint8_t resultat = IdentificationSessionInvalide;
+    if (espace == EspaceWebProfesseurs) {
+        resultat = IdentifierProfesseur(client, entete.NumeroSession, entete.NumeroPageChiffre,
+                                        entete.CleConnexionChiffree, connexion, identifie.Login,
+                                        identifie.Utilisateur);
+        identifie.Personne = identifie.Utilisateur;
+    } else if (espace == EspaceWebParents) {
+        resultat = IdentifierResponsable(client, entete.NumeroSession, entete.NumeroPageChiffre,
+                                         entete.CleConnexionChiffree, connexion, entete.ChoixEleve,
+                                         identifie.Utilisateur, identifie.NumeroResponsable, identifie.Login,
+                                         identifie.Personne);
+    }
+    return resultat;
+}
+
+std::string PageConnexionEnCours(uint8_t espace, const TGestionFichierjs &catalogue)
+{
+    const char *chemin = espace == EspaceWebProfesseurs ? "/professeur" : espace == EspaceWebParents ? "/parent" : "";
+    std::string page = "<html><head>\r\n";
+    page += catalogue.BaliseFeuilleDeStyle("DiversStyle_MessageAttente", true) + "\r\n";
+    page += catalogue.BaliseScript("DiversScript_MessageAttente", true) + "\r\n";
+    page += "</head>\r\n<body>\r\n<script>\r\n";
+    page += std::string("creerfenetre(\"") + MessageAttente + "\",\"" + chemin + "\");\r\n";
+    page += "</script>\r\n</body>\r\n</html>\r\n";
+    return page;
+}
+
+// ---------------------------------------------------------------- tickets
+
+std::string CreerJetonProfesseur(std::string_view numen)
+{
+    const uint32_t professeur = ProfesseurParNumen(numen);
+    if (!ProfesseurIdentifiable(professeur))
+        return ErreurJetonProfesseur;
+    PurgerJetons();
+    return AjouterJeton(EspaceWebProfesseurs, professeur, 0);
+}
+
+std::string CreerJetonResponsable(std::string_view identifiant)
+{
+    const size_t premier = identifiant.find(SeparateurJeton);
+    const size_t second =
+        premier == std::string_view::npos ? std::string_view::npos : identifiant.find(SeparateurJeton, premier + 1);
+    if (second == std::string_view::npos)
+        return ErreurJetonResponsable;
+    const std::string nom(identifiant.substr(0, premier));
+    const std::string prenoms(identifiant.substr(premier + 1, second - premier - 1));
+    std::vector<std::string> codes;
+    for (size_t debut = second + 1; debut < identifiant.size();) {
+        size_t fin = identifiant.find(SeparateurJeton, debut);
+        if (fin == std::string_view::npos)
+            fin = identifiant.size();
+        if (fin > debut)
+            codes.emplace_back(identifiant.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    if (codes.empty())
+        return ErreurJetonResponsable;
+    EnsembleEntiers ensemble;
+    InitialiserEnsemble(ensemble);
+    ChercherResponsablesParNomEtEleves(ensemble, nom, prenoms, codes);
+    if (ensemble.Nombre == 0)
+        return ErreurJetonResponsable;
+    uint32_t responsable = ensemble.Element(1);
+    for (int32_t i = 2; i <= ensemble.Nombre; ++i)
+        responsable = std::min(responsable, ensemble.Element(i));
+    for (uint32_t parent = 1; parent <= ParentsParResponsable; ++parent) {
+        if (MajusculesLatin1(ResponsableNom(responsable, parent)) == MajusculesLatin1(nom) &&
+            MajusculesLatin1(ResponsablePrenom(responsable, parent)) == MajusculesLatin1(prenoms)) {
+            PurgerJetons();
+            return AjouterJeton(EspaceWebParents, responsable, parent);
+        }
+    }
+    return ErreurJetonResponsable;
+}
+
+size_t NombreJetons() { return Etat().Jetons.size(); }

@@ -1,0 +1,207 @@
+// Sessions and identification of the teachers' and the parents' spaces.
+//
+// A visitor works inside a session: created on first contact (a random
+// number and a random connection key, the challenge), checked on every
+// page request, identified once the visitor proves who they are, logged
+// out or dropped. No password travels: to log in, the browser posts the
+// connection key ciphered (format A) under its login followed by its
+// password in capitals, and the server looks for the user whose login and
+// password read it back. Once identified, the session gets a session key
+// (page data are ciphered with it; the browser receives it ciphered under
+// its login and password, ChiffrerIdentificationSession) and a page number
+// that moves on by a random step at every accepted page request: a page
+// request carries it ciphered with the session key (the page key,
+// CleSessionPourPage), so a replayed request no longer matches.
+//
+// What always holds:
+//   - a session belongs to one space; every check and every
+//     identification for the other space fails (the record number of a
+//     parents record is never taken for a teacher, nor the reverse);
+//   - a session expires 10 minutes after its creation while not identified
+//     and 6 hours after its identification; this is checked at every use
+//     (expired sessions are also purged at each creation);
+//   - a logout clears both keys: neither the connection key nor the
+//     session key works afterwards;
+//   - a session is marked identified only as the user that a login on
+//     that very session proved (SessionIdentifiee);
+//   - parents and teachers without a login or a password (an absent second
+//     parent) are never candidates;
+//   - failed logins are counted per address and per session. From the
+//     fifth failure of an address its next tries are refused without being
+//     tried until a delay has passed since its last failure (1 second,
+//     doubled at each further failure, at most 15 minutes; the count is
+//     forgotten an hour after the last failure; privileged addresses are
+//     not delayed). A session whose login failed five times takes no more
+//     logins: a new session is needed. The login a failed answer was meant
+//     for cannot be known (it is only inside the cipher key);
+//   - passwords never leave this unit: identifications give back logins,
+//     never passwords; the account pages check a typed password with
+//     MotDePasseSessionCorrect;
+//   - numbers, keys, page numbers and tickets come from the cryptographic
+//     generator.
+//
+// SOAP tickets: single-use keys that stand for a teacher or a parent; the
+// browser logs in with the ticket as login and an empty password. A
+// ticket lives "DureeVieJetonConnexion" seconds (a setting).
+//
+// Identification results: 0 identified, 1 not identified (wrong answer,
+// replayed page, expired session, delayed address), 2 session unknown or in
+// the wrong state (other space, already identified, logged out), 3
+// identified but the teacher's profile refuses the web space.
+// The callers record the outcome for the address (EnregistrerEvenementAdresse).
+//
+// Main thread only; the clock in force gives every time. The walks keep
+// the positions of the teachers, teacher information, parents and pupils
+// tables.
+#pragma once
+
+#include "foundation/Calendrier.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TConnexionHttp;
+class TGestionFichierjs;
+
+enum EspaceWeb : uint8_t {
+    SansEspaceWeb = 0,       // a session after its logout
+    EspaceWebProfesseurs = 1,
+    EspaceWebParents = 2,
+};
+
+enum ResultatIdentification : uint8_t {
+    IdentificationAcceptee = 0,
+    IdentificationRefusee = 1,
+    IdentificationSessionInvalide = 2,
+    IdentificationNonAutorisee = 3,
+};
+
+constexpr double DureeSessionNonIdentifiee = 1.0 / 144; // 10 minutes, in days
+constexpr double DureeSessionIdentifiee = 0.25;         // 6 hours
+constexpr double DelaiCreationSession = 1.0 / 86400;    // one second
+constexpr uint32_t VerificationsApprentissage = 3;
+constexpr uint32_t NumeroPageInitialMax = 100000;
+constexpr uint32_t PasNumeroPageMax = 1000;
+constexpr size_t LongueurCleSession = 16;
+constexpr uint32_t EchecsAvantDelai = 5;
+constexpr uint32_t EchecsParSession = 5;
+constexpr double DelaiEchecInitialSecondes = 1;
+constexpr double DelaiEchecMaxSecondes = 900;
+constexpr double OubliEchecsSecondes = 3600;
+
+extern const char ChoixAucunEleve[]; // "aucun \xE9l\xE8ve"
+extern const char ErreurJetonProfesseur[]; // "Erreur Numen"
+extern const char ErreurJetonResponsable[]; // "Erreur Ident"
+
+// What a session shows of itself (ParcourirSessions).
+struct TypeEnregistrementSessionHttp {
+    uint8_t Espace = SansEspaceWeb;
+    uint32_t NumeroSession = 0;
+    uint32_t NumeroPage = 0;       // 0 until identified
+    std::string Adresse;           // the peer address at creation, then at identification
+    uint8_t AdresseChangee = 0;    // the address changed during the learning checks
+    uint32_t NombreVerifications = 0;
+    std::string CleConnexion;      // the challenge; empty once used or logged out
+    std::string CleSession;        // empty until identified and after logout
+    uint32_t Utilisateur = 0;      // teacher or parents record number; 0 not identified
+    uint32_t NumeroResponsable = 0; // which parent of the record (1 or 2)
+    TDateTime DebutSession = 0;    // creation, then identification
+    TDateTime DerniereOperation = 0;
+};
+
+// The posted field "entete": session number, ciphered page number,
+// ciphered connection key, pupil choice (parents), separated by "^%".
+struct TypeEnteteRequete {
+    uint32_t NumeroSession = 0;
+    std::string NumeroPageChiffre;
+    std::string CleConnexionChiffree;
+    std::string ChoixEleve;
+};
+
+// Who an identification found.
+struct TypeUtilisateurIdentifie {
+    uint32_t Utilisateur = 0;       // teacher record or parents record
+    uint32_t NumeroResponsable = 0; // 0 for a teacher, 1 or 2 for a parent
+    uint32_t Personne = 0;          // teacher record, or the pupil's identifier
+    std::string Login;              // as the user logged in (a parent's name, a ticket)
+};
+
+// Empties both tables and the failure counts (start-up, tests).
+void InitialiserSessionsHttp();
+
+// ------------------------------------------------------------ sessions
+
+// A new session for the space (1 or 2); False, nothing made, for another
+// space or when SessionNonIdentifieeRecente holds.
+bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero, std::string &cleConnexion);
+// A session of the same address and space, not identified, made less than
+// a second ago.
+bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace);
+// The request may use this session: known, not expired, of this space;
+// during the first checks after creation or identification from any
+// address (a change is noted), then from the same address unless one
+// changed during them.
+bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t numero);
+// Marks the session identified as the user that IdentifierUtilisateur just
+// proved on it in login mode: a new session key (given back), a random
+// page number, the address of now. False, nothing changed, otherwise.
+bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t numero, std::string &cleSession,
+                       uint32_t numeroResponsable, uint32_t utilisateur);
+// Logout: not identified, no space, no key; the session stays until purged.
+void DeconnecterSession(uint32_t numero);
+// Deletes the session when its state matches: identified (flag True) or not.
+void SupprimerSession(uint32_t numero, bool identifiee);
+// Adds a random step to the page number and stamps the operation; the new
+// number, 0 for an unknown session.
+uint32_t AvancerNumeroPage(uint32_t numero);
+// Empty / 0 for an unknown session.
+std::string ChercherCleSession(uint32_t numero);
+uint32_t NumeroPageSession(uint32_t numero);
+// The identified user's login (a teacher's, or the parent's of the
+// record); empty when the session is unknown or not identified.
+std::string LoginUtilisateurSession(uint32_t numero);
+// The text ciphered for the identified user (ChiffrerIdentification with
+// the key text the user logged in with): how the browser receives the
+// session key. Empty when the session is not identified.
+std::string ChiffrerIdentificationSession(uint32_t numero, std::string_view texte);
+// The typed password is the identified user's own (account pages).
+bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse);
+// Every session, in number order; the callback may delete the session it
+// sees (SupprimerSession) and stops the walk by answering True.
+void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel);
+size_t NombreSessions();
+
+// ------------------------------------------------------------ identification
+
+// The posted field "entete" of the request, split. True when its four
+// fields are there and the first is empty (0) or a number.
+bool LireEnteteRequete(const TConnexionHttp &client, TypeEnteteRequete &entete);
+bool DecouperEnteteRequete(std::string_view texte, TypeEnteteRequete &entete);
+
+// Login mode (connexion True) proves who answers the challenge; the
+// continuation mode checks the page number of a request on an identified
+// session and moves it on. Space 1 for a teacher, 2 for a parent; any
+// other space gives 2.
+uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,
+                              bool connexion, TypeUtilisateurIdentifie &identifie);
+uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
+                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur);
+// The pupil choice: "aucun élève", empty, or a pupil's display name.
+uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
+                              std::string_view cleChiffree, bool connexion, std::string_view choixEleve,
+                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve);
+
+// The wait page answered when a creation is refused (its style sheet and
+// script under their served names in the catalogue).
+std::string PageConnexionEnCours(uint8_t espace, const TGestionFichierjs &catalogue);
+
+// ------------------------------------------------------------ tickets
+
+// A ticket for the teacher with this national number, or "Erreur Numen".
+std::string CreerJetonProfesseur(std::string_view numen);
+// "name%first names%code%..." (one or more pupil codes): a ticket for that
+// parent, or "Erreur Ident".
+std::string CreerJetonResponsable(std::string_view identifiant);
+size_t NombreJetons();

@@ -1,0 +1,605 @@
+// Sessions and identification on the demo base: the accounts of the
+// README, the challenge, the page numbers, the spaces, expiry, logout,
+// tickets and the delays after failed logins.
+#include "http/KelHttpConnexion.h"
+
+#include "base/KelInfosProfesseur.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Cryptage.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSessions.h"
+#include "http/KelHttpCryptage.h"
+#include "http/VclInternetGestionFichierJS.h"
+#include "link/AideTestsTables.h"
+#include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelEleve.h"
+#include "tables/KelPublicationSurInternet.h"
+#include "tables/KelResponsable.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace aide_sessions;
+
+struct Sessions : ::testing::Test {
+    aide_tables::JournalEnregistre journal;
+    BaseDemoSessions base;
+    TConnexionHttp client = Client();
+
+    uint8_t Connecter(uint8_t espace, const std::string &login, const std::string &mdp, SessionOuverte &s,
+                      const std::string &choix = std::string())
+    {
+        return base.Connecter(espace, login, mdp, client, s, choix);
+    }
+    // The next page request of an identified session, with its page key.
+    uint8_t Page(uint8_t espace, const SessionOuverte &s, TypeUtilisateurIdentifie &identifie,
+                 const TConnexionHttp &c, const std::string &choix = std::string())
+    {
+        return IdentifierUtilisateur(c, espace, Entete(s.Numero, CleSessionPourPage(s.Numero), "", choix), false,
+                                     identifie);
+    }
+    uint8_t Page(uint8_t espace, const SessionOuverte &s)
+    {
+        TypeUtilisateurIdentifie identifie;
+        return Page(espace, s, identifie, client);
+    }
+};
+
+uint32_t ResponsableDuLogin(const char *login)
+{
+    EnsembleEntiers ensemble;
+    InitialiserEnsemble(ensemble);
+    ChercherResponsablesParLogin(ensemble, login);
+    return ensemble.Nombre == 1 ? ensemble.Element(1) : 0;
+}
+
+// Gives a national number to a demo teacher.
+void DonnerNumen(const char *nom, const char *prenom, const char *numen)
+{
+    TableProfesseur::GardePosition garde;
+    ASSERT_TRUE(TableProfesseur::ChercherPar(TableProfesseur::IndexNomPrenom, [&](EnregistrementProfesseur &p) {
+        EcrireChaineCourte(p.Nom, sizeof p.Nom - 1, nom);
+        EcrireChaineCourte(p.Prenom, sizeof p.Prenom - 1, prenom);
+    }));
+    ASSERT_TRUE(AllerInfosDuProfesseur());
+    EcrireChaineCourte(TableInfosProfesseur::Courant().Numen, 16, numen);
+    ASSERT_TRUE(ModifierEnregistrement(TableInfosProfesseur::Table()).Reussi);
+}
+
+// Every demo account of the README logs in on its own space, pages follow
+// with the page key, and a replayed page is refused.
+TEST_F(Sessions, EveryDemoAccountLogsInAndPagesFollowTheirNumber)
+{
+    for (const CompteProfesseurDemo &compte : ComptesProfesseursDemo) {
+        SessionOuverte s;
+        ASSERT_EQ(Connecter(EspaceWebProfesseurs, compte.Login, compte.MotDePasse, s), IdentificationAcceptee)
+            << compte.Login;
+        EXPECT_EQ(NomProfesseurNumero(s.Identifie.Utilisateur, false, FormatNom), compte.Nom);
+        EXPECT_EQ(s.Identifie.Login, compte.Login);
+        EXPECT_EQ(s.CleSession.size(), LongueurCleSession);
+        EXPECT_EQ(ChercherCleSession(s.Numero), s.CleSession);
+        EXPECT_EQ(LoginUtilisateurSession(s.Numero), compte.Login);
+        // The browser reads the session key with its login and password.
+        EXPECT_EQ(DechiffrerIdentification(ChiffrerIdentificationSession(s.Numero, s.CleSession), compte.Login,
+                                           compte.MotDePasse),
+                  s.CleSession);
+
+        const std::string premiere = CleSessionPourPage(s.Numero);
+        TypeUtilisateurIdentifie identifie;
+        ASSERT_EQ(Page(EspaceWebProfesseurs, s, identifie, client), IdentificationAcceptee);
+        EXPECT_EQ(identifie.Utilisateur, s.Identifie.Utilisateur);
+        EXPECT_NE(CleSessionPourPage(s.Numero), premiere);
+        EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, Entete(s.Numero, premiere, ""), false, identifie),
+                  IdentificationRefusee)
+            << "a replayed page";
+        EXPECT_EQ(Page(EspaceWebProfesseurs, s), IdentificationAcceptee);
+    }
+    for (const FamilleDemo &famille : FamillesDemo) {
+        for (const CompteParentDemo *compte : {&famille.Mere, &famille.Pere}) {
+            if (compte->Login == nullptr)
+                continue;
+            SessionOuverte s;
+            ASSERT_EQ(Connecter(EspaceWebParents, compte->Login, compte->MotDePasse, s, ChoixAucunEleve),
+                      IdentificationAcceptee)
+                << compte->Login;
+            EXPECT_EQ(s.Identifie.Utilisateur, ResponsableDuLogin(compte->Login));
+            EXPECT_EQ(ResponsablePrenom(s.Identifie.Utilisateur, s.Identifie.NumeroResponsable), compte->Prenom);
+            EXPECT_NE(s.Identifie.Personne, 0u) << "a child of the record";
+            EXPECT_EQ(LoginUtilisateurSession(s.Numero), compte->Login);
+            EXPECT_EQ(Page(EspaceWebParents, s), IdentificationAcceptee);
+        }
+    }
+}
+
+TEST_F(Sessions, WrongOrEmptyCredentialsAreRefused)
+{
+    SessionOuverte s;
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, "SMARTIN", "mauvais", s), IdentificationRefusee);
+    EXPECT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2024", s), IdentificationRefusee);
+    // The absent second parent of the Nguyen family: no login, no password.
+    EXPECT_EQ(Connecter(EspaceWebParents, "", "", s), IdentificationRefusee);
+    // A teacher whose web account was emptied.
+    {
+        TableProfesseur::GardePosition garde;
+        ASSERT_TRUE(TableProfesseur::ChercherPar(TableProfesseur::IndexNomPrenom, [](EnregistrementProfesseur &p) {
+            EcrireChaineCourte(p.Nom, sizeof p.Nom - 1, "Bernard");
+            EcrireChaineCourte(p.Prenom, sizeof p.Prenom - 1, "Isabelle");
+        }));
+        ASSERT_TRUE(ModifierLoginTexteProfesseur(""));
+        ASSERT_TRUE(ModifierMotDePasseInternetProfesseur(BrouillerMotDePasseTexte(""), false));
+    }
+    base.AvancerSecondes(OubliEchecsSecondes + 1);
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, "", "", s), IdentificationRefusee);
+    // A login answer made for the other space.
+    EXPECT_EQ(Connecter(EspaceWebParents, "SMARTIN", "sophie2025", s), IdentificationRefusee);
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, "MDUPONT", "marie2025", s), IdentificationRefusee);
+}
+
+// A parent's session never passes for a teacher's, nor the reverse: not
+// in the learning checks, not on a page, not at login.
+TEST_F(Sessions, ASessionBelongsToItsSpace)
+{
+    SessionOuverte parent, professeur;
+    ASSERT_EQ(Connecter(EspaceWebParents, "SBENALI", "samira2025", parent), IdentificationAcceptee);
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", professeur), IdentificationAcceptee);
+    ASSERT_TRUE(TableProfesseur::AllerA(parent.Identifie.Utilisateur)) << "a teacher has the parents' record number";
+
+    EXPECT_FALSE(VerifierSession(client, EspaceWebProfesseurs, parent.Numero));
+    EXPECT_FALSE(VerifierSession(client, EspaceWebParents, professeur.Numero));
+    EXPECT_EQ(Page(EspaceWebProfesseurs, parent), IdentificationSessionInvalide);
+    EXPECT_EQ(Page(EspaceWebParents, professeur), IdentificationSessionInvalide);
+    EXPECT_EQ(Page(EspaceWebParents, parent), IdentificationAcceptee) << "the refusals moved nothing";
+    EXPECT_EQ(Page(EspaceWebProfesseurs, professeur), IdentificationAcceptee);
+
+    SessionOuverte s = base.Nouvelle(EspaceWebParents, client);
+    TypeUtilisateurIdentifie identifie;
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs,
+                                    Entete(s.Numero, "", Reponse(s.CleConnexion, "SMARTIN", "sophie2025")), true,
+                                    identifie),
+              IdentificationSessionInvalide);
+    EXPECT_EQ(IdentifierUtilisateur(client, 3, Entete(s.Numero, "", "x"), true, identifie),
+              IdentificationSessionInvalide);
+}
+
+TEST_F(Sessions, AddressesDuringAndAfterTheLearningChecks)
+{
+    const TConnexionHttp autre = Client("198.51.100.7");
+    SessionOuverte s;
+    ASSERT_EQ(Connecter(EspaceWebParents, "LNGUYEN", "linh2025", s), IdentificationAcceptee);
+    // Identification counts one check; two more from anywhere.
+    EXPECT_TRUE(VerifierSession(client, EspaceWebParents, s.Numero));
+    EXPECT_TRUE(VerifierSession(client, EspaceWebParents, s.Numero));
+    EXPECT_FALSE(VerifierSession(autre, EspaceWebParents, s.Numero));
+    EXPECT_TRUE(VerifierSession(client, EspaceWebParents, s.Numero));
+
+    SessionOuverte t;
+    ASSERT_EQ(Connecter(EspaceWebParents, "LNGUYEN", "linh2025", t), IdentificationAcceptee);
+    EXPECT_TRUE(VerifierSession(autre, EspaceWebParents, t.Numero));
+    EXPECT_TRUE(VerifierSession(client, EspaceWebParents, t.Numero));
+    EXPECT_TRUE(VerifierSession(Client("203.0.113.1"), EspaceWebParents, t.Numero)) << "the address changed while learning";
+    EXPECT_FALSE(VerifierSession(client, EspaceWebProfesseurs, t.Numero));
+    EXPECT_FALSE(VerifierSession(client, EspaceWebParents, 12345));
+}
+
+TEST_F(Sessions, CreationNumbersAndTheOneSecondRule)
+{
+    std::set<uint32_t> numeros;
+    for (int i = 0; i < 40; ++i) {
+        uint32_t numero = 0;
+        std::string cle;
+        ASSERT_TRUE(CreerSession(Client("10.0.0." + std::to_string(i)), EspaceWebParents, numero, cle));
+        EXPECT_GE(numero, 1u);
+        EXPECT_LE(numero, 0x7FFFFFFFu);
+        EXPECT_EQ(cle.size(), LongueurCleSession);
+        for (uint32_t voisin : {numero - 1, numero + 1})
+            EXPECT_FALSE(numeros.contains(voisin)) << "numbers are drawn, not counted";
+        numeros.insert(numero);
+    }
+    uint32_t numero = 0;
+    std::string cle;
+    EXPECT_FALSE(CreerSession(Client("10.0.0.1"), EspaceWebParents, numero, cle)) << "within the second";
+    EXPECT_TRUE(CreerSession(Client("10.0.0.1"), EspaceWebProfesseurs, numero, cle)) << "the other space";
+    EXPECT_FALSE(CreerSession(Client("10.0.0.99"), SansEspaceWeb, numero, cle));
+    base.AvancerSecondes(1);
+    EXPECT_TRUE(CreerSession(Client("10.0.0.1"), EspaceWebParents, numero, cle));
+
+    const std::string attente = PageConnexionEnCours(EspaceWebParents, TGestionFichierjs(base.Repertoire().Chemin()));
+    EXPECT_NE(attente.find("creerfenetre(\"Connexion en cours...<br>Veuillez patienter.\",\"/parent\");\r\n"),
+              std::string::npos);
+}
+
+// Expiry holds at every use, not only when a session is created.
+TEST_F(Sessions, ExpiredSessionsAreRefusedAtEveryUse)
+{
+    SessionOuverte identifiee;
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", identifiee), IdentificationAcceptee);
+    SessionOuverte attente = base.Nouvelle(EspaceWebProfesseurs, Client("192.0.2.77"));
+    const std::string reponse = Reponse(attente.CleConnexion, "CDUBOIS", "claire2025");
+
+    base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 + 1);
+    TypeUtilisateurIdentifie identifie;
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, Entete(attente.Numero, "", reponse), true, identifie),
+              IdentificationRefusee);
+    EXPECT_EQ(Page(EspaceWebProfesseurs, identifiee), IdentificationAcceptee) << "an identified session lasts longer";
+
+    const std::string page = CleSessionPourPage(identifiee.Numero);
+    base.AvancerSecondes(DureeSessionIdentifiee * 86400);
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, Entete(identifiee.Numero, page, ""), false, identifie),
+              IdentificationRefusee);
+    EXPECT_FALSE(VerifierSession(client, EspaceWebProfesseurs, identifiee.Numero));
+    EXPECT_EQ(ChercherCleSession(identifiee.Numero), "");
+    EXPECT_EQ(NombreSessions(), 0u);
+}
+
+TEST_F(Sessions, LogoutClearsBothKeys)
+{
+    SessionOuverte s = base.Nouvelle(EspaceWebParents, client);
+    const std::string reponse = Reponse(s.CleConnexion, "KBENALI", "karim2025");
+    TypeUtilisateurIdentifie identifie;
+    ASSERT_EQ(IdentifierUtilisateur(client, EspaceWebParents, Entete(s.Numero, "", reponse), true, identifie),
+              IdentificationAcceptee);
+    std::string cle;
+    ASSERT_TRUE(SessionIdentifiee(client, EspaceWebParents, s.Numero, cle, identifie.NumeroResponsable,
+                                  identifie.Utilisateur));
+    const std::string page = CleSessionPourPage(s.Numero);
+    // A session is marked identified once, as what its login proved.
+    EXPECT_FALSE(SessionIdentifiee(client, EspaceWebParents, s.Numero, cle, identifie.NumeroResponsable,
+                                   identifie.Utilisateur));
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebParents, Entete(s.Numero, "", reponse), true, identifie),
+              IdentificationSessionInvalide);
+
+    DeconnecterSession(s.Numero);
+    EXPECT_EQ(ChercherCleSession(s.Numero), "");
+    EXPECT_EQ(CleSessionPourPage(s.Numero), "0");
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebParents, Entete(s.Numero, page, ""), false, identifie),
+              IdentificationSessionInvalide);
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebParents, Entete(s.Numero, "", reponse), true, identifie),
+              IdentificationSessionInvalide)
+        << "the captured login answer no longer works";
+    EXPECT_EQ(NombreSessions(), 0u) << "a logged-out session is dropped at its next use";
+
+    // A deletion names the state of the session it deletes.
+    SessionOuverte attente = base.Nouvelle(EspaceWebParents, client);
+    SupprimerSession(attente.Numero, true);
+    EXPECT_EQ(NombreSessions(), 1u) << "not identified: kept";
+    SupprimerSession(attente.Numero, false);
+    EXPECT_EQ(NombreSessions(), 0u);
+}
+
+TEST_F(Sessions, NoIdentificationWithoutALoginThatProvedIt)
+{
+    SessionOuverte s = base.Nouvelle(EspaceWebProfesseurs, client);
+    std::string cle;
+    EXPECT_FALSE(SessionIdentifiee(client, EspaceWebProfesseurs, s.Numero, cle, 0, 5));
+    TypeUtilisateurIdentifie identifie;
+    ASSERT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs,
+                                    Entete(s.Numero, "", Reponse(s.CleConnexion, "KMOREAU", "karim2025")), true,
+                                    identifie),
+              IdentificationAcceptee);
+    EXPECT_FALSE(SessionIdentifiee(client, EspaceWebProfesseurs, s.Numero, cle, 0, identifie.Utilisateur + 1));
+    EXPECT_FALSE(SessionIdentifiee(client, EspaceWebParents, s.Numero, cle, 0, identifie.Utilisateur));
+    EXPECT_TRUE(SessionIdentifiee(client, EspaceWebProfesseurs, s.Numero, cle, 0, identifie.Utilisateur));
+    EXPECT_TRUE(MotDePasseSessionCorrect(s.Numero, "KARIM2025"));
+    EXPECT_FALSE(MotDePasseSessionCorrect(s.Numero, "karim2024"));
+    EXPECT_FALSE(MotDePasseSessionCorrect(s.Numero, ""));
+}
+
+// Five failed logins from an address delay its next tries; the delay
+// doubles; a session takes five failures at most.
+TEST_F(Sessions, FailedLoginsAreDelayed)
+{
+    SessionOuverte attente = base.Nouvelle(EspaceWebProfesseurs, client);
+    const TypeEnteteRequete bonne = Entete(attente.Numero, "", Reponse(attente.CleConnexion, "JLEFEVRE", "julien2025"));
+    SessionOuverte s;
+    for (uint32_t i = 0; i < EchecsAvantDelai; ++i)
+        ASSERT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "faux" + std::to_string(i), s), IdentificationRefusee);
+    TypeUtilisateurIdentifie identifie;
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, bonne, true, identifie), IdentificationRefusee);
+    EXPECT_EQ(IdentifierUtilisateur(Client("192.0.2.11"), EspaceWebProfesseurs, bonne, true, identifie),
+              IdentificationAcceptee)
+        << "another address is not delayed";
+
+    // The sixth failure doubles the delay.
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "x", s), IdentificationRefusee);
+    SessionOuverte t = base.Nouvelle(EspaceWebProfesseurs, client); // one second after the sixth failure
+    const TypeEnteteRequete bonneT = Entete(t.Numero, "", Reponse(t.CleConnexion, "JLEFEVRE", "julien2025"));
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, bonneT, true, identifie), IdentificationRefusee);
+    base.AvancerSecondes(1);
+    EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, bonneT, true, identifie), IdentificationAcceptee);
+
+    // A privileged address is not delayed; a session stops after five failures.
+    TableAdressesPrivilegiees().Ajouter("192.0.2.20");
+    const TConnexionHttp ecole = Client("192.0.2.20");
+    SessionOuverte u = base.Nouvelle(EspaceWebParents, ecole);
+    for (uint32_t i = 0; i < EchecsParSession; ++i)
+        ASSERT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, Entete(u.Numero, "", Reponse(u.CleConnexion, "MDUPONT", "x")),
+                                        true, identifie),
+                  IdentificationRefusee);
+    EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents,
+                                    Entete(u.Numero, "", Reponse(u.CleConnexion, "MDUPONT", "marie2025")), true, identifie),
+              IdentificationSessionInvalide);
+    EXPECT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", ecole, u), IdentificationAcceptee);
+}
+
+TEST_F(Sessions, PupilChoiceOfAParent)
+{
+    SessionOuverte s;
+    EXPECT_EQ(Connecter(EspaceWebParents, "SBENALI", "samira2025", s, "Personne Inconnue"), IdentificationRefusee);
+    // The pupil chosen by its display name, on login and on each page.
+    const uint32_t responsable = ResponsableDuLogin("SBENALI");
+    std::vector<std::pair<std::string, uint32_t>> enfants;
+    ParcourirElevesDuResponsableNumero(responsable, [&] {
+        enfants.emplace_back(EleveNomPrenom(), TableEleve::Courant().Identifiant);
+        return false;
+    });
+    ASSERT_EQ(enfants.size(), 3u);
+    base.AvancerSecondes(OubliEchecsSecondes + 1);
+    ASSERT_EQ(Connecter(EspaceWebParents, "SBENALI", "samira2025", s, enfants[1].first), IdentificationAcceptee);
+    EXPECT_EQ(s.Identifie.Personne, enfants[1].second);
+    TypeUtilisateurIdentifie identifie;
+    ASSERT_EQ(Page(EspaceWebParents, s, identifie, client, enfants[2].first), IdentificationAcceptee);
+    EXPECT_EQ(identifie.Personne, enfants[2].second);
+    EXPECT_EQ(Page(EspaceWebParents, s, identifie, client, "Dupont Hugo"), IdentificationRefusee)
+        << "another family's child";
+}
+
+TEST_F(Sessions, ParentsLogInWithTheirNameBeforeTheFirstConnectionDate)
+{
+    auto dateConnexion = [](TDateTime date) {
+        ASSERT_TRUE(TablePublicationSurInternet::ChercherPar(TablePublicationSurInternet::IndexNomNumero,
+                                                             [](EnregistrementPublicationSurInternet &p) {
+                                                                 EcrireChaineCourte(p.Nom, sizeof p.Nom - 1,
+                                                                                    "DateConnexionParent");
+                                                                 p.Numero = 0;
+                                                             }));
+        EcrireChaineCourte(TablePublicationSurInternet::Courant().Valeur, 80, DateHeureVersTexte(date, false));
+        ASSERT_TRUE(ModifierEnregistrement(TablePublicationSurInternet::Table()).Reussi);
+    };
+    SessionOuverte s;
+    EXPECT_EQ(Connecter(EspaceWebParents, "Nguyen", "linh2025", s), IdentificationRefusee);
+    dateConnexion(JourDeDate(base.Horloge().Maintenant()) + 2);
+    ASSERT_EQ(Connecter(EspaceWebParents, "Nguyen", "linh2025", s), IdentificationAcceptee);
+    EXPECT_EQ(s.Identifie.Login, "Nguyen");
+    EXPECT_EQ(DechiffrerIdentification(ChiffrerIdentificationSession(s.Numero, "k"), "Nguyen", "linh2025"), "k");
+    base.AvancerSecondes(2 * 86400);
+    EXPECT_EQ(Connecter(EspaceWebParents, "Nguyen", "linh2025", s), IdentificationRefusee);
+}
+
+TEST_F(Sessions, ProfileThatRefusesTheWebSpace)
+{
+    const uint32_t profil = demo::Ajouter<TableAutorisationProfesseur>([](EnregistrementAutorisationProfesseur &p) {
+        EcrireChaineCourte(p.Libelle, sizeof p.Libelle - 1, "Sans espace web");
+        p.DroitsGeneraux[0] = 1;
+    });
+    ASSERT_NE(profil, 0u);
+    uint32_t moreau = 0;
+    {
+        TableProfesseur::GardePosition garde;
+        ASSERT_TRUE(TableProfesseur::ChercherPar(TableProfesseur::IndexNomPrenom, [](EnregistrementProfesseur &p) {
+            EcrireChaineCourte(p.Nom, sizeof p.Nom - 1, "Moreau");
+            EcrireChaineCourte(p.Prenom, sizeof p.Prenom - 1, "Karim");
+        }));
+        moreau = TableProfesseur::Numero();
+        TableProfesseur::Courant().Profil = profil;
+        ASSERT_TRUE(ModifierEnregistrement(TableProfesseur::Table()).Reussi);
+    }
+    const uint32_t connecte = UtilisateurConnecte;
+    SessionOuverte s;
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, "KMOREAU", "karim2025", s), IdentificationNonAutorisee);
+    EXPECT_EQ(s.Identifie.Utilisateur, 0u);
+    std::string cle;
+    EXPECT_FALSE(SessionIdentifiee(client, EspaceWebProfesseurs, s.Numero, cle, 0, moreau));
+    EXPECT_EQ(UtilisateurConnecte, connecte) << "the connected user is restored";
+}
+
+TEST_F(Sessions, TicketsWorkOnceAndNotForLong)
+{
+    DonnerNumen("Dubois", "Claire", "12E3456789AB");
+    EXPECT_EQ(CreerJetonProfesseur(""), ErreurJetonProfesseur);
+    EXPECT_EQ(CreerJetonProfesseur("inconnu"), ErreurJetonProfesseur);
+    const std::string jeton = CreerJetonProfesseur("12E3456789AB");
+    ASSERT_EQ(jeton.size(), LongueurCleSession);
+    SessionOuverte s;
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, jeton, "", s), IdentificationAcceptee);
+    EXPECT_EQ(LoginUtilisateurSession(s.Numero), "CDUBOIS");
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, jeton, "", s), IdentificationRefusee) << "used once";
+    EXPECT_EQ(NombreJetons(), 0u);
+
+    const std::string perime = CreerJetonProfesseur("12E3456789AB");
+    base.AvancerSecondes(ParametresServeurHTTP().LireCardinal("DureeVieJetonConnexion") + 1);
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, perime, "", s), IdentificationRefusee) << "expired";
+
+    // A parent's ticket: name, first names, pupil codes.
+    std::string code;
+    const uint32_t responsable = ResponsableDuLogin("JDUPONT");
+    ParcourirElevesDuResponsableNumero(responsable, [&] {
+        code = LireChaineCourte(TableEleve::Courant().Code, sizeof TableEleve::Courant().Code - 1);
+        return true;
+    });
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(CreerJetonResponsable("Dupont%Jean%"), ErreurJetonResponsable);
+    EXPECT_EQ(CreerJetonResponsable("Dupont%Jean"), ErreurJetonResponsable);
+    EXPECT_EQ(CreerJetonResponsable("Dupont%Paul%" + code), ErreurJetonResponsable);
+    const std::string parent = CreerJetonResponsable("DUPONT%jean%INCONNU%" + code);
+    ASSERT_EQ(parent.size(), LongueurCleSession);
+    ASSERT_EQ(Connecter(EspaceWebParents, parent, "", s), IdentificationAcceptee);
+    EXPECT_EQ(s.Identifie.Utilisateur, responsable);
+    EXPECT_EQ(LoginUtilisateurSession(s.Numero), "JDUPONT");
+    EXPECT_NE(s.Identifie.Personne, 0u);
+    EXPECT_EQ(Connecter(EspaceWebParents, parent, "", s), IdentificationRefusee);
+}
+
+// The handlers the scripted client talks to: the header request and a page
+// request of each space, calling the operations in the order the request
+// validation does; and two keywords of the test's own, to move the clock
+// and to ask for a ticket as the SOAP page service would.
+class ServeurDeTest {
+public:
+    explicit ServeurDeTest(BaseDemoSessions &base) : base_(base), catalogue_(base.Repertoire().Chemin())
+    {
+        Ajouter("entetevarlix.htm", Entete(EspaceWebProfesseurs));
+        Ajouter("entete.htm", Entete(EspaceWebParents));
+        Ajouter("aiguillageprofesseurdetail.htm", Page(EspaceWebProfesseurs));
+        Ajouter("aiguillageparentdetail.htm", Page(EspaceWebParents));
+        Ajouter("horloge.htm", [this](TServiceWeb &, TConnexionHttp &c, std::string &page) {
+            base_.AvancerSecondes(std::atof(TServiceWeb::ValeurChampPoste(c, "avancer").c_str()));
+            page = "ok";
+        });
+        Ajouter("jeton.htm", [](TServiceWeb &, TConnexionHttp &c, std::string &page) {
+            page = "jeton=" + CreerJetonProfesseur(TServiceWeb::ValeurChampPoste(c, "numen")) + "\n";
+        });
+        std::string chemins;
+        for (const TRequete &r : service.Requetes)
+            chemins += "POST/" + r.MotCle + "#";
+        service.DefinirCheminsAcceptes(chemins);
+        service.DefinirPort("0");
+    }
+
+    TServiceWeb service;
+
+private:
+    void Ajouter(const char *motCle, TypePageHTML gestionnaire)
+    {
+        service.Requetes.push_back({false, true, true, motCle, "", motCle, RequetePost, std::move(gestionnaire)});
+    }
+
+    // Creation, login, logout and deletion of a session.
+    TypePageHTML Entete(uint8_t espace)
+    {
+        return [this, espace](TServiceWeb &, TConnexionHttp &c, std::string &page) {
+            TypeEnteteRequete e;
+            if (AdresseRefusee(c) || !LireEnteteRequete(c, e)) {
+                page = "refus\n";
+                return;
+            }
+            std::ostringstream r;
+            uint32_t session = e.NumeroSession;
+            std::string etat;
+            const std::string seconnecter = TServiceWeb::ValeurChampPoste(c, "seconnecter");
+            if (seconnecter == "0" || seconnecter == "1" || seconnecter == "3") {
+                TypeUtilisateurIdentifie identifie;
+                const uint8_t statut = IdentifierUtilisateur(c, espace, e, seconnecter == "1", identifie);
+                r << "resultat=" << int(statut) << "\n";
+                if (statut != IdentificationAcceptee) {
+                    EnregistrerEvenementAdresse(c, EvenementIdentificationRefusee);
+                } else if (seconnecter == "0") {
+                    DeconnecterSession(session);
+                    EnregistrerEvenementAdresse(c, EvenementDeconnexion);
+                } else if (seconnecter == "1") {
+                    std::string cle;
+                    SessionIdentifiee(c, espace, session, cle, identifie.NumeroResponsable, identifie.Utilisateur);
+                    etat = ChiffrerIdentificationSession(session, cle);
+                    EnregistrerEvenementAdresse(c, EvenementIdentification);
+                } else {
+                    SupprimerSession(session, true);
+                    page = " ";
+                    return;
+                }
+            } else if (seconnecter == "2") {
+                SupprimerSession(session, false);
+                page = " ";
+                return;
+            }
+            if (seconnecter.empty() || seconnecter == "0") {
+                std::string cle;
+                if (!CreerSession(c, espace, session, cle)) {
+                    page = PageConnexionEnCours(espace, catalogue_);
+                    return;
+                }
+                r << "cle=" << cle << "\n";
+            }
+            r << "session=" << session << "\netat=" << etat << "\npage=" << CleSessionPourPage(session) << "\n";
+            page = r.str();
+        };
+    }
+
+    // A page of an identified session: its page number checked and moved
+    // on, its posted data read with the session key.
+    TypePageHTML Page(uint8_t espace)
+    {
+        return [espace](TServiceWeb &, TConnexionHttp &c, std::string &page) {
+            TypeEnteteRequete e;
+            if (AdresseRefusee(c) || !LireEnteteRequete(c, e)) {
+                page = "refus\n";
+                return;
+            }
+            EnregistrerEvenementAdresse(c, EvenementPagePrivee);
+            TypeUtilisateurIdentifie identifie;
+            const uint8_t statut = IdentifierUtilisateur(c, espace, e, false, identifie);
+            std::ostringstream r;
+            r << "resultat=" << int(statut) << "\n";
+            if (statut == IdentificationAcceptee) {
+                const std::string donnees = DechiffrerDonneeSession(TServiceWeb::ValeurChampPoste(c, "donnees"),
+                                                                    e.NumeroSession, false, ModeDonneeSignee);
+                r << "personne=" << identifie.Personne << "\ndonnees=" << TexteVersHexa(donnees)
+                  << "\npage=" << CleSessionPourPage(e.NumeroSession) << "\n";
+            } else {
+                EnregistrerEvenementAdresse(c, EvenementPagePriveeRefusee);
+            }
+            page = r.str();
+        };
+    }
+
+    BaseDemoSessions &base_;
+    TGestionFichierjs catalogue_;
+};
+
+// A browser-like client (node, with the delivered ciphering scripts) logs
+// in as every demo account of the README, and is refused where it must be.
+TEST(ClientScripte, LogsInWithTheChallengeAndIsRefusedWhereItMustBe)
+{
+    aide_tables::JournalEnregistre journal;
+    BaseDemoSessions base;
+    DonnerNumen("Lef\xE8vre", "Julien", "07A1234567BC");
+    ServeurDeTest serveur(base);
+    ASSERT_EQ(serveur.service.DefinirActivation(true), 0);
+
+    std::string comptes;
+    for (const CompteProfesseurDemo &c : ComptesProfesseursDemo)
+        comptes += "1 " + std::string(c.Login) + " " + c.MotDePasse + "\n";
+    for (const FamilleDemo &f : FamillesDemo)
+        for (const CompteParentDemo *c : {&f.Mere, &f.Pere})
+            if (c->Login != nullptr)
+                comptes += "2 " + std::string(c->Login) + " " + c->MotDePasse + "\n";
+    ASSERT_TRUE(EcrireFichierSur(base.Repertoire() / "comptes", comptes));
+    const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelHttpConnexion_test.js' " +
+                                 std::to_string(serveur.service.PortEcoute()) + " '" + VARENTO_RACINE +
+                                 "/wwwroot/divers/javascript' '" + base.Repertoire() / "comptes" +
+                                 "' 07A1234567BC > '" + base.Repertoire() / "sortie" + "' 2>&1";
+    auto execution = std::async(std::launch::async, [&commande] { return std::system(commande.c_str()); });
+    while (execution.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int code = execution.get();
+    serveur.service.DefinirActivation(false);
+    std::string sortie;
+    LireFichier(base.Repertoire() / "sortie", sortie);
+    EXPECT_EQ(code, 0) << sortie;
+    EXPECT_TRUE(sortie.ends_with("ok\n")) << sortie;
+}
+
+TEST(EnteteRequete, FourFieldsAndASessionNumber)
+{
+    TypeEnteteRequete e;
+    EXPECT_TRUE(DecouperEnteteRequete("12^%page^%cle^%L\xE9" "a", e));
+    EXPECT_EQ(e.NumeroSession, 12u);
+    EXPECT_EQ(e.NumeroPageChiffre, "page");
+    EXPECT_EQ(e.CleConnexionChiffree, "cle");
+    EXPECT_EQ(e.ChoixEleve, "L\xE9" "a");
+    EXPECT_TRUE(DecouperEnteteRequete("^%^%^%", e));
+    EXPECT_EQ(e.NumeroSession, 0u);
+    for (const char *mauvais : {"12^%a^%b", "-1^%^%^%", "x^%^%^%", "", "99999999999^%^%^%"})
+        EXPECT_FALSE(DecouperEnteteRequete(mauvais, e)) << mauvais;
+}
+
+} // namespace
