@@ -9,9 +9,12 @@
 #include "foundation/Utilitaires.h"
 #include "http/EncodeursPage.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/KelHttpAdressesSuspectes.h"
+#include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -186,6 +189,9 @@ void TPrincipalServeurHttp::DefinirRequetes()
     auto lier = [this](const char *motCle, TTypeRequete type, TypePageHTML gestionnaire) {
         ServiceWeb.Requete(motCle, type)->OnComposePageHtml = std::move(gestionnaire);
     };
+    LierRequetesPages(*this);
+    ComposerPageConnexionsEnCours = [] { return ::ComposerPageConnexionsEnCours(); };
+    ComposerPageListeNoire = [] { return ::ComposerPageListeNoire(); };
     lier("connexionencours.htm", RequeteGet, PageLocale(ComposerPageConnexionsEnCours));
     lier("blacklistencours.htm", RequeteGet, PageLocale(ComposerPageListeNoire));
     lier("pagedebug.htm", RequeteGet, PageFixe(AccesRefuse));
@@ -540,6 +546,55 @@ std::string ComposerPageRedirection(std::string_view suffixe)
 {
     return std::string("<html>") + FinLigne + " <body onload=\"window.location += '" + jsString(suffixe) + "'\">" +
            FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
+                                std::string_view scriptChargement, std::string_view scriptClic)
+{
+    const std::string chargement = "if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
+                                   CleSessionPourPage(session) + "'); " + std::string(scriptChargement) + ";";
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    return std::string("<html>") + FinLigne +
+           ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true), RobotsNonIndexe, false) +
+           " <body class=\"BodySansBordure\" bgcolor=\"" + css(couleur) + "\" onload=\"" + html(chargement) +
+           "\" onclick=\"" + html(scriptClic) + "\">" + FinLigne + "  <br><div class=\"Message\">" +
+           std::string(message) + "</div>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
+                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
+                                          std::string_view scriptChargement)
+{
+    const std::string chargement =
+        session == 0 ? std::string(scriptChargement)
+                     : "top.enteteconnexion.ChangerNumeroAcces ('" + CleSessionPourPage(session) + "'); " +
+                           std::string(scriptChargement) + ";";
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    std::string page = std::string("<html>") + FinLigne +
+                       ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true),
+                                          RobotsNonIndexe, false) +
+                       " <body class=\"Body\" bgcolor=\"" + css(couleur) + "\" onload=\"" + html(chargement) + "\">" +
+                       FinLigne + "  <br><br><br><br>" + FinLigne + "  <TABLE width=\"100%\"><TR><TD align=\"center\">" +
+                       FinLigne + "   <TABLE class= \"TraitementEnCours\">" + FinLigne + "     <TR><TD width=\"100%\">" +
+                       std::string(texte1) + "</TD></TR>" + FinLigne + "    <TR><TD width=\"100%\">" +
+                       std::string(texte2) + "</TD></TR>" + FinLigne + "   </TD></TR></TABLE>" + FinLigne +
+                       "  </TABLE>" + FinLigne;
+    if (delaiSecondes > 0 && !script.empty())
+        page += std::string("<script>") + FinLigne + " setTimeout(\"" + jsString(script) + "\"," +
+                std::to_string(static_cast<uint64_t>(delaiSecondes) * 1000) + ")" + FinLigne + "</script>" + FinLigne;
+    page += std::string(" </body>") + FinLigne + "</html>" + FinLigne;
+    return page;
+}
+
+std::string ComposerPageExpiree(bool parents, uint8_t genre)
+{
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    const std::string balises = catalogue.BaliseFeuilleDeStyle("DiversStyle", true) + FinLigne +
+                                catalogue.BaliseScript("DiversScript_PageExpiree", true);
+    return std::string("<html>") + FinLigne + ComposerEnteteHtml(true, "", balises, RobotsNonIndexe, false) +
+           " <body class=\"Body\" bgcolor=\"" + css(CouleurFondPage(genre)) + "\">" + FinLigne + "  <script>" +
+           FinLigne + "   PageExpiree_Initialisation (\"" + (parents ? "parent" : "professeur") + "\");" + FinLigne +
+           "  </script>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
 }
 
 std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent)

@@ -12,10 +12,10 @@
 //   ServicePublie   1 while the service is activated. Deactivating leaves
 //                   the listener open: pages then answer "unavailable".
 //
-// The request table holds the 27 keywords of the two spaces; the handlers
-// that need nothing else are bound here (blank pages, refused test tools,
-// the loopback-only pages), the others answer an empty page until their
-// composers are bound (ServiceWeb.Requete(...)->OnComposePageHtml).
+// The request table holds the 27 keywords of the two spaces: the page
+// requests are bound to their validations and dispatch
+// (KelPrincipalServeurHttpRequetes.h), the others here (blank pages,
+// refused test tools, the loopback-only pages).
 //
 // It also owns the request ring and the writer thread that applies its
 // entries (FileRequetes, Ecriture). The writer applies entries only while
@@ -85,7 +85,7 @@ public:
     // Told after every change of the state shown.
     std::function<void()> SurChangementEtat;
     // The pages of the users connected now and of the blacklist, for the
-    // operator's browser (empty until built).
+    // operator's browser.
     std::function<std::string()> ComposerPageConnexionsEnCours;
     std::function<std::string()> ComposerPageListeNoire;
 
@@ -103,6 +103,9 @@ public:
     // The altered and the missing files for the operator, while the site is
     // blocked by them; False when there is nothing to show.
     bool TexteFichiersDefectueux(std::string &texte, std::string &titre) const;
+
+    // The settings the site was made with.
+    TParametresServeurHTTP &Parametres() { return parametres_; }
 
     // Rebuilds the accepted paths and the static files from the catalogue.
     void ActualiserCheminsAcceptes();
@@ -218,6 +221,20 @@ constexpr uint8_t RobotsIndexe = 1;
 std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
                                bool cache);
 std::string ComposerPageIndisponible();
+// The small pages. Messages and texts are page text as given (the callers
+// escape what they take from the base); the colour is kept to the
+// characters a colour may hold, the scripts are code of the callers. Each
+// page refreshes the access number of the connection frame with the page
+// key of the session ("0" without one).
+std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
+                                std::string_view scriptChargement, std::string_view scriptClic);
+// The page answered once an entry is queued: the two texts, and
+// `script` run after `delaiSecondes` (none when either is empty or 0).
+std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
+                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
+                                          std::string_view scriptChargement);
+// The page of an expired session, in the colour of the kind.
+std::string ComposerPageExpiree(bool parents, uint8_t genre);
 // A page that appends `suffixe` (a keyword of the request table) to its address.
 std::string ComposerPageRedirection(std::string_view suffixe);
 // The answer of "commune" from the three settings PublierPageCommune,

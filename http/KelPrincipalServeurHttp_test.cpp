@@ -283,12 +283,13 @@ TEST_F(FileDuSite, ClosingWithoutALinkJournalsEveryEntryWithoutItsPassword)
 
 TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
 {
+    constexpr uint32_t NumeroInconnu = 999999;
     TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
     std::vector<uint32_t> activite;
     site.SurActivite = [&](uint32_t n) { activite.push_back(n); };
     site.DefinirLiaisonEtablie(true);
     DefinirSiteDisponible(false);
-    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, 2, "oui"), RequeteAjoutee);
+    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, NumeroInconnu, "oui"), RequeteAjoutee);
     aide_reseau::Pomper(50);
     EXPECT_EQ(site.FileRequetes.NombreRequetes(), 1u) << "held while the main server is exclusive";
     DefinirSiteDisponible(true);
@@ -296,7 +297,8 @@ TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
     EXPECT_EQ(activite, (std::vector<uint32_t>{1, 0}));
 
     // Closing with entries waiting and the link up applies them first: the
-    // handler not built yet refuses, with one journal line.
+    // handler not built yet refuses, with one journal line (as the answer to
+    // a news item that is not there did).
     {
         GardePauseEcriture composition(site.Ecriture);
         ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(8, "", {}, {}, {}, {}), RequeteAjoutee);

@@ -7,13 +7,19 @@
 #include "foundation/LongSet.h"
 #include "foundation/Octets.h"
 #include "link/CryptageClientServeur.h"
+#include "foundation/Horloge.h"
+#include "http/KelHttpChaine.h"
+#include "tables/KelInternetInformationsDiverses.h"
+#include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelTexte.h"
 
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <exception>
 
 const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
@@ -152,6 +158,7 @@ TTableTraitementsRequetes &TraitementsRequetes()
         t.Definir(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, AppliquerIdentifiantProfesseur);
         t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
         t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
+        t.Definir(GenreRequeteParent, RequeteReponseQuestionnaire, AppliquerReponseQuestionnaire);
         return t;
     }();
     return table;
@@ -258,6 +265,79 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
     });
     if (!trouve)
         refus.emplace_back("parent introuvable");
+}
+
+// ---------------------------------------------------------------- questionnaire answers
+
+void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    using Reponses = TableInternetReponseQuestionnaire;
+    using Informations = TableInternetInformationsDiverses;
+    const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
+    Reponses::GardePosition gardeReponses;
+    Informations::GardePosition gardeInformations;
+
+    uint32_t existante = 0;
+    Reponses::ParcourirCle(
+        DescripteurInternetReponseQuestionnaire::IndexInformationEleve, 2,
+        [&](EnregistrementInternetReponseQuestionnaire &r) {
+            r.Information = requete.N8;
+            r.Eleve = requete.N3;
+        },
+        [&] {
+            existante = Reponses::Numero();
+            return true;
+        });
+    if (!Informations::AllerA(requete.N8)) {
+        refus.emplace_back("information introuvable");
+        return;
+    }
+    const uint8_t genre = Informations::Courant().GenreReponse;
+    auto echec = [&refus](const char *quoi) { refus.push_back(std::string(quoi) + " refus\xE9" "e"); };
+    // The answer found, current again, marked answered on the web today.
+    auto marquer = [&] {
+        if (!Reponses::AllerA(existante) || !ModifierInternetReponseQuestionnaireReponseSurInternet(true) ||
+            !ModifierInternetReponseQuestionnaireDateReponse(jour))
+            echec("modification de la r\xE9ponse");
+    };
+    switch (genre) {
+    case ReponseAucune:
+        if (existante == 0 && !CreerInternetReponseQuestionnaire(requete.N8, requete.N3, {}, jour, 0, true))
+            echec("cr\xE9" "ation de la r\xE9ponse");
+        break;
+    case ReponseTexteLibre: {
+        if (existante != 0) {
+            const uint32_t texte = Reponses::AllerA(existante) ? Reponses::Courant().ReponseTextuelle : 0;
+            // An answer without text (acknowledged before) cannot be given one.
+            if (texte == 0 || !ModifierTexteLong(texte, requete.T13))
+                echec("modification du texte");
+            else
+                marquer();
+            break;
+        }
+        const uint32_t texte = CreerTexteLong(requete.T13);
+        if (texte == 0 || !CreerInternetReponseQuestionnaire(requete.N8, requete.N3, {}, jour, texte, true))
+            echec("cr\xE9" "ation de la r\xE9ponse");
+        break;
+    }
+    case ReponseOuiNon:
+    case ReponseChoixDansListe: {
+        const ReponsesEnumerees choix = TexteVersEnsembleSemaines(requete.T13);
+        if (choix == ReponsesEnumerees{})
+            break;
+        if (existante == 0) {
+            if (!CreerInternetReponseQuestionnaire(requete.N8, requete.N3, choix, jour, 0, true))
+                echec("cr\xE9" "ation de la r\xE9ponse");
+        } else if (!Reponses::AllerA(existante) || !ModifierInternetReponseQuestionnaireReponseEnumere(choix)) {
+            echec("modification de la r\xE9ponse");
+        } else {
+            marquer();
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- the thread

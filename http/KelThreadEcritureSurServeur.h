@@ -70,8 +70,8 @@ private:
 };
 
 // The program's table: every kind, with the handlers built so far (the
-// teacher's connection, password and login, the parent's password and
-// contact details). Main thread only.
+// teacher's connection, password and login, the parent's password,
+// contact details and questionnaire answers). Main thread only.
 TTableTraitementsRequetes &TraitementsRequetes();
 
 // The handlers of the teacher's account, applied to teacher record N3 (N1
@@ -86,6 +86,11 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
 // allowed F2). The parents table's position is kept.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
+// dated today and marked answered on the web: an acknowledgement, a free
+// text (a long text), or the choices read as a set of numbers (an empty
+// set changes nothing). The positions of the answers and the news are kept.
+void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 
 class TThreadEcritureSurServeur {
 public:

@@ -6,13 +6,20 @@
 
 #include "base/AideTestsReplique.h"
 #include "base/KelProfesseur.h"
+#include "foundation/Horloge.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSessions.h"
 #include "tables/AideTestsReferences.h"
+#include "tables/KelInternetInformationsDiverses.h"
+#include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelTexte.h"
 #include "foundation/Calendrier.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -397,6 +404,87 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
         TraitementsRequetes().Appliquer(r, refusInconnu);
         EXPECT_EQ(refusInconnu, RefusTraitement{"parent introuvable"}) << login;
     }
+}
+
+// A parent's questionnaire answers on the demo base (no link: the commands
+// apply to the tables at once), for a pupil who has not answered yet.
+TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
+{
+    aide_sessions::BaseDemoSessions base;
+    using Informations = TableInternetInformationsDiverses;
+    using Reponses = TableInternetReponseQuestionnaire;
+    auto information = [](std::string_view titre) {
+        uint32_t numero = 0;
+        Informations::Parcourir([&] {
+            if (LireChaineCourte(Informations::Courant().Titre, sizeof Informations::Courant().Titre - 1) == titre)
+                numero = Informations::Numero();
+            return numero != 0;
+        });
+        return numero;
+    };
+    constexpr uint32_t Eleve = 2;
+    // The answer of the pupil to the item, current; false when there is none.
+    auto reponse = [](uint32_t info) {
+        uint32_t trouvee = 0;
+        Reponses::ParcourirCle(
+            DescripteurInternetReponseQuestionnaire::IndexInformationEleve, 2,
+            [&](EnregistrementInternetReponseQuestionnaire &r) {
+                r.Information = info;
+                r.Eleve = Eleve;
+            },
+            [&] {
+                trouvee = Reponses::Numero();
+                return true;
+            });
+        return trouvee != 0 && Reponses::AllerA(trouvee);
+    };
+    const uint32_t rentree = information("Bonne rentr\xE9" "e !"), cantine = information("Restauration scolaire"),
+                   ateliers = information("Ateliers du midi");
+    ASSERT_NE(rentree * cantine * ateliers, 0u);
+    const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteReponseQuestionnaire;
+    r.N3 = Eleve;
+    RefusTraitement refus;
+    auto appliquer = [&](uint32_t info, std::string texte) {
+        r.N8 = info;
+        r.T13 = std::move(texte);
+        TraitementsRequetes().Appliquer(r, refus);
+    };
+
+    // An acknowledgement, once.
+    const uint32_t avant = Reponses::Nombre();
+    appliquer(rentree, "");
+    appliquer(rentree, "");
+    EXPECT_EQ(Reponses::Nombre(), avant + 1);
+    ASSERT_TRUE(reponse(rentree));
+    EXPECT_EQ(Reponses::Courant().DateReponse, aujourdhui);
+    EXPECT_EQ(Reponses::Courant().ReponseSurInternet, 1);
+
+    // A free text, then another one in its place.
+    appliquer(cantine, "Tr\xE8s bien");
+    appliquer(cantine, std::string(300, 'b'));
+    ASSERT_TRUE(reponse(cantine));
+    EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
+
+    // Choices: an empty set changes nothing; 6 is answers 2 and 3.
+    appliquer(ateliers, "");
+    EXPECT_FALSE(reponse(ateliers));
+    appliquer(ateliers, "6");
+    ASSERT_TRUE(reponse(ateliers));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 3));
+    appliquer(ateliers, "1");
+    ASSERT_TRUE(reponse(ateliers));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 1));
+    EXPECT_FALSE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));
+    EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
+
+    // An item that is not there.
+    appliquer(999999, "oui");
+    EXPECT_EQ(refus, RefusTraitement{"information introuvable"});
 }
 
 } // namespace
