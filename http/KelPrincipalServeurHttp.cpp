@@ -548,6 +548,28 @@ std::string ComposerPageRedirection(std::string_view suffixe)
            FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
 }
 
+namespace {
+
+// A script inside a double-quoted event attribute: only what could end the
+// attribute or start an entity is escaped, so the script reads as written.
+std::string AttributScript(std::string_view script)
+{
+    std::string texte;
+    for (char c : script) {
+        if (c == '&')
+            texte += "&amp;";
+        else if (c == '"')
+            texte += "&quot;";
+        else if (c == '<')
+            texte += "&lt;";
+        else
+            texte += c;
+    }
+    return texte;
+}
+
+} // namespace
+
 std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
                                 std::string_view scriptChargement, std::string_view scriptClic)
 {
@@ -556,8 +578,8 @@ std::string ComposerPageMessage(uint32_t session, std::string_view message, std:
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
     return std::string("<html>") + FinLigne +
            ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true), RobotsNonIndexe, false) +
-           " <body class=\"BodySansBordure\" bgcolor=\"" + css(couleur) + "\" onload=\"" + html(chargement) +
-           "\" onclick=\"" + html(scriptClic) + "\">" + FinLigne + "  <br><div class=\"Message\">" +
+           " <body class=\"BodySansBordure\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) +
+           "\" onclick=\"" + AttributScript(scriptClic) + "\">" + FinLigne + "  <br><div class=\"Message\">" +
            std::string(message) + "</div>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
 }
 
@@ -573,7 +595,7 @@ std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view cou
     std::string page = std::string("<html>") + FinLigne +
                        ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true),
                                           RobotsNonIndexe, false) +
-                       " <body class=\"Body\" bgcolor=\"" + css(couleur) + "\" onload=\"" + html(chargement) + "\">" +
+                       " <body class=\"Body\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) + "\">" +
                        FinLigne + "  <br><br><br><br>" + FinLigne + "  <TABLE width=\"100%\"><TR><TD align=\"center\">" +
                        FinLigne + "   <TABLE class= \"TraitementEnCours\">" + FinLigne + "     <TR><TD width=\"100%\">" +
                        std::string(texte1) + "</TD></TR>" + FinLigne + "    <TR><TD width=\"100%\">" +

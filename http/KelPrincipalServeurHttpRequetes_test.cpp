@@ -221,6 +221,60 @@ TEST_F(Requetes, FirstPagesAndTheCommonPage)
     EXPECT_EQ(Poster("enteteconnexion.htm", {}, AdresseParent, RequeteGet), ComposerPageIndisponible());
 }
 
+TEST_F(Requetes, MessageWaitAndExpiredPages)
+{
+    const SessionOuverte s = Parent();
+    // The page key of a session (random characters mixed in at each call).
+    auto avecCle = [](const std::string &page, const std::string &suite) {
+        const size_t debut = page.find("ChangerNumeroAcces ('");
+        const size_t fin = page.find("'); " + suite);
+        return debut != std::string::npos && fin != std::string::npos &&
+               fin > debut + std::string("ChangerNumeroAcces ('").size() + 1;
+    };
+
+    const std::string sansSession = ComposerPageMessage(0, "Bonjour", "#FFCC99", "a()", "b()");
+    EXPECT_NE(sansSession.find(" <body class=\"BodySansBordure\" bgcolor=\"#FFCC99\" onload=\"if (top.enteteconnexion != "
+                               "null) top.enteteconnexion.ChangerNumeroAcces ('0'); a();\" onclick=\"b()\">\r\n"),
+              std::string::npos)
+        << sansSession;
+    EXPECT_NE(sansSession.find("  <br><div class=\"Message\">Bonjour</div>\r\n"), std::string::npos);
+    EXPECT_NE(ComposerPageMessage(s.Numero, "", "red\" onmouseover=\"x", "", "").find("bgcolor=\"red onmouseoverx\""),
+              std::string::npos)
+        << "a colour keeps only the characters of a colour";
+    EXPECT_TRUE(avecCle(ComposerPageMessage(s.Numero, "", "#FFFFFF", "", ""), ";\" onclick=\"\">"));
+
+    const struct {
+        uint32_t Session;
+        uint32_t Delai;
+        const char *Script;
+        std::string Attendu; // the script block, or empty for none
+    } cas[] = {
+        {s.Numero, 3, "top.ongletvarlix.Menu_AffichePageDetail ()",
+         "<script>\r\n setTimeout(\"top.ongletvarlix.Menu_AffichePageDetail ()\",3000)\r\n</script>\r\n"},
+        {s.Numero, 0, "top.x ()", ""},
+        {0, 3, "", ""},
+    };
+    for (const auto &c : cas) {
+        const std::string page = ComposerPageTraitementEnCours(c.Session, "#009966", "Validation en cours !", "", c.Delai,
+                                                               c.Script, "top.ongletvarlix.MasquerMenus ()");
+        EXPECT_EQ(page.find("setTimeout") != std::string::npos, !c.Attendu.empty()) << page;
+        if (!c.Attendu.empty())
+            EXPECT_NE(page.find(c.Attendu + " </body>\r\n</html>\r\n"), std::string::npos) << page;
+        if (c.Session == 0)
+            EXPECT_NE(page.find("onload=\"top.ongletvarlix.MasquerMenus ()\">"), std::string::npos) << page;
+        else
+            EXPECT_TRUE(avecCle(page, "top.ongletvarlix.MasquerMenus ();\">")) << page;
+        EXPECT_NE(page.find("     <TR><TD width=\"100%\">Validation en cours !</TD></TR>\r\n"), std::string::npos);
+    }
+
+    const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin);
+    EXPECT_NE(expiree.find(" <body class=\"Body\" bgcolor=\"#8866ff\">\r\n  <script>\r\n   PageExpiree_Initialisation "
+                           "(\"professeur\");\r\n"),
+              std::string::npos)
+        << expiree;
+    EXPECT_NE(expiree.find(CatalogueFichiersWeb().BaliseScript("DiversScript_PageExpiree", true)), std::string::npos);
+}
+
 TEST(JournalConnexion, TheUserAgentOnlyWhenTheBrowserIsUnknown)
 {
     TConnexionHttp client;
