@@ -95,6 +95,13 @@ TEST_F(Site, CurlTable)
         {{url + "/connexionencours.htm"}, 200, "", ""},                            // the operator's browser
         {{"--interface", "127.0.0.2", url + "/connexionencours.htm"}, 200, refuse, ""},
         {{"--interface", "127.0.0.2", url + "/blacklistencours.htm"}, 200, refuse, ""},
+        // The page requests go through their validations.
+        {{"--data", "page=varlixreleve&entete=1%5E%25%5E%25%5E%25", url + "/aiguillageparentdetail.htm"}, 200,
+         "Erreur sur la requ\xEAte", "text/html; charset=ISO-8859-1"},
+        {{"--data", "page=releve%5E%252", url + "/aiguillageparentdetail.htm"}, 200,
+         "Erreur sur l'en-t\xEAte de la requ\xEAte", ""},
+        {{"--data", "page=accueil&entete=x", url + "/aiguillageprofesseur.htm"}, 200,
+         "Erreur sur l'en-t\xEAte de la requ\xEAte", ""},
         // Forwarded by a proxy of this machine: not the operator's browser.
         {{"-H", "X-Forwarded-For: 203.0.113.9", url + "/connexionencours.htm"}, 200, refuse, ""},
         {{"-H", "forwarded: for=203.0.113.9", url + "/blacklistencours.htm"}, 200, refuse, ""},
