@@ -1,6 +1,8 @@
 #include "app/EcnPrincipalServeurHttp.h"
 
 #include "app/EcnClient.h"
+#include "app/EcnHttpParametres.h"
+#include "app/EcnHttpParametresSecurite.h"
 #include "app/EcnIdentification.h"
 #include "app/EcnNetClient.h"
 #include "app/EcnProgression.h"
@@ -12,13 +14,18 @@
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
+#include "widgets/VCLBtns.h"
 #include "widgets/VclDialogue.h"
+#include "widgets/vclpanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +38,14 @@ TFicheServeurHttp *FicheServeurHttp = nullptr;
 namespace {
 
 constexpr double MillisecondesParJour = 86400000.0;
+constexpr int HauteurMenu = 24;
+constexpr int HauteurBandeau = 40;
+constexpr int HauteurActivite = 22;
+constexpr int LargeurFenetre = 789;
+constexpr int HauteurFenetre = 551;
+const QColor CouleurActiviteVide(0, 0, 0);
+const QColor CouleurActiviteEnAttente(204, 0, 0);
+const QColor CouleurBoutonActif(255, 255, 0);
 
 // A client setting read as a whole number (the default when absent or not a number).
 int64_t ValeurClientEntiere(const std::string &nom, int64_t defaut)
@@ -58,44 +73,108 @@ void Etiquette(QLabel *label, int hauteur, int taillePolice, const QColor &coule
 TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 {
     setObjectName("FicheServeurHttp");
-    setFixedSize(789, 551);
+    setFixedSize(LargeurFenetre, HauteurFenetre);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(palette);
     setAutoFillBackground(true);
+    InstallerServeurWebOccupe();
 
-    LabelEtat1 = new QLabel(this);
+    // The menu "Serveur".
+    MenuPrincipal = new QMenuBar(this);
+    MenuPrincipal->setObjectName("MenuPrincipal");
+    MenuPrincipal->setGeometry(0, 0, LargeurFenetre, HauteurMenu);
+    Fichier1 = MenuPrincipal->addMenu(TexteQt("Serveur"));
+    Fichier1->setObjectName("Fichier1");
+    Activerleserveur1 = Fichier1->addAction(TexteQt("Activer le serveur"));
+    Activerleserveur1->setObjectName("Activerleserveur1");
+    Activerleserveur1->setEnabled(false);
+    Accueil1 = Fichier1->addAction(TexteQt("Accueil"));
+    Accueil1->setObjectName("Accueil1");
+    Paramtres1 = Fichier1->addAction(TexteQt("Param\xE8tres"));
+    Paramtres1->setObjectName("Paramtres1");
+    Quitter1 = Fichier1->addAction(TexteQt("Quitter"));
+    Quitter1->setObjectName("Quitter1");
+    connect(Activerleserveur1, &QAction::triggered, this, [this] { Activerleserveur1Click(); });
+    connect(Accueil1, &QAction::triggered, this, [this] { Accueil1Click(); });
+    connect(Paramtres1, &QAction::triggered, this, [this] { Paramtres1Click(); });
+    connect(Quitter1, &QAction::triggered, this, [this] { close(); });
+
+    // The title band.
+    auto *bandeau = new TVekPanel(this);
+    bandeau->setObjectName("PanelBandeau");
+    bandeau->setGeometry(0, HauteurMenu, LargeurFenetre, HauteurBandeau);
+    bandeau->DefinirColor(RGBClx(0, 51, 102));
+    auto bouton = [bandeau](const char *nom, const char *caption, int x) {
+        auto *b = new TVekSpeedButton(bandeau);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setGeometry(x, 6, 160, 28);
+        b->DefinirCaption(caption);
+        b->DefinirFlat(true);
+        return b;
+    };
+    BtnAccueil = bouton("BtnAccueil", "Accueil", 10);
+    BtnParametres = bouton("BtnParametres", "Param\xE8tres", 180);
+    BtnParametresSecurite = bouton("BtnParametresSecurite", "S\xE9" "curit\xE9", 350);
+    BtnAccueil->OnClick = [this](QObject *) { BtnAcceuilMouseDown(); };
+    BtnParametres->OnClick = [this](QObject *) {
+        BtnParametresMouseDown();
+        BtnParametresClick();
+    };
+    BtnParametresSecurite->OnClick = [this](QObject *) {
+        BtnParametresSecuriteMouseDown();
+        BtnParametresSecuriteClick();
+    };
+
+    // The host panel, with the home panel.
+    const int hautPanneaux = HauteurMenu + HauteurBandeau;
+    PanelPere = new QWidget(this);
+    PanelPere->setObjectName("PanelPere");
+    PanelPere->setGeometry(0, hautPanneaux, LargeurFenetre, HauteurFenetre - hautPanneaux - HauteurActivite);
+    PanelAccueil = new QWidget(PanelPere);
+    PanelAccueil->setObjectName("PanelAccueil");
+    PanelAccueil->setGeometry(0, 0, PanelPere->width(), PanelPere->height());
+    QWidget *a = PanelAccueil;
+    LabelEtat1 = new QLabel(a);
     LabelEtat1->setObjectName("LabelEtat1");
-    LabelEtat1->setGeometry(20, 120, 749, 40);
+    LabelEtat1->setGeometry(20, 80, 749, 40);
     LabelEtat1->setAlignment(Qt::AlignCenter);
-    LabelEtat2 = new QLabel(this);
+    LabelEtat2 = new QLabel(a);
     LabelEtat2->setObjectName("LabelEtat2");
-    LabelEtat2->setGeometry(20, 170, 749, 20);
+    LabelEtat2->setGeometry(20, 130, 749, 20);
     LabelEtat2->setAlignment(Qt::AlignCenter);
-    LabelTitreBase = new QLabel(this);
+    LabelTitreBase = new QLabel(a);
     LabelTitreBase->setObjectName("LabelTitreBase");
-    LabelTitreBase->setGeometry(20, 60, 80, 20);
-    LabelNomBase = new QLabel(this);
+    LabelTitreBase->setGeometry(20, 20, 80, 20);
+    LabelNomBase = new QLabel(a);
     LabelNomBase->setObjectName("LabelNomBase");
-    LabelNomBase->setGeometry(100, 60, 669, 20);
-    BtnActivation = new QPushButton(this);
+    LabelNomBase->setGeometry(100, 20, 669, 20);
+    BtnActivation = new QPushButton(a);
     BtnActivation->setObjectName("BtnActivation");
-    BtnActivation->setGeometry(294, 240, 200, 30);
+    BtnActivation->setGeometry(294, 200, 200, 30);
     BtnActivation->setEnabled(false);
     connect(BtnActivation, &QPushButton::clicked, this, [this] { BtnActivationClick(); });
-    ImageServeurBloque = new QPushButton(this);
+    ImageServeurBloque = new QPushButton(a);
     ImageServeurBloque->setObjectName("ImageServeurBloque");
-    ImageServeurBloque->setGeometry(20, 120, 40, 40);
+    ImageServeurBloque->setGeometry(20, 80, 40, 40);
     ImageServeurBloque->setFlat(true);
     ImageServeurBloque->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
     ImageServeurBloque->setIconSize(QSize(32, 32));
     ImageServeurBloque->hide();
     connect(ImageServeurBloque, &QPushButton::clicked, this, [this] { ImageServeurBloqueClick(); });
+    PanelActivite = new TVekPanel(this);
+    PanelActivite->setObjectName("PanelActivite");
+    PanelActivite->setGeometry(0, HauteurFenetre - HauteurActivite, LargeurFenetre, HauteurActivite);
+    PanelActivite->DefinirBevelOuter(bvLowered);
 
     serveur_ = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP());
-    serveur_->SurChangementEtat = [this] { AfficherEtatServeur(); };
+    serveur_->SurChangementEtat = [this] {
+        AfficherEtatServeur();
+        VerrouillerParametres();
+    };
+    serveur_->SurActivite = [this](uint32_t enAttente) { AfficherActivite(enAttente); };
     serveur_->CodeErreurLiaison = [] {
         return FicheNetClient != nullptr ? FicheNetClient->Client.CodeErreurTcp() : 0;
     };
@@ -108,6 +187,8 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     PortServeur.clear();
     VersionServeur = TypeVersion();
     AfficherEtatServeur();
+    AfficherActivite(0);
+    BtnMouseDown(BtnAccueil);
     move(679, 136);
     hide();
     FicheServeurHttp = this;
@@ -115,6 +196,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 
 TFicheServeurHttp::~TFicheServeurHttp()
 {
+    RendrePanneaux();
     serveur_.reset();
     EffacerTexte(demarrage_.MotDePasse);
     EffacerMotsDePasse();
@@ -128,6 +210,7 @@ void TFicheServeurHttp::DefinirEtapeConnexion(uint8_t etape)
 {
     TChampsConnexion::DefinirEtapeConnexion(etape);
     AfficherEtatServeur();
+    serveur_->DefinirLiaisonEtablie(etape == 11 || etape == 14);
     ProgrammerPasse(0);
 }
 
@@ -222,6 +305,11 @@ void TFicheServeurHttp::Idle()
         ProgrammerPasse(100);
         return;
     }
+    // A listening-socket error kept meanwhile: told once, the service stopped.
+    if (serveur_->SignalerErreurSocket()) {
+        ProgrammerPasse(0);
+        return;
+    }
     TIeClient *client = FicheNetClient != nullptr ? &FicheNetClient->Client : nullptr;
     switch (etape_) {
     case 0:
@@ -288,6 +376,7 @@ void TFicheServeurHttp::Idle()
         delaiReconnexion_ = delaiReconnexionInitial_; // the link is good again
         essaisReconnexion_ = 0;
         TChampsConnexion::DefinirEtapeConnexion(14);
+        serveur_->DefinirLiaisonEtablie(true);
         AfficherEtatServeur();
         MontrerPrincipaleSeule();
         break;
@@ -302,17 +391,156 @@ void TFicheServeurHttp::ActiverServiceWeb(bool force, bool actif)
 {
     serveur_->Activation(force, actif);
     BtnActivation->setEnabled(true);
+    Activerleserveur1->setEnabled(true);
+    BtnMouseDown(BtnAccueil);
+}
+
+bool TFicheServeurHttp::ConnexionAdministrateur()
+{
+    return SaisirIdentification(Traduire("EcnServeurPrincipalConnectionAdministrateur"), "SPR", std::string(), false,
+                                true);
 }
 
 void TFicheServeurHttp::BtnActivationClick()
 {
-    if (!SaisirIdentification(Traduire("EcnServeurPrincipalConnectionAdministrateur"), "SPR", std::string(), false,
-                              true))
+    Activerleserveur1Click();
+    if (FicheParametresSecurite != nullptr)
+        FicheParametresSecurite->ActiverBoutonsConsultation(serveur_->ServiceWeb.Activation());
+}
+
+void TFicheServeurHttp::Activerleserveur1Click()
+{
+    if (!ConnexionAdministrateur())
         return;
     if (ServicePublie != 0)
         serveur_->DesActivationServiceWeb();
     else
         serveur_->ActivationServiceWeb();
+    BtnMouseDown(BtnAccueil);
+}
+
+void TFicheServeurHttp::VerrouillerParametres()
+{
+    const bool publie = ServicePublie != 0;
+    if (FicheParametres != nullptr)
+        FicheParametres->VerrouillerPendantPublication(publie);
+    if (FicheParametresSecurite != nullptr)
+        FicheParametresSecurite->VerrouillerPendantPublication(publie);
+}
+
+// ---------------------------------------------------------------- title band and menu
+
+void TFicheServeurHttp::BtnMouseDown(TVekSpeedButton *bouton)
+{
+    for (TVekSpeedButton *b : {BtnAccueil, BtnParametres, BtnParametresSecurite}) {
+        const bool actif = b == bouton;
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, actif ? CouleurBoutonActif : QColor(Qt::white));
+        b->setPalette(p);
+        QFont police = b->font();
+        police.setBold(actif);
+        b->setFont(police);
+    }
+}
+
+void TFicheServeurHttp::BtnAcceuilMouseDown()
+{
+    BtnMouseDown(BtnAccueil);
+    RendrePanneaux();
+}
+
+void TFicheServeurHttp::Accueil1Click()
+{
+    TesterServeurOccupe(false);
+    BtnAcceuilMouseDown();
+}
+
+void TFicheServeurHttp::BtnParametresMouseDown()
+{
+    TesterServeurOccupe(false);
+    BtnMouseDown(BtnParametres);
+}
+
+void TFicheServeurHttp::BtnParametresSecuriteMouseDown()
+{
+    TesterServeurOccupe(false);
+    BtnMouseDown(BtnParametresSecurite);
+}
+
+void TFicheServeurHttp::PlacerPanneau(QWidget *panneau)
+{
+    PanelAccueil->hide();
+    panneau->setParent(PanelPere);
+    panneau->move(0, 0);
+    panneau->show();
+    panneau->raise();
+}
+
+void TFicheServeurHttp::RendrePanneau(QWidget *panneau)
+{
+    if (FicheParametres != nullptr && panneau == FicheParametres->PanelParametres)
+        panneau->setParent(FicheParametres);
+    else if (FicheParametresSecurite != nullptr && panneau == FicheParametresSecurite->PanelParametresSecurite)
+        panneau->setParent(FicheParametresSecurite);
+    else
+        return;
+    panneau->move(0, 0);
+    panneau->show();
+    if (PanneauAffiche() == PanelAccueil)
+        PanelAccueil->show();
+}
+
+void TFicheServeurHttp::RendrePanneaux()
+{
+    if (FicheParametres != nullptr)
+        RendrePanneau(FicheParametres->PanelParametres);
+    if (FicheParametresSecurite != nullptr)
+        RendrePanneau(FicheParametresSecurite->PanelParametresSecurite);
+    PanelAccueil->show();
+}
+
+QWidget *TFicheServeurHttp::PanneauAffiche() const
+{
+    const QList<QWidget *> enfants = PanelPere->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = enfants.rbegin(); it != enfants.rend(); ++it)
+        if (*it != PanelAccueil && !(*it)->isHidden())
+            return *it;
+    return PanelAccueil;
+}
+
+void TFicheServeurHttp::BtnParametresClick()
+{
+    if (FicheParametres == nullptr || !ConnexionAdministrateur()) {
+        BtnMouseDown(BtnAccueil);
+        return;
+    }
+    PlacerPanneau(FicheParametres->PanelParametres);
+    if (FicheParametresSecurite != nullptr)
+        RendrePanneau(FicheParametresSecurite->PanelParametresSecurite);
+    FicheParametres->AfficherOngletENT(false);
+}
+
+void TFicheServeurHttp::BtnParametresSecuriteClick()
+{
+    if (FicheParametresSecurite == nullptr || !ConnexionAdministrateur()) {
+        BtnMouseDown(BtnAccueil);
+        return;
+    }
+    PlacerPanneau(FicheParametresSecurite->PanelParametresSecurite);
+    if (FicheParametres != nullptr)
+        RendrePanneau(FicheParametres->PanelParametres);
+    FicheParametresSecurite->AfficherOngletENT(false);
+    FicheParametresSecurite->ActualiserBoutonsConsultation();
+}
+
+void TFicheServeurHttp::Paramtres1Click()
+{
+    if (FicheParametres == nullptr || !ConnexionAdministrateur()) {
+        BtnMouseDown(BtnAccueil);
+        return;
+    }
+    PlacerPanneau(FicheParametres->PanelParametres);
+    FicheParametres->AfficherOngletENT(false);
 }
 
 void TFicheServeurHttp::ImageServeurBloqueClick()
@@ -332,6 +560,7 @@ void TFicheServeurHttp::AfficherEtatServeur()
     const std::string bouton = Traduire(etat == EtatServeurHttp::Arrete ? "EcnprincipalserveurhttpActiverLeServeur"
                                                                         : "EcnPrincipalServeurHttpDesactiverLeServeur");
     BtnActivation->setText(TexteQt(bouton));
+    Activerleserveur1->setText(TexteQt(bouton));
     ImageServeurBloque->setVisible(etat == EtatServeurHttp::Bloque);
     LabelEtat2->hide();
     if (!prete) {
@@ -379,12 +608,46 @@ void TFicheServeurHttp::AfficherEtatServeur()
     }
 }
 
+void TFicheServeurHttp::AfficherActivite(uint32_t enAttente)
+{
+    std::string texte;
+    if (enAttente == 0)
+        texte = "Aucune saisie en attente";
+    else if (enAttente == 1)
+        texte = "1 saisie en attente";
+    else
+        texte = std::to_string(enAttente) + " saisies en attente";
+    PanelActivite->DefinirCaption(texte);
+    QPalette palette = PanelActivite->palette();
+    palette.setColor(QPalette::WindowText, enAttente == 0 ? CouleurActiviteVide : CouleurActiviteEnAttente);
+    PanelActivite->setPalette(palette);
+}
+
 bool TFicheServeurHttp::FormCloseQuery()
 {
-    if (FicheNetClient == nullptr || !FicheNetClient->Client.CommunicationActive())
-        return true;
-    return SaisirIdentification(Traduire("EcnServeurPrincipalConnectionAdministrateur"), "SPR", std::string(), false,
-                                true);
+    if (fermetureEnCours_ || ServeurWebOccupe(false))
+        return false;
+    // Never from inside a page composition or an entry being applied.
+    if (serveur_->Ecriture.TraitementEnCours() || serveur_->Ecriture.ProfondeurPause() > 0)
+        return false;
+    if (FicheNetClient != nullptr && FicheNetClient->Client.CommunicationActive() && !ConnexionAdministrateur())
+        return false;
+    const uint32_t enAttente = serveur_->FileRequetes.NombreRequetes();
+    if (enAttente > 0 && serveur_->Ecriture.LiaisonUtilisable()) {
+        const int reponse = AfficherMessage(
+            true, FormaterTexte(Traduire("EcnPrincipalServeurHttpSaisiesEnAttente"), {std::to_string(enAttente)}),
+            std::string(), GenreConfirmation, BoutonOui | BoutonNon, nullptr, true);
+        if (reponse != ResultatOui)
+            return false;
+    }
+    return true;
+}
+
+void TFicheServeurHttp::FormClose()
+{
+    fermetureEnCours_ = true;
+    serveur_->FermerFileRequetes(true);
+    serveur_->ServiceWeb.DefinirActivation(false);
 }
 
 void TFicheServeurHttp::closeEvent(QCloseEvent *evenement)
@@ -394,5 +657,6 @@ void TFicheServeurHttp::closeEvent(QCloseEvent *evenement)
         return;
     }
     evenement->accept();
+    FormClose();
     QCoreApplication::exit(0);
 }

@@ -18,7 +18,23 @@
 // picture ImageServeurBloque, shown while the site is blocked, lists the
 // altered and missing delivered files. Until the base is loaded the state
 // lines show the state of the link, then the state of the service: blocked,
-// in service or stopped.
+// in service or stopped. While the service runs, the settings that take
+// effect at its next start are locked in the two settings windows.
+//
+// The web service's writer applies the web entries while a base is loaded
+// through the link (steps 11 and 14); PanelActivite shows how many wait.
+//
+// The title band's buttons and the menu "Serveur" show the home panel or
+// one of the two settings windows' panels in PanelPere, the settings after
+// the administrator's login.
+//
+// Closing is refused while the server is busy (an entry typed in a window,
+// a list action), while a page is composed or a web entry applied, and,
+// while the link is active, without the administrator's login. When web
+// entries wait and the link is usable, the operator is asked whether to
+// apply them and close, or to keep running. Closing then refuses new web
+// entries, applies the waiting ones with the event loop running, stops the
+// writer and lists in the event journal whatever could not be applied.
 #pragma once
 
 #include "app/ChampsConnexion.h"
@@ -31,8 +47,13 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
+class TVekPanel;
+class TVekSpeedButton;
 
 // The unattended start: the main server and the login password given on
 // the command line, used in place of the connection and login screens.
@@ -93,9 +114,38 @@ public:
 
     // The state lines from the connection step, the service and the base name.
     void AfficherEtatServeur();
-    // Closing is allowed without a link, else after the administrator's login.
+    // The number of web entries waiting.
+    void AfficherActivite(uint32_t enAttente);
+    // Whether the window may close now (see above); may ask the operator.
     bool FormCloseQuery();
+    // The closing: the waiting entries applied (or journalled), the service off.
+    void FormClose();
 
+    // The title band and the menu.
+    void BtnMouseDown(TVekSpeedButton *bouton);
+    void BtnAcceuilMouseDown();
+    void BtnParametresMouseDown();
+    void BtnParametresSecuriteMouseDown();
+    void Accueil1Click();
+    void Paramtres1Click();
+    void BtnParametresClick();
+    void BtnParametresSecuriteClick();
+    void Activerleserveur1Click();
+    // The panel shown in PanelPere (the home panel when none).
+    QWidget *PanneauAffiche() const;
+
+    QMenuBar *MenuPrincipal;
+    QMenu *Fichier1;
+    QAction *Activerleserveur1;
+    QAction *Accueil1;
+    QAction *Paramtres1;
+    QAction *Quitter1;
+    TVekSpeedButton *BtnAccueil;
+    TVekSpeedButton *BtnParametres;
+    TVekSpeedButton *BtnParametresSecurite;
+    QWidget *PanelPere;
+    QWidget *PanelAccueil;
+    TVekPanel *PanelActivite;
     QLabel *LabelEtat1;
     QLabel *LabelEtat2;
     QLabel *LabelTitreBase;
@@ -117,8 +167,17 @@ private:
     // Unattended: the next try to connect, after the delay in force.
     void ProgrammerReconnexion();
 
+    // The settings panels in PanelPere, or back in their windows.
+    void PlacerPanneau(QWidget *panneau);
+    void RendrePanneau(QWidget *panneau);
+    void RendrePanneaux();
+    // The settings that need a restart, locked while the service is published.
+    void VerrouillerParametres();
+    bool ConnexionAdministrateur();
+
     std::unique_ptr<TPrincipalServeurHttp> serveur_;
     bool idleInstalle_ = false;
+    bool fermetureEnCours_ = false;
     bool passeProgrammee_ = false;
     bool sansOperateur_ = false;
     DemarrageSansOperateur demarrage_;

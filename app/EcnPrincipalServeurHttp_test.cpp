@@ -4,6 +4,13 @@
 #include "app/EcnPrincipalServeurHttp.h"
 
 #include "app/AideTestsEcrans.h"
+#include "app/EcnHttpParametres.h"
+#include "app/EcnHttpParametresSecurite.h"
+#include "app/NetUser.h"
+#include "foundation/Octets.h"
+#include "foundation/Utilisateurs.h"
+#include "widgets/VCLBtns.h"
+#include "widgets/vclpanel.h"
 #include "app/EcnIdentification.h"
 #include "app/EcnProgression.h"
 #include "foundation/Fichiers.h"
@@ -16,7 +23,11 @@
 #include "widgets/Patience.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+
+#include <cstring>
 #include <gtest/gtest.h>
 
 using aide_reseau::AttendreQue;
@@ -151,6 +162,154 @@ TEST_F(FenetrePrincipale, WithoutALinkClosingNeedsNoLogin)
     TFicheServeurHttp fenetre;
     EXPECT_TRUE(fenetre.FormCloseQuery());
     EXPECT_TRUE(messages.Messages.empty());
+
+    // Not while an entry is typed in a window.
+    QWidget zone;
+    bool pendant = true;
+    aide_ecrans::Scenario scenario;
+    scenario.Lancer({aide_ecrans::DansSaisie([&] {
+        pendant = fenetre.FormCloseQuery();
+        TerminerSaisieEnCours(true);
+    })});
+    TypeToucheDeValidation touche = tvAucune;
+    std::string texte;
+    SaisirDansZone(&zone, false, QRect(0, 0, 100, 20), 10, false, false, true, ValiderSurRetour, touche, texte);
+    EXPECT_TRUE(scenario.Termine());
+    EXPECT_FALSE(pendant);
+    EXPECT_TRUE(fenetre.FormCloseQuery());
+}
+
+TEST_F(FenetrePrincipale, TheWaitingEntriesAreShown)
+{
+    TFicheServeurHttp fenetre;
+    EXPECT_EQ(fenetre.PanelActivite->Caption(), "Aucune saisie en attente");
+    fenetre.AfficherActivite(1);
+    EXPECT_EQ(fenetre.PanelActivite->Caption(), "1 saisie en attente");
+    EXPECT_EQ(fenetre.PanelActivite->palette().color(QPalette::WindowText), QColor(204, 0, 0));
+    fenetre.AfficherActivite(12);
+    EXPECT_EQ(fenetre.PanelActivite->Caption(), "12 saisies en attente");
+
+    // Applied once a base is loaded: the count goes back to none.
+    ASSERT_EQ(fenetre.Serveur().FileRequetes.AjouterReponseQuestionnaire(4, 1, "oui"), RequeteAjoutee);
+    Pomper(30);
+    EXPECT_EQ(fenetre.Serveur().FileRequetes.NombreRequetes(), 1u) << "no base, no link: the entry waits";
+    fenetre.DefinirEtapeConnexion(14);
+    EXPECT_TRUE(AttendreQue([&] { return fenetre.Serveur().FileRequetes.NombreRequetes() == 0; }));
+    EXPECT_EQ(fenetre.PanelActivite->Caption(), "Aucune saisie en attente");
+    EXPECT_EQ(fenetre.PanelActivite->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+// Closing: refused during a composition; with entries waiting and the link
+// up, the operator chooses; whatever is not applied reaches the journal.
+TEST_F(FenetrePrincipale, ClosingWithEntriesWaitingLosesNone)
+{
+    TFicheServeurHttp fenetre;
+    TPrincipalServeurHttp &site = fenetre.Serveur();
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        EXPECT_FALSE(fenetre.FormCloseQuery()) << "a page is being composed";
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(4, "", {}, {}, {}, {}), RequeteAjoutee);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(5, "", {}, {}, {}, {}), RequeteAjoutee);
+        fenetre.DefinirEtapeConnexion(14);
+    }
+    // The operator keeps the program running.
+    int reponse = ResultatNon;
+    PuitsMessages ancien = DefinirPuitsMessages([&](const DemandeMessage &d) {
+        messages.Messages.push_back(d);
+        return reponse;
+    });
+    // The writer's jobs run from the event loop: the entries still wait.
+    ASSERT_EQ(site.FileRequetes.NombreRequetes(), 2u);
+    EXPECT_FALSE(fenetre.FormCloseQuery());
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_TRUE(messages.Messages[0].Texte.starts_with("2 saisie(s)")) << messages.Messages[0].Texte;
+    EXPECT_EQ(messages.Messages[0].Boutons, BoutonOui | BoutonNon);
+    reponse = ResultatOui;
+    EXPECT_TRUE(fenetre.FormCloseQuery());
+    DefinirPuitsMessages(ancien);
+    fenetre.FormClose();
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u) << "applied before closing";
+    EXPECT_FALSE(site.Ecriture.EnMarche());
+    EXPECT_FALSE(fenetre.FormCloseQuery()) << "closing once";
+}
+
+TEST_F(FenetrePrincipale, ClosingWithoutALinkJournalsTheWaitingEntries)
+{
+    TFicheServeurHttp fenetre;
+    TPrincipalServeurHttp &site = fenetre.Serveur();
+    ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(2, "SECRET"), RequeteAjoutee);
+    EXPECT_TRUE(fenetre.FormCloseQuery()) << "no question without a link";
+    EXPECT_TRUE(messages.Messages.empty());
+    fenetre.FormClose();
+    std::string journal;
+    ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), journal));
+    EXPECT_NE(journal.find("Mot de passe d\\x27un professeur N3=2 : liaison avec le serveur principal indisponible"),
+              std::string::npos);
+    EXPECT_EQ(journal.find("SECRET"), std::string::npos);
+}
+
+// The settings windows' panels come into the main window after the
+// administrator's login; the service's start locks their port fields.
+TEST_F(FenetrePrincipale, TheSettingsPanelsNeedTheAdministratorsLogin)
+{
+    CreerTableUtilisateurs();
+    EnregistrementUtilisateur &u = TableUtilisateurs.Courant();
+    std::memset(&u, 0, sizeof u);
+    EcrireChaineCourte(u.Code, 3, "SPR");
+    u.MotDePasse = BrouillerMotDePasseTexte("ADMIN");
+    ASSERT_TRUE(TableUtilisateurs.Inserer());
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    TFicheServeurHttp fenetre;
+    TFicheParametres parametres(ParametresServeurHTTP());
+    TFicheParametresSecurite securite(ParametresServeurHTTP());
+    EXPECT_EQ(fenetre.PanneauAffiche(), fenetre.PanelAccueil);
+
+    aide_ecrans::Scenario scenario;
+    auto connexion = [&](const char *motDePasse) {
+        scenario.Lancer({aide_ecrans::DansSaisie([motDePasse] { aide_ecrans::TaperEtValider(motDePasse); }),
+                         [] {
+                             if (PasswordDlg != nullptr)
+                                 PasswordDlg->OKBtn->click();
+                         }});
+    };
+    connexion("admin");
+    fenetre.BtnParametresClick();
+    EXPECT_TRUE(scenario.Termine());
+    EXPECT_EQ(fenetre.PanneauAffiche(), parametres.PanelParametres);
+    EXPECT_FALSE(parametres.PageControl1->isTabVisible(parametres.PageControl1->indexOf(parametres.TabSheetConnexionENT)));
+
+    connexion("admin");
+    fenetre.BtnParametresSecuriteClick();
+    EXPECT_EQ(fenetre.PanneauAffiche(), securite.PanelParametresSecurite);
+    EXPECT_EQ(parametres.PanelParametres->parentWidget(), &parametres) << "the other panel went back";
+    EXPECT_FALSE(securite.ButtonIP->isEnabled()) << "the service does not listen";
+
+    fenetre.Accueil1Click();
+    EXPECT_EQ(fenetre.PanneauAffiche(), fenetre.PanelAccueil);
+    EXPECT_EQ(securite.PanelParametresSecurite->parentWidget(), &securite);
+
+    // A refused login leaves the home panel, the home button highlighted.
+    scenario.Lancer({aide_ecrans::DansSaisie([] { aide_ecrans::Touche(Qt::Key_Escape); }),
+                     [] {
+                         if (PasswordDlg != nullptr)
+                             PasswordDlg->CancelBtn->click();
+                     }});
+    fenetre.BtnParametresSecuriteMouseDown();
+    fenetre.BtnParametresSecuriteClick();
+    EXPECT_TRUE(scenario.Termine());
+    EXPECT_EQ(fenetre.PanneauAffiche(), fenetre.PanelAccueil);
+    EXPECT_TRUE(fenetre.BtnAccueil->font().bold());
+    EXPECT_FALSE(fenetre.BtnParametresSecurite->font().bold());
+
+    // Started, the service locks the settings that need a restart.
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_FALSE(parametres.PortHttp->isEnabled());
+    EXPECT_FALSE(securite.VekPanelMotDePasseWS->isEnabled());
+    fenetre.Serveur().DesActivationServiceWeb();
+    EXPECT_TRUE(parametres.PortHttp->isEnabled());
+    EXPECT_TRUE(securite.VekPanelMotDePasseWS->isEnabled());
+    LibererTableUtilisateurs();
 }
 
 } // namespace

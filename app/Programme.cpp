@@ -2,6 +2,8 @@
 
 #include "app/EcnClient.h"
 #include "app/EcnGlobale.h"
+#include "app/EcnHttpParametres.h"
+#include "app/EcnHttpParametresSecurite.h"
 #include "app/EcnIdentification.h"
 #include "app/EcnNetClient.h"
 #include "app/KelFichier.h"
@@ -30,6 +32,8 @@ const std::string TitreApplication = "VARENTO.net";
 // The screens of the program, kept for their destruction.
 struct FichesProgramme {
     std::unique_ptr<TFicheServeurHttp> ServeurHttp;
+    std::unique_ptr<TFicheParametres> Parametres;
+    std::unique_ptr<TFicheParametresSecurite> ParametresSecurite;
     std::unique_ptr<TEcranClient> Client;
     std::unique_ptr<TFicheGlobale> Globale;
     std::unique_ptr<TFicheNetClient> NetClient;
@@ -66,8 +70,18 @@ void TFabriqueFichesProgramme::Creer(RangFiche rang)
         DefinirFichePrincipaleApplication(f.ServeurHttp.get());
         break;
     case RangFiche::Parametres:
+        f.Parametres = std::make_unique<TFicheParametres>(ParametresServeurHTTP());
+        break;
     case RangFiche::ParametresSecurite:
-        break; // they come with the web service
+        f.ParametresSecurite = std::make_unique<TFicheParametresSecurite>(ParametresServeurHTTP());
+        f.ParametresSecurite->Crochets.ServiceWebActif = [] {
+            return FicheServeurHttp != nullptr && FicheServeurHttp->Serveur().ServiceWeb.Activation();
+        };
+        f.ParametresSecurite->Crochets.SignalerUtilisateursModifies = [] {
+            if (FicheNetClient != nullptr)
+                FicheNetClient->Client.SignalerUtilisateursModifies();
+        };
+        break;
     case RangFiche::EcranClient:
         f.Client = std::make_unique<TEcranClient>(*f.ServeurHttp);
         // Closing the connection screen ends the event loop at once: the
@@ -79,6 +93,11 @@ void TFabriqueFichesProgramme::Creer(RangFiche rang)
         break;
     case RangFiche::FicheNetClient:
         f.NetClient = std::make_unique<TFicheNetClient>(*f.ServeurHttp);
+        // The ENT account shown follows the users that the main server sends.
+        f.NetClient->Client.SurPostModificationUtilisateurs = [] {
+            if (FicheParametresSecurite != nullptr)
+                FicheParametresSecurite->AfficherCompteWebService();
+        };
         break;
     case RangFiche::EcranIdentification:
         f.Identification = std::make_unique<TEcranIdentification>(*f.ServeurHttp, f.NetClient->Client);
@@ -95,7 +114,10 @@ void TFabriqueFichesProgramme::Detruire(RangFiche rang)
         f.ServeurHttp.reset();
         break;
     case RangFiche::Parametres:
+        f.Parametres.reset();
+        break;
     case RangFiche::ParametresSecurite:
+        f.ParametresSecurite.reset();
         break;
     case RangFiche::EcranClient:
         f.Client.reset();

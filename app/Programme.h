@@ -48,8 +48,7 @@ public:
     virtual void RetirerIdle() = 0;
 };
 
-// The screens of the program. The two settings windows come with the web
-// service; their ranks create nothing yet.
+// The screens of the program.
 class TFabriqueFichesProgramme : public TFabriqueFiches {
 public:
     // With an unattended start, the main server is chosen once the screens exist.

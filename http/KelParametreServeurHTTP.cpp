@@ -4,7 +4,9 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
+#include "http/KelHttpAdressesPrivilegiees.h"
 
+#include <algorithm>
 #include <charconv>
 
 const char NomFichierParametresServeurHTTP[] = "ServeurHTTP.ini";
@@ -67,6 +69,13 @@ std::string_view ChampAvantTabulation(std::string_view &ligne)
     return champ;
 }
 
+constexpr uint32_t PortMaximum = 65535;
+constexpr size_t LongueurMaxNomHote = 253;
+constexpr size_t LongueurMaxEtiquetteNomHote = 63;
+
+bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
+bool EstLettre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 std::unique_ptr<TParametresServeurHTTP> &StoreProgramme()
 {
     static std::unique_ptr<TParametresServeurHTTP> store;
@@ -74,6 +83,45 @@ std::unique_ptr<TParametresServeurHTTP> &StoreProgramme()
 }
 
 } // namespace
+
+bool LireNumeroPort(std::string_view texte, uint16_t &port)
+{
+    uint32_t valeur = 0;
+    if (texte.empty() || texte.size() > 5)
+        return false;
+    for (char c : texte) {
+        if (!EstChiffre(c))
+            return false;
+        valeur = valeur * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (valeur == 0 || valeur > PortMaximum)
+        return false;
+    port = static_cast<uint16_t>(valeur);
+    return true;
+}
+
+bool AdressePubliqueValide(std::string_view texte)
+{
+    if (texte.empty() || texte.size() > LongueurMaxNomHote)
+        return false;
+    bool queDesChiffres = true;
+    size_t debut = 0;
+    while (debut <= texte.size()) {
+        const size_t point = std::min(texte.find('.', debut), texte.size());
+        const std::string_view etiquette = texte.substr(debut, point - debut);
+        if (etiquette.empty() || etiquette.size() > LongueurMaxEtiquetteNomHote || etiquette.front() == '-' ||
+            etiquette.back() == '-')
+            return false;
+        for (char c : etiquette) {
+            if (!EstChiffre(c) && !EstLettre(c) && c != '-')
+                return false;
+            queDesChiffres = queDesChiffres && EstChiffre(c);
+        }
+        debut = point + 1;
+    }
+    // Numbers only: an IPv4 address or nothing.
+    return !queDesChiffres || AdresseIPValide(texte);
+}
 
 TParametresServeurHTTP::TParametresServeurHTTP(std::string repertoire)
     : repertoire_(repertoire.empty() ? RepertoireApplication() : std::move(repertoire))

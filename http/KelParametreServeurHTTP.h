@@ -88,6 +88,15 @@ private:
     std::vector<EnregistrementParametreServeurHTTP> parametres_;
 };
 
+// A port text ("Port", "PortWS", "PortIPPublique"): decimal digits only, 1
+// to 65535.
+bool LireNumeroPort(std::string_view texte, uint16_t &port);
+// The public address of the server ("IPPublique"), written into frame
+// addresses: a dotted IPv4 address, or a host name made of labels of 1 to
+// 63 letters, digits and hyphens (no hyphen first or last) joined by dots,
+// 253 characters at most. Nothing else (no port, path, blank or quote).
+bool AdressePubliqueValide(std::string_view texte);
+
 // The store of the program, created on first use from the program directory.
 TParametresServeurHTTP &ParametresServeurHTTP();
 // Replaces the store (tests; nullptr drops it, the next use creates it again).

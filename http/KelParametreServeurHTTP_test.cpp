@@ -77,4 +77,46 @@ TEST(ParametresServeurHTTP, AValueWithALineBreakIsRefused)
     EXPECT_FALSE(relu.LireBooleen("AutoPublication"));
 }
 
+TEST(ParametresServeurHTTP, PortsAndPublicAddresses)
+{
+    const std::pair<const char *, int> ports[] = {
+        {"80", 80}, {"8080", 8080}, {"65535", 65535}, {"1", 1}, {"0", -1},    {"65536", -1}, {"99999", -1},
+        {"-80", -1}, {"+80", -1},   {" 80", -1},      {"8O", -1}, {"", -1}, {"000080", -1}, {"0x50", -1},
+    };
+    for (const auto &[texte, attendu] : ports) {
+        uint16_t port = 0;
+        EXPECT_EQ(LireNumeroPort(texte, port), attendu >= 0) << texte;
+        if (attendu >= 0)
+            EXPECT_EQ(port, attendu) << texte;
+    }
+    const std::pair<const char *, bool> adresses[] = {
+        {"192.168.1.20", true},
+        {"lycee-exemple.fr", true},
+        {"ent.ac-academie.fr", true},
+        {"serveur", true},
+        {"1.2.3", false},                        // numbers only: an IPv4 address or nothing
+        {"256.1.1.1", false},
+        {"exemple.fr.", false},
+        {"-exemple.fr", false},
+        {"exemple-.fr", false},
+        {"exemple..fr", false},
+        {"exemple.fr:8080", false},
+        {"exemple.fr/espace", false},
+        {"exemple.fr\" onload=\"alert(1)", false},
+        {"ex ample.fr", false},
+        {"[::1]", false},
+        {"", false},
+    };
+    for (const auto &[texte, attendu] : adresses)
+        EXPECT_EQ(AdressePubliqueValide(texte), attendu) << texte;
+    EXPECT_TRUE(AdressePubliqueValide(std::string(63, 'a') + ".fr"));
+    EXPECT_FALSE(AdressePubliqueValide(std::string(64, 'a') + ".fr"));
+    std::string long253;
+    for (int i = 0; i < 126; ++i)
+        long253 += "a.";
+    long253 += "a";
+    EXPECT_TRUE(AdressePubliqueValide(long253));
+    EXPECT_FALSE(AdressePubliqueValide(long253 + "d"));
+}
+
 } // namespace

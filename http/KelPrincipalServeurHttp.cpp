@@ -1,16 +1,32 @@
 #include "http/KelPrincipalServeurHttp.h"
 
+#include "base/KelParametre.h"
+#include "foundation/Collation.h"
+#include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
+#include "http/EncodeursPage.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/KelHttpAdressesSuspectes.h"
+#include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelPlace.h"
+#include "tables/KelPublicationSurInternet.h"
 #include "widgets/VclDialogue.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <iterator>
 
 uint8_t SiteDisponible = 1;
 uint8_t ServeurBloque = 0;
@@ -20,9 +36,10 @@ std::string TexteCauseIndisponibilite;
 
 const char AdresseBoucleLocale[] = "127.0.0.1";
 
-void DefinirSiteDisponible(bool disponible) { SiteDisponible = disponible ? 1 : 0; }
-
 namespace {
+
+// The site whose writer follows the main server's exclusive mode.
+TPrincipalServeurHttp *SiteCourant = nullptr;
 
 constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.";
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
@@ -73,24 +90,63 @@ TypePageHTML PageFixe(std::string texte)
     return [texte = std::move(texte)](TServiceWeb &, TConnexionHttp &, std::string &page) { page = texte; };
 }
 
+// Headers that a proxy adds to the requests it forwards.
+constexpr const char *EntetesRelais[] = {"Forwarded", "X-Forwarded-For", "X-Forwarded-Host", "X-Real-IP", "Via"};
+
+} // namespace
+
+bool RequeteDeLaBoucleLocale(const TConnexionHttp &client)
+{
+    if (client.AdressePair != AdresseBoucleLocale || TableProxy().Contient(client.AdressePair))
+        return false;
+    for (const char *entete : EntetesRelais)
+        if (std::any_of(client.Entetes.begin(), client.Entetes.end(),
+                        [entete](const auto &e) { return TextesEgauxSansCasse(e.first, entete); }))
+            return false;
+    return true;
+}
+
+namespace {
+
 // A page for the operator's own browser only.
 TypePageHTML PageLocale(const std::function<std::string()> &composer)
 {
     return [&composer](TServiceWeb &, TConnexionHttp &client, std::string &page) {
-        if (client.AdressePair != AdresseBoucleLocale)
+        if (!RequeteDeLaBoucleLocale(client))
             page = AccesRefuse;
         else if (composer)
             page = composer();
     };
 }
 
+constexpr char MethodeJournalSaisie[] = "SAISIE";
+constexpr int IntervalleVidangeMs = 50;
+constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
+constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
+
 } // namespace
+
+void DefinirSiteDisponible(bool disponible)
+{
+    SiteDisponible = disponible ? 1 : 0;
+    if (SiteCourant != nullptr)
+        SiteCourant->ActualiserLiaison();
+}
 
 TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres, std::string repertoire)
     : Catalogue((repertoire.empty() ? RepertoireApplication() : repertoire) + "wwwroot/"),
       Journal((repertoire.empty() ? RepertoireApplication() : repertoire) + "journaux/evenements/"),
-      parametres_(parametres)
+      Ecriture(FileRequetes, TraitementsRequetes()), parametres_(parametres)
 {
+    Ecriture.AfficherActivite = [this](uint32_t enAttente) {
+        if (SurActivite)
+            SurActivite(enAttente);
+    };
+    Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
+        JournaliserRequeteNonAppliquee(requete, motif);
+    };
+    if (SiteCourant == nullptr)
+        SiteCourant = this;
     DefinirRequetes();
     RemplirDeclarationsFichierjs(Catalogue);
     for (const TRequete &r : ServiceWeb.Requetes)
@@ -112,6 +168,9 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
 TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
+    FermerFileRequetes(false);
+    if (SiteCourant == this)
+        SiteCourant = nullptr;
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
 }
@@ -130,6 +189,9 @@ void TPrincipalServeurHttp::DefinirRequetes()
     auto lier = [this](const char *motCle, TTypeRequete type, TypePageHTML gestionnaire) {
         ServiceWeb.Requete(motCle, type)->OnComposePageHtml = std::move(gestionnaire);
     };
+    LierRequetesPages(*this);
+    ComposerPageConnexionsEnCours = [] { return ::ComposerPageConnexionsEnCours(); };
+    ComposerPageListeNoire = [] { return ::ComposerPageListeNoire(); };
     lier("connexionencours.htm", RequeteGet, PageLocale(ComposerPageConnexionsEnCours));
     lier("blacklistencours.htm", RequeteGet, PageLocale(ComposerPageListeNoire));
     lier("pagedebug.htm", RequeteGet, PageFixe(AccesRefuse));
@@ -170,12 +232,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServiceWeb.DefinirPort(port);
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
         ServiceWeb.DefinirActivation(false);
-        const std::string cause = erreur == EACCES
-                                      ? std::string("n'est accessible que par le super utilisateur")
-                                      : Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
-        AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,
-                        Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreConfirmation,
-                        BoutonValider, nullptr, true);
+        SignalerErreurPort(port, erreur);
         DesActivationServiceWeb();
         return;
     }
@@ -192,10 +249,13 @@ void TPrincipalServeurHttp::DesActivationServiceWeb()
 
 void TPrincipalServeurHttp::VerifierSite()
 {
+    if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
+        ServiceWebServerStopped(erreur);
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
         TexteCauseIndisponibilite = CauseIndisponibilite;
         ServeurBloque = 1;
+        Signaler();
         return;
     }
     if (!Catalogue.FichiersAlteres(GenreFichierStatique).empty() ||
@@ -236,4 +296,382 @@ bool TPrincipalServeurHttp::TexteFichiersDefectueux(std::string &texte, std::str
             "Pour des raisons de s\xE9" "curit\xE9, VARENTO.net ne peut fonctionner qu'avec les fichiers d'origine. \r"
             "Veuillez r\xE9installer VARENTO.net.";
     return true;
+}
+
+// ---------------------------------------------------------------- listening socket
+
+void TPrincipalServeurHttp::SignalerErreurPort(const std::string &port, int erreur) const
+{
+    std::string cause;
+    if (erreur == EACCES)
+        cause = "n'est accessible que par le super utilisateur";
+    else if (erreur == EINVAL || erreur == EADDRINUSE || erreur == EADDRNOTAVAIL)
+        cause = Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
+    else
+        cause = "n'est plus accessible (erreur syst\xE8me " + std::to_string(erreur) + ")";
+    AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,
+                    Traduire("EcnprincipalserveurhttpMenuParametreChangerNumeroPortHttp"), GenreConfirmation,
+                    BoutonValider, nullptr, true);
+}
+
+void TPrincipalServeurHttp::ServiceWebServerStopped(int code) { CodeErreurSocket = code; }
+
+bool TPrincipalServeurHttp::SignalerErreurSocket()
+{
+    if (CodeErreurSocket == 0)
+        return false;
+    const int erreur = CodeErreurSocket;
+    CodeErreurSocket = 0;
+    SignalerErreurPort(parametres_.LireChaine("Port"), erreur);
+    DesActivationServiceWeb();
+    return true;
+}
+
+// ---------------------------------------------------------------- request ring
+
+void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
+{
+    liaisonEtablie_ = etablie;
+    ActualiserLiaison();
+}
+
+void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }
+
+void TPrincipalServeurHttp::JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete,
+                                                           std::string_view motif)
+{
+    EvenementHttp e;
+    e.Methode = MethodeJournalSaisie;
+    e.SuiviConnexion = TexteSuiviConnexion("", "", "", DescriptionRequete(requete) + " : " + std::string(motif));
+    Journal.Journaliser(e);
+}
+
+uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
+{
+    FileRequetes.Fermer();
+    auto aAppliquer = [this] { return FileRequetes.ContientRequetes() && Ecriture.LiaisonUtilisable() && Ecriture.EnMarche(); };
+    if (appliquer && aAppliquer()) {
+        // The writer's jobs and the handlers' requests need the event loop.
+        QEventLoop boucle;
+        QTimer controle;
+        QObject::connect(&controle, &QTimer::timeout, &boucle, [&] {
+            if (!aAppliquer())
+                boucle.quit();
+        });
+        controle.start(IntervalleVidangeMs);
+        boucle.exec();
+    }
+    Ecriture.Arreter();
+    std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes();
+    for (TypeEnregistrementRequeteHttp &r : restantes) {
+        JournaliserRequeteNonAppliquee(r, appliquer ? MotifLiaisonAbsente : MotifArret);
+        r.EffacerTextes();
+    }
+    if (!restantes.empty())
+        ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal : voir le "
+                      "journal des \xE9v\xE9nements");
+    return static_cast<uint32_t>(restantes.size());
+}
+
+// ================================================================ common page helpers
+
+namespace {
+
+constexpr char FinLigne[] = "\r\n";
+
+struct DefinitionPage {
+    const char *Nom;
+    const char *Titre;
+};
+
+// By kind, 0 to 26.
+const DefinitionPage DefinitionsPages[] = {
+    {"infodiv", "Informations diverses"},
+    {"agenda", "Agenda"},
+    {"menus", "Menus"},
+    {"vacances", "Vacances"},
+    {"releve", "Relev\xE9 de notes"},
+    {"bulletin", "Bulletin"},
+    {"orientation", "Liste des orientations"},
+    {"orientationsaisie", "Saisie des orientations"},
+    {"vek", "Emploi du temps"},
+    {"retard", "Absences et retards"},
+    {"autres", "Suivi administratif"},
+    {"compte", "Compte"},
+    {"accueil", "Accueil"},
+    {"varlixsaisieclasse", "Saisie des notes par classe"},
+    {"varlixsaisiegroupe", "Saisie des notes par groupe"},
+    {"varlixreleve", "Relev\xE9 de notes"},
+    {"varlixorientationsaisie", "Saisie des orientations"},
+    {"varlixsaisieappreciationclasse", "Saisie des appr\xE9" "ciations par classe"},
+    {"varlixsaisieappreciationgroupe", "Saisie des appr\xE9" "ciations par groupe"},
+    {"varlixsaisieappreciationpiedpage", "Saisie des appr\xE9" "ciations pied de page"},
+    {"varlixbulletin", "Bulletin"},
+    {"varlixagenda", "Agenda"},
+    {"varlixmenus", "Menus"},
+    {"varlixvacances", "Vacances"},
+    {"varlixcompte", "Compte"},
+    {"accueil", "Accueil"},
+    {"", "Erreur sur page internet"},
+};
+static_assert(std::size(DefinitionsPages) == PageInconnue + 1);
+
+constexpr uint8_t MasqueGenrePage = 0x7F;
+constexpr uint32_t RangCouleurFond = 2;
+constexpr TDateTime DureeAnneeScolaire = 364;
+
+uint8_t PageDepuisNom(std::string_view nom, uint8_t premiere, uint8_t derniere)
+{
+    for (uint8_t genre = premiere; genre <= derniere; ++genre)
+        if (nom == DefinitionsPages[genre].Nom)
+            return genre;
+    return PageInconnue;
+}
+
+// The catalogue of the declarations, for pages composed without a site.
+const TGestionFichierjs &CatalogueDeclare()
+{
+    static const TGestionFichierjs catalogue = [] {
+        TGestionFichierjs c(RepertoireApplication() + "wwwroot/");
+        RemplirDeclarationsFichierjs(c);
+        return c;
+    }();
+    return catalogue;
+}
+
+} // namespace
+
+const char VersionPageCommune[] = "7.0.2.12";
+
+uint8_t PageParentDepuisNom(std::string_view nom) { return PageDepuisNom(nom, PremierePageParent, DernierePageParent); }
+
+uint8_t PageProfesseurDepuisNom(std::string_view nom)
+{
+    return PageDepuisNom(nom, PremierePageProfesseur, DernierePageProfesseur);
+}
+
+std::string NomPage(uint8_t genre) { return genre < PageInconnue ? DefinitionsPages[genre].Nom : std::string(); }
+
+void TitrePage(uint8_t genre, std::string &titre)
+{
+    genre &= MasqueGenrePage;
+    if (genre <= PageInconnue)
+        titre = DefinitionsPages[genre].Titre;
+}
+
+std::string CouleurFondPage(uint8_t genre)
+{
+    return genre < NombrePagesSite ? CouleursSite[CouleurOngletPage(genre) + RangCouleurFond] : std::string();
+}
+
+const TGestionFichierjs &CatalogueFichiersWeb()
+{
+    return SiteCourant != nullptr ? SiteCourant->Catalogue : CatalogueDeclare();
+}
+
+std::string ScriptHistoriqueSuivant()
+{
+    return std::string("<script>") + FinLigne + " window.history.forward ();" + FinLigne + "</script>" + FinLigne;
+}
+
+std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
+                               bool cache)
+{
+    std::string e;
+    if (historique)
+        e += ScriptHistoriqueSuivant();
+    e += std::string(" <head id=\"head\">") + FinLigne;
+    e += "  <title>" + html(titre) + "</title>" + FinLigne;
+    e += std::string("  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">") + FinLigne;
+    if (cache && ParametresServeurHTTP().LireBooleen("BloquerCache")) {
+        e += std::string("  <meta http-equiv=\"expires\" content=\"0\">") + FinLigne;
+        e += std::string("  <meta http-equiv=\"pragma\" content=\"no-cache\">") + FinLigne;
+        e += std::string("  <meta http-equiv=\"cache-control\" content=\"no-cache\">") + FinLigne;
+    }
+    if (robots == RobotsNonIndexe) {
+        e += std::string("  <meta name=\"robots\" content=\"noindex, nofollow\">") + FinLigne;
+    } else {
+        e += std::string("  <meta name=\"description\" content=\"\"/>") + FinLigne;
+        e += std::string("  <meta name=\"keywords\" content=\"\"/>") + FinLigne;
+        e += std::string("  <meta name=\"robots\" content=\"index, nofollow\">") + FinLigne;
+    }
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    for (const char *script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
+        e += catalogue.BaliseScript(script, true) + FinLigne;
+    if (!balises.empty())
+        e += std::string(balises) + FinLigne;
+    e += std::string(" </head>") + FinLigne;
+    return e;
+}
+
+std::string ComposerPageIndisponible()
+{
+    static const char *const lignes[] = {
+        "<html>",
+        " <head>",
+        "  <style>",
+        "   .titre",
+        "   {",
+        "    font-family : Verdana,Arial;",
+        "    font-size : 14px;",
+        "    font-weight : bold;",
+        "    text-transform : none;",
+        "    padding : 3px;",
+        "   }",
+        "   .message",
+        "   {",
+        "    font-family : Verdana,Arial;",
+        "    font-size : 12px;",
+        "    text-transform : none;",
+        "    padding : 3px;",
+        "   }",
+        "  </style>",
+        " </head>",
+        " <body bgcolor=\"#FFFFFF\" leftmargin=\"5\" topmargin=\"5\" rightmargin=\"5\" bottommargin=\"5\">",
+        "  <table cellspacing=\"0\" cellpadding=\"0\">",
+        "   <tr><td class=\"titre\">Impossible d'afficher la page</td></tr>",
+        "   <tr><td class=\"message\"><BR>La page que vous recherchez est actuellement indisponible<br>ou "
+        "inexistante</td></tr>",
+        "  </table>",
+        " </body>",
+        "</html>",
+    };
+    std::string page;
+    for (const char *ligne : lignes)
+        page += std::string(ligne) + FinLigne;
+    return page;
+}
+
+std::string ComposerPageRedirection(std::string_view suffixe)
+{
+    return std::string("<html>") + FinLigne + " <body onload=\"window.location += '" + jsString(suffixe) + "'\">" +
+           FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+namespace {
+
+// A script inside a double-quoted event attribute: only what could end the
+// attribute or start an entity is escaped, so the script reads as written.
+std::string AttributScript(std::string_view script)
+{
+    std::string texte;
+    for (char c : script) {
+        if (c == '&')
+            texte += "&amp;";
+        else if (c == '"')
+            texte += "&quot;";
+        else if (c == '<')
+            texte += "&lt;";
+        else
+            texte += c;
+    }
+    return texte;
+}
+
+} // namespace
+
+std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
+                                std::string_view scriptChargement, std::string_view scriptClic)
+{
+    const std::string chargement = "if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
+                                   CleSessionPourPage(session) + "'); " + std::string(scriptChargement) + ";";
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    return std::string("<html>") + FinLigne +
+           ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true), RobotsNonIndexe, false) +
+           " <body class=\"BodySansBordure\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) +
+           "\" onclick=\"" + AttributScript(scriptClic) + "\">" + FinLigne + "  <br><div class=\"Message\">" +
+           std::string(message) + "</div>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
+                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
+                                          std::string_view scriptChargement)
+{
+    const std::string chargement =
+        session == 0 ? std::string(scriptChargement)
+                     : "top.enteteconnexion.ChangerNumeroAcces ('" + CleSessionPourPage(session) + "'); " +
+                           std::string(scriptChargement) + ";";
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    std::string page = std::string("<html>") + FinLigne +
+                       ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true),
+                                          RobotsNonIndexe, false) +
+                       " <body class=\"Body\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) + "\">" +
+                       FinLigne + "  <br><br><br><br>" + FinLigne + "  <TABLE width=\"100%\"><TR><TD align=\"center\">" +
+                       FinLigne + "   <TABLE class= \"TraitementEnCours\">" + FinLigne + "     <TR><TD width=\"100%\">" +
+                       std::string(texte1) + "</TD></TR>" + FinLigne + "    <TR><TD width=\"100%\">" +
+                       std::string(texte2) + "</TD></TR>" + FinLigne + "   </TD></TR></TABLE>" + FinLigne +
+                       "  </TABLE>" + FinLigne;
+    if (delaiSecondes > 0 && !script.empty())
+        page += std::string("<script>") + FinLigne + " setTimeout(\"" + jsString(script) + "\"," +
+                std::to_string(static_cast<uint64_t>(delaiSecondes) * 1000) + ")" + FinLigne + "</script>" + FinLigne;
+    page += std::string(" </body>") + FinLigne + "</html>" + FinLigne;
+    return page;
+}
+
+std::string ComposerPageExpiree(bool parents, uint8_t genre)
+{
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    const std::string balises = catalogue.BaliseFeuilleDeStyle("DiversStyle", true) + FinLigne +
+                                catalogue.BaliseScript("DiversScript_PageExpiree", true);
+    return std::string("<html>") + FinLigne + ComposerEnteteHtml(true, "", balises, RobotsNonIndexe, false) +
+           " <body class=\"Body\" bgcolor=\"" + css(CouleurFondPage(genre)) + "\">" + FinLigne + "  <script>" +
+           FinLigne + "   PageExpiree_Initialisation (\"" + (parents ? "parent" : "professeur") + "\");" + FinLigne +
+           "  </script>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent)
+{
+    if (!(professeur && parent)) {
+        if (professeur)
+            return ComposerPageRedirection("professeur");
+        if (parent)
+            return ComposerPageRedirection("parent");
+        return ComposerPageIndisponible();
+    }
+    if (!pageCommune)
+        return ComposerPageIndisponible();
+    const std::string etablissement = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    const std::string balises =
+        catalogue.BaliseFeuilleDeStyle("DiversStyle_Commune", true) + FinLigne + catalogue.BaliseScript("DiversScript_Commune", true);
+    return std::string("<html>") + FinLigne + ComposerEnteteHtml(false, etablissement, balises, RobotsIndexe, false) +
+           " <body class=\"Body PageCommune\">" + FinLigne +
+           "  <script language=\"javascript\" type=\"text/javascript\">" + FinLigne + "   Commune_Initialisation (\"" +
+           VersionPageCommune + "\",\"" + jsString(etablissement) + "\");" + FinLigne + "  </script>" + FinLigne +
+           " </body>" + FinLigne + "</html>" + FinLigne;
+}
+
+TDateTime DateCouranteAnneeScolaire()
+{
+    const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
+    const TDateTime premiere = ParametresCourants().PremiereDate;
+    return std::clamp(aujourdhui, premiere, premiere + DureeAnneeScolaire);
+}
+
+uint32_t SemaineCourante()
+{
+    const int32_t place = PlaceDeDate(std::floor(HorlogeCourante().Maintenant()));
+    // The week of a place counts every day of the week, open or not.
+    const uint32_t placesParSemaine = ParametresCourants().Grille.PlacesParSemaineComplete;
+    if (place < 0 || placesParSemaine == 0)
+        return 1;
+    return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineAnnee);
+}
+
+void SauverContexteGlobal(ContexteGlobal &contexte)
+{
+    contexte.UtilisateurConnecte = UtilisateurConnecte;
+    contexte.GenrePeriode = GenrePeriodeCourante;
+    contexte.Periode = PeriodeCourante;
+    contexte.SystemePeriodes = SystemePeriodesCourant;
+    contexte.Filtre = FiltrePeriode;
+}
+
+void RestaurerContexteGlobal(const ContexteGlobal &contexte)
+{
+    UtilisateurConnecte = contexte.UtilisateurConnecte;
+    GenrePeriodeCourante = contexte.GenrePeriode;
+    PeriodeCourante = contexte.Periode;
+    SystemePeriodesCourant = contexte.SystemePeriodes;
+    FiltrePeriode = contexte.Filtre;
 }

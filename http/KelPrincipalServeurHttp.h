@@ -12,22 +12,36 @@
 //   ServicePublie   1 while the service is activated. Deactivating leaves
 //                   the listener open: pages then answer "unavailable".
 //
-// The request table holds the 27 keywords of the two spaces; the handlers
-// that need nothing else are bound here (blank pages, refused test tools,
-// the loopback-only pages), the others answer an empty page until their
-// composers are bound (ServiceWeb.Requete(...)->OnComposePageHtml).
+// The request table holds the 27 keywords of the two spaces: the page
+// requests are bound to their validations and dispatch
+// (KelPrincipalServeurHttpRequetes.h), the others here (blank pages,
+// refused test tools, the loopback-only pages).
+//
+// It also owns the request ring and the writer thread that applies its
+// entries (FileRequetes, Ecriture). The writer applies entries only while
+// the link is usable: the main window says when a base is loaded through
+// a working link (DefinirLiaisonEtablie), and the main server's exclusive
+// mode (SiteDisponible 0) holds the entries too. A page composition pauses
+// the writer with a GardePauseEcriture on Ecriture. Entries that a handler
+// refuses, and entries still waiting when the ring is closed without a
+// link, are written to the event journal, one line each.
 //
 // Main thread only.
 #pragma once
 
+#include "http/BufferRequetesVarento.h"
 #include "http/JournalEvenementsHttp.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
+#include "base/KelPeriode.h"
+#include "foundation/Calendrier.h"
 #include "foundation/Minuteries.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class TParametresServeurHTTP;
 
@@ -42,6 +56,11 @@ void DefinirSiteDisponible(bool disponible);
 constexpr int64_t IntervalleVerificationSiteMs = 600000;
 // The peer address of the operator's own browser.
 extern const char AdresseBoucleLocale[]; // "127.0.0.1"
+// A request of the operator's own browser: from the loopback address, which
+// is not a declared proxy, and carrying no header a proxy adds when it
+// forwards a request (a proxy on this machine would otherwise make every
+// outside request look local).
+bool RequeteDeLaBoucleLocale(const TConnexionHttp &client);
 
 // The three states the main window shows, tested in this order.
 enum class EtatServeurHttp { Bloque, EnService, Arrete };
@@ -58,13 +77,15 @@ public:
     TServiceWeb ServiceWeb;
     TGestionFichierjs Catalogue;
     TJournalEvenements Journal;
+    TBufferRequetesVarento FileRequetes;
+    TThreadEcritureSurServeur Ecriture;
 
     // The link's socket error code (0 when the link is sound).
     std::function<int()> CodeErreurLiaison;
     // Told after every change of the state shown.
     std::function<void()> SurChangementEtat;
     // The pages of the users connected now and of the blacklist, for the
-    // operator's browser (empty until built).
+    // operator's browser.
     std::function<std::string()> ComposerPageConnexionsEnCours;
     std::function<std::string()> ComposerPageListeNoire;
 
@@ -83,13 +104,172 @@ public:
     // blocked by them; False when there is nothing to show.
     bool TexteFichiersDefectueux(std::string &texte, std::string &titre) const;
 
+    // The settings the site was made with.
+    TParametresServeurHTTP &Parametres() { return parametres_; }
+
     // Rebuilds the accepted paths and the static files from the catalogue.
     void ActualiserCheminsAcceptes();
 
+    // Told with the number of waiting entries, before and after each entry applied.
+    std::function<void(uint32_t enAttente)> SurActivite;
+    // A base is loaded through a working link (the writer may apply entries
+    // while the main server is not in exclusive mode).
+    void DefinirLiaisonEtablie(bool etablie);
+    // Closing: the ring refuses new entries; with `appliquer`, the waiting
+    // entries are applied while the event loop runs, for as long as the
+    // link stays usable; then the writer stops and every entry left is
+    // written to the event journal with the reason. Answers the number of
+    // entries left. Never from inside a page composition or a handler.
+    uint32_t FermerFileRequetes(bool appliquer);
+    // One event-journal line for an entry that was not applied.
+    void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif);
+
+    // The last error of the listening socket (0 none); the idle pass
+    // reports it once and stops the service.
+    int CodeErreurSocket = 0;
+    // The listener has stopped or failed with that system error code.
+    void ServiceWebServerStopped(int code);
+    // Reports the kept error (idle pass): a message naming the port, then
+    // the service is marked stopped. False when there was none.
+    bool SignalerErreurSocket();
+
 private:
+    friend void DefinirSiteDisponible(bool disponible);
     void DefinirRequetes();
     void Signaler() const;
+    void ActualiserLiaison();
+    void SignalerErreurPort(const std::string &port, int erreur) const;
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    bool liaisonEtablie_ = false;
+};
+
+// ================================================================ common page helpers
+//
+// What every page of both spaces shares: the page kinds with their names
+// and titles, the head block, the small pages (unavailable, redirection,
+// common page), two school-year date helpers and the averages context.
+// Every generated line ends with CR LF. Values from the base or the
+// settings go through the page encoders (EncodeursPage.h): a title is
+// html(), a text inside a script literal jsString().
+//
+// The composition contract of the page composers: they run inside the
+// composition of their handler (the writer paused, every table position
+// saved), read the replica and never change it (an entry is queued in the
+// request ring), and answer the whole page; a "donnees" text that does
+// not read gives the page Traduire("EcnPrincipalServeurHttpErreurDonnees")
+// alone.
+
+// Page kinds: 0 to 12 the parents' pages, 13 to 25 the teachers', 26 unknown.
+enum TypePage : uint8_t {
+    PageInfoDiv = 0,
+    PageAgenda = 1,
+    PageMenus = 2,
+    PageVacances = 3,
+    PageReleve = 4,
+    PageBulletin = 5,
+    PageOrientation = 6,
+    PageOrientationSaisie = 7,
+    PageVek = 8,
+    PageRetard = 9,
+    PageAutres = 10,
+    PageCompte = 11,
+    PageAccueilParent = 12,
+    PageVarlixSaisieClasse = 13,
+    PageVarlixSaisieGroupe = 14,
+    PageVarlixReleve = 15,
+    PageVarlixOrientationSaisie = 16,
+    PageVarlixSaisieAppreciationClasse = 17,
+    PageVarlixSaisieAppreciationGroupe = 18,
+    PageVarlixSaisieAppreciationPiedPage = 19,
+    PageVarlixBulletin = 20,
+    PageVarlixAgenda = 21,
+    PageVarlixMenus = 22,
+    PageVarlixVacances = 23,
+    PageVarlixCompte = 24,
+    PageAccueilProfesseur = 25,
+    PageInconnue = TypePageInconnue,
+};
+constexpr uint8_t PremierePageParent = PageInfoDiv;
+constexpr uint8_t DernierePageParent = PageAccueilParent;
+constexpr uint8_t PremierePageProfesseur = PageVarlixSaisieClasse;
+constexpr uint8_t DernierePageProfesseur = PageAccueilProfesseur;
+
+// The kind of a page name of the space (exact, case included); PageInconnue otherwise.
+uint8_t PageParentDepuisNom(std::string_view nom);
+uint8_t PageProfesseurDepuisNom(std::string_view nom);
+// The name of a kind (empty for PageInconnue and above).
+std::string NomPage(uint8_t genre);
+// The title of the kind given by the low 7 bits; a value above
+// PageInconnue leaves `titre` as it was.
+void TitrePage(uint8_t genre, std::string &titre);
+// The background colour of the pages of a kind (kinds 0 to 25).
+std::string CouleurFondPage(uint8_t genre);
+
+// The catalogue of the delivered files the pages name: the site's, or the
+// declarations alone while no site exists.
+const TGestionFichierjs &CatalogueFichiersWeb();
+
+std::string ScriptHistoriqueSuivant();
+// The head block: the history script (historique), the title (escaped),
+// the content type, the no-cache lines (cache, while the setting
+// "BloquerCache" is on), the robots lines (robots 0: not indexed), the
+// four common scripts, then `balises` as they are (tags of catalogue files).
+constexpr uint8_t RobotsNonIndexe = 0;
+constexpr uint8_t RobotsIndexe = 1;
+std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
+                               bool cache);
+std::string ComposerPageIndisponible();
+// The small pages. Messages and texts are page text as given (the callers
+// escape what they take from the base); the colour is kept to the
+// characters a colour may hold, the scripts are code of the callers. Each
+// page refreshes the access number of the connection frame with the page
+// key of the session ("0" without one).
+std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
+                                std::string_view scriptChargement, std::string_view scriptClic);
+// The page answered once an entry is queued: the two texts, and
+// `script` run after `delaiSecondes` (none when either is empty or 0).
+std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
+                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
+                                          std::string_view scriptChargement);
+// The page of an expired session, in the colour of the kind.
+std::string ComposerPageExpiree(bool parents, uint8_t genre);
+// A page that appends `suffixe` (a keyword of the request table) to its address.
+std::string ComposerPageRedirection(std::string_view suffixe);
+// The answer of "commune" from the three settings PublierPageCommune,
+// PublierProfesseur and PublierParent.
+std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent);
+// The version the common page shows.
+extern const char VersionPageCommune[]; // "7.0.2.12"
+
+// Today within the school year of the current base: not before its first
+// day, not after its first day + 364.
+TDateTime DateCouranteAnneeScolaire();
+// The week of the school year of today, 1 to 52 (1 before the year starts
+// or when the base has no slot in its week).
+uint32_t SemaineCourante();
+constexpr uint32_t DerniereSemaineAnnee = 52;
+
+// The context of the averages computations: the connected user and the
+// current period with its filter. A page that computes for another period
+// saves it first and restores it when it is composed (GardeContexteGlobal).
+struct ContexteGlobal {
+    uint32_t UtilisateurConnecte = 0;
+    uint8_t GenrePeriode = 0;
+    uint32_t Periode = 0;
+    uint8_t SystemePeriodes = 0;
+    BornesDePeriode Filtre;
+};
+void SauverContexteGlobal(ContexteGlobal &contexte);
+void RestaurerContexteGlobal(const ContexteGlobal &contexte);
+class GardeContexteGlobal {
+public:
+    GardeContexteGlobal() { SauverContexteGlobal(contexte_); }
+    ~GardeContexteGlobal() { RestaurerContexteGlobal(contexte_); }
+    GardeContexteGlobal(const GardeContexteGlobal &) = delete;
+    GardeContexteGlobal &operator=(const GardeContexteGlobal &) = delete;
+
+private:
+    ContexteGlobal contexte_;
 };

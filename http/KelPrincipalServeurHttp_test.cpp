@@ -2,12 +2,17 @@
 // delivered files, the request table, the refusals, and the journal.
 #include "http/KelPrincipalServeurHttp.h"
 
+#include "base/KelParametre.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
 #include "foundation/Messages.h"
 #include "foundation/Minuteries.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsHttp.h"
+#include "link/AideTestsReseau.h"
+#include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "tables/KelAutorisationProfesseur.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +95,17 @@ TEST_F(Site, CurlTable)
         {{url + "/connexionencours.htm"}, 200, "", ""},                            // the operator's browser
         {{"--interface", "127.0.0.2", url + "/connexionencours.htm"}, 200, refuse, ""},
         {{"--interface", "127.0.0.2", url + "/blacklistencours.htm"}, 200, refuse, ""},
+        // The page requests go through their validations.
+        {{"--data", "page=varlixreleve&entete=1%5E%25%5E%25%5E%25", url + "/aiguillageparentdetail.htm"}, 200,
+         "Erreur sur la requ\xEAte", "text/html; charset=ISO-8859-1"},
+        {{"--data", "page=releve%5E%252", url + "/aiguillageparentdetail.htm"}, 200,
+         "Erreur sur l'en-t\xEAte de la requ\xEAte", ""},
+        {{"--data", "page=accueil&entete=x", url + "/aiguillageprofesseur.htm"}, 200,
+         "Erreur sur l'en-t\xEAte de la requ\xEAte", ""},
+        // Forwarded by a proxy of this machine: not the operator's browser.
+        {{"-H", "X-Forwarded-For: 203.0.113.9", url + "/connexionencours.htm"}, 200, refuse, ""},
+        {{"-H", "forwarded: for=203.0.113.9", url + "/blacklistencours.htm"}, 200, refuse, ""},
+        {{"-H", "Via: 1.1 relais", url + "/connexionencours.htm"}, 200, refuse, ""},
         {{url + "/OutilTest.htm"}, 200, "Acc\xe8s refus\xe9", ""},
         {{url + "/parent"}, 200, "", ""},                                          // not bound yet: empty page
     };
@@ -170,6 +186,8 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     site.Catalogue.AjouterFichier("a.js", "", GenreFichierStatique, "");
     int codeLiaison = 0;
     site.CodeErreurLiaison = [&] { return codeLiaison; };
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
 
     minuteries.Avancer(IntervalleVerificationSiteMs - 1);
     EXPECT_EQ(ServeurBloque, 0);
@@ -185,6 +203,7 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     EXPECT_EQ(TexteCauseIndisponibilite, "dysfonctionnement serveur web");
     EXPECT_EQ(site.Etat(), EtatServeurHttp::Bloque);
     EXPECT_FALSE(site.TexteFichiersDefectueux(texte, titre)) << "the link alone shows no file";
+    EXPECT_EQ(changements, 2) << "the state shown follows the link's failure too";
 
     codeLiaison = 0;
     ASSERT_TRUE(EcrireFichierSur(repertoire / "fichiers/a.js", "altered"));
@@ -201,6 +220,328 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     minuteries.Avancer(IntervalleVerificationSiteMs);
     EXPECT_EQ(ServeurBloque, 0);
     EXPECT_EQ(TexteSiteIndisponible, "");
+}
+
+// A listening socket that fails is told once at the next idle pass, with
+// its port, and the service is marked stopped, whatever the error.
+TEST_F(Site, ListenerErrorsAreToldAndStopTheService)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_FALSE(site.SignalerErreurSocket());
+    const struct {
+        int Code;
+        std::string Cause;
+    } cas[] = {
+        {104, "n'est plus accessible (erreur syst\xE8me 104)"},
+        {13, "n'est accessible que par le super utilisateur"},
+        {98, "est utilis\xe9 par une autre application."},
+    };
+    for (const auto &c : cas) {
+        messages.clear();
+        site.ActivationServiceWeb();
+        site.ServiceWebServerStopped(c.Code);
+        EXPECT_TRUE(site.SignalerErreurSocket());
+        EXPECT_EQ(ServicePublie, 0) << c.Code;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte, "Le port HTTP \"0\" " + c.Cause);
+        EXPECT_FALSE(site.SignalerErreurSocket()) << "told once";
+    }
+    EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0);
+}
+
+// The web entries: held while the link is down or the main server is
+// exclusive; closing applies them, or journals them when the link is down,
+// never with a password.
+struct FileDuSite : Site {
+    std::vector<std::string> LignesSaisies(TPrincipalServeurHttp &site)
+    {
+        std::string journal;
+        LireFichier(site.Journal.FichierDuJour(), journal);
+        std::vector<std::string> lignes;
+        for (size_t debut = 0, fin; (fin = journal.find('\n', debut)) != std::string::npos; debut = fin + 1)
+            if (const std::string l = journal.substr(debut, fin - debut); l.find("\"SAISIE\"") != std::string::npos)
+                lignes.push_back(l);
+        return lignes;
+    }
+};
+
+TEST_F(FileDuSite, ClosingWithoutALinkJournalsEveryEntryWithoutItsPassword)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    EXPECT_EQ(site.Ecriture.ProfondeurPause(), 0u) << "no composition is left open at creation";
+    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, 2, "oui"), RequeteAjoutee);
+    ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(3, "SECRETPROF"), RequeteAjoutee);
+    aide_reseau::Pomper(50);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 2u) << "nothing is taken without a link";
+    EXPECT_EQ(site.FermerFileRequetes(true), 2u);
+    EXPECT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(6, 2, "non"), FileEnFermeture);
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_NE(lignes[0].find("Mot de passe d\\x27un professeur N3=3 : liaison avec le serveur principal indisponible"),
+              std::string::npos)
+        << lignes[0];
+    EXPECT_NE(lignes[1].find("R\xE9ponse \xE0 un questionnaire N3=5 N8=2 T13=\\x22oui\\x22"), std::string::npos)
+        << lignes[1];
+    for (const std::string &l : lignes)
+        EXPECT_EQ(l.find("SECRETPROF"), std::string::npos);
+}
+
+TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
+{
+    constexpr uint32_t NumeroInconnu = 999999;
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    std::vector<uint32_t> activite;
+    site.SurActivite = [&](uint32_t n) { activite.push_back(n); };
+    site.DefinirLiaisonEtablie(true);
+    DefinirSiteDisponible(false);
+    ASSERT_EQ(site.FileRequetes.AjouterReponseQuestionnaire(5, NumeroInconnu, "oui"), RequeteAjoutee);
+    aide_reseau::Pomper(50);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 1u) << "held while the main server is exclusive";
+    DefinirSiteDisponible(true);
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.FileRequetes.NombreRequetes() == 0; }));
+    EXPECT_EQ(activite, (std::vector<uint32_t>{1, 0}));
+
+    // Closing with entries waiting and the link up applies them first: the
+    // handler not built yet refuses, with one journal line (as the answer to
+    // a news item that is not there did).
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(8, "", {}, {}, {}, {}), RequeteAjoutee);
+    }
+    EXPECT_EQ(site.FermerFileRequetes(true), 0u);
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_NE(lignes[1].find("Voeux d\\x27orientation N3=8 : traitement non disponible"), std::string::npos) << lignes[1];
+}
+
+TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalled)
+{
+    {
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieAppreciationBulletin(1, 2, 3, "Bon trimestre"), RequeteAjoutee);
+    }
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_NE(lignes[0].find("T9=\\x22Bon trimestre\\x22 : programme arr"), std::string::npos) << lignes[0];
+}
+
+TEST(BoucleLocale, OnlyTheOperatorsOwnBrowser)
+{
+    const struct {
+        const char *Adresse;
+        std::vector<std::pair<std::string, std::string>> Entetes;
+        bool Local;
+    } cas[] = {
+        {"127.0.0.1", {{"Host", "127.0.0.1:8080"}, {"User-Agent", "curl"}}, true},
+        {"127.0.0.2", {}, false},
+        {"192.168.1.20", {}, false},
+        {"127.0.0.1", {{"X-Real-IP", ""}}, false},
+        {"127.0.0.1", {{"x-forwarded-host", "ecole.example"}}, false},
+    };
+    for (const auto &c : cas) {
+        TConnexionHttp client;
+        client.AdressePair = c.Adresse;
+        client.Entetes = c.Entetes;
+        EXPECT_EQ(RequeteDeLaBoucleLocale(client), c.Local) << c.Adresse;
+    }
+    // A proxy declared on this machine.
+    TableProxy().Ajouter(AdresseBoucleLocale);
+    TConnexionHttp client;
+    client.AdressePair = AdresseBoucleLocale;
+    EXPECT_FALSE(RequeteDeLaBoucleLocale(client));
+    TableProxy().Vider();
+}
+
+// ---------------------------------------------------------------- common page helpers
+
+TEST(PagesCommunes, NamesKindsAndTitles)
+{
+    const struct {
+        const char *Nom;
+        uint8_t Parent;
+        uint8_t Professeur;
+    } cas[] = {
+        {"releve", PageReleve, PageInconnue},
+        {"infodiv", PageInfoDiv, PageInconnue},
+        {"orientationsaisie", PageOrientationSaisie, PageInconnue},
+        {"accueil", PageAccueilParent, PageAccueilProfesseur},
+        {"varlixreleve", PageInconnue, PageVarlixReleve},
+        {"varlixcompte", PageInconnue, PageVarlixCompte},
+        {"Releve", PageInconnue, PageInconnue}, // case counts
+        {"releve ", PageInconnue, PageInconnue},
+        {"", PageInconnue, PageInconnue},
+    };
+    for (const auto &c : cas) {
+        EXPECT_EQ(PageParentDepuisNom(c.Nom), c.Parent) << c.Nom;
+        EXPECT_EQ(PageProfesseurDepuisNom(c.Nom), c.Professeur) << c.Nom;
+    }
+    for (uint8_t genre = 0; genre < PageInconnue; ++genre) {
+        const uint8_t retour =
+            genre <= DernierePageParent ? PageParentDepuisNom(NomPage(genre)) : PageProfesseurDepuisNom(NomPage(genre));
+        EXPECT_EQ(retour, genre);
+    }
+
+    std::string titre = "avant";
+    TitrePage(PageVarlixSaisieClasse | 0x80, titre);
+    EXPECT_EQ(titre, "Saisie des notes par classe") << "the top bit is not part of the kind";
+    TitrePage(100, titre);
+    EXPECT_EQ(titre, "Saisie des notes par classe") << "an unknown kind leaves the title";
+    TitrePage(PageInconnue, titre);
+    EXPECT_EQ(titre, "Erreur sur page internet");
+    TitrePage(PageVarlixSaisieAppreciationPiedPage, titre);
+    EXPECT_EQ(titre, "Saisie des appr\xE9" "ciations pied de page");
+    EXPECT_EQ(CouleurFondPage(PageAccueilParent), "#99CCCC");
+    EXPECT_EQ(CouleurFondPage(PageVarlixSaisieAppreciationClasse), "#8866ff");
+    EXPECT_EQ(CouleurFondPage(PageInconnue), "");
+}
+
+struct PagesCommunesSite : ::testing::Test {
+    RepertoireTemporaire repertoire;
+    void SetUp() override
+    {
+        DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>(repertoire.Chemin()));
+        DefinirChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom,
+                                  "Coll\xE8ge \"Jean\" \\ </script><img src=x onerror=alert(1)>");
+    }
+    void TearDown() override
+    {
+        DefinirParametresServeurHTTP(nullptr);
+        DefinirChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom, "");
+    }
+};
+
+TEST_F(PagesCommunesSite, TheHeadEscapesItsTitleAndFollowsItsFlags)
+{
+    const std::string e = ComposerEnteteHtml(true, "A </title><script>x", "<link rel=x>", RobotsNonIndexe, true);
+    EXPECT_EQ(e.rfind(ScriptHistoriqueSuivant(), 0), 0u);
+    EXPECT_NE(e.find("  <title>A &lt;/title&gt;&lt;script&gt;x</title>\r\n"), std::string::npos) << e;
+    EXPECT_NE(e.find("  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n"), std::string::npos);
+    EXPECT_NE(e.find(CatalogueFichiersWeb().BaliseScript("DiversScript_Cryptage", true) + "\r\n<link rel=x>\r\n </head>\r\n"),
+              std::string::npos)
+        << e;
+    EXPECT_EQ(e.find("no-cache"), std::string::npos) << "BloquerCache is off";
+    ParametresServeurHTTP().EcrireBooleen("BloquerCache", true);
+    EXPECT_NE(ComposerEnteteHtml(false, "", "", RobotsIndexe, true).find("  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n"),
+              std::string::npos);
+    const std::string sansCache = ComposerEnteteHtml(false, "", "", RobotsIndexe, false);
+    EXPECT_EQ(sansCache.find("no-cache"), std::string::npos);
+    EXPECT_EQ(sansCache.find("<script>"), std::string::npos);
+    EXPECT_NE(sansCache.find("  <meta name=\"robots\" content=\"index, nofollow\">\r\n"), std::string::npos);
+    EXPECT_EQ(sansCache.rfind(" <head id=\"head\">\r\n", 0), 0u);
+}
+
+TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
+{
+    const std::string indisponible = ComposerPageIndisponible();
+    EXPECT_NE(indisponible.find("La page que vous recherchez est actuellement indisponible<br>ou inexistante"),
+              std::string::npos);
+    const struct {
+        bool Commune, Professeur, Parent;
+        std::string Attendu; // empty: the common page itself
+    } cas[] = {
+        {true, true, true, ""},
+        {false, true, true, indisponible},
+        {true, true, false, "<html>\r\n <body onload=\"window.location += 'professeur'\">\r\n </body>\r\n</html>\r\n"},
+        {false, false, true, "<html>\r\n <body onload=\"window.location += 'parent'\">\r\n </body>\r\n</html>\r\n"},
+        {true, false, false, indisponible},
+    };
+    for (const auto &c : cas) {
+        const std::string page = ComposerPageCommune(c.Commune, c.Professeur, c.Parent);
+        if (!c.Attendu.empty()) {
+            EXPECT_EQ(page, c.Attendu) << c.Commune << c.Professeur << c.Parent;
+            continue;
+        }
+        // The establishment's name lands in the title and in a script
+        // literal: neither can end its element.
+        EXPECT_EQ(page.find("</script><img"), std::string::npos) << page;
+        EXPECT_EQ(page.find("\"Jean\""), std::string::npos) << page;
+        EXPECT_NE(page.find("   Commune_Initialisation (\"7.0.2.12\",\"Coll"), std::string::npos) << page;
+        EXPECT_NE(page.find("<title>Coll&egrave;ge &quot;Jean&quot;"), std::string::npos) << page;
+        EXPECT_NE(page.find(CatalogueFichiersWeb().BaliseScript("DiversScript_Commune", true)), std::string::npos);
+        EXPECT_NE(page.find(" <body class=\"Body PageCommune\">\r\n"), std::string::npos);
+    }
+}
+
+TEST(PagesCommunesDates, SchoolYearDateAndWeek)
+{
+    TypeParametresBase &p = ParametresCourants();
+    const TypeParametresBase avant = p;
+    const uint32_t premierJourAvant = PremierJourDeLaSemaine;
+    p.PremiereDate = EncoderDate(2025, 9, 1); // a Monday
+    PremierJourDeLaSemaine = 2;
+    CalerPremierJourSemaine();
+    p.Grille.PlacesParJour = 10;
+    p.Grille.PlacesParSemaine = 60;
+    p.Grille.PlacesParSemaineComplete = 70;
+
+    const struct {
+        TDateTime Aujourdhui;
+        TDateTime DateAnnee;
+        uint32_t Semaine;
+    } cas[] = {
+        {EncoderDate(2025, 8, 20) + 0.5, EncoderDate(2025, 9, 1), 1},  // before the year
+        {EncoderDate(2025, 9, 1) + 0.9, EncoderDate(2025, 9, 1), 1},
+        {EncoderDate(2025, 9, 7), EncoderDate(2025, 9, 7), 1},          // Sunday of the first week
+        {EncoderDate(2025, 9, 8), EncoderDate(2025, 9, 8), 2},
+        {EncoderDate(2026, 8, 30), EncoderDate(2026, 8, 30), 52},
+        {EncoderDate(2027, 3, 1), EncoderDate(2025, 9, 1) + 364, 52},   // far beyond the year
+    };
+    for (const auto &c : cas) {
+        HorlogeManuelle horloge(c.Aujourdhui);
+        GardeHorloge garde(&horloge);
+        EXPECT_EQ(DateCouranteAnneeScolaire(), c.DateAnnee) << c.Aujourdhui;
+        EXPECT_EQ(SemaineCourante(), c.Semaine) << c.Aujourdhui;
+    }
+    // A base without slots in its week: week 1, no division by zero.
+    p.Grille.PlacesParSemaineComplete = 0;
+    HorlogeManuelle horloge(EncoderDate(2025, 12, 1));
+    GardeHorloge garde(&horloge);
+    EXPECT_EQ(SemaineCourante(), 1u);
+
+    p = avant;
+    PremierJourDeLaSemaine = premierJourAvant;
+    CalerPremierJourSemaine();
+}
+
+TEST(PagesCommunesContexte, ThePageThatChangesTheCurrentPeriodLeavesTheContextAsItWas)
+{
+    UtilisateurConnecte = 7;
+    PeriodeCourante = 3;
+    GenrePeriodeCourante = 1;
+    SystemePeriodesCourant = 2;
+    FiltrePeriode.Periode = 3;
+    FiltrePeriode.Debut = 100;
+    FiltrePeriode.Fin = 190;
+    {
+        GardeContexteGlobal garde;
+        UtilisateurConnecte = 9;
+        PeriodeCourante = 4;
+        GenrePeriodeCourante = 2;
+        SystemePeriodesCourant = 1;
+        FiltrePeriode.Periode = 4;
+        FiltrePeriode.Debut = 200;
+        FiltrePeriode.Fin = 290;
+        {
+            GardeContexteGlobal interieure; // a page composed inside the first one
+            PeriodeCourante = 5;
+        }
+        EXPECT_EQ(PeriodeCourante, 4u);
+    }
+    EXPECT_EQ(UtilisateurConnecte, 7u);
+    EXPECT_EQ(PeriodeCourante, 3u);
+    EXPECT_EQ(GenrePeriodeCourante, 1);
+    EXPECT_EQ(SystemePeriodesCourant, 2);
+    EXPECT_EQ(FiltrePeriode.Periode, 3u);
+    EXPECT_EQ(FiltrePeriode.Debut, 100);
+    EXPECT_EQ(FiltrePeriode.Fin, 190);
+    UtilisateurConnecte = 0;
+    PeriodeCourante = 0;
+    GenrePeriodeCourante = 0;
+    SystemePeriodesCourant = 0;
+    FiltrePeriode = BornesDePeriode{};
 }
 
 } // namespace

@@ -509,6 +509,17 @@ int TServiceWeb::DefinirActivation(bool active)
     return 0;
 }
 
+int TServiceWeb::ErreurEcoute() const
+{
+    if (socketEcoute_ < 0)
+        return 0;
+    int erreur = 0;
+    socklen_t taille = sizeof erreur;
+    if (::getsockopt(socketEcoute_, SOL_SOCKET, SO_ERROR, &erreur, &taille) != 0)
+        return errno;
+    return erreur;
+}
+
 void TServiceWeb::Arreter()
 {
     if (daemon_ == nullptr)

@@ -120,6 +120,9 @@ public:
     const std::string &Port() const { return port_; }
     // The port actually listened on (the one the system chose for "0").
     uint16_t PortEcoute() const { return portEcoute_; }
+    // The pending error of the listening socket (its SO_ERROR), 0 when
+    // there is none or nothing listens.
+    int ErreurEcoute() const;
 
     // Replaces the accepted paths by the "#"-separated list of elements
     // "GET/" or "POST/" + path (every "\" read as "/").

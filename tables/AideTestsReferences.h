@@ -6,6 +6,7 @@
 
 #include "base/AideTestsReplique.h"
 #include "base/EntityTable.h"
+#include "foundation/Cryptage.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
 #include "link/NetFile.h"
@@ -130,5 +131,37 @@ inline std::string Enumeration(uint32_t identifiant, std::string_view libelle, u
 
 // The record number of the record with that identifier at a place, 0 when none.
 inline uint32_t NumeroDe(uint32_t ligne, uint32_t identifiant) { return NumeroDeReference(ligne, identifiant); }
+
+// Parents records (".REP", 628 bytes): identifier 0, four numbers 4..19,
+// parent blocks of 304 bytes at 20 and 324: name string[20] +0, first
+// names string[25] +21, address lines string[25] +47 and +73, postal code
+// string[10] +99, city string[30] +110, e-mail string[50] +141,
+// identifiers of the situation +192, category +196, civility +200, flags
+// +204..206, scrambled password +207 (16), telephones string[20] +223 and
+// +244, flags +265..267, scrambled login +268 (36).
+constexpr size_t BlocParent1 = 20, BlocParent2 = 324;
+
+struct ParentDeTest {
+    std::string_view Nom, Prenoms, Login, MotDePasse;
+};
+
+inline std::string ResponsableDeTest(uint32_t identifiant, const ParentDeTest &un, const ParentDeTest &deux = {})
+{
+    EcrivainOctets d(628);
+    d.U32A(0, identifiant);
+    for (const auto &[bloc, p] : {std::pair<size_t, const ParentDeTest &>{BlocParent1, un}, {BlocParent2, deux}}) {
+        d.ChaineCourteA(bloc + 0, p.Nom, 20);
+        d.ChaineCourteA(bloc + 21, p.Prenoms, 25);
+        if (!p.MotDePasse.empty()) {
+            const BlocMotDePasse m = BrouillerMotDePasseTexte(p.MotDePasse);
+            d.OctetsA(bloc + 207, m.data(), m.size());
+        }
+        if (!p.Login.empty()) {
+            const BlocTexte36 l = BrouillerTexte36(p.Login);
+            d.OctetsA(bloc + 268, l.data(), l.size());
+        }
+    }
+    return d.Prendre();
+}
 
 } // namespace aide_references

@@ -18,38 +18,6 @@ using aide_replique::VerifierBlocRelu;
 
 namespace {
 
-// Parents records (".REP", 628 bytes): identifier 0, four numbers 4..19,
-// parent blocks of 304 bytes at 20 and 324: name string[20] +0, first
-// names string[25] +21, address lines string[25] +47 and +73, postal code
-// string[10] +99, city string[30] +110, e-mail string[50] +141,
-// identifiers of the situation +192, category +196, civility +200, flags
-// +204..206, scrambled password +207 (16), telephones string[20] +223 and
-// +244, flags +265..267, scrambled login +268 (36).
-constexpr size_t Bloc1 = 20, Bloc2 = 324;
-
-struct Parent {
-    std::string_view Nom, Prenoms, Login, MotDePasse;
-};
-
-std::string Responsable(uint32_t identifiant, const Parent &un, const Parent &deux = {})
-{
-    EcrivainOctets d(628);
-    d.U32A(0, identifiant);
-    for (const auto &[bloc, p] : {std::pair<size_t, const Parent &>{Bloc1, un}, {Bloc2, deux}}) {
-        d.ChaineCourteA(bloc + 0, p.Nom, 20);
-        d.ChaineCourteA(bloc + 21, p.Prenoms, 25);
-        if (!p.MotDePasse.empty()) {
-            const BlocMotDePasse m = BrouillerMotDePasseTexte(p.MotDePasse);
-            d.OctetsA(bloc + 207, m.data(), m.size());
-        }
-        if (!p.Login.empty()) {
-            const BlocTexte36 l = BrouillerTexte36(p.Login);
-            d.OctetsA(bloc + 268, l.data(), l.size());
-        }
-    }
-    return d.Prendre();
-}
-
 std::string Libelle(uint32_t ligne, uint32_t identifiant, size_t offset, size_t capacite, std::string_view texte)
 {
     EcrivainOctets d(LignesRegistre[ligne - 1].TailleDisque);
@@ -71,7 +39,7 @@ TEST(ResponsableOctetsTest, TheBlockReadsAndWritesBackWithBothParents)
     for (uint32_t i = 0; i < 4; ++i)
         d.U32A(4 + 4 * i, 1000 + i);
     uint8_t n = 0;
-    for (size_t bloc : {Bloc1, Bloc2}) {
+    for (size_t bloc : {BlocParent1, BlocParent2}) {
         ++n;
         const std::string s(1, static_cast<char>('0' + n));
         d.ChaineCourteA(bloc + 0, "Nom" + s, 20);
@@ -95,7 +63,7 @@ TEST(ResponsableOctetsTest, TheBlockReadsAndWritesBackWithBothParents)
         const BlocTexte36 l = BrouillerTexte36(n == 1 ? login1 : "DEUX");
         d.OctetsA(bloc + 268, l.data(), l.size());
     }
-    VerifierBlocRelu(FichierResponsable, BlocDeTable(FichierResponsable, {Responsable(6, {"Autre"}), d.Octets()}), [&] {
+    VerifierBlocRelu(FichierResponsable, BlocDeTable(FichierResponsable, {ResponsableDeTest(6, {"Autre"}), d.Octets()}), [&] {
         ASSERT_TRUE(TableResponsable::ChercherParIdentifiant(7));
         const EnregistrementResponsable &r = TableResponsable::Courant();
         EXPECT_EQ(r.PositionDansFichier, 1256u);
@@ -125,11 +93,11 @@ protected:
     void SetUp() override
     {
         Charger(FichierResponsable,
-                {Responsable(1, {"Dupont", "Marie", "DUPONT.MARIE.2015", "a1"}, {"Dupont", "Jean", "DUPONT.MARIE.2016", "b2"}),
-                 Responsable(2, {"Leblanc", "Anne"}, {"Leblanc", "Paul", "LEBLANC", "c3"}),
-                 Responsable(3, {"Leblanc", "Zo\xE9", "LEBLANC", ""}),
-                 Responsable(4, {"Morel", "Lucie", "LEBLANC", "z9"}),
-                 Responsable(5, {"Dupont", "Marie", "DMARIE", "d4"})});
+                {ResponsableDeTest(1, {"Dupont", "Marie", "DUPONT.MARIE.2015", "a1"}, {"Dupont", "Jean", "DUPONT.MARIE.2016", "b2"}),
+                 ResponsableDeTest(2, {"Leblanc", "Anne"}, {"Leblanc", "Paul", "LEBLANC", "c3"}),
+                 ResponsableDeTest(3, {"Leblanc", "Zo\xE9", "LEBLANC", ""}),
+                 ResponsableDeTest(4, {"Morel", "Lucie", "LEBLANC", "z9"}),
+                 ResponsableDeTest(5, {"Dupont", "Marie", "DMARIE", "d4"})});
     }
     static std::set<uint32_t> ParLogin(std::string_view login)
     {
@@ -265,7 +233,7 @@ TEST_F(ResponsablesTest, CommandsOnBothPaths)
     EXPECT_EQ(liaison.Envoyees[1].Code, CM_MODIFIER_RESPONSABLES);
     ASSERT_EQ(liaison.Envoyees[1].Arguments.size(), 628u);
     EXPECT_EQ(LecteurOctets(liaison.Envoyees[1].Arguments).U32A(0), 2u) << "the record's own identifier";
-    EXPECT_EQ(LecteurOctets(liaison.Envoyees[1].Arguments).ChaineCourteA(Bloc1 + 141, 50), "anne@example.org");
+    EXPECT_EQ(LecteurOctets(liaison.Envoyees[1].Arguments).ChaineCourteA(BlocParent1 + 141, 50), "anne@example.org");
 }
 
 } // namespace

@@ -59,7 +59,7 @@ void AjouterCivilitesRegimesDemo()
     const std::pair<const char *, GenreRegimeEleve> regimes[] = {
         {"Externe", RegimeExterne}, {"Demi-pensionnaire", RegimeDemiPensionnaire}, {"Interne", RegimeInterne}};
     for (const auto &[libelle, genre] : regimes)
-        Ajouter<TableRegimeEleve>([&](EnregistrementRegimeEleve &r) {
+        Ajouter<TableRegimeEleve>([&, libelle = libelle, genre = genre](EnregistrementRegimeEleve &r) {
             Texte(r.Libelle, libelle);
             r.Genre = genre;
         });
@@ -84,7 +84,7 @@ void AjouterLieuxDemo()
         {"42", "Loire"}, {"43", "Haute-Loire"}, {"69", "Rh\xF4ne"}};
     std::vector<uint32_t> numerosDepartements;
     for (const auto &[code, nom] : departements)
-        numerosDepartements.push_back(Ajouter<TableDepartement>([&](EnregistrementDepartement &d) {
+        numerosDepartements.push_back(Ajouter<TableDepartement>([&, code = code, nom = nom](EnregistrementDepartement &d) {
             Texte(d.Code, code);
             Texte(d.Nom, nom);
         }));
@@ -112,14 +112,14 @@ void AjouterEnumerationsDemo()
         {1, "Sans profession"},
     };
     for (const auto &[genre, libelle] : enumerations)
-        Ajouter<TableEnumeration>([&](EnregistrementEnumeration &e) {
+        Ajouter<TableEnumeration>([&, genre = genre, libelle = libelle](EnregistrementEnumeration &e) {
             e.Genre = genre;
             Texte(e.Libelle, libelle);
         });
     const std::pair<const char *, const char *> situations[] = {
         {"MARI", "Mari\xE9(e)"}, {"CELI", "C\xE9libataire"}, {"DIVO", "Divorc\xE9(e)"}, {"VEUF", "Veuf, veuve"}};
     for (const auto &[code, libelle] : situations)
-        Ajouter<TableSituation>([&](EnregistrementSituation &s) {
+        Ajouter<TableSituation>([&, code = code, libelle = libelle](EnregistrementSituation &s) {
             Texte(s.Code, code);
             Texte(s.Libelle, libelle);
         });
@@ -160,7 +160,7 @@ void AjouterExamensDemo()
         {FiliereCollege, "Enseignement g\xE9n\xE9ral"}, {FiliereCollege, "Section europ\xE9\x65nne"},
         {FiliereCollege, "SEGPA"}};
     for (const auto &[genre, libelle] : filieres)
-        Ajouter<TableFiliere>([&](EnregistrementFiliere &f) {
+        Ajouter<TableFiliere>([&, genre = genre, libelle = libelle](EnregistrementFiliere &f) {
             f.Genre = genre;
             Texte(f.Libelle, libelle);
         });
@@ -232,7 +232,7 @@ void AjouterRelationsReferencesDemo()
         {"100100", "6EME"}, {"101100", "5EME"}, {"102100", "4EME"}, {"103100", "3EME"}};
     std::vector<uint32_t> numerosMEF;
     for (const auto &[code, libelle] : mef)
-        numerosMEF.push_back(Ajouter<TableMEF>([&](EnregistrementMEF &e) {
+        numerosMEF.push_back(Ajouter<TableMEF>([&, code = code, libelle = libelle](EnregistrementMEF &e) {
             Texte(e.Code1, code);
             Texte(e.Code2, std::string_view(code).substr(0, 5));
             Texte(e.Libelle, libelle);

@@ -402,7 +402,7 @@ void AjouterSuiviDemo(TDateTime date)
                                                                      {ObjetSocial, "Aide sociale"},
                                                                      {ObjetDivers, "Objet perdu"}};
     for (const auto &[genre, libelle] : objetsDemo)
-        objets.push_back(Ajouter<TableObjetDossier>([&](EnregistrementObjetDossier &o) {
+        objets.push_back(Ajouter<TableObjetDossier>([&, genre = genre, libelle = libelle](EnregistrementObjetDossier &o) {
             o.Genre = genre;
             Texte(o.Libelle, libelle);
             o.Obligatoire = genre == ObjetComportement ? 1 : 0;
@@ -429,7 +429,7 @@ void AjouterSuiviDemo(TDateTime date)
                                                                  {ElementCommunication, premiereCommunication}};
     for (const auto &[genre, element] : elements)
         if (element != 0)
-            Ajouter<TableElementDossier>([&](EnregistrementElementDossier &e) {
+            Ajouter<TableElementDossier>([&, genre = genre, element = element](EnregistrementElementDossier &e) {
                 e.Dossier = dossier;
                 e.GenreElement = genre;
                 e.Element = element;

@@ -142,6 +142,7 @@ struct TServeurSimule::Etat {
     std::map<uint32_t, std::pair<uint8_t, std::string>> reponsesRequetes;
     TraitementRequetesSimule traitementRequetes;
     bool repondreRequetes = true;
+    int delaiReponses = 0;
     std::optional<std::pair<uint8_t, uint8_t>> reponseLoginImposee;
     bool refuserExclusif = false;
     int32_t detenteurExclusif = 0;
@@ -795,12 +796,28 @@ struct TServeurSimule::Etat {
             Defaut(c.Numero, m.Code, "request header does not start with two zero bytes");
         if (!repondreRequetes)
             return;
+        if (delaiReponses <= 0) {
+            RepondreRequete(c, code, parametre, std::string_view(reinterpret_cast<const char *>(m.Donnees), m.Longueur), arguments);
+            return;
+        }
+        // Later, on the connection if it is still open.
+        const int32_t numero = c.Numero;
+        std::string donnees(reinterpret_cast<const char *>(m.Donnees), m.Longueur);
+        QTimer::singleShot(delaiReponses, &serveur, [this, numero, code, parametre, arguments, donnees] {
+            const auto it = connexions.find(numero);
+            if (it == connexions.end() || it->second->Fermee)
+                return;
+            RepondreRequete(*it->second, code, parametre, donnees, arguments);
+        });
+    }
+
+    void RepondreRequete(Connexion &c, uint32_t code, uint32_t parametre, std::string_view donnees, uint32_t arguments)
+    {
         std::string reponse;
         auto it = reponsesRequetes.find(code);
         std::optional<ReponseRequeteSimulee> traitee;
-        if (it == reponsesRequetes.end() && traitementRequetes && static_cast<uint64_t>(arguments) + 19 <= m.Longueur)
-            traitee = traitementRequetes(c.Numero, code, parametre,
-                                         std::string_view(reinterpret_cast<const char *>(m.Donnees) + 19, arguments));
+        if (it == reponsesRequetes.end() && traitementRequetes && static_cast<uint64_t>(arguments) + 19 <= donnees.size())
+            traitee = traitementRequetes(c.Numero, code, parametre, donnees.substr(19, arguments));
         if (it != reponsesRequetes.end()) {
             reponse += static_cast<char>(it->second.first);
             reponse += it->second.second;
@@ -1326,6 +1343,11 @@ void TServeurSimule::DefinirTraitementRequetes(TraitementRequetesSimule traiteme
 void TServeurSimule::RepondreAuxRequetes(bool repondre)
 {
     etat_->repondreRequetes = repondre;
+}
+
+void TServeurSimule::DefinirDelaiReponses(int millisecondes)
+{
+    etat_->delaiReponses = millisecondes > 0 ? millisecondes : 0;
 }
 
 void TServeurSimule::ImposerReponseLogin(std::optional<std::pair<uint8_t, uint8_t>> statutEtResultat)

@@ -250,6 +250,9 @@ public:
     void DefinirTraitementRequetes(TraitementRequetesSimule traitement);
     // Stop (or resume) answering synchronous requests.
     void RepondreAuxRequetes(bool repondre);
+    // Answer each synchronous request that many milliseconds after it came
+    // (0, the default: at once), its orders sent just before the reply.
+    void DefinirDelaiReponses(int millisecondes);
     // The next login requests get this granted status and result whatever
     // the account (until called again with nothing).
     void ImposerReponseLogin(std::optional<std::pair<uint8_t, uint8_t>> statutEtResultat);

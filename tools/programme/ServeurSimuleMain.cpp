@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint64_t DelaiReponsesMaxMs = 60000;
+
 const char *const Aide = R"(Usage: main-server-sim [options]
 
 A simulated main server: answers discovery on UDP, accepts the data link on
@@ -48,6 +50,8 @@ Options:
                           characters; default "Serveur principal simule")
   --host-name TEXT        host name of the host record (default: this machine's)
   --server-version A.B.C.D  version announced (default 7.0.2.0)
+  --reply-delay MS        answer each synchronous request MS milliseconds
+                          after it came (default 0; at most 60000)
   --with-parent           end when the process that started this one ends
                           (tests use it, so that nothing outlives a test
                           that dies)
@@ -170,6 +174,7 @@ int main(int argc, char **argv)
     std::string fichierControle;
     options.Journal = false;
     options.NomServeur = "Serveur principal simule";
+    int delaiReponses = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -216,6 +221,10 @@ int main(int argc, char **argv)
             options.NomServeur = QString::fromLocal8Bit(valeur).toLatin1().toStdString();
         } else if (option == "--host-name") {
             options.NomHote = QString::fromLocal8Bit(valeur).toLatin1().toStdString();
+        } else if (option == "--reply-delay") {
+            if (!LireNombre(valeur, DelaiReponsesMaxMs, n))
+                return Erreur("--reply-delay takes a number of milliseconds (0 to 60000)");
+            delaiReponses = static_cast<int>(n);
         } else if (option == "--server-version") {
             if (!LireVersion(valeur, options.Version))
                 return Erreur("--server-version takes one to four numbers joined by dots");
@@ -226,6 +235,7 @@ int main(int argc, char **argv)
 
     QCoreApplication application(argc, argv);
     TServeurSimule serveur;
+    serveur.DefinirDelaiReponses(delaiReponses);
     QObject::connect(&serveur, &TServeurSimule::defautSignale, [](const DefautProtocole &d) {
         std::fprintf(stderr, "fault: %s %d: %s%s\n", d.Connexion ? "connection" : "udp", d.Connexion,
                      d.Code ? (NomCode(d.Code) + ": ").c_str() : "", d.Description.c_str());

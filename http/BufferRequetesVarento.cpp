@@ -1,0 +1,393 @@
+#include "http/BufferRequetesVarento.h"
+
+#include "foundation/Horloge.h"
+#include "link/CryptageClientServeur.h"
+
+namespace {
+
+constexpr double MillisecondesParJour = 86400000.0;
+
+} // namespace
+
+void TypeEnregistrementRequeteHttp::EffacerTextes()
+{
+    for (std::string *t : {&T1, &T2, &T3, &T4, &T5, &T6, &T7, &T8, &T9, &T10, &T11, &T12, &T13, &T14, &T15, &T16})
+        EffacerTexte(*t);
+    for (std::string &t : Textes)
+        EffacerTexte(t);
+}
+
+TBufferRequetesVarento::TBufferRequetesVarento()
+    : requetes_(NombreEmplacementsFileRequetes + 1), durees_(NombreEmplacementsFileRequetes + 1, 0)
+{
+}
+
+uint32_t TBufferRequetesVarento::Nombre() const
+{
+    return queue_ >= tete_ ? queue_ - tete_ : queue_ + NombreEmplacementsFileRequetes - tete_;
+}
+
+uint32_t TBufferRequetesVarento::NombreRequetesDepuis(uint32_t indice) const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return (queue_ + NombreEmplacementsFileRequetes - indice) % NombreEmplacementsFileRequetes;
+}
+
+bool TBufferRequetesVarento::EstVide() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return tete_ == queue_;
+}
+
+bool TBufferRequetesVarento::EstPlein() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return IndiceSuivant(queue_) == tete_;
+}
+
+bool TBufferRequetesVarento::EstSature() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return Nombre() > SeuilSaturationFileRequetes;
+}
+
+bool TBufferRequetesVarento::EnFermeture() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return fermeture_;
+}
+
+void TBufferRequetesVarento::Fermer()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    fermeture_ = true;
+}
+
+bool TBufferRequetesVarento::ContientRequetes() const { return !EstVide(); }
+
+uint32_t TBufferRequetesVarento::NombreRequetes() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return Nombre();
+}
+
+uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir)
+{
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (IndiceSuivant(queue_) == tete_)
+            return FilePleine;
+        if (Nombre() > SeuilSaturationFileRequetes)
+            return FileSaturee;
+        if (fermeture_)
+            return FileEnFermeture;
+        uint32_t place = queue_;
+        if (enTete) {
+            // The waiting entries move back one slot; the one being applied stays.
+            for (uint32_t precedente = IndicePrecedent(place);
+                 place != tete_ && requetes_[precedente].Etat != RequetePrise;
+                 place = precedente, precedente = IndicePrecedent(place))
+                requetes_[place] = std::move(requetes_[precedente]);
+        }
+        TypeEnregistrementRequeteHttp &r = requetes_[place];
+        r.EffacerTextes();
+        r = TypeEnregistrementRequeteHttp();
+        r.Etat = RequeteEnAttente;
+        r.Genre = genre;
+        r.SousGenre = sousGenre;
+        remplir(r);
+        queue_ = IndiceSuivant(queue_);
+    }
+    if (SurNouvelleRequete)
+        SurNouvelleRequete();
+    return RequeteAjoutee;
+}
+
+uint8_t TBufferRequetesVarento::AjouterConnexionProfesseur(uint8_t genre, uint32_t professeur, uint32_t session,
+                                                           TDateTime date)
+{
+    return Ajouter(genre, RequeteConnexionProfesseur, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N1 = professeur;
+        r.N2 = session;
+        r.D = date;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterConnexionParent(uint8_t genre, std::string_view login, std::string_view texte2,
+                                                       uint8_t typePage)
+{
+    return Ajouter(genre, RequeteVisiteParent, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.T14 = login;
+        r.T10 = texte2;
+        r.TypePage = typePage;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std::string_view t3, std::string_view t4,
+                                                   std::string_view t5, std::string_view t6, std::string_view t7,
+                                                   std::string_view t8)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = 0;
+        r.N4 = n4;
+        r.N6 = n6;
+        r.T3 = t3;
+        r.T4 = t4;
+        r.T5 = t5;
+        r.T6 = t6;
+        r.T7 = t7;
+        r.T8 = t8;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
+                                                                std::string_view t1)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationReleve, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N7 = n7;
+        r.N5 = n5;
+        r.N6 = n6;
+        r.T1 = t1;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6,
+                                                                  std::string_view t9)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationBulletin, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.N4 = n4;
+        r.N6 = n6;
+        r.T9 = t9;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6,
+                                                                    std::string_view t9)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationPiedDePage, false,
+                   [&](TypeEnregistrementRequeteHttp &r) {
+                       r.N3 = n3;
+                       r.N5 = n5;
+                       r.N6 = n6;
+                       r.T9 = t9;
+                   });
+}
+
+uint8_t TBufferRequetesVarento::AjouterMotDePasseProfesseur(uint32_t n3, std::string_view t11)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteMotDePasseProfesseur, true, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.T11 = t11;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, true, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.T12 = t12;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterMotDePasseParent(uint32_t n3, std::string_view t14, std::string_view t10,
+                                                        std::string_view t11)
+{
+    return Ajouter(GenreRequeteParent, RequeteMotDePasseParent, true, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.T14 = t14;
+        r.T10 = t10;
+        r.T11 = t11;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, std::string_view t10,
+                                                         std::string_view t15, std::string_view t16, uint8_t f1,
+                                                         uint8_t f2)
+{
+    return Ajouter(GenreRequeteParent, RequeteCoordonneesParent, true, [&](TypeEnregistrementRequeteHttp &r) {
+        r.T14 = t14;
+        r.T10 = t10;
+        r.T15 = t15;
+        r.T16 = t16;
+        r.F1 = f1;
+        r.F2 = f2;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13)
+{
+    return Ajouter(GenreRequeteParent, RequeteReponseQuestionnaire, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.N8 = n8;
+        r.T13 = t13;
+    });
+}
+
+uint8_t TBufferRequetesVarento::AjouterSaisieOrientations(uint32_t n3, std::string_view t2, const BlocNombres4 &b1,
+                                                          const BlocNombres4 &b2, const BlocNombres4 &b3,
+                                                          const TypeTableau4Strings &textes)
+{
+    return Ajouter(GenreRequeteParent, RequeteSaisieOrientations, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = n3;
+        r.T2 = t2;
+        r.B1 = b1;
+        r.B2 = b2;
+        r.B3 = b3;
+        r.Textes = textes;
+    });
+}
+
+// ---------------------------------------------------------------- lookups
+
+bool TBufferRequetesVarento::Chercher(uint8_t genre, uint8_t sousGenre,
+                                      const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,
+                                      uint32_t &position, uint32_t &second, bool &enCours) const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    position = 1;
+    second = 1;
+    enCours = false;
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i)) {
+        const TypeEnregistrementRequeteHttp &r = requetes_[i];
+        if (r.Genre == genre && r.SousGenre == sousGenre && cle(r)) {
+            enCours = r.Etat == RequetePrise;
+            return true;
+        }
+        ++position;
+    }
+    return false;
+}
+
+bool TBufferRequetesVarento::EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second,
+                                                           bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteAppreciationBulletin,
+                    [n4](const TypeEnregistrementRequeteHttp &r) { return r.N4 == n4; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second,
+                                                     bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteMotDePasseProfesseur,
+                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second,
+                                                      bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteIdentifiantProfesseur,
+                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatMotDePasseParent(uint32_t n3, uint32_t &position, uint32_t &second,
+                                                 bool &enCours) const
+{
+    return Chercher(GenreRequeteParent, RequeteMotDePasseParent,
+                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatReponseQuestionnaire(uint32_t n3, uint32_t &position, uint32_t &second,
+                                                     bool &enCours) const
+{
+    return Chercher(GenreRequeteParent, RequeteReponseQuestionnaire,
+                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatSaisieOrientations(uint32_t n3, uint32_t &position, uint32_t &second,
+                                                   bool &enCours) const
+{
+    return Chercher(GenreRequeteParent, RequeteSaisieOrientations,
+                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatCoordonneesParent(std::string_view t14, std::string_view t10, uint32_t &position,
+                                                  uint32_t &second, bool &enCours) const
+{
+    return Chercher(GenreRequeteParent, RequeteCoordonneesParent,
+                    [t14, t10](const TypeEnregistrementRequeteHttp &r) { return r.T14 == t14 && r.T10 == t10; },
+                    position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatSaisieNotes(uint32_t n4, uint32_t &jusquALaFin, bool &enTete, double &attente) const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    jusquALaFin = 0;
+    enTete = false;
+    attente = 0;
+    bool trouvee = false;
+    uint32_t derniere = 0;
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i)) {
+        const TypeEnregistrementRequeteHttp &r = requetes_[i];
+        if (r.Genre != GenreRequeteProfesseur || r.SousGenre != RequeteSaisieNotes || r.N4 != n4)
+            continue;
+        trouvee = true;
+        derniere = i;
+        if (i == tete_)
+            enTete = true;
+    }
+    if (!trouvee)
+        return false;
+    jusquALaFin = (queue_ + NombreEmplacementsFileRequetes - derniere) % NombreEmplacementsFileRequetes;
+    int64_t total = 0;
+    if (enTete) {
+        total = durees_[IndicePrecedent(tete_)];
+    } else {
+        uint32_t i = IndicePrecedent(tete_);
+        for (uint32_t n = 1; n < Nombre() && durees_[i] > 0; ++n, i = IndicePrecedent(i))
+            total += durees_[i];
+    }
+    attente = static_cast<double>(total) / MillisecondesParJour;
+    return true;
+}
+
+// ---------------------------------------------------------------- writer side
+
+bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &requete)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    requete.EffacerTextes();
+    requete = TypeEnregistrementRequeteHttp();
+    if (tete_ == queue_)
+        return false;
+    durees_[tete_] = HorlogeCourante().Millisecondes();
+    requetes_[tete_].Etat = RequetePrise;
+    requete = requetes_[tete_];
+    return true;
+}
+
+void TBufferRequetesVarento::TerminerRequete()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (tete_ == queue_)
+        return;
+    durees_[tete_] = HorlogeCourante().Millisecondes() - durees_[tete_];
+    requetes_[tete_].EffacerTextes();
+    requetes_[tete_].TypePage = TypePageInconnue;
+    tete_ = IndiceSuivant(tete_);
+}
+
+std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    std::vector<TypeEnregistrementRequeteHttp> copies;
+    copies.reserve(Nombre());
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+        copies.push_back(requetes_[i]);
+    return copies;
+}
+
+std::string TexteEtatFileRequetes(uint8_t code)
+{
+    switch (code) {
+    case RequeteAjoutee:
+        return "Validation en cours !";
+    case FileSaturee:
+    case FilePleine:
+        return "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+    case FileEnFermeture:
+        return "Le serveur est en cours de fermeture ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+    default:
+        return "Erreur interne !";
+    }
+}

@@ -1,0 +1,191 @@
+// The request ring: the entries typed on the web (grades, appreciations,
+// orientation wishes, passwords, contact details, questionnaire answers)
+// and the usage records (a teacher's connection, a parent's visit), queued
+// by the pages and applied later, oldest first, by the writer thread
+// (http/KelThreadEcritureSurServeur.h).
+//
+// One ring of 1000 slots, 1-based indices that wrap; head = tail is empty
+// and the ring is full with 999 entries. An enqueue answers, in this order
+// of tests: 2 the ring is full, 1 more than 500 entries wait, 3 the ring is
+// closing (once Fermer was called: the program is stopping), else 0 and the
+// entry is queued. Passwords and contact details go ahead of the queue:
+// right after the entry being applied, before every waiting one.
+//
+// The lookups tell a page whether one of its entries still waits, at which
+// place (1 + the entries ahead of it) and whether it is being applied. The
+// duration of each applied entry is kept in its slot to estimate waits;
+// durations come from the monotonic clock of foundation/Horloge.h, so an
+// entry applied across midnight (or a change of the clock) counts its real
+// duration.
+//
+// Every operation takes the ring's lock: safe from any thread. Enqueue and
+// lookups run on the main thread, inside a page composition; the writer
+// reads the count from its own thread.
+#pragma once
+
+#include "foundation/Calendrier.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr uint32_t NombreEmplacementsFileRequetes = 1000;
+constexpr uint32_t CapaciteFileRequetes = NombreEmplacementsFileRequetes - 1;
+// Above this many waiting entries the ring refuses new ones.
+constexpr uint32_t SeuilSaturationFileRequetes = 500;
+
+// Results of an enqueue.
+enum ResultatFileRequetes : uint8_t {
+    RequeteAjoutee = 0,
+    FileSaturee = 1,
+    FilePleine = 2,
+    FileEnFermeture = 3,
+};
+
+// Kinds and subkinds of entries.
+enum GenreRequete : uint8_t { GenreRequeteProfesseur = 0, GenreRequeteParent = 1 };
+enum SousGenreRequeteProfesseur : uint8_t {
+    RequeteConnexionProfesseur = 0,
+    RequeteSaisieNotes = 2,
+    RequeteAppreciationReleve = 3,
+    RequeteAppreciationBulletin = 4,
+    RequeteAppreciationPiedDePage = 5,
+    RequeteMotDePasseProfesseur = 6,
+    RequeteIdentifiantProfesseur = 7,
+};
+enum SousGenreRequeteParent : uint8_t {
+    RequeteVisiteParent = 1,
+    RequeteMotDePasseParent = 6,
+    RequeteReponseQuestionnaire = 8,
+    RequeteSaisieOrientations = 9,
+    RequeteCoordonneesParent = 10,
+};
+
+// State of an entry.
+enum EtatRequete : uint8_t { RequeteEnAttente = 0, RequetePrise = 1 };
+
+// The page kind of an entry whose slot has been freed: the unknown page.
+constexpr uint8_t TypePageInconnue = 26;
+
+using BlocNombres4 = std::array<uint32_t, 4>;
+using TypeTableau4Strings = std::array<std::string, 4>;
+
+// One entry. Which fields each kind carries is told by the enqueue
+// operations below.
+struct TypeEnregistrementRequeteHttp {
+    uint8_t Etat = RequeteEnAttente;
+    uint8_t Genre = 0;
+    uint8_t SousGenre = 0;
+    uint32_t N1 = 0, N2 = 0, N3 = 0, N4 = 0, N5 = 0, N6 = 0, N7 = 0, N8 = 0;
+    BlocNombres4 B1{}, B2{}, B3{};
+    uint8_t F1 = 0, F2 = 0;
+    std::string T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15, T16;
+    uint8_t TypePage = 0;
+    TypeTableau4Strings Textes;
+    TDateTime D = 0;
+
+    // Every text wiped (passwords among them) and emptied.
+    void EffacerTextes();
+};
+
+class TBufferRequetesVarento {
+public:
+    TBufferRequetesVarento();
+    TBufferRequetesVarento(const TBufferRequetesVarento &) = delete;
+    TBufferRequetesVarento &operator=(const TBufferRequetesVarento &) = delete;
+
+    // Told after each entry queued, outside the lock (the writer's wake-up).
+    std::function<void()> SurNouvelleRequete;
+
+    // ------------------------------------------------------------ enqueue
+    // A teacher's connection: N1 teacher record, N2 session, D date and time.
+    uint8_t AjouterConnexionProfesseur(uint8_t genre, uint32_t professeur, uint32_t session, TDateTime date);
+    // A parent's visit: T14 login, T10 second session text, the page kind.
+    uint8_t AjouterConnexionParent(uint8_t genre, std::string_view login, std::string_view texte2, uint8_t typePage);
+    // Grades: N4, N6, T3..T8 (N3 is 0).
+    uint8_t AjouterSaisieNotes(uint32_t n4, uint32_t n6, std::string_view t3, std::string_view t4, std::string_view t5,
+                               std::string_view t6, std::string_view t7, std::string_view t8);
+    uint8_t AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6, std::string_view t1);
+    uint8_t AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6, std::string_view t9);
+    uint8_t AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6, std::string_view t9);
+    // Ahead of the queue: N3 teacher record, T11 new password / T12 new login.
+    uint8_t AjouterMotDePasseProfesseur(uint32_t n3, std::string_view t11);
+    uint8_t AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12);
+    // Ahead of the queue: N3, T14 login, T10 second text, T11 new password.
+    uint8_t AjouterMotDePasseParent(uint32_t n3, std::string_view t14, std::string_view t10, std::string_view t11);
+    // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2.
+    uint8_t AjouterCoordonneesParent(std::string_view t14, std::string_view t10, std::string_view t15,
+                                     std::string_view t16, uint8_t f1, uint8_t f2);
+    // N3 pupil record, N8 news item, T13 answer text.
+    uint8_t AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13);
+    // N3 pupil identifier, T2 step text, B1, B2, B3 and the four texts.
+    uint8_t AjouterSaisieOrientations(uint32_t n3, std::string_view t2, const BlocNombres4 &b1, const BlocNombres4 &b2,
+                                      const BlocNombres4 &b3, const TypeTableau4Strings &textes);
+
+    // ------------------------------------------------------------ lookups
+    // True when a matching entry is in the ring: its place (1 + the entries
+    // ahead), a second number that is always 1, and whether it is being applied.
+    bool EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatMotDePasseParent(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatReponseQuestionnaire(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatSaisieOrientations(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    bool EtatCoordonneesParent(std::string_view t14, std::string_view t10, uint32_t &position, uint32_t &second,
+                               bool &enCours) const;
+    // The grade entries of N4: the entries from the last one to the end of
+    // the ring, whether one is at head, and the estimated wait in days (the
+    // last applied entry's duration when one is at head, else the durations
+    // of the most recently applied entries, at most count - 1 of them,
+    // stopping at the first empty one; 0 when none matches).
+    bool EtatSaisieNotes(uint32_t n4, uint32_t &jusquALaFin, bool &enTete, double &attente) const;
+
+    // ------------------------------------------------------------ writer side
+    bool ContientRequetes() const;
+    uint32_t NombreRequetes() const;
+    // The head entry, marked taken; False (an empty record) when the ring is empty.
+    bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
+    // Frees the head slot (its texts wiped) and keeps its duration.
+    void TerminerRequete();
+    // Copies of the waiting entries, oldest first (the one being applied included).
+    std::vector<TypeEnregistrementRequeteHttp> Requetes() const;
+
+    // ------------------------------------------------------------ state
+    bool EstVide() const;
+    bool EstPlein() const;
+    bool EstSature() const;
+    bool EnFermeture() const;
+    // From now on every enqueue that would be accepted answers 3.
+    void Fermer();
+
+    static uint32_t IndiceSuivant(uint32_t indice) { return indice % NombreEmplacementsFileRequetes + 1; }
+    static uint32_t IndicePrecedent(uint32_t indice)
+    {
+        return (indice + NombreEmplacementsFileRequetes - 2) % NombreEmplacementsFileRequetes + 1;
+    }
+    // The entries from this index to the end of the ring.
+    uint32_t NombreRequetesDepuis(uint32_t indice) const;
+
+private:
+    using Remplissage = std::function<void(TypeEnregistrementRequeteHttp &)>;
+    uint8_t Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir);
+    bool Chercher(uint8_t genre, uint8_t sousGenre, const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,
+                  uint32_t &position, uint32_t &second, bool &enCours) const;
+    uint32_t Nombre() const;
+
+    mutable std::mutex verrou_;
+    bool fermeture_ = false;
+    uint32_t tete_ = 1;
+    uint32_t queue_ = 1;
+    // Index 0 unused: slots 1..1000.
+    std::vector<TypeEnregistrementRequeteHttp> requetes_;
+    // Milliseconds: the start of the entry being applied, else the last duration.
+    std::vector<int64_t> durees_;
+};
+
+// The text a page shows for an enqueue result.
+std::string TexteEtatFileRequetes(uint8_t code);

@@ -1,0 +1,297 @@
+// The request ring: results near capacity, entries ahead of the queue,
+// lookups across the wrap of the indices, and wait estimates.
+#include "http/BufferRequetesVarento.h"
+
+#include "foundation/Horloge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fills the ring with n grade entries numbered 1..n.
+void Remplir(TBufferRequetesVarento &file, uint32_t n)
+{
+    for (uint32_t i = 1; i <= n; ++i)
+        ASSERT_EQ(file.AjouterSaisieNotes(i, 0, "", "", "", "", "", ""), RequeteAjoutee) << i;
+}
+
+// Takes and finishes n entries.
+void Appliquer(TBufferRequetesVarento &file, uint32_t n)
+{
+    TypeEnregistrementRequeteHttp r;
+    for (uint32_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(file.PrendreRequete(r));
+        file.TerminerRequete();
+    }
+}
+
+TEST(FileRequetes, ResultsNearCapacity)
+{
+    struct Cas {
+        uint32_t enAttente;
+        bool fermee;
+        bool devant; // ahead of the queue
+        uint8_t attendu;
+    };
+    const Cas cas[] = {
+        {0, false, false, RequeteAjoutee},
+        {500, false, false, RequeteAjoutee},
+        {501, false, false, FileSaturee},
+        {501, false, true, FileSaturee},
+        {500, true, false, FileEnFermeture},
+        {501, true, false, FileSaturee},
+        {0, true, true, FileEnFermeture},
+    };
+    for (const Cas &c : cas) {
+        TBufferRequetesVarento file;
+        Remplir(file, c.enAttente);
+        if (c.fermee)
+            file.Fermer();
+        const uint8_t r = c.devant ? file.AjouterMotDePasseProfesseur(7, "secret")
+                                   : file.AjouterReponseQuestionnaire(7, 3, "oui");
+        EXPECT_EQ(r, c.attendu) << c.enAttente << " waiting, closing " << c.fermee << ", ahead " << c.devant;
+        EXPECT_EQ(file.NombreRequetes(), c.enAttente + (r == RequeteAjoutee ? 1 : 0));
+    }
+}
+
+TEST(FileRequetes, StateTexts)
+{
+    EXPECT_EQ(TexteEtatFileRequetes(0), "Validation en cours !");
+    EXPECT_EQ(TexteEtatFileRequetes(1), TexteEtatFileRequetes(2));
+    EXPECT_EQ(TexteEtatFileRequetes(1), "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard");
+    EXPECT_EQ(TexteEtatFileRequetes(3),
+              "Le serveur est en cours de fermeture ! Veuillez r\xE9it\xE9rer votre demande plus tard");
+    EXPECT_EQ(TexteEtatFileRequetes(4), "Erreur interne !");
+}
+
+TEST(FileRequetes, AheadOfTheQueue)
+{
+    // Nothing being applied: first place; being applied: second place.
+    for (bool enCours : {false, true}) {
+        TBufferRequetesVarento file;
+        Remplir(file, 3);
+        TypeEnregistrementRequeteHttp r;
+        if (enCours)
+            ASSERT_TRUE(file.PrendreRequete(r));
+        ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "x", "a@b.fr", "0600", 1, 0), RequeteAjoutee);
+        ASSERT_EQ(file.AjouterMotDePasseProfesseur(12, "neuf"), RequeteAjoutee);
+        uint32_t position = 0, second = 0;
+        bool traitement = true;
+        ASSERT_TRUE(file.EtatMotDePasseProfesseur(12, position, second, traitement));
+        EXPECT_EQ(position, enCours ? 2u : 1u);
+        EXPECT_EQ(second, 1u);
+        EXPECT_FALSE(traitement);
+        ASSERT_TRUE(file.EtatCoordonneesParent("DUPONT", "x", position, second, traitement));
+        EXPECT_EQ(position, enCours ? 3u : 2u) << "a later entry ahead of the queue goes before an earlier one too";
+        EXPECT_FALSE(file.EtatCoordonneesParent("DUPONT", "y", position, second, traitement));
+        // The order of the others is kept.
+        std::vector<uint32_t> ordre;
+        for (const TypeEnregistrementRequeteHttp &e : file.Requetes())
+            ordre.push_back(e.SousGenre == RequeteSaisieNotes ? e.N4 : 100 + e.SousGenre);
+        if (enCours)
+            EXPECT_EQ(ordre, (std::vector<uint32_t>{1, 106, 110, 2, 3}));
+        else
+            EXPECT_EQ(ordre, (std::vector<uint32_t>{106, 110, 1, 2, 3}));
+        if (!enCours)
+            ASSERT_TRUE(file.PrendreRequete(r));
+        if (enCours) {
+            file.TerminerRequete();
+            ASSERT_TRUE(file.PrendreRequete(r));
+        }
+        EXPECT_EQ(r.SousGenre, RequeteMotDePasseProfesseur);
+        EXPECT_EQ(r.T11, "neuf");
+    }
+}
+
+TEST(FileRequetes, LookupsAcrossTheWrap)
+{
+    TBufferRequetesVarento file;
+    // Move head and tail to 998: the next entries use 998, 999, 1000, 1, 2.
+    Remplir(file, 499);
+    Appliquer(file, 499);
+    Remplir(file, 498);
+    Appliquer(file, 498);
+    ASSERT_EQ(file.NombreRequetes(), 0u);
+    ASSERT_EQ(file.AjouterSaisieNotes(40, 0, "", "", "", "", "", ""), RequeteAjoutee);    // 998
+    ASSERT_EQ(file.AjouterReponseQuestionnaire(5, 1, "r"), RequeteAjoutee);             // 999
+    ASSERT_EQ(file.AjouterSaisieNotes(41, 0, "", "", "", "", "", ""), RequeteAjoutee);    // 1000
+    ASSERT_EQ(file.AjouterSaisieOrientations(8, "CO_DemandeFamilleT2", {}, {}, {}, {}), RequeteAjoutee); // 1
+    ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 77, 0, "bien"), RequeteAjoutee);  // 2
+    EXPECT_EQ(file.NombreRequetes(), 5u);
+    EXPECT_EQ(file.NombreRequetesDepuis(1000), 3u);
+
+    uint32_t position = 0, second = 0;
+    bool enCours = false;
+    struct Cas {
+        bool (TBufferRequetesVarento::*etat)(uint32_t, uint32_t &, uint32_t &, bool &) const;
+        uint32_t numero;
+        bool trouve;
+        uint32_t position;
+    };
+    const Cas cas[] = {
+        {&TBufferRequetesVarento::EtatReponseQuestionnaire, 5, true, 2},
+        {&TBufferRequetesVarento::EtatReponseQuestionnaire, 6, false, 0},
+        {&TBufferRequetesVarento::EtatSaisieOrientations, 8, true, 4},
+        {&TBufferRequetesVarento::EtatSaisieAppreciationBulletin, 77, true, 5},
+        {&TBufferRequetesVarento::EtatSaisieAppreciationBulletin, 3, false, 0},
+        {&TBufferRequetesVarento::EtatMotDePasseParent, 5, false, 0},
+    };
+    for (const Cas &c : cas) {
+        EXPECT_EQ((file.*c.etat)(c.numero, position, second, enCours), c.trouve) << c.numero;
+        if (c.trouve)
+            EXPECT_EQ(position, c.position) << c.numero;
+    }
+
+    // The grade entry at index 1000 has 3 entries to the end (itself, 1 and 2).
+    uint32_t fin = 0;
+    bool enTete = true;
+    double attente = -1;
+    ASSERT_TRUE(file.EtatSaisieNotes(41, fin, enTete, attente));
+    EXPECT_EQ(fin, 3u);
+    EXPECT_FALSE(enTete);
+    EXPECT_FALSE(file.EtatSaisieNotes(42, fin, enTete, attente));
+    EXPECT_EQ(attente, 0);
+
+    // Being applied: found at place 1, flagged.
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.N4, 40u);
+    ASSERT_TRUE(file.EtatSaisieNotes(40, fin, enTete, attente));
+    EXPECT_TRUE(enTete);
+    EXPECT_EQ(fin, 5u);
+    file.TerminerRequete();
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_TRUE(file.EtatReponseQuestionnaire(5, position, second, enCours));
+    EXPECT_EQ(position, 1u);
+    EXPECT_TRUE(enCours);
+    file.TerminerRequete();
+    EXPECT_EQ(file.NombreRequetes(), 3u);
+}
+
+TEST(FileRequetes, FinishedSlotsAreWiped)
+{
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterMotDePasseParent(4, "DUPONT", "t", "motdepasse"), RequeteAjoutee);
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.Etat, RequetePrise);
+    EXPECT_EQ(r.T11, "motdepasse");
+    file.TerminerRequete();
+    EXPECT_TRUE(file.Requetes().empty());
+    EXPECT_FALSE(file.PrendreRequete(r));
+    EXPECT_TRUE(r.T11.empty()) << "an empty ring gives an empty record";
+    file.TerminerRequete(); // nothing to finish
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+}
+
+TEST(FileRequetes, WaitEstimates)
+{
+    HorlogeManuelle horloge(0, 1000);
+    GardeHorloge garde(&horloge);
+    TBufferRequetesVarento file;
+    // Three entries applied in 2 s, 3 s and 4 s.
+    for (int64_t duree : {2000, 3000, 4000}) {
+        ASSERT_EQ(file.AjouterSaisieNotes(1, 0, "", "", "", "", "", ""), RequeteAjoutee);
+        TypeEnregistrementRequeteHttp r;
+        ASSERT_TRUE(file.PrendreRequete(r));
+        horloge.Avancer(duree);
+        file.TerminerRequete();
+    }
+    const double seconde = 1.0 / 86400;
+    uint32_t fin = 0;
+    bool enTete = false;
+    double attente = 0;
+
+    // At head: the last duration.
+    ASSERT_EQ(file.AjouterSaisieNotes(9, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    ASSERT_TRUE(file.EtatSaisieNotes(9, fin, enTete, attente));
+    EXPECT_TRUE(enTete);
+    EXPECT_NEAR(attente, 4 * seconde, 1e-12);
+
+    // Third of three: count - 1 = 2 durations, the most recent first.
+    ASSERT_EQ(file.AjouterSaisieOrientations(1, "", {}, {}, {}, {}), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieNotes(10, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    ASSERT_TRUE(file.EtatSaisieNotes(10, fin, enTete, attente));
+    EXPECT_FALSE(enTete);
+    EXPECT_EQ(fin, 1u);
+    EXPECT_NEAR(attente, 7 * seconde, 1e-12);
+
+    // Five waiting: at most 4 durations, but the slots before the first
+    // entry ever applied are empty: the sum stops there.
+    ASSERT_EQ(file.AjouterSaisieNotes(11, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieNotes(12, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    ASSERT_TRUE(file.EtatSaisieNotes(12, fin, enTete, attente));
+    EXPECT_NEAR(attente, 9 * seconde, 1e-12);
+}
+
+TEST(FileRequetes, AnEntryAppliedAcrossMidnightCountsItsRealDuration)
+{
+    // 23:59:59 on some day; the entry takes 3 s.
+    const TDateTime veilleMinuit = 45000.0 + (86399.0 / 86400.0);
+    HorlogeManuelle horloge(veilleMinuit, 5000);
+    GardeHorloge garde(&horloge);
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterSaisieNotes(1, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file.PrendreRequete(r));
+    horloge.Avancer(3000);
+    file.TerminerRequete();
+    ASSERT_EQ(file.AjouterSaisieNotes(1, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieNotes(2, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    uint32_t fin = 0;
+    bool enTete = false;
+    double attente = 0;
+    ASSERT_TRUE(file.EtatSaisieNotes(2, fin, enTete, attente));
+    EXPECT_NEAR(attente, 3.0 / 86400, 1e-12) << "never negative, and the estimate does not stop at it";
+    ASSERT_TRUE(file.EtatSaisieNotes(1, fin, enTete, attente));
+    EXPECT_TRUE(enTete);
+    EXPECT_GT(attente, 0);
+}
+
+TEST(FileRequetes, EveryEntryKeepsItsFields)
+{
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterConnexionProfesseur(GenreRequeteProfesseur, 3, 44, 45000.5), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "DUPONT", "t2", 4), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieNotes(4, 6, "3", "4", "5", "6", "7", "8"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieAppreciationReleve(7, 5, 6, "un"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieAppreciationPiedDePage(3, 5, 6, "neuf"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterIdentifiantProfesseur(3, "LOGIN"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieOrientations(8, "CO_DemandeFamilleT2", {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12},
+                                             {"a", "b", "c", "d"}),
+              RequeteAjoutee);
+    std::vector<TypeEnregistrementRequeteHttp> r = file.Requetes();
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r[0].SousGenre, RequeteIdentifiantProfesseur) << "ahead of the queue";
+    EXPECT_EQ(r[0].T12, "LOGIN");
+    EXPECT_EQ(r[1].N1, 3u);
+    EXPECT_EQ(r[1].N2, 44u);
+    EXPECT_EQ(r[1].D, 45000.5);
+    EXPECT_EQ(r[2].Genre, GenreRequeteParent);
+    EXPECT_EQ(r[2].SousGenre, RequeteVisiteParent);
+    EXPECT_EQ(r[2].T14, "DUPONT");
+    EXPECT_EQ(r[2].TypePage, 4);
+    EXPECT_EQ(r[3].T3 + r[3].T4 + r[3].T5 + r[3].T6 + r[3].T7 + r[3].T8, "345678");
+    EXPECT_EQ(r[3].N3, 0u);
+    EXPECT_EQ(r[4].N7 * 100 + r[4].N5 * 10 + r[4].N6, 756u);
+    EXPECT_EQ(r[5].T9, "neuf");
+    EXPECT_EQ(r[6].B3[3], 12u);
+    EXPECT_EQ(r[6].Textes[3], "d");
+    EXPECT_EQ(r[6].T2, "CO_DemandeFamilleT2");
+}
+
+TEST(FileRequetes, NewEntriesAreToldOutsideTheLock)
+{
+    TBufferRequetesVarento file;
+    int annonces = 0;
+    file.SurNouvelleRequete = [&] {
+        ++annonces;
+        EXPECT_EQ(file.NombreRequetes(), static_cast<uint32_t>(annonces)); // would deadlock under the lock
+    };
+    Remplir(file, 2);
+    file.Fermer();
+    EXPECT_EQ(file.AjouterSaisieNotes(1, 0, "", "", "", "", "", ""), FileEnFermeture);
+    EXPECT_EQ(annonces, 2);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The page requests of the two web spaces: the validations that run before
+// any page is composed, the composition, and the dispatch of a page kind to
+// its composer. Every answer is a page with "200 OK", refusals included;
+// each request leaves one text in its connection for the event journal.
+//
+// Validations, in order (each refusal stops and gives its page):
+//   - a refused address (quarantine, declared proxy) is refused first;
+//   - the site: the main server in exclusive mode (maintenance texts), the
+//     site blocked by the health check, the service or the space not
+//     published. The header pages (entete*.htm) are refused the same way;
+//   - frame, menu and detail pages: the field "page" names a page of the
+//     space (the other space's names are unknown here) and an action
+//     number; the field "entete" carries the session. Every request but a
+//     home request must come from the session's own address and space,
+//     detail pages included; the session is then checked (identified,
+//     not expired, the page key moved on);
+//   - header pages: "seconnecter" asks a login ("1"), a logout ("0"), the
+//     end of the session ("3" identified, "2" not yet); a session is only
+//     ever ended by a request from its own address and space.
+//
+// The composition (GardeComposition): the writer is paused and every table
+// position saved for the life of the guard; compositions nest (a request
+// to the main server pumps events, so another page may be composed inside
+// the first), and the last one to end lets the writer go on.
+//
+// Composers are found by page kind in ComposeursPages(); the pages built
+// later register theirs there. A kind without composer answers the
+// unavailable page.
+//
+// Main thread only.
+#pragma once
+
+#include "base/ToutesTables.h"
+#include "http/KelPrincipalServeurHttp.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The space of a request: the common page, or a session's space (EspaceWeb).
+constexpr uint8_t EspacePageCommune = 0;
+
+// The posted fields of the page requests.
+extern const char ChampPage[];          // "page"
+extern const char ChampEntete[];        // "entete"
+extern const char ChampDonnees[];       // "donnees"
+extern const char ChampSeConnecter[];   // "seconnecter"
+extern const char ChampCompatibilite[]; // "compatibilite"
+
+// The refusal of a malformed page request.
+extern const char TexteErreurRequete[]; // "Erreur sur la requête"
+
+// A detail page: (context, session, deciphered "donnees", action number,
+// the two texts of the session check, page). The context is the pupil's
+// identifier (parents) or the teacher's record number (teachers).
+using ComposeurPageDetail =
+    std::function<void(uint32_t contexte, uint32_t session, const std::string &donnees, uint32_t action,
+                       const std::string &texte1, const std::string &texte2, std::string &page)>;
+// A frame or menu page: (context, session, message, page); the message is
+// that of the home pages' validation (an identification error, or empty).
+using ComposeurPageCadre =
+    std::function<void(uint32_t contexte, uint32_t session, const std::string &message, std::string &page)>;
+// A header page: (context, session, connection key, message, the two texts, page).
+using ComposeurPageEntete =
+    std::function<void(uint32_t contexte, uint32_t session, const std::string &cle, const std::string &message,
+                       const std::string &texte1, const std::string &texte2, std::string &page)>;
+// The first page of a space (its frames).
+using ComposeurPageCadres = std::function<void(uint32_t contexte, std::string &page)>;
+
+struct TComposeursPages {
+    std::array<ComposeurPageDetail, PageInconnue> Detail;
+    std::array<ComposeurPageCadre, PageInconnue> Cadre;
+    ComposeurPageCadres CadresParent, CadresProfesseur;
+    ComposeurPageEntete EnteteParent, EnteteProfesseur;
+};
+TComposeursPages &ComposeursPages();
+
+// The composition of a page, for the life of the guard.
+class GardeComposition {
+public:
+    explicit GardeComposition(TThreadEcritureSurServeur &ecriture) : pause_(ecriture) {}
+
+private:
+    GardePauseEcriture pause_;
+    GardePositionToutesTables positions_;
+};
+
+// The connection's journal text: the number, the system and the browser of
+// the request, then the text; the user agent is added (cut, control
+// characters removed) when the browser or the system is not recognised.
+void DefinirLigneJournalConnexion(TConnexionHttp &client, uint32_t numero, std::string_view texte);
+constexpr size_t LongueurMaxLigneJournalConnexion = 255;
+constexpr size_t LongueurMaxUserAgentJournal = 160;
+
+// The connection-information frame of the spaces.
+std::string ComposerPageInformationsConnexion();
+
+// What the frame, menu and detail validation gives.
+struct TypeRequeteAiguillage {
+    uint8_t Genre = PageInconnue;
+    uint32_t Action = 0;
+    uint32_t Session = 0;
+    uint32_t Contexte = 0;
+    std::string Texte1, Texte2;
+};
+// What the header validation gives.
+struct TypeRequeteOnglets {
+    uint32_t Session = 0;
+    uint32_t Contexte = 0;
+    std::string Cle;
+    std::string Message;
+    std::string Texte1, Texte2;
+};
+
+// The validations (the page is emptied first, then holds the refusal); the
+// site gives the settings and the request ring.
+bool LaRequetePageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace, std::string &page);
+bool LeNavigateurEstCompatible(TConnexionHttp &client, uint8_t famille, std::string &page);
+bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace, bool detail,
+                                  std::string &page, TypeRequeteAiguillage &requete);
+// A login of a teacher queues the teacher's connection.
+bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace,
+                               std::string &page, TypeRequeteOnglets &requete);
+
+// The dispatchers: the parents' frame pages (kinds 0 to 12), the teachers'
+// menu pages (13 to 25), the detail pages (0 to 11 and 13 to 24); another
+// kind gives an empty page.
+void ComposerPageCadreParent(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
+                             std::string &page);
+void ComposerPageMenuProfesseur(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
+                                std::string &page);
+void ComposerPageDetail(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &donnees,
+                        uint32_t action, const std::string &texte1, const std::string &texte2, std::string &page);
+
+// Binds the handlers of the page requests to the site's request table.
+void LierRequetesPages(TPrincipalServeurHttp &site);

@@ -1,0 +1,293 @@
+// The page requests of the two spaces against the demo base: the
+// validations with their refusal pages, the header requests with the
+// session's life, the dispatch to the composers, and the journal text.
+#include "http/KelPrincipalServeurHttpRequetes.h"
+
+#include "foundation/Traduc.h"
+#include "http/AideTestsSessions.h"
+#include "http/KelHttpCryptage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace aide_sessions;
+
+constexpr char AdresseParent[] = "192.0.2.10";
+constexpr char AutreAdresse[] = "192.0.2.99";
+constexpr char NavigateurActuel[] =
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+
+// The translations of the programs' folder, loaded before the demo base
+// makes a folder of its own the program directory.
+struct TraductionsChargees {
+    TraductionsChargees() { ChargerTraductions(false, false); }
+};
+
+struct Requetes : ::testing::Test {
+    TraductionsChargees traductions;
+    BaseDemoSessions base;
+    std::unique_ptr<TPrincipalServeurHttp> site;
+    const std::string refuse = "Erreur sur la requ\xEAte";
+
+    void SetUp() override
+    {
+        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", base.Repertoire() / "wwwroot");
+        ParametresServeurHTTP().EcrireChaine("Port", "0");
+        site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), base.Repertoire().Chemin());
+        ServicePublie = 1;
+    }
+    void TearDown() override
+    {
+        site.reset();
+        ServicePublie = 0;
+        ServeurBloque = 0;
+        SiteDisponible = 1;
+        ComposeursPages() = TComposeursPages{};
+    }
+
+    // The page a handler answers for a POST of these fields.
+    std::string Poster(const char *motCle, const std::vector<ChampFormulaire> &champs,
+                       const std::string &adresse = AdresseParent, TTypeRequete type = RequetePost)
+    {
+        dernier = Client(adresse);
+        dernier.Methode = type == RequetePost ? "POST" : "GET";
+        dernier.Champs = champs;
+        dernier.Entetes = {{"User-Agent", NavigateurActuel}};
+        std::string page;
+        site->ServiceWeb.Requete(motCle, type)->OnComposePageHtml(site->ServiceWeb, dernier, page);
+        return page;
+    }
+    // The "entete" field of an identified session: its page key.
+    static std::string EnteteSession(uint32_t session, const std::string &cle = std::string())
+    {
+        return std::to_string(session) + "^%" + CleSessionPourPage(session) + "^%" + cle + "^%";
+    }
+    SessionOuverte Parent()
+    {
+        SessionOuverte s;
+        EXPECT_EQ(base.Connecter(EspaceWebParents, "LNGUYEN", "linh2025", Client(AdresseParent), s),
+                  IdentificationAcceptee);
+        return s;
+    }
+
+    TConnexionHttp dernier;
+};
+
+TEST_F(Requetes, PageFieldsOfTheParentsDetailEntry)
+{
+    const SessionOuverte s = Parent();
+    std::vector<std::pair<uint32_t, std::string>> appels; // (kind, action) seen by the composers
+    for (uint8_t genre = 0; genre < PageInconnue; ++genre)
+        ComposeursPages().Detail[genre] = [&appels, genre](uint32_t, uint32_t, const std::string &, uint32_t action,
+                                                           const std::string &, const std::string &, std::string &page) {
+            appels.push_back({genre, std::to_string(action)});
+            page = "detail";
+        };
+    const struct {
+        const char *Page;
+        std::string Attendu;
+    } cas[] = {
+        {"releve", "detail"},
+        {"releve^%", "detail"},
+        {"releve^%2", "detail"},
+        {"releve^%abc", refuse},
+        {"varlixreleve", refuse}, // a teachers' page
+        {"Releve", refuse},
+        {"", refuse},
+        {"accueil", ""}, // the home page has no detail
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", c.Page}, {"entete", EnteteSession(s.Numero)}}), c.Attendu)
+            << c.Page;
+    EXPECT_EQ(appels, (std::vector<std::pair<uint32_t, std::string>>{{4, "0"}, {4, "0"}, {4, "2"}}));
+    EXPECT_NE(dernier.SuiviConnexion.find("\\x3CLI\\x3EPage parent\\x3CLI\\x3EAccueil\""), std::string::npos)
+        << dernier.SuiviConnexion;
+}
+
+TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
+{
+    const SessionOuverte s = Parent();
+    SessionOuverte professeur;
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(AdresseParent), professeur),
+              IdentificationAcceptee);
+    const std::string indisponible = ComposerPageIndisponible();
+
+    // A detail page with the session of another address (once the session
+    // has been used from its own), or of the other space.
+    for (uint32_t i = 0; i < VerificationsApprentissage; ++i)
+        Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}});
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}}, AutreAdresse),
+              Traduire("EcnPrincipalServeurHttpErreurClient"));
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(professeur.Numero)}}),
+              Traduire("EcnPrincipalServeurHttpErreurClient"));
+    // An accepted page whose composer is not built: the unavailable page.
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}}), indisponible);
+    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
+              indisponible);
+    // The home frame with an unknown session is answered; its message
+    // tells of a failed identification only when one was tried.
+    std::string message = "?";
+    ComposeursPages().Cadre[PageAccueilParent] = [&message](uint32_t, uint32_t, const std::string &m, std::string &page) {
+        message = m;
+        page = "accueil";
+    };
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%^%"}}), "accueil");
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%ABCDEF^%"}}), "accueil");
+    EXPECT_FALSE(message.empty()) << "a failed identification";
+    // An expired session.
+    const std::string entete = EnteteSession(s.Numero);
+    base.AvancerSecondes(7 * 3600);
+    const std::string expiree = Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", entete}});
+    EXPECT_NE(expiree.find("PageExpiree_Initialisation (\"parent\");"), std::string::npos) << expiree;
+
+    // The site: maintenance, blocked, not published.
+    SiteDisponible = 0;
+    const std::string maintenance = Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", "1^%^%^%"}});
+    EXPECT_NE(maintenance.find(Traduire("EcnPrincipalServeurHttpSiteMaintenance1Parent") + "<BR>" +
+                               Traduire("EcnPrincipalServeurHttpSiteMaintenance2Parent")),
+              std::string::npos);
+    EXPECT_NE(maintenance.find("bgcolor=\"#9966FF\""), std::string::npos) << "the colour of the kind";
+    SiteDisponible = 1;
+    ServeurBloque = 1;
+    TexteSiteIndisponible = "Le site est momentan\xE9ment indisponible.";
+    EXPECT_NE(Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", "1^%^%^%"}}).find(TexteSiteIndisponible),
+              std::string::npos);
+    ServeurBloque = 0;
+    ServicePublie = 0;
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", "1^%^%^%"}}), indisponible);
+    ServicePublie = 1;
+    ParametresServeurHTTP().EcrireBooleen("PublierProfesseur", false);
+    EXPECT_EQ(Poster("aiguillageprofesseurdetail.htm", {{"page", "varlixreleve"}, {"entete", "1^%^%^%"}}), indisponible);
+}
+
+TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
+{
+    // A first header request opens a session.
+    std::string cle;
+    ComposeursPages().EnteteParent = [&cle](uint32_t, uint32_t session, const std::string &c, const std::string &,
+                                            const std::string &, const std::string &, std::string &page) {
+        cle = c;
+        page = "entete " + std::to_string(session);
+    };
+    base.AvancerSecondes(2);
+    const std::string page = Poster("entete.htm", {{"entete", "^%^%^%"}});
+    ASSERT_TRUE(page.starts_with("entete ")) << page;
+    const uint32_t session = static_cast<uint32_t>(std::stoul(page.substr(7)));
+    EXPECT_NE(session, 0u);
+    EXPECT_EQ(cle.size(), LongueurCleSession);
+    EXPECT_NE(dernier.SuiviConnexion.find("Compose onglets parent"), std::string::npos);
+
+    // Ending a session not yet identified: only from its own address.
+    EXPECT_EQ(Poster("entete.htm", {{"entete", std::to_string(session) + "^%^%^%"}, {"seconnecter", "2"}}, AutreAdresse),
+              " ");
+    EXPECT_EQ(NombreSessions(), 1u) << "another address cannot end the session";
+    EXPECT_EQ(Poster("entete.htm", {{"entete", std::to_string(session) + "^%^%^%"}, {"seconnecter", "2"}}), " ");
+    EXPECT_EQ(NombreSessions(), 0u);
+
+    // A teacher's login through the header queues the teacher's connection.
+    base.AvancerSecondes(2);
+    SessionOuverte s = base.Nouvelle(EspaceWebProfesseurs, Client(AdresseParent));
+    ComposeursPages().EnteteProfesseur = [](uint32_t contexte, uint32_t, const std::string &, const std::string &,
+                                            const std::string &login, const std::string &, std::string &page) {
+        page = std::to_string(contexte) + " " + login;
+    };
+    const std::string entete =
+        std::to_string(s.Numero) + "^%^%" + Reponse(s.CleConnexion, "SMARTIN", "sophie2025") + "^%";
+    EXPECT_NE(Poster("entetevarlix.htm", {{"entete", entete}, {"seconnecter", "1"}}), "0 ");
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 1u);
+
+    // While the service is stopped, no header and no login.
+    ServicePublie = 0;
+    EXPECT_EQ(Poster("entete.htm", {{"entete", "^%^%^%"}}), ComposerPageIndisponible());
+    EXPECT_EQ(NombreSessions(), 1u);
+}
+
+TEST_F(Requetes, FirstPagesAndTheCommonPage)
+{
+    ParametresServeurHTTP().EcrireBooleen("PublierPageCommune", true);
+    ParametresServeurHTTP().EcrireBooleen("PublierProfesseur", true);
+    ParametresServeurHTTP().EcrireBooleen("PublierParent", true);
+    EXPECT_NE(Poster("commune", {}, AdresseParent, RequeteGet).find("Commune_Initialisation (\"7.0.2.12\""),
+              std::string::npos);
+    EXPECT_EQ(Poster("parent", {}, AdresseParent, RequeteGet), ComposerPageIndisponible()) << "frames not built";
+    ComposeursPages().CadresProfesseur = [](uint32_t contexte, std::string &page) { page = "cadres " + std::to_string(contexte); };
+    EXPECT_EQ(Poster("professeur", {}, AdresseParent, RequetePost), "cadres 0");
+    ServicePublie = 0;
+    EXPECT_EQ(Poster("professeur", {}, AdresseParent, RequeteGet), ComposerPageIndisponible());
+    EXPECT_EQ(Poster("enteteconnexion.htm", {}, AdresseParent, RequeteGet), ComposerPageIndisponible());
+}
+
+TEST_F(Requetes, MessageWaitAndExpiredPages)
+{
+    const SessionOuverte s = Parent();
+    // The page key of a session (random characters mixed in at each call).
+    auto avecCle = [](const std::string &page, const std::string &suite) {
+        const size_t debut = page.find("ChangerNumeroAcces ('");
+        const size_t fin = page.find("'); " + suite);
+        return debut != std::string::npos && fin != std::string::npos &&
+               fin > debut + std::string("ChangerNumeroAcces ('").size() + 1;
+    };
+
+    const std::string sansSession = ComposerPageMessage(0, "Bonjour", "#FFCC99", "a()", "b()");
+    EXPECT_NE(sansSession.find(" <body class=\"BodySansBordure\" bgcolor=\"#FFCC99\" onload=\"if (top.enteteconnexion != "
+                               "null) top.enteteconnexion.ChangerNumeroAcces ('0'); a();\" onclick=\"b()\">\r\n"),
+              std::string::npos)
+        << sansSession;
+    EXPECT_NE(sansSession.find("  <br><div class=\"Message\">Bonjour</div>\r\n"), std::string::npos);
+    EXPECT_NE(ComposerPageMessage(s.Numero, "", "red\" onmouseover=\"x", "", "").find("bgcolor=\"red onmouseoverx\""),
+              std::string::npos)
+        << "a colour keeps only the characters of a colour";
+    EXPECT_TRUE(avecCle(ComposerPageMessage(s.Numero, "", "#FFFFFF", "", ""), ";\" onclick=\"\">"));
+
+    const struct {
+        uint32_t Session;
+        uint32_t Delai;
+        const char *Script;
+        std::string Attendu; // the script block, or empty for none
+    } cas[] = {
+        {s.Numero, 3, "top.ongletvarlix.Menu_AffichePageDetail ()",
+         "<script>\r\n setTimeout(\"top.ongletvarlix.Menu_AffichePageDetail ()\",3000)\r\n</script>\r\n"},
+        {s.Numero, 0, "top.x ()", ""},
+        {0, 3, "", ""},
+    };
+    for (const auto &c : cas) {
+        const std::string page = ComposerPageTraitementEnCours(c.Session, "#009966", "Validation en cours !", "", c.Delai,
+                                                               c.Script, "top.ongletvarlix.MasquerMenus ()");
+        EXPECT_EQ(page.find("setTimeout") != std::string::npos, !c.Attendu.empty()) << page;
+        if (!c.Attendu.empty())
+            EXPECT_NE(page.find(c.Attendu + " </body>\r\n</html>\r\n"), std::string::npos) << page;
+        if (c.Session == 0)
+            EXPECT_NE(page.find("onload=\"top.ongletvarlix.MasquerMenus ()\">"), std::string::npos) << page;
+        else
+            EXPECT_TRUE(avecCle(page, "top.ongletvarlix.MasquerMenus ();\">")) << page;
+        EXPECT_NE(page.find("     <TR><TD width=\"100%\">Validation en cours !</TD></TR>\r\n"), std::string::npos);
+    }
+
+    const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin);
+    EXPECT_NE(expiree.find(" <body class=\"Body\" bgcolor=\"#8866ff\">\r\n  <script>\r\n   PageExpiree_Initialisation "
+                           "(\"professeur\");\r\n"),
+              std::string::npos)
+        << expiree;
+    EXPECT_NE(expiree.find(CatalogueFichiersWeb().BaliseScript("DiversScript_PageExpiree", true)), std::string::npos);
+}
+
+TEST(JournalConnexion, TheUserAgentOnlyWhenTheBrowserIsUnknown)
+{
+    TConnexionHttp client;
+    client.Entetes = {{"User-Agent", NavigateurActuel}};
+    DefinirLigneJournalConnexion(client, 12, "<LI>Page parent");
+    EXPECT_EQ(client.SuiviConnexion.find("Mozilla"), std::string::npos) << client.SuiviConnexion;
+    EXPECT_NE(client.SuiviConnexion.find("\"12\""), std::string::npos) << client.SuiviConnexion;
+
+    client.Entetes = {{"User-Agent", "robot\x01\x7f\"/1 " + std::string(400, 'x')}};
+    DefinirLigneJournalConnexion(client, 0, "texte");
+    EXPECT_NE(client.SuiviConnexion.find("\"texte\\x3CLI\\x3Erobot\\x22/1 x"), std::string::npos) << client.SuiviConnexion;
+    EXPECT_EQ(client.SuiviConnexion.find('\x01'), std::string::npos);
+    EXPECT_LT(client.SuiviConnexion.size(), 400u);
+}
+
+} // namespace

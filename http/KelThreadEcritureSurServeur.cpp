@@ -1,0 +1,516 @@
+#include "http/KelThreadEcritureSurServeur.h"
+
+#include "base/KelProfesseur.h"
+#include "foundation/Collation.h"
+#include "foundation/Cryptage.h"
+#include "foundation/Journal.h"
+#include "foundation/LongSet.h"
+#include "foundation/Octets.h"
+#include "link/CryptageClientServeur.h"
+#include "foundation/Horloge.h"
+#include "http/KelHttpChaine.h"
+#include "tables/KelInternetInformationsDiverses.h"
+#include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelResponsable.h"
+#include "tables/KelTexte.h"
+
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <exception>
+
+const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
+
+namespace {
+
+constexpr size_t LongueurMaxIdentifiantProfesseur = 255;
+
+uint16_t Cle(uint8_t genre, uint8_t sousGenre) { return static_cast<uint16_t>(genre << 8 | sousGenre); }
+
+struct GenreConnu {
+    uint8_t Genre;
+    uint8_t SousGenre;
+    const char *Libelle;
+};
+
+const GenreConnu GenresConnus[] = {
+    {GenreRequeteProfesseur, RequeteConnexionProfesseur, "Connexion d'un professeur"},
+    {GenreRequeteProfesseur, 1, ""},
+    {GenreRequeteProfesseur, RequeteSaisieNotes, "Saisie des notes"},
+    {GenreRequeteProfesseur, RequeteAppreciationReleve, "Appr\xE9" "ciation du relev\xE9"},
+    {GenreRequeteProfesseur, RequeteAppreciationBulletin, "Appr\xE9" "ciation du bulletin"},
+    {GenreRequeteProfesseur, RequeteAppreciationPiedDePage, "Appr\xE9" "ciation de pied de page"},
+    {GenreRequeteProfesseur, RequeteMotDePasseProfesseur, "Mot de passe d'un professeur"},
+    {GenreRequeteProfesseur, RequeteIdentifiantProfesseur, "Identifiant d'un professeur"},
+    {GenreRequeteParent, RequeteVisiteParent, "Visite d'un parent"},
+    {GenreRequeteParent, RequeteMotDePasseParent, "Mot de passe d'un parent"},
+    {GenreRequeteParent, RequeteReponseQuestionnaire, "R\xE9ponse \xE0 un questionnaire"},
+    {GenreRequeteParent, RequeteSaisieOrientations, "Voeux d'orientation"},
+    {GenreRequeteParent, RequeteCoordonneesParent, "Coordonn\xE9" "es d'un parent"},
+};
+
+const GenreConnu *Genre(uint8_t genre, uint8_t sousGenre)
+{
+    for (const GenreConnu &g : GenresConnus)
+        if (g.Genre == genre && g.SousGenre == sousGenre)
+            return &g;
+    return nullptr;
+}
+
+bool EstMotDePasse(const TypeEnregistrementRequeteHttp &r)
+{
+    return r.SousGenre == (r.Genre == GenreRequeteProfesseur ? RequeteMotDePasseProfesseur : RequeteMotDePasseParent);
+}
+
+std::string MajusculesAscii(std::string_view texte)
+{
+    std::string s(texte);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- journal text
+
+std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r)
+{
+    const GenreConnu *g = Genre(r.Genre, r.SousGenre);
+    std::string texte = g != nullptr && g->Libelle[0] != '\0'
+                            ? std::string(g->Libelle)
+                            : "Saisie " + std::to_string(r.Genre) + "/" + std::to_string(r.SousGenre);
+    const std::pair<const char *, uint32_t> nombres[] = {{"N1", r.N1}, {"N2", r.N2}, {"N3", r.N3}, {"N4", r.N4},
+                                                         {"N5", r.N5}, {"N6", r.N6}, {"N7", r.N7}, {"N8", r.N8}};
+    for (const auto &[nom, valeur] : nombres)
+        if (valeur != 0)
+            texte += std::string(" ") + nom + "=" + std::to_string(valeur);
+    for (const auto &[nom, bloc] : {std::pair<const char *, const BlocNombres4 &>{"B1", r.B1}, {"B2", r.B2}, {"B3", r.B3}})
+        if (bloc != BlocNombres4{})
+            texte += std::string(" ") + nom + "=" + std::to_string(bloc[0]) + "," + std::to_string(bloc[1]) + "," +
+                     std::to_string(bloc[2]) + "," + std::to_string(bloc[3]);
+    if (r.F1 != 0 || r.F2 != 0)
+        texte += " F1=" + std::to_string(r.F1) + " F2=" + std::to_string(r.F2);
+    const std::pair<const char *, const std::string *> textes[] = {
+        {"T1", &r.T1},   {"T2", &r.T2},   {"T3", &r.T3},   {"T4", &r.T4},   {"T5", &r.T5},   {"T6", &r.T6},
+        {"T7", &r.T7},   {"T8", &r.T8},   {"T9", &r.T9},   {"T10", &r.T10}, {"T12", &r.T12}, {"T13", &r.T13},
+        {"T14", &r.T14}, {"T15", &r.T15}, {"T16", &r.T16}};
+    for (const auto &[nom, valeur] : textes)
+        if (!valeur->empty())
+            texte += std::string(" ") + nom + "=\"" + *valeur + "\"";
+    // T11 is the new password of the password entries, and of nothing else.
+    if (!r.T11.empty() && !EstMotDePasse(r))
+        texte += " T11=\"" + r.T11 + "\"";
+    for (size_t i = 0; i < r.Textes.size(); ++i)
+        if (!r.Textes[i].empty())
+            texte += " Texte" + std::to_string(i + 1) + "=\"" + r.Textes[i] + "\"";
+    if (texte.size() > LongueurMaxDescriptionRequete)
+        texte.resize(LongueurMaxDescriptionRequete);
+    return texte;
+}
+
+// ---------------------------------------------------------------- dispatch table
+
+TTableTraitementsRequetes::TTableTraitementsRequetes()
+{
+    for (const GenreConnu &g : GenresConnus)
+        traitements_[Cle(g.Genre, g.SousGenre)] =
+            g.Libelle[0] == '\0' ? TraitementRequete([](const TypeEnregistrementRequeteHttp &, RefusTraitement &) {})
+                                 : TraitementRequete([](const TypeEnregistrementRequeteHttp &, RefusTraitement &refus) {
+                                       refus.emplace_back(MotifTraitementIndisponible);
+                                   });
+}
+
+void TTableTraitementsRequetes::Definir(uint8_t genre, uint8_t sousGenre, TraitementRequete traitement)
+{
+    traitements_[Cle(genre, sousGenre)] = std::move(traitement);
+}
+
+bool TTableTraitementsRequetes::Connu(uint8_t genre, uint8_t sousGenre) const
+{
+    return traitements_.count(Cle(genre, sousGenre)) != 0;
+}
+
+void TTableTraitementsRequetes::Appliquer(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus) const
+{
+    const auto it = traitements_.find(Cle(requete.Genre, requete.SousGenre));
+    if (it == traitements_.end() || !it->second)
+        return;
+    try {
+        it->second(requete, refus);
+    } catch (const std::exception &e) {
+        refus.push_back(std::string("erreur : ") + e.what());
+    } catch (...) {
+        refus.emplace_back("erreur");
+    }
+}
+
+TTableTraitementsRequetes &TraitementsRequetes()
+{
+    static TTableTraitementsRequetes table = [] {
+        TTableTraitementsRequetes t;
+        t.Definir(GenreRequeteProfesseur, RequeteConnexionProfesseur, AppliquerConnexionProfesseur);
+        t.Definir(GenreRequeteProfesseur, RequeteMotDePasseProfesseur, AppliquerMotDePasseProfesseur);
+        t.Definir(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, AppliquerIdentifiantProfesseur);
+        t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
+        t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
+        t.Definir(GenreRequeteParent, RequeteReponseQuestionnaire, AppliquerReponseQuestionnaire);
+        return t;
+    }();
+    return table;
+}
+
+// ---------------------------------------------------------------- teacher's account
+
+void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    if (requete.N1 == 0)
+        return;
+    if (!ModifierConnexionInternetProfesseurNumero(requete.N1, requete.D))
+        refus.emplace_back("professeur introuvable ou modification refus\xE9" "e");
+}
+
+void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    TableProfesseur::GardePosition garde;
+    if (!TableProfesseur::AllerA(requete.N3)) {
+        refus.emplace_back("professeur introuvable");
+        return;
+    }
+    std::string motDePasse = MajusculesAscii(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
+    EffacerTexte(motDePasse);
+    if (!ModifierMotDePasseInternetProfesseur(bloc, true))
+        refus.emplace_back("modification refus\xE9" "e");
+}
+
+void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    TableProfesseur::GardePosition garde;
+    if (!TableProfesseur::AllerA(requete.N3)) {
+        refus.emplace_back("professeur introuvable");
+        return;
+    }
+    if (!ModifierLoginTexteProfesseur(
+            MajusculesAscii(std::string_view(requete.T12).substr(0, LongueurMaxIdentifiantProfesseur))))
+        refus.emplace_back("modification refus\xE9" "e");
+}
+
+// ---------------------------------------------------------------- parent's account
+
+namespace {
+
+constexpr size_t LongueurMaxEmailParent = 50;
+constexpr size_t LongueurMaxPortableParent = 20;
+constexpr size_t DrapeauSmsAutorise = 0;
+constexpr size_t DrapeauDestinataireEmail = 1;
+
+// Runs `modifier` on every parent (record current, parent 1 or 2) who can
+// log in with exactly `login`; the parents table's position is kept. False
+// when no parent has that login.
+bool PourChaqueParentDuLogin(std::string_view login, const std::function<void(uint32_t parent)> &modifier)
+{
+    TableResponsable::GardePosition garde;
+    EnsembleEntiers ensemble;
+    InitialiserEnsemble(ensemble);
+    ChercherResponsablesParLogin(ensemble, login);
+    bool trouve = false;
+    for (int32_t i = 1; i <= ensemble.Nombre; ++i) {
+        const uint32_t numero = ensemble.Element(i);
+        for (uint32_t parent = 1; parent <= ParentsParResponsable; ++parent) {
+            if (!TableResponsable::AllerA(numero))
+                continue;
+            const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
+            if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != login)
+                continue;
+            trouve = true;
+            modifier(parent);
+        }
+    }
+    LibererEnsemble(ensemble);
+    return trouve;
+}
+
+} // namespace
+
+void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    std::string motDePasse = MajusculesLatin1(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
+    EffacerTexte(motDePasse);
+    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+        if (!ModifierMotDePasseResponsable(parent, bloc))
+            refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
+    });
+    if (!trouve)
+        refus.emplace_back("parent introuvable");
+}
+
+void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+        EnregistrementResponsable r = TableResponsable::Courant();
+        ParentResponsable &p = *ParentDe(r, parent);
+        EcrireChaineCourte(p.Email, sizeof p.Email - 1, std::string_view(requete.T15).substr(0, LongueurMaxEmailParent));
+        EcrireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1,
+                           std::string_view(requete.T16).substr(0, LongueurMaxPortableParent));
+        p.Drapeaux2[DrapeauDestinataireEmail] = requete.F1;
+        p.Drapeaux2[DrapeauSmsAutorise] = requete.F2;
+        if (!ModifierResponsable(r))
+            refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
+    });
+    if (!trouve)
+        refus.emplace_back("parent introuvable");
+}
+
+// ---------------------------------------------------------------- questionnaire answers
+
+void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    using Reponses = TableInternetReponseQuestionnaire;
+    using Informations = TableInternetInformationsDiverses;
+    const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
+    Reponses::GardePosition gardeReponses;
+    Informations::GardePosition gardeInformations;
+
+    uint32_t existante = 0;
+    Reponses::ParcourirCle(
+        DescripteurInternetReponseQuestionnaire::IndexInformationEleve, 2,
+        [&](EnregistrementInternetReponseQuestionnaire &r) {
+            r.Information = requete.N8;
+            r.Eleve = requete.N3;
+        },
+        [&] {
+            existante = Reponses::Numero();
+            return true;
+        });
+    if (!Informations::AllerA(requete.N8)) {
+        refus.emplace_back("information introuvable");
+        return;
+    }
+    const uint8_t genre = Informations::Courant().GenreReponse;
+    auto echec = [&refus](const char *quoi) { refus.push_back(std::string(quoi) + " refus\xE9" "e"); };
+    // The answer found, current again, marked answered on the web today.
+    auto marquer = [&] {
+        if (!Reponses::AllerA(existante) || !ModifierInternetReponseQuestionnaireReponseSurInternet(true) ||
+            !ModifierInternetReponseQuestionnaireDateReponse(jour))
+            echec("modification de la r\xE9ponse");
+    };
+    switch (genre) {
+    case ReponseAucune:
+        if (existante == 0 && !CreerInternetReponseQuestionnaire(requete.N8, requete.N3, {}, jour, 0, true))
+            echec("cr\xE9" "ation de la r\xE9ponse");
+        break;
+    case ReponseTexteLibre: {
+        if (existante != 0) {
+            const uint32_t texte = Reponses::AllerA(existante) ? Reponses::Courant().ReponseTextuelle : 0;
+            // An answer without text (acknowledged before) cannot be given one.
+            if (texte == 0 || !ModifierTexteLong(texte, requete.T13))
+                echec("modification du texte");
+            else
+                marquer();
+            break;
+        }
+        const uint32_t texte = CreerTexteLong(requete.T13);
+        if (texte == 0 || !CreerInternetReponseQuestionnaire(requete.N8, requete.N3, {}, jour, texte, true))
+            echec("cr\xE9" "ation de la r\xE9ponse");
+        break;
+    }
+    case ReponseOuiNon:
+    case ReponseChoixDansListe: {
+        const ReponsesEnumerees choix = TexteVersEnsembleSemaines(requete.T13);
+        if (choix == ReponsesEnumerees{})
+            break;
+        if (existante == 0) {
+            if (!CreerInternetReponseQuestionnaire(requete.N8, requete.N3, choix, jour, 0, true))
+                echec("cr\xE9" "ation de la r\xE9ponse");
+        } else if (!Reponses::AllerA(existante) || !ModifierInternetReponseQuestionnaireReponseEnumere(choix)) {
+            echec("modification de la r\xE9ponse");
+        } else {
+            marquer();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the thread
+
+TThreadEcritureSurServeur::TThreadEcritureSurServeur(TBufferRequetesVarento &file,
+                                                     const TTableTraitementsRequetes &traitements,
+                                                     SignalFilPrincipal signal)
+    : file_(file), traitements_(traitements), signal_(std::move(signal))
+{
+    if (!signal_) {
+        reveil_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+        QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
+            uint64_t n = 0;
+            [[maybe_unused]] const ssize_t lus = ::read(reveil_, &n, sizeof n);
+            TraiterRemise();
+        });
+        signal_ = [this] {
+            const uint64_t un = 1;
+            [[maybe_unused]] const ssize_t n = ::write(reveil_, &un, sizeof un);
+        };
+    }
+    file_.SurNouvelleRequete = [this] { Reveiller(); };
+    fil_ = std::thread(&TThreadEcritureSurServeur::Executer, this);
+}
+
+TThreadEcritureSurServeur::~TThreadEcritureSurServeur()
+{
+    Arreter();
+    if (fil_.joinable())
+        fil_.join();
+    file_.SurNouvelleRequete = nullptr;
+    notificateur_.reset();
+    if (reveil_ >= 0)
+        ::close(reveil_);
+}
+
+// The writer thread.
+void TThreadEcritureSurServeur::Executer()
+{
+    std::unique_lock<std::mutex> verrou(verrou_);
+    for (;;) {
+        changement_.wait(verrou, [this] { return !enMarche_ || (PeutAppliquer() && file_.ContientRequetes()); });
+        if (!enMarche_)
+            break;
+        remise_ = Remise::Postee;
+        ++remises_;
+        verrou.unlock();
+        signal_();
+        verrou.lock();
+        changement_.wait(verrou, [this] {
+            return remise_ == Remise::Faite || remise_ == Remise::Reportee || remise_ == Remise::Annulee;
+        });
+        remise_ = Remise::Aucune;
+    }
+    sorti_ = true;
+    changement_.notify_all();
+}
+
+void TThreadEcritureSurServeur::TraiterRemise()
+{
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (remise_ != Remise::Postee)
+            return;
+        if (!PeutAppliquer()) {
+            // A composition began, the link went or the program stops: the
+            // entry stays in the ring.
+            remise_ = Remise::Reportee;
+            changement_.notify_all();
+            return;
+        }
+        remise_ = Remise::EnCours;
+    }
+    Appliquer();
+    std::lock_guard<std::mutex> garde(verrou_);
+    ++appliquees_;
+    remise_ = Remise::Faite;
+    changement_.notify_all();
+}
+
+void TThreadEcritureSurServeur::Appliquer()
+{
+    TypeEnregistrementRequeteHttp requete;
+    if (!file_.PrendreRequete(requete))
+        return;
+    if (AfficherActivite)
+        AfficherActivite(file_.NombreRequetes());
+    RefusTraitement refus;
+    traitements_.Appliquer(requete, refus);
+    if (JournaliserRefus)
+        for (const std::string &motif : refus)
+            JournaliserRefus(requete, motif);
+    file_.TerminerRequete();
+    requete.EffacerTextes();
+    if (AfficherActivite)
+        AfficherActivite(file_.NombreRequetes());
+}
+
+void TThreadEcritureSurServeur::DefinirLiaisonUtilisable(bool utilisable)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    liaison_ = utilisable;
+    changement_.notify_all();
+}
+
+bool TThreadEcritureSurServeur::LiaisonUtilisable() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return liaison_;
+}
+
+void TThreadEcritureSurServeur::Suspendre()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    ++pause_;
+}
+
+void TThreadEcritureSurServeur::Reprendre()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (pause_ > 0 && --pause_ == 0)
+        changement_.notify_all();
+}
+
+uint32_t TThreadEcritureSurServeur::ProfondeurPause() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return pause_;
+}
+
+void TThreadEcritureSurServeur::Reveiller()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    changement_.notify_all();
+}
+
+bool TThreadEcritureSurServeur::TraitementEnCours() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return remise_ == Remise::EnCours;
+}
+
+bool TThreadEcritureSurServeur::EnMarche() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return enMarche_;
+}
+
+uint64_t TThreadEcritureSurServeur::RequetesAppliquees() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return appliquees_;
+}
+
+uint64_t TThreadEcritureSurServeur::RemisesPostees() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return remises_;
+}
+
+void TThreadEcritureSurServeur::Arreter()
+{
+    std::unique_lock<std::mutex> verrou(verrou_);
+    enMarche_ = false;
+    // A job handed over but not begun: its entry stays in the ring.
+    if (remise_ == Remise::Postee)
+        remise_ = Remise::Annulee;
+    changement_.notify_all();
+    // From inside a handler the thread waits for it: the destructor joins.
+    if (remise_ == Remise::EnCours || !fil_.joinable())
+        return;
+    changement_.wait(verrou, [this] { return sorti_; });
+    verrou.unlock();
+    fil_.join();
+}

@@ -1,0 +1,176 @@
+// The writer thread: applies the entries of the request ring
+// (http/BufferRequetesVarento.h), oldest first, through the handler of each
+// kind, which runs on the main thread (only the main thread touches the
+// tables; handlers send their commands to the main server as synchronous
+// requests, which pump events).
+//
+// The thread waits on one condition: running, pause depth 0, ring not
+// empty, link usable. It then hands one job to the main thread (the job is
+// marked under the thread's lock and the main thread is woken through an
+// eventfd watched by its event loop) and waits for it. The job checks the condition again on the main thread (a page
+// composition may have begun meanwhile, the link may have gone): when it
+// no longer holds, the entry is left in the ring and the thread waits
+// again; otherwise the job takes the head entry, runs its handler, writes
+// one journal line per refusal the handler reports and frees the slot. So:
+//   - no entry is taken while the link is down: entries typed during an
+//     outage wait for it to come back;
+//   - no handler runs inside a page composition: a composition raises the
+//     pause depth (Suspendre / Reprendre, or GardePauseEcriture, nested
+//     compositions counting), and the last one to end wakes the thread;
+//   - waking the thread with nothing to do does nothing: no wake-up is
+//     counted.
+//
+// Stopping (Arreter, main thread): no entry is taken any more, a job handed
+// over but not begun is cancelled (its entry stays in the ring), and the
+// thread is joined once it has left the hand-off; it never waits there for
+// the main thread that joins it. Called from inside a handler, Arreter only
+// asks; the destructor joins. The caller lists what stays in the ring.
+//
+// The dispatch table maps each kind of entry to its handler. Kinds whose
+// handlers are not built yet refuse their entries (one journal line each);
+// kinds the ring does not know are taken and finished without effect.
+#pragma once
+
+#include "http/BufferRequetesVarento.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QSocketNotifier;
+
+// What a handler reports: one text per refused record or failed command.
+using RefusTraitement = std::vector<std::string>;
+using TraitementRequete = std::function<void(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)>;
+
+// The journal text of an entry for a refusal line: its kind and what
+// identifies it, never a password, cut to a bounded length.
+std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &requete);
+constexpr size_t LongueurMaxDescriptionRequete = 1000;
+// The refusal of a kind whose handler is not built.
+extern const char MotifTraitementIndisponible[];
+
+class TTableTraitementsRequetes {
+public:
+    // Every kind of the ring, each refusing its entries (0/1 does nothing).
+    TTableTraitementsRequetes();
+    void Definir(uint8_t genre, uint8_t sousGenre, TraitementRequete traitement);
+    bool Connu(uint8_t genre, uint8_t sousGenre) const;
+    // Runs the entry's handler; an exception it lets out becomes a refusal.
+    void Appliquer(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus) const;
+
+private:
+    std::map<uint16_t, TraitementRequete> traitements_;
+};
+
+// The program's table: every kind, with the handlers built so far (the
+// teacher's connection, password and login, the parent's password,
+// contact details and questionnaire answers). Main thread only.
+TTableTraitementsRequetes &TraitementsRequetes();
+
+// The handlers of the teacher's account, applied to teacher record N3 (N1
+// for the connection); the teachers table's position is kept.
+void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// The handlers of a parent's account, applied to every parent whose login
+// is exactly T14 (several records may share it): the password T11 (its
+// first 12 characters in capitals), the contact details (e-mail T15, at
+// most 50 characters; mobile T16, at most 20; e-mail recipient F1; SMS
+// allowed F2). The parents table's position is kept.
+void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
+// dated today and marked answered on the web: an acknowledgement, a free
+// text (a long text), or the choices read as a set of numbers (an empty
+// set changes nothing). The positions of the answers and the news are kept.
+void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+
+class TThreadEcritureSurServeur {
+public:
+    // Called on the writer thread when a job waits: the main thread must
+    // then call TraiterRemise. The default wakes the event loop of the
+    // thread that creates the object (the main thread).
+    using SignalFilPrincipal = std::function<void()>;
+
+    // The thread starts at once, link unusable and pause depth 0. The ring
+    // and the table outlive the object.
+    TThreadEcritureSurServeur(TBufferRequetesVarento &file, const TTableTraitementsRequetes &traitements,
+                              SignalFilPrincipal signal = SignalFilPrincipal());
+    // Arreter, then the join. Never from inside a handler.
+    ~TThreadEcritureSurServeur();
+    TThreadEcritureSurServeur(const TThreadEcritureSurServeur &) = delete;
+    TThreadEcritureSurServeur &operator=(const TThreadEcritureSurServeur &) = delete;
+
+    // Main thread: the number of waiting entries, before and after each entry.
+    std::function<void(uint32_t enAttente)> AfficherActivite;
+    // Main thread: one call per refusal reported by a handler.
+    std::function<void(const TypeEnregistrementRequeteHttp &requete, const std::string &motif)> JournaliserRefus;
+
+    // Main thread. Whether commands can reach the main server now.
+    void DefinirLiaisonUtilisable(bool utilisable);
+    bool LiaisonUtilisable() const;
+    // The pause of a page composition; nested pauses count.
+    void Suspendre();
+    void Reprendre();
+    uint32_t ProfondeurPause() const;
+    // Tells the thread that the ring may hold entries (the ring does it on
+    // each entry queued).
+    void Reveiller();
+    // A handler is running on the main thread.
+    bool TraitementEnCours() const;
+    bool EnMarche() const;
+    // Entries applied since creation, and jobs handed to the main thread.
+    uint64_t RequetesAppliquees() const;
+    uint64_t RemisesPostees() const;
+
+    // Main thread: runs the job handed over, when one waits (nothing
+    // otherwise: a signal may come late or twice).
+    void TraiterRemise();
+
+    void Arreter();
+
+private:
+    enum class Remise { Aucune, Postee, EnCours, Faite, Reportee, Annulee };
+
+    void Executer();
+    void Appliquer();
+    bool PeutAppliquer() const { return enMarche_ && pause_ == 0 && liaison_; }
+
+    TBufferRequetesVarento &file_;
+    const TTableTraitementsRequetes &traitements_;
+    SignalFilPrincipal signal_;
+    int reveil_ = -1;
+    std::unique_ptr<QSocketNotifier> notificateur_;
+
+    // Under the lock.
+    mutable std::mutex verrou_;
+    std::condition_variable changement_;
+    bool enMarche_ = true;
+    bool sorti_ = false;
+    bool liaison_ = false;
+    uint32_t pause_ = 0;
+    Remise remise_ = Remise::Aucune;
+    uint64_t remises_ = 0;
+    uint64_t appliquees_ = 0;
+
+    std::thread fil_;
+};
+
+// A page composition's pause of the writer, for the life of the guard.
+class GardePauseEcriture {
+public:
+    explicit GardePauseEcriture(TThreadEcritureSurServeur &ecriture) : ecriture_(ecriture) { ecriture_.Suspendre(); }
+    ~GardePauseEcriture() { ecriture_.Reprendre(); }
+    GardePauseEcriture(const GardePauseEcriture &) = delete;
+    GardePauseEcriture &operator=(const GardePauseEcriture &) = delete;
+
+private:
+    TThreadEcritureSurServeur &ecriture_;
+};

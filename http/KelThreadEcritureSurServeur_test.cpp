@@ -1,0 +1,490 @@
+// The writer thread against a simulated main thread (the test's own, which
+// runs the jobs handed over when told), the dispatch table with fake
+// handlers, the journal texts of entries, and the teacher's account
+// handlers on a local replica.
+#include "http/KelThreadEcritureSurServeur.h"
+
+#include "base/AideTestsReplique.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Horloge.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSessions.h"
+#include "tables/AideTestsReferences.h"
+#include "tables/KelInternetInformationsDiverses.h"
+#include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelResponsable.h"
+#include "tables/KelTexte.h"
+#include "foundation/Calendrier.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The test thread plays the main thread: the writer's signal is counted,
+// and Executer runs the jobs until a condition holds.
+class FilPrincipalSimule {
+public:
+    TThreadEcritureSurServeur::SignalFilPrincipal Signal()
+    {
+        return [this] {
+            std::lock_guard<std::mutex> garde(verrou_);
+            ++signaux_;
+            recus_.notify_all();
+        };
+    }
+    // Waits for a signal (or the delay) without running anything.
+    bool AttendreSignal(std::chrono::milliseconds delai = 5s)
+    {
+        std::unique_lock<std::mutex> verrou(verrou_);
+        const bool recu = recus_.wait_for(verrou, delai, [this] { return signaux_ > 0; });
+        signaux_ = 0;
+        return recu;
+    }
+    bool Executer(TThreadEcritureSurServeur &ecriture, const std::function<bool()> &fini)
+    {
+        const auto limite = std::chrono::steady_clock::now() + 5s;
+        while (!fini()) {
+            if (std::chrono::steady_clock::now() > limite)
+                return false;
+            AttendreSignal(10ms);
+            ecriture.TraiterRemise();
+        }
+        return true;
+    }
+
+private:
+    std::mutex verrou_;
+    std::condition_variable recus_;
+    int signaux_ = 0;
+};
+
+// Handlers that record what they apply.
+struct Traitements {
+    TTableTraitementsRequetes Table;
+    std::vector<uint32_t> Appliquees; // N3 of each entry applied
+    std::function<void(const TypeEnregistrementRequeteHttp &)> Pendant;
+
+    Traitements()
+    {
+        for (uint8_t sousGenre : {RequeteReponseQuestionnaire, RequeteSaisieOrientations})
+            Table.Definir(GenreRequeteParent, sousGenre,
+                          [this](const TypeEnregistrementRequeteHttp &r, RefusTraitement &) {
+                              Appliquees.push_back(r.N3);
+                              if (Pendant)
+                                  Pendant(r);
+                          });
+    }
+};
+
+struct Ecriture : ::testing::Test {
+    FilPrincipalSimule principal;
+    TBufferRequetesVarento file;
+    Traitements traitements;
+    TThreadEcritureSurServeur ecriture{file, traitements.Table, principal.Signal()};
+
+    void Ajouter(uint32_t n3) { ASSERT_EQ(file.AjouterReponseQuestionnaire(n3, 1, "texte"), RequeteAjoutee); }
+};
+
+TEST_F(Ecriture, EntriesWaitForTheLinkThenGoInOrder)
+{
+    std::vector<uint32_t> activite;
+    ecriture.AfficherActivite = [&](uint32_t n) { activite.push_back(n); };
+    Ajouter(1);
+    Ajouter(2);
+    Ajouter(3);
+    EXPECT_FALSE(principal.AttendreSignal(50ms)) << "nothing is handed over while the link is down";
+    ecriture.TraiterRemise();
+    EXPECT_EQ(file.NombreRequetes(), 3u) << "no entry taken, none lost";
+    EXPECT_EQ(ecriture.RemisesPostees(), 0u);
+
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(activite, (std::vector<uint32_t>{3, 2, 2, 1, 1, 0}));
+    EXPECT_EQ(ecriture.RequetesAppliquees(), 3u);
+
+    // The link goes while entries wait: they stay.
+    ecriture.DefinirLiaisonUtilisable(false);
+    Ajouter(4);
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+    EXPECT_EQ(file.NombreRequetes(), 1u);
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(traitements.Appliquees.back(), 4u);
+}
+
+TEST_F(Ecriture, WakingWithNothingToDoCountsNothing)
+{
+    ecriture.DefinirLiaisonUtilisable(true);
+    for (int i = 0; i < 1000; ++i)
+        ecriture.Reveiller();
+    {
+        GardePauseEcriture composition(ecriture);
+    }
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+    EXPECT_EQ(ecriture.RemisesPostees(), 0u) << "no stale wake-up makes the thread go round";
+    Ajouter(7);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+    EXPECT_EQ(ecriture.RemisesPostees(), 1u);
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{7}));
+}
+
+TEST_F(Ecriture, NestedCompositionsHoldTheThreadUntilTheLastEnds)
+{
+    ecriture.DefinirLiaisonUtilisable(true);
+    {
+        GardePauseEcriture exterieure(ecriture);
+        {
+            GardePauseEcriture interieure(ecriture);
+            EXPECT_EQ(ecriture.ProfondeurPause(), 2u);
+            Ajouter(1);
+        }
+        EXPECT_EQ(ecriture.ProfondeurPause(), 1u);
+        EXPECT_FALSE(principal.AttendreSignal(50ms)) << "the inner composition's end does not wake the thread";
+        EXPECT_EQ(file.NombreRequetes(), 1u);
+    }
+    EXPECT_EQ(ecriture.ProfondeurPause(), 0u);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1}));
+    ecriture.Reprendre(); // one end too many changes nothing
+    EXPECT_EQ(ecriture.ProfondeurPause(), 0u);
+}
+
+TEST_F(Ecriture, AJobThatFindsACompositionIsPutOffUntilItEnds)
+{
+    traitements.Pendant = [&](const TypeEnregistrementRequeteHttp &) {
+        EXPECT_EQ(ecriture.ProfondeurPause(), 0u) << "a handler never runs inside a composition";
+        EXPECT_TRUE(ecriture.TraitementEnCours());
+    };
+    ecriture.DefinirLiaisonUtilisable(true);
+    Ajouter(1);
+    ASSERT_TRUE(principal.AttendreSignal());
+    {
+        // The job comes while a composition pumps events.
+        GardePauseEcriture composition(ecriture);
+        ecriture.TraiterRemise();
+        EXPECT_TRUE(traitements.Appliquees.empty());
+        EXPECT_EQ(file.NombreRequetes(), 1u);
+        TypeEnregistrementRequeteHttp r;
+        uint32_t position = 0, second = 0;
+        bool enCours = true;
+        ASSERT_TRUE(file.EtatReponseQuestionnaire(1, position, second, enCours));
+        EXPECT_FALSE(enCours) << "the entry was not taken";
+    }
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(ecriture.RemisesPostees(), 2u);
+    EXPECT_FALSE(ecriture.TraitementEnCours());
+}
+
+TEST_F(Ecriture, StoppingWhileAJobWaitsForTheMainThreadDoesNotWaitForIt)
+{
+    ecriture.DefinirLiaisonUtilisable(true);
+    Ajouter(1);
+    Ajouter(2);
+    ASSERT_TRUE(principal.AttendreSignal());
+    // The main thread stops the writer instead of running the job.
+    auto arret = std::async(std::launch::async, [&] { ecriture.Arreter(); });
+    ASSERT_EQ(arret.wait_for(5s), std::future_status::ready) << "stopping deadlocked";
+    EXPECT_FALSE(ecriture.EnMarche());
+    ecriture.TraiterRemise(); // the job handed over is cancelled
+    EXPECT_TRUE(traitements.Appliquees.empty());
+    EXPECT_EQ(file.NombreRequetes(), 2u) << "what was not applied stays in the ring for the journal";
+    Ajouter(3);
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+}
+
+TEST_F(Ecriture, StoppingFromInsideAHandlerFinishesItsEntryThenStops)
+{
+    traitements.Pendant = [&](const TypeEnregistrementRequeteHttp &) { ecriture.Arreter(); };
+    ecriture.DefinirLiaisonUtilisable(true);
+    Ajouter(1);
+    Ajouter(2);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return !traitements.Appliquees.empty(); }));
+    EXPECT_FALSE(ecriture.EnMarche());
+    EXPECT_EQ(file.NombreRequetes(), 1u) << "the entry in process is finished";
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+    ecriture.Arreter(); // now joins
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1}));
+}
+
+TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswords)
+{
+    std::vector<std::string> lignes;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &r, const std::string &motif) {
+        lignes.push_back(DescriptionRequete(r) + " : " + motif);
+    };
+    traitements.Table.Definir(GenreRequeteParent, RequeteCoordonneesParent,
+                              [](const TypeEnregistrementRequeteHttp &, RefusTraitement &refus) {
+                                  refus.emplace_back("parent 1 introuvable");
+                                  refus.emplace_back("parent 2 introuvable");
+                              });
+    traitements.Table.Definir(GenreRequeteParent, RequeteSaisieOrientations,
+                              [](const TypeEnregistrementRequeteHttp &, RefusTraitement &) {
+                                  throw std::runtime_error("table absente");
+                              });
+    ASSERT_EQ(file.AjouterMotDePasseParent(4, "DUPONT", "t2", "SECRETPARENT"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "t2", "a@b.fr", "0600", 1, 0), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieOrientations(9, "", {}, {}, {}, {}), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterReponseQuestionnaire(5, 1, "oui"), RequeteAjoutee);
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    ASSERT_EQ(lignes.size(), 4u);
+    // Both ahead of the queue: the later one first.
+    EXPECT_EQ(lignes[0], "Coordonn\xE9" "es d'un parent F1=1 F2=0 T10=\"t2\" T14=\"DUPONT\" T15=\"a@b.fr\" "
+                         "T16=\"0600\" : parent 1 introuvable");
+    EXPECT_TRUE(lignes[1].ends_with(": parent 2 introuvable"));
+    EXPECT_EQ(lignes[2], "Mot de passe d'un parent N3=4 T10=\"t2\" T14=\"DUPONT\" : " +
+                             std::string(MotifTraitementIndisponible));
+    EXPECT_EQ(lignes[3], "Voeux d'orientation N3=9 : erreur : table absente");
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{5}));
+}
+
+TEST(TableTraitements, KindsAndDescriptions)
+{
+    TTableTraitementsRequetes table;
+    struct Cas {
+        uint8_t genre, sousGenre;
+        bool connu;
+        size_t refus;
+    };
+    const Cas cas[] = {
+        {GenreRequeteProfesseur, RequeteSaisieNotes, true, 1},
+        {GenreRequeteProfesseur, 1, true, 0}, // queued by nobody, does nothing
+        {GenreRequeteParent, RequeteCoordonneesParent, true, 1},
+        {GenreRequeteParent, 0, false, 0},     // unknown: taken without effect
+        {7, 7, false, 0},
+    };
+    for (const Cas &c : cas) {
+        TypeEnregistrementRequeteHttp r;
+        r.Genre = c.genre;
+        r.SousGenre = c.sousGenre;
+        RefusTraitement refus;
+        table.Appliquer(r, refus);
+        EXPECT_EQ(table.Connu(c.genre, c.sousGenre), c.connu) << int(c.genre) << "/" << int(c.sousGenre);
+        EXPECT_EQ(refus.size(), c.refus) << int(c.genre) << "/" << int(c.sousGenre);
+    }
+
+    // The new password is never written; other texts are, cut to the bound.
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteMotDePasseProfesseur;
+    r.N3 = 12;
+    r.T11 = "MOTDEPASSE";
+    EXPECT_EQ(DescriptionRequete(r), "Mot de passe d'un professeur N3=12");
+    r.SousGenre = RequeteIdentifiantProfesseur;
+    r.T11.clear();
+    r.T12 = "NOUVEAU";
+    EXPECT_EQ(DescriptionRequete(r), "Identifiant d'un professeur N3=12 T12=\"NOUVEAU\"");
+    r.SousGenre = RequeteSaisieNotes;
+    r.T3 = std::string(5000, 'n');
+    EXPECT_EQ(DescriptionRequete(r).size(), LongueurMaxDescriptionRequete);
+    r.Genre = 9;
+    r.T3.clear();
+    r.T12.clear();
+    EXPECT_EQ(DescriptionRequete(r), "Saisie 9/2 N3=12");
+}
+
+// The handlers of the teacher's account on a local replica (no link: the
+// commands apply to the tables at once).
+TEST(TraitementsProfesseur, PasswordLoginAndConnection)
+{
+    aide_replique::RepliqueDeTest base;
+    ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
+    const uint32_t professeur = TableProfesseur::Numero();
+    ASSERT_TRUE(CreerProfesseur("Durand", "Paul"));
+    const uint32_t autre = TableProfesseur::Numero();
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteMotDePasseProfesseur;
+    r.N3 = professeur;
+    r.T11 = "nouveauSecret14";
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    EXPECT_EQ(TableProfesseur::Numero(), autre) << "the teachers table's position is kept";
+    ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+    EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE") << "the first 12 characters in capitals";
+
+    r.SousGenre = RequeteIdentifiantProfesseur;
+    r.T12 = " sophie.m ";
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+    EXPECT_EQ(LoginInfosProfesseur(), "SOPHIE.M");
+
+    r.SousGenre = RequeteConnexionProfesseur;
+    r.N1 = professeur;
+    r.D = EncoderDate(2025, 10, 15) + EncoderHeure(8, 30, 0, 0);
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+    EXPECT_EQ(DateConnexionInternetProfesseur(), "15/10/2025 08:30:00");
+
+    // Unknown teachers are refused, one line each; a connection without a
+    // teacher does nothing.
+    r.N1 = 0;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    r.N3 = 999;
+    for (uint8_t sousGenre : {RequeteMotDePasseProfesseur, RequeteIdentifiantProfesseur}) {
+        r.SousGenre = sousGenre;
+        TraitementsRequetes().Appliquer(r, refus);
+    }
+    EXPECT_EQ(refus, (RefusTraitement{"professeur introuvable", "professeur introuvable"}));
+}
+
+// The handlers of a parent's account on a local replica: every parent who
+// logs in with the login, and only they, get the change.
+TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
+{
+    using namespace aide_references;
+    BaseReferences base;
+    Charger(FichierResponsable,
+            {ResponsableDeTest(1, {"Dupont", "Marie", "DUPONT", "a1"}, {"Dupont", "Jean", "DUPONT.JEAN", "b2"}),
+             ResponsableDeTest(2, {"Leblanc", "Anne"}, {"Leblanc", "Paul", "LEBLANC", "c3"}),
+             ResponsableDeTest(3, {"Leblanc", "Zo\xE9", "LEBLANC", ""}), // no password: cannot log in
+             ResponsableDeTest(4, {"Morel", "Lucie", "LEBLANC", "z9"})});
+    const uint32_t r1 = NumeroDe(FichierResponsable, 1), r2 = NumeroDe(FichierResponsable, 2),
+                   r3 = NumeroDe(FichierResponsable, 3), r4 = NumeroDe(FichierResponsable, 4);
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteMotDePasseParent;
+    r.T14 = "LEBLANC";
+    r.T10 = "ancien";
+    r.T11 = "nouv\xE9" "auSecret14";
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    EXPECT_EQ(TableResponsable::Numero(), r1) << "the parents table's position is kept";
+    const struct {
+        uint32_t Responsable, Parent;
+        const char *MotDePasse; // empty: cannot log in
+    } attendus[] = {
+        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "NOUV\xC9" "AUSECRE"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
+    };
+    for (const auto &a : attendus) {
+        std::string login, motDePasse;
+        IdentifiantsConnexionResponsable(a.Responsable, a.Parent, login, motDePasse);
+        EXPECT_EQ(motDePasse, a.MotDePasse) << a.Responsable << "/" << a.Parent;
+    }
+
+    r.SousGenre = RequeteCoordonneesParent;
+    r.T14 = "DUPONT.JEAN";
+    r.T15 = std::string(60, 'm') + "@example.org";
+    r.T16 = "06 12 34 56 78 90 12 34";
+    r.F1 = 1;
+    r.F2 = 0;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty());
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+    const ParentResponsable &jean = TableResponsable::Courant().Parents[1];
+    EXPECT_EQ(LireChaineCourte(jean.Email, 50), std::string(50, 'm'));
+    EXPECT_EQ(LireChaineCourte(jean.TelephonePortable, 20), "06 12 34 56 78 90 12");
+    EXPECT_EQ(jean.Drapeaux2[1], 1) << "e-mail recipient";
+    EXPECT_EQ(jean.Drapeaux2[0], 0) << "SMS allowed";
+    EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[0].Email, 50), "") << "the other parent of the record";
+
+    // A login nobody logs in with changes nothing, with one refusal.
+    for (const char *login : {"INCONNU", "", "leblanc"}) {
+        r.T14 = login;
+        RefusTraitement refusInconnu;
+        TraitementsRequetes().Appliquer(r, refusInconnu);
+        EXPECT_EQ(refusInconnu, RefusTraitement{"parent introuvable"}) << login;
+    }
+}
+
+// A parent's questionnaire answers on the demo base (no link: the commands
+// apply to the tables at once), for a pupil who has not answered yet.
+TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
+{
+    aide_sessions::BaseDemoSessions base;
+    using Informations = TableInternetInformationsDiverses;
+    using Reponses = TableInternetReponseQuestionnaire;
+    auto information = [](std::string_view titre) {
+        uint32_t numero = 0;
+        Informations::Parcourir([&] {
+            if (LireChaineCourte(Informations::Courant().Titre, sizeof Informations::Courant().Titre - 1) == titre)
+                numero = Informations::Numero();
+            return numero != 0;
+        });
+        return numero;
+    };
+    constexpr uint32_t Eleve = 2;
+    // The answer of the pupil to the item, current; false when there is none.
+    auto reponse = [](uint32_t info) {
+        uint32_t trouvee = 0;
+        Reponses::ParcourirCle(
+            DescripteurInternetReponseQuestionnaire::IndexInformationEleve, 2,
+            [&](EnregistrementInternetReponseQuestionnaire &r) {
+                r.Information = info;
+                r.Eleve = Eleve;
+            },
+            [&] {
+                trouvee = Reponses::Numero();
+                return true;
+            });
+        return trouvee != 0 && Reponses::AllerA(trouvee);
+    };
+    const uint32_t rentree = information("Bonne rentr\xE9" "e !"), cantine = information("Restauration scolaire"),
+                   ateliers = information("Ateliers du midi");
+    ASSERT_NE(rentree * cantine * ateliers, 0u);
+    const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteReponseQuestionnaire;
+    r.N3 = Eleve;
+    RefusTraitement refus;
+    auto appliquer = [&](uint32_t info, std::string texte) {
+        r.N8 = info;
+        r.T13 = std::move(texte);
+        TraitementsRequetes().Appliquer(r, refus);
+    };
+
+    // An acknowledgement, once.
+    const uint32_t avant = Reponses::Nombre();
+    appliquer(rentree, "");
+    appliquer(rentree, "");
+    EXPECT_EQ(Reponses::Nombre(), avant + 1);
+    ASSERT_TRUE(reponse(rentree));
+    EXPECT_EQ(Reponses::Courant().DateReponse, aujourdhui);
+    EXPECT_EQ(Reponses::Courant().ReponseSurInternet, 1);
+
+    // A free text, then another one in its place.
+    appliquer(cantine, "Tr\xE8s bien");
+    appliquer(cantine, std::string(300, 'b'));
+    ASSERT_TRUE(reponse(cantine));
+    EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
+
+    // Choices: an empty set changes nothing; 6 is answers 2 and 3.
+    appliquer(ateliers, "");
+    EXPECT_FALSE(reponse(ateliers));
+    appliquer(ateliers, "6");
+    ASSERT_TRUE(reponse(ateliers));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 3));
+    appliquer(ateliers, "1");
+    ASSERT_TRUE(reponse(ateliers));
+    EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 1));
+    EXPECT_FALSE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));
+    EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
+
+    // An item that is not there.
+    appliquer(999999, "oui");
+    EXPECT_EQ(refus, RefusTraitement{"information introuvable"});
+}
+
+} // namespace
