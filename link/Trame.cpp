@@ -1,8 +1,69 @@
 #include "link/Trame.h"
 
+#include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
 #include <zlib.h>
+
+namespace {
+
+// The smallest output room given to inflate.
+constexpr size_t PlaceMinimale = 4096;
+
+// Inflates one zlib stream of n bytes with a state ready for it into an
+// output that grows: place(produits) answers the room from byte `produits`
+// on (an empty room when it cannot grow). `produits` receives the count of
+// bytes produced.
+template <class Place>
+bool Inflater(z_stream &flux, const void *entree, size_t n, size_t plafond, Place place, size_t &produits)
+{
+    produits = 0;
+    if (n > UINT_MAX)
+        return false;
+    flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(entree));
+    flux.avail_in = static_cast<uInt>(n);
+    for (;;) {
+        const auto [zone, libre] = place(produits);
+        if (zone == nullptr || libre == 0)
+            return false;
+        const auto morceau = static_cast<uInt>(std::min<size_t>(libre, UINT_MAX));
+        flux.next_out = zone;
+        flux.avail_out = morceau;
+        const int r = inflate(&flux, Z_NO_FLUSH);
+        produits += morceau - flux.avail_out;
+        if (produits > plafond)
+            return false;
+        if (r == Z_STREAM_END)
+            return true;
+        if (r != Z_OK)
+            return false; // corrupt data, or input exhausted before the end of the stream
+    }
+}
+
+// The next size of a growing output: doubled, at least PlaceMinimale, and
+// never more than one byte past the cap (that byte tells an output beyond it).
+size_t TailleSuivante(size_t taille, size_t plafond)
+{
+    const size_t limite = plafond == SIZE_MAX ? plafond : plafond + 1;
+    return std::min(limite, std::max(PlaceMinimale, taille > SIZE_MAX / 2 ? SIZE_MAX : 2 * taille));
+}
+
+// The first size of the output of a whole stream: the estimate.
+size_t PremiereTaille(size_t estimation, size_t plafond)
+{
+    const size_t limite = plafond == SIZE_MAX ? plafond : plafond + 1;
+    return std::min(limite, std::max(PlaceMinimale, estimation));
+}
+
+// The output buffer a frame inflater keeps between frames; a larger one,
+// made for a large message, is let go after it.
+constexpr size_t TamponGarde = 1024 * 1024;
+
+} // namespace
 
 std::string EnteteTrame(uint8_t mode, uint32_t longueurCorps)
 {
@@ -13,51 +74,136 @@ std::string EnteteTrame(uint8_t mode, uint32_t longueurCorps)
     return e.Prendre();
 }
 
-bool EncoderTrame(const void *message, size_t longueur, std::string &trame)
+// ---------------------------------------------------------------- deflate
+
+struct TCompresseurTrame::Etat {
+    z_stream Flux{};
+    bool Pret = false;
+    ~Etat()
+    {
+        if (Pret)
+            deflateEnd(&Flux);
+    }
+};
+
+TCompresseurTrame::TCompresseurTrame() : etat_(std::make_unique<Etat>())
+{
+    etat_->Pret = deflateInit(&etat_->Flux, Z_DEFAULT_COMPRESSION) == Z_OK;
+}
+
+TCompresseurTrame::~TCompresseurTrame() = default;
+
+bool TCompresseurTrame::Encoder(const void *message, size_t longueur, std::string &trame)
 {
     trame.clear();
-    uLongf borne = compressBound(static_cast<uLong>(longueur));
-    std::string corps(borne, '\0');
-    if (compress2(reinterpret_cast<Bytef *>(corps.data()), &borne, static_cast<const Bytef *>(message),
-                  static_cast<uLong>(longueur), Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (longueur > UINT_MAX)
         return false;
-    if (borne > TailleMaximaleCorpsTrame)
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (!etat_->Pret) {
+        // The state could not be made (memory): a second try.
+        etat_->Flux = z_stream{};
+        etat_->Pret = deflateInit(&etat_->Flux, Z_DEFAULT_COMPRESSION) == Z_OK;
+        if (!etat_->Pret)
+            return false;
+    }
+    z_stream &flux = etat_->Flux;
+    if (deflateReset(&flux) != Z_OK)
         return false;
-    corps.resize(borne);
-    trame = EnteteTrame(ModeTrameCompressee, static_cast<uint32_t>(borne));
-    trame += corps;
+    const uLong borne = deflateBound(&flux, static_cast<uLong>(longueur));
+    trame.resize(TailleEnteteTrame + borne);
+    flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(message));
+    flux.avail_in = static_cast<uInt>(longueur);
+    flux.next_out = reinterpret_cast<Bytef *>(trame.data() + TailleEnteteTrame);
+    flux.avail_out = static_cast<uInt>(borne);
+    // The bound holds the whole stream: one call ends it.
+    const bool fini = deflate(&flux, Z_FINISH) == Z_STREAM_END;
+    const size_t corps = borne - flux.avail_out;
+    if (!fini || corps > TailleMaximaleCorpsTrame) {
+        trame.clear();
+        return false;
+    }
+    trame.resize(TailleEnteteTrame + corps);
+    const std::string entete = EnteteTrame(ModeTrameCompressee, static_cast<uint32_t>(corps));
+    std::memcpy(trame.data(), entete.data(), TailleEnteteTrame);
     return true;
+}
+
+bool EncoderTrame(const void *message, size_t longueur, std::string &trame)
+{
+    TCompresseurTrame compresseur;
+    return compresseur.Encoder(message, longueur, trame);
+}
+
+// ---------------------------------------------------------------- inflate
+
+struct TDecompresseurTrame::Etat {
+    z_stream Flux{};
+    bool Pret = false;
+    ~Etat()
+    {
+        if (Pret)
+            inflateEnd(&Flux);
+    }
+};
+
+TDecompresseurTrame::TDecompresseurTrame() : etat_(std::make_unique<Etat>()) {}
+
+TDecompresseurTrame::~TDecompresseurTrame() = default;
+
+bool TDecompresseurTrame::Decompresser(const void *entree, size_t n, size_t plafond, std::string &sortie)
+{
+    sortie.clear();
+    z_stream &flux = etat_->Flux;
+    if (!etat_->Pret) {
+        flux = z_stream{};
+        etat_->Pret = inflateInit(&flux) == Z_OK;
+        if (!etat_->Pret)
+            return false;
+    } else if (inflateReset(&flux) != Z_OK) {
+        return false;
+    }
+    size_t produits = 0;
+    const bool ok = Inflater(flux, entree, n, plafond,
+                             [&](size_t deja) -> std::pair<uint8_t *, size_t> {
+                                 if (deja == tampon_.size())
+                                     tampon_.resize(TailleSuivante(tampon_.size(), plafond));
+                                 return {tampon_.data() + deja, tampon_.size() - deja};
+                             },
+                             produits);
+    if (ok)
+        sortie.assign(reinterpret_cast<const char *>(tampon_.data()), produits);
+    if (tampon_.size() > TamponGarde)
+        std::vector<uint8_t>().swap(tampon_);
+    return ok;
 }
 
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string &sortie)
 {
-    sortie.clear();
-    if (n > 0xFFFFFFFFu)
-        return false;
+    TDecompresseurTrame decompresseur;
+    return decompresseur.Decompresser(entree, n, plafond, sortie);
+}
+
+bool DecompresserZlib(const void *entree, size_t n, size_t plafond, TFluxPages &sortie)
+{
+    sortie.FixerTaille(0);
     z_stream flux{};
     if (inflateInit(&flux) != Z_OK)
         return false;
-    flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(entree));
-    flux.avail_in = static_cast<uInt>(n);
-    unsigned char morceau[65536];
-    bool ok = false;
-    for (;;) {
-        flux.next_out = morceau;
-        flux.avail_out = sizeof morceau;
-        int r = inflate(&flux, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END)
-            break; // corrupt data, or input exhausted before the end of the stream
-        size_t produits = sizeof morceau - flux.avail_out;
-        if (produits > plafond - sortie.size())
-            break;
-        sortie.append(reinterpret_cast<const char *>(morceau), produits);
-        if (r == Z_STREAM_END) {
-            ok = true;
-            break;
-        }
-    }
+    // Room for the estimate first; a shorter output gives the rest back.
+    const size_t estimation = n > SIZE_MAX / FacteurInflationEstime ? SIZE_MAX : n * FacteurInflationEstime;
+    size_t produits = 0;
+    const bool ok = Inflater(flux, entree, n, plafond,
+                             [&](size_t deja) -> std::pair<uint8_t *, size_t> {
+                                 if (deja == sortie.Capacite()) {
+                                     const size_t voulu = deja == 0 ? PremiereTaille(estimation, plafond)
+                                                                    : TailleSuivante(deja, plafond);
+                                     if (voulu <= deja || !sortie.Reserver(voulu))
+                                         return {nullptr, 0};
+                                 }
+                                 return {sortie.Donnees() + deja, sortie.Capacite() - deja};
+                             },
+                             produits);
     inflateEnd(&flux);
-    if (!ok)
-        sortie.clear();
+    sortie.FixerTaille(ok ? produits : 0);
     return ok;
 }
