@@ -251,6 +251,8 @@ bool TIeClientServeur::TraiterStreamPret(const MessageRecu &message)
     reception_.EnCours = true;
     reception_.Genre = genre;
     reception_.Taille = taille;
+    // Room for the announced bytes at once: the blocks are appended in place.
+    reception_.Octets.Reserver(static_cast<size_t>(taille));
     if (SurProgressionStream)
         SurProgressionStream(genre, 0, taille);
     if (reception_.EnCours && reception_.Genre == genre)
@@ -278,8 +280,12 @@ bool TIeClientServeur::TraiterEnvoiStream(const MessageRecu &message)
         RefuserStream(genre);
         return true;
     }
-    reception_.Octets.append(reinterpret_cast<const char *>(message.Donnees) + EnteteEnvoiStream,
-                             static_cast<size_t>(n));
+    if (reception_.Octets.Ecrire(message.Donnees + EnteteEnvoiStream, n) != n) {
+        // No memory for the block: the stream is given up.
+        reception_ = Reception();
+        RefuserStream(genre);
+        return true;
+    }
     reception_.Position += n;
     const int32_t position = reception_.Position, taille = reception_.Taille;
     if (SurProgressionStream)
@@ -292,19 +298,20 @@ bool TIeClientServeur::TraiterEnvoiStream(const MessageRecu &message)
     }
 
     // Complete.
-    std::string octets = std::move(reception_.Octets);
+    TFluxPages octets = std::move(reception_.Octets);
     reception_ = Reception();
     EcrivainOctets bienRecu(1);
     bienRecu.U8A(0, genre);
     tcp_.EnvoyerMessage(tcp_.AdressePropre(), CM_STREAM_BIEN_RECU, bienRecu.Octets());
-    // The stream is one zlib stream as a whole (none at all for an empty stream).
-    std::string contenu;
-    if (octets.empty() ||
-        DecompresserZlib(octets.data(), octets.size(), static_cast<size_t>(PlafondStreamDecompresse), contenu)) {
-        std::string().swap(octets);
-        TFluxMemoire flux(std::move(contenu));
+    // The stream is one zlib stream as a whole (none at all for an empty
+    // stream), inflated in one pass into pages that the reader gives back as
+    // it goes; the compressed bytes go as soon as it is inflated.
+    TFluxPages contenu;
+    if (octets.Taille() == 0 || DecompresserZlib(octets.Donnees(), static_cast<size_t>(octets.Taille()),
+                                                 static_cast<size_t>(PlafondStreamDecompresse), contenu)) {
+        octets = TFluxPages();
         if (SurLireStream)
-            SurLireStream(flux, genre, std::string());
+            SurLireStream(contenu, genre, std::string());
     } else {
         RefuserStream(genre);
     }

@@ -115,7 +115,7 @@ private:
         uint8_t Genre = 0;
         int32_t Taille = 0;
         int32_t Position = 0;
-        std::string Octets;
+        TFluxPages Octets; // the compressed bytes, room for the announced size
     };
 
     TCommunicationUdpClient udp_;
