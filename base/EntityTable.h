@@ -15,6 +15,7 @@
 //       static constexpr uint32_t TailleArgumentsCreation = 24;
 //       static void Defauts(Enregistrement &);          // non-zero values of a cleared record
 //       static void ApresConversion(Enregistrement &);  // derived and memory-only fields of a record read
+//       (or ApresConversion(Enregistrement &, uint8_t mode): also told whether the record is new)
 //       static constexpr bool PileDeTable = true;       // positions on the engine's own stack
 //       static constexpr bool CompteurResynchronise = true; // counter raised to the highest identifier
 //       static void CreerParDefaut();                   // the default rows (the registry's after-load hook)
@@ -389,7 +390,9 @@ public:
         if (mode == ConversionNouveau)
             std::memset(table, 0, sizeof(Enregistrement));
         ConvertirDisqueVersMemoire(Description, disque, static_cast<uint8_t *>(table), position);
-        if constexpr (requires(Enregistrement &e) { D::ApresConversion(e); })
+        if constexpr (requires(Enregistrement &e) { D::ApresConversion(e, mode); })
+            D::ApresConversion(*static_cast<Enregistrement *>(table), mode);
+        else if constexpr (requires(Enregistrement &e) { D::ApresConversion(e); })
             D::ApresConversion(*static_cast<Enregistrement *>(table));
         return true;
     }

@@ -51,7 +51,7 @@ TEST(RegistrationTest, TheHundredAndTwentyFivePlacesMatchTheirRegisteredFiles)
                                              "KelEtablissement", "KelHistorique", "KelInfosProfesseur",
                                              "KelInternetRelationEvenementClasse", "KelLettreType", "KelMatiere",
                                              "KelMetaMatiere", "KelMotifAbsence", "KelNiveau", "KelPeriode",
-                                             "KelProfesseur"}));
+                                             "KelProfesseur", "KelRelationClasseEleve", "KelRelationGroupeEleve"}));
     // Registering again gives the same numbers.
     DeclarerFichiersToutesTables();
     EXPECT_EQ(NombreFichiersRegistre(), NombreLignesRegistre);
@@ -526,6 +526,7 @@ struct EnregistrementMarqueEssai {
     uint32_t Eleve;
     uint32_t Devoir;
     uint32_t Double; // in memory only: twice the value, derived after each conversion
+    uint8_t Arrive;  // in memory only: 1 when the record came new, kept by a change
 };
 
 struct DescripteurMarqueEssai {
@@ -537,13 +538,19 @@ struct DescripteurMarqueEssai {
     static constexpr ChampEntite Champs[] = {
         Entier(CHAMP(E, Valeur), 0), Inutilise(2, 2), Entier(CHAMP(E, Eleve), 4), Entier(CHAMP(E, Devoir), 8),
         MemoireSeule(CHAMP(E, Double)),
+        MemoireSeule(CHAMP(E, Arrive)),
     };
     enum : int32_t { IndexDevoirEleve = 1, IndexPosition };
     static constexpr IndexEntite Index[] = {
         {true, {Cle(CHAMP(E, Devoir), ComparaisonCardinaux), Cle(CHAMP(E, Eleve), ComparaisonCardinaux)}},
         ClePositionFichier,
     };
-    static void ApresConversion(E &e) { e.Double = 2u * e.Valeur; }
+    static void ApresConversion(E &e, uint8_t mode)
+    {
+        e.Double = 2u * e.Valeur;
+        if (mode == ConversionNouveau)
+            e.Arrive = 1;
+    }
 };
 using TableMarqueEssai = EntityTable<DescripteurMarqueEssai>;
 static_assert(!TableMarqueEssai::AvecIdentifiant);
@@ -572,10 +579,15 @@ TEST_F(SansIdentifiantTest, RecordsAreKnownByTheirPositionAndTheirDerivedFieldsF
                          ASSERT_TRUE(TableMarqueEssai::ChercherParNumero(24));
                          EXPECT_EQ(TableMarqueEssai::Courant().Eleve, 2u);
                          EXPECT_EQ(TableMarqueEssai::Courant().Double, 7680u);
+                         EXPECT_EQ(TableMarqueEssai::Courant().Arrive, 1) << "the hook is told the record is new";
                      });
+    ASSERT_TRUE(TableMarqueEssai::ChercherParNumero(24));
+    TableMarqueEssai::Courant().Arrive = 5;
+    ASSERT_TRUE(ModifierEnregistrement(TableMarqueEssai::Table()).Reussi);
     EnvoyerOrdre(Ordre(GenreOrdreModification, TableMarqueEssai::NumeroRegistre(), 24, DisqueMarque(100, 2, 9)));
     ASSERT_TRUE(TableMarqueEssai::ChercherParNumero(24));
     EXPECT_EQ(TableMarqueEssai::Courant().Double, 200u) << "derived again after a modification order";
+    EXPECT_EQ(TableMarqueEssai::Courant().Arrive, 5) << "a change keeps what the record held in memory";
 }
 
 TEST_F(SansIdentifiantTest, CommandsNameTheRecordByItsFilePosition)

@@ -14,6 +14,8 @@
 #include "base/KelNiveau.h"
 #include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationGroupeEleve.h"
 #include "base/EntityTable.h"
 #include "foundation/Octets.h"
 #include "link/NetFile.h"
@@ -57,7 +59,8 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
               &TableInfosProfesseur::Operations(), &TableProfesseur::Operations(), &TableClasse::Operations(),
               &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
               &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
-              &TableInternetRelationEvenementClasse::Operations()}) {
+              &TableInternetRelationEvenementClasse::Operations(), &TableRelationClasseEleve::Operations(),
+              &TableRelationGroupeEleve::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();

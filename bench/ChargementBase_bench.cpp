@@ -1,8 +1,10 @@
-// Loading a whole base: the demo base asked for 2,000 pupils (it holds the
-// pupils and the tables that the built table units can hold), compressed as
-// the main server sends it, read by the base reader (every table created
-// afresh, registered, every record converted and inserted) beside zlib
-// alone inflating the same stream. The ratio is printed after the runs.
+// Loading a whole base: the demo base of 2,000 pupils (with every table the
+// built table units can hold), compressed as the main server sends it, read
+// by the base reader (every table created afresh, registered, every record
+// converted and inserted) beside zlib alone inflating the same stream and a
+// plain copy of the decompressed bytes. After the runs the times are
+// compared, and the heap the loaded replica holds beside the size of the
+// decompressed stream.
 #include "base/FluxBase.h"
 #include "base/ToutesTables.h"
 #include "foundation/Traduc.h"
@@ -12,9 +14,11 @@
 #include "bench/RapporteurTemps.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 
@@ -70,6 +74,18 @@ void Inflation_Zlib(benchmark::State &etat)
     etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations() * f.Clair.size()));
 }
 
+void Copie_Octets(benchmark::State &etat)
+{
+    const Flux &f = LeFlux();
+    std::string copie(f.Clair.size(), '\0');
+    for (auto _ : etat) {
+        std::memcpy(copie.data(), f.Clair.data(), f.Clair.size());
+        benchmark::DoNotOptimize(copie.data());
+        benchmark::ClobberMemory();
+    }
+    etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations() * f.Clair.size()));
+}
+
 void Chargement_LireFluxBase(benchmark::State &etat)
 {
     const Flux &f = LeFlux();
@@ -86,20 +102,46 @@ void Chargement_LireFluxBase(benchmark::State &etat)
 }
 
 BENCHMARK(Inflation_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(Copie_Octets)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
 
-// The load time beside zlib's inflate time of the same stream.
+// The heap in use, in bytes.
+size_t TasUtilise() { return mallinfo2().uordblks; }
+
+// The heap the replica holds once the base is read: the heap in use after
+// a read, less the heap in use with every table freed.
+size_t MemoireReplique()
+{
+    const Flux &f = LeFlux();
+    LibererToutesTablesBase0();
+    malloc_trim(0);
+    const size_t avant = TasUtilise();
+    TFluxMemoire flux(f.Clair);
+    if (LireFluxBase(flux) != ResultatLectureBase::Lue)
+        return 0;
+    const size_t apres = TasUtilise();
+    return apres > avant ? apres - avant : 0;
+}
+
+// The load time beside zlib's inflate time of the same stream and a copy
+// of its bytes; the replica's memory beside the stream's size.
 void AfficherRapport(const RapporteurTemps &rapporteur)
 {
     const Flux &f = LeFlux();
     std::printf("\nDemo base asked for %u pupils: %u pupils, %u records in all, %zu bytes (%zu compressed)\n",
                 ElevesBench, f.Eleves, f.Enregistrements, f.Clair.size(), f.Comprime.size());
-    const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib");
+    const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib"),
+               copie = rapporteur.Temps("Copie_Octets");
     const auto rapport = rapporteur.Rapport("Chargement_LireFluxBase", "Inflation_Zlib");
-    if (!rapport)
-        return;
-    std::printf("  load %.3f ms, inflate %.3f ms: %.2fx (aim: within 3x: %s)\n", *chargement, *inflation, *rapport,
-                *rapport <= 3 ? "met" : "NOT met");
+    if (rapport && copie)
+        std::printf("  load %.3f ms, inflate %.3f ms, copy %.3f ms: load / inflate %.2fx (aim: within 3x: %s), "
+                    "load / copy %.0fx\n",
+                    *chargement, *inflation, *copie, *rapport, *rapport <= 3 ? "met" : "NOT met",
+                    *copie > 0 ? *chargement / *copie : 0.0);
+    const size_t memoire = MemoireReplique();
+    const double parOctet = f.Clair.empty() ? 0 : static_cast<double>(memoire) / static_cast<double>(f.Clair.size());
+    std::printf("  replica memory %zu bytes for %zu decompressed bytes: %.2fx (aim: within 2x: %s)\n", memoire,
+                f.Clair.size(), parOctet, parOctet <= 2 ? "met" : "NOT met");
 }
 
 } // namespace

@@ -108,6 +108,26 @@ inline std::string Lieu(uint32_t identifiant, uint32_t departement, uint32_t pay
     return d.Prendre();
 }
 
+// A relation of 12 bytes: identifier 0, side A's identifier 4, side B's 8.
+inline std::string Relation(uint32_t identifiant, uint32_t a, uint32_t b)
+{
+    EcrivainOctets d(12);
+    d.U32A(0, identifiant);
+    d.U32A(4, a);
+    d.U32A(8, b);
+    return d.Prendre();
+}
+
+// Enumerations (44 bytes): identifier 0, label string[35] 4, kind 40.
+inline std::string Enumeration(uint32_t identifiant, std::string_view libelle, uint8_t genre)
+{
+    EcrivainOctets d(44);
+    d.U32A(0, identifiant);
+    d.ChaineCourteA(4, libelle, 35);
+    d.U8A(40, genre);
+    return d.Prendre();
+}
+
 // The record number of the record with that identifier at a place, 0 when none.
 inline uint32_t NumeroDe(uint32_t ligne, uint32_t identifiant) { return NumeroDeReference(ligne, identifiant); }
 

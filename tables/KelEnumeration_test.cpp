@@ -17,15 +17,6 @@ using aide_replique::VerifierBlocRelu;
 
 namespace {
 
-std::string Enumeration(uint32_t identifiant, std::string_view libelle, uint8_t genre)
-{
-    EcrivainOctets d(44);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, libelle, 35);
-    d.U8A(40, genre);
-    return d.Prendre();
-}
-
 std::string Correspondance(uint32_t identifiant, int32_t numero, std::string_view a, std::string_view b, uint8_t genre)
 {
     EcrivainOctets d(64);

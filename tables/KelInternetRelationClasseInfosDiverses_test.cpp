@@ -2,12 +2,14 @@
 
 #include "base/AideTestsReplique.h"
 #include "foundation/Octets.h"
+#include "tables/AideTestsReferences.h"
 #include "tables/KelInternetRelationGroupeInfosDiverses.h"
 #include "tables/UnitesTables.h"
 
 #include <gtest/gtest.h>
 
 using namespace aide_replique;
+using aide_references::Relation;
 
 namespace {
 
@@ -18,15 +20,6 @@ std::string Identifiant(uint32_t ligne, uint32_t identifiant)
     d.U32A(0, identifiant);
     if (ligne == FichierInternetInformationsDiverses)
         d.ChaineCourteA(12, "Info " + std::to_string(identifiant), 254); // titles are unique
-    return d.Prendre();
-}
-
-std::string Relation(uint32_t identifiant, uint32_t a, uint32_t b)
-{
-    EcrivainOctets d(12);
-    d.U32A(0, identifiant);
-    d.U32A(4, a);
-    d.U32A(8, b);
     return d.Prendre();
 }
 

@@ -32,6 +32,13 @@
 #include "tables/KelSimulation.h"
 #include "tables/KelSituation.h"
 #include "tables/KelTexte.h"
+#include "tables/KelEleve.h"
+#include "tables/KelGroupe.h"
+#include "tables/KelInternetEvenement.h"
+#include "tables/KelInternetRelationEvenementGroupe.h"
+#include "tables/KelRelationGroupeClasse.h"
+#include "tables/KelRelationNiveauMetaMatiere.h"
+#include "tables/KelResponsable.h"
 
 void InscrireUnitesTables()
 {
@@ -67,6 +74,13 @@ void InscrireUnitesTables()
           &TableInternetInformationsDiverses::Operations(), &TableInternetListeReponse::Operations(),
           &TableInternetReponseQuestionnaire::Operations(), &TableInternetRelationClasseInfosDiverses::Operations(),
           &TableInternetRelationGroupeInfosDiverses::Operations(), &TablePublicationSurInternet::Operations()})
+        InscrireTable(*unite);
+    // Pupils, parents, groups and their relations, web events.
+    for (const OperationsTable *unite :
+         {&TableEleve::Operations(), &TableResponsable::Operations(), &TableGroupe::Operations(),
+          &TableRelationGroupeClasse::Operations(), &TableRelationNiveauMetaMatiere::Operations(),
+          &TableInternetEvenement::Operations(), &TableInternetRelationEvenementProfesseur::Operations(),
+          &TableInternetRelationEvenementGroupe::Operations()})
         InscrireTable(*unite);
     InscrireColonnesListes();
 }

@@ -33,6 +33,12 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     // History lines: the family, the level.
     {CM_MODIFIER_NUMEROMETAMATIERE_HISTORIQUE, 24, 4},
     {CM_MODIFIER_NUMERONIVEAU_HISTORIQUE, 40, 4},
+    // Class-pupil and group-pupil spans: the first day; groups: the grading
+    // kind; parents: the password of parent 1 or 2.
+    {CM_MODIFIER_DATE_DEBUT_RELATION_CLASSE_ELEVE, 16, 8},
+    {CM_MODIFIER_DATE_DEBUT_RELATION_GROUPE_ELEVE, 16, 8},
+    {CM_MODIFIER_GENRE_NOTATION_GROUPE, 21, 1},
+    {CM_MODIFIER_MOT_DE_PASSE_RESPONSABLES, 227, 16, 304},
 };
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)
@@ -153,8 +159,18 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
         return reponse;
     }
     const bool complet = OperationCommande(code) == 0x0200 && arguments.size() == fichier->TailleDisque;
-    const bool champ = changement != nullptr && arguments.size() >= changement->Largeur &&
-                       changement->Disque + changement->Largeur <= fichier->TailleDisque;
+    // The field a single-field change names, and its value.
+    uint64_t disqueChamp = 0;
+    std::string_view valeur = arguments;
+    if (changement != nullptr && changement->Pas != 0) {
+        const uint32_t n = arguments.size() >= 4 ? LireU32LE(arguments.data()) : 0;
+        valeur = arguments.size() >= 4 ? arguments.substr(4) : std::string_view();
+        disqueChamp = n >= 1 ? changement->Disque + uint64_t(n - 1) * changement->Pas : fichier->TailleDisque;
+    } else if (changement != nullptr) {
+        disqueChamp = changement->Disque;
+    }
+    const bool champ = changement != nullptr && valeur.size() >= changement->Largeur &&
+                       disqueChamp + changement->Largeur <= fichier->TailleDisque;
     const bool suppression = OperationCommande(code) == 0x0300;
     if (!complet && !champ && !suppression)
         return std::nullopt;
@@ -174,7 +190,7 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
         if (fichier->DisqueIdentifiant >= 0)
             EcrireU32LE(it->second.data() + fichier->DisqueIdentifiant, identifiant);
     } else {
-        it->second.replace(changement->Disque, changement->Largeur, arguments.substr(0, changement->Largeur));
+        it->second.replace(static_cast<size_t>(disqueChamp), changement->Largeur, valeur.substr(0, changement->Largeur));
     }
     reponse.Ordres.push_back({GenreOrdreModification, numero, it->first, it->second});
     return reponse;

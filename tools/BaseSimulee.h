@@ -23,10 +23,13 @@
 // argument block, and it takes `Largeur` bytes at `Disque` of the record.
 // Each table unit that sends such requests adds its rows to
 // ChangementsChampsSimules (tools/BaseSimulee.cpp).
+// With a step, the block begins with a number n (u32, from 1) that names
+// the nth of repeated fields `Pas` bytes apart, and the value follows it.
 struct ChangementChampSimule {
     uint32_t Code;
     uint32_t Disque;
     uint32_t Largeur;
+    uint32_t Pas = 0;
 };
 
 class TBaseSimulee {

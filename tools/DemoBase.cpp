@@ -125,7 +125,9 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterMatieresDemo();
     AjouterProfesseursDemo();
     AjouterClassesDemo();
+    AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();
+    AjouterElevesDemo(options.Eleves);
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();

@@ -9,26 +9,30 @@
 // layouts, the reference tables, the holidays of the year, the previous
 // establishments, the subjects with their families and correspondences,
 // the teachers with their web accounts and the classes with their
-// principal teachers, the published news and questionnaires and the
-// parents'-site parameters. Each table unit that arrives adds its rows
-// here (pupils, groups, services, marks, absences, parents, timetable,
+// principal teachers, the pupils with their parents (some with web
+// accounts), groups and memberships over the year, the published news and
+// questionnaires and the parents'-site parameters. Each table unit that
+// arrives adds its rows here (services, marks, absences, timetable,
 // menus); tables without a unit yet stay empty.
 #pragma once
 
 #include "base/ToutesTables.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Octets.h"
+#include "foundation/TableInd.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct OptionsBaseDemo {
     std::string Nom = "Coll\xE8ge des Tilleuls";
     // The day on which the base is made: its school year, and the time of
     // its last save.
     TDateTime Date = EncoderDate(2025, 10, 15) + 0.5;
-    // Pupils to enrol (with their classes, groups and marks) once the
-    // pupils' table unit exists.
+    // Pupils to enrol, with their parents, classes and groups (classes are
+    // added beyond the sixteen of the school for about 25 pupils a class).
     uint32_t Eleves = 60;
     // Seed of every random choice (scrambled blocks included).
     uint64_t Graine = 1;
@@ -53,6 +57,26 @@ void AjouterActualitesDemo();
 // The parameters of the parents' site: published tabs, the five levels of
 // news texts with their colours, the absence data shown.
 void AjouterParametresSiteParentDemo();
+
+namespace demo {
+
+// Inserts a record under the next identifier of its table, as the main
+// server holds it; answers its record number (0 when the table refuses it).
+template <class T, class Remplir> uint32_t Ajouter(Remplir remplir)
+{
+    if (!T::Existe())
+        return 0;
+    typename T::Enregistrement e;
+    T::Vider(e);
+    remplir(e);
+    e.Identifiant = T::Nombre() + 1;
+    T::Courant() = e;
+    return InsererEnregistrement(T::Table()).Reussi ? T::Numero() : 0;
+}
+
+template <size_t N> void Texte(char (&champ)[N], std::string_view texte) { EcrireChaineCourte(champ, N - 1, texte); }
+
+} // namespace demo
 
 // The records of the tables of base 0 as they stand.
 ResumeBaseDemo ResumerBase();
@@ -98,6 +122,35 @@ void AjouterEtablissementsDemo();
 void AjouterMatieresDemo();
 void AjouterProfesseursDemo();
 void AjouterClassesDemo();
+
+// The pupils (tools/DemoBaseEleves.cpp): first the classes that the number
+// of pupils needs (about 25 a class, added on each level), called after
+// the classes; then, once the reference rows that pupils point to exist,
+// the pupils with their parents records, groups and memberships over the year.
+void AjouterClassesElevesDemo(uint32_t eleves);
+void AjouterElevesDemo(uint32_t eleves);
+
+// The demo families whose parents can log in on the web (the first
+// parents records of the base, their children its first pupils); a parent
+// without a first name is absent.
+struct CompteParentDemo {
+    const char *Prenom = nullptr, *Login = nullptr, *MotDePasse = nullptr;
+};
+struct EnfantDemo {
+    const char *Prenom = nullptr;
+    bool Fille = false;
+};
+struct FamilleDemo {
+    const char *Nom;
+    CompteParentDemo Mere, Pere;
+    EnfantDemo Enfants[3];
+};
+inline constexpr FamilleDemo FamillesDemo[] = {
+    {"Dupont", {"Marie", "MDUPONT", "marie2025"}, {"Jean", "JDUPONT", "jean2025"}, {{"L\xE9" "a", true}, {"Hugo"}}},
+    {"Nguyen", {"Linh", "LNGUYEN", "linh2025"}, {}, {{"Th\xE9o"}}},
+    {"Benali", {"Samira", "SBENALI", "samira2025"}, {"Karim", "KBENALI", "karim2025"},
+     {{"Yasmine", true}, {"Rayan"}, {"In\xE8s", true}}},
+};
 
 // The demo teachers who can log in on the web (login as stored, in capitals).
 struct CompteProfesseurDemo {

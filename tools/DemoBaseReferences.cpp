@@ -33,21 +33,8 @@
 
 namespace {
 
-// Inserts a record under the next identifier of its table; answers its
-// record number (0 when the table refuses it).
-template <class T, class Remplir> uint32_t Ajouter(Remplir remplir)
-{
-    if (!T::Existe())
-        return 0;
-    typename T::Enregistrement e;
-    T::Vider(e);
-    remplir(e);
-    e.Identifiant = T::Nombre() + 1;
-    T::Courant() = e;
-    return InsererEnregistrement(T::Table()).Reussi ? T::Numero() : 0;
-}
-
-template <size_t N> void Texte(char (&champ)[N], std::string_view texte) { EcrireChaineCourte(champ, N - 1, texte); }
+using demo::Ajouter;
+using demo::Texte;
 
 // The record numbers of the table at a place (whichever unit holds it).
 std::vector<uint32_t> NumerosDeLigne(uint32_t ligne)

@@ -23,8 +23,8 @@ options always give the same bytes.
 
 Options:
   --output FILE   where to write the base (required)
-  --pupils N      pupils to enrol (default 60); they are written once the
-                  pupils' table exists
+  --pupils N      pupils to enrol, with their parents and groups (default
+                  60; about 25 a class, classes added as N grows)
   --seed N        seed of the random choices (default 1)
   --help          this text
 )";

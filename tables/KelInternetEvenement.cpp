@@ -1,0 +1,84 @@
+#include "tables/KelInternetEvenement.h"
+
+#include "base/KelProfesseur.h"
+#include "foundation/Octets.h"
+#include "foundation/Traduc.h"
+
+#include <cstdio>
+
+namespace {
+
+using Relation = TableInternetRelationEvenementProfesseur;
+
+// "h:mm" with the colon already turned into "h".
+std::string Heure(TDateTime moment)
+{
+    int heure = 0, minute = 0, seconde = 0, milliseconde = 0;
+    DecoderHeure(moment, heure, minute, seconde, milliseconde);
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%dh%02d", heure, minute);
+    return texte;
+}
+
+constexpr const char *ClesMois[] = {
+    "KelInternetEvenementMois1", "KelInternetEvenementMois2",  "KelInternetEvenementMois3",
+    "KelInternetEvenementMois4", "KelInternetEvenementMois5",  "KelInternetEvenementMois6",
+    "KelInternetEvenementMois7", "KelInternetEvenementMois8",  "KelInternetEvenementMois9",
+    "KelInternetEvenementMois10", "KelInternetEvenementMois11", "KelInternetEvenementMois12",
+};
+
+// "dd" and the month's name.
+std::string Jour(TDateTime date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecoderDate(date, annee, mois, jour);
+    char texte[8];
+    std::snprintf(texte, sizeof texte, "%02d ", jour);
+    return mois >= 1 && mois <= 12 ? texte + Traduire(ClesMois[mois - 1]) : std::string(texte);
+}
+
+bool ParcourirRelations(const RappelParcours &rappel)
+{
+    if (!TableProfesseur::Existe() || TableProfesseur::Numero() == 0)
+        return false;
+    const uint32_t professeur = TableProfesseur::Numero();
+    return Relation::ParcourirCle(
+        Relation::IndexProfesseurEvenement, 1,
+        [professeur](EnregistrementInternetRelationEvenementProfesseur &r) { r.Professeur = professeur; }, rappel);
+}
+
+} // namespace
+
+std::string InternetEvenementTextePeriode()
+{
+    if (!TableInternetEvenement::Existe() || TableInternetEvenement::Numero() == 0)
+        return std::string();
+    const EnregistrementInternetEvenement &e = TableInternetEvenement::Courant();
+    const std::string a = " \xE0 ";
+    if (e.DateDeDebut == e.DateDeFin) {
+        if (e.SansHoraire != 0)
+            return std::string();
+        if (e.HeureDeDebut == e.HeureDeFin)
+            return "A " + Heure(e.HeureDeDebut);
+        return "De " + Heure(e.HeureDeDebut) + a + Heure(e.HeureDeFin);
+    }
+    if (e.SansHoraire != 0)
+        return "Du " + Jour(e.DateDeDebut) + " au " + Jour(e.DateDeFin);
+    return "Du " + Jour(e.DateDeDebut) + a + Heure(e.HeureDeDebut) + " au " + Jour(e.DateDeFin) + a +
+           Heure(e.HeureDeFin);
+}
+
+bool ParcourirInternetEvenementsDuProfesseur(const RappelParcours &rappel)
+{
+    TableInternetEvenement::GardePosition garde;
+    return ParcourirRelations(
+        [&] { return TableInternetEvenement::AllerA(Relation::Courant().Evenement) && rappel(); });
+}
+
+void EnsembleInternetEvenementsDuProfesseur(EnsembleEntiers &evenements)
+{
+    ParcourirRelations([&evenements] {
+        AjouterAEnsemble(Relation::Courant().Evenement, evenements);
+        return false;
+    });
+}
