@@ -14,33 +14,36 @@ namespace {
 // The smallest output room given to inflate.
 constexpr size_t PlaceMinimale = 4096;
 
-// Inflates one zlib stream of n bytes with a state ready for it into an
-// output that grows: place(produits) answers the room from byte `produits`
-// on (an empty room when it cannot grow). `produits` receives the count of
-// bytes produced.
+enum class EtatInflation { Fini, Attente, Erreur };
+
+// Inflates the input given to `flux` into an output that grows:
+// place(produits) answers the room from byte `produits` on (an empty room
+// when it cannot grow); `produits` counts the bytes produced, from call to
+// call. Fini at the end of the stream (bytes after it are left), Attente
+// when every byte given was used before the end, Erreur for corrupt data
+// or an output beyond the cap.
 template <class Place>
-bool Inflater(z_stream &flux, const void *entree, size_t n, size_t plafond, Place place, size_t &produits)
+EtatInflation Inflater(z_stream &flux, size_t plafond, Place place, size_t &produits)
 {
-    produits = 0;
-    if (n > UINT_MAX)
-        return false;
-    flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(entree));
-    flux.avail_in = static_cast<uInt>(n);
     for (;;) {
         const auto [zone, libre] = place(produits);
         if (zone == nullptr || libre == 0)
-            return false;
+            return EtatInflation::Erreur;
         const auto morceau = static_cast<uInt>(std::min<size_t>(libre, UINT_MAX));
         flux.next_out = zone;
         flux.avail_out = morceau;
         const int r = inflate(&flux, Z_NO_FLUSH);
         produits += morceau - flux.avail_out;
         if (produits > plafond)
-            return false;
+            return EtatInflation::Erreur;
         if (r == Z_STREAM_END)
-            return true;
+            return EtatInflation::Fini;
+        if (r == Z_BUF_ERROR && flux.avail_in == 0)
+            return EtatInflation::Attente;
         if (r != Z_OK)
-            return false; // corrupt data, or input exhausted before the end of the stream
+            return EtatInflation::Erreur;
+        if (flux.avail_in == 0 && flux.avail_out > 0)
+            return EtatInflation::Attente;
     }
 }
 
@@ -162,14 +165,18 @@ bool TDecompresseurTrame::Decompresser(const void *entree, size_t n, size_t plaf
     } else if (inflateReset(&flux) != Z_OK) {
         return false;
     }
+    if (n > UINT_MAX)
+        return false;
+    flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(entree));
+    flux.avail_in = static_cast<uInt>(n);
     size_t produits = 0;
-    const bool ok = Inflater(flux, entree, n, plafond,
+    const bool ok = Inflater(flux, plafond,
                              [&](size_t deja) -> std::pair<uint8_t *, size_t> {
                                  if (deja == tampon_.size())
                                      tampon_.resize(TailleSuivante(tampon_.size(), plafond));
                                  return {tampon_.data() + deja, tampon_.size() - deja};
                              },
-                             produits);
+                             produits) == EtatInflation::Fini;
     if (ok)
         sortie.assign(reinterpret_cast<const char *>(tampon_.data()), produits);
     if (tampon_.size() > TamponGarde)
@@ -183,27 +190,78 @@ bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string 
     return decompresseur.Decompresser(entree, n, plafond, sortie);
 }
 
+// ---------------------------------------------------------------- whole streams
+
+struct TDecompresseurFlux::Etat {
+    z_stream Flux{};
+    bool Pret = false;
+    EtatInflation Inflation = EtatInflation::Attente;
+    size_t Plafond = 0;
+    size_t Estimation = 0;
+    size_t Produits = 0;
+    TFluxPages Sortie;
+    ~Etat()
+    {
+        if (Pret)
+            inflateEnd(&Flux);
+    }
+};
+
+TDecompresseurFlux::TDecompresseurFlux() = default;
+TDecompresseurFlux::~TDecompresseurFlux() = default;
+TDecompresseurFlux::TDecompresseurFlux(TDecompresseurFlux &&) noexcept = default;
+TDecompresseurFlux &TDecompresseurFlux::operator=(TDecompresseurFlux &&) noexcept = default;
+
+void TDecompresseurFlux::Commencer(size_t annonce, size_t plafond)
+{
+    etat_ = std::make_unique<Etat>();
+    etat_->Pret = inflateInit(&etat_->Flux) == Z_OK;
+    if (!etat_->Pret)
+        etat_->Inflation = EtatInflation::Erreur;
+    etat_->Plafond = plafond;
+    etat_->Estimation = annonce > SIZE_MAX / FacteurInflationEstime ? SIZE_MAX : annonce * FacteurInflationEstime;
+}
+
+void TDecompresseurFlux::Ajouter(const void *octets, size_t n)
+{
+    if (!etat_ || etat_->Inflation != EtatInflation::Attente || n == 0)
+        return;
+    Etat &e = *etat_;
+    if (n > UINT_MAX) {
+        e.Inflation = EtatInflation::Erreur;
+        return;
+    }
+    e.Flux.next_in = const_cast<Bytef *>(static_cast<const Bytef *>(octets));
+    e.Flux.avail_in = static_cast<uInt>(n);
+    e.Inflation = Inflater(e.Flux, e.Plafond,
+                           [&](size_t deja) -> std::pair<uint8_t *, size_t> {
+                               if (deja == e.Sortie.Capacite()) {
+                                   // Room for the estimate first, then doubled.
+                                   const size_t voulu = deja == 0 ? PremiereTaille(e.Estimation, e.Plafond)
+                                                                  : TailleSuivante(deja, e.Plafond);
+                                   if (voulu <= deja || !e.Sortie.Reserver(voulu))
+                                       return {nullptr, 0};
+                               }
+                               return {e.Sortie.Donnees() + deja, e.Sortie.Capacite() - deja};
+                           },
+                           e.Produits);
+}
+
+bool TDecompresseurFlux::Terminer(TFluxPages &contenu)
+{
+    contenu = TFluxPages();
+    std::unique_ptr<Etat> e = std::move(etat_);
+    if (!e || e->Inflation != EtatInflation::Fini)
+        return false;
+    e->Sortie.FixerTaille(e->Produits); // the room after the content goes back
+    contenu = std::move(e->Sortie);
+    return true;
+}
+
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, TFluxPages &sortie)
 {
-    sortie.FixerTaille(0);
-    z_stream flux{};
-    if (inflateInit(&flux) != Z_OK)
-        return false;
-    // Room for the estimate first; a shorter output gives the rest back.
-    const size_t estimation = n > SIZE_MAX / FacteurInflationEstime ? SIZE_MAX : n * FacteurInflationEstime;
-    size_t produits = 0;
-    const bool ok = Inflater(flux, entree, n, plafond,
-                             [&](size_t deja) -> std::pair<uint8_t *, size_t> {
-                                 if (deja == sortie.Capacite()) {
-                                     const size_t voulu = deja == 0 ? PremiereTaille(estimation, plafond)
-                                                                    : TailleSuivante(deja, plafond);
-                                     if (voulu <= deja || !sortie.Reserver(voulu))
-                                         return {nullptr, 0};
-                                 }
-                                 return {sortie.Donnees() + deja, sortie.Capacite() - deja};
-                             },
-                             produits);
-    inflateEnd(&flux);
-    sortie.FixerTaille(ok ? produits : 0);
-    return ok;
+    TDecompresseurFlux decompresseur;
+    decompresseur.Commencer(n, plafond);
+    decompresseur.Ajouter(entree, n);
+    return decompresseur.Terminer(sortie);
 }

@@ -76,8 +76,33 @@ bool EncoderTrame(const void *message, size_t longueur, std::string &trame);
 // ignored). False on any error, on a stream that stops before its end, or
 // when the output would exceed plafond bytes.
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string &sortie);
-// The same in one pass into pages of its own (the content of `sortie` is
-// replaced; empty on failure): room for about FacteurInflationEstime times
-// the input first, grown by doubling when the output needs more.
+
+// A whole zlib stream inflated in one pass as its bytes come, into pages
+// (TFluxPages): room for FacteurInflationEstime times the announced size
+// first, doubled when the output needs more. Bytes after the end of the
+// stream are ignored.
 constexpr size_t FacteurInflationEstime = 8;
+class TDecompresseurFlux {
+public:
+    TDecompresseurFlux();
+    ~TDecompresseurFlux();
+    TDecompresseurFlux(TDecompresseurFlux &&) noexcept;
+    TDecompresseurFlux &operator=(TDecompresseurFlux &&) noexcept;
+
+    // A new stream of about `annonce` bytes, whose output may reach `plafond` bytes.
+    void Commencer(size_t annonce, size_t plafond);
+    // The next bytes of the stream; once it has ended, or has been found
+    // wrong (corrupt, beyond the cap, no memory), the rest is ignored.
+    void Ajouter(const void *octets, size_t n);
+    // True when the stream ended and inflated within the cap: its content
+    // goes to `contenu`, read from its start (emptied otherwise). The state
+    // is let go either way.
+    bool Terminer(TFluxPages &contenu);
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> etat_;
+};
+// The same for a stream held whole (the content of `sortie` is replaced;
+// empty on failure).
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, TFluxPages &sortie);

@@ -146,4 +146,45 @@ TEST(Trame, DecompressionDUnFluxEntierDansDesPages)
     EXPECT_FALSE(DecompresserZlib("pas du zlib", 11, 100, pages));
 }
 
+// The same stream given in pieces of any size, as its blocks come.
+TEST(Trame, DecompressionDUnFluxParMorceaux)
+{
+    const std::string contenu = MessagesVaries()[4] + std::string(500000, 'q');
+    const std::string z = Compress2(contenu);
+    for (size_t morceau : {size_t{1}, size_t{7}, size_t{4096}, z.size()}) {
+        SCOPED_TRACE(morceau);
+        TDecompresseurFlux d;
+        d.Commencer(z.size(), contenu.size());
+        for (size_t fait = 0; fait < z.size(); fait += morceau)
+            d.Ajouter(z.data() + fait, std::min(morceau, z.size() - fait));
+        d.Ajouter("bytes after the end", 19);
+        TFluxPages pages;
+        ASSERT_TRUE(d.Terminer(pages));
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char *>(pages.Donnees()), contenu.size()), contenu);
+        EXPECT_EQ(pages.Taille(), static_cast<int64_t>(contenu.size()));
+        EXPECT_FALSE(d.Terminer(pages)) << "the state went with the first end";
+        EXPECT_EQ(pages.Taille(), 0);
+    }
+    // Cut short, corrupt in its middle, beyond the cap, never begun: no content.
+    std::string corrompu = z;
+    corrompu[z.size() / 2] ^= 0x20;
+    const struct {
+        std::string octets;
+        size_t plafond;
+    } refus[] = {{z.substr(0, z.size() - 1), contenu.size()}, {corrompu, contenu.size()}, {z, contenu.size() - 1}};
+    for (const auto &r : refus) {
+        TDecompresseurFlux d;
+        d.Commencer(r.octets.size(), r.plafond);
+        for (size_t fait = 0; fait < r.octets.size(); fait += 4096)
+            d.Ajouter(r.octets.data() + fait, std::min<size_t>(4096, r.octets.size() - fait));
+        TFluxPages pages;
+        EXPECT_FALSE(d.Terminer(pages));
+        EXPECT_EQ(pages.Taille(), 0);
+    }
+    TDecompresseurFlux jamais;
+    jamais.Ajouter(z.data(), z.size());
+    TFluxPages pages;
+    EXPECT_FALSE(jamais.Terminer(pages));
+}
+
 } // namespace

@@ -115,7 +115,7 @@ private:
         uint8_t Genre = 0;
         int32_t Taille = 0;
         int32_t Position = 0;
-        TFluxPages Octets; // the compressed bytes, room for the announced size
+        TDecompresseurFlux Inflation; // the blocks inflated as they come
     };
 
     TCommunicationUdpClient udp_;
