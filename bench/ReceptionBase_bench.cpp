@@ -165,7 +165,7 @@ int SeConnecter(const char *port)
         std::ofstream remise("/proc/self/clear_refs");
         remise << "5";
     }
-    const uint64_t avant = EtatProcessus("VmRSS");
+    const uint64_t avant = EtatProcessus("VmRSS"), fichiersAvant = EtatProcessus("RssFile");
 
     auto client = std::make_unique<TIeClient>();
     QEventLoop boucle;
@@ -212,13 +212,16 @@ int SeConnecter(const char *port)
     if (!client->ConnecterServeur("127.0.0.1", port, TypeVersion{"", 7, 0, 2, 0}))
         return 1;
     boucle.exec();
-    const uint64_t pic = EtatProcessus("VmHWM");
+    // The pages of the program and its libraries run for the first time
+    // count in the peak too; they are told apart.
+    const uint64_t pic = EtatProcessus("VmHWM"), fichiers = EtatProcessus("RssFile");
     if (echec)
         return 1;
     std::printf("connexion-ms %.3f\nlogin-ms %.3f\ntransfert-ms %.3f\ninflation-ms %.3f\nlecture-ms %.3f\n"
-                "pic-octets %llu\n",
+                "pic-octets %llu\ncode-octets %llu\n",
                 fin, login, recu - login, debutLecture - recu, fin - debutLecture,
-                static_cast<unsigned long long>(pic > avant ? pic - avant : 0));
+                static_cast<unsigned long long>(pic > avant ? pic - avant : 0),
+                static_cast<unsigned long long>(fichiers > fichiersAvant ? fichiers - fichiersAvant : 0));
     return 0;
 }
 
@@ -507,10 +510,12 @@ void AfficherRapport(const RapporteurTemps &rapporteur, const std::optional<Mesu
         std::printf("Cold load: not measured\n");
     }
     if (connexion) {
-        const double pic = connexion->at("pic-octets");
-        std::printf("Peak memory of the login process: %.1f MB beside %.1f MB inflated\n", pic / 1e6,
-                    static_cast<double>(b.Clair.size()) / 1e6);
+        const double pic = connexion->at("pic-octets"), code = connexion->at("code-octets");
+        std::printf("Peak memory of the login process: %.1f MB beside %.1f MB inflated (%.1f MB of it the "
+                    "program's and libraries' pages run for the first time)\n",
+                    pic / 1e6, static_cast<double>(b.Clair.size()) / 1e6, code / 1e6);
         Ratio("peak memory / inflated base", pic, static_cast<double>(b.Clair.size()), 2);
+        std::printf("  the same without those pages: %.2fx\n", (pic - code) / static_cast<double>(b.Clair.size()));
     }
 }
 
