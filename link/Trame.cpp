@@ -184,6 +184,19 @@ bool TDecompresseurTrame::Decompresser(const void *entree, size_t n, size_t plaf
     return ok;
 }
 
+bool CompresserZlib(std::string_view contenu, std::string &sortie)
+{
+    uLongf borne = compressBound(static_cast<uLong>(contenu.size()));
+    sortie.assign(borne, '\0');
+    if (compress2(reinterpret_cast<Bytef *>(sortie.data()), &borne, reinterpret_cast<const Bytef *>(contenu.data()),
+                  static_cast<uLong>(contenu.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        sortie.clear();
+        return false;
+    }
+    sortie.resize(borne);
+    return true;
+}
+
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string &sortie)
 {
     TDecompresseurTrame decompresseur;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFluxPages;
@@ -71,6 +72,10 @@ private:
 // compression fails or when the compressed body would exceed
 // TailleMaximaleCorpsTrame (such a frame is never sent).
 bool EncoderTrame(const void *message, size_t longueur, std::string &trame);
+
+// Deflates bytes into one zlib stream (the whole of a stream sent in
+// blocks). False, and nothing, when compression fails.
+bool CompresserZlib(std::string_view contenu, std::string &sortie);
 
 // Inflates one zlib stream of n bytes (bytes after the end of the stream are
 // ignored). False on any error, on a stream that stops before its end, or
