@@ -51,7 +51,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_BUILD)/bin/*_bench; do \
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
-	@BUILD=$(BUILD) scripts/bench-http
+	@BUILD=$(BENCH_BUILD) scripts/bench-http
 
 # The sanitizer builds: the compiler and its run-time libraries come with them.
 SAN_CXX ?= clang++-14

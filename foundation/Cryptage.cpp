@@ -111,6 +111,43 @@ template <size_t N> std::string Debrouiller(const std::array<uint8_t, N> &bloc)
     return std::string(texte, strnlen(texte, N - TaillePrefixeBrouillage));
 }
 
+// The texts of the text blocks unscrambled last on this thread, by their
+// block: an index over such blocks compares its upper entries with every
+// key sought (each insertion while a base loads), and unscrambling is most
+// of a comparison. A slot is chosen by the prefix, made afresh for each
+// block. Passwords are never kept here.
+constexpr unsigned BitsMemoTextes36 = 8;
+constexpr size_t PlacesMemoTextes36 = size_t{1} << BitsMemoTextes36;
+// Fibonacci hashing of the prefix: its top bits choose the slot.
+constexpr uint32_t MultiplicateurMemo = 0x9E3779B1u;
+
+struct Texte36Clair {
+    BlocTexte36 Bloc{};
+    bool Plein = false;
+    uint8_t Longueur = 0;
+    char Texte[LongueurMaxTexte36] = {};
+    std::string_view Vue() const { return {Texte, Longueur}; }
+};
+
+const Texte36Clair &Texte36Memorise(const void *bloc)
+{
+    thread_local std::array<Texte36Clair, PlacesMemoTextes36> memo;
+    const auto *octets = static_cast<const uint8_t *>(bloc);
+    uint32_t prefixe = 0;
+    std::memcpy(&prefixe, octets, sizeof prefixe);
+    Texte36Clair &place = memo[(prefixe * MultiplicateurMemo) >> (32 - BitsMemoTextes36)];
+    if (place.Plein && std::memcmp(place.Bloc.data(), octets, place.Bloc.size()) == 0)
+        return place;
+    std::memcpy(place.Bloc.data(), octets, place.Bloc.size());
+    BlocTexte36 clair = place.Bloc;
+    Combiner(clair.data(), clair.size());
+    const char *texte = reinterpret_cast<const char *>(clair.data() + TaillePrefixeBrouillage);
+    place.Longueur = static_cast<uint8_t>(strnlen(texte, LongueurMaxTexte36));
+    std::memcpy(place.Texte, texte, place.Longueur);
+    place.Plein = true;
+    return place;
+}
+
 const char Majuscules[] = "ABCDEFHJKMNPQRSTUVWXYZ";
 const char Chiffres[] = "2345789";
 const char Minuscules[] = "abcdefhjkmnpqrstuvwxyz";
@@ -144,10 +181,9 @@ int32_t ComparerMotsDePasseBrouilles(const void *premier, const void *second, in
 
 int32_t ComparerTextes36Brouilles(const void *premier, const void *second, int32_t)
 {
-    BlocTexte36 a, b;
-    std::memcpy(a.data(), premier, a.size());
-    std::memcpy(b.data(), second, b.size());
-    return ComparerTextesLatin1(DebrouillerTexte36(a), DebrouillerTexte36(b), true);
+    // The first text is copied: the second may take its slot.
+    const Texte36Clair a = Texte36Memorise(premier);
+    return ComparerTextesLatin1(a.Vue(), Texte36Memorise(second).Vue(), true);
 }
 
 void GenererCodeAleatoire(int32_t n, bool sansRepetition, bool avecChiffres, bool avecMinuscules,

@@ -1,6 +1,7 @@
 #include "foundation/Cryptage.h"
 
 #include "foundation/Aleatoire.h"
+#include "foundation/Collation.h"
 #include "foundation/Horloge.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,35 @@ TEST(Brouillage, Textes36)
     const BlocTexte36 e = BrouillerTexte36("\xC9lise"), z = BrouillerTexte36("Zoe"), m = BrouillerTexte36("elise");
     EXPECT_EQ(ComparerTextes36Brouilles(e.data(), z.data(), 36), -1); // collation: É with the E
     EXPECT_NE(ComparerTextes36Brouilles(e.data(), m.data(), 36), 0);  // case-sensitive
+}
+
+// Text blocks compared again and again, as an index search does, always
+// order as their texts do: many more blocks than the comparison remembers,
+// and blocks that share their prefix (a fixed clock and random source).
+TEST(Brouillage, Textes36ComparesEnNombre)
+{
+    std::vector<std::string> textes;
+    for (int i = 0; i < 700; ++i)
+        textes.push_back((i % 3 == 0 ? "dupont" : i % 3 == 1 ? "Durand" : "\xC9lise") + std::to_string(i * 7919 % 701));
+    std::vector<BlocTexte36> blocs;
+    for (const std::string &t : textes)
+        blocs.push_back(BrouillerTexte36(t));
+    {
+        HorlogeManuelle horloge(45000.5, 123456);
+        GardeHorloge garde(&horloge);
+        GardeSource source({0x5A5A5A5A});
+        for (int i = 0; i < 50; ++i) {
+            textes.push_back("meme prefixe " + std::to_string(i));
+            blocs.push_back(BrouillerTexte36(textes.back()));
+        }
+    }
+    auto signe = [](int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; };
+    for (int tour = 0; tour < 2; ++tour)
+        for (size_t i = 0; i < blocs.size(); i += 3)
+            for (size_t j = 0; j < blocs.size(); j += 5)
+                ASSERT_EQ(signe(ComparerTextes36Brouilles(blocs[i].data(), blocs[j].data(), 36)),
+                          signe(ComparerTextesLatin1(textes[i], textes[j], true)))
+                    << textes[i] << " / " << textes[j];
 }
 
 // The bytes of a block for a given clock and random source. Both ends of the

@@ -3,13 +3,16 @@
 #include "foundation/Collation.h"
 #include "foundation/Octets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +46,150 @@ int64_t TFluxMemoire::Ecrire(const void *source, int64_t n)
 void TFluxMemoire::Positionner(int64_t position)
 {
     position_ = position < 0 ? 0 : position;
+}
+
+const char *TFluxMemoire::LireSurPlace(int64_t n)
+{
+    if (n < 0 || n > Reste())
+        return nullptr;
+    const char *adresse = octets_.data() + position_;
+    position_ += n;
+    return adresse;
+}
+
+// ---------------------------------------------------------------- page stream
+
+namespace {
+
+size_t TaillePage()
+{
+    static const size_t taille = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return taille;
+}
+
+// A huge page: a large room is made of whole ones (so that the system can
+// place it on huge pages), and pages are given back by whole ones (so that
+// none is split).
+constexpr size_t GrandePage = 2 * 1024 * 1024;
+
+// The room for n bytes: whole pages, whole huge pages from one on; 0 when
+// too large.
+size_t EnPages(size_t n)
+{
+    const size_t unite = n >= GrandePage ? GrandePage : TaillePage();
+    return n > SIZE_MAX - unite ? 0 : (n + unite - 1) / unite * unite;
+}
+
+} // namespace
+
+TFluxPages::~TFluxPages()
+{
+    if (octets_ != nullptr)
+        munmap(octets_, capacite_);
+}
+
+TFluxPages::TFluxPages(TFluxPages &&autre) noexcept
+    : octets_(std::exchange(autre.octets_, nullptr)), capacite_(std::exchange(autre.capacite_, 0)),
+      taille_(std::exchange(autre.taille_, 0)), position_(std::exchange(autre.position_, 0)),
+      abandonnes_(std::exchange(autre.abandonnes_, 0))
+{
+}
+
+TFluxPages &TFluxPages::operator=(TFluxPages &&autre) noexcept
+{
+    if (this != &autre) {
+        TFluxPages vide(std::move(autre));
+        std::swap(octets_, vide.octets_);
+        std::swap(capacite_, vide.capacite_);
+        std::swap(taille_, vide.taille_);
+        std::swap(position_, vide.position_);
+        std::swap(abandonnes_, vide.abandonnes_);
+    }
+    return *this;
+}
+
+bool TFluxPages::Reserver(size_t capacite)
+{
+    if (capacite <= capacite_)
+        return true;
+    const size_t voulu = EnPages(capacite);
+    if (voulu == 0)
+        return false;
+    void *p = octets_ == nullptr
+                  ? mmap(nullptr, voulu, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                  : mremap(octets_, capacite_, voulu, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        return false;
+    octets_ = static_cast<uint8_t *>(p);
+    capacite_ = voulu;
+    // Huge pages where the system gives them: far fewer page faults for a
+    // content of tens of megabytes (a hint; refused, nothing changes).
+    madvise(octets_, capacite_, MADV_HUGEPAGE);
+    return true;
+}
+
+void TFluxPages::FixerTaille(size_t taille)
+{
+    taille_ = std::min(taille, capacite_);
+    position_ = 0;
+    abandonnes_ = 0;
+    const size_t garde = EnPages(taille_);
+    if (garde < capacite_) {
+        if (garde == 0) {
+            munmap(octets_, capacite_);
+            octets_ = nullptr;
+        } else if (mremap(octets_, capacite_, garde, 0) == MAP_FAILED) {
+            return; // the room stays mapped
+        }
+        capacite_ = garde;
+    }
+}
+
+int64_t TFluxPages::Lire(void *destination, int64_t n)
+{
+    if (n <= 0 || position_ >= Taille())
+        return 0;
+    const int64_t k = std::min(n, Taille() - position_);
+    std::memcpy(destination, octets_ + position_, static_cast<size_t>(k));
+    position_ += k;
+    return k;
+}
+
+int64_t TFluxPages::Ecrire(const void *source, int64_t n)
+{
+    if (n <= 0 || static_cast<uint64_t>(position_) > SIZE_MAX - static_cast<uint64_t>(n))
+        return 0;
+    const size_t fin = static_cast<size_t>(position_ + n);
+    if (fin > capacite_ && !Reserver(std::max(fin, capacite_ > SIZE_MAX / 2 ? fin : 2 * capacite_)))
+        return 0;
+    std::memcpy(octets_ + position_, source, static_cast<size_t>(n));
+    position_ += n;
+    taille_ = std::max(taille_, fin);
+    return n;
+}
+
+void TFluxPages::Positionner(int64_t position)
+{
+    position_ = std::clamp<int64_t>(position, 0, Taille());
+}
+
+const char *TFluxPages::LireSurPlace(int64_t n)
+{
+    if (n < 0 || n > Reste())
+        return nullptr;
+    const char *adresse = reinterpret_cast<const char *>(octets_) + position_;
+    position_ += n;
+    return adresse;
+}
+
+void TFluxPages::Abandonner(int64_t jusqua)
+{
+    const auto fin = static_cast<size_t>(std::clamp<int64_t>(jusqua, 0, position_)) / GrandePage * GrandePage;
+    if (fin <= abandonnes_)
+        return;
+    // The pages become fresh zero pages again: their memory goes back now.
+    if (madvise(octets_ + abandonnes_, fin - abandonnes_, MADV_DONTNEED) == 0)
+        abandonnes_ = fin;
 }
 
 // ---------------------------------------------------------------- file stream
@@ -168,6 +315,28 @@ bool LireChaineDeFlux(TFlux &flux, std::string &texte)
         return false;
     texte.resize(static_cast<size_t>(n));
     return flux.Lire(texte.data(), n) == n;
+}
+
+bool LireBlocDeFlux(TFlux &flux, std::string &copie, std::string_view &bloc)
+{
+    copie.clear();
+    bloc = {};
+    int32_t n;
+    if (!LireEntier(flux, n))
+        return false;
+    if (n <= 0)
+        return true;
+    if (n > flux.Reste())
+        return false;
+    if (const char *adresse = flux.LireSurPlace(n)) {
+        bloc = std::string_view(adresse, static_cast<size_t>(n));
+        return true;
+    }
+    copie.resize(static_cast<size_t>(n));
+    if (flux.Lire(copie.data(), n) != n)
+        return false;
+    bloc = copie;
+    return true;
 }
 
 // ---------------------------------------------------------------- paths

@@ -20,6 +20,19 @@ public:
     virtual void Positionner(int64_t position) = 0;
     virtual int64_t Taille() const = 0;
 
+    // The next n bytes read in place: their address, the position moved past
+    // them. nullptr, and nothing read, when fewer remain or when the stream
+    // cannot (the caller then reads them with Lire). The address holds
+    // until the stream is written, moved or destroyed.
+    virtual const char *LireSurPlace(int64_t n)
+    {
+        (void)n;
+        return nullptr;
+    }
+    // The bytes before `jusqua` (at most the position) will not be read
+    // again: a stream may give their memory back (they then read as zeros).
+    virtual void Abandonner(int64_t jusqua) { (void)jusqua; }
+
     int64_t Reste() const { return Taille() - Position(); }
     bool EcrireTout(std::string_view octets)
     {
@@ -37,6 +50,7 @@ public:
     int64_t Position() const override { return position_; }
     void Positionner(int64_t position) override;
     int64_t Taille() const override { return static_cast<int64_t>(octets_.size()); }
+    const char *LireSurPlace(int64_t n) override;
 
     const std::string &Octets() const { return octets_; }
     std::string &Octets() { return octets_; }
@@ -45,6 +59,46 @@ public:
 private:
     std::string octets_;
     int64_t position_ = 0;
+};
+
+// A stream over anonymous memory pages of its own (huge pages where the
+// system gives them), for a large content made once and read once: the
+// compressed and the inflated streams from the main server. It is written
+// like a memory stream, or filled directly: room reserved, bytes written into
+// Donnees(), size fixed. The reader can read in place, and the pages it has
+// read go back to the system as it says it goes on (Abandonner), so that
+// the content and what is built from it are not held whole together.
+class TFluxPages : public TFlux {
+public:
+    TFluxPages() = default;
+    ~TFluxPages() override;
+    TFluxPages(TFluxPages &&autre) noexcept;
+    TFluxPages &operator=(TFluxPages &&autre) noexcept;
+
+    // Room for at least `capacite` bytes, the bytes written kept; new room
+    // reads as zeros. False, and nothing changed, when the system refuses.
+    bool Reserver(size_t capacite);
+    size_t Capacite() const { return capacite_; }
+    uint8_t *Donnees() { return octets_; }
+    const uint8_t *Donnees() const { return octets_; }
+    // The content is the first `taille` bytes (at most the capacity), read
+    // from the start; the room after it is given back.
+    void FixerTaille(size_t taille);
+
+    int64_t Lire(void *destination, int64_t n) override;
+    int64_t Ecrire(const void *source, int64_t n) override;
+    int64_t Position() const override { return position_; }
+    void Positionner(int64_t position) override;
+    int64_t Taille() const override { return static_cast<int64_t>(taille_); }
+    const char *LireSurPlace(int64_t n) override;
+    void Abandonner(int64_t jusqua) override;
+
+private:
+    uint8_t *octets_ = nullptr;
+    size_t capacite_ = 0;   // bytes mapped, whole pages
+    size_t taille_ = 0;
+    int64_t position_ = 0;
+    size_t abandonnes_ = 0; // bytes from the start whose pages went back
 };
 
 class TFluxFichier : public TFlux {
@@ -78,6 +132,9 @@ void EcrireChaineDansFlux(TFlux &flux, std::string_view texte);
 // False, with an empty text, when the length runs past the stream's end
 // (the position is then left after the length).
 bool LireChaineDeFlux(TFlux &flux, std::string &texte);
+// The same block (or text) in place when the stream can give it (`bloc`
+// then points into the stream), else copied into `copie` (`bloc` views it).
+bool LireBlocDeFlux(TFlux &flux, std::string &copie, std::string_view &bloc);
 
 // directory (one trailing "/" removed) + "/" + name; the name alone for an
 // empty directory.

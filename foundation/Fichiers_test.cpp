@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -59,6 +62,96 @@ TEST(Flux, Chaines)
     TFluxMemoire negatif(Bloc(-4, "x"));
     EXPECT_TRUE(LireChaineDeFlux(negatif, t));
     EXPECT_EQ(t, "");
+}
+
+// A block read in place when the stream can give it, copied otherwise, with
+// the same answers as LireChaineDeFlux.
+TEST(Flux, BlocsSurPlace)
+{
+    struct Cas {
+        std::string flux;
+        bool lu;
+        std::string bloc;
+    } cas[] = {
+        {Bloc(3, "xyzw"), true, "xyz"},
+        {Bloc(0, "zzz"), true, ""},
+        {Bloc(-2, "zzz"), true, ""},
+        {Bloc(5, "xy"), false, ""},
+        {std::string("\x01\x00", 2), false, ""},
+    };
+    for (const auto &c : cas) {
+        TFluxMemoire memoire(c.flux);
+        std::string copie = "reste";
+        std::string_view bloc = "reste";
+        EXPECT_EQ(LireBlocDeFlux(memoire, copie, bloc), c.lu) << c.flux;
+        EXPECT_EQ(bloc, c.bloc);
+        EXPECT_TRUE(copie.empty()) << "a memory stream gives its bytes in place";
+        if (!bloc.empty())
+            EXPECT_EQ(bloc.data(), memoire.Octets().data() + 4);
+
+        // A stream that cannot give them in place: they are copied.
+        struct SansPlace : TFluxMemoire {
+            using TFluxMemoire::TFluxMemoire;
+            const char *LireSurPlace(int64_t) override { return nullptr; }
+        } autre(c.flux);
+        EXPECT_EQ(LireBlocDeFlux(autre, copie, bloc), c.lu);
+        EXPECT_EQ(bloc, c.bloc);
+        EXPECT_EQ(copie, c.lu ? c.bloc : "");
+    }
+    TFluxMemoire f("abcdef");
+    EXPECT_EQ(f.LireSurPlace(7), nullptr);
+    EXPECT_EQ(f.Position(), 0);
+    EXPECT_EQ(std::string_view(f.LireSurPlace(4), 4), "abcd");
+    EXPECT_EQ(f.Position(), 4);
+}
+
+TEST(Flux, PagesEcritesLuesEtRendues)
+{
+    constexpr size_t GrandePage = 2 * 1024 * 1024;
+    std::string contenu(3 * GrandePage + 100, '\0');
+    for (size_t i = 0; i < contenu.size(); ++i)
+        contenu[i] = static_cast<char>(i * 7 + i / 4096);
+
+    // Written like a memory stream, in pieces that make it grow.
+    TFluxPages pages;
+    for (size_t fait = 0; fait < contenu.size(); fait += 100000) {
+        const auto n = static_cast<int64_t>(std::min<size_t>(100000, contenu.size() - fait));
+        ASSERT_EQ(pages.Ecrire(contenu.data() + fait, n), n);
+    }
+    EXPECT_EQ(pages.Taille(), static_cast<int64_t>(contenu.size()));
+    EXPECT_GE(pages.Capacite(), contenu.size());
+    pages.Positionner(0);
+    std::string lu(contenu.size(), '\0');
+    EXPECT_EQ(pages.Lire(lu.data(), static_cast<int64_t>(lu.size()) + 5), static_cast<int64_t>(contenu.size()));
+    EXPECT_EQ(lu, contenu);
+    EXPECT_EQ(pages.Lire(lu.data(), 1), 0);
+
+    // Filled directly, then read in place; what was read goes back by whole
+    // huge pages, never beyond the position.
+    TFluxPages rempli;
+    ASSERT_TRUE(rempli.Reserver(contenu.size() + GrandePage));
+    std::memcpy(rempli.Donnees(), contenu.data(), contenu.size());
+    rempli.FixerTaille(contenu.size());
+    EXPECT_EQ(rempli.Taille(), static_cast<int64_t>(contenu.size()));
+    EXPECT_LT(rempli.Capacite(), contenu.size() + GrandePage) << "the room after the content is given back";
+    const char *debut = rempli.LireSurPlace(GrandePage + 10);
+    ASSERT_NE(debut, nullptr);
+    rempli.Abandonner(3 * GrandePage); // beyond the position: up to it only
+    EXPECT_EQ(debut[0], 0);
+    EXPECT_EQ(debut[GrandePage - 1], 0);
+    EXPECT_EQ(std::string_view(debut + GrandePage, 10), std::string_view(contenu).substr(GrandePage, 10));
+    EXPECT_EQ(rempli.LireSurPlace(static_cast<int64_t>(contenu.size())), nullptr);
+    const char *suite = rempli.LireSurPlace(rempli.Reste());
+    ASSERT_NE(suite, nullptr);
+    EXPECT_EQ(std::string_view(suite, contenu.size() - GrandePage - 10), std::string_view(contenu).substr(GrandePage + 10));
+
+    // Moved: the pages follow.
+    TFluxPages deplace = std::move(rempli);
+    EXPECT_EQ(rempli.Taille(), 0);
+    EXPECT_EQ(rempli.Donnees(), nullptr);
+    EXPECT_EQ(deplace.Taille(), static_cast<int64_t>(contenu.size()));
+    deplace = TFluxPages();
+    EXPECT_EQ(deplace.Capacite(), 0u);
 }
 
 class FichiersSurDisque : public ::testing::Test {

@@ -23,8 +23,12 @@ constexpr size_t Marge = 256;
 
 thread_local int32_t StatutTableIndexee = 0;
 
-// Blocks come zero-filled from calloc: large ones are fresh pages that the
-// system fills only when touched, so a table that stays small costs little.
+// A table's first block is allocated for the records it holds and grows by
+// doubling up to the full block; the blocks after it, once a table has
+// filled a whole block, are allocated whole. Places never written and the
+// margin are zero, as in a block allocated whole.
+constexpr uint32_t PlacesInitiales = 8;
+
 struct LibererOctets {
     void operator()(uint8_t *p) const { std::free(p); }
 };
@@ -36,6 +40,18 @@ OctetsZeros AllouerZeros(size_t taille)
     if (p == nullptr)
         throw std::bad_alloc();
     return OctetsZeros(static_cast<uint8_t *>(p));
+}
+
+// The allocation grows to `apres` bytes; the bytes from `zero` on are
+// cleared (the old margin and the new places).
+void Agrandir(OctetsZeros &octets, size_t zero, size_t apres)
+{
+    void *p = std::realloc(octets.get(), apres);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    (void)octets.release();
+    octets.reset(static_cast<uint8_t *>(p));
+    std::memset(octets.get() + zero, 0, apres - zero);
 }
 
 ResultatTable Fixer(int32_t statut, bool reussi)
@@ -60,6 +76,15 @@ public:
     uint32_t Taille() const { return total_; }
     bool AuBout(Place p) const { return morceaux_.empty() || p.Decalage >= morceaux_[p.Morceau].size(); }
     uint32_t Numero(Place p) const { return morceaux_[p.Morceau][p.Decalage]; }
+    // The last entry; the sequence must not be empty.
+    uint32_t Dernier() const { return morceaux_.back().back(); }
+    // The place after the last entry.
+    Place Fin() const
+    {
+        if (morceaux_.empty())
+            return {};
+        return {morceaux_.size() - 1, morceaux_.back().size()};
+    }
 
     // The first place whose entry is not before the one sought; avant() is
     // true for a leading run of the entries.
@@ -124,6 +149,13 @@ public:
             return;
         }
         std::vector<uint32_t> &m = morceaux_[p.Morceau];
+        if (m.size() == MaximumMorceau && p.Morceau + 1 == morceaux_.size() && p.Decalage == m.size()) {
+            // An entry after a full last chunk (records appended in key
+            // order) opens a new chunk: the chunks stay full.
+            morceaux_.push_back({numero});
+            Reconstruire();
+            return;
+        }
         m.insert(m.begin() + static_cast<std::ptrdiff_t>(p.Decalage), numero);
         if (m.size() <= MaximumMorceau) {
             Ajouter(p.Morceau, 1);
@@ -163,13 +195,6 @@ public:
     }
 
 private:
-    Place Fin() const
-    {
-        if (morceaux_.empty())
-            return {};
-        return {morceaux_.size() - 1, morceaux_.back().size()};
-    }
-
     // Number of entries in the chunks before chunk c.
     uint32_t Prefixe(size_t c) const
     {
@@ -217,6 +242,7 @@ struct DescripteurIndex {
 
 struct Bloc {
     uint32_t Vivants = 0;
+    uint32_t Places = 0; // places allocated, at most EnregistrementsParBloc
     OctetsZeros Stockage;
 };
 
@@ -296,6 +322,21 @@ PlaceIndex Localiser(const EnTeteTableIndexee &t, const DescripteurIndex &d, con
     });
 }
 
+// The same for a record about to be stored: when (cle, numero) comes after
+// the last entry, as records read in key order do, the place is the end
+// and no search is made.
+PlaceIndex LocaliserAjout(const EnTeteTableIndexee &t, const DescripteurIndex &d, const uint8_t *cle,
+                          uint32_t numero)
+{
+    if (d.Numeros.Taille() > 0) {
+        const uint32_t dernier = d.Numeros.Dernier();
+        int32_t c = d.Parties.empty() ? 0 : Comparer(d, Emplacement(t, dernier), cle);
+        if (c < 0 || (c == 0 && dernier < numero))
+            return d.Numeros.Fin();
+    }
+    return Localiser(t, d, cle, numero);
+}
+
 // The place of live record n, whose stored copy gives its key.
 PlaceIndex PlaceExacte(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint32_t numero)
 {
@@ -365,7 +406,7 @@ ResultatTable Depiler(EnTeteTableIndexee &t)
 // `numero`; `place` receives where the key was sought.
 bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint32_t numero, PlaceIndex &place)
 {
-    place = Localiser(t, d, t.Tampon, 0);
+    place = LocaliserAjout(t, d, t.Tampon, 0);
     if (d.Numeros.AuBout(place))
         return false;
     uint32_t e = d.Numeros.Numero(place);
@@ -375,9 +416,25 @@ bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint
 void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
-    bloc.Stockage = AllouerZeros(static_cast<size_t>(t.TailleBloc) + Marge);
+    bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
+    bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge);
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
+}
+
+// Makes room for record n: its block exists and has its place allocated.
+void PreparerPlace(EnTeteTableIndexee &t, uint32_t numero)
+{
+    if (numero > Capacite(t))
+        AjouterBloc(t);
+    Bloc &bloc = t.Blocs[(numero - 1) / t.EnregistrementsParBloc];
+    const uint32_t place = (numero - 1) % t.EnregistrementsParBloc;
+    if (place < bloc.Places)
+        return;
+    const uint32_t places = std::min(t.EnregistrementsParBloc, std::max(place + 1, 2 * bloc.Places));
+    const auto taille = static_cast<size_t>(t.TailleEnregistrement);
+    Agrandir(bloc.Stockage, bloc.Places * taille, places * taille + Marge);
+    bloc.Places = places;
 }
 
 void LibererBlocsVides(EnTeteTableIndexee &t)
@@ -551,13 +608,12 @@ ResultatTable InsererEnregistrement(TableIndexee poignee)
     for (size_t i = 1; i < t.Index.size(); ++i)
         if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
             return Fixer(-2, false);
-    t.Places[0] = Localiser(t, t.Index[0], t.Tampon, candidat);
+    t.Places[0] = LocaliserAjout(t, t.Index[0], t.Tampon, candidat);
     for (size_t i = 1; i < t.Index.size(); ++i)
         if (!t.Index[i].Unique)
-            t.Places[i] = Localiser(t, t.Index[i], t.Tampon, candidat);
+            t.Places[i] = LocaliserAjout(t, t.Index[i], t.Tampon, candidat);
 
-    if (candidat > Capacite(t))
-        AjouterBloc(t);
+    PreparerPlace(t, candidat);
     t.Libres.erase(candidat);
     uint8_t *emplacement = Emplacement(t, candidat);
     std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));

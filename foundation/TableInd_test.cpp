@@ -507,6 +507,114 @@ TEST(TableIndexee, ConformeAuModeleSurOperationsAleatoires)
     EXPECT_GT(plusGrand, 3000u);
 }
 
+// Every index order, every record and the storage figures of the table
+// against the model's.
+void ComparerAuModele(TableTypee<Fiche> &table, Modele &modele, const char *quoi)
+{
+    SCOPED_TRACE(quoi);
+    StockageTableIndexee s = StockageTable(table.Poignee());
+    EXPECT_EQ(s.Capacite, modele.Capacite());
+    EXPECT_EQ(s.NombreBlocs, modele.Blocs());
+    EXPECT_EQ(s.NombreLibres, modele.Libres());
+    ASSERT_EQ(table.Nombre(), modele.Nombre());
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint32_t> attendu = modele.Ordre(i);
+        for (uint32_t p = 1; p <= attendu.size(); ++p)
+            ASSERT_EQ(table.NumeroEn(p, i), attendu[p - 1]) << "index " << i << " position " << p;
+    }
+    for (uint32_t n = 1; n <= modele.Nombre() + modele.Libres() + 1; ++n) {
+        ASSERT_EQ(static_cast<bool>(table.AllerA(n)), modele.AllerAEnregistrement(n)) << n;
+        ASSERT_EQ(std::memcmp(&table.Courant(), modele.Tampon(), sizeof(Fiche)), 0) << n;
+    }
+}
+
+// Records inserted in the order of their keys, as a base is read, take the
+// appending path; out of order, equal or refused ones the search: either
+// way the table is exactly the model's, across several blocks and chunks.
+TEST(TableIndexee, AjoutsDansLOrdreDesClesEtHorsDeLOrdre)
+{
+    constexpr uint32_t Nombre = 3000;
+    std::mt19937 alea(5);
+    const char *noms[] = {"a", "B", "c", "\xE9", "e"};
+    struct Scenario {
+        const char *nom;
+        // The record to insert at step i (from 0), the previous one given.
+        std::function<void(uint32_t i, const Fiche &precedente, Fiche &f)> remplir;
+        bool supprimerAvant = false; // free numbers in the middle first
+    };
+    const Scenario scenarios[] = {
+        {"every key ascending, equal keys in index 2",
+         [](uint32_t i, const Fiche &, Fiche &f) {
+             f.Code = 10 + i;
+             f.Groupe = static_cast<uint8_t>(i / 700);
+             Nommer(f, "a");
+         }},
+        {"ascending codes with records out of order and duplicates",
+         [&](uint32_t i, const Fiche &precedente, Fiche &f) {
+             f.Code = i % 11 == 5 ? precedente.Code : i % 7 == 3 ? static_cast<uint32_t>(alea() % (2 * i + 1))
+                                                                   : 2 * i + 1;
+             f.Groupe = static_cast<uint8_t>(alea() % 4);
+             Nommer(f, noms[alea() % 5]);
+         }},
+        {"descending keys", [](uint32_t i, const Fiche &, Fiche &f) {
+             f.Code = 100000 - i;
+             f.Groupe = static_cast<uint8_t>(200 - i / 20);
+             Nommer(f, "z");
+         }},
+        {"ascending keys over free numbers",
+         [](uint32_t i, const Fiche &, Fiche &f) {
+             f.Code = 50000 + i;
+             f.Groupe = 9;
+             Nommer(f, i % 2 ? "b" : "B");
+         },
+         true},
+    };
+    for (const Scenario &sc : scenarios) {
+        SCOPED_TRACE(sc.nom);
+        TableTypee<Fiche> table = TableDeFiches();
+        Modele modele = ModeleDeFiches();
+        auto inserer = [&](const Fiche &f) {
+            table.Courant() = f;
+            std::memcpy(modele.Tampon(), &f, sizeof f);
+            const ResultatTable r = table.Inserer();
+            ASSERT_EQ(r.Reussi, modele.Inserer());
+            ASSERT_EQ(r.Statut, modele.Statut());
+            ASSERT_EQ(table.Numero(), modele.Courant());
+        };
+        if (sc.supprimerAvant) {
+            for (uint32_t i = 0; i < 2500; ++i) {
+                Fiche f{};
+                f.Code = 1 + i;
+                inserer(f);
+            }
+            for (uint32_t n = 300; n <= 2400; n += 3) {
+                table.AllerA(n);
+                modele.AllerAEnregistrement(n);
+                ASSERT_EQ(static_cast<bool>(table.Supprimer()), modele.Supprimer());
+            }
+        }
+        Fiche precedente{};
+        for (uint32_t i = 0; i < Nombre; ++i) {
+            Fiche f{};
+            f.Valeur = static_cast<int32_t>(i);
+            sc.remplir(i, precedente, f);
+            inserer(f);
+            precedente = f;
+        }
+        ComparerAuModele(table, modele, "after the inserts");
+        // A table that grew by appending behaves like any other afterwards.
+        for (uint32_t n = 1; n < modele.Nombre(); n += 5) {
+            table.AllerA(n);
+            modele.AllerAEnregistrement(n);
+            ASSERT_EQ(static_cast<bool>(table.Supprimer()), modele.Supprimer());
+        }
+        Fiche f{};
+        f.Code = 3;
+        inserer(f);
+        ComparerAuModele(table, modele, "after deletions");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The behaviours callers rely on, each from a table holding records 1 to 5:
 //   number  1     2     3     4     5

@@ -108,9 +108,17 @@ bool TClassCryptageClientServeur::Sceller(std::string_view texteCle, const void 
         return false;
     const size_t chiffres = static_cast<size_t>(total) - TailleEnteteBlocScelle;
     uint8_t *travail = PreparerTravail(chiffres);
-    // Padding: 16 random values in 0..254 under the plain data.
-    for (size_t i = 0; i < 16; ++i)
-        travail[chiffres - 16 + i] = static_cast<uint8_t>(EntierAleatoire(255));
+    // Padding: 16 random values in 0..254 under the plain data, taken from
+    // random bytes drawn together (a byte of 255 is left for the next one).
+    uint8_t *bourrage = travail + chiffres - 16;
+    for (size_t pris = 0; pris < 16;) {
+        uint8_t octets[2 * 16];
+        OctetsAleatoires(octets, sizeof octets);
+        for (size_t i = 0; i < sizeof octets && pris < 16; ++i)
+            if (octets[i] != 255)
+                bourrage[pris++] = octets[i];
+        OPENSSL_cleanse(octets, sizeof octets);
+    }
     if (n > 0)
         std::memcpy(travail, clair, n);
 

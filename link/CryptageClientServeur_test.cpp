@@ -151,6 +151,24 @@ TEST(CryptageClientServeur, DeuxScellementsNeDifferentQueParLeBourrage)
         EXPECT_NE(static_cast<unsigned char>(a[i] ^ flux[i - 24]), 255u);
 }
 
+TEST(CryptageClientServeur, LeBourrageLaisseDeCoteLesOctets255)
+{
+    // Every other random byte is 255: the padding takes the others, in order.
+    uint32_t tires = 0;
+    const SourceAleatoire ancienne = DefinirSourceAleatoire([&](void *d, size_t n) {
+        auto *o = static_cast<uint8_t *>(d);
+        for (size_t i = 0; i < n; ++i, ++tires)
+            o[i] = tires % 2 ? 255 : static_cast<uint8_t>(tires / 2);
+    });
+    TClassCryptageClientServeur c;
+    const std::string bloc = Sceller(c, "cle", std::string(32, 'n')); // 16 bytes of padding
+    DefinirSourceAleatoire(ancienne);
+    ASSERT_EQ(bloc.size(), 24u + 48u);
+    const std::string flux = FluxCle("cle", 48);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(bloc[24 + 32 + i] ^ flux[32 + i]), i) << i;
+}
+
 TEST(CryptageClientServeur, TamponDeTravailRenduApresCinquanteOperationsPlusPetites)
 {
     TClassCryptageClientServeur c;

@@ -19,6 +19,9 @@ std::vector<std::unique_ptr<ElementRegistreFichiers>> &Registre()
     return registre;
 }
 
+// How often LireBlocTable tells the bytes it has read.
+constexpr size_t PasSignalLecture = 1024 * 1024;
+
 bool TousFF(const uint8_t *octets, size_t n)
 {
     return std::all_of(octets, octets + n, [](uint8_t o) { return o == 0xFF; });
@@ -91,14 +94,20 @@ std::string EcrireBlocTable(ElementRegistreFichiers &element)
     return bloc;
 }
 
-uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc)
+uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
+                       const std::function<void(size_t lus)> &lus)
 {
     const size_t taille = element.TailleEnregistrementDisque;
     TableIndexee table = element.Table();
     uint32_t refus = 0;
     uint32_t premierRefus = 0;
     uint32_t index = 1;
+    size_t signale = 0;
     for (size_t place = taille; place + taille <= bloc.size(); place += taille, ++index) {
+        if (lus && place - signale >= PasSignalLecture) {
+            lus(place);
+            signale = place;
+        }
         const auto *octets = reinterpret_cast<const uint8_t *>(bloc.data() + place);
         if (TousFF(octets, taille))
             continue;
@@ -139,7 +148,7 @@ bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements, const Progre
 {
     uint32_t refus = 0;
     bool complet = true;
-    std::string bloc;
+    std::string copie;
     for (uint32_t i = 0; i < NombreFichiersBase && complet; ++i) {
         ElementRegistreFichiers *element = ElementRegistre(NumerosRegistre[i]);
         if (element == nullptr) {
@@ -149,11 +158,15 @@ bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements, const Progre
         if (progression)
             progression(i);
         // A length of 0 or below is an empty block.
-        if (!LireChaineDeFlux(source, bloc)) {
+        std::string_view bloc;
+        if (!LireBlocDeFlux(source, copie, bloc)) {
             complet = false;
             break;
         }
-        refus += LireBlocTable(*element, bloc);
+        const int64_t debut = source.Position() - static_cast<int64_t>(bloc.size());
+        refus += LireBlocTable(*element, bloc,
+                               [&](size_t lus) { source.Abandonner(debut + static_cast<int64_t>(lus)); });
+        source.Abandonner(source.Position());
     }
     if (!complet)
         Journaliser(Traduire("netfileFluxBaseIncomplet"));

@@ -96,8 +96,10 @@ std::string EcrireBlocTable(ElementRegistreFichiers &element);
 // skipped, every S bytes that are not all 0xFF are converted with mode 0 and
 // position (index x S) and inserted; a trailing part shorter than S is
 // ignored. Answers the number of records the table refused (converter or
-// insertion); each is journalled.
-uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc);
+// insertion); each is journalled. `lus`, when given, is told every
+// megabyte or so how many bytes of the block are read (their memory can go).
+uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
+                       const std::function<void(size_t lus)> &lus = {});
 
 // The 125 table blocks of a base stream, size-framed, in the order of
 // NumerosRegistre; progress is told the block's index (0 .. 124) before each
@@ -105,7 +107,8 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc);
 // refuses bytes. Reading: False when a file is not registered or a block is
 // missing or runs past the stream (the tables read so far keep their
 // records); a length of 0 or below is an empty block; refused records are
-// counted.
+// counted. A block is read where the source holds it when it can, and the
+// source is told as its bytes are read (TFlux::Abandonner).
 using ProgressionBlocs = std::function<void(uint32_t indexBloc)>;
 bool EcrireBlocsTables(TFlux &destination, const ProgressionBlocs &progression = {});
 bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements = nullptr,

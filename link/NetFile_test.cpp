@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace aide_tables;
 
 namespace {
@@ -142,6 +145,44 @@ TEST_F(BlocsTest, TruncatedStreamsAreRefused)
     NumerosRegistre[7] = 0;
     TFluxMemoire source(flux);
     EXPECT_FALSE(LireBlocsTables(source));
+}
+
+// A source that tells what the reader did with its bytes.
+struct SourceSuivie : TFluxMemoire {
+    using TFluxMemoire::TFluxMemoire;
+    const char *LireSurPlace(int64_t n) override
+    {
+        ++SurPlace;
+        return TFluxMemoire::LireSurPlace(n);
+    }
+    void Abandonner(int64_t jusqua) override
+    {
+        EXPECT_LE(jusqua, Position()) << "only bytes already read are let go";
+        EXPECT_GE(jusqua, Abandons.empty() ? 0 : Abandons.back());
+        Abandons.push_back(jusqua);
+    }
+    int SurPlace = 0;
+    std::vector<int64_t> Abandons;
+};
+
+TEST_F(BlocsTest, BlocksAreReadInPlaceAndLetGoAsTheirRecordsAreRead)
+{
+    // A first block of 1.2 MB: its bytes are let go while it is read, not only after.
+    std::string bloc(TailleDisqueTest, '\xFF');
+    constexpr uint32_t Nombre = 100000;
+    for (uint32_t i = 1; i <= Nombre; ++i)
+        bloc += DisqueTest(i, i * 3);
+    SourceSuivie source(Blocs(bloc));
+    ASSERT_TRUE(LireBlocsTables(source));
+    EXPECT_EQ(NombreEnregistrements(TableTest::Table), Nombre);
+    EXPECT_EQ(TableTest::Lire(Nombre).Valeur, Nombre * 3);
+    EXPECT_EQ(TableTest::Lire(Nombre).PositionDansFichier, Nombre * TailleDisqueTest);
+    EXPECT_EQ(source.SurPlace, static_cast<int>(NombreFichiersBase));
+    ASSERT_FALSE(source.Abandons.empty());
+    EXPECT_GT(std::count_if(source.Abandons.begin(), source.Abandons.end(),
+                            [&](int64_t a) { return a > 4 && a < static_cast<int64_t>(4 + bloc.size()); }),
+              0);
+    EXPECT_EQ(source.Abandons.back(), source.Taille());
 }
 
 TEST_F(BlocsTest, ALengthOfZeroOrBelowIsAnEmptyBlock)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -110,18 +111,23 @@ std::string EncoderMessage(uint8_t version, uint32_t code, const AdresseConnexio
 }
 
 bool ConstruireTrameMessage(const AdresseConnexion &adresse, uint32_t code, std::string_view donnees,
-                            uint8_t version, std::string &trame)
+                            uint8_t version, std::string &trame, TCompresseurTrame *compresseur)
 {
     trame.clear();
     if (donnees.size() > TailleMaximaleCorpsTrame)
         return false;
     std::string message = EncoderMessage(version, code, adresse, donnees);
-    return EncoderTrame(message.data(), message.size(), trame);
+    return compresseur != nullptr ? compresseur->Encoder(message.data(), message.size(), trame)
+                                  : EncoderTrame(message.data(), message.size(), trame);
 }
 
 ResultatDecodage DecoderMessage(TClassCryptageClientServeur &cryptage, TBufferDynamique &buffer,
-                                const EtatScellement &etat, MessageDecode &message)
+                                const EtatScellement &etat, MessageDecode &message,
+                                TDecompresseurTrame *decompresseur)
 {
+    std::optional<TDecompresseurTrame> propre;
+    if (decompresseur == nullptr)
+        decompresseur = &propre.emplace();
     message = MessageDecode();
     buffer.Marquer();
     uint8_t entete[TailleEnteteTrame];
@@ -158,10 +164,10 @@ ResultatDecodage DecoderMessage(TClassCryptageClientServeur &cryptage, TBufferDy
             buffer.Valider();
             return ResultatDecodage::Ecarte;
         }
-        if (!DecompresserZlib(ouvert.data() + TailleEnteteTrame, static_cast<size_t>(interne),
-                              TailleMaximaleMessage, inflate))
+        if (!decompresseur->Decompresser(ouvert.data() + TailleEnteteTrame, static_cast<size_t>(interne),
+                                         TailleMaximaleMessage, inflate))
             return Malforme(buffer, message);
-    } else if (!DecompresserZlib(corps.data(), corps.size(), TailleMaximaleMessage, inflate)) {
+    } else if (!decompresseur->Decompresser(corps.data(), corps.size(), TailleMaximaleMessage, inflate)) {
         return Malforme(buffer, message);
     }
 
@@ -311,7 +317,7 @@ void TExtremiteProtocole::TraiterReception(TBufferDynamique &buffer, const Adres
 {
     for (;;) {
         MessageDecode message;
-        switch (DecoderMessage(cryptage_, buffer, etat, message)) {
+        switch (DecoderMessage(cryptage_, buffer, etat, message, &decompresseur_)) {
         case ResultatDecodage::Incomplet:
         case ResultatDecodage::Malforme:
             return;

@@ -119,10 +119,11 @@ constexpr size_t TailleMaximaleMessage = TailleEnteteMessage + TailleMaximaleCor
 
 // Header and payload of a message (version 0 is written as 1).
 std::string EncoderMessage(uint8_t version, uint32_t code, const AdresseConnexion &adresse, std::string_view donnees);
-// The message compressed into a frame, ready for ScellerTrame. False, and no
-// frame, when the frame would be too large to be sent.
+// The message compressed into a frame, ready for ScellerTrame, with the
+// connection's deflate state when given. False, and no frame, when the
+// frame would be too large to be sent.
 bool ConstruireTrameMessage(const AdresseConnexion &adresse, uint32_t code, std::string_view donnees,
-                            uint8_t version, std::string &trame);
+                            uint8_t version, std::string &trame, TCompresseurTrame *compresseur = nullptr);
 
 struct MessageDecode {
     uint8_t Version = 0;
@@ -146,8 +147,10 @@ enum class ResultatDecodage {
 //   or an inner length beyond the opened bytes): Ecarte.
 // - While the receiving mode is sealed, a plain frame is Ecarte unless it is
 //   the keep-alive or CM_DECONNEXION, or unless the state accepts plain frames.
+// Bodies are inflated with the connection's inflate state when given.
 ResultatDecodage DecoderMessage(TClassCryptageClientServeur &cryptage, TBufferDynamique &buffer,
-                                const EtatScellement &etat, MessageDecode &message);
+                                const EtatScellement &etat, MessageDecode &message,
+                                TDecompresseurTrame *decompresseur = nullptr);
 
 // ---------------------------------------------------------------- trace
 
@@ -214,7 +217,8 @@ struct EnregistrementTraitementMessage {
 };
 
 // The protocol side of a communication endpoint: its handler table, its
-// sealing object and the trace it writes to.
+// sealing object, its deflate and inflate states (one connection: the TCP
+// link; or the datagrams of the UDP endpoint) and the trace it writes to.
 class TExtremiteProtocole {
 public:
     explicit TExtremiteProtocole(TTraceProtocole *trace = &TraceProtocole());
@@ -245,9 +249,13 @@ public:
     void TraiterReception(TBufferDynamique &buffer, const AdresseSocket &pair, const EtatScellement &etat);
 
     TClassCryptageClientServeur &Cryptage() { return cryptage_; }
+    TCompresseurTrame &Compresseur() { return compresseur_; }
+    TDecompresseurTrame &Decompresseur() { return decompresseur_; }
 
 private:
     std::map<uint32_t, EnregistrementTraitementMessage> table_;
     TClassCryptageClientServeur cryptage_;
+    TCompresseurTrame compresseur_;
+    TDecompresseurTrame decompresseur_;
     TTraceProtocole *trace_;
 };

@@ -11,8 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TFluxPages;
 
 constexpr uint8_t MarqueurTrame = 1;
 constexpr uint8_t ModeTrameZlib = 0;       // accepted on receipt, never sent
@@ -24,6 +29,44 @@ constexpr uint32_t TailleMaximaleCorpsTrame = 0xA00000;
 
 // The 6-byte header of a frame.
 std::string EnteteTrame(uint8_t mode, uint32_t longueurCorps);
+
+// The deflate state of one direction of a connection, kept from frame to
+// frame: it is reset for each frame, so that every frame is still one
+// complete zlib stream, byte for byte what a fresh compression gives, but
+// its memory is allocated once. Safe to use from several threads.
+class TCompresseurTrame {
+public:
+    TCompresseurTrame();
+    ~TCompresseurTrame();
+    TCompresseurTrame(const TCompresseurTrame &) = delete;
+    TCompresseurTrame &operator=(const TCompresseurTrame &) = delete;
+
+    // As EncoderTrame.
+    bool Encoder(const void *message, size_t longueur, std::string &trame);
+
+private:
+    struct Etat;
+    std::mutex verrou_;
+    std::unique_ptr<Etat> etat_;
+};
+
+// The inflate state of one direction of a connection, with its output
+// buffer, kept from frame to frame. One thread at a time.
+class TDecompresseurTrame {
+public:
+    TDecompresseurTrame();
+    ~TDecompresseurTrame();
+    TDecompresseurTrame(const TDecompresseurTrame &) = delete;
+    TDecompresseurTrame &operator=(const TDecompresseurTrame &) = delete;
+
+    // As DecompresserZlib.
+    bool Decompresser(const void *entree, size_t n, size_t plafond, std::string &sortie);
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> etat_;
+    std::vector<uint8_t> tampon_;
+};
 
 // Compresses a whole message into a mode-1 frame. False, and no frame, when
 // compression fails or when the compressed body would exceed
@@ -38,3 +81,33 @@ bool CompresserZlib(std::string_view contenu, std::string &sortie);
 // ignored). False on any error, on a stream that stops before its end, or
 // when the output would exceed plafond bytes.
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string &sortie);
+
+// A whole zlib stream inflated in one pass as its bytes come, into pages
+// (TFluxPages): room for FacteurInflationEstime times the announced size
+// first, doubled when the output needs more. Bytes after the end of the
+// stream are ignored.
+constexpr size_t FacteurInflationEstime = 8;
+class TDecompresseurFlux {
+public:
+    TDecompresseurFlux();
+    ~TDecompresseurFlux();
+    TDecompresseurFlux(TDecompresseurFlux &&) noexcept;
+    TDecompresseurFlux &operator=(TDecompresseurFlux &&) noexcept;
+
+    // A new stream of about `annonce` bytes, whose output may reach `plafond` bytes.
+    void Commencer(size_t annonce, size_t plafond);
+    // The next bytes of the stream; once it has ended, or has been found
+    // wrong (corrupt, beyond the cap, no memory), the rest is ignored.
+    void Ajouter(const void *octets, size_t n);
+    // True when the stream ended and inflated within the cap: its content
+    // goes to `contenu`, read from its start (emptied otherwise). The state
+    // is let go either way.
+    bool Terminer(TFluxPages &contenu);
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> etat_;
+};
+// The same for a stream held whole (the content of `sortie` is replaced;
+// empty on failure).
+bool DecompresserZlib(const void *entree, size_t n, size_t plafond, TFluxPages &sortie);

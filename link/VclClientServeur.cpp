@@ -257,6 +257,7 @@ bool TIeClientServeur::TraiterStreamPret(const MessageRecu &message)
     reception_.EnCours = true;
     reception_.Genre = genre;
     reception_.Taille = taille;
+    reception_.Inflation.Commencer(static_cast<size_t>(taille), static_cast<size_t>(PlafondStreamDecompresse));
     if (SurProgressionStream)
         SurProgressionStream(genre, 0, taille);
     if (reception_.EnCours && reception_.Genre == genre)
@@ -364,33 +365,35 @@ bool TIeClientServeur::TraiterEnvoiStream(const MessageRecu &message)
         RefuserStream(genre);
         return true;
     }
-    reception_.Octets.append(reinterpret_cast<const char *>(message.Donnees) + EnteteEnvoiStream,
-                             static_cast<size_t>(n));
     reception_.Position += n;
     const int32_t position = reception_.Position, taille = reception_.Taille;
     if (SurProgressionStream)
         SurProgressionStream(genre, position, taille);
     if (!reception_.EnCours || reception_.Genre != genre || reception_.Position != position)
         return true; // the progress handler let another stream begin
+    // The next block is asked before this one is inflated: the main server
+    // prepares it meanwhile.
+    const uint8_t *bloc = message.Donnees + EnteteEnvoiStream;
     if (position < taille) {
         DemanderBlocSuivant();
+        reception_.Inflation.Ajouter(bloc, static_cast<size_t>(n));
         return true;
     }
 
     // Complete.
-    std::string octets = std::move(reception_.Octets);
+    reception_.Inflation.Ajouter(bloc, static_cast<size_t>(n));
+    TDecompresseurFlux inflation = std::move(reception_.Inflation);
     reception_ = Reception();
     EcrivainOctets bienRecu(1);
     bienRecu.U8A(0, genre);
     tcp_.EnvoyerMessage(tcp_.AdressePropre(), CM_STREAM_BIEN_RECU, bienRecu.Octets());
-    // The stream is one zlib stream as a whole (none at all for an empty stream).
-    std::string contenu;
-    if (octets.empty() ||
-        DecompresserZlib(octets.data(), octets.size(), static_cast<size_t>(PlafondStreamDecompresse), contenu)) {
-        std::string().swap(octets);
-        TFluxMemoire flux(std::move(contenu));
+    // The stream is one zlib stream as a whole (none at all for an empty
+    // stream), inflated as its blocks came into pages that the reader gives
+    // back as it goes.
+    TFluxPages contenu;
+    if (taille == 0 || inflation.Terminer(contenu)) {
         if (SurLireStream)
-            SurLireStream(flux, genre, std::string());
+            SurLireStream(contenu, genre, std::string());
     } else {
         RefuserStream(genre);
     }

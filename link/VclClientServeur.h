@@ -134,7 +134,7 @@ private:
         uint8_t Genre = 0;
         int32_t Taille = 0;
         int32_t Position = 0;
-        std::string Octets;
+        TDecompresseurFlux Inflation; // the blocks inflated as they come
     };
 
     struct Envoi {

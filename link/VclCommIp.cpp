@@ -104,7 +104,7 @@ bool TCommunicationIp::EnvoyerMessage(const AdresseConnexion &destination, uint3
                                       uint8_t version)
 {
     std::string trame;
-    if (!ConstruireTrameMessage(destination, code, donnees, version, trame))
+    if (!ConstruireTrameMessage(destination, code, donnees, version, trame, &Compresseur()))
         return false;
     return EnvoyerOctets(destination, trame);
 }

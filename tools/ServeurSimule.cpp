@@ -92,6 +92,9 @@ struct TServeurSimule::Connexion {
         e.AccepterTramesEnClair = false;
         return e;
     }();
+    // The deflate and inflate states of this connection's frames.
+    TCompresseurTrame Compresseur;
+    TDecompresseurTrame Decompresseur;
     EtapeConnexionSimulee Etape = EtapeConnexionSimulee::Connectee;
     bool Fermee = false;
     int Profondeur = 0; // receive loops running for this connection
@@ -215,7 +218,7 @@ struct TServeurSimule::Etat {
         if (c.Fermee || !c.Socket)
             return false;
         std::string trame;
-        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame))
+        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame, &c.Compresseur))
             return false;
         const bool scelle = c.Scellement.ModeEnvoi == ModeScelle;
         if (!ScellerTrame(extremiteTcp.Cryptage(), c.Scellement, trame))
@@ -232,7 +235,8 @@ struct TServeurSimule::Etat {
     void EnvoyerUdp(const QHostAddress &adresse, quint16 port, uint32_t code, std::string_view donnees)
     {
         std::string trame;
-        if (!udp || !ConstruireTrameMessage({0, GenreConnexionTcp}, code, donnees, 1, trame))
+        if (!udp || !ConstruireTrameMessage({0, GenreConnexionTcp}, code, donnees, 1, trame,
+                                            &extremiteUdp.Compresseur()))
             return;
         udp->writeDatagram(trame.data(), static_cast<qint64>(trame.size()), adresse, port);
         Journaliser(SensJournal::Envoye, true, 0, code, donnees.size(), false);
@@ -333,7 +337,8 @@ struct TServeurSimule::Etat {
             const bool vu = c->Buffer.Lire(entete, 2);
             c->Buffer.Restaurer();
             MessageDecode message;
-            const ResultatDecodage r = DecoderMessage(extremiteTcp.Cryptage(), c->Buffer, c->Scellement, message);
+            const ResultatDecodage r =
+                DecoderMessage(extremiteTcp.Cryptage(), c->Buffer, c->Scellement, message, &c->Decompresseur);
             if (r == ResultatDecodage::Incomplet)
                 break;
             if (r == ResultatDecodage::Malforme) {
@@ -856,7 +861,8 @@ struct TServeurSimule::Etat {
             EtatScellement clair;
             for (;;) {
                 MessageDecode message;
-                const ResultatDecodage r = DecoderMessage(extremiteUdp.Cryptage(), buffer, clair, message);
+                const ResultatDecodage r =
+                    DecoderMessage(extremiteUdp.Cryptage(), buffer, clair, message, &extremiteUdp.Decompresseur());
                 if (r == ResultatDecodage::Incomplet) {
                     if (buffer.Disponible() > 0)
                         Defaut(0, 0, "datagram ends inside a frame");
