@@ -479,18 +479,23 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
 
 TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSees)
 {
-    // Teacher 2 leads 3A.
-    const std::string flux = FluxBaseDeTest("Coll\xE8ge des Tilleuls", [] {
+    // Teacher 2 leads 3A, nobody 3C. What the teacher sees is told by the
+    // classes' visible flags: every class read is visible until it is
+    // prepared for a teacher.
+    uint32_t troisiemeA = 0, troisiemeC = 0;
+    const std::string flux = FluxBaseDeTest("Coll\xE8ge des Tilleuls", [&] {
         CreerParDefautProfesseur();
         ASSERT_TRUE(CreerProfesseur("Moreau", "Karim"));
         CreerParDefautClasse();
         ASSERT_TRUE(CreerClasse("3A"));
+        troisiemeA = TableClasse::Numero();
         TableClasse::Courant().ProfesseurPrincipal = 2;
         ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+        ASSERT_TRUE(CreerClasse("3C"));
+        troisiemeC = TableClasse::Numero();
     });
-    std::vector<std::pair<uint32_t, bool>> marques;
-    CrochetsProfesseurs.MarquerServicesUtilisateur = [&](uint32_t p, bool principal) {
-        marques.emplace_back(p, principal);
+    auto visible = [](uint32_t classe) {
+        return TableClasse::AllerA(classe) && TableClasse::Courant().Visible != 0;
     };
     CreerTableUtilisateurs();
     EnregistrementUtilisateur spr{};
@@ -505,7 +510,6 @@ TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSe
         SCOPED_TRACE(c.Code);
         client.Code = c.Code;
         client.Messages.clear();
-        marques.clear();
         module->ClientSurReponseLogin(7, 2, AutoriseModif, LoginOk);
         TFluxMemoire base(flux);
         ASSERT_TRUE(module->ClientSurLireStream(base, StreamBase));
@@ -515,19 +519,19 @@ TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSe
         ASSERT_EQ(client.Messages.size(), 1u);
         EXPECT_EQ(client.Messages[0].first, CM_NOM_UTILISATEUR_CONNECTE);
         EXPECT_EQ(client.Messages[0].second, std::string("\x0CMoreau Karim") + std::string(100 - 12, '\0'));
-        using Marques = std::vector<std::pair<uint32_t, bool>>;
-        EXPECT_EQ(marques, (c.Marque ? Marques{{2, true}} : Marques{}));
+        EXPECT_TRUE(visible(troisiemeA)) << "the class the teacher leads";
+        EXPECT_EQ(visible(troisiemeC), !c.Marque);
 
-        // An order on the classes prepares it again.
-        marques.clear();
+        // An order on the classes prepares it again: the new class is not the teacher's.
         EcrivainOctets classe(184);
         classe.U32A(0, 9);
         classe.ChaineCourteA(4, "3B", 30);
         aide_tables::EnvoyerOrdre(aide_tables::Ordre(0, TableClasse::NumeroRegistre(), 2 * 184, classe.Octets()));
-        EXPECT_EQ(marques.size(), c.Marque ? 1u : 0u);
+        ASSERT_TRUE(TableClasse::ChercherParIdentifiant(9));
+        EXPECT_EQ(visible(TableClasse::Numero()), !c.Marque);
+        EXPECT_TRUE(visible(troisiemeA));
     }
     LibererTableUtilisateurs();
-    CrochetsProfesseurs = CrochetsProfesseursBase{};
     ProfesseurCourant = 0;
     ProfesseurCourantPrincipal = false;
 }

@@ -3,7 +3,7 @@
 #include "app/EcnGlobale.h"
 #include "app/EcnNetClient.h"
 #include "base/KelParametre.h"
-#include "base/KelProfesseur.h"
+#include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Journal.h"
 #include "foundation/Traduc.h"
@@ -11,6 +11,7 @@
 #include "link/NetClient.h"
 #include "link/NetModif.h"
 #include "widgets/Patience.h"
+#include "tables/KelAutorisationProfesseur.h"
 
 void LibererBase()
 {
@@ -35,8 +36,8 @@ void PreparerServicesProfesseur(std::string_view codeUtilisateur)
 {
     if (ProfesseurCourant <= 1 || EstAdministrateur(codeUtilisateur))
         return;
-    if (CrochetsProfesseurs.MarquerServicesUtilisateur)
-        CrochetsProfesseurs.MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal);
+    MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal,
+                               DroitProfilProfesseur(ProfesseurCourant, false));
 }
 
 bool EnregistrerBaseSurServeur()

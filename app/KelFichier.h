@@ -15,7 +15,9 @@ void LibererBase();
 void FermerBase();
 // What the acting teacher (ProfesseurCourant) sees, recomputed: nothing
 // for no teacher, the placeholder teacher, or a user of code `codeUtilisateur`
-// who is an administrator.
+// who is an administrator; otherwise the teacher's services, classes and
+// groups, with the classes the teacher leads and, when the first right of
+// the teacher's profile allows it, every active class.
 void PreparerServicesProfesseur(std::string_view codeUtilisateur);
 // Sends the current base to the main server as a base stream (behind the
 // wait window), through the client component, and waits for the main

@@ -24,11 +24,17 @@ inline std::string Cible(uint32_t ligne, uint32_t identifiant)
     case FichierMetaMatiere:
         e.ChaineCourteA(4, nom, 30);
         break;
+    case FichierPeriode: // label string[20] at 4
+        e.ChaineCourteA(4, nom, 20);
+        break;
     case FichierMatiere: // label string[30] at 21
         e.ChaineCourteA(21, nom, 30);
         break;
     case FichierProfesseur: // name string[30] at 12
         e.ChaineCourteA(12, nom, 30);
+        break;
+    case FichierEleve: // surname string[25] at 4
+        e.ChaineCourteA(4, nom, 25);
         break;
     case FichierEtablissement: // name string[30] at 20
         e.ChaineCourteA(20, nom, 30);

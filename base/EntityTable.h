@@ -543,19 +543,26 @@ public:
     static bool CommandeSuppression(CodeCommande code, std::string_view arguments = {}, bool modal = false)
     {
         const uint32_t designation = Existe() ? Designation(Courant()) : 0;
-        return static_cast<bool>(ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [&] {
-            if (!Existe())
-                return false;
-            EmpilerPosition();
-            DepilerPosition();
-            if (Numero() == 0)
-                return false;
-            NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
-            if (!SupprimerEnregistrement(Table()).Reussi)
-                return false;
-            MarquerBaseModifiee();
-            return true;
-        }));
+        return static_cast<bool>(
+            ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [] { return SupprimerCourantLocalement(); }));
+    }
+
+    // The local path of a deletion: the current record reloaded and, when
+    // it is live, the registry told, the record deleted and the base
+    // marked. For the units whose deletion does more first.
+    static bool SupprimerCourantLocalement()
+    {
+        if (!Existe())
+            return false;
+        EmpilerPosition();
+        DepilerPosition();
+        if (Numero() == 0)
+            return false;
+        NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
+        if (!SupprimerEnregistrement(Table()).Reussi)
+            return false;
+        MarquerBaseModifiee();
+        return true;
     }
 
     // Raises the identifier counter to the highest identifier in the table

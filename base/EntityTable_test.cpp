@@ -47,11 +47,15 @@ TEST(RegistrationTest, TheHundredAndTwentyFivePlacesMatchTheirRegisteredFiles)
         if (!d.Brute)
             unites.insert(d.Unite);
     }
-    EXPECT_EQ(unites, (std::set<std::string>{"KelBulletin", "KelClasse", "KelCorrespondanceMetaMatiere",
-                                             "KelEtablissement", "KelHistorique", "KelInfosProfesseur",
+    EXPECT_EQ(unites, (std::set<std::string>{"KelAppreciationAnnuelle", "KelBulletin", "KelClasse",
+                                             "KelCorrespondanceMetaMatiere", "KelDevoir", "KelEtablissement",
+                                             "KelHistorique", "KelInfosProfesseur",
                                              "KelInternetRelationEvenementClasse", "KelLettreType", "KelMatiere",
-                                             "KelMetaMatiere", "KelMotifAbsence", "KelNiveau", "KelPeriode",
-                                             "KelProfesseur", "KelRelationClasseEleve", "KelRelationGroupeEleve"}));
+                                             "KelMetaMatiere", "KelMotifAbsence", "KelNiveau", "KelNoteDEleve",
+                                             "KelOrientationEleve", "KelPeriode", "KelProfesseur",
+                                             "KelRelationClasseEleve", "KelRelationDevoirService",
+                                             "KelRelationEleveService", "KelRelationGroupeEleve",
+                                             "KelRelationPeriodeClasse", "KelRelationPeriodeService", "KelService"}));
     // Registering again gives the same numbers.
     DeclarerFichiersToutesTables();
     EXPECT_EQ(NombreFichiersRegistre(), NombreLignesRegistre);
@@ -132,9 +136,10 @@ TEST(ConversionTest, RawRecordsOfEveryTableReadAndWriteBackUnchanged)
     std::mt19937 alea(11);
     std::string flux;
     // A relation whose unique key is made of references only holds one
-    // record: the references of these records are all 0.
+    // record: the references of these records are all 0. (Index 1 is the
+    // identifier's, but in a table without identifiers.)
     auto cleDeReferences = [](const DescriptionTable &d) {
-        for (const IndexEntite &index : d.Index.subspan(1)) {
+        for (const IndexEntite &index : d.DisqueIdentifiant >= 0 ? d.Index.subspan(1) : d.Index) {
             bool references = index.Unique;
             for (uint32_t p = 0; p < index.Nombre && references; ++p)
                 references = std::any_of(d.Champs.begin(), d.Champs.end(), [&](const ChampEntite &c) {

@@ -1,12 +1,21 @@
 #include "base/KelPeriode.h"
 
+#include "base/KelDevoir.h"
 #include "base/KelParametre.h"
 #include "base/KelParametreCommandes.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationDevoirService.h"
+#include "base/KelRelationGroupeEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "base/KelRelationPeriodeService.h"
+#include "base/KelService.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
+#include "link/NetClient.h"
 
 #include <cmath>
+#include <vector>
 
 uint32_t PeriodeCourante = 1;
 uint8_t GenrePeriodeCourante = 2;
@@ -55,7 +64,17 @@ bool CreerPeriode(std::string_view libelle, uint8_t genre, uint8_t index, uint8_
     periode.Genre = genre;
     periode.Index = index;
     periode.HorsCycle = horsCycle;
-    return TablePeriode::CommandeCreation(CM_CREER_PERIODE, periode);
+    const bool local = !ModificationsViaServeur();
+    if (!TablePeriode::CommandeCreation(CM_CREER_PERIODE, periode))
+        return false;
+    if (local) {
+        // The new period's relations with every service and every class.
+        const uint32_t nouvelle = TablePeriode::Numero();
+        CreerRelationsPeriodeServicePourPeriode(nouvelle);
+        CreerRelationsPeriodeClassePourPeriode(nouvelle);
+        TablePeriode::AllerA(nouvelle);
+    }
+    return true;
 }
 
 std::string LibellePeriodeParNumero(uint32_t numero)
@@ -217,6 +236,17 @@ bool PeriodeDansFiltre(const uint8_t *strict)
                    static_cast<int64_t>(p.Index) == static_cast<int64_t>(choix[SystemePeriodesCourant]) - 2;
         }
         return p.Genre == PeriodeAnnee && PeriodeCourante == 6;
+    case 3:
+        // The date of the current assessment.
+        return TableDevoir::Existe() && TableDevoir::Numero() != 0 && TableDevoir::Courant().Date >= f.Debut &&
+               TableDevoir::Courant().Date <= f.Fin;
+    case 4: {
+        // The current assessment-service link names the filter's period.
+        if (!TableRelationDevoirService::Existe() || TableRelationDevoirService::Numero() == 0)
+            return false;
+        const EnregistrementRelationDevoirService &lien = TableRelationDevoirService::Courant();
+        return lien.PeriodePrincipale == f.Periode || lien.PeriodeSecondaire == f.Periode;
+    }
     default:
         return false;
     }
@@ -230,6 +260,35 @@ bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict)
     if (!TablePeriode::AllerA(periode))
         return false;
     return PeriodeDansFiltre(&strict);
+}
+
+bool DevoirDansPeriode(const uint32_t *classe)
+{
+    if (!TableDevoir::Existe() || TableDevoir::Numero() == 0 || !TableRelationDevoirService::Existe())
+        return false;
+    const uint32_t devoir = TableDevoir::Numero();
+    const TDateTime date = TableDevoir::Courant().Date;
+    TableService::GardePosition gardeServices;
+    TableRelationDevoirService::GardePosition gardeLiens;
+    const std::vector<uint32_t> liens = TableRelationDevoirService::NumerosCle(
+        TableRelationDevoirService::IndexDevoirService, 1,
+        [devoir](EnregistrementRelationDevoirService &l) { l.Devoir = devoir; });
+    return TableRelationDevoirService::ParcourirNumeros(liens, [&] {
+        const EnregistrementRelationDevoirService lien = TableRelationDevoirService::Courant();
+        if (!TableService::AllerA(lien.Service))
+            return false;
+        const EnregistrementService service = TableService::Courant();
+        if (classe != nullptr && *classe != 0 && service.Classe != *classe)
+            return false;
+        if (!PeriodeNumeroDansFiltre(lien.PeriodePrincipale, 0) && !PeriodeNumeroDansFiltre(lien.PeriodeSecondaire, 0))
+            return false;
+        if (classe == nullptr)
+            return true;
+        // The class has pupils on the assessment's date (in the service's group for a group service).
+        const uint32_t laClasse = *classe != 0 ? *classe : service.Classe;
+        return service.Groupe != 0 ? NombreElevesDeClasseDansGroupeDe(laClasse, service.Groupe, date, date) > 0
+                                   : CompterElevesDeLaClasseNumero(laClasse, date, date) > 0;
+    });
 }
 
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve)

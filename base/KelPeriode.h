@@ -104,7 +104,9 @@ private:
 
 // The nine default rows; the unique label index refuses those already there.
 void CreerPeriodesParDefaut();
-// The label is cut to 20 characters. True when created; the new period is then current.
+// The label is cut to 20 characters. True when created; the new period is
+// then current. Made here, it gets its relations with every service and
+// every class.
 bool CreerPeriode(std::string_view libelle, uint8_t genre, uint8_t index, uint8_t horsCycle);
 
 // ---------------------------------------------------------------- lookups
@@ -124,11 +126,18 @@ uint32_t RangPeriodeDansCycle(uint32_t n);
 // The last period of its cycle (trimester 3, semester 2); position kept.
 bool PeriodeFinDeCycle(uint32_t periode);
 // The period loaded in the table against FiltrePeriode (nil: not strict).
-// Modes 3 and 4 test the current assessment and answer False until the
-// assessments table is there.
+// Mode 3 tests the date of the current assessment, mode 4 whether the
+// current assessment-service link names the filter's period.
 bool PeriodeDansFiltre(const uint8_t *strict);
 // False for record 0; position kept.
 bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict);
+// The current assessment counts in the period filter: one of its links
+// (to a service of that class, when a class other than 0 is given) has
+// its main or secondary period in the filter and, when a class pointer is
+// given, that class (the link's service's own for 0) has pupils on the
+// assessment's date (in the service's group for a group service).
+// Positions kept.
+bool DevoirDansPeriode(const uint32_t *classe);
 // The (kind, index) of the period of that kind holding the date.
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve);
 // The period of the given kind that corresponds to `periode` (at the date

@@ -98,8 +98,6 @@ struct CrochetsProfesseursBase {
     std::function<void(uint32_t professeur)> AjouterCriteresSelection;
     // The text of a civility (record number).
     std::function<std::string(uint32_t civilite)> TexteCivilite;
-    // What the acting teacher sees (services, classes, groups), recomputed.
-    std::function<void(uint32_t professeur, bool classesPrincipales)> MarquerServicesUtilisateur;
 };
 extern CrochetsProfesseursBase CrochetsProfesseurs;
 

@@ -374,11 +374,16 @@ uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDat
 
 bool ParcourirClassesDuGroupe(const RappelParcours &rappel, TDateTime debut, TDateTime fin)
 {
+    return TableClasse::ParcourirNumeros(ClassesDuGroupe(GroupeCourant(), debut, fin), rappel);
+}
+
+std::vector<uint32_t> ClassesDuGroupe(uint32_t groupe, TDateTime debut, TDateTime fin)
+{
     std::set<uint32_t> classes;
-    for (uint32_t eleve : ElevesDuGroupe(GroupeCourant(), debut, fin))
+    for (uint32_t eleve : ElevesDuGroupe(groupe, debut, fin))
         for (uint32_t classe : ClassesDeLEleve(eleve, debut, fin))
             classes.insert(classe);
-    return TableClasse::ParcourirNumeros(std::vector<uint32_t>(classes.begin(), classes.end()), rappel);
+    return std::vector<uint32_t>(classes.begin(), classes.end());
 }
 
 uint32_t CompterClassesDuGroupe(TDateTime debut, TDateTime fin)

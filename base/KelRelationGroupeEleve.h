@@ -131,4 +131,6 @@ uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDat
 // The classes of the current group's pupils over the dates, each once in
 // ascending record number, the classes table positioned on each; and their number.
 bool ParcourirClassesDuGroupe(const RappelParcours &rappel, TDateTime debut, TDateTime fin);
+// The same classes for a group by record number.
+std::vector<uint32_t> ClassesDuGroupe(uint32_t groupe, TDateTime debut, TDateTime fin);
 uint32_t CompterClassesDuGroupe(TDateTime debut, TDateTime fin);

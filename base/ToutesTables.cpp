@@ -16,6 +16,15 @@
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationGroupeEleve.h"
+#include "base/KelAppreciationAnnuelle.h"
+#include "base/KelDevoir.h"
+#include "base/KelNoteDEleve.h"
+#include "base/KelOrientationEleve.h"
+#include "base/KelRelationDevoirService.h"
+#include "base/KelRelationEleveService.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "base/KelRelationPeriodeService.h"
+#include "base/KelService.h"
 #include "base/EntityTable.h"
 #include "foundation/Octets.h"
 #include "link/NetFile.h"
@@ -60,7 +69,13 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
               &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
               &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
               &TableInternetRelationEvenementClasse::Operations(), &TableRelationClasseEleve::Operations(),
-              &TableRelationGroupeEleve::Operations()}) {
+              &TableRelationGroupeEleve::Operations(),
+              // Services, their period relations, assessments, marks, orientation, annual appreciations.
+              &TableService::Operations(), &TableRelationPeriodeService::Operations(),
+              &TableRelationEleveService::Operations(), &TableDevoir::Operations(),
+              &TableRelationDevoirService::Operations(), &TableNoteDEleve::Operations(),
+              &TableAppreciationAnnuelle::Operations(), &TableRelationPeriodeClasse::Operations(),
+              &TableOrientationEleve::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();

@@ -1,10 +1,10 @@
 // Loading a whole base: the demo base of 2,000 pupils (with every table the
-// built table units can hold), compressed as the main server sends it, read
-// by the base reader (every table created afresh, registered, every record
-// converted and inserted) beside zlib alone inflating the same stream and a
-// plain copy of the decompressed bytes. After the runs the times are
-// compared, and the heap the loaded replica holds beside the size of the
-// decompressed stream.
+// built table units can hold, the marks the largest), compressed as the
+// main server sends it, read by the base reader (every table created
+// afresh, registered, every record converted and inserted) beside zlib
+// alone inflating the same stream and a plain copy of the decompressed
+// bytes. After the runs the times are compared, and the heap the loaded
+// replica holds beside the size of the decompressed stream.
 #include "base/FluxBase.h"
 #include "base/ToutesTables.h"
 #include "foundation/Traduc.h"
@@ -31,6 +31,7 @@ struct Flux {
     std::string Comprime;
     uint32_t Enregistrements = 0;
     uint32_t Eleves = 0;
+    uint32_t Notes = 0;
 };
 
 const Flux &LeFlux()
@@ -43,6 +44,7 @@ const Flux &LeFlux()
         f.Clair = FluxBaseDemo(options, &resume);
         f.Enregistrements = resume.Total;
         f.Eleves = resume.Enregistrements[FichierEleve - 1];
+        f.Notes = resume.Enregistrements[FichierNoteDEleve - 1];
         uLongf taille = compressBound(static_cast<uLong>(f.Clair.size()));
         f.Comprime.resize(taille);
         compress2(reinterpret_cast<Bytef *>(f.Comprime.data()), &taille,
@@ -128,8 +130,8 @@ size_t MemoireReplique()
 void AfficherRapport(const RapporteurTemps &rapporteur)
 {
     const Flux &f = LeFlux();
-    std::printf("\nDemo base asked for %u pupils: %u pupils, %u records in all, %zu bytes (%zu compressed)\n",
-                ElevesBench, f.Eleves, f.Enregistrements, f.Clair.size(), f.Comprime.size());
+    std::printf("\nDemo base asked for %u pupils: %u pupils, %u marks, %u records in all, %zu bytes (%zu compressed)\n",
+                ElevesBench, f.Eleves, f.Notes, f.Enregistrements, f.Clair.size(), f.Comprime.size());
     const auto chargement = rapporteur.Temps("Chargement_LireFluxBase"), inflation = rapporteur.Temps("Inflation_Zlib"),
                copie = rapporteur.Temps("Copie_Octets");
     const auto rapport = rapporteur.Rapport("Chargement_LireFluxBase", "Inflation_Zlib");

@@ -75,6 +75,11 @@ uint32_t ProfilDuProfesseur(uint32_t professeur)
 
 bool AutorisationProfesseurDroit2(uint32_t professeur, uint8_t bloc) { return Flag(professeur, bloc, 2); }
 
+bool DroitProfilProfesseur(uint32_t professeur, bool second)
+{
+    return LireFlag(professeur, FlagProfil::General, second ? 1 : 0).value_or(false);
+}
+
 bool AutorisationProfesseurNonDroit3(uint32_t professeur, uint8_t bloc)
 {
     const std::optional<bool> flag = LireFlag(professeur, Bloc(bloc), 3);

@@ -79,6 +79,9 @@ uint32_t ProfilDuProfesseur(uint32_t professeur);
 // False whenever the flag cannot be read; the positions of the teachers and
 // profile tables are kept.
 bool AutorisationProfesseurDroit2(uint32_t professeur, uint8_t bloc);
+// The first (`second` False) or second general flag of a teacher's
+// profile; False when it cannot be read.
+bool DroitProfilProfesseur(uint32_t professeur, bool second);
 // NOT flag 3: True only for a profile that is read and whose flag 3 is clear.
 bool AutorisationProfesseurNonDroit3(uint32_t professeur, uint8_t bloc);
 bool AutorisationProfesseurDroit8(uint32_t professeur, uint8_t bloc);

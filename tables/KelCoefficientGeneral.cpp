@@ -1,6 +1,18 @@
 #include "tables/KelCoefficientGeneral.h"
 
+#include "base/KelService.h"
+
 CrochetsServicesCoefficients ServicesCoefficients;
+
+void DescripteurCoefficientGeneral::Inscrire()
+{
+    ServicesCoefficients.AllerAuServiceRattache = [] { AllerAuServiceRattache(); };
+    ServicesCoefficients.MatiereService = NumeroMatiereService;
+    ServicesCoefficients.ClasseService = [] {
+        return TableService::Existe() && TableService::Numero() != 0 ? TableService::Courant().Classe : 0u;
+    };
+    ServicesCoefficients.ParcourirSousServices = ParcourirSousServices;
+}
 
 namespace {
 

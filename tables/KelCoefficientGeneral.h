@@ -60,10 +60,12 @@ struct DescripteurCoefficientGeneral {
         {false, {CleJeu, CleMatiere}},
         ClePositionFichier,
     };
+    // What the lookup needs of the teaching services.
+    static void Inscrire();
 };
 using TableCoefficientGeneral = EntityTable<DescripteurCoefficientGeneral>;
 
-// What the lookup needs of the teaching services, which the services unit
+// What the lookup needs of the teaching services, which this unit
 // installs when it registers; the current service is the current record of
 // the services table. Without them no coefficient is found.
 struct CrochetsServicesCoefficients {

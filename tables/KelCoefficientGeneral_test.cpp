@@ -164,9 +164,17 @@ protected:
                                                Coefficient(5, 51, 0, 0, 31, 0x0200), // maths, 6B
                                                Coefficient(6, 50, 0, 0, 31, 0x0300), // French, 6B
                                            });
+        // Records 1 .. 20 of services, only there to be moved to: each
+        // differs from the others on the services' unique key (deletion
+        // mark, class, subject).
+        constexpr uint32_t classes[] = {0, 30, 31, 32}, matieres[] = {0, 50, 51};
         for (uint32_t n = 1; n <= 20; ++n) {
             EcrivainOctets service(LignesRegistre[FichierService - 1].TailleDisque);
             service.U32A(0, 100 + n);
+            service.U8A(4, 1);
+            service.U8A(5, (n - 1) % 2);
+            service.U32A(32, matieres[(n - 1) / 8]);
+            service.U32A(40, classes[(n - 1) / 2 % 4]);
             Creer(FichierService, n, service.Prendre());
         }
         ServicesCoefficients.AllerAuServiceRattache = [this] {

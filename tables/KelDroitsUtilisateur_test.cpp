@@ -229,9 +229,13 @@ TEST_F(DroitsUtilisateurTest, CompositeQuestionsForATeacher)
 
 TEST_F(DroitsUtilisateurTest, AServiceByItsNumber)
 {
+    // Three services told apart on their unique key by the subject kind
+    // and the deletion mark.
     for (uint32_t n = 1; n <= 3; ++n) {
         EcrivainOctets service(LignesRegistre[FichierService - 1].TailleDisque);
         service.U32A(0, 100 + n);
+        service.U8A(4, n % 2);
+        service.U8A(5, n / 2);
         Creer(FichierService, n, service.Prendre());
     }
     DroitsVoisins.ProfesseurService = [] { return NumeroEnregistrementCourant(TableDeLigne(FichierService)) == 2 ? 5u : 0u; };

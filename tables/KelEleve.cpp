@@ -6,6 +6,7 @@
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationGroupeEleve.h"
+#include "base/KelService.h"
 #include "base/SelectionBase.h"
 #include "foundation/Collation.h"
 #include "foundation/Octets.h"
@@ -101,6 +102,9 @@ void DescripteurEleve::Inscrire()
     };
     DroitsVoisins.ProfesseurPrincipalEleve = ProfesseurPrincipalEleve;
     DroitsVoisins.ProfesseurPrincipalClasse = ProfesseurPrincipalClasse;
+    DroitsVoisins.ProfesseurService = [] {
+        return TableService::Existe() && TableService::Numero() != 0 ? TableService::Courant().Professeur : 0u;
+    };
     CrochetsParametres.DecalerEleves = ChangerPremiereDateEleves;
 }
 
@@ -278,4 +282,38 @@ void ChangerPremiereDateEleves(TDateTime ancienne, TDateTime nouvelle)
     Table::GardePosition garde;
     for (uint32_t eleve : Table::Numeros())
         DecalerEleve(eleve, ancienne, nouvelle);
+}
+
+bool EleveSuitService(uint32_t service, uint32_t classe, TDateTime debut, TDateTime fin)
+{
+    TableService::GardePosition garde;
+    if (!TableService::AllerA(service))
+        return false;
+    const EnregistrementService s = TableService::Courant();
+    if (s.Classe == 0)
+        return ParcourirSousServices([&] { return EleveSuitService(TableService::Numero(), classe, debut, fin); });
+    const uint32_t laClasse = classe != 0 ? classe : s.Classe;
+    if (s.Groupe != 0 && !EleveDansGroupeEntreDates(s.Groupe, debut, fin))
+        return false;
+    return EleveDansClasseALaDate(laClasse, debut, fin);
+}
+
+bool EleveSuitServiceALaDate(uint32_t service, uint32_t classe, TDateTime date)
+{
+    return EleveSuitService(service, classe, date, date);
+}
+
+bool ParcourirElevesDuService(const RappelParcours &rappel, const BornesDePeriode &bornes)
+{
+    if (!TableService::Existe() || TableService::Numero() == 0)
+        return false;
+    const EnregistrementService s = TableService::Courant();
+    GardePositionLigne gardeGroupes(FichierGroupe);
+    TableClasse::GardePosition gardeClasses;
+    if (s.Groupe != 0)
+        return ParcourirElevesDuGroupeNumero(
+            s.Groupe,
+            [&] { return (s.Classe == 0 || EleveDansClasseALaDate(s.Classe, bornes.Debut, bornes.Fin)) && rappel(); },
+            false, bornes.Debut, bornes.Fin);
+    return ParcourirElevesDeLaClasseNumero(s.Classe, rappel, false, bornes.Debut, bornes.Fin);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "base/KelPeriode.h"
 #include "foundation/Calendrier.h"
 #include "foundation/LongSet.h"
 
@@ -196,6 +197,17 @@ void AjouterClassesEleveAEnsemble(EnsembleEntiers &ensemble, TDateTime debut, TD
 // The teacher (record number) leads the current pupil's class of the
 // school year (that of its last span over the year); False for 0 or no class.
 bool ProfesseurPrincipalEleve(uint32_t professeur);
+
+// The current pupil follows the service (record number) over the dates: a
+// service without class when one of its sub-services is followed; else the
+// pupil is in its class (or in the class given) and, for a group service,
+// in its group. The services' position kept.
+bool EleveSuitService(uint32_t service, uint32_t classe, TDateTime debut, TDateTime fin);
+bool EleveSuitServiceALaDate(uint32_t service, uint32_t classe, TDateTime date);
+// The pupils of the current service over the bounds' dates: those of its
+// group (in its class too, for a class part), else those of its class;
+// each made current. Positions of groups and classes kept.
+bool ParcourirElevesDuService(const RappelParcours &rappel, const BornesDePeriode &bornes);
 
 // The first date of the school year moved from `ancienne` to `nouvelle`:
 // every pupil's classes and groups move with the year, through the

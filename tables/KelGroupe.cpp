@@ -2,6 +2,7 @@
 
 #include "base/KelClasse.h"
 #include "base/KelRelationGroupeEleve.h"
+#include "base/KelService.h"
 #include "base/SelectionBase.h"
 #include "foundation/Octets.h"
 
@@ -37,6 +38,12 @@ void DescripteurGroupe::Inscrire()
         TableGroupe::GardePosition garde;
         if (TableGroupe::AllerA(groupe))
             MettreAJourGroupeGenreNotation();
+    };
+    CrochetsServices.MasquerGroupes = MasquerGroupesNommes;
+    CrochetsServices.MontrerGroupe = [](uint32_t groupe) {
+        TableGroupe::GardePosition garde;
+        if (TableGroupe::AllerA(groupe))
+            MontrerGroupe();
     };
 }
 

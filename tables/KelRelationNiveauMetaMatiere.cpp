@@ -2,6 +2,9 @@
 
 #include "base/KelMetaMatiere.h"
 #include "base/KelNiveau.h"
+#include "base/KelClasse.h"
+#include "base/KelMatiere.h"
+#include "base/KelService.h"
 
 namespace {
 
@@ -27,6 +30,35 @@ void DescripteurRelationNiveauMetaMatiere::Inscrire()
         CreerRelationNiveauMetaMatiere(niveau, metaMatiere);
     };
     CrochetsMatieres.SupprimerRelationsNiveauDeMetaMatiere = SupprimerRelationsNiveauDeMetaMatiere;
+    CrochetsServices.VerifierRelationNiveauMetaMatiere = [] {
+        if (!TableService::Existe() || TableService::Numero() == 0 || ChercherRelationNiveauMetaMatiereDuService())
+            return;
+        CreerRelationNiveauMetaMatiere(NumeroNiveauService(), NumeroMetaMatiereService());
+    };
+    // Deleted when no other service has the level and family.
+    CrochetsServices.SupprimerRelationNiveauMetaMatiere = [] {
+        if (!TableService::Existe() || TableService::Numero() == 0)
+            return;
+        const uint32_t service = TableService::Numero();
+        const uint32_t niveau = NumeroNiveauService(), metaMatiere = NumeroMetaMatiereService();
+        if (ParcourirServicesDeNiveauMetaMatiere(niveau, metaMatiere,
+                                                 [service] { return TableService::Numero() != service; }))
+            return;
+        Table::GardePosition garde;
+        if (TableService::AllerA(service) && ChercherRelationNiveauMetaMatiereDuService())
+            SupprimerRelationNiveauMetaMatiere();
+    };
+}
+
+bool ChercherRelationNiveauMetaMatiereDuService()
+{
+    if (!TableService::Existe() || TableService::Numero() == 0 || TableService::Courant().Classe == 0)
+        return false;
+    const uint32_t niveau = NumeroNiveauService(), metaMatiere = NumeroMetaMatiereService();
+    return Table::ChercherPar(Table::IndexMetaMatiereNiveau, [&](E &r) {
+        r.MetaMatiere = metaMatiere;
+        r.Niveau = niveau;
+    });
 }
 
 bool CreerRelationNiveauMetaMatiere(uint32_t niveau, uint32_t metaMatiere)

@@ -52,7 +52,7 @@ struct DescripteurRelationNiveauMetaMatiere {
     static constexpr SegmentArguments ArgumentsCreation[] = {{0, 4, 8}};
     static constexpr uint32_t TailleArgumentsCreation = 8;
     static void Defauts(EnregistrementRelationNiveauMetaMatiere &relation) { relation.Affiche = 1; }
-    // The relations that subjects families make and delete.
+    // The relations that subjects, families and services make and delete.
     static void Inscrire();
 };
 using TableRelationNiveauMetaMatiere = EntityTable<DescripteurRelationNiveauMetaMatiere>;
@@ -69,3 +69,6 @@ void SupprimerRelationsNiveauDeMetaMatiere(uint32_t metaMatiere);
 bool ParcourirMetaMatieresDuNiveau(const RappelParcours &rappel);
 // The levels of the current family, each made current in turn.
 bool ParcourirNiveauxDeMetaMatiere(const RappelParcours &rappel);
+// The relation of the current service's class's level and its subject's
+// family made current; False for a service without class (nothing moves).
+bool ChercherRelationNiveauMetaMatiereDuService();

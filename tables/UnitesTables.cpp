@@ -39,6 +39,9 @@
 #include "tables/KelRelationGroupeClasse.h"
 #include "tables/KelRelationNiveauMetaMatiere.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelRelationMatiereEleve.h"
+#include "tables/KelRelationProfMetaMatiere.h"
+#include "tables/KelSousMatiere.h"
 
 void InscrireUnitesTables()
 {
@@ -81,6 +84,10 @@ void InscrireUnitesTables()
           &TableRelationGroupeClasse::Operations(), &TableRelationNiveauMetaMatiere::Operations(),
           &TableInternetEvenement::Operations(), &TableInternetRelationEvenementProfesseur::Operations(),
           &TableInternetRelationEvenementGroupe::Operations()})
+        InscrireTable(*unite);
+    // Sub-subjects, subject-pupil and teacher-family relations.
+    for (const OperationsTable *unite : {&TableSousMatiere::Operations(), &TableRelationMatiereEleve::Operations(),
+                                         &TableRelationProfMetaMatiere::Operations()})
         InscrireTable(*unite);
     InscrireColonnesListes();
 }

@@ -128,6 +128,8 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
+    AjouterServicesNotesDemo();
+    AjouterOrientationsDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();

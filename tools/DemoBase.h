@@ -10,10 +10,11 @@
 // establishments, the subjects with their families and correspondences,
 // the teachers with their web accounts and the classes with their
 // principal teachers, the pupils with their parents (some with web
-// accounts), groups and memberships over the year, the published news and
-// questionnaires and the parents'-site parameters. Each table unit that
-// arrives adds its rows here (services, marks, absences, timetable,
-// menus); tables without a unit yet stay empty.
+// accounts), groups and memberships over the year, the services with
+// their assessments and marks, the orientation entries, the published news
+// and questionnaires and the parents'-site parameters. Each table unit
+// that arrives adds its rows here (absences, timetable, menus); tables
+// without a unit yet stay empty.
 #pragma once
 
 #include "base/ToutesTables.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct OptionsBaseDemo {
     std::string Nom = "Coll\xE8ge des Tilleuls";
@@ -72,6 +74,18 @@ template <class T, class Remplir> uint32_t Ajouter(Remplir remplir)
     e.Identifiant = T::Nombre() + 1;
     T::Courant() = e;
     return InsererEnregistrement(T::Table()).Reussi ? T::Numero() : 0;
+}
+
+// The record numbers of the table's records that `garder` keeps, in physical order.
+template <class T, class Garder> std::vector<uint32_t> Numeros(Garder garder)
+{
+    std::vector<uint32_t> numeros;
+    T::Parcourir([&] {
+        if (garder(T::Courant()))
+            numeros.push_back(T::Numero());
+        return false;
+    });
+    return numeros;
 }
 
 template <size_t N> void Texte(char (&champ)[N], std::string_view texte) { EcrireChaineCourte(champ, N - 1, texte); }
@@ -129,6 +143,15 @@ void AjouterClassesDemo();
 // the pupils with their parents records, groups and memberships over the year.
 void AjouterClassesElevesDemo(uint32_t eleves);
 void AjouterElevesDemo(uint32_t eleves);
+
+// Teaching and marks (tools/DemoBaseNotes.cpp), once pupils are in their
+// classes and groups: the services of every class and subject and of the
+// language groups, written and oral sub-services in the first class, three
+// assessments a service and period with the marks of most pupils (special
+// codes, some missing) and a few bonuses; then the orientation wishes and
+// opinions of the last-year pupils.
+void AjouterServicesNotesDemo();
+void AjouterOrientationsDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

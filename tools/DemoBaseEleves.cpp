@@ -35,6 +35,7 @@
 #include <vector>
 
 using demo::Ajouter;
+using demo::Numeros;
 using demo::Texte;
 
 namespace {
@@ -119,17 +120,6 @@ uint32_t Hasard(uint32_t n)
 }
 
 template <size_t N> const char *Choisir(const char *const (&liste)[N]) { return liste[Hasard(N)]; }
-
-template <class T, class Garder> std::vector<uint32_t> Numeros(Garder garder)
-{
-    std::vector<uint32_t> numeros;
-    T::Parcourir([&] {
-        if (garder(T::Courant()))
-            numeros.push_back(T::Numero());
-        return false;
-    });
-    return numeros;
-}
 
 References LireReferences()
 {

@@ -1,6 +1,7 @@
 #include "widgets/Saisies.h"
 
 #include "foundation/Messages.h"
+#include "foundation/Notes.h"
 #include "widgets/Clx.h"
 #include "widgets/NoyauListe.h"
 
@@ -8,7 +9,6 @@
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPalette>
 #include <QPointer>
 
@@ -362,13 +362,6 @@ ChampSaisie *ChampSaisieOuvert()
 }
 
 uint8_t DrapeauxFinSaisie() { return gDrapeaux; }
-
-char SeparateurDecimal()
-{
-    const QString point = QLocale().decimalPoint();
-    const char c = point.size() == 1 ? point.at(0).toLatin1() : '\0';
-    return c != '\0' ? c : '.';
-}
 
 TShiftState EtatModificateurs(Qt::KeyboardModifiers modificateurs, Qt::MouseButtons boutons)
 {

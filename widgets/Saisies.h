@@ -141,5 +141,3 @@ bool TesterSaisieEnCoursParDefaut();
 ChampSaisie *ChampSaisieOuvert();
 // The end flags of the entry in progress (for tests and diagnostics).
 uint8_t DrapeauxFinSaisie();
-// The decimal separator put in place of the first ',' of a numeric entry.
-char SeparateurDecimal();

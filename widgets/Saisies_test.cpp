@@ -1,6 +1,7 @@
 #include "widgets/Saisies.h"
 
 #include "foundation/Messages.h"
+#include "foundation/Notes.h"
 #include "widgets/Clx.h"
 
 #include <QApplication>
