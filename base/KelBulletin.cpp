@@ -1,6 +1,10 @@
 #include "base/KelBulletin.h"
 
+#include "base/KelClasse.h"
 #include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationGroupeEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
@@ -110,4 +114,42 @@ bool EtapeOrientationVisibleBulletin(uint32_t etape)
         return false;
     return TableBulletin::Courant().EtapesOrientation[etape] != 0 &&
            EtapeOrientationDansPeriode(PeriodeCourante, etape);
+}
+
+ValeurNote NoteReferenceBulletinClasse(uint32_t classe)
+{
+    if (!TableBulletin::Existe() || !TableClasse::Existe())
+        return 0;
+    TableClasse::GardePosition gardeClasse;
+    if (classe == 0 || !TableClasse::AllerA(classe))
+        return 0;
+    TableBulletin::GardePosition gardeBulletin;
+    uint32_t bulletin = BulletinRelationPeriodeClasse(PeriodeCourante);
+    if (bulletin == 0) {
+        const std::vector<uint32_t> parNom = TableBulletin::Numeros(TableBulletin::IndexNom);
+        if (parNom.empty())
+            return 0;
+        bulletin = parNom.front();
+    }
+    if (!TableBulletin::AllerA(bulletin))
+        return 0;
+    const uint32_t dixiemes = TableBulletin::Courant().NoteReference;
+    return dixiemes > 0 ? ReelEnNote(dixiemes / 10.0) : ValeurNote{0};
+}
+
+void BulletinsDesElevesDuGroupe(EnsembleEntiers &bulletins, const BornesDePeriode &bornes)
+{
+    if (bulletins.Capacite == 0)
+        InitialiserEnsemble(bulletins);
+    const uint32_t groupe = GroupeCourant();
+    if (groupe == 0)
+        return;
+    for (uint32_t eleve : ElevesDuGroupe(groupe, bornes.Debut, bornes.Fin)) {
+        const uint32_t classe = ClasseDeLEleveNumero(eleve, bornes.Debut, bornes.Fin);
+        if (classe == 0)
+            continue;
+        const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(classe, bornes.Periode);
+        if (bulletin != 0)
+            AjouterAEnsemble(bulletin, bulletins);
+    }
 }
