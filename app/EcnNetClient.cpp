@@ -29,6 +29,7 @@
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Patience.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
@@ -448,17 +449,6 @@ uint8_t ExecuterRequeteCourrier(uint32_t code)
     return code == CM_MODIFIER_ELEVE_COURRIER || code == CM_SUPPRIMER_FICHIER_COURRIER ? 1 : 0;
 }
 
-std::function<void()> RechargerImagesCategoriesInternet;
-
-uint8_t ExecuterRequeteCategoriesInternet(uint32_t code)
-{
-    if (code != CM_IMAGE_INTERNETCATEGORIE_MODIFIEE)
-        return 0;
-    if (RechargerImagesCategoriesInternet)
-        RechargerImagesCategoriesInternet();
-    return 1;
-}
-
 uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, uint32_t taille,
                                                const uint8_t *parametre)
 {
@@ -480,7 +470,7 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
     case 0x0B:
         return ExecuterRequeteCompteurs(code, taille, parametre);
     case 0x6C:
-        return ExecuterRequeteCategoriesInternet(code);
+        return TraiterRequeteInternetCategorie(code) ? 1 : 0;
     case 0x8B:
         return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
     case 0x07:

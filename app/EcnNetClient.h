@@ -174,7 +174,3 @@ uint8_t ExecuterRequeteCompteurs(uint32_t code, uint32_t taille, const uint8_t *
 // ExecuterRequeteCourrier: the letter requests, already done by the main
 // server (the reading and writing of a letter file only pass the trace).
 uint8_t ExecuterRequeteCourrier(uint32_t code);
-// The internet categories: a changed picture reloads them all
-// (RechargerImagesCategoriesInternet, when installed); other codes answer 0.
-extern std::function<void()> RechargerImagesCategoriesInternet;
-uint8_t ExecuterRequeteCategoriesInternet(uint32_t code);

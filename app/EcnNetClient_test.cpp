@@ -27,6 +27,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelInternetCategorie.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
 
@@ -419,12 +420,13 @@ TEST_F(NetClient, PushedRequestsByModule)
     EXPECT_EQ(OptionsBase.CompressionFichierDeNotes, 0);
     OptionsBase.CompressionFichierDeNotes = 1;
 
+    // A changed category picture reloads the pictures; the module's other codes are not handled.
     int rechargements = 0;
-    RechargerImagesCategoriesInternet = [&] { ++rechargements; };
+    CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_NOM_INTERNETCATEGORIE, 0, 0, nullptr), 0);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
+    CrochetsInternetCategorie.RechargerImages = nullptr;
     EXPECT_EQ(rechargements, 1);
-    RechargerImagesCategoriesInternet = nullptr;
 }
 
 // A whole base stream, as the main server sends it, of empty tables or of

@@ -130,6 +130,8 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterElevesDemo(options.Eleves);
     AjouterServicesNotesDemo();
     AjouterOrientationsDemo();
+    AjouterSuiviDemo(options.Date);
+    AjouterMenusDemo(options.Date);
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();

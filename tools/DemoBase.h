@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,16 @@ void AjouterElevesDemo(uint32_t eleves);
 // opinions of the last-year pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+
+// Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
+// orientation tables and their relations, follow-up actions, events,
+// lateness and follow-ups, one pupil's file, communications; then a month
+// of canteen menus after the base's date. The pictures of the news
+// categories of the base (small JPEG files of our own, by category
+// identifier), which the main server keeps outside the base.
+void AjouterSuiviDemo(TDateTime date);
+void AjouterMenusDemo(TDateTime date);
+std::map<uint32_t, std::string> ImagesCategoriesDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent
