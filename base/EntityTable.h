@@ -569,13 +569,7 @@ public:
             if (numero == 0)
                 return false;
             cascade();
-            if (!AllerA(numero))
-                return false;
-            NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
-            if (!SupprimerEnregistrement(Table()).Reussi)
-                return false;
-            MarquerBaseModifiee();
-            return true;
+            return AllerA(numero) && SupprimerCourantLocalement();
         }));
     }
 

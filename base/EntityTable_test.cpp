@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -777,6 +779,21 @@ TEST_F(ParcoursTest, ACollectedWalkPassesOverRecordsDeletedMeanwhile)
     });
     EXPECT_EQ(vus, "ABD");
     EXPECT_EQ(TableLettreType::Numero(), 5u) << "the position is kept";
+}
+
+TEST(SelectionIdentifiantsTest, FreeingEmptiesEverySetAndDropsTheBlock)
+{
+    std::unique_ptr<SelectionIdentifiants> rien;
+    LibererSelectionIdentifiants(rien);
+    EXPECT_EQ(rien, nullptr);
+
+    auto bloc = std::make_unique<SelectionIdentifiants>();
+    for (size_t genre : {size_t{0}, NombreGenresSelectionIdentifiants - 1}) {
+        InitialiserEnsemble(bloc->Ensembles[genre]);
+        AjouterAEnsemble(7, bloc->Ensembles[genre]);
+    }
+    LibererSelectionIdentifiants(bloc);
+    EXPECT_EQ(bloc, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "base/KelBulletin.h"
 
+#include "base/KelClasse.h"
 #include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationGroupeEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -115,18 +118,38 @@ bool EtapeOrientationVisibleBulletin(uint32_t etape)
 
 ValeurNote NoteReferenceBulletinClasse(uint32_t classe)
 {
-    if (!TableBulletin::Existe())
+    if (!TableBulletin::Existe() || !TableClasse::Existe())
         return 0;
-    TableBulletin::GardePosition garde;
-    const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(classe, PeriodeCourante);
-    uint32_t premier = 0;
-    if (bulletin == 0)
-        TableBulletin::ParcourirIndex(TableBulletin::IndexNom, [&premier] {
-            premier = TableBulletin::Numero();
-            return true;
-        });
-    if (!TableBulletin::AllerA(bulletin != 0 ? bulletin : premier))
+    TableClasse::GardePosition gardeClasse;
+    if (classe == 0 || !TableClasse::AllerA(classe))
+        return 0;
+    TableBulletin::GardePosition gardeBulletin;
+    uint32_t bulletin = BulletinRelationPeriodeClasse(PeriodeCourante);
+    if (bulletin == 0) {
+        const std::vector<uint32_t> parNom = TableBulletin::Numeros(TableBulletin::IndexNom);
+        if (parNom.empty())
+            return 0;
+        bulletin = parNom.front();
+    }
+    if (!TableBulletin::AllerA(bulletin))
         return 0;
     const uint32_t dixiemes = TableBulletin::Courant().NoteReference;
-    return dixiemes > 0 ? ReelEnNote(dixiemes / 10.0) : 0;
+    return dixiemes > 0 ? ReelEnNote(dixiemes / 10.0) : ValeurNote{0};
+}
+
+void BulletinsDesElevesDuGroupe(EnsembleEntiers &bulletins, const BornesDePeriode &bornes)
+{
+    if (bulletins.Capacite == 0)
+        InitialiserEnsemble(bulletins);
+    const uint32_t groupe = GroupeCourant();
+    if (groupe == 0)
+        return;
+    for (uint32_t eleve : ElevesDuGroupe(groupe, bornes.Debut, bornes.Fin)) {
+        const uint32_t classe = ClasseDeLEleveNumero(eleve, bornes.Debut, bornes.Fin);
+        if (classe == 0)
+            continue;
+        const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(classe, bornes.Periode);
+        if (bulletin != 0)
+            AjouterAEnsemble(bulletin, bulletins);
+    }
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "base/KelPeriode.h"
+#include "foundation/LongSet.h"
 #include "foundation/Notes.h"
 
 #include <array>
@@ -110,7 +112,12 @@ void CreerParDefautBulletin();
 bool EtapeOrientationDansPeriode(uint32_t periode, uint32_t etape);
 // The current layout shows the step and the current period holds it.
 bool EtapeOrientationVisibleBulletin(uint32_t etape);
-// The evolution threshold of a class (record number): the reference mark
-// of its layout for the current period (the first layout by name when it
-// has none), 0 when that layout holds none. Positions kept.
+// The reference mark of a class's report card: the layout the class has for
+// the current period, else the first layout in name order; 0 when that
+// layout has none, when there is no layout or no such class. Positions kept.
 ValeurNote NoteReferenceBulletinClasse(uint32_t classe);
+// The layouts of the current group's pupils for the bounds' period: for
+// each pupil of the group over the bounds' dates, the layout of the pupil's
+// class over those dates, added to the set (initialised first when it never
+// was); a class without layout for that period adds nothing. Positions kept.
+void BulletinsDesElevesDuGroupe(EnsembleEntiers &bulletins, const BornesDePeriode &bornes);

@@ -1,13 +1,20 @@
 #include "base/KelBulletin.h"
 
 #include "base/AideTestsReplique.h"
+#include "base/AideTestsServices.h"
+#include "base/KelRelationGroupeEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
 #include "base/KelPeriode.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace aide_replique;
+using namespace aide_services;
 
 namespace {
 
@@ -178,6 +185,124 @@ TEST(BulletinsOctetsTest, TheBlockOfTheFileReadsAndWritesBackByteForByte)
         EXPECT_EQ(e.B2I.Affiche, 1);
         EXPECT_EQ(e.B2I.Valeur, 0x4321);
     });
+}
+
+// A small school whose two classes are given layouts per period: the
+// group holds one pupil of 6A and one of 5A.
+class BulletinsDesClassesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreerBulletin("Gamma"));
+        Gamma = TableBulletin::Numero();
+        ASSERT_TRUE(CreerBulletin("Beta"));
+        Beta = TableBulletin::Numero();
+        TableBulletin::Courant().NoteReference = 125;
+        ASSERT_TRUE(ModifierEnregistrement(TableBulletin::Table()).Reussi);
+        ASSERT_TRUE(CreerBulletin("alpha"));
+        Alpha = TableBulletin::Numero();
+        TableBulletin::Courant().NoteReference = 80;
+        ASSERT_TRUE(ModifierEnregistrement(TableBulletin::Table()).Reussi);
+    }
+
+    static void DonnerBulletin(uint32_t classe, uint32_t periode, uint32_t bulletin)
+    {
+        ASSERT_TRUE(TableClasse::AllerA(classe));
+        ASSERT_TRUE(ChercherRelationPeriodeClasse(periode));
+        TableRelationPeriodeClasse::Courant().Bulletin = bulletin;
+        ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi);
+    }
+
+    InscriptionServices inscription_;
+    RepliqueDeTest base_;
+    EcoleDeTest ecole_{base_};
+    GardeContextePeriode contexte_;
+    uint32_t Alpha = 0, Beta = 0, Gamma = 0;
+};
+
+TEST_F(BulletinsDesClassesTest, TheReferenceMarkComesFromTheClassLayoutOfTheCurrentPeriodElseTheFirstByName)
+{
+    constexpr uint32_t Trimestre1 = 1, Trimestre2 = 2;
+    DonnerBulletin(ecole_.Sixieme, Trimestre1, Beta);
+    DonnerBulletin(ecole_.Cinquieme, Trimestre1, 0);
+    DonnerBulletin(ecole_.Sixieme, Trimestre2, Gamma);
+    struct Cas {
+        const char *Quoi;
+        uint32_t Periode;
+        uint32_t Classe;
+        ValeurNote Attendue;
+    };
+    const Cas cas[] = {
+        {"the layout of the class for the period", Trimestre1, ecole_.Sixieme, ReelEnNote(12.5)},
+        {"no layout: the first by name, whatever the case", Trimestre1, ecole_.Cinquieme, ReelEnNote(8.0)},
+        {"a layout without reference mark", Trimestre2, ecole_.Sixieme, 0},
+        {"no class", Trimestre1, 0, 0},
+        {"a class that does not exist", Trimestre1, 99, 0},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        PeriodeCourante = c.Periode;
+        ASSERT_TRUE(TableClasse::AllerA(ecole_.Cinquieme));
+        ASSERT_TRUE(TableBulletin::AllerA(Gamma));
+        EXPECT_EQ(NoteReferenceBulletinClasse(c.Classe), c.Attendue);
+        EXPECT_EQ(TableClasse::Numero(), ecole_.Cinquieme) << "the class position is kept";
+        EXPECT_EQ(TableBulletin::Numero(), Gamma) << "the layout position is kept";
+    }
+
+    // Without any layout there is no mark.
+    for (uint32_t bulletin : TableBulletin::Numeros()) {
+        ASSERT_TRUE(TableBulletin::AllerA(bulletin));
+        ASSERT_TRUE(SupprimerEnregistrement(TableBulletin::Table()).Reussi);
+    }
+    PeriodeCourante = Trimestre1;
+    EXPECT_EQ(NoteReferenceBulletinClasse(ecole_.Cinquieme), 0);
+}
+
+TEST_F(BulletinsDesClassesTest, TheLayoutsOfTheGroupPupilsAreThoseOfTheirClassesForThePeriod)
+{
+    constexpr uint32_t Trimestre1 = 1, Trimestre3 = 3;
+    DonnerBulletin(ecole_.Sixieme, Trimestre1, Beta);
+    DonnerBulletin(ecole_.Cinquieme, Trimestre1, Alpha);
+    DonnerBulletin(ecole_.Sixieme, Trimestre3, Beta);
+    DonnerBulletin(ecole_.Cinquieme, Trimestre3, 0);
+    TableIndexee groupes = TableDeLigne(FichierGroupe);
+    ASSERT_TRUE(AllerAEnregistrement(groupes, ecole_.Groupe).Reussi);
+
+    struct Cas {
+        const char *Quoi;
+        uint32_t Periode;
+        std::vector<uint32_t> Attendus;
+    };
+    const Cas cas[] = {
+        {"one layout per class", Trimestre1, {Alpha, Beta}},
+        {"a class without layout for the period adds none", Trimestre3, {Beta}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        BornesDePeriode bornes;
+        BornesPeriode(c.Periode, bornes);
+        EnsembleEntiers bulletins;
+        ASSERT_TRUE(TableClasse::AllerA(ecole_.Cinquieme));
+        BulletinsDesElevesDuGroupe(bulletins, bornes);
+        std::vector<uint32_t> obtenus(bulletins.Elements.begin(), bulletins.Elements.begin() + bulletins.Nombre);
+        std::vector<uint32_t> attendus = c.Attendus;
+        std::sort(attendus.begin(), attendus.end());
+        EXPECT_EQ(obtenus, attendus);
+        EXPECT_EQ(TableClasse::Numero(), ecole_.Cinquieme) << "the class position is kept";
+    }
+
+    // A set already made keeps what it holds; dates where no pupil is in
+    // the group add nothing.
+    EnsembleEntiers bulletins;
+    InitialiserEnsemble(bulletins);
+    AjouterAEnsemble(42, bulletins);
+    BornesDePeriode avant;
+    avant.Periode = Trimestre1;
+    avant.Debut = PremierJour() - 30;
+    avant.Fin = PremierJour() - 1;
+    BulletinsDesElevesDuGroupe(bulletins, avant);
+    ASSERT_EQ(bulletins.Nombre, 1);
+    EXPECT_EQ(bulletins.Element(1), 42u);
 }
 
 } // namespace

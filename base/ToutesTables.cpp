@@ -230,6 +230,15 @@ bool ChercherParIdentifiant(TableIndexee table, uint32_t identifiant)
     return ChercherDansIndex(table, 1).Trouve();
 }
 
+void LibererSelectionIdentifiants(std::unique_ptr<SelectionIdentifiants> &bloc)
+{
+    if (bloc == nullptr)
+        return;
+    for (EnsembleEntiers &ensemble : bloc->Ensembles)
+        LibererEnsemble(ensemble);
+    bloc.reset();
+}
+
 bool ConvertirIdentifiantEnNumero(uint32_t &identifiant, TableIndexee table)
 {
     if (identifiant == 0)

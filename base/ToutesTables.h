@@ -14,11 +14,13 @@
 
 #include "base/DescriptionTable.h"
 #include "foundation/Fichiers.h"
+#include "foundation/LongSet.h"
 #include "foundation/Stockage.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 constexpr uint32_t NombreBases = 4;
 constexpr uint32_t NombreCompteursIdentifiants = 134;
@@ -411,6 +413,15 @@ bool ConvertirIdentifiantEnNumero(uint32_t &identifiant, TableIndexee table);
 // Nil outside a merge.
 using TraductionIdentifiant = bool (*)(uint32_t &identifiant, uint32_t ligne);
 extern TraductionIdentifiant TraductionFusion;
+
+// The identifier sets a grade-book merge keeps per kind of record.
+constexpr size_t NombreGenresSelectionIdentifiants = 123;
+struct SelectionIdentifiants {
+    std::array<EnsembleEntiers, NombreGenresSelectionIdentifiants> Ensembles;
+};
+// Frees every set of the block, then the block (nil afterwards); nothing
+// for a nil block.
+void LibererSelectionIdentifiants(std::unique_ptr<SelectionIdentifiants> &bloc);
 
 // ---------------------------------------------------------------- modified-base mark
 
