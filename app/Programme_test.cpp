@@ -5,6 +5,7 @@
 
 #include "app/EcnClient.h"
 #include "app/EcnNetClient.h"
+#include "base/KelAbsence.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
@@ -110,8 +111,11 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
     ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     CrochetsParametres.EstJourFerie = nullptr;
+    CrochetsParametres.DecalerPunitions = nullptr;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     EXPECT_TRUE(CrochetsParametres.EstJourFerie) << "the table units installed their hooks";
+    EXPECT_TRUE(CrochetsParametres.DecalerPunitions && CrochetsParametres.DecalerAbsences &&
+                CrochetsAbsences.EstPlaceScolaireOuverte && CrochetsAbsences.TotaliserDispensesDeLEleve);
     const std::vector<std::string> attendu = {
         "instance VARENTO.net", "creer 1",  "creer 2", "creer 3", "creer 4",    "creer 5",    "creer 6",
         "creer 7",              "idle",     "boucle",  "sans idle", "detruire 7", "detruire 6", "detruire 5",

@@ -47,7 +47,7 @@ TEST(RegistrationTest, TheHundredAndTwentyFivePlacesMatchTheirRegisteredFiles)
         if (!d.Brute)
             unites.insert(d.Unite);
     }
-    EXPECT_EQ(unites, (std::set<std::string>{"KelBulletin", "KelClasse", "KelCorrespondanceMetaMatiere",
+    EXPECT_EQ(unites, (std::set<std::string>{"KelAbsence", "KelBulletin", "KelClasse", "KelCorrespondanceMetaMatiere",
                                              "KelEtablissement", "KelHistorique", "KelInfosProfesseur",
                                              "KelInternetRelationEvenementClasse", "KelLettreType", "KelMatiere",
                                              "KelMetaMatiere", "KelMotifAbsence", "KelNiveau", "KelPeriode",

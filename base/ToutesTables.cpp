@@ -1,5 +1,6 @@
 #include "base/ToutesTables.h"
 
+#include "base/KelAbsence.h"
 #include "base/KelBulletin.h"
 #include "base/KelClasse.h"
 #include "base/KelCorrespondanceMetaMatiere.h"
@@ -60,7 +61,7 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
               &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
               &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
               &TableInternetRelationEvenementClasse::Operations(), &TableRelationClasseEleve::Operations(),
-              &TableRelationGroupeEleve::Operations()}) {
+              &TableRelationGroupeEleve::Operations(), &TableAbsence::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();

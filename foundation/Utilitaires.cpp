@@ -196,6 +196,20 @@ void RemplirChaine(std::string &texte, char c)
         x = c;
 }
 
+std::string TexteSurUneLigne(std::string_view texte)
+{
+    std::string ligne;
+    ligne.reserve(texte.size());
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
+            ligne += ' ';
+            ++i;
+        } else
+            ligne += texte[i];
+    }
+    return ligne;
+}
+
 // ---------------------------------------------------------------- escapes
 
 namespace {

@@ -39,6 +39,8 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_DATE_DEBUT_RELATION_GROUPE_ELEVE, 16, 8},
     {CM_MODIFIER_GENRE_NOTATION_GROUPE, 21, 1},
     {CM_MODIFIER_MOT_DE_PASSE_RESPONSABLES, 227, 16, 304},
+    // Punishments: the place of the lesson excluded from.
+    {CM_MODIFIER_PLACE_EXCLUSION_PUNITION, 600, 4},
 };
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)

@@ -128,6 +128,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
+    AjouterVieScolaireDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     return ResumerBase();
