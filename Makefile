@@ -3,7 +3,8 @@
 #   make run    installs, builds and starts the demo: the simulated main
 #               server with the demo base, and the program, which connects,
 #               logs in and loads the base (Ctrl+C stops both)
-#   make bench  builds and runs the benchmarks, then measures the HTTP
+#   make bench  builds the benchmarks optimised (RelWithDebInfo, in
+#               $(BUILD)-bench) and runs them, then measures the HTTP
 #               service against nginx with wrk (installs both when missing)
 #   make asan   builds the whole suite with clang under AddressSanitizer and
 #               UndefinedBehaviorSanitizer into build-asan and runs ctest
@@ -11,7 +12,12 @@
 #   make fuzz   builds every libFuzzer target (the folders of FUZZ_DIRS) with
 #               clang, runs each for FUZZ_SECONDS seconds and prints the
 #               executions and crashes of each (not part of make test)
+#
+# The build of make test and make run is of the Fast type (see
+# cmake/Commun.cmake): chosen for a short cold build. BUILD_TYPE changes it
+# for a new build directory.
 BUILD ?= build
+BUILD_TYPE ?= Fast
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -23,7 +29,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/build.ninja
 
@@ -36,9 +42,14 @@ test: build
 run: build
 	@BUILD=$(BUILD) scripts/run
 
-bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@set -e; for b in $(BUILD)/bin/*_bench; do \
+BENCH_BUILD ?= $(BUILD)-bench
+
+$(BENCH_BUILD)/build.ninja:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+bench: deps $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benches
+	@set -e; for b in $(BENCH_BUILD)/bin/*_bench; do \
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@BUILD=$(BUILD) scripts/bench-http
 
@@ -69,4 +80,4 @@ fuzz:
 	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_DIRS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) build-asan build-tsan $(FUZZ_BUILD)

@@ -18,15 +18,16 @@
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
-#include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "link/EtatConnexion.h"
 #include "link/NetClient.h"
+#include "link/NetClientFenetre.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "widgets/Patience.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
 
@@ -125,9 +126,12 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     };
     // The orders and the replies of the synchronous requests go to the
     // replica and the waiting request; the loss of the link ends the wait
-    // (bound after the deactivation handler above, which it calls on).
+    // (bound after the deactivation handler above, which it calls on). A
+    // modal request shows the wait window, a long treatment its countdown.
     liaisonRequetes_ = std::make_unique<TLiaisonRequetesClient>(Client);
     liaisonRequetes_->Installer();
+    InstallerFenetreAttenteReponse();
+    InstallerCompteARebours();
     Client.ModeHttp = true;
 
     operationsClient_ = std::make_unique<TOperationsComposant>(Client);
@@ -547,7 +551,7 @@ bool TFicheNetClient::FermerFenetresOuvertes(QWidget *sauf)
         sauf = FichePrincipaleApplication();
     bool fermee = false;
     for (QWidget *fenetre : QApplication::topLevelWidgets()) {
-        if (fenetre == sauf || fenetre == FicheAttente || !fenetre->isVisible())
+        if (fenetre == sauf || dynamic_cast<TFenetreAttenteReponse *>(fenetre) != nullptr || !fenetre->isVisible())
             continue;
         if (!DefinirResultatModalFiche(fenetre, ResultatAnnuler) || !fenetre->isModal())
             fenetre->hide();

@@ -18,18 +18,19 @@
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Octets.h"
-#include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "foundation/Utilitaires.h"
 #include "link/AideTestsTables.h"
 #include "link/EtatConnexion.h"
-#include "link/NetClient.h"
+#include "link/NetClientFenetre.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "testing/RepertoireTemporaire.h"
+#include "widgets/Patience.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,23 @@ TEST_F(NetClient, DisconnectionsAnnouncedByTheServer)
             EXPECT_EQ(module->ReconnexionPasAvant, 0.0);
     }
     DefinirFichePrincipaleApplication(nullptr);
+}
+
+TEST_F(NetClient, AnAnnouncedDisconnectionEndsAModalRequestAndItsWaitWindow)
+{
+    aide_tables::LiaisonFactice liaison;
+    aide_tables::GardeLiaison garde(&liaison);
+    TFenetreAttenteReponse *montree = nullptr;
+    liaison.Serveur = [&](CodeCommande) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *fenetre = dynamic_cast<TFenetreAttenteReponse *>(w); fenetre != nullptr && fenetre->isVisible())
+                montree = fenetre;
+        module->ClientDeconnexionApplicatif(MDA_Silencieux, 0);
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 0);
+    EXPECT_NE(montree, nullptr) << "the module makes modal requests show the wait window";
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<TFenetreAttenteReponse *>(w), nullptr);
 }
 
 TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)

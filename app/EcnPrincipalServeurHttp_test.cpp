@@ -7,13 +7,13 @@
 #include "app/EcnIdentification.h"
 #include "app/EcnProgression.h"
 #include "foundation/Fichiers.h"
-#include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/AideTestsReseau.h"
 #include "link/VclClient.h"
 #include "testing/RepertoireTemporaire.h"
+#include "widgets/Patience.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "app/EcnProgression.h"
 
-#include "foundation/Patience.h"
 #include "widgets/Clx.h"
+#include "widgets/Patience.h"
 
 #include <QFontMetrics>
 #include <QProgressBar>

@@ -8,7 +8,6 @@
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/InstanceUnique.h"
-#include "foundation/Patience.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
@@ -16,6 +15,7 @@
 #include "link/NetFile.h"
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
+#include "widgets/Patience.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>

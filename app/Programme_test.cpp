@@ -11,7 +11,6 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
-#include "foundation/Patience.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
@@ -23,6 +22,7 @@
 #include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
 #include "tools/ServeurSimule.h"
+#include "widgets/Patience.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>

@@ -4,12 +4,11 @@
 #include "base/KelHistorique.h"
 #include "base/KelMatiere.h"
 #include "base/KelNiveau.h"
+#include "foundation/CompteARebours.h"
 #include "foundation/Octets.h"
-#include "foundation/Patience.h"
 #include "foundation/Traduc.h"
 #include "link/NetClient.h"
 
-#include <QApplication>
 
 #include <memory>
 #include <string>
@@ -151,13 +150,9 @@ void SupprimerMetaMatieresDuTableau(EnsembleEntiers &familles)
             EnsembleEntiers aSupprimer;
             CopierEnsemble(familles, aSupprimer);
             ReinitialiserEnsemble(familles);
-            std::unique_ptr<TPatienceCompteur> compteur;
-            // The countdown window needs the widgets of a graphical application.
-            if (aSupprimer.Nombre >= 2 && qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr) {
-                compteur = std::make_unique<TPatienceCompteur>(nullptr, Traduire("KelConstTraitementEnCours"));
-                compteur->FixerTotal(aSupprimer.Nombre);
-                compteur->show();
-            }
+            std::unique_ptr<TCompteARebours> compteur;
+            if (aSupprimer.Nombre >= 2)
+                compteur = OuvrirCompteARebours(Traduire("KelConstTraitementEnCours"), aSupprimer.Nombre);
             for (int32_t i = 1; i <= aSupprimer.Nombre; ++i) {
                 const uint32_t famille = aSupprimer.Element(i);
                 if (!SupprimerMetaMatiereNumero(famille))
@@ -165,8 +160,6 @@ void SupprimerMetaMatieresDuTableau(EnsembleEntiers &familles)
                 if (compteur)
                     compteur->Decrementer();
             }
-            if (compteur)
-                compteur->hide();
             return true;
         });
     // The main server answers with the families it kept; a refused request deleted none.

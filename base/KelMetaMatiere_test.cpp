@@ -3,14 +3,14 @@
 #include "base/AideTestsReplique.h"
 #include "base/KelHistorique.h"
 #include "base/KelMatiere.h"
+#include "foundation/CompteARebours.h"
 #include "foundation/Octets.h"
-#include "foundation/Patience.h"
 #include "link/AideTestsTables.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace aide_replique;
@@ -142,32 +142,30 @@ TEST_F(MetaMatieresTest, OnlyFamiliesMadeLaterThatNothingUsesAreDeletedAsUnused)
     EXPECT_EQ(TableMetaMatiere::Nombre(), 27u);
 }
 
-// Counts the countdown windows shown.
-class CompteurFenetres : public QObject {
-public:
-    int Montrees = 0;
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() == QEvent::Show && dynamic_cast<TPatienceCompteur *>(objet) != nullptr)
-            ++Montrees;
-        return false;
-    }
+// Counts the countdowns opened and the steps counted.
+struct CompteARebours : TCompteARebours {
+    int *ouverts, *pas;
+    CompteARebours(int *o, int *p) : ouverts(o), pas(p) {}
+    void FixerTotal(int32_t) override { ++*ouverts; }
+    void Decrementer() override { ++*pas; }
 };
 
 TEST_F(MetaMatieresTest, TwoFamiliesOrMoreAreDeletedBehindACountdown)
 {
-    CompteurFenetres compteur;
-    qApp->installEventFilter(&compteur);
+    int ouverts = 0, pas = 0;
+    DefinirFabriqueCompteARebours(
+        [&](const std::string &) { return std::make_unique<CompteARebours>(&ouverts, &pas); });
     EnsembleEntiers familles;
     AjouterAEnsemble(FamilleFaiteApres("A1"), familles);
     SupprimerMetaMatieresDuTableau(familles);
-    EXPECT_EQ(compteur.Montrees, 0);
+    EXPECT_EQ(ouverts, 0);
     EXPECT_EQ(familles.Nombre, 0);
     AjouterAEnsemble(FamilleFaiteApres("A2"), familles);
     AjouterAEnsemble(FamilleFaiteApres("A3"), familles);
     SupprimerMetaMatieresDuTableau(familles);
-    qApp->removeEventFilter(&compteur);
-    EXPECT_EQ(compteur.Montrees, 1);
+    DefinirFabriqueCompteARebours(nullptr);
+    EXPECT_EQ(ouverts, 1);
+    EXPECT_EQ(pas, 2);
     EXPECT_EQ(familles.Nombre, 0);
     EXPECT_EQ(TableMetaMatiere::Nombre(), 25u);
 }

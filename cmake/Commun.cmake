@@ -5,12 +5,26 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+# Build types. Fast, the default (`make test`, `make run`), is chosen for a
+# short cold build, which is mostly compiling: the code at -O1, the test
+# files at VARENTO_TEST_OPT, no debug information. `make bench` builds
+# RelWithDebInfo in a directory of its own; Debug is there for a debugger.
+# (CMake makes the flags of a build type it is given empty: they are filled
+# when so.)
+foreach(langage CXX C)
+  if(NOT CMAKE_${langage}_FLAGS_FAST)
+    set(CMAKE_${langage}_FLAGS_FAST "-O1" CACHE STRING "${langage} flags of the Fast build type" FORCE)
+  endif()
+endforeach()
+set(VARENTO_TEST_OPT "-O0" CACHE STRING "Optimisation of the test files in the Fast build type")
+set(VARENTO_TEST_UNITY 0 CACHE STRING "Test files of a folder compiled together (0: each alone)")
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+  set(CMAKE_BUILD_TYPE Fast CACHE STRING "Fast, RelWithDebInfo, Release or Debug" FORCE)
 endif()
 
+# ccache when installed, unless a launcher of its own is given.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()

@@ -61,7 +61,7 @@ TEST(Flux, Chaines)
     EXPECT_EQ(t, "");
 }
 
-class RepertoireTemporaire : public ::testing::Test {
+class FichiersSurDisque : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,7 +74,7 @@ protected:
     std::filesystem::path racine;
 };
 
-TEST_F(RepertoireTemporaire, Chemins)
+TEST_F(FichiersSurDisque, Chemins)
 {
     EXPECT_EQ(ConstruireCheminComplet("/tmp/", "a.txt"), "/tmp/a.txt");
     EXPECT_EQ(ConstruireCheminComplet("/tmp", "a.txt"), "/tmp/a.txt");
@@ -88,7 +88,7 @@ TEST_F(RepertoireTemporaire, Chemins)
     EXPECT_TRUE(RepertoireExiste(r + "/Un/Quatre/"));
 }
 
-TEST_F(RepertoireTemporaire, EcritureSure)
+TEST_F(FichiersSurDisque, EcritureSure)
 {
     std::string chemin = (racine / "f.ini").string();
     EXPECT_TRUE(EcrireFichierSur(chemin, "un"));

@@ -9,8 +9,7 @@
 #include "link/NetClient.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
-
-#include <QTimer>
+#include "testing/TourSuivant.h"
 
 #include <functional>
 
@@ -160,7 +159,7 @@ public:
             return false;
         Envoyees.push_back({code, parametre, std::string(arguments)});
         if (Serveur)
-            QTimer::singleShot(0, [this, code] { Serveur(code); });
+            ExecuterAuTourSuivant([this, code] { Serveur(code); });
         return true;
     }
 

@@ -1,15 +1,8 @@
 #include "link/NetClient.h"
 
 #include "foundation/Minuteries.h"
-#include "foundation/Patience.h"
-#include "foundation/Traduc.h"
 
 #include <QEventLoop>
-#include <QFont>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPalette>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +12,7 @@ TLiaisonRequetes *ClientModifications = nullptr;
 std::function<void()> CrochetAvantRequete;
 std::function<void()> CrochetApresRequete;
 TAttenteReponseServeur *FicheAttente = nullptr;
+FabriqueVueAttenteReponse FabriqueVueAttente;
 
 namespace {
 
@@ -31,7 +25,7 @@ int64_t &Delai()
 // Replies still owed by requests abandoned on their time-out.
 uint32_t ReponsesPerimees = 0;
 
-// Runs one request; the form holds the reply when the status is not 0.
+// Runs one request; the wait state holds the reply when the status is not 0.
 template <class Prendre>
 uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view arguments, bool modal, Prendre prendre)
 {
@@ -41,7 +35,7 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
         CrochetAvantRequete();
     uint8_t statut = 0;
     {
-        TAttenteReponseServeur fiche(FichePrincipaleApplication());
+        TAttenteReponseServeur fiche;
         FicheAttente = &fiche;
         if (!ClientRequetes->EnvoyerRequete(code, parametre, arguments))
             fiche.Terminer(AttenteAnnulee);
@@ -53,9 +47,10 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
                     fiche.Terminer(AttenteAnnulee);
                 }
             });
-            if (modal) {
-                fiche.setWindowModality(Qt::ApplicationModal);
-                fiche.show();
+            if (modal && FabriqueVueAttente) {
+                fiche.Vue = FabriqueVueAttente();
+                if (fiche.Vue != nullptr)
+                    fiche.Vue->Montrer();
             }
             fiche.Attendre();
         }
@@ -80,39 +75,13 @@ bool ModificationsViaServeur()
 void DefinirDelaiAttenteRequete(int64_t ms) { Delai() = ms > 0 ? ms : DelaiAttenteRequeteDefautMs; }
 int64_t DelaiAttenteRequete() { return Delai(); }
 
-TAttenteReponseServeur::TAttenteReponseServeur(QWidget *proprietaire)
-    : QWidget(proprietaire, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
-    setObjectName("AttenteReponseServeur");
-    setFixedSize(297, 45);
-    Panel = new QFrame(this);
-    Panel->setGeometry(0, 0, 297, 45);
-    Panel->setAutoFillBackground(true);
-    QPalette palette = Panel->palette();
-    palette.setColor(QPalette::Window, Qt::blue);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    Panel->setPalette(palette);
-    auto *disposition = new QHBoxLayout(Panel);
-    disposition->setContentsMargins(4, 4, 4, 4);
-    Image1 = new QLabel(Panel);
-    Image1->setFixedSize(38, 32);
-    Texte = new QLabel(QString::fromLatin1(Traduire("NetClientTexteCaption")), Panel);
-    QFont police = Texte->font();
-    police.setBold(true);
-    Texte->setFont(police);
-    Texte->setAlignment(Qt::AlignCenter);
-    disposition->addWidget(Image1);
-    disposition->addWidget(Texte, 1);
-    if (proprietaire != nullptr)
-        move(proprietaire->geometry().center() - rect().center());
-}
-
 void TAttenteReponseServeur::Terminer(int resultat)
 {
     if (resultat_ != AttenteEnCours || resultat == AttenteEnCours)
         return;
     resultat_ = resultat;
-    hide();
+    if (Vue != nullptr)
+        Vue->Cacher();
     if (boucle_ != nullptr)
         boucle_->quit();
 }

@@ -1,4 +1,4 @@
-// Synchronous requests to the main server and the wait form.
+// Synchronous requests to the main server and the state of their wait.
 //
 // A table command that changes the base while the link is in its normal
 // mode sends its command code, a parameter and an argument block to the main
@@ -9,21 +9,20 @@
 // issued from such a handler answers 0 at once.
 //
 // The link is reached through TLiaisonRequetes, which the link data module
-// sets to the client component.
+// sets to the client component. The window of a modal wait is made by a
+// factory that the program installs (link/NetClientFenetre.h), so that this
+// layer and the tables need no window library.
 #pragma once
 
 #include "foundation/Commandes.h"
 
-#include <QWidget>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class QEventLoop;
-class QFrame;
-class QLabel;
 
 // What the table commands and the requests need of the client component.
 class TLiaisonRequetes {
@@ -54,47 +53,60 @@ constexpr int64_t DelaiAttenteRequeteDefautMs = 120000;
 void DefinirDelaiAttenteRequete(int64_t ms);
 int64_t DelaiAttenteRequete();
 
-// Results of the wait form: 0 while waiting, 1 when the reply came; any
-// other ends the wait without a reply (status 0).
+// Results of a wait: 0 while waiting, 1 when the reply came; any other ends
+// the wait without a reply (status 0).
 enum ResultatAttenteReponse : int { AttenteEnCours = 0, AttenteReponseRecue = 1, AttenteAnnulee = 2 };
 
-// The state of the request in progress, and its window (shown only for a
-// modal request): borderless, on top, a blue panel with a picture and the
-// text "NetClientTexteCaption".
-class TAttenteReponseServeur : public QWidget {
+// The window of a modal request's wait, shown from the start of the wait
+// and hidden when it ends; freed with the request.
+class TVueAttenteReponse {
 public:
-    explicit TAttenteReponseServeur(QWidget *proprietaire = nullptr);
+    virtual ~TVueAttenteReponse() = default;
+    // Shows the window, modal to the whole application.
+    virtual void Montrer() = 0;
+    virtual void Cacher() = 0;
+};
+
+// Makes the window of a modal wait. Not set, a modal request waits as a
+// non-modal one does, with nothing shown.
+using FabriqueVueAttenteReponse = std::function<std::unique_ptr<TVueAttenteReponse>()>;
+extern FabriqueVueAttenteReponse FabriqueVueAttente;
+
+// The state of the request in progress, with its window (only for a modal
+// request).
+class TAttenteReponseServeur {
+public:
+    TAttenteReponseServeur() = default;
+    TAttenteReponseServeur(const TAttenteReponseServeur &) = delete;
+    TAttenteReponseServeur &operator=(const TAttenteReponseServeur &) = delete;
 
     uint8_t EtatReponse = 0;
     uint32_t TailleReponse = 0;
     std::string DonneesReponse;
+    // The window, none for a non-modal request.
+    std::unique_ptr<TVueAttenteReponse> Vue;
 
     int Resultat() const { return resultat_; }
-    // Ends the wait with this result (the first call wins).
+    // Ends the wait with this result (the first call wins) and hides the window.
     void Terminer(int resultat);
     // Runs the event loop until the wait ends.
     void Attendre();
-
-    QFrame *Panel;
-    QLabel *Image1;
-    QLabel *Texte;
 
 private:
     int resultat_ = AttenteEnCours;
     QEventLoop *boucle_ = nullptr;
 };
 
-// The wait form of the request in progress, nil when none.
+// The request in progress, nil when none.
 extern TAttenteReponseServeur *FicheAttente;
 
 // Sends a request and waits for its reply; answers the reply's status byte
 // (0 = failure). Answers 0 at once, sending nothing, while another request
 // waits or without a client component. The reply data (after the status
 // byte) is copied into the caller's buffer, at most `capacite` bytes; the
-// buffer is untouched when there is no data. Modal: the wait form is shown
-// modally meanwhile. The wait ends with status 0 when the send fails, the
-// link is lost (AbandonnerRequeteEnCours), the form is closed, or the
-// time-out passes.
+// buffer is untouched when there is no data. Modal: the wait window is
+// shown modally meanwhile. The wait ends with status 0 when the send fails,
+// the link is lost (AbandonnerRequeteEnCours), or the time-out passes.
 uint8_t EnvoyerRequeteEtAttendre(CodeCommande code, uint32_t parametre, std::string_view arguments,
                                  bool modal = false, void *reponse = nullptr, uint32_t capacite = 0);
 // The same, handing the reply data over: `taille` is always set (0 when

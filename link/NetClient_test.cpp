@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ protected:
     {
         ClientRequetes = ClientModifications = nullptr;
         CrochetAvantRequete = CrochetApresRequete = nullptr;
+        FabriqueVueAttente = nullptr;
         DefinirDelaiAttenteRequete(DelaiAttenteRequeteDefautMs);
         AbandonnerRequeteEnCours();
     }
@@ -119,17 +121,45 @@ TEST_F(RequetesTest, LosingTheLinkEndsTheWait)
     EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 6);
 }
 
-TEST_F(RequetesTest, TheWaitFormShowsOnlyForAModalRequest)
+// A wait window that records what is done with it.
+class VueEnregistree : public TVueAttenteReponse {
+public:
+    explicit VueEnregistree(std::vector<std::string> &traces) : traces_(traces) {}
+    ~VueEnregistree() override { traces_.push_back("freed"); }
+    void Montrer() override { traces_.push_back("shown"); }
+    void Cacher() override { traces_.push_back("hidden"); }
+
+private:
+    std::vector<std::string> &traces_;
+};
+
+TEST_F(RequetesTest, OnlyAModalRequestShowsAWaitWindowAndItGoesWithTheWait)
 {
-    bool visible = true;
+    std::vector<std::string> traces, pendant;
+    FabriqueVueAttente = [&traces]() -> std::unique_ptr<TVueAttenteReponse> {
+        traces.push_back("made");
+        return std::make_unique<VueEnregistree>(traces);
+    };
     liaison_.Serveur = [&](CodeCommande) {
-        visible = FicheAttente != nullptr && FicheAttente->isVisible();
+        pendant = traces;
         Repondre("\x01");
     };
     EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false), 1);
-    EXPECT_FALSE(visible);
+    EXPECT_TRUE(traces.empty());
     EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 1);
-    EXPECT_TRUE(visible);
+    EXPECT_EQ(pendant, (std::vector<std::string>{"made", "shown"}));
+    EXPECT_EQ(traces, (std::vector<std::string>{"made", "shown", "hidden", "freed"}));
+
+    // A wait that ends without a reply hides the window too.
+    traces.clear();
+    liaison_.Serveur = [](CodeCommande) { AbandonnerRequeteEnCours(); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 0);
+    EXPECT_EQ(traces, (std::vector<std::string>{"made", "shown", "hidden", "freed"}));
+
+    // Without a factory a modal request waits unseen.
+    FabriqueVueAttente = nullptr;
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x03"); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 3);
 }
 
 TEST_F(RequetesTest, ChangesGoThroughTheServerOnlyWithAClientThatSaysSo)

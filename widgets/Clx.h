@@ -12,7 +12,7 @@
 //     through `Declencher`, which hands an exception escaping the handler to
 //     the application's exception hook instead of letting it cross Qt;
 //   - `TTimer`, the timer with Enabled, Interval and OnTimer.
-// The application's main form is kept by foundation/Patience.h.
+// The application's main form is kept by widgets/Patience.h.
 #pragma once
 
 #include "foundation/Exceptions.h"

@@ -1,6 +1,7 @@
 #include "widgets/VCLBtns.h"
 
-#include <QMouseEvent>
+#include "widgets/AideTestsSouris.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -8,19 +9,8 @@
 
 namespace {
 
-void Souris(QWidget *cible, QEvent::Type type, QPoint position)
-{
-    const Qt::MouseButtons tenus = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent evenement(type, QPointF(position), QPointF(cible->mapToGlobal(position)), Qt::LeftButton, tenus,
-                          Qt::NoModifier);
-    QCoreApplication::sendEvent(cible, &evenement);
-}
-
-void Cliquer(QWidget *cible)
-{
-    Souris(cible, QEvent::MouseButtonPress, QPoint(5, 5));
-    Souris(cible, QEvent::MouseButtonRelease, QPoint(5, 5));
-}
+using aide_souris::Cliquer;
+using aide_souris::Souris;
 
 TEST(BoutonRapide, SansGroupe)
 {

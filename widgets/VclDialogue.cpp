@@ -1,6 +1,6 @@
 #include "widgets/VclDialogue.h"
 
-#include "foundation/Patience.h"
+#include "widgets/Patience.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,9 @@
 #include "widgets/VclDialogue.h"
 
+#include "widgets/AideTestsSouris.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -108,16 +109,7 @@ void SurLaFiche(std::function<void(TVekMessageForm *)> action)
     });
 }
 
-void Cliquer(QWidget *cible)
-{
-    const QPoint p(5, 5);
-    QMouseEvent appui(QEvent::MouseButtonPress, p, cible->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(cible, &appui);
-    QMouseEvent relache(QEvent::MouseButtonRelease, p, cible->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(cible, &relache);
-}
+using aide_souris::Cliquer;
 
 DemandeMessage Demande(const std::string &texte, int boutons, int genre = 0)
 {

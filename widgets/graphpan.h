@@ -1,8 +1,8 @@
 // TGraphicPanel: a panel whose drawing is left to its owner.
 //
 // The panel draws its raised frame and its caption, centred, then fires
-// OnPaint with a painter on itself (its canvas). Header only: the wait
-// windows of foundation/ use it too.
+// OnPaint with a painter on itself (its canvas). Header only; the wait
+// windows (widgets/Patience.h) use it too.
 #pragma once
 
 #include <QFrame>

@@ -1,4 +1,6 @@
-#include "foundation/Patience.h"
+#include "widgets/Patience.h"
+
+#include "foundation/CompteARebours.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -182,4 +184,28 @@ void TPatienceCompteur::hideEvent(QHideEvent *evenement)
         principale->show();
         principale->raise();
     }
+}
+
+namespace {
+// The countdown of a treatment shown in the window, hidden when freed.
+class CompteAReboursFenetre : public TCompteARebours {
+public:
+    explicit CompteAReboursFenetre(const std::string &message) : fenetre_(nullptr, message) {}
+    ~CompteAReboursFenetre() override { fenetre_.hide(); }
+    void FixerTotal(int32_t total) override
+    {
+        fenetre_.FixerTotal(total);
+        fenetre_.show();
+    }
+    void Decrementer() override { fenetre_.Decrementer(); }
+
+private:
+    TPatienceCompteur fenetre_;
+};
+} // namespace
+
+void InstallerCompteARebours()
+{
+    DefinirFabriqueCompteARebours(
+        [](const std::string &message) { return std::make_unique<CompteAReboursFenetre>(message); });
 }

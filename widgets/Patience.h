@@ -74,5 +74,9 @@ private:
     int32_t pas_ = 10;
 };
 
+// Makes the countdowns of long treatments (foundation/CompteARebours.h)
+// show this window.
+void InstallerCompteARebours();
+
 // The picture "PATIENCE2" of the countdown window, made once.
 const QPixmap &ImagePatience2();

@@ -1,4 +1,4 @@
-#include "foundation/Patience.h"
+#include "widgets/Patience.h"
 
 #include <QApplication>
 #include <QFontMetrics>

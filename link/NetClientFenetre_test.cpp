@@ -1,0 +1,71 @@
+#include "link/NetClientFenetre.h"
+
+#include "foundation/Traduc.h"
+#include "link/AideTestsTables.h"
+#include "widgets/Patience.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+using namespace aide_tables;
+
+namespace {
+
+TFenetreAttenteReponse *FenetreAttente()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *fenetre = dynamic_cast<TFenetreAttenteReponse *>(w))
+            return fenetre;
+    return nullptr;
+}
+
+TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheReply)
+{
+    QWidget principale;
+    principale.setGeometry(100, 100, 640, 480);
+    DefinirFichePrincipaleApplication(&principale);
+    InstallerFenetreAttenteReponse();
+    LiaisonFactice liaison;
+    GardeLiaison garde(&liaison);
+
+    QPointer<TFenetreAttenteReponse> vue;
+    bool visible = false, modale = false;
+    QString nom, texte;
+    QSize taille;
+    QPoint centre;
+    liaison.Serveur = [&](CodeCommande) {
+        vue = FenetreAttente();
+        if (vue != nullptr) {
+            visible = vue->isVisible();
+            modale = vue->windowModality() == Qt::ApplicationModal;
+            nom = vue->objectName();
+            texte = vue->Texte->text();
+            taille = vue->size();
+            centre = vue->geometry().center();
+        }
+        Repondre("\x02");
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, true), 2);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(modale);
+    EXPECT_EQ(nom, "AttenteReponseServeur");
+    EXPECT_EQ(texte, QString::fromLatin1(Traduire("NetClientTexteCaption")));
+    EXPECT_FALSE(texte.isEmpty());
+    EXPECT_EQ(taille, QSize(297, 45));
+    EXPECT_LE((centre - principale.geometry().center()).manhattanLength(), 2);
+    EXPECT_TRUE(vue.isNull()) << "the window goes with the request";
+
+    // A non-modal request makes none.
+    vue = nullptr;
+    visible = true;
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false), 2);
+    EXPECT_TRUE(vue.isNull());
+
+    FabriqueVueAttente = nullptr;
+    DefinirFichePrincipaleApplication(nullptr);
+}
+
+} // namespace
