@@ -27,6 +27,7 @@
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Patience.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
@@ -444,6 +445,8 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
         return ExecuterRequeteCompteurs(code, taille, parametre);
     case 0x8B:
         return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
+    case 0x6C:
+        return TraiterRequeteInternetCategorie(code) ? 1 : 0;
     case 0x01:
     case 0x02:
     case 0x03:
@@ -451,7 +454,6 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
     case 0x05:
     case 0x06:
     case 0x07:
-    case 0x6C:
         // Their units are not part of this program yet.
         Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));
         return 0;

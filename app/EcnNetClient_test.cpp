@@ -27,6 +27,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelInternetCategorie.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
 
@@ -404,6 +405,13 @@ TEST_F(NetClient, PushedRequestsByModule)
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_SUPPRIMER_FICHIER, 0, 0, nullptr), 0);
     EXPECT_EQ(module->ExecuterRequeteServeur(CodeDeCommande(0x42, 0x0100), 0, 0, nullptr), 1);
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_INFOSLOGO, 0, 0, nullptr), 0);
+    // A changed category picture reloads the pictures; the module's other codes are not handled.
+    int rechargements = 0;
+    CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
+    CrochetsInternetCategorie.RechargerImages = nullptr;
+    EXPECT_EQ(rechargements, 1);
 }
 
 // A whole base stream, as the main server sends it, of empty tables or of

@@ -6,6 +6,8 @@
 #include "app/EcnClient.h"
 #include "app/EcnNetClient.h"
 #include "base/KelAbsence.h"
+#include "tables/KelElementDossier.h"
+#include "tables/KelPunition.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
@@ -112,10 +114,16 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
     FabriqueFactice fabrique;
     CrochetsParametres.EstJourFerie = nullptr;
     CrochetsParametres.DecalerPunitions = nullptr;
+    CrochetsAbsences.SupprimerSuivisAbsence = nullptr;
+    CrochetsDossiers.ObjetDossierDePunition = nullptr;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     EXPECT_TRUE(CrochetsParametres.EstJourFerie) << "the table units installed their hooks";
     EXPECT_TRUE(CrochetsParametres.DecalerPunitions && CrochetsParametres.DecalerAbsences &&
                 CrochetsAbsences.EstPlaceScolaireOuverte && CrochetsAbsences.TotaliserDispensesDeLEleve);
+    EXPECT_TRUE(CrochetsAbsences.SupprimerSuivisAbsence && CrochetsAbsences.NombreSuivisAbsence &&
+                CrochetsAbsences.AbsenceASuiviAvecAction && CrochetsAbsences.SupprimerElementsDossierDeReference &&
+                CrochetsPunitions.SupprimerElementsDossierDeReference && CrochetsDossiers.ObjetDossierDePunition)
+        << "deleting an absence or a punishment reaches its follow-ups and pupils' files";
     const std::vector<std::string> attendu = {
         "instance VARENTO.net", "creer 1",  "creer 2", "creer 3", "creer 4",    "creer 5",    "creer 6",
         "creer 7",              "idle",     "boucle",  "sans idle", "detruire 7", "detruire 6", "detruire 5",

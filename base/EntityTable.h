@@ -503,17 +503,22 @@ public:
 
     // A change of the current record (parameter: its designation). Locally,
     // changer(Enregistrement &) changes the buffer (False: nothing is done),
-    // then the record is updated, the registry told and the base marked.
+    // then the record is updated, the registry told and the base marked; an
+    // update refused (a unique key taken) reads the stored record back into
+    // the buffer, so that the current record is what the table holds.
     template <class Changer>
     static bool CommandeModification(CodeCommande code, std::string_view arguments, Changer changer,
                                      bool modal = false)
     {
         const uint32_t designation = Existe() ? Designation(Courant()) : 0;
         return static_cast<bool>(ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [&] {
-            if (!Existe() || Numero() == 0 || !changer(Courant()))
+            if (!Existe() || Numero() == 0)
                 return false;
-            if (!ModifierEnregistrement(Table()).Reussi)
+            const uint32_t numero = Numero();
+            if (!changer(Courant()) || !ModifierEnregistrement(Table()).Reussi) {
+                AllerA(numero);
                 return false;
+            }
             NotifierModificationFichier(GenreOrdreModification, NumeroRegistre(), Courant().PositionDansFichier);
             MarquerBaseModifiee();
             return true;
@@ -542,13 +547,29 @@ public:
     // it was deleted (locally) or the main server accepted the request.
     static bool CommandeSuppression(CodeCommande code, std::string_view arguments = {}, bool modal = false)
     {
+        return CommandeSuppressionEnCascade(code, [] {}, arguments, modal);
+    }
+
+    // The same with the deletions that go with the record: on the local
+    // path, once the record is known live, cascade() runs (it may move this
+    // table and send further commands, which apply locally too), then the
+    // record is made current again and deleted. Through the main server
+    // only the request goes: the main server does the rest.
+    template <class Cascade>
+    static bool CommandeSuppressionEnCascade(CodeCommande code, Cascade cascade, std::string_view arguments = {},
+                                             bool modal = false)
+    {
         const uint32_t designation = Existe() ? Designation(Courant()) : 0;
         return static_cast<bool>(ExecuterCommande(code, designation, arguments, modal, nullptr, 0, [&] {
             if (!Existe())
                 return false;
             EmpilerPosition();
             DepilerPosition();
-            if (Numero() == 0)
+            const uint32_t numero = Numero();
+            if (numero == 0)
+                return false;
+            cascade();
+            if (!AllerA(numero))
                 return false;
             NotifierModificationFichier(GenreOrdreSuppression, NumeroRegistre(), Courant().PositionDansFichier);
             if (!SupprimerEnregistrement(Table()).Reussi)

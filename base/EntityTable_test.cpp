@@ -407,6 +407,53 @@ TEST_F(CommandesTest, ALocalWholeRecordChangeKeepsThePositionAndTheIdentifier)
     EXPECT_EQ(base_.Marques, 3);
 }
 
+TEST_F(CommandesTest, ARefusedLocalChangeLeavesTheStoredRecordCurrent)
+{
+    liaison_.ViaServeur = false;
+    ASSERT_TRUE(CreerMotifAbsence("DIVERS"));
+    ASSERT_TRUE(CreerMotifAbsence("MALADIE"));
+    const uint32_t maladie = TableMotifAbsence::Numero();
+    const bool fait = TableMotifAbsence::CommandeModification(CM_MODIFIER_MOTIFABSENCE, {}, [](EnregistrementMotifAbsence &m) {
+        EcrireChaineCourte(m.Libelle, sizeof m.Libelle - 1, "divers");
+        return true;
+    });
+    EXPECT_FALSE(fait) << "the label is taken";
+    EXPECT_EQ(TableMotifAbsence::Numero(), maladie);
+    EXPECT_EQ(LireChaineCourte(TableMotifAbsence::Courant().Libelle, sizeof TableMotifAbsence::Courant().Libelle - 1),
+              "MALADIE")
+        << "the buffer holds the record as stored";
+    EXPECT_EQ(Notifications.size(), 2u);
+}
+
+TEST_F(CommandesTest, ALocalDeletionRunsItsCascadeBeforeTheRecordGoesAndThroughTheServerSendsOnly)
+{
+    liaison_.ViaServeur = false;
+    ASSERT_TRUE(CreerMotifAbsence("DIVERS"));
+    ASSERT_TRUE(CreerMotifAbsence("MALADIE"));
+    const uint32_t maladie = TableMotifAbsence::Numero();
+    std::vector<std::string> vu;
+    const auto cascade = [&] {
+        vu.push_back(LireChaineCourte(TableMotifAbsence::Courant().Libelle, 10));
+        TableMotifAbsence::AllerA(1); // the cascade may move the table
+    };
+    ASSERT_TRUE(TableMotifAbsence::CommandeSuppressionEnCascade(CM_SUPPRIMER_MOTIFABSENCE, cascade));
+    EXPECT_EQ(vu, std::vector<std::string>{"MALADIE"});
+    EXPECT_EQ(TableMotifAbsence::Nombre(), 1u);
+    EXPECT_TRUE(TableMotifAbsence::AllerA(1)) << "the record that was current is the one deleted";
+    EXPECT_FALSE(TableMotifAbsence::AllerA(maladie));
+
+    TableMotifAbsence::AllerA(maladie); // no current record: nothing runs
+    EXPECT_FALSE(TableMotifAbsence::CommandeSuppressionEnCascade(CM_SUPPRIMER_MOTIFABSENCE, cascade));
+    EXPECT_EQ(vu.size(), 1u);
+
+    liaison_.ViaServeur = true;
+    liaison_.Serveur = [](CodeCommande) { Repondre("\x01"); };
+    ASSERT_TRUE(TableMotifAbsence::AllerA(1));
+    ASSERT_TRUE(TableMotifAbsence::CommandeSuppressionEnCascade(CM_SUPPRIMER_MOTIFABSENCE, cascade));
+    EXPECT_EQ(vu.size(), 1u) << "the main server does the cascade";
+    EXPECT_EQ(liaison_.Envoyees.back().Parametre, TableMotifAbsence::Courant().Identifiant);
+}
+
 TEST_F(CommandesTest, ThroughTheServerACreationFindsItsRecordWhenTheReplyComes)
 {
     liaison_.Serveur = [](CodeCommande code) {

@@ -451,25 +451,15 @@ bool ModifierAbsence(const EnregistrementAbsence &absence)
 
 bool SupprimerAbsence()
 {
-    const uint32_t identifiant = Table::Numero() != 0 ? Table::Courant().Identifiant : 0;
-    return static_cast<bool>(ExecuterCommande(CM_SUPPRIMER_ABSENCE, identifiant, {}, false, nullptr, 0, [] {
+    // Locally, its pupil-file elements and its follow-ups go first.
+    return Table::CommandeSuppressionEnCascade(CM_SUPPRIMER_ABSENCE, [] {
         const uint32_t numero = Table::Numero();
-        if (numero == 0 || !Table::AllerA(numero))
-            return false;
         const CrochetsAbsencesBase &c = Crochets();
         if (c.SupprimerElementsDossierDeReference)
             c.SupprimerElementsDossierDeReference(GenreElementDossierAbsence, numero);
         if (c.SupprimerSuivisAbsence && Table::AllerA(numero))
             c.SupprimerSuivisAbsence();
-        if (!Table::AllerA(numero))
-            return false;
-        NotifierModificationFichier(GenreOrdreSuppression, Table::NumeroRegistre(),
-                                    Table::Courant().PositionDansFichier);
-        if (!SupprimerEnregistrement(Table::Table()).Reussi)
-            return false;
-        MarquerBaseModifiee();
-        return true;
-    }));
+    });
 }
 
 // ---------------------------------------------------------------- lookups and walkers

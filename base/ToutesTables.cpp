@@ -124,6 +124,12 @@ const OperationsTable &OperationsDeLigne(uint32_t ligne)
     return *Unites()[ligne - 1];
 }
 
+bool LigneBrute(uint32_t ligne)
+{
+    static const auto brutes = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
+    return &OperationsDeLigne(ligne) == brutes[ligne - 1];
+}
+
 void InscrireTable(const OperationsTable &operations)
 {
     const uint32_t ligne = operations.Description->Ligne;

@@ -334,6 +334,9 @@ static_assert([] {
 // The unit of a place (the raw table until its own unit is registered).
 // ligne: 1 .. 125 (std::out_of_range otherwise).
 const OperationsTable &OperationsDeLigne(uint32_t ligne);
+// Whether a place still holds its raw table (no unit of its own registered).
+// ligne: 1 .. 125 (std::out_of_range otherwise).
+bool LigneBrute(uint32_t ligne);
 // Puts a unit at the place its description names; the tables of the unit
 // it replaces are freed in every base first, then the unit installs its
 // hooks. Call before the tables are created.

@@ -204,8 +204,9 @@ std::string TexteSurUneLigne(std::string_view texte)
         if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
             ligne += ' ';
             ++i;
-        } else
+        } else {
             ligne += texte[i];
+        }
     }
     return ligne;
 }

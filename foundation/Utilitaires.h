@@ -47,8 +47,8 @@ void SupprimerBlancsADroite(std::string &texte);
 bool CaracteresEgauxSansCasse(char a, char b);
 void SupprimerCaracteresDeEnsemble(std::string &texte, std::string_view ensemble);
 void RemplirChaine(std::string &texte, char c);
-// A comment shown on one line: each CR LF pair becomes one blank, from
-// left to right (a lone CR or LF stays).
+// Every CR LF pair replaced by one blank (a lone CR or LF stays): a
+// comment shown on one line.
 std::string TexteSurUneLigne(std::string_view texte);
 
 // HTML and script escapes (Latin-1 texts). CR becomes "<BR/>" + CR LF,

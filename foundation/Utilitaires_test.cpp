@@ -55,6 +55,9 @@ TEST(Chaines, Operations)
     EXPECT_DOUBLE_EQ(HeureEnDateTime(6), 0.25);
     EXPECT_EQ(MinimumNonSigne(0xFFFFFFFF, 1), 1u);
     EXPECT_EQ(MinimumEntier(-1, 1), -1);
+    // Each CR LF pair is one blank, two in a row two blanks; a lone CR or LF stays.
+    EXPECT_EQ(TexteSurUneLigne("Bavardage\r\nen cours\r\n\r\nfin\r"), "Bavardage en cours  fin\r");
+    EXPECT_EQ(TexteSurUneLigne("a\n\rb\r\r\nc"), "a\n\rb\r c");
 }
 
 TEST(ListeChainee, Positions)

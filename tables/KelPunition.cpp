@@ -2,6 +2,7 @@
 
 #include "base/KelParametre.h"
 #include "foundation/Utilitaires.h"
+#include "tables/KelElementDossier.h"
 #include "tables/KelEleve.h"
 #include "tables/KelNaturePunition.h"
 #include "tables/KelPlace.h"
@@ -16,7 +17,7 @@ using Table = TablePunition;
 using E = EnregistrementPunition;
 
 // The kind of the pupil-file elements that refer to a punishment.
-constexpr uint8_t GenreElementDossierPunition = 3;
+
 // The places of the year: 364 days.
 constexpr int64_t JoursAnnee = 364;
 
@@ -43,7 +44,16 @@ void DescripteurPunition::ApresConversion(EnregistrementPunition &punition)
         punition.Surveillant = 0;
 }
 
-void DescripteurPunition::Inscrire() { CrochetsParametres.DecalerPunitions = DecalerPunitionsPremiereDate; }
+void DescripteurPunition::Inscrire()
+{
+    CrochetsParametres.DecalerPunitions = DecalerPunitionsPremiereDate;
+    CrochetsPunitions.SupprimerElementsDossierDeReference = SupprimerElementsDossierDeReference;
+    // The file opened for a punishment is the one whose object is the punishment's.
+    CrochetsDossiers.ObjetDossierDePunition = [](uint32_t punition) -> uint32_t {
+        Table::GardePosition garde;
+        return Table::AllerA(punition) ? Table::Courant().ObjetDossier : 0;
+    };
+}
 
 bool ModifierPunitionPlaceExclusion(int32_t place)
 {
@@ -57,22 +67,11 @@ bool ModifierPunitionPlaceExclusion(int32_t place)
 
 bool SupprimerPunition()
 {
-    const uint32_t identifiant = Table::Numero() != 0 ? Table::Courant().Identifiant : 0;
-    return static_cast<bool>(ExecuterCommande(CM_SUPPRIMER_PUNITION, identifiant, {}, false, nullptr, 0, [] {
-        const uint32_t numero = Table::Numero();
-        if (numero == 0 || !Table::AllerA(numero))
-            return false;
+    // Locally, its pupil-file elements go first.
+    return Table::CommandeSuppressionEnCascade(CM_SUPPRIMER_PUNITION, [] {
         if (CrochetsPunitions.SupprimerElementsDossierDeReference)
-            CrochetsPunitions.SupprimerElementsDossierDeReference(GenreElementDossierPunition, numero);
-        if (!Table::AllerA(numero))
-            return false;
-        NotifierModificationFichier(GenreOrdreSuppression, Table::NumeroRegistre(),
-                                    Table::Courant().PositionDansFichier);
-        if (!SupprimerEnregistrement(Table::Table()).Reussi)
-            return false;
-        MarquerBaseModifiee();
-        return true;
-    }));
+            CrochetsPunitions.SupprimerElementsDossierDeReference(ElementPunition, Table::Numero());
+    });
 }
 
 bool ParcourirPunitionsDeLEleve(const RappelParcours &rappel)

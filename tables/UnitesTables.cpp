@@ -39,6 +39,39 @@
 #include "tables/KelRelationGroupeClasse.h"
 #include "tables/KelRelationNiveauMetaMatiere.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelActeurDossier.h"
+#include "tables/KelActionDeSuivi.h"
+#include "tables/KelCategorieSuivi.h"
+#include "tables/KelCommunication.h"
+#include "tables/KelDossier.h"
+#include "tables/KelElementDossier.h"
+#include "tables/KelEtablissementAccueil.h"
+#include "tables/KelEvenement.h"
+#include "tables/KelEvenementEleve.h"
+#include "tables/KelInternetAliment.h"
+#include "tables/KelInternetCategorie.h"
+#include "tables/KelInternetRelationRepasAliment.h"
+#include "tables/KelInternetRepas.h"
+#include "tables/KelLV1.h"
+#include "tables/KelLieuDossier.h"
+#include "tables/KelModeleOrientation.h"
+#include "tables/KelNature.h"
+#include "tables/KelObjetDossier.h"
+#include "tables/KelOption.h"
+#include "tables/KelOrientation.h"
+#include "tables/KelRelationEtablissementAccueilLV1.h"
+#include "tables/KelRelationOptionEtablissementAccueil.h"
+#include "tables/KelRelationOrientationEtablissementAccueil.h"
+#include "tables/KelRelationOrientationNiveau.h"
+#include "tables/KelRelationSpecialiteEtablissementAccueil.h"
+#include "tables/KelRelationSpecialiteOption.h"
+#include "tables/KelRetard.h"
+#include "tables/KelSecteurDActivite.h"
+#include "tables/KelSpecialite.h"
+#include "tables/KelStatsPageInternet.h"
+#include "tables/KelStatsUtilisateurInternet.h"
+#include "tables/KelSuivis.h"
+#include "tables/KelZone.h"
 #include "tables/KelAbsenceFormatGEP.h"
 #include "tables/KelBasesProfesseurs.h"
 #include "tables/KelCourrierEnvoye.h"
@@ -97,6 +130,24 @@ void InscrireUnitesTables()
           &TableRelationGroupeClasse::Operations(), &TableRelationNiveauMetaMatiere::Operations(),
           &TableInternetEvenement::Operations(), &TableInternetRelationEvenementProfesseur::Operations(),
           &TableInternetRelationEvenementGroupe::Operations()})
+        InscrireTable(*unite);
+    // Orientation tables, follow-ups and events, pupils' files,
+    // communications, lateness, menus, categories and web statistics.
+    for (const OperationsTable *unite :
+         {&TableOrientation::Operations(), &TableNature::Operations(), &TableRelationOrientationNiveau::Operations(),
+          &TableSecteurDActivite::Operations(), &TableSpecialite::Operations(), &TableOption::Operations(),
+          &TableZone::Operations(), &TableEtablissementAccueil::Operations(), &TableLV1::Operations(),
+          &TableRelationEtablissementAccueilLV1::Operations(),
+          &TableRelationOrientationEtablissementAccueil::Operations(),
+          &TableRelationSpecialiteEtablissementAccueil::Operations(), &TableRelationSpecialiteOption::Operations(),
+          &TableRelationOptionEtablissementAccueil::Operations(), &TableModeleOrientation::Operations(),
+          &TableActionDeSuivi::Operations(), &TableCategorieSuivi::Operations(), &TableEvenement::Operations(),
+          &TableEvenementEleve::Operations(), &TableSuivis::Operations(), &TableLieuDossier::Operations(),
+          &TableActeurDossier::Operations(), &TableObjetDossier::Operations(), &TableDossier::Operations(),
+          &TableElementDossier::Operations(), &TableCommunication::Operations(), &TableRetard::Operations(),
+          &TableInternetAliment::Operations(), &TableInternetRepas::Operations(),
+          &TableInternetRelationRepasAliment::Operations(), &TableInternetCategorie::Operations(),
+          &TableStatsUtilisateurInternet::Operations(), &TableStatsPageInternet::Operations()})
         InscrireTable(*unite);
     // Pupil life: lessons, absences' companions, letters, SMS, punishments and sanctions.
     for (const OperationsTable *unite :

@@ -39,6 +39,10 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_DATE_DEBUT_RELATION_GROUPE_ELEVE, 16, 8},
     {CM_MODIFIER_GENRE_NOTATION_GROUPE, 21, 1},
     {CM_MODIFIER_MOT_DE_PASSE_RESPONSABLES, 227, 16, 304},
+    // Lateness: the place; web statistics: a parent's days, a page's accesses.
+    {CM_MODIFIER_PLACE_RETARD, 4, 4},
+    {CM_MODIFIER_CONNEXION_STATSUTILISATEURINTERNET, 16, 48},
+    {CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, 16, 4},
     // Punishments: the place of the lesson excluded from.
     {CM_MODIFIER_PLACE_EXCLUSION_PUNITION, 600, 4},
 };
@@ -143,6 +147,18 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
     const DescriptionTable &description = *OperationsDeLigne(numero).Description;
     ReponseRequeteSimulee reponse;
     reponse.Statut = 1;
+    if (code == CM_LIRE_TOUTES_IMAGES_INTERNETCATEGORIE) {
+        EcrivainOctets images;
+        for (const auto &[position, disque] : fichier->Enregistrements) {
+            const auto image = imagesCategories_.find(Identifiant(*fichier, disque));
+            const std::string_view octets = image != imagesCategories_.end() ? image->second : std::string_view();
+            images.U32(Identifiant(*fichier, disque));
+            images.I64(static_cast<int64_t>(octets.size()));
+            images.Octets(octets);
+        }
+        reponse.Donnees = images.Prendre();
+        return reponse;
+    }
     const ChangementChampSimule *changement = ChangementDuCode(code);
     if (OperationCommande(code) == 0x0100) {
         if (parametre != 0 || description.ArgumentsCreation.empty() ||

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A request that sets one field of a record: the new value alone is the
@@ -45,6 +46,11 @@ public:
     uint32_t Ajouter(uint32_t numeroRegistre, std::string_view disque);
     // The records of a file, by position.
     const std::map<uint32_t, std::string> &Enregistrements(uint32_t numeroRegistre) const;
+    // The pictures of the news categories, by category identifier, which
+    // CM_LIRE_TOUTES_IMAGES_INTERNETCATEGORIE answers: an entry per
+    // category of the file in file order (identifier, i64 length, bytes;
+    // length 0 for a category without a picture).
+    void DefinirImagesCategories(std::map<uint32_t, std::string> images) { imagesCategories_ = std::move(images); }
 
     // Requests of a table named by its command's module byte. A record is
     // named by its identifier (at the offset its place gives), or by its
@@ -56,6 +62,7 @@ public:
     //   on-disk record) or a deletion (operation 0x0300): order 1 or 2,
     //   reply status 1.
     // - A single-field change of ChangementsChampsSimules: order 1, status 1.
+    // - The read of every news category picture: the pictures given.
     // Status 0 when no record is so named; nothing for any other request.
     std::optional<ReponseRequeteSimulee> TraiterRequete(uint32_t code, uint32_t parametre,
                                                         std::string_view arguments);
@@ -73,4 +80,5 @@ private:
     static uint32_t Identifiant(const Fichier &fichier, std::string_view disque);
 
     std::vector<Fichier> fichiers_; // registry number n at n - 1
+    std::map<uint32_t, std::string> imagesCategories_;
 };

@@ -128,6 +128,8 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
+    AjouterSuiviDemo(options.Date);
+    AjouterMenusDemo(options.Date);
     AjouterVieScolaireDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -129,6 +130,16 @@ void AjouterClassesDemo();
 // the pupils with their parents records, groups and memberships over the year.
 void AjouterClassesElevesDemo(uint32_t eleves);
 void AjouterElevesDemo(uint32_t eleves);
+
+// Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
+// orientation tables and their relations, follow-up actions, events,
+// lateness and follow-ups, one pupil's file, communications; then a month
+// of canteen menus after the base's date. The pictures of the news
+// categories of the base (small JPEG files of our own, by category
+// identifier), which the main server keeps outside the base.
+void AjouterSuiviDemo(TDateTime date);
+void AjouterMenusDemo(TDateTime date);
+std::map<uint32_t, std::string> ImagesCategoriesDemo();
 
 // Pupil life (tools/DemoBaseVieScolaire.cpp), once the pupils are there:
 // the timetable, absence sequences, SMS templates, telephones and SMS,

@@ -1,0 +1,37 @@
+#include "tables/KelStatsPageInternet.h"
+
+#include "foundation/Commandes.h"
+#include "foundation/Octets.h"
+
+namespace {
+
+using Table = TableStatsPageInternet;
+using E = EnregistrementStatsPageInternet;
+
+} // namespace
+
+bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date)
+{
+    const bool trouve = Table::ChercherPar(Table::IndexPageUtilisateurDate, [&](E &e) {
+        e.Page = page;
+        e.Utilisateur = utilisateur;
+        e.Date = date;
+    });
+    if (trouve) {
+        const uint32_t nombre = Table::Courant().NombreDAcces + 1;
+        EcrivainOctets arguments;
+        arguments.U32(nombre);
+        return Table::CommandeModification(CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, arguments.Octets(),
+                                           [nombre](E &e) {
+                                               e.NombreDAcces = nombre;
+                                               return true;
+                                           });
+    }
+    E nouveau;
+    Table::Vider(nouveau);
+    nouveau.Page = page;
+    nouveau.Utilisateur = utilisateur;
+    nouveau.Date = date;
+    nouveau.NombreDAcces = 1;
+    return Table::CommandeCreation(CM_CREER_STATSPAGEINTERNET, nouveau);
+}
