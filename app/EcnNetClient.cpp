@@ -10,6 +10,8 @@
 #include "app/KelFichier.h"
 #include "app/MiroirSiteWeb.h"
 #include "base/FluxBase.h"
+#include "base/KelLogo.h"
+#include "base/KelParametreCommandes.h"
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
@@ -64,6 +66,10 @@ public:
         TCommunicationTcpClient &tcp = client_.CommunicationTcp();
         return tcp.Actif() && tcp.EnvoyerMessage(tcp.AdressePropre(), code, donnees);
     }
+    bool LibererModeExclusif(uint8_t valide, uint8_t cause) override
+    {
+        return client_.LibererModeExclusif(valide, cause, true);
+    }
 
 private:
     TIeClient &client_;
@@ -110,6 +116,9 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
         return ClientSurLireStream(flux, genre);
     };
     Client.SurStreamRefuse = [this](uint8_t genre) { ClientSurStreamRefuse(genre); };
+    Client.SurPreparerStream = [this](std::string &contenu, uint8_t genre) {
+        return ClientPreparerEnvoiStream(contenu, genre);
+    };
     Client.ExecuterRequete = [this](TCommunicationTcp &, int32_t, uint32_t code, uint32_t parametre,
                                     const uint8_t *arguments, uint32_t taille) {
         ClientExecuterRequete(code, parametre, arguments, taille);
@@ -431,7 +440,12 @@ uint8_t ExecuterRequeteCompteurs(uint32_t code, uint32_t taille, const uint8_t *
 
 uint8_t ExecuterRequeteCourrier(uint32_t code)
 {
-    // The letter file itself lives on the main server.
+    // The letter files live on the main server, which has already read or
+    // written them: only the trace records the command here.
+    if (code == CM_LIRE_COURRIER_ELEVE || code == CM_ECRIRE_COURRIER_ELEVE) {
+        GardeTraceCommande trace(code);
+        return 1;
+    }
     return code == CM_MODIFIER_ELEVE_COURRIER || code == CM_SUPPRIMER_FICHIER_COURRIER ? 1 : 0;
 }
 
@@ -439,22 +453,28 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
                                                const uint8_t *parametre)
 {
     switch ((code >> 16) & 0xFFF) {
+    case 0x01:
+        return ExecuterRequeteParametres(code, valeur, parametre, taille);
+    case 0x02:
+        return ExecuterRequeteEtablissement(code, valeur, parametre, taille);
+    case 0x03:
+        return ExecuterRequeteLogo(code, valeur, taille, parametre) ? 1 : 0;
+    case 0x04:
+        return ExecuterRequeteLibellesHoraires(code, valeur, parametre, taille);
+    case 0x05:
+        return ExecuterRequeteGrille(code, valeur, parametre, taille);
+    case 0x06:
+        return ExecuterRequeteOptions(code, valeur, parametre, taille);
     case 0x09:
         return ExecuterRequeteCourrier(code);
     case 0x0B:
         return ExecuterRequeteCompteurs(code, taille, parametre);
-    case 0x8B:
-        return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
     case 0x6C:
         return TraiterRequeteInternetCategorie(code) ? 1 : 0;
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
+    case 0x8B:
+        return ExecuterRequetePublication(code, valeur, taille, parametre) ? 1 : 0;
     case 0x07:
-        // Their units are not part of this program yet.
+        // The grade-book import is not part of this program yet.
         Journaliser("Requ\xEAte du serveur principal non trait\xE9" "e : " + std::string(NomCommande(code)));
         return 0;
     default:
@@ -463,6 +483,47 @@ uint8_t TFicheNetClient::ExecuterRequeteServeur(uint32_t code, uint32_t valeur, 
 }
 
 // ---------------------------------------------------------------- exclusive use
+
+bool TFicheNetClient::ClientPreparerEnvoiStream(std::string &contenu, uint8_t genre)
+{
+    if (genre != StreamBase && genre != StreamInfosUtilisateur)
+        return false;
+    AfficherProgression(FichePrincipaleApplication(),
+                        Traduire(genre == StreamBase ? "EcnNetClientTransfertBaseServeurEnCours"
+                                                     : "EcnNetClientStreamInfosutilisateurVersServeur"));
+    TFluxMemoire flux;
+    bool ecrit = true;
+    if (genre == StreamBase)
+        ecrit = EcrireFluxBase(flux);
+    else
+        EcrireFluxInfosUtilisateur(flux);
+    FermerProgression();
+    contenu = std::move(flux.Octets());
+    return ecrit;
+}
+
+bool TFicheNetClient::DemanderChangementModeExclusif(uint8_t cause)
+{
+    if (!operations_->TcpActif() || !operations_->ClientExclusif())
+        return false;
+    DemandeMessage question;
+    question.Texte = Traduire("EcnNetClientUsageExclusif") + SautDeLigne + Traduire("EcnNetClientSupChangerEnModeNormal") +
+                     SautDeLigne + Traduire("EcnNetClientChangerEnModeNormal2");
+    question.Genre = GenreConfirmation;
+    question.Boutons = BoutonOui | BoutonNon | BoutonAnnuler;
+    const int reponse = EnvoyerMessage(question);
+    if (reponse != ResultatOui && reponse != ResultatNon)
+        return false;
+    const bool enregistrer = reponse == ResultatOui;
+    bool libere = false;
+    ExecuterAvecAttente(Traduire("EcnNetClientVeuillezPatienter"), [&] {
+        // Unsaved changes would be lost to the other clients: exclusive use stays.
+        if (enregistrer && !EnregistrerBaseSurServeur())
+            return;
+        libere = operations_->LibererModeExclusif(enregistrer ? 1 : 0, cause);
+    });
+    return libere;
+}
 
 void TFicheNetClient::ClientSurChangementModeExclusif(bool modeExclusif, uint8_t genreProc, int32_t identConnexion,
                                                       bool valider, uint8_t action, int32_t identDemandeur,

@@ -18,6 +18,7 @@
 #include "link/VclClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,13 @@ public:
     virtual void DeconnecterLogin(int32_t connexion) = 0;
     // A message to the main server on the TCP link.
     virtual bool EnvoyerMessage(uint32_t code, std::string_view donnees) = 0;
+    // CM_LIBERER_MODE_EXCLUSIF (validated, cause), waiting for the answer.
+    virtual bool LibererModeExclusif(uint8_t valide, uint8_t cause)
+    {
+        (void)valide;
+        (void)cause;
+        return false;
+    }
 };
 
 class TFicheNetClient {
@@ -124,6 +132,17 @@ public:
     // ------------------------------------------------------------ operations
     // Shows the protocol trace window.
     void AfficherLeSuiviDesConnections();
+    // SurPreparerStream: the content of the base (or user-information)
+    // stream to send, written behind the progress window; False for
+    // another kind.
+    bool ClientPreparerEnvoiStream(std::string &contenu, uint8_t genre);
+    // Back to normal use while this program holds exclusive use: the
+    // operator chooses to save the base on the main server first, not to,
+    // or to cancel (False, nothing done). A save that fails keeps exclusive
+    // use and the local changes (False). Then exclusive use is released
+    // (validated when saved, with the cause). False too while the link is
+    // down or exclusive use is not held.
+    bool DemanderChangementModeExclusif(uint8_t cause);
     // A pushed request, by the module of its code (bits 16 to 27).
     uint8_t ExecuterRequeteServeur(uint32_t code, uint32_t valeur, uint32_t taille, const uint8_t *parametre);
     // Closes with the cancel result every visible window except the one
@@ -152,5 +171,6 @@ extern TFicheNetClient *FicheNetClient;
 // ExecuterRequeteCompteurs: the 536-byte block replaces every identifier
 // counter of the current base. Any other size changes nothing.
 uint8_t ExecuterRequeteCompteurs(uint32_t code, uint32_t taille, const uint8_t *parametre);
-// ExecuterRequeteCourrier: the letter requests that need nothing here.
+// ExecuterRequeteCourrier: the letter requests, already done by the main
+// server (the reading and writing of a letter file only pass the trace).
 uint8_t ExecuterRequeteCourrier(uint32_t code);

@@ -404,7 +404,22 @@ TEST_F(NetClient, PushedRequestsByModule)
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_CREER_MODELE_COURRIER, 0, 0, nullptr), 0);
     EXPECT_EQ(module->ExecuterRequeteServeur(CM_SUPPRIMER_FICHIER, 0, 0, nullptr), 0);
     EXPECT_EQ(module->ExecuterRequeteServeur(CodeDeCommande(0x42, 0x0100), 0, 0, nullptr), 1);
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_INFOSLOGO, 0, 0, nullptr), 0);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_COURRIER_ELEVE, 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_ECRIRE_COURRIER_ELEVE, 0, 0, nullptr), 1);
+    // A logo block cut short is known and changes nothing.
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_INFOSLOGO, 0, 0, nullptr), 1);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_DUREE_RETARD_DEFAUT, 0, 0, nullptr), 0);
+
+    // The parameter modules reach their dispatchers.
+    const uint8_t apresMidi[4] = {7, 0, 0, 0};
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_PLACEDEMIJOURNEE, 0, 4, apresMidi), 1);
+    EXPECT_EQ(ParametresCourants().Grille.PlaceDemiJournee, 7u);
+    ReinitialiserParametresBase();
+    const uint8_t compression = 0;
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_MODIFIER_OPTION_COMPRESSION_FICHIER_DE_NOTES, 0, 1, &compression), 1);
+    EXPECT_EQ(OptionsBase.CompressionFichierDeNotes, 0);
+    OptionsBase.CompressionFichierDeNotes = 1;
+
     // A changed category picture reloads the pictures; the module's other codes are not handled.
     int rechargements = 0;
     CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };

@@ -1,11 +1,16 @@
 #include "app/KelFichier.h"
 
 #include "app/EcnGlobale.h"
+#include "app/EcnNetClient.h"
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
+#include "foundation/Journal.h"
+#include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
+#include "link/NetClient.h"
 #include "link/NetModif.h"
+#include "widgets/Patience.h"
 
 void LibererBase()
 {
@@ -32,4 +37,17 @@ void PreparerServicesProfesseur(std::string_view codeUtilisateur)
         return;
     if (CrochetsProfesseurs.MarquerServicesUtilisateur)
         CrochetsProfesseurs.MarquerServicesUtilisateur(ProfesseurCourant, ProfesseurCourantPrincipal);
+}
+
+bool EnregistrerBaseSurServeur()
+{
+    bool enregistree = false;
+    ExecuterAvecAttente(Traduire("KelFichierEnregistrementEnCours"), [&] {
+        enregistree = FicheNetClient != nullptr && FicheNetClient->Client.EnvoyerStream(StreamBase, DelaiAttenteRequete());
+    });
+    if (enregistree)
+        EffacerMarqueBaseModifiee();
+    else
+        Journaliser(Traduire("KelFichierEnregistrementEchoue"));
+    return enregistree;
 }

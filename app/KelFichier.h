@@ -17,3 +17,8 @@ void FermerBase();
 // for no teacher, the placeholder teacher, or a user of code `codeUtilisateur`
 // who is an administrator.
 void PreparerServicesProfesseur(std::string_view codeUtilisateur);
+// Sends the current base to the main server as a base stream (behind the
+// wait window), through the client component, and waits for the main
+// server's acknowledgement. Only then is the modified-base mark cleared:
+// a save that fails leaves it set, and answers False.
+bool EnregistrerBaseSurServeur();

@@ -4,13 +4,18 @@
 #include "app/Programme.h"
 
 #include "app/EcnClient.h"
+#include "app/EcnGlobale.h"
 #include "app/EcnNetClient.h"
+#include "app/KelFichier.h"
+#include "base/FluxBase.h"
+#include "base/KelParametreCommandes.h"
 #include "base/KelAbsence.h"
 #include "tables/KelElementDossier.h"
 #include "tables/KelPunition.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Registre.h"
@@ -119,7 +124,8 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     EXPECT_TRUE(CrochetsParametres.EstJourFerie) << "the table units installed their hooks";
     EXPECT_TRUE(CrochetsParametres.DecalerPunitions && CrochetsParametres.DecalerAbsences &&
-                CrochetsAbsences.EstPlaceScolaireOuverte && CrochetsAbsences.TotaliserDispensesDeLEleve);
+                CrochetsAbsences.EstPlaceScolaireOuverte && CrochetsAbsences.TotaliserDispensesDeLEleve &&
+                CrochetsParametres.SupprimerCoursDemiJournee);
     EXPECT_TRUE(CrochetsAbsences.SupprimerSuivisAbsence && CrochetsAbsences.NombreSuivisAbsence &&
                 CrochetsAbsences.AbsenceASuiviAvecAction && CrochetsAbsences.SupprimerElementsDossierDeReference &&
                 CrochetsPunitions.SupprimerElementsDossierDeReference && CrochetsDossiers.ObjetDossierDePunition)
@@ -381,6 +387,85 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     EXPECT_FALSE(BaseChargee);
 }
 
+
+// Exclusive use end to end: the program takes exclusive use of the main
+// server, changes records here, and at the end of exclusive use saves the
+// base there; the main server then holds the program's base byte for byte.
+// Before exclusive use, a save is refused and the base stays marked.
+TEST(ProgrammeComplet, WorkInExclusiveUseThenSaveTheBaseOnTheMainServer)
+{
+    RepertoireTemporaire repertoire(true);
+    const OptionsServeurSimule options = PreparerDemo(repertoire);
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) {
+        // Back to normal use: save first.
+        return (d.Boutons & BoutonOui) != 0 ? static_cast<int>(ResultatOui) : ResultatParDefaut(d.Boutons);
+    });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "DEMO";
+    FabriqueEssai fabrique(sansOperateur);
+    bool prete = false, refuseeSansExclusif = false, restaitMarquee = false, exclusif = false, marquee = false,
+         rendue = false, demarquee = false, localesEnvoyees = true;
+    std::string ecrite;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        prete = aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000);
+        if (!prete)
+            return 0;
+        TIeClient &client = FicheNetClient->Client;
+        FicheGlobale->FichierSauvegarde.DefinirModifie(true);
+        refuseeSansExclusif = !EnregistrerBaseSurServeur();
+        restaitMarquee = FicheGlobale->FichierSauvegarde.Modifie();
+        FicheGlobale->FichierSauvegarde.DefinirModifie(false);
+
+        client.DemanderModeExclusif(AE_ChangementManuelMode, "Essai");
+        exclusif = aide_reseau::AttendreQue([&] { return !client.ModificationsViaServeur(); }, 5000);
+        const size_t requetes = serveur.NombreRecus(CM_ENVOI_REQUETE);
+        ModifierNomEtablissement("Lyc\xE9" "e en travaux", false);
+        ModifierInfosEtablissement(ChampEtablissementBase::Ville, "Valdrenne", false);
+        ModifierGrille(ChampGrille::PlaceDemiJournee, 9, false);
+        localesEnvoyees = serveur.NombreRecus(CM_ENVOI_REQUETE) != requetes;
+        marquee = FicheGlobale->FichierSauvegarde.Modifie();
+
+        HorlogeManuelle horloge(46000.25); // the header keeps the time of the save
+        GardeHorloge gardeHorloge(&horloge);
+        rendue = FicheNetClient->DemanderChangementModeExclusif(AE_ChangementManuelMode);
+        demarquee = !FicheGlobale->FichierSauvegarde.Modifie();
+        TFluxMemoire flux;
+        EcrireFluxBase(flux);
+        ecrite = flux.Octets();
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+
+    ASSERT_TRUE(prete);
+    EXPECT_TRUE(refuseeSansExclusif);
+    EXPECT_TRUE(restaitMarquee) << "a save that failed leaves the mark";
+    EXPECT_TRUE(exclusif);
+    EXPECT_FALSE(localesEnvoyees) << "in exclusive use the changes stay here";
+    EXPECT_TRUE(marquee);
+    EXPECT_TRUE(rendue);
+    EXPECT_TRUE(demarquee);
+    EXPECT_EQ(serveur.NombreBasesRecues(), 1u);
+    EXPECT_EQ(serveur.DetenteurModeExclusif(), 0);
+    const std::string servie = serveur.BaseServie();
+    ASSERT_GT(servie.size(), 256u);
+    EXPECT_TRUE(servie.substr(256) == ecrite) << "the main server holds the program's base";
+    EXPECT_NE(ecrite.find("Lyc\xE9" "e en travaux"), std::string::npos);
+    EXPECT_NE(ecrite.find("Valdrenne"), std::string::npos);
+    std::string demo;
+    ASSERT_TRUE(LireFichier(options.FichierBase, demo));
+    EXPECT_EQ(servie.substr(0, 256), demo.substr(0, 256)) << "the name of the base served is kept";
+    // One refusal seen by the server: the save before exclusive use.
+    ASSERT_EQ(serveur.Defauts().size(), 1u);
+    EXPECT_EQ(serveur.Defauts()[0].Code, CM_STREAM_PRET);
+}
 
 // Resident memory of this process, in bytes.
 size_t MemoireResidente()

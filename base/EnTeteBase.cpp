@@ -13,21 +13,7 @@
 
 bool BaseIncompatible = false;
 
-namespace {
-
-// ---------------------------------------------------------------- pieces
-
-template <size_t N> void EcrireTableau(EcrivainOctets &e, const std::array<uint8_t, N> &octets)
-{
-    e.Octets(octets.data(), N);
-}
-
-template <size_t N> void LireTableau(LecteurOctets &l, std::array<uint8_t, N> &octets)
-{
-    l.Octets(octets.data(), N);
-}
-
-void EcrireLibelles(EcrivainOctets &e, const std::vector<EntreeLibelleHoraire> &libelles, size_t n)
+void EcrireLibellesHoraires(EcrivainOctets &e, const std::vector<EntreeLibelleHoraire> &libelles, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         EcrivainOctets entree(TailleEntreeLibelleHoraire);
@@ -44,7 +30,7 @@ void EcrireLibelles(EcrivainOctets &e, const std::vector<EntreeLibelleHoraire> &
     }
 }
 
-void LireLibelles(LecteurOctets &l, std::vector<EntreeLibelleHoraire> &libelles, size_t n)
+void LireLibellesHoraires(LecteurOctets &l, std::vector<EntreeLibelleHoraire> &libelles, size_t n)
 {
     libelles.assign(n, EntreeLibelleHoraire{});
     for (EntreeLibelleHoraire &x : libelles) {
@@ -58,6 +44,21 @@ void LireLibelles(LecteurOctets &l, std::vector<EntreeLibelleHoraire> &libelles,
         if (static_cast<uint8_t>(x.Libelle[0]) > sizeof x.Libelle - 1)
             x.Libelle[0] = static_cast<char>(sizeof x.Libelle - 1);
     }
+}
+
+
+namespace {
+
+// ---------------------------------------------------------------- pieces
+
+template <size_t N> void EcrireTableau(EcrivainOctets &e, const std::array<uint8_t, N> &octets)
+{
+    e.Octets(octets.data(), N);
+}
+
+template <size_t N> void LireTableau(LecteurOctets &l, std::array<uint8_t, N> &octets)
+{
+    l.Octets(octets.data(), N);
 }
 
 void EcrireGrille(EcrivainOctets &e, const TypeGrilleHoraire &g)
@@ -224,8 +225,8 @@ std::string EnTeteBaseEnOctets()
     EcrireGrille(e, p.Grille);
     // 14, 15.
     const size_t n = static_cast<size_t>(p.Grille.PlacesParJour) + 1;
-    EcrireLibelles(e, p.LibellesDebut, n);
-    EcrireLibelles(e, p.LibellesFin, n);
+    EcrireLibellesHoraires(e, p.LibellesDebut, n);
+    EcrireLibellesHoraires(e, p.LibellesFin, n);
     // 16 .. 22.
     EcrireTableau(e, p.InfosLogo);
     EcrireAcces(e, p.Acces1);
@@ -331,8 +332,8 @@ ResultatEnTete LireEnTeteBase(std::string_view octets)
     if (p.Grille.PlacesParJour == 0 || p.Grille.PlacesParHeure == 0 ||
         n * 2 * TailleEntreeLibelleHoraire > l.Reste())
         return ResultatEnTete::Endommage;
-    LireLibelles(l, p.LibellesDebut, static_cast<size_t>(n));
-    LireLibelles(l, p.LibellesFin, static_cast<size_t>(n));
+    LireLibellesHoraires(l, p.LibellesDebut, static_cast<size_t>(n));
+    LireLibellesHoraires(l, p.LibellesFin, static_cast<size_t>(n));
     LireTableau(l, p.InfosLogo);
     l.Octets(p.Acces1.MotDePasse.data(), p.Acces1.MotDePasse.size());
     LireTableau(l, p.Acces1.Droits);

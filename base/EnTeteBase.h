@@ -9,6 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class EcrivainOctets;
+class LecteurOctets;
+struct EntreeLibelleHoraire;
 
 // The version of the bases this program reads and writes.
 constexpr int32_t VersionBaseLue[3] = {7, 0, 2};
@@ -35,3 +40,8 @@ std::string EnTeteBaseEnOctets();
 // BaseIncompatible excepted).
 ResultatEnTete LireEnTeteBase(TFlux &flux);
 ResultatEnTete LireEnTeteBase(std::string_view octets);
+
+// n slot labels of 24 bytes (entries past the array's end written as zeros);
+// the read cuts a length byte above the label's capacity.
+void EcrireLibellesHoraires(EcrivainOctets &e, const std::vector<EntreeLibelleHoraire> &libelles, size_t n);
+void LireLibellesHoraires(LecteurOctets &l, std::vector<EntreeLibelleHoraire> &libelles, size_t n);

@@ -1,10 +1,15 @@
 #include "base/KelLogo.h"
 
 #include "base/KelParametre.h"
+#include "base/ToutesTables.h"
+#include "link/NetClient.h"
+#include "link/NetModif.h"
 #include "foundation/Journal.h"
 #include "foundation/Traduc.h"
 
 #include <QImage>
+
+#include <cstring>
 
 std::string ImageLogo;
 
@@ -41,5 +46,51 @@ bool LireLogo(LecteurOctets &lecteur, std::string &image)
         return false;
     if (!FusionBaseEnCours && !FusionSansLogo && ImageLogoValide(octets))
         image.assign(octets);
+    return true;
+}
+
+bool ModifierInfosLogo(std::string_view bloc, bool local)
+{
+    if (bloc.size() != TailleInfosLogo)
+        return false;
+    GardeTraceCommande trace(CM_MODIFIER_INFOSLOGO);
+    if (!local && ModificationsViaServeur())
+        return EnvoyerRequeteEtAttendre(CM_MODIFIER_INFOSLOGO, 0, bloc) != 0;
+    GardeModificationLocale modification;
+    std::memcpy(ParametresCourants().InfosLogo.data(), bloc.data(), TailleInfosLogo);
+    MarquerBaseModifiee();
+    return true;
+}
+
+bool ChangerImageLogo(std::string_view image, bool local)
+{
+    if (!ImageLogoValide(image)) {
+        Journaliser(Traduire("KelLogoImageInvalide"));
+        return false;
+    }
+    GardeTraceCommande trace(CM_CHANGER_BITMAP_LOGO);
+    if (!local && ModificationsViaServeur())
+        return EnvoyerRequeteEtAttendre(CM_CHANGER_BITMAP_LOGO, 0, image, true) != 0;
+    GardeModificationLocale modification;
+    ImageLogo.assign(image);
+    MarquerBaseModifiee();
+    return true;
+}
+
+bool ExecuterRequeteLogo(CodeCommande code, uint32_t, uint32_t taille, const uint8_t *parametre)
+{
+    if (code != CM_MODIFIER_INFOSLOGO && code != CM_CHANGER_BITMAP_LOGO)
+        return false;
+    if (parametre == nullptr)
+        taille = 0;
+    const std::string_view octets(reinterpret_cast<const char *>(parametre), taille);
+    if (code == CM_MODIFIER_INFOSLOGO) {
+        if (taille < TailleInfosLogo)
+            Journaliser(Traduire("KelLogoBlocTronque"));
+        else
+            ModifierInfosLogo(octets.substr(0, TailleInfosLogo), true);
+    } else {
+        ChangerImageLogo(octets, true);
+    }
     return true;
 }

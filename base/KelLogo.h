@@ -5,7 +5,10 @@
 // decode as a picture.
 #pragma once
 
+#include "foundation/Commandes.h"
 #include "foundation/Octets.h"
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -23,3 +26,17 @@ void EcrireLogo(EcrivainOctets &ecrivain);
 // bytes) leaves `image` as it was too, writes one journal line and answers
 // False, the reader failed.
 bool LireLogo(LecteurOctets &lecteur, std::string &image);
+
+// CM_MODIFIER_INFOSLOGO: the 624-byte information block of the current
+// base. A block of another size is refused (False, nothing sent or stored).
+// Sent to the main server unless `local` or in exclusive use (the answer is
+// the request's); otherwise stored, the base marked modified, True.
+bool ModifierInfosLogo(std::string_view bloc, bool local);
+// CM_CHANGER_BITMAP_LOGO: the bytes of a new picture. A picture that does
+// not decode is refused (False, nothing sent, the old picture kept).
+// Otherwise as ModifierInfosLogo, the request modal.
+bool ChangerImageLogo(std::string_view image, bool local);
+// A logo change pushed by the main server, applied here; True for the two
+// logo codes (whatever the command answered), False for any other. A block
+// shorter than its size, or a picture that does not decode, changes nothing.
+bool ExecuterRequeteLogo(CodeCommande code, uint32_t valeur, uint32_t taille, const uint8_t *parametre);

@@ -1,5 +1,6 @@
 #include "base/KelParametre.h"
 
+#include "base/KelParametreCommandes.h"
 #include "base/KelPeriode.h"
 #include "base/SelectionBase.h"
 #include "foundation/Horloge.h"
@@ -376,16 +377,20 @@ void ModifierPremiereDateComplete(bool toujoursRenommer, bool decalerEleves, boo
     const TDateTime ancienDebutSemaine = DebutPremiereSemaine[BaseCourante];
     if (viaCommandes && CrochetsParametres.ModifierPremiereDate)
         CrochetsParametres.ModifierPremiereDate(date);
+    else if (viaCommandes)
+        ModifierPremiereDate(date, false);
     else
         p.PremiereDate = date;
     if (toujoursRenommer || AnneeDeDate(date) != AnneeDeDate(ancienne)) {
         const std::string annee = LibelleAnneeScolaire(date).substr(0, 12);
         if (viaCommandes && CrochetsParametres.ModifierAnneeScolaire)
             CrochetsParametres.ModifierAnneeScolaire(annee);
+        else if (viaCommandes)
+            ModifierAnneeScolaire(annee, false);
         else
             p.AnneeScolaire = annee;
     }
-    InitialiserDatesPeriodes();
+    InitialiserDatesPeriodes(viaCommandes);
     CalerPremierJourSemaine();
     if (CrochetsParametres.RecalculerSemaineAbsences)
         CrochetsParametres.RecalculerSemaineAbsences();

@@ -210,8 +210,8 @@ extern bool FusionSansLogo;
 struct CrochetsParametresBase {
     std::function<bool(TDateTime date)> EstJourFerie;
     std::function<void()> LibererEnsemblesHebdomadaires;
-    // Through the commands (CM_MODIFIER_PREMIEREDATE, CM_MODIFIER_ANNEESCOLAIRE);
-    // unset, the value is stored directly.
+    // Replace the commands CM_MODIFIER_PREMIEREDATE and
+    // CM_MODIFIER_ANNEESCOLAIRE when a change is asked through the commands.
     std::function<void(TDateTime date)> ModifierPremiereDate;
     std::function<void(std::string_view annee)> ModifierAnneeScolaire;
     // The absences unit: its current week and default windows after a new first date.
@@ -224,6 +224,10 @@ struct CrochetsParametresBase {
     // After CM_MODIFIER_ACTIVITE_FILIERE changed the option (either way):
     // the list columns follow it.
     std::function<void()> ActiviteFiliereModifiee;
+    // The lessons unit: deletes every lesson that overlaps a half-day (0
+    // morning, 1 afternoon) of the day whose index among the open days is
+    // given (its first place is that index x slots per day).
+    std::function<void(uint32_t jourOuvre, uint8_t demiJournee)> SupprimerCoursDemiJournee;
 };
 extern CrochetsParametresBase CrochetsParametres;
 

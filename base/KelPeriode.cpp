@@ -1,6 +1,7 @@
 #include "base/KelPeriode.h"
 
 #include "base/KelParametre.h"
+#include "base/KelParametreCommandes.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -274,13 +275,21 @@ bool PeriodeCorrespondante(uint32_t &periode, uint8_t genre, TDateTime date)
     return true;
 }
 
-void InitialiserDatesPeriodes()
+void InitialiserDatesPeriodes(bool viaCommandes)
 {
     TypeParametresBase &p = ParametresCourants();
     const TDateTime f = p.PremiereDate;
-    p.DateNotationDebut = f;
-    p.DateNotationFin = f + 363;
-    p.TableauDate = {f + 91, f + 182, f + 272, f + 182, f + 363};
+    const std::array<TDateTime, NombreTableauDate> dates = {f + 91, f + 182, f + 272, f + 182, f + 363};
+    if (!viaCommandes) {
+        p.DateNotationDebut = f;
+        p.DateNotationFin = f + 363;
+        p.TableauDate = dates;
+        return;
+    }
+    ModifierDateNotationDebut(f, false);
+    ModifierDateNotationFin(f + 363, false);
+    for (uint8_t index = 0; index < NombreTableauDate; ++index)
+        ModifierTableauDate(index, dates[index], false);
 }
 
 void InitialiserPeriodeCourante(const EnsembleEntiers &ensemble)

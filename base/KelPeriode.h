@@ -134,8 +134,10 @@ void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t 
 // The period of the given kind that corresponds to `periode` (at the date
 // when it is above 0); True when found. Position kept.
 bool PeriodeCorrespondante(uint32_t &periode, uint8_t genre, TDateTime date);
-// The grading window and the period dates from the first date, written directly.
-void InitialiserDatesPeriodes();
+// The grading window and the period dates from the first date: written
+// directly, or through their commands (each sent to the main server unless
+// in exclusive use).
+void InitialiserDatesPeriodes(bool viaCommandes = false);
 // The default context (the set's numbers taken from the last to the first).
 void InitialiserPeriodeCourante(const EnsembleEntiers &ensemble);
 // Today moved back to the first weekday.

@@ -67,10 +67,18 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
 
 } // namespace
 
+namespace {
+int ModificationsLocalesForcees = 0;
+}
+
 bool ModificationsViaServeur()
 {
-    return ClientModifications != nullptr && ClientModifications->ModificationsViaServeur();
+    return ModificationsLocalesForcees == 0 && ClientModifications != nullptr &&
+           ClientModifications->ModificationsViaServeur();
 }
+
+GardeModificationsLocales::GardeModificationsLocales() { ++ModificationsLocalesForcees; }
+GardeModificationsLocales::~GardeModificationsLocales() { --ModificationsLocalesForcees; }
 
 void DefinirDelaiAttenteRequete(int64_t ms) { Delai() = ms > 0 ? ms : DelaiAttenteRequeteDefautMs; }
 int64_t DelaiAttenteRequete() { return Delai(); }

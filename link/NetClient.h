@@ -43,6 +43,15 @@ extern TLiaisonRequetes *ClientModifications;
 // ClientModifications->ModificationsViaServeur(); False without a client
 // component (a program without a link applies every change locally).
 bool ModificationsViaServeur();
+// While one lives, ModificationsViaServeur() answers False: what follows a
+// change the main server made itself is applied here only, never sent back.
+class GardeModificationsLocales {
+public:
+    GardeModificationsLocales();
+    ~GardeModificationsLocales();
+    GardeModificationsLocales(const GardeModificationsLocales &) = delete;
+    GardeModificationsLocales &operator=(const GardeModificationsLocales &) = delete;
+};
 
 // Called before and after every request when assigned.
 extern std::function<void()> CrochetAvantRequete;

@@ -29,6 +29,19 @@ bool EncoderTrame(const void *message, size_t longueur, std::string &trame)
     return true;
 }
 
+bool CompresserZlib(std::string_view contenu, std::string &sortie)
+{
+    uLongf borne = compressBound(static_cast<uLong>(contenu.size()));
+    sortie.assign(borne, '\0');
+    if (compress2(reinterpret_cast<Bytef *>(sortie.data()), &borne, reinterpret_cast<const Bytef *>(contenu.data()),
+                  static_cast<uLong>(contenu.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        sortie.clear();
+        return false;
+    }
+    sortie.resize(borne);
+    return true;
+}
+
 bool DecompresserZlib(const void *entree, size_t n, size_t plafond, std::string &sortie)
 {
     sortie.clear();

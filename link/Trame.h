@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr uint8_t MarqueurTrame = 1;
 constexpr uint8_t ModeTrameZlib = 0;       // accepted on receipt, never sent
@@ -28,6 +29,10 @@ std::string EnteteTrame(uint8_t mode, uint32_t longueurCorps);
 // compression fails or when the compressed body would exceed
 // TailleMaximaleCorpsTrame (such a frame is never sent).
 bool EncoderTrame(const void *message, size_t longueur, std::string &trame);
+
+// Deflates bytes into one zlib stream (the whole of a stream sent in
+// blocks). False, and nothing, when compression fails.
+bool CompresserZlib(std::string_view contenu, std::string &sortie);
 
 // Inflates one zlib stream of n bytes (bytes after the end of the stream are
 // ignored). False on any error, on a stream that stops before its end, or

@@ -2,6 +2,10 @@
 
 #include "foundation/Octets.h"
 #include "foundation/Utilisateurs.h"
+#include "link/Trame.h"
+
+#include <algorithm>
+#include <limits>
 
 TIeClientServeur::TIeClientServeur()
 {
@@ -90,9 +94,10 @@ TIeClientServeur::TIeClientServeur()
     tcp_.EnregistrerMessage(CM_STREAM_REFUSE, [this](const MessageRecu &m) { return TraiterStreamRefuse(m); });
     tcp_.EnregistrerMessage(CM_ENVOI_STREAM, [this](const MessageRecu &m) { return TraiterEnvoiStream(m); });
     // The serving side of streams: known and traced, nothing is served.
-    tcp_.EnregistrerMessage(CM_DEMANDER_STREAM, nullptr);
-    tcp_.EnregistrerMessage(CM_DEMANDER_STREAM_SUIVANT, nullptr);
-    tcp_.EnregistrerMessage(CM_STREAM_BIEN_RECU, nullptr);
+    tcp_.EnregistrerMessage(CM_DEMANDER_STREAM, [this](const MessageRecu &m) { return TraiterDemanderStream(m); });
+    tcp_.EnregistrerMessage(CM_DEMANDER_STREAM_SUIVANT,
+                            [this](const MessageRecu &m) { return TraiterDemanderStreamSuivant(m); });
+    tcp_.EnregistrerMessage(CM_STREAM_BIEN_RECU, [this](const MessageRecu &m) { return TraiterStreamBienRecu(m); });
 }
 
 TIeClientServeur::~TIeClientServeur()
@@ -141,6 +146,7 @@ void TIeClientServeur::FinStream(uint8_t) {}
 void TIeClientServeur::LiaisonTcpDesactivee()
 {
     reception_ = Reception();
+    envoi_ = Envoi();
 }
 
 // ---------------------------------------------------------------- users and groups
@@ -260,7 +266,87 @@ bool TIeClientServeur::TraiterStreamPret(const MessageRecu &message)
 
 bool TIeClientServeur::TraiterStreamRefuse(const MessageRecu &message)
 {
+    if (envoi_.EnCours && envoi_.Genre == message.Donnees[0]) {
+        // The stream this side offered.
+        envoi_ = Envoi();
+        tcp_.SignalerEchecReponse(CM_STREAM_BIEN_RECU);
+        return true;
+    }
     RefuserStream(message.Donnees[0]);
+    return true;
+}
+
+// ---------------------------------------------------------------- streams served
+
+bool TIeClientServeur::OffrirStream(uint8_t genre)
+{
+    std::string contenu;
+    envoi_ = Envoi();
+    if (!SurPreparerStream || !SurPreparerStream(contenu, genre) || !CompresserZlib(contenu, envoi_.Octets) ||
+        envoi_.Octets.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        envoi_ = Envoi();
+        return false;
+    }
+    envoi_.EnCours = true;
+    envoi_.Genre = genre;
+    return true;
+}
+
+bool TIeClientServeur::EnvoyerStream(uint8_t genre, int64_t delaiMs)
+{
+    if (!tcp_.Actif() || envoi_.EnCours || !OffrirStream(genre))
+        return false;
+    EcrivainOctets pret(8);
+    pret.U8A(0, genre);
+    pret.I32A(4, static_cast<int32_t>(envoi_.Octets.size()));
+    const bool recu =
+        tcp_.EnvoyerEtAttendre(tcp_.AdressePropre(), CM_STREAM_PRET, pret.Octets(), 0, delaiMs, CM_STREAM_BIEN_RECU);
+    if (!recu)
+        envoi_ = Envoi();
+    return recu;
+}
+
+bool TIeClientServeur::TraiterDemanderStream(const MessageRecu &message)
+{
+    const uint8_t genre = message.Donnees[0];
+    EcrivainOctets reponse(8);
+    reponse.U8A(0, genre);
+    if (envoi_.EnCours || !OffrirStream(genre)) {
+        tcp_.EnvoyerMessage(tcp_.AdressePropre(), CM_STREAM_REFUSE, reponse.Octets());
+        return true;
+    }
+    reponse.I32A(4, static_cast<int32_t>(envoi_.Octets.size()));
+    tcp_.EnvoyerMessage(tcp_.AdressePropre(), CM_STREAM_PRET, reponse.Octets());
+    return true;
+}
+
+bool TIeClientServeur::TraiterDemanderStreamSuivant(const MessageRecu &message)
+{
+    LecteurOctets l(message.Donnees, message.Longueur);
+    const uint8_t genre = l.U8A(0);
+    const int32_t position = l.I32A(4);
+    const int32_t taille = l.I32A(8);
+    const size_t total = envoi_.Octets.size();
+    // A block of a stream not offered, or outside it, is not answered.
+    if (!envoi_.EnCours || genre != envoi_.Genre || position < 0 || static_cast<size_t>(position) > total ||
+        taille <= 0)
+        return true;
+    const size_t n = std::min({static_cast<size_t>(taille), static_cast<size_t>(TailleBlocStream),
+                               total - static_cast<size_t>(position)});
+    EcrivainOctets bloc(TailleEnvoiStream);
+    bloc.U8A(0, genre);
+    bloc.I32A(4, static_cast<int32_t>(n));
+    bloc.OctetsA(EnteteEnvoiStream, envoi_.Octets.data() + position, n);
+    tcp_.EnvoyerMessage(tcp_.AdressePropre(), CM_ENVOI_STREAM, bloc.Octets());
+    return true;
+}
+
+bool TIeClientServeur::TraiterStreamBienRecu(const MessageRecu &message)
+{
+    if (!envoi_.EnCours || envoi_.Genre != message.Donnees[0])
+        return true;
+    envoi_ = Envoi();
+    tcp_.SignalerReponse(CM_STREAM_BIEN_RECU);
     return true;
 }
 

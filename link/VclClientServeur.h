@@ -36,6 +36,9 @@ public:
     using TSurProgressionStream = std::function<void(uint8_t genre, int32_t position, int32_t taille)>;
     using TSurLireStream = std::function<bool(TFlux &flux, uint8_t genre, const std::string &codeUtilisateur)>;
     using TSurStreamRefuse = std::function<void(uint8_t genre)>;
+    // Writes the content of a stream to send (before compression); False
+    // when there is none to send.
+    using TSurPreparerStream = std::function<bool(std::string &contenu, uint8_t genre)>;
     using TNotification = std::function<void()>;
     using TDeconnexionApplicatif = std::function<void(int32_t connexion, uint8_t cause, double parametre)>;
 
@@ -68,6 +71,7 @@ public:
     TSurLireStream SurLireStream;
     TSurProgressionStream SurProgressionStream;
     TSurStreamRefuse SurStreamRefuse;
+    TSurPreparerStream SurPreparerStream;
     TNotification SurPreModificationUtilisateurs, SurPostModificationUtilisateurs;
     TCommunicationTcpClient::TOnChangementModeExclusif SurChangementModeExclusif;
     TCommunicationTcpClient::TOnChangementVerrouModeExclusif SurChangementVerrouModeExclusif;
@@ -90,6 +94,17 @@ public:
     void SignalerUtilisateursModifies();
     // True while a stream is being received.
     bool StreamEnCours() const { return reception_.EnCours; }
+    // Serves a stream to the main server: its content (SurPreparerStream),
+    // compressed, is offered (CM_STREAM_PRET); the main server asks its
+    // blocks (CM_DEMANDER_STREAM_SUIVANT, answered by CM_ENVOI_STREAM) and
+    // acknowledges it (CM_STREAM_BIEN_RECU). Waits for that acknowledgement
+    // at most delaiMs (a nested event loop); True only when it came. A
+    // refusal (CM_STREAM_REFUSE), the loss of the link or the time-out give
+    // False. The main server may also ask for a stream (CM_DEMANDER_STREAM):
+    // it is offered the same way, without waiting.
+    bool EnvoyerStream(uint8_t genre, int64_t delaiMs);
+    // True while a stream is being served.
+    bool EnvoiStreamEnCours() const { return envoi_.EnCours; }
 
 protected:
     // Called once all the bytes of a stream have come, after it was read
@@ -107,6 +122,10 @@ private:
     bool TraiterStreamPret(const MessageRecu &message);
     bool TraiterStreamRefuse(const MessageRecu &message);
     bool TraiterEnvoiStream(const MessageRecu &message);
+    bool TraiterDemanderStream(const MessageRecu &message);
+    bool TraiterDemanderStreamSuivant(const MessageRecu &message);
+    bool TraiterStreamBienRecu(const MessageRecu &message);
+    bool OffrirStream(uint8_t genre);
     void DemanderBlocSuivant();
     void RefuserStream(uint8_t genre);
 
@@ -118,7 +137,14 @@ private:
         std::string Octets;
     };
 
+    struct Envoi {
+        bool EnCours = false;
+        uint8_t Genre = 0;
+        std::string Octets; // compressed
+    };
+
     TCommunicationUdpClient udp_;
     TCommunicationTcpClient tcp_;
     Reception reception_;
+    Envoi envoi_;
 };

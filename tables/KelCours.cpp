@@ -31,6 +31,7 @@ std::vector<uint32_t> CoursDuGroupe(uint32_t groupe)
 
 void DescripteurCours::Inscrire()
 {
+    CrochetsParametres.SupprimerCoursDemiJournee = SupprimerCoursDemiJournee;
     CrochetsAbsences.ParcourirCoursDeLEleve = [](TDateTime debut, TDateTime fin,
                                                  const std::function<bool(const CoursAbsence &)> &rappel) {
         return ParcourirCoursDeLEleve(debut, fin, [&rappel] {

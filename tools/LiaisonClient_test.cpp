@@ -366,3 +366,77 @@ TEST_F(Liaison, AnAnnouncedDisconnectionEndsTheLink)
 }
 
 } // namespace
+
+namespace {
+
+// The control language of main-server-sim drives pushed requests and
+// orders to any logged-in peer; a stream asked is served by the client and,
+// from the holder of exclusive use only, taken as the new base.
+TEST_F(Liaison, ControlLinesPushRequestsOrdersAndAskForTheBase)
+{
+    Demarrer();
+    Connecter();
+    Loguer("SPR", "clef-spr", "Superviseur", "secret-spr");
+    struct Requete {
+        uint32_t Code, Parametre;
+        std::string Arguments;
+    };
+    std::vector<Requete> requetes;
+    std::vector<std::string> ordres;
+    client->ExecuterRequete = [&](TCommunicationTcp &, int32_t, uint32_t code, uint32_t parametre,
+                                  const uint8_t *arguments, uint32_t taille) {
+        requetes.push_back({code, parametre, std::string(reinterpret_cast<const char *>(arguments), taille)});
+    };
+    client->TraiterOrdreModif = [&](const uint8_t *ordre, uint32_t taille) {
+        ordres.emplace_back(reinterpret_cast<const char *>(ordre), taille);
+    };
+    std::string erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "request 0x80050007 0 09000000", &erreur)) << erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "  request 2147549196 2 - @1", &erreur)) << erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "order 1 12 120 0a0B0c", &erreur)) << erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "# a comment", &erreur));
+    ASSERT_TRUE(AttendreQue([&] { return requetes.size() == 2 && ordres.size() == 1; }));
+    EXPECT_EQ(requetes[0].Code, 0x80050007u);
+    EXPECT_EQ(requetes[0].Parametre, 0u);
+    EXPECT_EQ(requetes[0].Arguments, std::string("\x09\x00\x00\x00", 4));
+    EXPECT_EQ(requetes[1].Code, 0x8001000Cu);
+    EXPECT_EQ(requetes[1].Parametre, 2u);
+    EXPECT_TRUE(requetes[1].Arguments.empty());
+    EXPECT_EQ(ordres[0], std::string("\x01\x0c\x00\x00\x00\x78\x00\x00\x00\x0a\x0b\x0c", 12));
+
+    for (const char *ligne : {"request", "request 0x80050007", "request 1 2 0g", "request 1 2 012", "order 3 1 1 00",
+                              "order 1 1 1", "stream", "request 1 2 - @0", "request 0x1FFFFFFFF 0", "push 1 2"}) {
+        erreur.clear();
+        EXPECT_FALSE(ExecuterCommandeControle(serveur, ligne, &erreur)) << ligne;
+        EXPECT_FALSE(erreur.empty()) << ligne;
+    }
+
+    // The base asked of a client that does not hold exclusive use: offered,
+    // then refused by the server.
+    client->SurPreparerStream = [](std::string &contenu, uint8_t genre) {
+        contenu = genre == StreamBase ? std::string(5000, 'b') : std::string();
+        return genre == StreamBase;
+    };
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "stream 0", &erreur)) << erreur;
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.Defauts().empty(); }));
+    EXPECT_EQ(serveur.Defauts()[0].Code, CM_STREAM_PRET);
+    EXPECT_FALSE(client->EnvoiStreamEnCours()) << "the refusal ends the offer";
+    serveur.ViderDefauts();
+
+    // Held, the base comes in two blocks and replaces the one served.
+    bool accorde = false;
+    client->SurReponseDemandeModeExclusif = [&](bool a) { accorde = a; };
+    client->DemanderModeExclusif(AE_ChangementManuelMode, "essai");
+    ASSERT_TRUE(AttendreQue([&] { return accorde; }));
+    client->SurPreparerStream = [](std::string &contenu, uint8_t) {
+        contenu = std::string(256, 'n') + std::string(9000, 'x');
+        for (size_t i = 0; i < contenu.size(); i += 7)
+            contenu[i] = static_cast<char>(i);
+        return true;
+    };
+    ASSERT_TRUE(client->EnvoyerStream(StreamBase, 5000));
+    EXPECT_EQ(serveur.NombreBasesRecues(), 1u);
+    EXPECT_EQ(serveur.BaseServie().size(), 256u + 256u + 9000u) << "the name of the base served, then the base sent";
+}
+
+} // namespace

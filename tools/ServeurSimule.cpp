@@ -50,6 +50,8 @@ constexpr size_t TailleDatagrammeMaximale = 10241;
 constexpr size_t PairsUdpMaximum = 256;
 // A stream larger than this is refused at start (the client's own cap).
 constexpr size_t TailleStreamMaximale = 512u * 1024u * 1024u;
+// The base name that opens a base served (string[255]).
+constexpr size_t TailleNomBase = 256;
 
 constexpr uint8_t GenreProcessusServeur = 0;
 constexpr uint8_t GenreProcessusClient = 1;
@@ -74,19 +76,7 @@ std::string NomMessage(uint32_t code)
     return Hexa(code);
 }
 
-bool Compresser(std::string_view contenu, std::string &sortie)
-{
-    uLongf borne = compressBound(static_cast<uLong>(contenu.size()));
-    sortie.assign(borne, '\0');
-    if (compress2(reinterpret_cast<Bytef *>(sortie.data()), &borne,
-                  reinterpret_cast<const Bytef *>(contenu.data()), static_cast<uLong>(contenu.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK) {
-        sortie.clear();
-        return false;
-    }
-    sortie.resize(borne);
-    return true;
-}
+bool Compresser(std::string_view contenu, std::string &sortie) { return CompresserZlib(contenu, sortie); }
 
 } // namespace
 
@@ -118,6 +108,14 @@ struct TServeurSimule::Connexion {
         bool BlocEnvoye = false;
     };
     std::map<uint8_t, StreamEnvoye> Streams;
+    // A stream the client serves (the base at the end of its exclusive use).
+    struct StreamRecuDuClient {
+        bool EnCours = false;
+        uint8_t Genre = 0;
+        size_t Taille = 0;
+        std::string Octets;
+    };
+    StreamRecuDuClient Reception;
 
     ~Connexion() { EffacerTexte(Defi); }
 };
@@ -136,6 +134,10 @@ struct TServeurSimule::Etat {
     std::vector<GroupeSimule> groupes;
     std::vector<UtilisateurSimule> utilisateurs;
     std::map<uint8_t, std::string> streams;
+    // The base served as kind 0, before compression.
+    std::string base;
+    // Bases received from clients so far.
+    size_t basesRecues = 0;
     std::set<uint8_t> streamsRefuses;
     std::map<uint32_t, std::pair<uint8_t, std::string>> reponsesRequetes;
     TraitementRequetesSimule traitementRequetes;
@@ -618,6 +620,84 @@ struct TServeurSimule::Etat {
         s.BlocEnvoye = true;
     }
 
+    // The client offers a stream: only the base, only from the holder of
+    // exclusive use; its blocks are asked one after the other.
+    void StreamOffert(const MessageRecu &m)
+    {
+        Connexion &c = *courante;
+        LecteurOctets l(m.Donnees, m.Longueur);
+        const uint8_t genre = l.U8A(0);
+        const int32_t taille = l.I32A(4);
+        EcrivainOctets r(8);
+        r.U8A(0, genre);
+        if (genre != 0 || detenteurExclusif != c.Numero || taille < 0 ||
+            static_cast<size_t>(taille) > TailleStreamMaximale || c.Reception.EnCours) {
+            Defaut(c.Numero, m.Code,
+                   "stream " + std::to_string(genre) + " of " + std::to_string(taille) +
+                       " bytes offered without exclusive use, or while another is received: refused");
+            Envoyer(c, CM_STREAM_REFUSE, r.Octets());
+            return;
+        }
+        c.Reception = Connexion::StreamRecuDuClient();
+        c.Reception.EnCours = true;
+        c.Reception.Genre = genre;
+        c.Reception.Taille = static_cast<size_t>(taille);
+        DemanderBlocAuClient(c);
+    }
+
+    void DemanderBlocAuClient(Connexion &c)
+    {
+        EcrivainOctets r(12);
+        r.U8A(0, c.Reception.Genre);
+        r.I32A(4, static_cast<int32_t>(c.Reception.Octets.size()));
+        r.I32A(8, static_cast<int32_t>(TailleBlocStream));
+        Envoyer(c, CM_DEMANDER_STREAM_SUIVANT, r.Octets());
+    }
+
+    void BlocRecu(const MessageRecu &m)
+    {
+        Connexion &c = *courante;
+        LecteurOctets l(m.Donnees, m.Longueur);
+        const uint8_t genre = l.U8A(0);
+        const int32_t n = l.I32A(4);
+        Connexion::StreamRecuDuClient &s = c.Reception;
+        if (!s.EnCours || genre != s.Genre) {
+            Defaut(c.Numero, m.Code, "stream block of kind " + std::to_string(genre) + " that was not offered");
+            return;
+        }
+        if (n < 0 || static_cast<size_t>(n) > TailleBlocStream || static_cast<size_t>(n) > s.Taille - s.Octets.size()) {
+            Defaut(c.Numero, m.Code, "stream block of " + std::to_string(n) + " bytes: the stream is refused");
+            s = Connexion::StreamRecuDuClient();
+            EcrivainOctets r(8);
+            r.U8A(0, genre);
+            Envoyer(c, CM_STREAM_REFUSE, r.Octets());
+            return;
+        }
+        s.Octets.append(reinterpret_cast<const char *>(m.Donnees) + 8, static_cast<size_t>(n));
+        if (s.Octets.size() < s.Taille) {
+            DemanderBlocAuClient(c);
+            return;
+        }
+        std::string compresse = std::move(s.Octets);
+        s = Connexion::StreamRecuDuClient();
+        std::string contenu;
+        EcrivainOctets r(1);
+        r.U8A(0, genre);
+        if (!DecompresserZlib(compresse.data(), compresse.size(), TailleStreamMaximale, contenu)) {
+            Defaut(c.Numero, m.Code, "the base sent does not decompress: refused");
+            Envoyer(c, CM_STREAM_REFUSE, std::string(8, '\0'));
+            return;
+        }
+        // The base as written by a client lacks the name that opens a base
+        // served: the name of the base served is kept.
+        std::string nom = base.substr(0, std::min(base.size(), TailleNomBase));
+        nom.resize(TailleNomBase, '\0');
+        base = nom + contenu;
+        Compresser(base, streams[0]);
+        ++basesRecues;
+        Envoyer(c, CM_STREAM_BIEN_RECU, r.Octets());
+    }
+
     void StreamRecu(const MessageRecu &m)
     {
         Connexion &c = *courante;
@@ -890,6 +970,8 @@ void TServeurSimule::Etat::Enregistrer()
     apresLogin(CM_DEMANDER_STREAM, [this](const MessageRecu &m) { DemandeStream(m); });
     apresLogin(CM_DEMANDER_STREAM_SUIVANT, [this](const MessageRecu &m) { DemandeBloc(m); });
     apresLogin(CM_STREAM_BIEN_RECU, [this](const MessageRecu &m) { StreamRecu(m); });
+    apresLogin(CM_STREAM_PRET, [this](const MessageRecu &m) { StreamOffert(m); });
+    apresLogin(CM_ENVOI_STREAM, [this](const MessageRecu &m) { BlocRecu(m); });
     apresLogin(CM_DEMANDER_MODE_EXCLUSIF, [this](const MessageRecu &m) { DemandeExclusif(m); });
     apresLogin(CM_LIBERER_MODE_EXCLUSIF, [this](const MessageRecu &m) { LiberationExclusif(m); });
     apresLogin(CM_ENVOI_REQUETE, [this](const MessageRecu &m) { Requete(m); });
@@ -981,6 +1063,8 @@ bool TServeurSimule::Demarrer(const OptionsServeurSimule &options, std::string *
     }
     e.streams.clear();
     e.streamsRefuses.clear();
+    e.base = base;
+    e.basesRecues = 0;
     if (!Compresser(base, e.streams[0]) || e.streams[0].size() > TailleStreamMaximale)
         return echec("the base cannot be compressed into a stream");
     Compresser(std::string(4, '\0'), e.streams[1]);
@@ -1204,10 +1288,21 @@ void TServeurSimule::DefinirUtilisateurs(std::vector<GroupeSimule> groupes, std:
 void TServeurSimule::DefinirStream(uint8_t genre, std::string_view octets, bool compresser)
 {
     std::string &s = etat_->streams[genre];
+    if (genre == 0)
+        etat_->base = compresser ? std::string(octets) : std::string();
     if (compresser)
         Compresser(octets, s);
     else
         s.assign(octets);
+}
+
+std::string TServeurSimule::BaseServie() const { return etat_->base; }
+
+size_t TServeurSimule::NombreBasesRecues() const { return etat_->basesRecues; }
+
+void TServeurSimule::DemanderStream(uint8_t genre, int32_t connexion)
+{
+    EnvoyerMessage(CM_DEMANDER_STREAM, std::string(1, static_cast<char>(genre)), connexion);
 }
 
 void TServeurSimule::RefuserStream(uint8_t genre, bool refuser)
@@ -1460,4 +1555,109 @@ bool LireComptesSimules(std::string_view texteUtf8, std::vector<GroupeSimule> &g
     groupes = std::move(g);
     utilisateurs = std::move(u);
     return true;
+}
+
+// ---------------------------------------------------------------- control language
+
+namespace {
+
+bool NombreControle(std::string_view texte, uint64_t maximum, uint64_t &valeur)
+{
+    int base = 10;
+    if (texte.size() > 2 && texte[0] == '0' && (texte[1] == 'x' || texte[1] == 'X')) {
+        texte.remove_prefix(2);
+        base = 16;
+    }
+    if (texte.empty())
+        return false;
+    uint64_t v = 0;
+    for (char c : texte) {
+        const int chiffre = c >= '0' && c <= '9' ? c - '0'
+                            : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                            : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1;
+        if (chiffre < 0 || static_cast<uint64_t>(chiffre) > maximum ||
+            v > (maximum - static_cast<uint64_t>(chiffre)) / static_cast<uint64_t>(base))
+            return false;
+        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(chiffre);
+    }
+    valeur = v;
+    return true;
+}
+
+bool OctetsControle(std::string_view texte, std::string &octets)
+{
+    octets.clear();
+    if (texte == "-")
+        return true;
+    if (texte.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < texte.size(); i += 2) {
+        uint64_t v = 0;
+        if (!NombreControle("0x" + std::string(texte.substr(i, 2)), 0xFF, v))
+            return false;
+        octets.push_back(static_cast<char>(v));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, std::string *erreur)
+{
+    auto echec = [erreur](const std::string &raison) {
+        if (erreur)
+            *erreur = raison;
+        return false;
+    };
+    std::vector<std::string_view> mots;
+    for (size_t i = 0; i < ligne.size();) {
+        while (i < ligne.size() && (ligne[i] == ' ' || ligne[i] == '\t' || ligne[i] == '\r'))
+            ++i;
+        size_t fin = i;
+        while (fin < ligne.size() && ligne[fin] != ' ' && ligne[fin] != '\t' && ligne[fin] != '\r')
+            ++fin;
+        if (fin > i)
+            mots.push_back(ligne.substr(i, fin - i));
+        i = fin;
+    }
+    if (mots.empty() || mots[0][0] == '#')
+        return true;
+    int32_t connexion = ToutesConnexions;
+    if (mots.size() > 1 && mots.back()[0] == '@') {
+        uint64_t n = 0;
+        if (!NombreControle(mots.back().substr(1), INT32_MAX, n) || n == 0)
+            return echec("bad connection: " + std::string(mots.back()));
+        connexion = static_cast<int32_t>(n);
+        mots.pop_back();
+    }
+    const std::string_view commande = mots[0];
+    uint64_t a = 0, b = 0, c = 0;
+    std::string octets;
+    if (commande == "request") {
+        if (mots.size() < 3 || mots.size() > 4 || !NombreControle(mots[1], UINT32_MAX, a) ||
+            !NombreControle(mots[2], UINT32_MAX, b) || (mots.size() == 4 && !OctetsControle(mots[3], octets)))
+            return echec("request CODE PARAMETER [HEX-BYTES] [@CONNECTION]");
+        serveur.EnvoyerRequete(static_cast<uint32_t>(a), static_cast<uint32_t>(b), octets, 0, connexion);
+        return true;
+    }
+    if (commande == "order") {
+        if (mots.size() != 5 || !NombreControle(mots[1], 2, a) || !NombreControle(mots[2], UINT32_MAX, b) ||
+            !NombreControle(mots[3], UINT32_MAX, c) || !OctetsControle(mots[4], octets))
+            return echec("order KIND REGISTRY POSITION HEX-RECORD [@CONNECTION]");
+        OrdreSimule ordre;
+        ordre.Genre = static_cast<uint8_t>(a);
+        ordre.NumeroRegistre = static_cast<uint32_t>(b);
+        ordre.Position = static_cast<uint32_t>(c);
+        ordre.Enregistrement = octets;
+        serveur.EnvoyerOrdre(ordre, connexion);
+        return true;
+    }
+    if (commande == "stream") {
+        if (mots.size() != 2 || !NombreControle(mots[1], 0xFF, a))
+            return echec("stream KIND [@CONNECTION]");
+        serveur.DemanderStream(static_cast<uint8_t>(a), connexion);
+        return true;
+    }
+    return echec("unknown command: " + std::string(commande));
 }

@@ -152,6 +152,13 @@ struct EntreeJournal {
 bool LireComptesSimules(std::string_view texteUtf8, std::vector<GroupeSimule> &groupes,
                         std::vector<UtilisateurSimule> &utilisateurs, std::string *erreur = nullptr);
 
+// One line of the control language of main-server-sim (its --help gives
+// the grammar): pushes a request or an order, or asks a client for a
+// stream, to the logged-in connections or to one. False, with the reason,
+// when the line is not understood (nothing is sent then).
+class TServeurSimule;
+bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, std::string *erreur = nullptr);
+
 // Scripting calls: every connection concerned (the logged-in ones for pushed
 // orders, requests and announcements; every open one for disconnections and
 // raw messages).
@@ -224,6 +231,14 @@ public:
     // By default kind 0 is the base, kind 1 an empty user-information block,
     // and any other kind is refused.
     void DefinirStream(uint8_t genre, std::string_view octets, bool compresser = true);
+    // The content of the base served as kind 0 (before compression; empty
+    // when set uncompressed). A client that holds exclusive use may send its
+    // base (it offers it with CM_STREAM_PRET): once received whole it
+    // replaces this one, after the name of the base served.
+    std::string BaseServie() const;
+    size_t NombreBasesRecues() const;
+    // CM_DEMANDER_STREAM to a client: it offers the stream in return.
+    void DemanderStream(uint8_t genre, int32_t connexion = ToutesConnexions);
     // Answer CM_STREAM_REFUSE for a kind (or stop refusing it).
     void RefuserStream(uint8_t genre, bool refuser = true);
     // Answer of the synchronous requests of one code: status and reply data.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -50,7 +51,27 @@ Options:
   --with-parent           end when the process that started this one ends
                           (tests use it, so that nothing outlives a test
                           that dies)
+  --control FILE          a control file, read every 200 ms: each complete
+                          line appended to it is run as a command (below)
   --help                  this text
+
+Control commands (one a line; numbers decimal or 0x-hexadecimal; bytes as
+hexadecimal digits, two a byte, "-" for none; a last word @N addresses
+connection N only, otherwise every logged-in connection; # starts a comment):
+
+  request CODE PARAMETER [BYTES]   push a request (CM_ENVOI_REQUETE), e.g.
+                                   request 0x80050007 0 09000000
+                                   (first slot of the afternoon := 9)
+  order KIND REGISTRY POSITION BYTES
+                                   push a modification order: kind 0 create,
+                                   1 modify, 2 delete; REGISTRY the table's
+                                   number from 1; POSITION its byte position
+                                   in the table's file; BYTES the record
+  stream KIND                      ask the client for a stream (0 the base)
+
+A command that is not understood is reported on the standard error and
+nothing is sent. A client that holds exclusive use may send its base
+(at the end of exclusive use): it replaces the base served, whose name is kept.
 
 Accounts file (UTF-8 text; blank lines and lines starting with # are
 ignored; values run to the end of the line, spaces included):
@@ -146,6 +167,7 @@ int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     OptionsServeurSimule options;
+    std::string fichierControle;
     options.Journal = false;
     options.NomServeur = "Serveur principal simule";
     for (int i = 1; i < argc; ++i) {
@@ -170,7 +192,9 @@ int main(int argc, char **argv)
             return Erreur("unknown option or missing value: " + option);
         const char *valeur = argv[++i];
         uint64_t n = 0;
-        if (option == "--bind") {
+        if (option == "--control") {
+            fichierControle = valeur;
+        } else if (option == "--bind") {
             options.AdresseEcoute = valeur;
         } else if (option == "--tcp-port" || option == "--udp-port") {
             if (!LireNombre(valeur, 65535, n))
@@ -220,5 +244,34 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("tcp-port %u\nudp-port %u\n", serveur.PortTcp(), serveur.PortUdp());
+    // The control file: the complete lines appended since the last look.
+    QTimer controle;
+    qint64 lu = 0;
+    std::string reste;
+    if (!fichierControle.empty()) {
+        QFile f(QString::fromLocal8Bit(fichierControle.c_str()));
+        if (f.open(QIODevice::ReadOnly))
+            lu = f.size(); // what it holds already is not run
+        QObject::connect(&controle, &QTimer::timeout, [&] {
+            QFile fichier(QString::fromLocal8Bit(fichierControle.c_str()));
+            if (!fichier.open(QIODevice::ReadOnly))
+                return;
+            if (fichier.size() < lu)
+                lu = 0; // the file was emptied
+            if (!fichier.seek(lu))
+                return;
+            const QByteArray nouveau = fichier.read(1 << 20);
+            lu += nouveau.size();
+            reste.append(nouveau.constData(), static_cast<size_t>(nouveau.size()));
+            for (size_t fin; (fin = reste.find('\n')) != std::string::npos;) {
+                const std::string ligne = reste.substr(0, fin);
+                reste.erase(0, fin + 1);
+                std::string erreur;
+                if (!ExecuterCommandeControle(serveur, ligne, &erreur))
+                    std::fprintf(stderr, "control: %s\n", erreur.c_str());
+            }
+        });
+        controle.start(200);
+    }
     return application.exec();
 }
