@@ -1,5 +1,6 @@
 #include "app/EcnGlobale.h"
 
+#include "base/KelAbsence.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "link/EtatConnexion.h"
@@ -17,6 +18,10 @@ TFicheGlobale::TFicheGlobale()
     CibleChargement = [this](TFichier &f) { ApresChargementBase(f); };
     CibleAjouterBase = ViderBlocBaseSurAjout;
     CibleEnleverBase = ViderBlocBaseSurRetrait;
+    // After a base load: the week of the selections (the lists' criteria
+    // join it when their unit is there) and the absence filters.
+    ReinitialiserCriteresSelection = InitialiserSemaineSelection;
+    InitialiserFiltresAbsence = ::InitialiserFiltresAbsence;
     DefinirMarqueBaseModifiee([this] { MarquerBaseModifiee(); });
     CrochetsToutesTables.BaseMeneColonnes = [this] {
         return !FichiersKEL.EstCharge(0) || FichiersKEL.IndexCourant() == static_cast<int32_t>(BaseCourante);

@@ -2,6 +2,9 @@
 // follows the load of a base.
 #include "app/EcnGlobale.h"
 
+#include "base/AideTestsReplique.h"
+#include "base/KelAbsence.h"
+#include "base/KelMotifAbsence.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "link/EtatConnexion.h"
@@ -83,6 +86,25 @@ TEST_F(FicheGlobaleTest, ALoadedBaseRebuildsItsSelectionsUnlessAMergeIsUnderWay)
     EXPECT_EQ(criteres, 1);
     EXPECT_EQ(filtres, 1);
     EXPECT_EQ(DebutPremiereSemaine[0], EncoderDate(2025, 9, 1));
+}
+
+TEST_F(FicheGlobaleTest, ALoadedBaseGetsTheWeekOfTodayAndTheAbsenceFiltersOfEveryReason)
+{
+    ASSERT_TRUE(fiche_.ReinitialiserCriteresSelection);
+    ASSERT_TRUE(fiche_.InitialiserFiltresAbsence);
+    aide_replique::RepliqueDeTest base; // 15 October 2025
+    CreerParDefautMotifAbsence();
+    CreerParDefautMotifRetard();
+    FiltreAbsence = FiltreAbsences{};
+    FiltreRetard = FiltreAbsences{};
+    DebutSemaineSelection = FinSemaineSelection = 0;
+    fiche_.FichiersKEL.FixerCharge(0, true);
+    EXPECT_EQ(DebutSemaineSelection, EncoderDate(2025, 10, 13));
+    EXPECT_EQ(FinSemaineSelection, EncoderDate(2025, 10, 19));
+    EXPECT_EQ(FiltreAbsence.Du, DebutSemaineSelection);
+    EXPECT_EQ(FiltreAbsence.Motifs.Nombre, 19) << "no reason and the 18 reasons";
+    EXPECT_EQ(FiltreRetard.Motifs.Nombre, 14);
+    EXPECT_EQ(FiltreAbsence.MasqueReglee, MasqueDrapeauBaisse);
 }
 
 TEST_F(FicheGlobaleTest, AddingOrRemovingABaseClearsTheErasedCountersBlock)

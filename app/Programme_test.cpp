@@ -9,6 +9,9 @@
 #include "app/KelFichier.h"
 #include "base/FluxBase.h"
 #include "base/KelParametreCommandes.h"
+#include "base/KelAbsence.h"
+#include "tables/KelElementDossier.h"
+#include "tables/KelPunition.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
@@ -115,8 +118,18 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
     ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     FabriqueFactice fabrique;
     CrochetsParametres.EstJourFerie = nullptr;
+    CrochetsParametres.DecalerPunitions = nullptr;
+    CrochetsAbsences.SupprimerSuivisAbsence = nullptr;
+    CrochetsDossiers.ObjetDossierDePunition = nullptr;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     EXPECT_TRUE(CrochetsParametres.EstJourFerie) << "the table units installed their hooks";
+    EXPECT_TRUE(CrochetsParametres.DecalerPunitions && CrochetsParametres.DecalerAbsences &&
+                CrochetsAbsences.EstPlaceScolaireOuverte && CrochetsAbsences.TotaliserDispensesDeLEleve &&
+                CrochetsParametres.SupprimerCoursDemiJournee);
+    EXPECT_TRUE(CrochetsAbsences.SupprimerSuivisAbsence && CrochetsAbsences.NombreSuivisAbsence &&
+                CrochetsAbsences.AbsenceASuiviAvecAction && CrochetsAbsences.SupprimerElementsDossierDeReference &&
+                CrochetsPunitions.SupprimerElementsDossierDeReference && CrochetsDossiers.ObjetDossierDePunition)
+        << "deleting an absence or a punishment reaches its follow-ups and pupils' files";
     const std::vector<std::string> attendu = {
         "instance VARENTO.net", "creer 1",  "creer 2", "creer 3", "creer 4",    "creer 5",    "creer 6",
         "creer 7",              "idle",     "boucle",  "sans idle", "detruire 7", "detruire 6", "detruire 5",

@@ -49,7 +49,7 @@ TEST(RegistrationTest, TheHundredAndTwentyFivePlacesMatchTheirRegisteredFiles)
         if (!d.Brute)
             unites.insert(d.Unite);
     }
-    EXPECT_EQ(unites, (std::set<std::string>{"KelAppreciationAnnuelle", "KelBulletin", "KelClasse",
+    EXPECT_EQ(unites, (std::set<std::string>{"KelAbsence", "KelAppreciationAnnuelle", "KelBulletin", "KelClasse",
                                              "KelCorrespondanceMetaMatiere", "KelDevoir", "KelEtablissement",
                                              "KelHistorique", "KelInfosProfesseur",
                                              "KelInternetRelationEvenementClasse", "KelLettreType", "KelMatiere",

@@ -1,5 +1,6 @@
 #include "base/ToutesTables.h"
 
+#include "base/KelAbsence.h"
 #include "base/KelBulletin.h"
 #include "base/KelClasse.h"
 #include "base/KelCorrespondanceMetaMatiere.h"
@@ -75,7 +76,7 @@ std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
               &TableRelationEleveService::Operations(), &TableDevoir::Operations(),
               &TableRelationDevoirService::Operations(), &TableNoteDEleve::Operations(),
               &TableAppreciationAnnuelle::Operations(), &TableRelationPeriodeClasse::Operations(),
-              &TableOrientationEleve::Operations()}) {
+              &TableOrientationEleve::Operations(), &TableAbsence::Operations()}) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();

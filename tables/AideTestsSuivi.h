@@ -19,6 +19,18 @@ inline std::string Vide(uint32_t ligne, uint32_t identifiant)
     return d.Prendre();
 }
 
+// The same with a 32-bit value at an offset, for tables with a unique key:
+// the first place of an absence (4), the label of an SMS template (4: its
+// length byte and first character, 0x4101 = "A").
+inline std::string VideAvec(uint32_t ligne, uint32_t identifiant, size_t decalage, uint32_t valeur)
+{
+    std::string d = Vide(ligne, identifiant);
+    EcrivainOctets e(d.size());
+    e.OctetsA(0, d.data(), d.size());
+    e.U32A(decalage, valeur);
+    return e.Prendre();
+}
+
 // Pupils (200 bytes): identifier 0, name string[25] at 4 (names unique here).
 inline std::string Eleve(uint32_t identifiant, std::string_view nom)
 {

@@ -103,7 +103,7 @@ TEST(DossiersOctetsTest, ElementsReferToTheTableTheirKindNames)
 {
     BaseReferences base;
     Charger(FichierDossier, {Dossier{.Identifiant = 1}.Disque()});
-    Charger(FichierAbsence, {Vide(FichierAbsence, 30), Vide(FichierAbsence, 31)});
+    Charger(FichierAbsence, {Vide(FichierAbsence, 30), VideAvec(FichierAbsence, 31, 4, 1)});
     Charger(FichierRetard, {Retard{.Identifiant = 31, .Place = 3}.Disque()});
     Charger(FichierDispense, {Vide(FichierDispense, 31)});
     Charger(FichierPunition, {Vide(FichierPunition, 32), Vide(FichierPunition, 31)});

@@ -1,5 +1,6 @@
 #include "tables/KelElementDossier.h"
 
+#include "base/KelAbsence.h"
 #include "tables/KelDossier.h"
 
 #include <vector>
@@ -91,4 +92,9 @@ void SupprimerElementsDossierDeReference(uint8_t genre, uint32_t numero)
         SupprimerElementEtDossierOuvert(genre, numero);
         return false;
     });
+}
+
+void DescripteurElementDossier::Inscrire()
+{
+    CrochetsAbsences.SupprimerElementsDossierDeReference = SupprimerElementsDossierDeReference;
 }

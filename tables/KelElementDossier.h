@@ -56,6 +56,8 @@ struct DescripteurElementDossier {
         ClePositionFichier,
         {false, {Cle(CHAMP(E, GenreElement), ComparaisonBooleens), Cle(CHAMP(E, Element), ComparaisonCardinaux)}},
     };
+    // The deletion of an absence takes its elements.
+    static void Inscrire();
 };
 using TableElementDossier = EntityTable<DescripteurElementDossier>;
 

@@ -30,7 +30,7 @@ TEST(RetardOctetsTest, TheBlockReadsAndWritesBackByteForByte)
     Charger(FichierEleve, {Eleve(40, "Martin"), Eleve(41, "Petit")});
     Charger(FichierMotifRetard, {MotifRetard(50, "Transport"), MotifRetard(51, "Panne de r\xE9veil")});
     Charger(FichierLettreType, {LettreType(60, "Retards")});
-    Charger(FichierSMSType, {Vide(FichierSMSType, 70), Vide(FichierSMSType, 71)});
+    Charger(FichierSMSType, {Vide(FichierSMSType, 70), VideAvec(FichierSMSType, 71, 4, 0x4101)});
     const Retard complet{.Identifiant = 9, .Place = 123456, .Eleve = 41, .Motif = 51, .Reglement = 0x11,
                          .LettreType = 60, .DateEcheance = J + 0.5, .Selection = 0x22, .SMSType = 71,
                          .SelectionSMS = 0x33, .Texte = "12345678", .Duree = 0xA1B2C3D4};

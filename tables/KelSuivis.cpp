@@ -1,5 +1,6 @@
 #include "tables/KelSuivis.h"
 
+#include "base/KelAbsence.h"
 #include "link/NetModif.h"
 #include "tables/KelRetard.h"
 
@@ -106,4 +107,20 @@ bool ExisteSuiviAvecReponseDeLAbsence()
                              s.InterlocuteurReponse[0] != 0;
         return modele && reponse;
     });
+}
+
+void DescripteurSuivis::Inscrire()
+{
+    CrochetsAbsences.NombreSuivisAbsence = [] {
+        uint32_t nombre = 0;
+        ParcourirSuivisDeLAbsence([&] {
+            ++nombre;
+            return false;
+        });
+        return nombre;
+    };
+    CrochetsAbsences.AbsenceASuiviAvecAction = [] {
+        return ParcourirSuivisDeLAbsence([] { return TableSuivis::Courant().Action != 0; });
+    };
+    CrochetsAbsences.SupprimerSuivisAbsence = SupprimerSuivisDeLAbsence;
 }

@@ -88,6 +88,8 @@ struct DescripteurSuivis {
         ClePositionFichier,
         {false, {Cle(CHAMP(E, Date), ComparaisonDates)}},
     };
+    // The follow-ups of an absence, for the absences' filters and deletion.
+    static void Inscrire();
 };
 using TableSuivis = EntityTable<DescripteurSuivis>;
 

@@ -130,7 +130,7 @@ TEST(SuivisOctetsTest, PupilsEventsReadAndWriteBackByteForByte)
 TEST(SuivisOctetsTest, FollowUpsReadAndWriteBackByteForByteTheirOriginInTheTableItsKindNames)
 {
     BaseReferences base;
-    Charger(FichierAbsence, {Vide(FichierAbsence, 70), Vide(FichierAbsence, 71)});
+    Charger(FichierAbsence, {Vide(FichierAbsence, 70), VideAvec(FichierAbsence, 71, 4, 1)});
     Charger(FichierRetard, {Retard{.Identifiant = 71, .Place = 3}.Disque()});
     Charger(FichierEvenementEleve, {EvenementEleve(71, 0, 0, 0, J), EvenementEleve(72, 0, 0, 0, J + 1)});
     Charger(FichierActionDeSuivi, {ActionDeSuivi(80, "TEL", "T\xE9l\xE9phone", 1), ActionDeSuivi(81, "RDV", "Entretien", 0)});
@@ -209,7 +209,7 @@ protected:
     void SetUp() override
     {
         liaison_.ViaServeur = false;
-        Charger(FichierAbsence, {Vide(FichierAbsence, 70), Vide(FichierAbsence, 71)});
+        Charger(FichierAbsence, {Vide(FichierAbsence, 70), VideAvec(FichierAbsence, 71, 4, 1)});
         Charger(FichierRetard, {Retard{.Identifiant = 80, .Place = 3}.Disque()});
         Charger(FichierLettreType, {LettreType(100, "Convocation")});
         Charger(FichierSMSType, {Vide(FichierSMSType, 110)});

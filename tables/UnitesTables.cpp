@@ -80,6 +80,22 @@
 #include "tables/KelStatsUtilisateurInternet.h"
 #include "tables/KelSuivis.h"
 #include "tables/KelZone.h"
+#include "tables/KelAbsenceFormatGEP.h"
+#include "tables/KelBasesProfesseurs.h"
+#include "tables/KelCourrierEnvoye.h"
+#include "tables/KelCours.h"
+#include "tables/KelDispense.h"
+#include "tables/KelDureeSanction.h"
+#include "tables/KelExclusion.h"
+#include "tables/KelInformationBase.h"
+#include "tables/KelNaturePunition.h"
+#include "tables/KelNatureSanction.h"
+#include "tables/KelPunition.h"
+#include "tables/KelSMS.h"
+#include "tables/KelSMSType.h"
+#include "tables/KelSanction.h"
+#include "tables/KelSequenceAbsence.h"
+#include "tables/KelTelephoneEleve.h"
 
 void InscrireUnitesTables()
 {
@@ -151,6 +167,15 @@ void InscrireUnitesTables()
           &TableInternetAliment::Operations(), &TableInternetRepas::Operations(),
           &TableInternetRelationRepasAliment::Operations(), &TableInternetCategorie::Operations(),
           &TableStatsUtilisateurInternet::Operations(), &TableStatsPageInternet::Operations()})
+        InscrireTable(*unite);
+    // Pupil life: lessons, absences' companions, letters, SMS, punishments and sanctions.
+    for (const OperationsTable *unite :
+         {&TableCours::Operations(), &TableSequenceAbsence::Operations(), &TableSequenceGrille::Operations(),
+          &TableSequence::Operations(), &TableAbsenceFormat::Operations(), &TableDispense::Operations(),
+          &TableExclusion::Operations(), &TableInformationBase::Operations(), &TableBasesProfesseurs::Operations(),
+          &TableCourrierEnvoye::Operations(), &TableSMSType::Operations(), &TableTelephoneEleve::Operations(),
+          &TableSMS::Operations(), &TableNaturePunition::Operations(), &TablePunition::Operations(),
+          &TableNatureSanction::Operations(), &TableSanction::Operations(), &TableDureeSanction::Operations()})
         InscrireTable(*unite);
     InscrireColonnesListes();
 }

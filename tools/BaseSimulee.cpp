@@ -43,6 +43,8 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_PLACE_RETARD, 4, 4},
     {CM_MODIFIER_CONNEXION_STATSUTILISATEURINTERNET, 16, 48},
     {CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, 16, 4},
+    // Punishments: the place of the lesson excluded from.
+    {CM_MODIFIER_PLACE_EXCLUSION_PUNITION, 600, 4},
 };
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)

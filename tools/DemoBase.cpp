@@ -132,6 +132,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
+    AjouterVieScolaireDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();

@@ -170,6 +170,11 @@ void AjouterSuiviDemo(TDateTime date);
 void AjouterMenusDemo(TDateTime date);
 std::map<uint32_t, std::string> ImagesCategoriesDemo();
 
+// Pupil life (tools/DemoBaseVieScolaire.cpp), once the pupils are there:
+// the timetable, absence sequences, SMS templates, telephones and SMS,
+// absences, an exemption, punishments and sanctions.
+void AjouterVieScolaireDemo();
+
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent
 // without a first name is absent.

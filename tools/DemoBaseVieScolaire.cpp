@@ -1,0 +1,491 @@
+// Pupil life in the demo school: the timetable of every class and group
+// (no teaching services yet: each class's lessons take the subjects and
+// teachers of a weekly pattern), the absence sequences, the SMS templates
+// for an unknown reason, the pupils' telephones and a few SMS, absences of
+// every shape (a settled one with its letter, one over a weekend, one still
+// open, one over the All Saints' holiday, and one pupil in eight absent
+// once in September or October), an exemption from sport, punishments (a
+// detention, an exclusion from a lesson) and sanctions with their kinds and
+// durations.
+#include "tools/DemoBase.h"
+
+#include "base/KelAbsence.h"
+#include "base/KelClasse.h"
+#include "base/KelLettreType.h"
+#include "base/KelMatiere.h"
+#include "base/KelMotifAbsence.h"
+#include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationGroupeEleve.h"
+#include "foundation/Aleatoire.h"
+#include "tables/KelAgent.h"
+#include "tables/KelCourrierEnvoye.h"
+#include "tables/KelCours.h"
+#include "tables/KelDispense.h"
+#include "tables/KelDureeSanction.h"
+#include "tables/KelEleve.h"
+#include "tables/KelGroupe.h"
+#include "tables/KelNaturePunition.h"
+#include "tables/KelNatureSanction.h"
+#include "tables/KelPlace.h"
+#include "tables/KelPunition.h"
+#include "tables/KelSMS.h"
+#include "tables/KelSMSType.h"
+#include "tables/KelSanction.h"
+#include "tables/KelSequenceAbsence.h"
+#include "tables/KelTelephoneEleve.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+using demo::Ajouter;
+using demo::Texte;
+
+namespace {
+
+constexpr uint32_t PlacesParCours = 2; // an hour
+constexpr uint32_t SemainesAnnee = 52;
+
+// A lesson of the weekly pattern: its first open place in the week (the
+// open days from Monday, 20 places each), its length and its subject.
+struct CoursDemo {
+    uint32_t Place, Duree;
+    const char *Matiere;
+    bool SemainesImpaires = false; // a lab every other week
+};
+constexpr CoursDemo Semaine[] = {
+    {0, 2, "FRANC"},  {2, 2, "MATHS"},  {4, 2, "ANG1"},  {6, 2, "HIGEO"}, {9, 2, "TECHN"}, // across noon
+    {12, 4, "EPS"},   {20, 2, "MATHS"}, {22, 2, "FRANC"}, {24, 2, "SVT"},  {26, 2, "EMC"},
+    {30, 2, "ANG1"},  {32, 2, "PHCH"},  {34, 2, "ARTPL"}, {40, 2, "FRANC"}, {42, 2, "MATHS"},
+    {44, 2, "EDMUS"}, {46, 2, "HIGEO"}, {60, 2, "FRANC"}, {62, 2, "ANG1"}, {64, 2, "MATHS"},
+    {66, 2, "PHCH", true}, {70, 2, "HIGEO"}, {72, 2, "FRANC"}, {80, 2, "MATHS"}, {82, 2, "SVT"},
+    {84, 2, "ANG1"},  {86, 2, "TECHN"}, {90, 4, "EPS"},
+};
+// The groups' lessons: Thursday afternoon.
+constexpr uint32_t PlaceCoursGroupe = 74;
+constexpr const char *MatieresGroupes[] = {"LATIN", "ESP2", "ALL2"};
+
+template <class T, class Garder> uint32_t Premier(Garder garder)
+{
+    uint32_t trouve = 0;
+    T::Parcourir([&] {
+        if (!garder(T::Courant()))
+            return false;
+        trouve = T::Numero();
+        return true;
+    });
+    return trouve;
+}
+
+uint32_t MatiereDeCode(std::string_view code)
+{
+    return Premier<TableMatiere>([code](const EnregistrementMatiere &m) {
+        return LireChaineCourte(m.Code, sizeof m.Code - 1) == code;
+    });
+}
+
+uint32_t LettreDeTitre(std::string_view titre)
+{
+    return Premier<TableLettreType>([titre](const EnregistrementLettreType &l) {
+        return LireChaineCourte(l.Titre, sizeof l.Titre - 1) == titre;
+    });
+}
+
+uint32_t MotifDeLibelle(std::string_view libelle)
+{
+    return Premier<TableMotifAbsence>([libelle](const EnregistrementMotifAbsence &m) {
+        return LireChaineCourte(m.Libelle, sizeof m.Libelle - 1) == libelle;
+    });
+}
+
+uint32_t AgentDeCode(std::string_view code)
+{
+    return Premier<TableAgent>([code](const EnregistrementAgent &a) {
+        return LireChaineCourte(a.Code, sizeof a.Code - 1) == code;
+    });
+}
+
+uint32_t Hasard(uint32_t n)
+{
+    uint32_t v = 0;
+    OctetsAleatoires(&v, sizeof v);
+    return n != 0 ? v % n : 0;
+}
+
+EnsembleSemaines Semaines(bool impairesSeulement)
+{
+    EnsembleSemaines semaines{};
+    for (int semaine = 1; semaine <= static_cast<int>(SemainesAnnee); ++semaine)
+        if (!impairesSeulement || semaine % 2 == 1)
+            AjouterSemaine(semaines, semaine);
+    return semaines;
+}
+
+// ------------------------------------------------------------ the timetable
+
+void AjouterCours()
+{
+    const uint32_t professeurs = TableProfesseur::Nombre();
+    if (professeurs == 0)
+        return;
+    uint32_t rangClasse = 0;
+    for (uint32_t classe : TableClasse::Numeros()) {
+        if (!TableClasse::AllerA(classe) || LireChaineCourte(TableClasse::Courant().Nom, 30).empty())
+            continue;
+        for (size_t i = 0; i < std::size(Semaine); ++i) {
+            const CoursDemo &c = Semaine[i];
+            const uint32_t matiere = MatiereDeCode(c.Matiere);
+            // Each subject of a class with one teacher, the teachers spread over the classes.
+            const uint32_t professeur = (matiere * 2 + rangClasse / 4) % professeurs + 1;
+            Ajouter<TableCours>([&](EnregistrementCours &cours) {
+                cours.Matiere = matiere;
+                cours.Professeur = professeur;
+                cours.Classe = classe;
+                cours.Place = c.Place;
+                cours.Duree = c.Duree;
+                cours.GenreCours = GenreCoursHebdomadaire;
+                cours.Domaine = cours.DomaineAppel = Semaines(c.SemainesImpaires);
+            });
+        }
+        ++rangClasse;
+    }
+    uint32_t rangGroupe = 0;
+    for (uint32_t groupe : TableGroupe::Numeros()) {
+        const char *code = MatieresGroupes[rangGroupe % std::size(MatieresGroupes)];
+        Ajouter<TableCours>([&](EnregistrementCours &cours) {
+            cours.Matiere = MatiereDeCode(code);
+            cours.Professeur = (rangGroupe * 5 + 2) % professeurs + 1;
+            cours.Groupe = groupe;
+            cours.Place = PlaceCoursGroupe;
+            cours.Duree = PlacesParCours;
+            cours.GenreCours = GenreCoursHebdomadaire;
+            cours.Domaine = cours.DomaineAppel = Semaines(false);
+        });
+        ++rangGroupe;
+    }
+}
+
+// The lesson of a class at an open place of the week, current; False when none.
+bool CoursDeClasse(uint32_t classe, uint32_t place)
+{
+    return TableCours::ChercherPar(TableCours::IndexClasse, [&](EnregistrementCours &cle) {
+        cle.Classe = classe;
+        cle.Groupe = 0;
+        cle.Place = place;
+    });
+}
+
+// ------------------------------------------------------------ sequences, SMS and telephones
+
+void AjouterSequences()
+{
+    struct SequenceDemo {
+        const char *Libelle;
+        int Heure;
+        uint8_t DemiJournee;
+    };
+    const SequenceDemo sequences[] = {
+        {"M1", 8, SequenceMatin},      {"M2", 9, SequenceMatin},      {"M3", 10, SequenceMatin},
+        {"M4", 11, SequenceMatin},     {"S1", 13, SequenceApresMidi}, {"S2", 14, SequenceApresMidi},
+        {"S3", 15, SequenceApresMidi}, {"S4", 16, SequenceApresMidi},
+    };
+    for (const SequenceDemo &s : sequences)
+        Ajouter<TableSequenceAbsence>([&](EnregistrementSequenceAbsence &e) {
+            char texte[8];
+            Texte(e.Libelle, s.Libelle);
+            e.HeureDebut = EncoderHeure(s.Heure, 0);
+            e.HeureFin = EncoderHeure(s.Heure + 1, 0);
+            std::snprintf(texte, sizeof texte, "%02d:00", s.Heure);
+            Texte(e.TexteDebut, texte);
+            std::snprintf(texte, sizeof texte, "%02d:00", s.Heure + 1);
+            Texte(e.TexteFin, texte);
+            e.DemiJournee = s.DemiJournee;
+        });
+    for (int heure = 1; heure <= 10; ++heure)
+        Ajouter<TableSequenceGrille>([heure](EnregistrementSequenceGrille &e) {
+            Texte(e.Libelle, std::to_string(heure));
+            e.Indicateur1 = 1;
+        });
+}
+
+// The SMS templates for an absence and a lateness of unknown reason, named
+// in the parameters.
+void AjouterModelesSMS()
+{
+    const uint32_t absence = Ajouter<TableSMSType>([](EnregistrementSMSType &s) {
+        Texte(s.Libelle, "Absence");
+        Texte(s.Texte, "Coll\xE8ge des Tilleuls : votre enfant est absent ce jour sans motif connu. "
+                       "Merci de contacter la vie scolaire au 04 77 00 00 02.");
+        s.Genre = 0;
+    });
+    const uint32_t retard = Ajouter<TableSMSType>([](EnregistrementSMSType &s) {
+        Texte(s.Libelle, "Retard");
+        Texte(s.Texte, "Coll\xE8ge des Tilleuls : votre enfant est arriv\xE9 en retard ce matin sans motif.");
+        s.Genre = 1;
+    });
+    ParametresCourants().ModelesMotifInconnu[2] = IdentifiantDeReference(FichierSMSType, absence);
+    ParametresCourants().ModelesMotifInconnu[3] = IdentifiantDeReference(FichierSMSType, retard);
+}
+
+std::string NumeroTelephone(const char *prefixe, uint32_t n)
+{
+    char texte[24];
+    std::snprintf(texte, sizeof texte, "%s %02u %02u %02u %02u", prefixe, 10 + n % 90, (n * 7) % 100, (n * 13) % 100,
+                  (n * 29) % 100);
+    return texte;
+}
+
+void AjouterTelephones()
+{
+    for (uint32_t eleve : TableEleve::Numeros()) {
+        if (!TableEleve::AllerA(eleve))
+            continue;
+        const std::string nom = LireChaineCourte(TableEleve::Courant().Nom, 25);
+        const uint32_t entrees = eleve % 3 == 0 ? 2 : 1;
+        for (uint32_t numero = 1; numero <= entrees; ++numero)
+            Ajouter<TableTelephoneEleve>([&](EnregistrementTelephoneEleve &t) {
+                t.Eleve = eleve;
+                t.Numero = numero;
+                Texte(t.Nom, (numero == 1 ? "Mme " : "M. ") + nom);
+                Texte(t.Domicile, NumeroTelephone("04", eleve * 2 + numero));
+                Texte(t.Bureau, NumeroTelephone("06", eleve * 3 + numero));
+                t.AutorisationSMSBureau = 1;
+            });
+    }
+}
+
+uint32_t AjouterSMS(uint8_t genre, uint32_t destinataire, uint32_t modele, TDateTime date, std::string_view texte)
+{
+    return Ajouter<TableSMS>([&](EnregistrementSMS &s) {
+        Texte(s.Cle, "SMS" + std::to_string(TableSMS::Nombre() + 1));
+        s.Date = date;
+        s.GenreDestinataire = genre;
+        s.Destinataire = destinataire;
+        s.SMSType = modele;
+        Texte(s.Texte, texte);
+    });
+}
+
+// ------------------------------------------------------------ absences
+
+uint32_t PlaceDuJour(TDateTime jour, uint32_t creneau)
+{
+    return static_cast<uint32_t>(std::max(0, PlaceDeDate(jour))) + creneau;
+}
+
+// An absence of the pupil with the flags of its reason; its report-card
+// half-days are its whole half-days. Its record number, 0 when refused.
+uint32_t AjouterAbsence(uint32_t eleve, uint32_t debut, uint32_t fin, uint32_t motif, bool reglee,
+                        uint32_t lettre = 0)
+{
+    const uint32_t numero = Ajouter<TableAbsence>([&](EnregistrementAbsence &a) {
+        a.PlaceDebut = debut;
+        a.PlaceFin = fin;
+        a.Eleve = eleve;
+        a.Motif = motif;
+        a.Reglee = reglee ? 1 : 0;
+        a.LettreType = lettre;
+        if (motif != 0 && TableMotifAbsence::AllerA(motif)) {
+            a.CauseSante = TableMotifAbsence::Courant().CauseSante;
+            a.Recevable = TableMotifAbsence::Courant().Recevable;
+            a.HorsEtablissement = TableMotifAbsence::Courant().HorsEtablissement;
+        }
+    });
+    if (numero != 0 && TableAbsence::AllerA(numero)) {
+        TableAbsence::Courant().DemiJourneesBulletin = 100 * NombreDemiJourneesAbsenceTotal();
+        ModifierEnregistrement(TableAbsence::Table());
+    }
+    return numero;
+}
+
+void AjouterAbsences(uint32_t absenceInconnue)
+{
+    const uint32_t eleves = TableEleve::Nombre();
+    const uint32_t maladie = MotifDeLibelle("MALADIE AVEC CERTIFICAT");
+    const uint32_t famille = MotifDeLibelle("RAISON FAMILIALE");
+    const uint32_t lettre = LettreDeTitre("1er envoi-Absence");
+    const int annee = AnneeDeDate(ParametresCourants().PremiereDate);
+    auto jour = [annee](int mois, int j) { return EncoderDate(annee, mois, j); };
+    const uint32_t matin = ParametresCourants().Grille.PlaceDemiJournee;
+    const uint32_t soir = ParametresCourants().Grille.PlacesParJour - 1;
+    if (eleves >= 1 && AjouterAbsence(1, PlaceDuJour(jour(10, 6), 0), PlaceDuJour(jour(10, 6), 3), maladie, true, lettre))
+        // The letter it was notified by, sent the next day.
+        Ajouter<TableCourrierEnvoye>([&](EnregistrementCourrierEnvoye &c) {
+            c.GenreDestinataire = DestinataireCourrierEleve;
+            c.Destinataire = 1;
+            c.Date = jour(10, 7);
+            c.LettreType = lettre;
+        });
+    // Over a weekend: Friday afternoon to Monday morning.
+    if (eleves >= 2)
+        AjouterAbsence(2, PlaceDuJour(jour(10, 3), matin), PlaceDuJour(jour(10, 6), matin - 1), famille, false);
+    // Still open since Monday, no reason given: the family was sent an SMS.
+    if (eleves >= 3 && AjouterAbsence(3, PlaceDuJour(jour(10, 13), 0), PlaceFinOuverte, 0, false))
+        AjouterSMS(DestinataireSMSEleve, 3, absenceInconnue, jour(10, 13) + 0.4,
+                   "Coll\xE8ge des Tilleuls : votre enfant est absent ce jour sans motif connu.");
+    // Over the All Saints' holiday, known in advance.
+    if (eleves >= 4)
+        AjouterAbsence(4, PlaceDuJour(jour(10, 16), 0), PlaceDuJour(jour(11, 5), soir), maladie, false);
+    // One pupil in eight absent once, a morning or an afternoon of September or October.
+    const uint32_t motifs = TableMotifAbsence::Nombre();
+    for (uint32_t eleve = 8; eleve <= eleves; eleve += 8) {
+        const TDateTime date = jour(9, 2) + Hasard(40);
+        if (!EstJourScolaire(date))
+            continue;
+        const bool apresMidi = Hasard(2) == 1;
+        const uint32_t premier = PlaceDuJour(date, apresMidi ? matin : 0);
+        AjouterAbsence(eleve, premier, premier + (apresMidi ? soir - matin : matin - 1), Hasard(motifs + 1),
+                       Hasard(3) != 0);
+    }
+}
+
+// Inès Benali is exempted from sport for the first term.
+void AjouterDispense()
+{
+    if (TableEleve::Nombre() < 6)
+        return;
+    const int annee = AnneeDeDate(ParametresCourants().PremiereDate);
+    Ajouter<TableDispense>([&](EnregistrementDispense &d) {
+        d.Eleve = 6;
+        d.Matiere = MatiereDeCode("EPS");
+        d.DateDebut = EncoderDate(annee, 10, 1);
+        d.DateFin = EncoderDate(annee, 12, 19);
+        Texte(d.Texte40, "Certificat m\xE9" "dical");
+    });
+}
+
+// ------------------------------------------------------------ punishments and sanctions
+
+void AjouterPunitions()
+{
+    struct NatureDemo {
+        const char *Libelle;
+        uint8_t Genre;
+        const char *Lettre;
+    };
+    const NatureDemo natures[] = {
+        {"Exclusion de cours", PunitionExclusionCours, "Exclusion_cours"},
+        {"Retenue", PunitionRetenue, "Retenue"},
+        {"Travail d'int\xE9r\xEAt g\xE9n\xE9ral", PunitionTravailInteretGeneral, "TIG"},
+        {"Devoir suppl\xE9mentaire", PunitionDevoirSupplementaire, "Devoir supl"},
+    };
+    for (const NatureDemo &n : natures)
+        Ajouter<TableNaturePunition>([&](EnregistrementNaturePunition &e) {
+            Texte(e.Libelle, n.Libelle);
+            e.Genre = n.Genre;
+            e.LettreType = LettreDeTitre(n.Lettre);
+        });
+    const uint32_t eleves = TableEleve::Nombre();
+    const int annee = AnneeDeDate(ParametresCourants().PremiereDate);
+    // A detention for Hugo Dupont, supervised on Wednesday afternoon.
+    if (eleves >= 2) {
+        const uint32_t classe = ClasseDeLEleveNumeroAUneDate(2, EncoderDate(annee, 10, 9));
+        const uint32_t professeur = TableClasse::AllerA(classe) ? TableClasse::Courant().ProfesseurPrincipal : 0;
+        Ajouter<TablePunition>([&](EnregistrementPunition &p) {
+            p.Eleve = 2;
+            p.NaturePunition = ChercherNaturePunitionParGenre(PunitionRetenue) ? TableNaturePunition::Numero() : 0;
+            p.DateDemande = EncoderDate(annee, 10, 9);
+            p.GenreDemandeur = professeur != 0 ? PersonnePunitionProfesseur : PersonnePunitionAucune;
+            p.Demandeur = professeur;
+            Texte(p.CommentaireDemande, "Travail non fait \xE0 trois reprises.");
+            p.DateExecution = EncoderDate(annee, 10, 15) + EncoderHeure(13, 30);
+            p.GenreSurveillant = PersonnePunitionAgent;
+            p.Surveillant = AgentDeCode("SUR");
+            Texte(p.Commentaire, "Retenue effectu\xE9" "e.\r\nTravail rendu.");
+            p.LettreType = LettreDeTitre("Retenue");
+            p.PlaceExclusion = -1;
+        });
+    }
+    // Rayan Benali excluded from his Thursday maths lesson of the week of 6 October.
+    if (eleves >= 5) {
+        const TDateTime jeudi = EncoderDate(annee, 10, 9);
+        const uint32_t classe = ClasseDeLEleveNumeroAUneDate(5, jeudi);
+        uint32_t semaine = 0;
+        bool ouverte = false;
+        DecomposerPlaceEnSemaine(PlaceDuJour(jeudi, 0), semaine, ouverte);
+        if (CoursDeClasse(classe, 64)) {
+            const EnregistrementCours cours = TableCours::Courant();
+            Ajouter<TablePunition>([&](EnregistrementPunition &p) {
+                p.Eleve = 5;
+                p.NaturePunition = NaturePunitionDuGenre(PunitionExclusionCours);
+                p.DateDemande = jeudi;
+                p.GenreDemandeur = PersonnePunitionProfesseur;
+                p.Demandeur = cours.Professeur;
+                Texte(p.CommentaireDemande, "Bavardages r\xE9p\xE9t\xE9s malgr\xE9 les avertissements.");
+                p.DateExecution = jeudi;
+                p.PlaceExclusion = static_cast<int32_t>(ComposerPlaceDeSemaine(cours.Place, semaine));
+                p.Matiere = cours.Matiere;
+                p.LettreType = LettreDeTitre("Exclusion_cours");
+            });
+        }
+    }
+}
+
+void AjouterSanctions()
+{
+    struct NatureDemo {
+        const char *Libelle;
+        uint8_t Genre;
+        const char *Lettre;
+    };
+    const NatureDemo natures[] = {
+        {"Avertissement", SanctionAvertissement, "Avertissement"},
+        {"Bl\xE2me", SanctionBlame, "Bl\xE2me"},
+        {"Exclusion temporaire", SanctionExclusionTemporaire, "Exclusion temporaire"},
+        {"Exclusion d\xE9" "finitive", SanctionExclusionDefinitive, "Exclusion d\xE9" "finitive"},
+    };
+    for (const NatureDemo &n : natures)
+        Ajouter<TableNatureSanction>([&](EnregistrementNatureSanction &e) {
+            Texte(e.Libelle, n.Libelle);
+            e.Genre = n.Genre;
+            e.LettreType = LettreDeTitre(n.Lettre);
+        });
+    const std::pair<uint32_t, uint8_t> durees[] = {{1, DureeEnJours}, {3, DureeEnJours},  {8, DureeEnJours},
+                                                   {1, DureeEnSemaines}, {2, DureeEnSemaines}, {1, DureeEnMois}};
+    for (const auto &[nombre, unite] : durees)
+        Ajouter<TableDureeSanction>([&](EnregistrementDureeSanction &d) {
+            d.Nombre = nombre;
+            d.Unite = unite;
+            d.NombreJours = unite == DureeEnJours ? nombre : unite == DureeEnSemaines ? nombre * 7 : nombre * 30;
+        });
+    const uint32_t eleves = TableEleve::Nombre();
+    const int annee = AnneeDeDate(ParametresCourants().PremiereDate);
+    auto sanction = [&](uint32_t eleve, uint8_t genre, const char *agent, TDateTime date, const char *commentaire) {
+        if (eleve > eleves)
+            return;
+        Ajouter<TableSanction>([&](EnregistrementSanction &s) {
+            s.DateSanction = date;
+            s.NatureSanction = Premier<TableNatureSanction>([genre](const EnregistrementNatureSanction &n) {
+                return n.Genre == genre;
+            });
+            s.Eleve = eleve;
+            s.Agent = AgentDeCode(agent);
+            Texte(s.Commentaire, commentaire);
+            s.LettreType = TableNatureSanction::AllerA(s.NatureSanction) ? TableNatureSanction::Courant().LettreType : 0;
+        });
+    };
+    sanction(5, SanctionAvertissement, "CPE", EncoderDate(annee, 10, 10),
+             "Exclusions de cours r\xE9p\xE9t\xE9" "es.\r\nUn entretien avec la famille a eu lieu.");
+    sanction(16, SanctionBlame, "PRV", EncoderDate(annee, 10, 14), "Insolence envers un surveillant.");
+}
+
+} // namespace
+
+void AjouterVieScolaireDemo()
+{
+    AjouterCours();
+    AjouterSequences();
+    AjouterModelesSMS();
+    AjouterTelephones();
+    AjouterDispense();
+    AjouterAbsences(TableSMSType::Nombre() > 0 ? 1 : 0);
+    AjouterPunitions();
+    AjouterSanctions();
+    // A teacher told by SMS of a meeting.
+    if (TableProfesseur::Nombre() > 0)
+        AjouterSMS(DestinataireSMSProfesseur, 1, 0, EncoderDate(AnneeDeDate(ParametresCourants().PremiereDate), 10, 14),
+                   "Conseil p\xE9" "dagogique jeudi 17h en salle des professeurs.");
+}
