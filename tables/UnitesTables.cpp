@@ -47,6 +47,7 @@
 #include "tables/KelRelationProfMetaMatiere.h"
 #include "tables/KelSousMatiere.h"
 #include "tables/KelSurMatiere.h"
+#include "tables/KelAbsenceRepas.h"
 #include "tables/KelActeurDossier.h"
 #include "tables/KelActionDeSuivi.h"
 #include "tables/KelCategorieSuivi.h"
@@ -168,9 +169,10 @@ void InscrireUnitesTables()
           &TableInternetRelationRepasAliment::Operations(), &TableInternetCategorie::Operations(),
           &TableStatsUtilisateurInternet::Operations(), &TableStatsPageInternet::Operations()})
         InscrireTable(*unite);
-    // Pupil life: lessons, absences' companions, letters, SMS, punishments and sanctions.
+    // Pupil life: lessons, absences' companions, missed meals, letters, SMS,
+    // punishments and sanctions.
     for (const OperationsTable *unite :
-         {&TableCours::Operations(), &TableSequenceAbsence::Operations(), &TableSequenceGrille::Operations(),
+         {&TableCours::Operations(), &TableAbsenceRepas::Operations(), &TableSequenceAbsence::Operations(), &TableSequenceGrille::Operations(),
           &TableSequence::Operations(), &TableAbsenceFormat::Operations(), &TableDispense::Operations(),
           &TableExclusion::Operations(), &TableInformationBase::Operations(), &TableBasesProfesseurs::Operations(),
           &TableCourrierEnvoye::Operations(), &TableSMSType::Operations(), &TableTelephoneEleve::Operations(),
