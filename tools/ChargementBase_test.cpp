@@ -108,6 +108,24 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     LibererToutesTablesBase0();
 }
 
+// The 2,000-pupil school, every place with its own unit: read whole, and
+// written back as it was read.
+TEST(BaseDemo, TheTwoThousandPupilSchoolIsWrittenBackByteForByte)
+{
+    OptionsBaseDemo options = Demo();
+    options.Eleves = 2000;
+    const std::string flux = FluxBaseDemo(options);
+    LibererToutesTablesBase0();
+    TFluxMemoire lecture(flux);
+    uint32_t refus = 1;
+    ASSERT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
+    EXPECT_EQ(refus, 0u);
+    HorlogeManuelle horloge(options.Date);
+    GardeHorloge garde(&horloge);
+    EXPECT_TRUE(FluxEcrit() == SansNom(flux)) << "the written base differs from the one read";
+    LibererToutesTablesBase0();
+}
+
 namespace {
 
 class ChargementDeBout : public ::testing::Test {
