@@ -6,6 +6,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/Calendrier.h"
 #include "foundation/Octets.h"
+#include "tables/AideTestsVieScolaire.h"
 
 #include <string>
 #include <string_view>
@@ -31,14 +32,8 @@ inline std::string VideAvec(uint32_t ligne, uint32_t identifiant, size_t decalag
     return e.Prendre();
 }
 
-// Pupils (200 bytes): identifier 0, name string[25] at 4 (names unique here).
-inline std::string Eleve(uint32_t identifiant, std::string_view nom)
-{
-    EcrivainOctets d(200);
-    d.U32A(0, identifiant);
-    d.ChaineCourteA(4, nom, 25);
-    return d.Prendre();
-}
+// Pupils (names unique here).
+using aide_vie_scolaire::Eleve;
 
 // Agents (36 bytes): identifier 0, name string[25] at 8, kind 34.
 inline std::string Agent(uint32_t identifiant, std::string_view nom)
