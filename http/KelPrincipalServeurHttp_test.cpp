@@ -304,16 +304,17 @@ TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
     EXPECT_EQ(activite, (std::vector<uint32_t>{1, 0}));
 
     // Closing with entries waiting and the link up applies them first: the
-    // handler not built yet refuses, with one journal line (as the answer to
-    // a news item that is not there did).
+    // wishes of a pupil who is not there are refused, with one journal line
+    // (as the answer to a news item that is not there was).
     {
         GardePauseEcriture composition(site.Ecriture);
-        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(8, "", {}, {}, {}, {}), RequeteAjoutee);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(NumeroInconnu, "", {}, {}, {}, {}), RequeteAjoutee);
     }
     EXPECT_EQ(site.FermerFileRequetes(true), 0u);
     const std::vector<std::string> lignes = LignesSaisies(site);
     ASSERT_EQ(lignes.size(), 2u);
-    EXPECT_NE(lignes[1].find("Voeux d\\x27orientation N3=8 : traitement non disponible"), std::string::npos) << lignes[1];
+    EXPECT_NE(lignes[1].find("Voeux d\\x27orientation N3=999999 : "), std::string::npos) << lignes[1];
+    EXPECT_NE(lignes[1].find("ve introuvable"), std::string::npos) << lignes[1];
 }
 
 TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalled)

@@ -1,5 +1,6 @@
 #include "http/KelThreadEcritureSurServeur.h"
 
+#include "base/KelOrientationEleve.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Collation.h"
 #include "foundation/Cryptage.h"
@@ -9,9 +10,17 @@
 #include "link/CryptageClientServeur.h"
 #include "foundation/Horloge.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "tables/KelCommentaireOrientation.h"
+#include "tables/KelEleve.h"
 #include "tables/KelInternetInformationsDiverses.h"
 #include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelOption.h"
+#include "tables/KelOrientation.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelSpecialite.h"
+#include "tables/KelStatsPageInternet.h"
+#include "tables/KelStatsUtilisateurInternet.h"
 #include "tables/KelTexte.h"
 
 #include <QSocketNotifier>
@@ -159,6 +168,8 @@ TTableTraitementsRequetes &TraitementsRequetes()
         t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
         t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
         t.Definir(GenreRequeteParent, RequeteReponseQuestionnaire, AppliquerReponseQuestionnaire);
+        t.Definir(GenreRequeteParent, RequeteVisiteParent, AppliquerVisiteParent);
+        t.Definir(GenreRequeteParent, RequeteSaisieOrientations, AppliquerSaisieOrientations);
         return t;
     }();
     return table;
@@ -265,6 +276,44 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
     });
     if (!trouve)
         refus.emplace_back("parent introuvable");
+}
+
+void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    // Only the pages of the parents' space are counted.
+    if (requete.TypePage < PremierePageParent || requete.TypePage > DernierePageParent) {
+        refus.push_back("page " + std::to_string(requete.TypePage) + " hors de l'espace des parents");
+        return;
+    }
+    const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
+    TableStatsUtilisateurInternet::GardePosition gardeUtilisateurs;
+    TableStatsPageInternet::GardePosition gardePages;
+    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+        const uint32_t responsable = TableResponsable::Numero();
+        if (EnregistrerConnexionUtilisateur(UtilisateurInternetParent, responsable, parent, jour))
+            return;
+        // False also when the day was already marked: only a day left
+        // unmarked is a failure.
+        int annee = 0, mois = 0, quantieme = 0;
+        DecoderDate(jour, annee, mois, quantieme);
+        const bool marque =
+            TableStatsUtilisateurInternet::ChercherPar(
+                TableStatsUtilisateurInternet::IndexUtilisateur,
+                [&](EnregistrementStatsUtilisateurInternet &e) {
+                    e.GenreUtilisateur = UtilisateurInternetParent;
+                    e.Utilisateur = responsable;
+                    e.NumeroUtilisateur = parent;
+                }) &&
+            JourMarque(TableStatsUtilisateurInternet::Courant().Connexion, mois, quantieme);
+        if (!marque)
+            refus.emplace_back("connexion du parent " + std::to_string(parent) + " refus\xE9" "e");
+    });
+    if (!trouve) {
+        refus.emplace_back("parent introuvable");
+        return;
+    }
+    if (!EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour))
+        refus.emplace_back("consultation de la page refus\xE9" "e");
 }
 
 // ---------------------------------------------------------------- questionnaire answers
@@ -513,4 +562,118 @@ void TThreadEcritureSurServeur::Arreter()
     changement_.wait(verrou, [this] { return sorti_; });
     verrou.unlock();
     fil_.join();
+}
+
+// ---------------------------------------------------------------- orientation wishes
+
+namespace {
+
+constexpr size_t LongueurMaxCommentaireOrientation = 255;
+constexpr uint8_t EtapeVoeuxProvisoires = 1;
+constexpr uint8_t EtapeVoeuxDefinitifs = 2;
+constexpr char TexteEtapeVoeuxProvisoires[] = "CO_DemandeFamilleT2";
+
+// Why the wish (orientation, speciality, option) cannot be stored, empty
+// when it can: each record number must be 0 or a record of its table, and
+// the speciality one of the orientation's.
+std::string DefautVoeu(uint32_t orientation, uint32_t specialite, uint32_t option)
+{
+    if (orientation != 0) {
+        TableOrientation::GardePosition garde;
+        if (!TableOrientation::AllerA(orientation))
+            return "orientation " + std::to_string(orientation) + " introuvable";
+    }
+    if (specialite != 0) {
+        TableSpecialite::GardePosition garde;
+        if (!TableSpecialite::AllerA(specialite))
+            return "sp\xE9" "cialit\xE9 " + std::to_string(specialite) + " introuvable";
+        if (TableSpecialite::Courant().Orientation != orientation)
+            return "sp\xE9" "cialit\xE9 " + std::to_string(specialite) + " hors de l'orientation " +
+                   std::to_string(orientation);
+    }
+    if (option != 0) {
+        TableOption::GardePosition garde;
+        if (!TableOption::AllerA(option))
+            return "option " + std::to_string(option) + " introuvable";
+    }
+    return {};
+}
+
+// The comment of an orientation wish brought to `texte` (already cut);
+// `commentaire` is its record number, 0 for none, updated. False when a
+// command was refused.
+bool AccorderCommentaireOrientation(uint32_t &commentaire, const std::string &texte, uint32_t eleve)
+{
+    using Commentaires = TableCommentaireOrientation;
+    Commentaires::GardePosition garde;
+    if (commentaire != 0 && !Commentaires::AllerA(commentaire))
+        commentaire = 0; // a reference to a comment that is gone
+    if (commentaire == 0) {
+        if (texte.empty())
+            return true;
+        if (!CreerCommentaireOrientation(texte, eleve))
+            return false;
+        commentaire = Commentaires::Numero();
+        return commentaire != 0;
+    }
+    if (texte.empty()) {
+        if (!SupprimerCommentaireOrientation())
+            return false;
+        commentaire = 0;
+        return true;
+    }
+    return CommentaireOrientationTexte() == texte || ModifierLibelleCommentaireOrientation(texte);
+}
+
+} // namespace
+
+void AppliquerSaisieOrientations(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
+{
+    const uint32_t eleve = NumeroEleveParIdentifiant(requete.N3);
+    if (requete.N3 == 0 || eleve == 0) {
+        refus.emplace_back("\xE9l\xE8ve introuvable");
+        return;
+    }
+    const uint8_t etape = requete.T2 == TexteEtapeVoeuxProvisoires ? EtapeVoeuxProvisoires : EtapeVoeuxDefinitifs;
+    TableOrientationEleve::GardePosition garde;
+    for (uint32_t rang = 1; rang <= requete.Textes.size(); ++rang) {
+        const size_t i = rang - 1;
+        const uint32_t orientation = requete.B1[i], specialite = requete.B2[i], option = requete.B3[i];
+        const std::string texte = requete.Textes[i].substr(0, LongueurMaxCommentaireOrientation);
+        const std::string prefixe = "rang " + std::to_string(rang) + " : ";
+        const bool existe = ChercherOrientationEleve(eleve, rang, etape);
+
+        if (orientation == 0 && specialite == 0 && option == 0 && texte.empty()) {
+            if (!existe)
+                continue;
+            const uint32_t commentaire = TableOrientationEleve::Courant().Commentaire;
+            // The wish first: a refused deletion keeps both.
+            if (!SupprimerOrientationEleve(false))
+                refus.push_back(prefixe + "suppression du voeu refus\xE9" "e");
+            else if (commentaire != 0) {
+                TableCommentaireOrientation::GardePosition gardeCommentaires;
+                if (TableCommentaireOrientation::AllerA(commentaire) && !SupprimerCommentaireOrientation())
+                    refus.push_back(prefixe + "suppression du commentaire refus\xE9" "e");
+            }
+            continue;
+        }
+        if (const std::string defaut = DefautVoeu(orientation, specialite, option); !defaut.empty()) {
+            refus.push_back(prefixe + defaut);
+            continue;
+        }
+        if (!existe && !CreerOrientationEleve(eleve, etape, rang, true)) {
+            refus.push_back(prefixe + "cr\xE9" "ation du voeu refus\xE9" "e");
+            continue;
+        }
+        const uint32_t numero = TableOrientationEleve::Numero();
+        EnregistrementOrientationEleve voeu = TableOrientationEleve::Courant();
+        voeu.Orientation = orientation;
+        voeu.Specialite = specialite;
+        voeu.Option = option;
+        voeu.Avis = AvisAucun;
+        if (!AccorderCommentaireOrientation(voeu.Commentaire, texte, eleve))
+            refus.push_back(prefixe + "commentaire refus\xE9");
+        if (!TableOrientationEleve::AllerA(numero) || !ModifierOrientationEleve(voeu))
+            refus.push_back(prefixe + "modification du voeu refus\xE9" "e");
+    }
 }

@@ -70,8 +70,9 @@ private:
 };
 
 // The program's table: every kind, with the handlers built so far (the
-// teacher's connection, password and login, the parent's password,
-// contact details and questionnaire answers). Main thread only.
+// teacher's connection, password and login, the parent's visits,
+// password, contact details, questionnaire answers and orientation
+// wishes). Main thread only.
 TTableTraitementsRequetes &TraitementsRequetes();
 
 // The handlers of the teacher's account, applied to teacher record N3 (N1
@@ -91,6 +92,19 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
 // text (a long text), or the choices read as a set of numbers (an empty
 // set changes nothing). The positions of the answers and the news are kept.
 void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// A parent's visit to a page of the parents' space (page kind, 0 to 12):
+// today marked as a connection day of every parent whose login is exactly
+// T14, then one access to the page kind counted for today.
+void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// The orientation wishes of the pupil whose identifier is N3, at step 1
+// (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank
+// r of 1 to 4, orientation B1[r], speciality B2[r], option B3[r] and the
+// comment Textes[r] (at most 255 characters). A rank all 0 and without a
+// comment deletes the stored wish and its comment; otherwise the wish is
+// created or changed, its opinion back to none. Record numbers that are
+// not records of their tables, or a speciality of another orientation,
+// refuse the rank. The orientation entries' position is kept.
+void AppliquerSaisieOrientations(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 
 class TThreadEcritureSurServeur {
 public:

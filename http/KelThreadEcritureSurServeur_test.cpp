@@ -5,10 +5,19 @@
 #include "http/KelThreadEcritureSurServeur.h"
 
 #include "base/AideTestsReplique.h"
+#include "base/KelOrientationEleve.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "tables/KelCommentaireOrientation.h"
+#include "tables/KelEleve.h"
+#include "tables/KelOption.h"
+#include "tables/KelOrientation.h"
+#include "tables/KelSpecialite.h"
+#include "tables/KelStatsPageInternet.h"
+#include "tables/KelStatsUtilisateurInternet.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/KelInternetInformationsDiverses.h"
 #include "tables/KelInternetReponseQuestionnaire.h"
@@ -485,6 +494,230 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     // An item that is not there.
     appliquer(999999, "oui");
     EXPECT_EQ(refus, RefusTraitement{"information introuvable"});
+}
+
+// A parent's visits on the demo base: today is marked for every parent of
+// the login, once, and each visit counts one access to its page kind.
+TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
+{
+    aide_sessions::BaseDemoSessions base;
+    std::string login;
+    uint32_t responsable = 0, parent = 0;
+    TableResponsable::Parcourir([&] {
+        for (uint32_t p = 1; p <= ParentsParResponsable && responsable == 0; ++p) {
+            std::string l, motDePasse;
+            if (IdentifiantsConnexionResponsable(TableResponsable::Numero(), p, l, motDePasse) && !l.empty() &&
+                !motDePasse.empty()) {
+                login = l;
+                responsable = TableResponsable::Numero();
+                parent = p;
+            }
+        }
+        return responsable != 0;
+    });
+    ASSERT_NE(responsable, 0u);
+    const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
+    int annee = 0, mois = 0, jour = 0;
+    DecoderDate(aujourdhui, annee, mois, jour);
+    auto acces = [&](uint8_t page) -> uint32_t {
+        const bool trouve = TableStatsPageInternet::ChercherPar(TableStatsPageInternet::IndexPageUtilisateurDate,
+                                                                [&](EnregistrementStatsPageInternet &e) {
+                                                                    e.Page = page;
+                                                                    e.Utilisateur = UtilisateurInternetParent;
+                                                                    e.Date = aujourdhui;
+                                                                });
+        return trouve ? TableStatsPageInternet::Courant().NombreDAcces : 0;
+    };
+    auto connecte = [&]() {
+        return TableStatsUtilisateurInternet::ChercherPar(TableStatsUtilisateurInternet::IndexUtilisateur,
+                                                          [&](EnregistrementStatsUtilisateurInternet &e) {
+                                                              e.GenreUtilisateur = UtilisateurInternetParent;
+                                                              e.Utilisateur = responsable;
+                                                              e.NumeroUtilisateur = parent;
+                                                          }) &&
+               JourMarque(TableStatsUtilisateurInternet::Courant().Connexion, mois, jour);
+    };
+    const uint32_t releves = acces(PageReleve), bulletins = acces(PageBulletin);
+    const uint32_t utilisateurs = TableStatsUtilisateurInternet::Nombre();
+    const uint32_t position = responsable == 1 ? 2 : 1;
+    ASSERT_TRUE(TableResponsable::AllerA(position));
+
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteVisiteParent;
+    r.T14 = login;
+    r.TypePage = PageReleve;
+    RefusTraitement refus;
+    // Twice the grade statement, once the report card: the day is marked
+    // once, each visit counted.
+    for (uint8_t page : {PageReleve, PageReleve, PageBulletin}) {
+        r.TypePage = page;
+        TraitementsRequetes().Appliquer(r, refus);
+    }
+    EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
+    EXPECT_EQ(TableResponsable::Numero(), position) << "the parents table's position is kept";
+    EXPECT_TRUE(connecte());
+    EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);
+    EXPECT_EQ(acces(PageReleve), releves + 2);
+    EXPECT_EQ(acces(PageBulletin), bulletins + 1);
+
+    // Refused, with nothing counted: a login nobody logs in with, a page
+    // that is not one of the parents' space.
+    const struct {
+        const char *Login;
+        uint8_t Page;
+        const char *Motif;
+    } refuses[] = {
+        {"INCONNU", PageReleve, "parent introuvable"},
+        {"", PageReleve, "parent introuvable"},
+        {nullptr, PageVarlixReleve, "page 15 hors de l'espace des parents"},
+        {nullptr, PageInconnue, "page 26 hors de l'espace des parents"},
+    };
+    for (const auto &c : refuses) {
+        r.T14 = c.Login != nullptr ? c.Login : login;
+        r.TypePage = c.Page;
+        RefusTraitement motifs;
+        TraitementsRequetes().Appliquer(r, motifs);
+        EXPECT_EQ(motifs, RefusTraitement{c.Motif}) << r.T14 << " " << int(c.Page);
+    }
+    EXPECT_EQ(acces(PageReleve), releves + 2);
+    EXPECT_EQ(acces(PageVarlixReleve), 0u);
+    EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);
+}
+
+// Orientation wishes on the demo base (no link: the commands apply to the
+// tables at once), for a pupil whose family gave two provisional wishes.
+TEST(TraitementsParent, OrientationWishesOfEveryRank)
+{
+    aide_sessions::BaseDemoSessions base;
+    using Voeux = TableOrientationEleve;
+    using Commentaires = TableCommentaireOrientation;
+    constexpr uint8_t Provisoire = 1, Definitif = 2;
+    uint32_t eleve = 0;
+    Voeux::Parcourir([&] {
+        if (Voeux::Courant().Etape == Provisoire && Voeux::Courant().Rang == 2 && Voeux::Courant().Orientation != 0)
+            eleve = Voeux::Courant().Eleve;
+        return eleve != 0;
+    });
+    ASSERT_NE(eleve, 0u);
+    // A speciality with its orientation, an orientation of none of them, an option.
+    ASSERT_TRUE(TableSpecialite::AllerA(1));
+    const uint32_t specialite = 1, orientation = TableSpecialite::Courant().Orientation;
+    uint32_t autreOrientation = 0, option = 0;
+    TableOrientation::Parcourir([&] {
+        if (TableOrientation::Numero() != orientation)
+            autreOrientation = TableOrientation::Numero();
+        return autreOrientation != 0;
+    });
+    TableOption::Parcourir([&] {
+        option = TableOption::Numero();
+        return true;
+    });
+    ASSERT_NE(orientation * autreOrientation * option, 0u);
+    // The rank 1 wish had an opinion: a new wish takes it back.
+    ASSERT_TRUE(ChercherOrientationEleve(eleve, 1, Provisoire));
+    EnregistrementOrientationEleve avecAvis = Voeux::Courant();
+    avecAvis.Avis = AvisReserve;
+    ASSERT_TRUE(ModifierOrientationEleve(avecAvis));
+    ASSERT_TRUE(Voeux::AllerA(1));
+    const uint32_t nombreVoeux = Voeux::Nombre(), nombreCommentaires = Commentaires::Nombre();
+
+    struct Voeu {
+        uint32_t Orientation, Specialite, Option;
+        std::string Commentaire; // "-": no wish stored
+    };
+    auto voeu = [&](uint8_t etape, uint32_t rang) -> Voeu {
+        Voeux::GardePosition garde;
+        if (!ChercherOrientationEleve(eleve, rang, etape))
+            return {0, 0, 0, "-"};
+        const EnregistrementOrientationEleve v = Voeux::Courant();
+        EXPECT_EQ(v.Avis, AvisAucun);
+        std::string texte;
+        if (v.Commentaire != 0) {
+            Commentaires::GardePosition gardeCommentaires;
+            EXPECT_TRUE(Commentaires::AllerA(v.Commentaire));
+            texte = CommentaireOrientationTexte();
+            EXPECT_EQ(Commentaires::Courant().Eleve, eleve);
+        }
+        return {v.Orientation, v.Specialite, v.Option, texte};
+    };
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteSaisieOrientations;
+    r.N3 = IdentifiantEleveParNumero(eleve);
+    RefusTraitement refus;
+    auto appliquer = [&](const char *etape, BlocNombres4 a, BlocNombres4 b, BlocNombres4 c,
+                         TypeTableau4Strings textes) {
+        r.T2 = etape;
+        r.B1 = a;
+        r.B2 = b;
+        r.B3 = c;
+        r.Textes = std::move(textes);
+        refus.clear();
+        TraitementsRequetes().Appliquer(r, refus);
+    };
+
+    // Rank 1 changed and given a comment, rank 2 emptied, rank 3 left empty,
+    // rank 4 a comment alone (cut to 255 characters).
+    appliquer("CO_DemandeFamilleT2", {orientation, 0, 0, 0}, {specialite, 0, 0, 0}, {option, 0, 0, 0},
+              {"Tr\xE8s motiv\xE9", "", "", std::string(300, 'c')});
+    EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
+    EXPECT_EQ(Voeux::Numero(), 1u) << "the orientation entries' position is kept";
+    struct Attendu {
+        uint32_t Rang;
+        Voeu Valeur;
+    };
+    auto verifier = [&](uint8_t etape, std::initializer_list<Attendu> attendus) {
+        for (const Attendu &a : attendus) {
+            const Voeu v = voeu(etape, a.Rang);
+            EXPECT_EQ(v.Orientation, a.Valeur.Orientation) << int(etape) << "/" << a.Rang;
+            EXPECT_EQ(v.Specialite, a.Valeur.Specialite) << int(etape) << "/" << a.Rang;
+            EXPECT_EQ(v.Option, a.Valeur.Option) << int(etape) << "/" << a.Rang;
+            EXPECT_EQ(v.Commentaire, a.Valeur.Commentaire) << int(etape) << "/" << a.Rang;
+        }
+    };
+    verifier(Provisoire, {{1, {orientation, specialite, option, "Tr\xE8s motiv\xE9"}},
+                          {2, {0, 0, 0, "-"}},
+                          {3, {0, 0, 0, "-"}},
+                          {4, {0, 0, 0, std::string(255, 'c')}}});
+    EXPECT_EQ(Voeux::Nombre(), nombreVoeux);
+    EXPECT_EQ(Commentaires::Nombre(), nombreCommentaires + 2);
+
+    // Comments changed, dropped and deleted with their wish; a speciality
+    // of another orientation and a record that is not there refuse their
+    // rank and leave it as it was.
+    appliquer("CO_DemandeFamilleT2", {orientation, autreOrientation, 999999, 0}, {0, specialite, 0, 0},
+              {0, 0, 0, 0}, {"Tr\xE8s motiv\xE9e", "Deuxi\xE8me", "", ""});
+    EXPECT_EQ(refus, (RefusTraitement{"rang 2 : sp\xE9" "cialit\xE9 1 hors de l'orientation " +
+                                          std::to_string(autreOrientation),
+                                      "rang 3 : orientation 999999 introuvable"}));
+    verifier(Provisoire, {{1, {orientation, 0, 0, "Tr\xE8s motiv\xE9e"}},
+                          {2, {0, 0, 0, "-"}},
+                          {3, {0, 0, 0, "-"}},
+                          {4, {0, 0, 0, "-"}}});
+    EXPECT_EQ(Voeux::Nombre(), nombreVoeux - 1);
+    EXPECT_EQ(Commentaires::Nombre(), nombreCommentaires + 1);
+    appliquer("CO_DemandeFamilleT2", {orientation, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {"", "", "", ""});
+    EXPECT_TRUE(refus.empty());
+    verifier(Provisoire, {{1, {orientation, 0, 0, ""}}});
+    EXPECT_EQ(Commentaires::Nombre(), nombreCommentaires);
+
+    // Any other step text is the definitive step; the provisional wishes stay.
+    appliquer("autre", {autreOrientation, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, option, 0}, {"", "", "", "Apprentissage"});
+    EXPECT_TRUE(refus.empty());
+    verifier(Definitif, {{1, {autreOrientation, 0, 0, ""}},
+                         {2, {0, 0, 0, "-"}},
+                         {3, {0, 0, option, ""}},
+                         {4, {0, 0, 0, "Apprentissage"}}});
+    verifier(Provisoire, {{1, {orientation, 0, 0, ""}}});
+
+    // A pupil that is not there: nothing changes.
+    for (uint32_t identifiant : {0u, 999999u}) {
+        r.N3 = identifiant;
+        appliquer("autre", {orientation, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {"", "", "", ""});
+        EXPECT_EQ(refus, RefusTraitement{"\xE9l\xE8ve introuvable"}) << identifiant;
+    }
+    EXPECT_EQ(Voeux::Nombre(), nombreVoeux + 2);
 }
 
 } // namespace
