@@ -605,16 +605,26 @@ std::string DefautVoeu(uint32_t orientation, uint32_t specialite, uint32_t optio
 bool AccorderCommentaireOrientation(uint32_t &commentaire, const std::string &texte, uint32_t eleve)
 {
     using Commentaires = TableCommentaireOrientation;
+    if (!Commentaires::Existe()) {
+        commentaire = 0;
+        return texte.empty();
+    }
     Commentaires::GardePosition garde;
     if (commentaire != 0 && !Commentaires::AllerA(commentaire))
         commentaire = 0; // a reference to a comment that is gone
     if (commentaire == 0) {
         if (texte.empty())
             return true;
-        if (!CreerCommentaireOrientation(texte, eleve))
+        // The new comment must be the current one before it is referred
+        // to: a creation whose record has not reached the replica leaves
+        // the reference empty.
+        AllerAEnregistrement(Commentaires::Table(), 0);
+        if (!CreerCommentaireOrientation(texte, eleve) || Commentaires::Numero() == 0 ||
+            Commentaires::Courant().Eleve != eleve ||
+            LireChaineCourte(Commentaires::Courant().Texte, LongueurMaxCommentaireOrientation) != texte)
             return false;
         commentaire = Commentaires::Numero();
-        return commentaire != 0;
+        return true;
     }
     if (texte.empty()) {
         if (!SupprimerCommentaireOrientation())
@@ -661,7 +671,9 @@ void AppliquerSaisieOrientations(const TypeEnregistrementRequeteHttp &requete, R
             refus.push_back(prefixe + defaut);
             continue;
         }
-        if (!existe && !CreerOrientationEleve(eleve, etape, rang, true)) {
+        // Changes go to the wish of this pupil, step and rank only, found
+        // again after its creation.
+        if (!existe && (!CreerOrientationEleve(eleve, etape, rang, true) || !ChercherOrientationEleve(eleve, rang, etape))) {
             refus.push_back(prefixe + "cr\xE9" "ation du voeu refus\xE9" "e");
             continue;
         }

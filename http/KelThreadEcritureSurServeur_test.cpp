@@ -10,6 +10,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
+#include "link/AideTestsTables.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
@@ -718,6 +719,36 @@ TEST(TraitementsParent, OrientationWishesOfEveryRank)
         EXPECT_EQ(refus, RefusTraitement{"\xE9l\xE8ve introuvable"}) << identifiant;
     }
     EXPECT_EQ(Voeux::Nombre(), nombreVoeux + 2);
+
+    // Through the main server. Records it creates that have not reached
+    // the replica are never taken for others: the new wish is refused, the
+    // wish is written without the new comment.
+    r.N3 = IdentifiantEleveParNumero(eleve);
+    {
+        aide_tables::LiaisonFactice liaison;
+        aide_tables::GardeLiaison garde(&liaison);
+        liaison.Serveur = [](CodeCommande code) {
+            aide_tables::Repondre(code == CM_CREER_ORIENTATIONELEVE || code == CM_CREER_COMMENTAIREORIENTATION
+                                      ? std::string("\x01\x0F\x27\x00\x00", 5)
+                                      : std::string("\x01", 1));
+        };
+        appliquer("CO_DemandeFamilleT2", {orientation, autreOrientation, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                  {"Nouveau", "", "", ""});
+        EXPECT_EQ(refus, (RefusTraitement{"rang 1 : commentaire refus\xE9", "rang 2 : cr\xE9" "ation du voeu refus\xE9" "e"}));
+        std::vector<CodeCommande> codes;
+        for (const auto &envoi : liaison.Envoyees)
+            codes.push_back(envoi.Code);
+        EXPECT_EQ(codes, (std::vector<CodeCommande>{CM_CREER_COMMENTAIREORIENTATION, CM_MODIFIER_ORIENTATIONELEVE,
+                                                    CM_CREER_ORIENTATIONELEVE}));
+
+        // Every command refused: one line each, the replica unchanged.
+        liaison.Envoyees.clear();
+        liaison.Serveur = [](CodeCommande) { aide_tables::Repondre(std::string(1, '\0')); };
+        appliquer("CO_DemandeFamilleT2", {autreOrientation, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                  {"", "", "", ""});
+        EXPECT_EQ(refus, RefusTraitement{"rang 1 : modification du voeu refus\xE9" "e"});
+        verifier(Provisoire, {{1, {orientation, 0, 0, ""}}, {2, {0, 0, 0, "-"}}});
+    }
 }
 
 } // namespace
