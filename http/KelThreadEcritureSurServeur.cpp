@@ -294,18 +294,7 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
             return;
         // False also when the day was already marked: only a day left
         // unmarked is a failure.
-        int annee = 0, mois = 0, quantieme = 0;
-        DecoderDate(jour, annee, mois, quantieme);
-        const bool marque =
-            TableStatsUtilisateurInternet::ChercherPar(
-                TableStatsUtilisateurInternet::IndexUtilisateur,
-                [&](EnregistrementStatsUtilisateurInternet &e) {
-                    e.GenreUtilisateur = UtilisateurInternetParent;
-                    e.Utilisateur = responsable;
-                    e.NumeroUtilisateur = parent;
-                }) &&
-            JourMarque(TableStatsUtilisateurInternet::Courant().Connexion, mois, quantieme);
-        if (!marque)
+        if (!ConnexionUtilisateurMarquee(UtilisateurInternetParent, responsable, parent, jour))
             refus.emplace_back("connexion du parent " + std::to_string(parent) + " refus\xE9" "e");
     });
     if (!trouve) {

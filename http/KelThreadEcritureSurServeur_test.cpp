@@ -518,8 +518,6 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     });
     ASSERT_NE(responsable, 0u);
     const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
-    int annee = 0, mois = 0, jour = 0;
-    DecoderDate(aujourdhui, annee, mois, jour);
     auto acces = [&](uint8_t page) -> uint32_t {
         const bool trouve = TableStatsPageInternet::ChercherPar(TableStatsPageInternet::IndexPageUtilisateurDate,
                                                                 [&](EnregistrementStatsPageInternet &e) {
@@ -529,15 +527,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
                                                                 });
         return trouve ? TableStatsPageInternet::Courant().NombreDAcces : 0;
     };
-    auto connecte = [&]() {
-        return TableStatsUtilisateurInternet::ChercherPar(TableStatsUtilisateurInternet::IndexUtilisateur,
-                                                          [&](EnregistrementStatsUtilisateurInternet &e) {
-                                                              e.GenreUtilisateur = UtilisateurInternetParent;
-                                                              e.Utilisateur = responsable;
-                                                              e.NumeroUtilisateur = parent;
-                                                          }) &&
-               JourMarque(TableStatsUtilisateurInternet::Courant().Connexion, mois, jour);
-    };
+    ASSERT_FALSE(ConnexionUtilisateurMarquee(UtilisateurInternetParent, responsable, parent, aujourdhui));
     const uint32_t releves = acces(PageReleve), bulletins = acces(PageBulletin);
     const uint32_t utilisateurs = TableStatsUtilisateurInternet::Nombre();
     const uint32_t position = responsable == 1 ? 2 : 1;
@@ -557,7 +547,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     }
     EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
     EXPECT_EQ(TableResponsable::Numero(), position) << "the parents table's position is kept";
-    EXPECT_TRUE(connecte());
+    EXPECT_TRUE(ConnexionUtilisateurMarquee(UtilisateurInternetParent, responsable, parent, aujourdhui));
     EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);
     EXPECT_EQ(acces(PageReleve), releves + 2);
     EXPECT_EQ(acces(PageBulletin), bulletins + 1);

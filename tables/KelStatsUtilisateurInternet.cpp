@@ -11,16 +11,31 @@ using E = EnregistrementStatsUtilisateurInternet;
 
 } // namespace
 
-bool EnregistrerConnexionUtilisateur(uint8_t genre, uint32_t utilisateur, uint32_t numero, TDateTime date)
+namespace {
+
+bool ChercherUtilisateur(uint8_t genre, uint32_t utilisateur, uint32_t numero)
 {
-    int annee = 0, mois = 0, jour = 0;
-    DecoderDate(date, annee, mois, jour);
-    const bool trouve = Table::ChercherPar(Table::IndexUtilisateur, [&](E &e) {
+    return Table::ChercherPar(Table::IndexUtilisateur, [&](E &e) {
         e.GenreUtilisateur = genre;
         e.Utilisateur = utilisateur;
         e.NumeroUtilisateur = numero;
     });
-    if (trouve) {
+}
+
+} // namespace
+
+bool ConnexionUtilisateurMarquee(uint8_t genre, uint32_t utilisateur, uint32_t numero, TDateTime date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecoderDate(date, annee, mois, jour);
+    return ChercherUtilisateur(genre, utilisateur, numero) && JourMarque(Table::Courant().Connexion, mois, jour);
+}
+
+bool EnregistrerConnexionUtilisateur(uint8_t genre, uint32_t utilisateur, uint32_t numero, TDateTime date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    DecoderDate(date, annee, mois, jour);
+    if (ChercherUtilisateur(genre, utilisateur, numero)) {
         if (JourMarque(Table::Courant().Connexion, mois, jour))
             return false;
         EnsembleJoursAnnee jours = Table::Courant().Connexion;

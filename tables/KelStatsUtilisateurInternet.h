@@ -56,3 +56,6 @@ using TableStatsUtilisateurInternet = EntityTable<DescripteurStatsUtilisateurInt
 // already marked (nothing is sent), when the command failed, or locally
 // when the parents record is not a live record.
 bool EnregistrerConnexionUtilisateur(uint8_t genre, uint32_t utilisateur, uint32_t numero, TDateTime date);
+// Whether the day of the date is marked for that user; the table is left
+// on the user's record when there is one.
+bool ConnexionUtilisateurMarquee(uint8_t genre, uint32_t utilisateur, uint32_t numero, TDateTime date);
