@@ -634,6 +634,7 @@ void AppliquerSaisieOrientations(const TypeEnregistrementRequeteHttp &requete, R
         return;
     }
     const uint8_t etape = requete.T2 == TexteEtapeVoeuxProvisoires ? EtapeVoeuxProvisoires : EtapeVoeuxDefinitifs;
+    static_assert(std::tuple_size_v<BlocNombres4> == std::tuple_size_v<TypeTableau4Strings>);
     TableOrientationEleve::GardePosition garde;
     for (uint32_t rang = 1; rang <= requete.Textes.size(); ++rang) {
         const size_t i = rang - 1;
@@ -662,7 +663,8 @@ void AppliquerSaisieOrientations(const TypeEnregistrementRequeteHttp &requete, R
         }
         // Changes go to the wish of this pupil, step and rank only, found
         // again after its creation.
-        if (!existe && (!CreerOrientationEleve(eleve, etape, rang, true) || !ChercherOrientationEleve(eleve, rang, etape))) {
+        if (!existe &&
+            (!CreerOrientationEleve(eleve, etape, rang, true) || !ChercherOrientationEleve(eleve, rang, etape))) {
             refus.push_back(prefixe + "cr\xE9" "ation du voeu refus\xE9" "e");
             continue;
         }

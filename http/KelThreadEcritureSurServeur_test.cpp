@@ -724,7 +724,8 @@ TEST(TraitementsParent, OrientationWishesOfEveryRank)
         };
         appliquer("CO_DemandeFamilleT2", {orientation, autreOrientation, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
                   {"Nouveau", "", "", ""});
-        EXPECT_EQ(refus, (RefusTraitement{"rang 1 : commentaire refus\xE9", "rang 2 : cr\xE9" "ation du voeu refus\xE9" "e"}));
+        EXPECT_EQ(refus, (RefusTraitement{"rang 1 : commentaire refus\xE9",
+                                          "rang 2 : cr\xE9" "ation du voeu refus\xE9" "e"}));
         std::vector<CodeCommande> codes;
         for (const auto &envoi : liaison.Envoyees)
             codes.push_back(envoi.Code);
