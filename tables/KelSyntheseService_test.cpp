@@ -2,6 +2,7 @@
 
 #include "base/AideTestsServices.h"
 #include "base/KelService.h"
+#include "tables/KelCoefficientGeneral.h"
 #include "link/AideTestsTables.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,41 @@ public:
         ASSERT_TRUE(MarquerServiceUtilisateur(false));
     }
 
+    // A sub-service of the service, of a new sub-subject (raw record).
+    uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
+    {
+        EnregistrementService sous =
+            EcoleDeTest::Service(InsererCible(FichierSousMatiere, identifiantSousMatiere), 0, 0, 0);
+        EXPECT_TRUE(TableService::AllerA(pere));
+        const EnregistrementService p = TableService::Courant();
+        sous.ServiceMatiere = ServiceDeSousMatiere;
+        sous.Professeur = p.Professeur;
+        sous.Classe = p.Classe;
+        sous.Groupe = p.Groupe;
+        sous.Pere = p.Identifiant;
+        const uint32_t numero = EcoleDeTest::CreerServiceLocal(sous);
+        EXPECT_NE(numero, 0u);
+        return numero;
+    }
+    void CoefficientGeneral(uint32_t matiere, uint32_t classe, ValeurNote coefficient)
+    {
+        EnregistrementCoefficientGeneral &c = TableCoefficientGeneral::Courant();
+        c = {};
+        c.Identifiant = ++identifiantsCoefficients_;
+        c.Matiere = matiere;
+        c.Classe = classe;
+        c.Coefficient = coefficient;
+        ASSERT_TRUE(InsererEnregistrement(TableCoefficientGeneral::Table()).Reussi);
+    }
+    EnregistrementSyntheseService RecordDe(uint32_t service)
+    {
+        auto &r = *static_cast<EnregistrementSyntheseService *>(etat_.Table);
+        r.Service = service;
+        EXPECT_TRUE(ChercherDansIndex(etat_.Table, IndexSyntheseService).Trouve()) << service;
+        return r;
+    }
+
+    GardeUnite coefficients_{TableCoefficientGeneral::Operations()};
     GardeUnite eleves_{EntityTable<DescripteurBrut<FichierEleve>>::Operations()};
     GardeUnite groupes_{EntityTable<DescripteurBrut<FichierGroupe>>::Operations()};
     InscriptionServices inscription_;
@@ -75,6 +111,7 @@ public:
     RepliqueDeTest base_;
     EcoleDeTest ecole_{base_};
     EtatSyntheseService etat_;
+    uint32_t identifiantsCoefficients_ = 0;
     uint32_t francais6_ = 0, francais5_ = 0, anglais_ = 0;
 };
 
@@ -142,6 +179,57 @@ TEST_F(SyntheseServiceTest, RecordsCarryRanksCountsAndDefaultCoefficients)
     AllerAuDernier(etat_.Table, IndexSyntheseService);
     DepilerPositionSyntheseService();
     EXPECT_EQ(NumeroEnregistrementCourant(etat_.Table), numero);
+}
+
+TEST_F(SyntheseServiceTest, AGroupServiceComparesTheGeneralCoefficientsOfItsClassParts)
+{
+    struct Cas {
+        const char *Nom;
+        ValeurNote Sixieme, Cinquieme; // 0: none
+        uint16_t Attendu;
+        uint8_t Differents;
+    };
+    const Cas cas[] = {
+        {"none", 0, 0, CoefficientGeneralParDefaut, 0},
+        {"one class", 0x0200, 0, 0x0200, 0},
+        {"equal", 0x0300, 0x0300, 0x0300, 0},
+        {"different", 0x0200, 0x0300, CoefficientsDifferents, 1},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        while (TableCoefficientGeneral::Nombre() != 0) {
+            AllerAuPremier(TableCoefficientGeneral::Table(), 0);
+            SupprimerEnregistrement(TableCoefficientGeneral::Table());
+        }
+        if (c.Sixieme != 0)
+            CoefficientGeneral(ecole_.Anglais, ecole_.Sixieme, c.Sixieme);
+        if (c.Cinquieme != 0)
+            CoefficientGeneral(ecole_.Anglais, ecole_.Cinquieme, c.Cinquieme);
+        ConstruireSyntheseService(SyntheseParMatieres, Ensemble({ecole_.Anglais}), 0, 0);
+        const EnregistrementSyntheseService r = RecordDe(anglais_);
+        EXPECT_EQ(r.CoefficientGeneral, c.Attendu);
+        EXPECT_EQ(r.CoefficientsGenerauxDifferents, c.Differents);
+        EXPECT_EQ(r.CoefficientsServiceDifferents, 0);
+    }
+}
+
+TEST_F(SyntheseServiceTest, InClassModeAnAttachedClassPartWithActiveSubServicesIsRemoved)
+{
+    SousService(anglais_, 900);
+    const uint32_t partie = PartiesDe(anglais_)[0];
+    ASSERT_TRUE(TableService::AllerA(partie));
+    ASSERT_EQ(TableService::Courant().Classe, ecole_.Sixieme);
+    for (bool rattachee : {false, true}) {
+        SCOPED_TRACE(rattachee);
+        ASSERT_TRUE(TableService::AllerA(partie));
+        ASSERT_TRUE(AffecterRattachementService(rattachee ? francais6_ : 0));
+        ConstruireSyntheseService(SyntheseParClasses, Ensemble({ecole_.Sixieme}), 0, 0);
+        const std::vector<uint32_t> services = Services();
+        EXPECT_EQ(std::find(services.begin(), services.end(), partie) != services.end(), !rattachee);
+        EXPECT_NE(std::find(services.begin(), services.end(), francais6_), services.end());
+        if (!rattachee)
+            EXPECT_EQ(RecordDe(partie).PrincipalEnTete, 1);
+    }
 }
 
 TEST_F(SyntheseServiceTest, PupilModeKeepsTheServicesOfTheFilterClass)
