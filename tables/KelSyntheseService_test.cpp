@@ -232,6 +232,39 @@ TEST_F(SyntheseServiceTest, InClassModeAnAttachedClassPartWithActiveSubServicesI
     }
 }
 
+TEST_F(SyntheseServiceTest, PeriodFilteringKeepsTheServicesOfTheFilterSystem)
+{
+    // 6A in trimesters, 5A in semesters; period 1 is a trimester, 4 a semester.
+    ASSERT_TRUE(TableClasse::AllerA(ecole_.Cinquieme));
+    TableClasse::Courant().SystemePeriodes = 2;
+    ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+    ASSERT_EQ(SystemePeriodesClasse(ecole_.Sixieme), 1);
+    struct Cas {
+        const char *Nom;
+        uint32_t Periode;
+        uint8_t Filtrage;
+        std::vector<uint32_t> Attendus;
+    };
+    const Cas cas[] = {
+        {"trimester", 1, 1, {francais6_, anglais_}},
+        {"semester", 4, 1, {francais5_, anglais_}},
+        {"not filtered", 1, 0, {francais6_, francais5_, anglais_}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        PeriodeCourante = c.Periode;
+        GenrePeriodeCourante = 2;
+        BornesPeriodeCourante(FiltrePeriode);
+        ConstruireSyntheseService(SyntheseParMatieres, Ensemble({ecole_.Francais, ecole_.Anglais}), c.Filtrage, 0);
+        std::vector<uint32_t> services = Services();
+        std::sort(services.begin(), services.end());
+        std::vector<uint32_t> attendus = c.Attendus;
+        std::sort(attendus.begin(), attendus.end());
+        EXPECT_EQ(services, attendus);
+        EXPECT_EQ(etat_.SystemesRencontres, c.Filtrage != 0 ? 0b11 : 0);
+    }
+}
+
 TEST_F(SyntheseServiceTest, PupilModeKeepsTheServicesOfTheFilterClass)
 {
     // Pupil 0 is in 6A and in the group.
