@@ -294,6 +294,8 @@ void ParcourirPremierOuAutresProfesseurs(const RappelParcours &rappel)
 
 void CreerTableSyntheseService()
 {
+    if (SyntheseServiceCourante == nullptr)
+        return;
     EtatSyntheseService &etat = *SyntheseServiceCourante;
     LibererTableSyntheseService();
     CreerTableIndexee(etat.Table, 0, static_cast<int32_t>(sizeof(Enregistrement)), 2);
@@ -332,6 +334,8 @@ void CreerTableSyntheseService()
 
 void LibererTableSyntheseService()
 {
+    if (SyntheseServiceCourante == nullptr)
+        return;
     EtatSyntheseService &etat = *SyntheseServiceCourante;
     LibererTableIndexee(etat.Table);
     etat.Table = nullptr;
@@ -339,7 +343,8 @@ void LibererTableSyntheseService()
 
 void EmpilerPositionSyntheseService()
 {
-    Pile().push_back(NumeroEnregistrementCourant(SyntheseServiceCourante->Table));
+    const EtatSyntheseService *etat = SyntheseServiceCourante;
+    Pile().push_back(etat != nullptr && etat->Table != nullptr ? NumeroEnregistrementCourant(etat->Table) : 0);
 }
 
 void DepilerPositionSyntheseService()
@@ -348,7 +353,7 @@ void DepilerPositionSyntheseService()
         return;
     const uint32_t numero = Pile().back();
     Pile().pop_back();
-    if (SyntheseServiceCourante->Table != nullptr && numero != 0)
+    if (SyntheseServiceCourante != nullptr && SyntheseServiceCourante->Table != nullptr && numero != 0)
         AllerAEnregistrement(SyntheseServiceCourante->Table, numero);
 }
 
@@ -397,6 +402,8 @@ uint32_t NombreServicesCompatiblesDeLaClasse()
 void ConstruireSyntheseService(uint8_t genre, const EnsembleEntiers &selection, uint8_t filtragePeriode,
                                uint32_t filtreClasse)
 {
+    if (SyntheseServiceCourante == nullptr)
+        return;
     EtatSyntheseService &etat = *SyntheseServiceCourante;
     CreerTableSyntheseService();
     etat.FiltragePeriode = filtragePeriode;

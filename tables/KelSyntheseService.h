@@ -80,6 +80,7 @@ static_assert(sizeof(EnregistrementSyntheseService) == 192, "summary records are
 enum : int32_t { IndexSyntheseAffichage = 1, IndexSyntheseService = 2 };
 
 // The state the build works on; it points at the unit's own state at start.
+// While it is nil every operation below does nothing.
 extern EtatSyntheseService *SyntheseServiceCourante;
 extern EtatSyntheseService EtatSyntheseServiceUnite;
 

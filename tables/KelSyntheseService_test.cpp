@@ -265,6 +265,26 @@ TEST_F(SyntheseServiceTest, PeriodFilteringKeepsTheServicesOfTheFilterSystem)
     }
 }
 
+TEST_F(SyntheseServiceTest, TeacherModeBringsTheServiceAClassPartIsAttachedTo)
+{
+    const std::vector<uint32_t> parties = PartiesDe(anglais_);
+    ASSERT_TRUE(TableService::AllerA(parties[0]));
+    ASSERT_TRUE(AffecterRattachementService(francais6_));
+    ConstruireSyntheseService(SyntheseParProfesseurs, Ensemble({ecole_.Durand}), 0, 0);
+    std::vector<uint32_t> services = Services();
+    std::sort(services.begin(), services.end());
+    EXPECT_EQ(services, (std::vector<uint32_t>{francais6_, anglais_, parties[0]}));
+    const EnregistrementSyntheseService partie = RecordDe(parties[0]);
+    const EnregistrementSyntheseService francais = RecordDe(francais6_);
+    EXPECT_EQ(partie.ServiceRattache, francais6_);
+    EXPECT_EQ(partie.ServicePrincipal, francais6_);
+    EXPECT_EQ(partie.RangMatierePrincipal, francais.RangMatiere);
+    EXPECT_EQ(partie.RangProfesseurPrincipal, francais.RangProfesseur);
+    EXPECT_EQ(partie.PrincipalEnTete, 0);
+    EXPECT_EQ(francais.PrincipalEnTete, 1);
+    EXPECT_EQ(francais.ServicesRattaches, 0u) << "cleared when finishing without classes";
+}
+
 TEST_F(SyntheseServiceTest, PupilModeKeepsTheServicesOfTheFilterClass)
 {
     // Pupil 0 is in 6A and in the group.
@@ -287,6 +307,10 @@ TEST_F(SyntheseServiceTest, CreationEmptiesTheTeachersAndFreeingIsSafeTwice)
     LibererTableSyntheseService();
     LibererTableSyntheseService();
     EXPECT_EQ(etat_.Table, nullptr);
+    // Without a table the position stack still pairs its calls.
+    EmpilerPositionSyntheseService();
+    DepilerPositionSyntheseService();
+    EXPECT_FALSE(AjouterSyntheseService(nullptr));
 }
 
 } // namespace
