@@ -11,6 +11,9 @@
 #include "base/ToutesTables.h"
 #include "tables/KelCoefficientGeneral.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 EtatSyntheseService EtatSyntheseServiceUnite;
@@ -274,6 +277,19 @@ void Finir(EtatSyntheseService &etat)
     }
 }
 
+// The services a walker of the current service visits that the test accepts.
+uint32_t Compter(bool (*parcourir)(const RappelParcours &), const std::function<bool()> &accepte = {})
+{
+    uint32_t nombre = 0;
+    TableService::GardePosition garde;
+    parcourir([&] {
+        if (!accepte || accepte())
+            ++nombre;
+        return false;
+    });
+    return nombre;
+}
+
 void ParcourirPremierOuAutresProfesseurs(const RappelParcours &rappel)
 {
     TableIndexee professeurs = TableDeLigne(FichierProfesseur);
@@ -367,37 +383,12 @@ bool AjouterSyntheseService(const uint8_t *recurse)
 
 uint32_t NombrePartiesClasseRattachees()
 {
-    uint32_t nombre = 0;
-    TableService::GardePosition garde;
-    ParcourirSousServices([&] {
-        if (TableService::Courant().Rattachement != 0)
-            ++nombre;
-        return false;
-    });
-    return nombre;
+    return Compter(ParcourirSousServices, [] { return TableService::Courant().Rattachement != 0; });
 }
 
-uint32_t NombreServicesRattaches()
-{
-    uint32_t nombre = 0;
-    TableService::GardePosition garde;
-    ParcourirServicesRattaches([&] {
-        ++nombre;
-        return false;
-    });
-    return nombre;
-}
+uint32_t NombreServicesRattaches() { return Compter(ParcourirServicesRattaches); }
 
-uint32_t NombreServicesCompatiblesDeLaClasse()
-{
-    uint32_t nombre = 0;
-    TableService::GardePosition garde;
-    ParcourirServicesCompatiblesDeLaClasse([&] {
-        ++nombre;
-        return false;
-    });
-    return nombre;
-}
+uint32_t NombreServicesCompatiblesDeLaClasse() { return Compter(ParcourirServicesCompatiblesDeLaClasse); }
 
 void ConstruireSyntheseService(uint8_t genre, const EnsembleEntiers &selection, uint8_t filtragePeriode,
                                uint32_t filtreClasse)

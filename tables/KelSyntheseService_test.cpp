@@ -69,22 +69,6 @@ public:
         ASSERT_TRUE(MarquerServiceUtilisateur(false));
     }
 
-    // A sub-service of the service, of a new sub-subject (raw record).
-    uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
-    {
-        EnregistrementService sous =
-            EcoleDeTest::Service(InsererCible(FichierSousMatiere, identifiantSousMatiere), 0, 0, 0);
-        EXPECT_TRUE(TableService::AllerA(pere));
-        const EnregistrementService p = TableService::Courant();
-        sous.ServiceMatiere = ServiceDeSousMatiere;
-        sous.Professeur = p.Professeur;
-        sous.Classe = p.Classe;
-        sous.Groupe = p.Groupe;
-        sous.Pere = p.Identifiant;
-        const uint32_t numero = EcoleDeTest::CreerServiceLocal(sous);
-        EXPECT_NE(numero, 0u);
-        return numero;
-    }
     void CoefficientGeneral(uint32_t matiere, uint32_t classe, ValeurNote coefficient)
     {
         EnregistrementCoefficientGeneral &c = TableCoefficientGeneral::Courant();
@@ -215,7 +199,7 @@ TEST_F(SyntheseServiceTest, AGroupServiceComparesTheGeneralCoefficientsOfItsClas
 
 TEST_F(SyntheseServiceTest, InClassModeAnAttachedClassPartWithActiveSubServicesIsRemoved)
 {
-    SousService(anglais_, 900);
+    ASSERT_NE(EcoleDeTest::CreerSousService(anglais_, 900), 0u);
     const uint32_t partie = PartiesDe(anglais_)[0];
     ASSERT_TRUE(TableService::AllerA(partie));
     ASSERT_EQ(TableService::Courant().Classe, ecole_.Sixieme);
