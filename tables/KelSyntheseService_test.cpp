@@ -2,6 +2,8 @@
 
 #include "base/AideTestsServices.h"
 #include "base/KelService.h"
+#include "base/KelParametre.h"
+#include "base/ToutesTables.h"
 #include "tables/KelCoefficientGeneral.h"
 #include "link/AideTestsTables.h"
 
@@ -130,6 +132,26 @@ TEST_F(SyntheseServiceTest, EachKindSelectsItsServicesOnceAndFinishesThem)
         EXPECT_EQ(services, attendus);
         EXPECT_EQ(etat_.ParClasse, c.ParClasse);
     }
+}
+
+TEST_F(SyntheseServiceTest, AnyOtherKindTakesTheFirstTeacherOrEveryOther)
+{
+    // The default teacher comes first in the teachers table.
+    TableIndexee professeurs = TableDeLigne(FichierProfesseur);
+    ASSERT_TRUE(AllerAuPremier(professeurs, 0).Reussi);
+    ASSERT_NE(NumeroEnregistrementCourant(professeurs), ecole_.Martin);
+    const uint32_t avant = ProfesseurCourant;
+    const std::vector<uint32_t> tous = {francais6_, francais5_, anglais_};
+    for (uint32_t professeur : {1u, 0u}) {
+        SCOPED_TRACE(professeur);
+        ProfesseurCourant = professeur;
+        ConstruireSyntheseService(0, EnsembleEntiers{}, 0, 0);
+        std::vector<uint32_t> services = Services();
+        std::sort(services.begin(), services.end());
+        EXPECT_EQ(services, professeur == 1 ? std::vector<uint32_t>{} : tous);
+        EXPECT_EQ(etat_.ParClasse, 0);
+    }
+    ProfesseurCourant = avant;
 }
 
 TEST_F(SyntheseServiceTest, AHiddenServiceNeverEnters)
