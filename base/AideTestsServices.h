@@ -65,6 +65,24 @@ public:
         return CreerService(s) ? TableService::Numero() : 0;
     }
 
+    // A sub-service of the service (record number), on a new raw
+    // sub-subject of that identifier, with the parent's teacher, class and
+    // group; its record number (0 when refused).
+    static uint32_t CreerSousService(uint32_t pere, uint32_t identifiantSousMatiere)
+    {
+        EnregistrementService sous =
+            Service(aide_ecole::InsererCible(FichierSousMatiere, identifiantSousMatiere), 0, 0, 0);
+        if (!TableService::AllerA(pere))
+            return 0;
+        const EnregistrementService p = TableService::Courant();
+        sous.ServiceMatiere = ServiceDeSousMatiere;
+        sous.Professeur = p.Professeur;
+        sous.Classe = p.Classe;
+        sous.Groupe = p.Groupe;
+        sous.Pere = p.Identifiant;
+        return CreerServiceLocal(sous);
+    }
+
     uint32_t Sixieme = 0, Cinquieme = 0;      // classes
     uint32_t Niveau6 = 0, Niveau5 = 0;        // their levels
     uint32_t Francais = 0, Anglais = 0;       // subjects

@@ -88,17 +88,9 @@ public:
         Periode(1);
     }
 
-    uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
+    static uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
     {
-        EnregistrementService sous =
-            EcoleDeTest::Service(InsererCible(FichierSousMatiere, identifiantSousMatiere), 0, 0, 0);
-        EXPECT_TRUE(TableService::AllerA(pere));
-        const EnregistrementService p = TableService::Courant();
-        sous.ServiceMatiere = ServiceDeSousMatiere;
-        sous.Professeur = p.Professeur;
-        sous.Classe = p.Classe;
-        sous.Pere = p.Identifiant;
-        const uint32_t numero = EcoleDeTest::CreerServiceLocal(sous);
+        const uint32_t numero = EcoleDeTest::CreerSousService(pere, identifiantSousMatiere);
         EXPECT_NE(numero, 0u);
         return numero;
     }
