@@ -10,6 +10,7 @@
 #include "base/FluxBase.h"
 #include "base/KelParametreCommandes.h"
 #include "base/KelAbsence.h"
+#include "base/KelOrientationEleve.h"
 #include "tables/KelElementDossier.h"
 #include "tables/KelPunition.h"
 #include "base/KelParametre.h"
@@ -121,6 +122,7 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
     CrochetsParametres.DecalerPunitions = nullptr;
     CrochetsAbsences.SupprimerSuivisAbsence = nullptr;
     CrochetsDossiers.ObjetDossierDePunition = nullptr;
+    CrochetsOrientationEleve.SupprimerCommentaireOrientationParNumero = nullptr;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(false, fabrique.Appels)), 3);
     EXPECT_TRUE(CrochetsParametres.EstJourFerie) << "the table units installed their hooks";
     EXPECT_TRUE(CrochetsParametres.DecalerPunitions && CrochetsParametres.DecalerAbsences &&
@@ -130,6 +132,8 @@ TEST_F(Demarrage, ScreensInOrderBehindTheWaitWindowThenTheIdleHandlerAndTheShutD
                 CrochetsAbsences.AbsenceASuiviAvecAction && CrochetsAbsences.SupprimerElementsDossierDeReference &&
                 CrochetsPunitions.SupprimerElementsDossierDeReference && CrochetsDossiers.ObjetDossierDePunition)
         << "deleting an absence or a punishment reaches its follow-ups and pupils' files";
+    EXPECT_TRUE(CrochetsOrientationEleve.SupprimerCommentaireOrientationParNumero)
+        << "deleting an orientation entry with its comment reaches the comment";
     const std::vector<std::string> attendu = {
         "instance VARENTO.net", "creer 1",  "creer 2", "creer 3", "creer 4",    "creer 5",    "creer 6",
         "creer 7",              "idle",     "boucle",  "sans idle", "detruire 7", "detruire 6", "detruire 5",

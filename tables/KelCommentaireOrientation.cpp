@@ -1,5 +1,6 @@
 #include "tables/KelCommentaireOrientation.h"
 
+#include "base/KelOrientationEleve.h"
 #include "foundation/Octets.h"
 #include "link/NetClient.h"
 
@@ -79,4 +80,11 @@ std::string CommentaireOrientationTexte()
         }
     }
     return ligne;
+}
+
+void DescripteurCommentaireOrientation::Inscrire()
+{
+    CrochetsOrientationEleve.SupprimerCommentaireOrientationParNumero = [](uint32_t commentaire) {
+        SupprimerCommentaireOrientationParNumero(commentaire);
+    };
 }

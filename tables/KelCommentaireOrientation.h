@@ -31,6 +31,8 @@ struct DescripteurCommentaireOrientation {
     };
     enum : int32_t { IndexIdentifiant = 1, IndexPosition };
     static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
+    // Deleting a pupil's orientation entry with its comment deletes the comment.
+    static void Inscrire();
 };
 using TableCommentaireOrientation = EntityTable<DescripteurCommentaireOrientation>;
 
