@@ -58,11 +58,18 @@ template <size_t... I> std::array<const OperationsTable *, NombreLignesRegistre>
     return {&EntityTable<DescripteurBrut<I + 1>>::Operations()...};
 }
 
+// The raw table of every place.
+const std::array<const OperationsTable *, NombreLignesRegistre> &Brutes()
+{
+    static const auto brutes = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
+    return brutes;
+}
+
 // The unit of every place: the raw tables, then the units of this folder.
 std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
 {
     static std::array<const OperationsTable *, NombreLignesRegistre> unites = [] {
-        auto u = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
+        auto u = Brutes();
         for (const OperationsTable *propre :
              {&TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
               &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations(),
@@ -141,8 +148,7 @@ const OperationsTable &OperationsDeLigne(uint32_t ligne)
 
 bool LigneBrute(uint32_t ligne)
 {
-    static const auto brutes = TablesBrutes(std::make_index_sequence<NombreLignesRegistre>());
-    return &OperationsDeLigne(ligne) == brutes[ligne - 1];
+    return &OperationsDeLigne(ligne) == Brutes()[ligne - 1];
 }
 
 void InscrireTable(const OperationsTable &operations)
