@@ -5,6 +5,7 @@
 // server as its command, whose orders bring the imported families and
 // comments.
 #include "base/KelProfesseur.h"
+#include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "tables/KelAppreciationGenerique.h"
 #include "tables/KelFamilleGenerique.h"
@@ -12,6 +13,8 @@
 #include "testing/TourSuivant.h"
 #include "tools/AideTestsBaseSimulee.h"
 
+#include <QObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +69,7 @@ protected:
                                           const uint8_t *arguments, uint32_t taille) {
             if (ModuleCommande(code) != 0x07)
                 return;
-            if (code == CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF)
+            if (code == CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF && !ordresEnsemble_)
                 ExecuterAuTourSuivant([this] {
                     EcrivainOctets identifiant;
                     identifiant.U32(idProfesseur_);
@@ -100,7 +103,8 @@ protected:
                 }
             }
             reponse.Donnees = std::string(1, static_cast<char>(octetReponse));
-            ExecuterAuTourSuivant([this] { serveur_.EnvoyerRequete(CM_FIN_TRAITEMENT_IMPORT_BASE_PROF, 0, {}); });
+            if (!ordresEnsemble_)
+                ExecuterAuTourSuivant([this] { serveur_.EnvoyerRequete(CM_FIN_TRAITEMENT_IMPORT_BASE_PROF, 0, {}); });
             return reponse;
         });
     }
@@ -123,6 +127,7 @@ protected:
     }
 
     uint32_t idProfesseur_ = 0;
+    bool ordresEnsemble_ = false; // the main server sends the three orders at once
     std::string flux_;
     std::vector<std::pair<uint32_t, bool>> resultats_;   // order code, answer
     std::vector<std::pair<uint32_t, std::string>> recues_; // parameter, block
@@ -161,6 +166,31 @@ TEST_F(FusionParLeServeur, AMergeTheMainServerRefusesIsAFailureAndTheWaitStillEn
     EXPECT_EQ(recues_.size(), 1u);
     EXPECT_EQ(TableFamilleGenerique::Nombre(), 0u);
     EXPECT_EQ(TableAppreciationGenerique::Nombre(), 0u);
+}
+
+// The three orders written at once, so that the program reads them
+// together: the data and the end, already read behind the start, are
+// handled from inside its wait all the same (the wait's bound is moved
+// forward after two seconds, so that a program that held them back fails
+// here rather than after half an hour).
+TEST_F(FusionParLeServeur, OrdersReadTogetherWithTheStartAreHandledFromInsideItsWait)
+{
+    HorlogeManuelle horloge;
+    GardeHorloge garde(&horloge);
+    QObject contexte;
+    QTimer::singleShot(2000, &contexte, [&horloge] { horloge.Avancer(DureeMaximaleFusionMs); });
+    ordresEnsemble_ = true;
+    RepondreALaFusion(0, true);
+    EcrivainOctets identifiant;
+    identifiant.U32(idProfesseur_);
+    serveur_.EnvoyerRequete(CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF, 0, {});
+    serveur_.EnvoyerRequete(CM_IMPORTER_FICHIER_APPRECIATION, 1, flux_ + identifiant.Octets());
+    serveur_.EnvoyerRequete(CM_FIN_TRAITEMENT_IMPORT_BASE_PROF, 0, {});
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return resultats_.size() == 3; })) << resultats_.size();
+    EXPECT_EQ(Resultats(), (std::vector<std::pair<uint32_t, bool>>{{CM_IMPORTER_FICHIER_APPRECIATION, true},
+                                                                    {CM_FIN_TRAITEMENT_IMPORT_BASE_PROF, true},
+                                                                    {CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF, true}}));
+    EXPECT_TRUE(TableAppreciationGenerique::ChercherParIdentifiant(400));
 }
 
 } // namespace
