@@ -14,6 +14,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -81,6 +82,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
+    EnregistrerPagesProfesseur();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);
