@@ -15,11 +15,12 @@
 #include <algorithm>
 #include <vector>
 
-const char TexteErreurPublication[] = "Erreur Publication";
-const char TexteErreurAlea[] = "Erreur Alea";
-const char TexteErreurNumen[] = "Erreur Numen";
-
 namespace {
+
+// The error keywords of the web service's first page, and their pages.
+constexpr char TexteErreurPublication[] = "Erreur Publication";
+constexpr char TexteErreurAlea[] = "Erreur Alea";
+constexpr char TexteErreurNumen[] = "Erreur Numen";
 
 constexpr char FinLigne[] = "\r\n";
 

@@ -25,11 +25,6 @@
 
 class TMenuJavascript;
 
-// The fixed pages of the web service's error keywords.
-extern const char TexteErreurPublication[]; // "Erreur Publication"
-extern const char TexteErreurAlea[];        // "Erreur Alea"
-extern const char TexteErreurNumen[];       // "Erreur Numen"
-
 void ComposerCadresProfesseur(const std::string &texte, std::string &page);
 // `cle` is the connection key of the header validation, `message` and the
 // two texts those of the session check (the identification is ciphered
