@@ -295,12 +295,25 @@ TEST_F(SiteProfesseur, TheHomePageMessageReachesItsScriptAsText)
         ComposerAccueilProfesseur(0, 0, m, p);
         std::string autre;
         ComposerAccueilProfesseur(7, 12, m, autre);
-        EXPECT_EQ(p, autre) << "the teacher and the session change nothing";
+        EXPECT_EQ(p, autre) << "the teacher and a session not identified change nothing";
+        EXPECT_FALSE(Contient(p, "ChangerNumeroAcces")) << "no page key without an identified session";
         EXPECT_FALSE(Contient(p, "<script>alert")) << p;
         pages += p;
         attendus.push_back("7.0.2.12|" + html(m));
     }
     EXPECT_EQ(aide_pages::AppelsAccueil(pages), attendus);
+}
+
+// The n-th quoted argument (from 0) of the call that `debut` opens.
+std::string Argument(const std::string &page, const std::string &debut, int rang)
+{
+    size_t p = page.find(debut);
+    if (p == std::string::npos)
+        return std::string();
+    p += debut.size();
+    for (int i = 0; i < rang; ++i)
+        p = page.find('\'', page.find('\'', p) + 1) + 1;
+    return page.substr(p, page.find('\'', p) - p);
 }
 
 // The real request handlers with the teachers' pages registered.
@@ -367,6 +380,22 @@ TEST_F(RequetesProfesseur, FirstPageHeaderLoginAndHomePage)
     EXPECT_TRUE(Contient(connecte, "\"perso(posperso)\",\"ACC\xC8S PERSONNEL\"")) << connecte;
     EXPECT_TRUE(Contient(connecte, "Bonjour, Martin Sophie"));
     VerifierScriptsPage(connecte);
+
+    // The home page of the identified teacher hands the next page key on,
+    // so that the request after it is accepted.
+    std::string clePage = Argument(connecte, "Connexion.ChangerEtatConnexion ('1','", 1);
+    // Not with a wrong page key, whoever asks.
+    for (const std::string &cleFausse : {std::string("0"), clePage + "x", std::string()})
+        EXPECT_FALSE(Contient(Poster("aiguillageprofesseur.htm",
+                                     {{"page", "accueil"}, {"entete", std::to_string(session) + "^%" + cleFausse + "^%^%"}}),
+                              "ChangerNumeroAcces"));
+    for (int i = 0; i < 2; ++i) {
+        const std::string page = Poster("aiguillageprofesseur.htm",
+                                        {{"page", "accueil"}, {"entete", std::to_string(session) + "^%" + clePage + "^%^%"}});
+        EXPECT_TRUE(Contient(page, "Accueil_Initialisation ('7.0.2.12', '');")) << page;
+        clePage = Argument(page, "ChangerNumeroAcces ('", 0);
+        ASSERT_FALSE(clePage.empty()) << page;
+    }
 }
 
 } // namespace
