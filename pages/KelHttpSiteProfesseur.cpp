@@ -62,6 +62,11 @@ constexpr char CouleurCompteInactif[] = "#CCCCAA";
 constexpr int32_t LargeurOnglet = 160;
 constexpr int32_t ReserveOnglet = 30;
 constexpr int32_t ReserveSousOnglet = 0;
+// Widths of the sub-tab cells.
+constexpr int32_t LargeurSousOnglet = 160;
+constexpr int32_t LargeurAppreciations = 190;
+constexpr int32_t LargeurPiedDePage = 180;
+constexpr int32_t LargeurInformation = 100;
 
 struct SousOngletProfesseur {
     const char *Nom;
@@ -92,36 +97,36 @@ std::vector<OngletProfesseur> OngletsDuProfesseur(uint32_t professeur)
          Traduire("EcnprincipalserveurhttpVarlixNotes"),
          classe || groupe || releveBulletin,
          {{"varlixsaisieclasse", Traduire("EcnprincipalserveurhttpVarlixSaisieParClasse"), classe, CouleurNotes,
-           CouleurNotesInactif, 160},
+           CouleurNotesInactif, LargeurSousOnglet},
           {"varlixsaisiegroupe", Traduire("EcnprincipalserveurhttpVarlixSaisieParGroupe"), groupe, CouleurNotes,
-           CouleurNotesInactif, 160},
+           CouleurNotesInactif, LargeurSousOnglet},
           {"varlixreleve", Traduire("EcnprincipalserveurhttpVarlixRelevesDeNotes"), releveBulletin, CouleurNotes,
-           CouleurNotesInactif, 160}}},
+           CouleurNotesInactif, LargeurSousOnglet}}},
         {"bulletin",
          Traduire("EcnprincipalserveurhttpVarlixBulletins"),
          classe || groupe || principal || principalGroupes || releveBulletin || piedDePage,
          {{"varlixsaisieappreciationclasse", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationClasse"),
-           classe || principal, CouleurBulletins, CouleurBulletinsInactif, 190},
+           classe || principal, CouleurBulletins, CouleurBulletinsInactif, LargeurAppreciations},
           {"varlixsaisieappreciationgroupe", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationGroupe"),
-           groupe || principalGroupes, CouleurBulletins, CouleurBulletinsInactif, 190},
+           groupe || principalGroupes, CouleurBulletins, CouleurBulletinsInactif, LargeurAppreciations},
           {"varlixsaisieappreciationpiedpage", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationPiedPage"),
-           piedDePage, CouleurBulletins, CouleurBulletinsInactif, 180},
+           piedDePage, CouleurBulletins, CouleurBulletinsInactif, LargeurPiedDePage},
           {"varlixbulletin", Traduire("EcnprincipalserveurhttpVarlixBulletinEleve"), releveBulletin, CouleurBulletins,
-           CouleurBulletinsInactif, 160}}},
+           CouleurBulletinsInactif, LargeurSousOnglet}}},
         {"informations",
          Traduire("EcnprincipalserveurhttpVarlixInformations"),
          true,
          {{"varlixagenda", Traduire("EcnprincipalserveurhttpVarlixAgenda"), true, CouleurInformations,
-           CouleurInformationsInactif, 100},
+           CouleurInformationsInactif, LargeurInformation},
           {"varlixmenus", Traduire("EcnprincipalserveurhttpVarlixMenus"), true, CouleurInformations,
-           CouleurInformationsInactif, 100},
+           CouleurInformationsInactif, LargeurInformation},
           {"varlixvacances", Traduire("EcnprincipalserveurhttpVarlixVacances"), true, CouleurInformations,
-           CouleurInformationsInactif, 100}}},
+           CouleurInformationsInactif, LargeurInformation}}},
         {"perso",
          Traduire("EcnprincipalserveurhttpVarlixAccesPersonnel"),
          true,
          {{"varlixcompte", Traduire("EcnprincipalserveurhttpVarlixVotreCompte"), true, CouleurCompte,
-           CouleurCompteInactif, 160}}},
+           CouleurCompteInactif, LargeurSousOnglet}}},
     };
 }
 
