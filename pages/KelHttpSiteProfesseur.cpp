@@ -4,6 +4,7 @@
 #include "base/KelProfesseur.h"
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
@@ -217,9 +218,8 @@ void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu)
     }
 }
 
-void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle,
-                              const std::string &message, const std::string &texte1, const std::string &texte2,
-                              std::string &page)
+void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle, const std::string &,
+                              const std::string &, const std::string &, std::string &page)
 {
     TMenuJavascript menu;
     DefinirOngletsProfesseur(professeur, menu);
@@ -227,7 +227,10 @@ void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::
     menu.NumeroSession = session;
     menu.CleSessionPage = CleSessionPourPage(session);
     menu.CleConnexion = cle;
-    menu.EtatConnexionChiffre = ChiffrerIdentification(message, texte1, texte2);
+    // The session key, ciphered for the teacher who logged in: only his
+    // browser, which holds his login and password, reads it.
+    if (professeur > 0)
+        menu.EtatConnexionChiffre = ChiffrerIdentificationSession(session, ChercherCleSession(session));
     menu.NomTitre = TitreEspace;
     const std::string etablissement = NomEtablissementCourant();
     menu.NomEtablissement = etablissement;

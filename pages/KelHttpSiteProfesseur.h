@@ -26,9 +26,10 @@
 class TMenuJavascript;
 
 void ComposerCadresProfesseur(const std::string &texte, std::string &page);
-// `cle` is the connection key of the header validation, `message` and the
-// two texts those of the session check (the identification is ciphered
-// with them for the connection frame).
+// `cle` is the connection key of the header validation; the message and
+// the two texts of the session check are not read: an identified teacher's
+// header carries the session key ciphered for him alone (the hand-off of
+// doc/web-sessions.md).
 void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle,
                               const std::string &message, const std::string &texte1, const std::string &texte2,
                               std::string &page);

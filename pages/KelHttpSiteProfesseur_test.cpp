@@ -379,6 +379,11 @@ TEST_F(RequetesProfesseur, FirstPageHeaderLoginAndHomePage)
     EXPECT_TRUE(Contient(connecte, "Connexion.ChangerEtatConnexion ('1',")) << connecte;
     EXPECT_TRUE(Contient(connecte, "\"perso(posperso)\",\"ACC\xC8S PERSONNEL\"")) << connecte;
     EXPECT_TRUE(Contient(connecte, "Bonjour, Martin Sophie"));
+    // The session key, for the browser that holds the login and password.
+    EXPECT_FALSE(ChercherCleSession(session).empty());
+    EXPECT_EQ(DechiffrerIdentification(Argument(connecte, "Connexion.ChangerEtatConnexion ('1','", 3), "SMARTIN",
+                                       "sophie2025"),
+              ChercherCleSession(session));
     VerifierScriptsPage(connecte);
 
     // The home page of the identified teacher hands the next page key on,
