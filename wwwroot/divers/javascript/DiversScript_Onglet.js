@@ -57,6 +57,8 @@ function Onglet_Champ(AFormulaire, AType, ANom) {
 function Onglet_Formulaire(ANom, AAction) {
   var LFormulaire = document.createElement("form");
   LFormulaire.name = ANom;
+  // The selector names its form by id.
+  LFormulaire.id = ANom;
   LFormulaire.method = "post";
   LFormulaire.acceptCharset = "ISO-8859-1";
   if (AAction) LFormulaire.action = AAction;
