@@ -185,6 +185,9 @@ function FichiersNonLivres() {
   return nonLivres;
 }
 
+// The files not delivered yet that pages asked for, told at the end.
+const NonLivresDemandes = new Set();
+
 // A request the browser makes by itself.
 const DEMANDES_DU_NAVIGATEUR = new Set(["/favicon.ico"]);
 
@@ -195,13 +198,12 @@ async function NouvellePage(navigateur) {
   const page = await contexte.newPage();
   const nonLivres = FichiersNonLivres();
   page.fautes = [];
-  page.nonLivres = new Set();
   page.on("pageerror", (e) => page.fautes.push("page error: " + e.message));
   page.on("console", (m) => {
     if (m.type() !== "error") return;
     const chemin = m.location() && m.location().url ? new URL(m.location().url).pathname : "";
     if (/status of 404/.test(m.text()) && (nonLivres.has(chemin) || DEMANDES_DU_NAVIGATEUR.has(chemin))) {
-      if (nonLivres.has(chemin)) page.nonLivres.add(chemin);
+      if (nonLivres.has(chemin)) NonLivresDemandes.add(chemin);
       return;
     }
     page.fautes.push("console error: " + m.text() + " " + JSON.stringify(m.location()));
@@ -235,6 +237,8 @@ async function Executer(nom, test) {
     navigateur = await chromium.launch({ executablePath: CHROMIUM, args: ["--no-sandbox"] });
     await test(demo, navigateur);
     console.log(nom + ": passed");
+    if (NonLivresDemandes.size > 0)
+      console.log(nom + ": asked for files not delivered yet: " + Array.from(NonLivresDemandes).join(", "));
   } catch (e) {
     console.error(nom + ": FAILED\n" + (e && e.stack ? e.stack : e));
     if (demo) console.error("journals and screenshots: " + demo.travail);
