@@ -140,13 +140,17 @@ function DonneeNominative(AHexa) {
 // In a script expression.
 function afficherdonneesnominativesjavascript(AHexa) { return DonneeNominative(AHexa); }
 
-// In the page body, at the place of the script that calls it, as text.
-function afficherdonneesnominatives(AHexa) {
-  var LTexte = document.createTextNode(DonneeNominative(AHexa));
+// A node at the place of the script being read (a script of the page
+// body calls it), or at the end of the body.
+function InsererALaPlaceDuScript(ANoeud) {
   var LScript = document.currentScript;
-  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(LTexte, LScript);
-  else if (document.body) document.body.appendChild(LTexte);
+  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(ANoeud, LScript);
+  else if (document.body) document.body.appendChild(ANoeud);
+  return ANoeud;
 }
+
+// In the page body, at the place of the script that calls it, as text.
+function afficherdonneesnominatives(AHexa) { InsererALaPlaceDuScript(document.createTextNode(DonneeNominative(AHexa))); }
 
 if (typeof module !== "undefined" && module.exports)
   module.exports = {

@@ -12,7 +12,8 @@
 //   - Onglet_FormIdentification: the account "compte", the password "pwd"
 //     and the button "bouton".
 // Every text is shown as text; only the two labels of the identification
-// fields are markup, written by the server already escaped.
+// fields are markup, written by the server already escaped. Needs
+// DiversScript.js.
 "use strict";
 
 var Onglet_TexteSeConnecter = "Se connecter";
@@ -29,14 +30,6 @@ function Onglet_Connexion() {
   } catch (e) {
     return null;
   }
-}
-
-// A node at the place of the script being run (the page is being read).
-function Onglet_Inserer(ANoeud) {
-  var LScript = document.currentScript;
-  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(ANoeud, LScript);
-  else document.body.appendChild(ANoeud);
-  return ANoeud;
 }
 
 function Onglet_Element(ABalise, AClasse, ATexte) {
@@ -77,13 +70,13 @@ function Onglet_Initialisation() {
   LPage.className = "hide";
   Onglet_Champ(LPage, "hidden", "page");
   Onglet_Champ(LPage, "hidden", "entete");
-  Onglet_Inserer(LPage);
+  InsererALaPlaceDuScript(LPage);
   var LEntete = Onglet_Formulaire(Onglet_FormNomEntete, Onglet_FormActionEntete);
   LEntete.className = "hide";
   LEntete.target = "_self";
   Onglet_Champ(LEntete, "hidden", "entete");
   Onglet_Champ(LEntete, "hidden", "seconnecter");
-  Onglet_Inserer(LEntete);
+  InsererALaPlaceDuScript(LEntete);
 }
 
 function Onglet_ComposeTitre() {
@@ -101,7 +94,22 @@ function Onglet_ComposeTitre() {
   LEtablissement.id = "idetablissement";
   LEtablissement.setAttribute("align", "right");
   LEtablissement.appendChild(document.createTextNode(Onglet_NomEtablissement));
-  Onglet_Inserer(LTable);
+  InsererALaPlaceDuScript(LTable);
+}
+
+// An identification field (id "id" + its name) after its label, read only
+// until the header's initialisation opens it.
+function Onglet_Saisie(AFormulaire, ALibelle, AType, ANom, AClasse, ARemplissage) {
+  var LLibelle = Onglet_Element("span", "Texte10 Onglet_Libelle");
+  LLibelle.innerHTML = String(ALibelle);
+  AFormulaire.appendChild(LLibelle);
+  var LChamp = Onglet_Champ(AFormulaire, AType, ANom);
+  LChamp.id = "id" + ANom;
+  LChamp.className = AClasse;
+  LChamp.maxLength = Onglet_LongueurMaxSaisie;
+  LChamp.readOnly = true;
+  LChamp.autocomplete = ARemplissage;
+  return LChamp;
 }
 
 // The labels are markup that the server escaped ("Identifiant&nbsp;:").
@@ -112,24 +120,9 @@ function Onglet_ComposeIdentification(ALibelleCompte, ALibelleMotDePasse) {
     AEvenement.preventDefault();
     SeConnecter();
   });
-  var LLibelle = Onglet_Element("span", "Texte10 Onglet_Libelle");
-  LLibelle.innerHTML = String(ALibelleCompte);
-  LFormulaire.appendChild(LLibelle);
-  var LCompte = Onglet_Champ(LFormulaire, "text", "compte");
-  LCompte.id = "idcompte";
-  LCompte.className = "Texte10 Onglet_SaisieNom";
-  LCompte.maxLength = Onglet_LongueurMaxSaisie;
-  LCompte.readOnly = true;
-  LCompte.autocomplete = "username";
-  LLibelle = Onglet_Element("span", "Texte10 Onglet_Libelle");
-  LLibelle.innerHTML = String(ALibelleMotDePasse);
-  LFormulaire.appendChild(LLibelle);
-  var LMotDePasse = Onglet_Champ(LFormulaire, "password", "pwd");
-  LMotDePasse.id = "idpwd";
-  LMotDePasse.className = "Texte10 OngletSaisieMotDePasse";
-  LMotDePasse.maxLength = Onglet_LongueurMaxSaisie;
-  LMotDePasse.readOnly = true;
-  LMotDePasse.autocomplete = "current-password";
+  Onglet_Saisie(LFormulaire, ALibelleCompte, "text", "compte", "Texte10 Onglet_SaisieNom", "username");
+  Onglet_Saisie(LFormulaire, ALibelleMotDePasse, "password", "pwd", "Texte10 OngletSaisieMotDePasse",
+                "current-password");
   var LBouton = Onglet_Champ(LFormulaire, "submit", "bouton");
   LBouton.id = "idbouton";
   LBouton.className = "Texte10 Onglet_Bouton";
@@ -146,7 +139,7 @@ function Onglet_ComposeIdentification(ALibelleCompte, ALibelleMotDePasse) {
   LListe.appendChild(new Option(Onglet_TexteAucunEleve));
   LListe.addEventListener("change", Onglet_ChangerEleve);
   LFormulaire.appendChild(LListe);
-  Onglet_Inserer(LFormulaire);
+  InsererALaPlaceDuScript(LFormulaire);
 }
 
 // A tab: its caption in the bar; a click opens the tab on its current
@@ -180,7 +173,7 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
       if (typeof LFonction == "function") LFonction(window["pos" + LAppel[2]]);
     });
   }
-  Onglet_Inserer(LTable);
+  InsererALaPlaceDuScript(LTable);
 }
 
 function changeclass(AId, AClasse) {

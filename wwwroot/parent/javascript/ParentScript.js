@@ -21,11 +21,3 @@ function Parent_Element(ABalise, AClasse, ATexte, AParent) {
   if (AParent) AParent.appendChild(LElement);
   return LElement;
 }
-
-// A block at the place of the script being read, or at the end of the body.
-function Parent_Inserer(ANoeud) {
-  var LScript = document.currentScript;
-  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(ANoeud, LScript);
-  else document.body.appendChild(ANoeud);
-  return ANoeud;
-}

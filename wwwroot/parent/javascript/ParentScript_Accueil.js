@@ -1,6 +1,6 @@
 // The parents' home frame: a welcome text, the message of the last
 // identification (a refused login) and the version of the server. Needs
-// ParentScript.js.
+// DiversScript.js and ParentScript.js.
 "use strict";
 
 var Accueil_Titre = "Bienvenue dans l'Espace Parents";
@@ -23,5 +23,5 @@ function Accueil_Initialisation(AVersion, AMessage) {
     LMessage.id = "messageaccueil";
   }
   Parent_Element("div", "Accueil_Version", Accueil_TexteVersion + AVersion, LCadre);
-  Parent_Inserer(LCadre);
+  InsererALaPlaceDuScript(LCadre);
 }
