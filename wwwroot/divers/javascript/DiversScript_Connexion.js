@@ -194,8 +194,9 @@ function ChangerNumeroAcces(ACle) {
   if (LCle != "" && LCle != "0") Connexion_ClePage = LCle;
 }
 
-// The request header of a page request of the space. The login answer goes
-// with the first request after a login only.
+// The request header of a page request of the space. The answer of a
+// refused login goes with the next request only: the home page that
+// follows the refusal tells why.
 function RecupererEntete(AFormulaire) {
   AFormulaire.entete.value = Connexion_Entete(Connexion_Reponse);
   Connexion_Reponse = "";
