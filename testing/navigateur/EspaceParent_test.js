@@ -1,7 +1,8 @@
 // The parents' space in a real browser, against the demo: the home page of
 // a visitor, a refused login and its message, the login of a parent of two
 // children (the tabs, the pupil selector, a change of child that the next
-// requests carry), the logout; then the parents whose children's names
+// requests carry, another tab and a sub-tab, each request accepted in
+// turn), the logout; then the parents whose children's names
 // hold quotes, a backslash and markup: no dialog, no page error, the names
 // shown as text. Any page error, console error or dialog fails the test.
 "use strict";
@@ -58,28 +59,32 @@ function Selecteur(entete) {
   }));
 }
 
-// The field "entete" of a page request, read back from its posted body
-// (ISO-8859-1, percent-encoded).
-function EnteteRequete(requete) {
-  const corps = requete.postData() || "";
-  for (const champ of corps.split("&")) {
-    const [nom, valeur] = champ.split("=");
-    if (nom === "entete")
-      return Buffer.from(unescape(valeur.replace(/\+/g, " ")), "latin1").toString("latin1").split("^%");
+// A field of a page request, read back from its posted body (ISO-8859-1,
+// percent-encoded).
+function Champ(requete, nom) {
+  for (const champ of (requete.postData() || "").split("&")) {
+    const [n, valeur] = champ.split("=");
+    if (n === nom) return unescape(valeur.replace(/\+/g, " "));
   }
   return null;
 }
 
-// A change of child: the current page is asked again for that child, and
-// the server accepts it (the page key chain holds).
-async function ChoisirEleve(page, entete, index) {
+// What an action of the header asks in the page frame: the fields posted,
+// once the server accepted the request (the page key chain holds: a
+// refused one answers the expired page, without a next key).
+async function PageDemandee(page, action) {
   const attendue = page.waitForRequest((r) => r.url().endsWith("/aiguillageparent.htm"));
   const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparent.htm"));
-  await entete.selectOption("#idselectcombo", { index: index });
+  await action();
   const requete = await attendue;
   const texte = await (await reponse).text();
-  assert.ok(texte.includes("ChangerNumeroAcces"), "the page of the new child was refused:\n" + texte);
-  return EnteteRequete(requete);
+  assert.ok(texte.includes("ChangerNumeroAcces"), "the page was refused:\n" + texte);
+  return { page: Champ(requete, "page"), entete: Champ(requete, "entete").split("^%") };
+}
+
+// Whether a sub-tab cell is shown.
+function SousOngletVisible(entete, id) {
+  return entete.$eval("#" + id, (c) => c.className !== "hide");
 }
 
 N.Executer("espace-parent", async (demo, navigateur) => {
@@ -115,10 +120,22 @@ N.Executer("espace-parent", async (demo, navigateur) => {
 
   // Switching child, back and forth: each request carries the child chosen.
   for (const index of [1, 0, 1]) {
-    const champs = await ChoisirEleve(page, entete, index);
-    assert.strictEqual(champs[3], selecteur.noms[index]);
+    const demande = await PageDemandee(page, () => entete.selectOption("#idselectcombo", { index: index }));
+    assert.strictEqual(demande.page, "infodiv");
+    assert.strictEqual(demande.entete[3], selecteur.noms[index]);
     assert.strictEqual((await Selecteur(entete)).choisi, index);
   }
+
+  // Another tab opens on its first sub-tab and hides the others' sub-tabs;
+  // a sub-tab asks its page, for the child still chosen.
+  let demande = await PageDemandee(page, () => entete.click("#Onglet2"));
+  assert.strictEqual(demande.page, "releve");
+  assert.strictEqual(await SousOngletVisible(entete, "btnNotes_releve"), true);
+  assert.strictEqual(await SousOngletVisible(entete, "btninfosgen_infodiv"), false);
+  demande = await PageDemandee(page, () => entete.click("#btnNotes_bulletin"));
+  assert.strictEqual(demande.page, "bulletin");
+  assert.strictEqual(demande.entete[3], selecteur.noms[1]);
+  assert.strictEqual(await entete.$eval("#btnNotes_bulletin", (c) => c.className), "Onglet_SousOngletSelectionne");
   await page.screenshot({ path: path.join(demo.travail, "espace-parent.png") });
   N.VerifierSansFaute(page, "parent logged in");
 
