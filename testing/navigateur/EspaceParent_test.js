@@ -12,89 +12,24 @@ const path = require("path");
 const N = require("./Navigateur.js");
 
 const MESSAGE_REFUS = "Identifiant ou mot de passe incorrect.";
-const TEXTE_SE_CONNECTER = "Se connecter";
-const TEXTE_SE_DECONNECTER = "Se d\xE9connecter";
 // The tabs that the demo's parents'-site parameters publish.
 const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "COMPTE"];
-// One new session a second per address and space: a logout opens one.
-const DELAI_SESSION_MS = 1100;
+const P = N.ESPACES.parent;
+const { Onglets, Selecteur, SousOngletVisible } = N;
 
-// The tab captions of the header, in order.
-function Onglets(entete) {
-  return entete.$$eval("[id^=Onglet]", (cellules) =>
-    cellules.filter((c) => /^Onglet[0-9]+$/.test(c.id)).map((c) => c.textContent));
-}
-
-// The header as it stands once its initialisation ran (the button enabled).
-async function EnteteChargee(page, connecte) {
-  const entete = await N.Cadre(page, "entete");
-  const libelle = connecte ? TEXTE_SE_DECONNECTER : TEXTE_SE_CONNECTER;
-  await entete.waitForFunction((l) => {
-    const b = document.getElementById("idbouton");
-    return b && !b.disabled && b.value === l;
-  }, libelle, { timeout: 15000 });
-  return entete;
-}
-
-async function Connecter(page, login, motDePasse) {
-  const entete = await EnteteChargee(page, false);
-  await entete.fill("#idcompte", login);
-  await entete.fill("#idpwd", motDePasse);
-  await entete.click("#idbouton");
-}
-
-async function Deconnecter(page) {
-  await N.attendre(DELAI_SESSION_MS);
-  const entete = await EnteteChargee(page, true);
-  await entete.click("#idbouton");
-  return EnteteChargee(page, false);
-}
-
-// The pupils of the selector and whether it is shown.
-function Selecteur(entete) {
-  return entete.$eval("#idselectcombo", (s) => ({
-    noms: Array.from(s.options).map((o) => o.text),
-    choisi: s.selectedIndex,
-    visible: s.style.display !== "none",
-  }));
-}
-
-// A field of a page request, read back from its posted body (ISO-8859-1,
-// percent-encoded).
-function Champ(requete, nom) {
-  for (const champ of (requete.postData() || "").split("&")) {
-    const [n, valeur] = champ.split("=");
-    if (n === nom) return unescape(valeur.replace(/\+/g, " "));
-  }
-  return null;
-}
-
-// What an action of the header asks in the page frame: the fields posted,
-// once the server accepted the request (the page key chain holds: a
-// refused one answers the expired page, without a next key).
-async function PageDemandee(page, action) {
-  const attendue = page.waitForRequest((r) => r.url().endsWith("/aiguillageparent.htm"));
-  const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparent.htm"));
-  await action();
-  const requete = await attendue;
-  const texte = await (await reponse).text();
-  assert.ok(texte.includes("ChangerNumeroAcces"), "the page was refused:\n" + texte);
-  return { page: Champ(requete, "page"), entete: Champ(requete, "entete").split("^%") };
-}
-
-// Whether a sub-tab cell is shown.
-function SousOngletVisible(entete, id) {
-  return entete.$eval("#" + id, (c) => c.className !== "hide");
-}
+function EnteteChargee(page, connecte) { return N.EnteteChargee(page, P, connecte); }
+function Connecter(page, login, motDePasse) { return N.Connecter(page, P, login, motDePasse); }
+function Deconnecter(page) { return N.Deconnecter(page, P); }
+function PageDemandee(page, action) { return N.PageDemandee(page, P, action); }
 
 N.Executer("espace-parent", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
-  await page.goto(demo.adresse + "/parent");
+  await page.goto(demo.adresse + P.adresse);
 
   // A visitor: one tab, the home page in the page frame, no selector.
   let entete = await EnteteChargee(page, false);
   assert.deepStrictEqual(await Onglets(entete), ["ACCUEIL"]);
-  const onglet = await N.Cadre(page, "onglet");
+  const onglet = await N.Cadre(page, P.page);
   await onglet.waitForSelector("#accueil");
   assert.strictEqual((await Selecteur(entete)).visible, false);
   N.VerifierSansFaute(page, "home page");
@@ -152,7 +87,7 @@ N.Executer("espace-parent", async (demo, navigateur) => {
     { login: "ADSOUZA", motDePasse: "ana2025", nom: "D\\Souza " },
   ];
   for (const f of familles) {
-    await N.attendre(DELAI_SESSION_MS);
+    await N.attendre(N.DELAI_SESSION_MS);
     await Connecter(page, f.login, f.motDePasse);
     entete = await EnteteChargee(page, true);
     selecteur = await Selecteur(entete);

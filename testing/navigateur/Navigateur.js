@@ -7,6 +7,8 @@
 // A test script (*_test.js beside this file, run by ctest) does:
 //   const N = require("./Navigateur.js");
 //   N.Executer("name", async (demo, navigateur) => { ... });
+// and drives a space with the helpers below (ESPACES names the frames and
+// keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
 // journals stay there), opens the browser, runs the test, stops
 // everything and sets the exit code. Screenshots go to the same folder.
@@ -230,6 +232,89 @@ async function Cadre(page, nom) {
   throw new Error("no frame " + nom);
 }
 
+// ---------------------------------------------------------------- spaces
+
+// The frames and keywords of each space.
+const ESPACES = {
+  parent: { adresse: "/parent", entete: "entete", page: "onglet", aiguillage: "/aiguillageparent.htm" },
+  professeur: { adresse: "/professeur", entete: "entetevarlix", page: "ongletvarlix",
+                aiguillage: "/aiguillageprofesseur.htm" },
+};
+const TEXTE_SE_CONNECTER = "Se connecter";
+const TEXTE_SE_DECONNECTER = "Se d\xE9connecter";
+// One new session a second per address and space: a logout opens one.
+const DELAI_SESSION_MS = 1100;
+
+// The tab captions of a header, in order.
+function Onglets(entete) {
+  return entete.$$eval("[id^=Onglet]", (cellules) =>
+    cellules.filter((c) => /^Onglet[0-9]+$/.test(c.id)).map((c) => c.textContent));
+}
+
+// The header of the space once its initialisation ran (the button enabled
+// and labelled for the state expected).
+async function EnteteChargee(page, espace, connecte) {
+  const entete = await Cadre(page, espace.entete);
+  const libelle = connecte ? TEXTE_SE_DECONNECTER : TEXTE_SE_CONNECTER;
+  await entete.waitForFunction((l) => {
+    const b = document.getElementById("idbouton");
+    return b && !b.disabled && b.value === l;
+  }, libelle, { timeout: 15000 });
+  return entete;
+}
+
+async function Connecter(page, espace, login, motDePasse) {
+  const entete = await EnteteChargee(page, espace, false);
+  await entete.fill("#idcompte", login);
+  await entete.fill("#idpwd", motDePasse);
+  await entete.click("#idbouton");
+}
+
+// The logout; the visitor's header that comes back.
+async function Deconnecter(page, espace) {
+  await attendre(DELAI_SESSION_MS);
+  const entete = await EnteteChargee(page, espace, true);
+  await entete.click("#idbouton");
+  return EnteteChargee(page, espace, false);
+}
+
+// The pupils of the header's selector and whether it is shown.
+function Selecteur(entete) {
+  return entete.$eval("#idselectcombo", (s) => ({
+    noms: Array.from(s.options).map((o) => o.text),
+    choisi: s.selectedIndex,
+    visible: s.style.display !== "none",
+  }));
+}
+
+function SousOngletVisible(entete, id) {
+  return entete.$eval("#" + id, (c) => c.className !== "hide");
+}
+
+// A field of a request, read back from its posted body (ISO-8859-1,
+// percent-encoded).
+function Champ(requete, nom) {
+  for (const champ of (requete.postData() || "").split("&")) {
+    const [n, valeur] = champ.split("=");
+    if (n === nom) return unescape(valeur.replace(/\+/g, " "));
+  }
+  return null;
+}
+
+// What an action of the header asks in the page frame: the fields "page"
+// and "entete" (split) posted, once the server accepted the request (the
+// page key chain holds: a refused one answers the expired page, which
+// gives no next key).
+async function PageDemandee(page, espace, action) {
+  const attendue = page.waitForRequest((r) => r.url().endsWith(espace.aiguillage));
+  const reponse = page.waitForResponse((r) => r.url().endsWith(espace.aiguillage));
+  await action();
+  const requete = await attendue;
+  const texte = await (await reponse).text();
+  assert.ok(texte.includes("ChangerNumeroAcces"), "the page was refused:\n" + texte);
+  return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
+}
+
 async function Executer(nom, test) {
   let demo = null, navigateur = null;
   try {
@@ -249,4 +334,8 @@ async function Executer(nom, test) {
   }
 }
 
-module.exports = { Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre };
+module.exports = {
+  Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre,
+  ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
+  PageDemandee,
+};
