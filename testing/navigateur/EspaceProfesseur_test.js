@@ -40,6 +40,14 @@ N.Executer("espace-professeur", async (demo, navigateur) => {
   const onglet = await N.Cadre(page, P.page);
   await onglet.waitForSelector("#accueil");
   assert.strictEqual(await onglet.$("#messageaccueil"), null);
+  // The home page's message comes as HTML text: shown as text, markup
+  // included, with its line breaks (the parser makes CR LF a LF).
+  const message = await onglet.evaluate(() => {
+    const d = Professeur_AjouterTexteHtml(document.createElement("div"),
+      "l&#39;&eacute;l&egrave;ve &lt;img src=x onerror=alert(1)&gt;<BR/>\r\n<img src=x onerror=alert(2)>fin");
+    return { texte: d.textContent, balises: Array.from(d.children).map((e) => e.tagName) };
+  });
+  assert.deepStrictEqual(message, { texte: "l'\xE9l\xE8ve <img src=x onerror=alert(1)>\nfin", balises: ["BR"] });
   N.VerifierSansFaute(page, "home page");
 
   // A wrong password: refused, and the home page tells why.

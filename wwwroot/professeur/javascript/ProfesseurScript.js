@@ -1,5 +1,6 @@
 // What the pages of the teachers' space share: the connection frame and
-// the building of a page's blocks, every text shown as text.
+// the building of a page's blocks, every text shown as text. Needs
+// DiversScript.js, which every page loads first.
 "use strict";
 
 // The connection object of the space (DiversScript_Connexion.js), or null
@@ -12,22 +13,14 @@ function Professeur_Connexion() {
   }
 }
 
-// An element with a class and a text, appended to a parent when given.
+// An element with a class and a text (AjouterTexte, DiversScript.js),
+// appended to a parent when given.
 function Professeur_Element(ABalise, AClasse, ATexte, AParent) {
   var LElement = document.createElement(ABalise);
   if (AClasse) LElement.className = AClasse;
-  if (ATexte !== undefined && ATexte !== null && ATexte !== "")
-    LElement.appendChild(document.createTextNode(String(ATexte)));
+  if (ATexte !== undefined && ATexte !== null && ATexte !== "") AjouterTexte(LElement, ATexte);
   if (AParent) AParent.appendChild(LElement);
   return LElement;
-}
-
-// A block at the place of the script being read, or at the end of the body.
-function Professeur_Inserer(ANoeud) {
-  var LScript = document.currentScript;
-  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(ANoeud, LScript);
-  else document.body.appendChild(ANoeud);
-  return ANoeud;
 }
 
 // A text the server wrote as HTML text (entities, line breaks as <br>)
@@ -39,7 +32,7 @@ function Professeur_AjouterTexteHtml(AElement, AHtml) {
   var LNoeuds = LCorps ? LCorps.childNodes : [];
   for (var i = 0; i < LNoeuds.length; i++) {
     if (LNoeuds[i].nodeName == "BR") AElement.appendChild(document.createElement("br"));
-    else AElement.appendChild(document.createTextNode(LNoeuds[i].textContent));
+    else AjouterTexte(AElement, LNoeuds[i].textContent);
   }
   return AElement;
 }

@@ -24,5 +24,5 @@ function Accueil_Initialisation(AVersion, AMessage) {
     LMessage.id = "messageaccueil";
   }
   Professeur_Element("div", "Accueil_Version", Accueil_TexteVersion + AVersion, LCadre);
-  Professeur_Inserer(LCadre);
+  InsererALaPlaceDuScript(LCadre);
 }
