@@ -32,6 +32,7 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/KelWebService.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
@@ -79,6 +80,9 @@ public:
     TJournalEvenements Journal;
     TBufferRequetesVarento FileRequetes;
     TThreadEcritureSurServeur Ecriture;
+    // The SOAP page service on its own port (PortWS): started with the web
+    // service when the setting PublierPourENT is on, stopped with it.
+    TKelWebService WebService;
 
     // The link's socket error code (0 when the link is sound).
     std::function<int()> CodeErreurLiaison;
@@ -94,6 +98,8 @@ public:
     void Activation(bool force, bool actif);
     // Opens the listener on the setting "Port" and publishes; when the port
     // cannot be opened, the operator is told and the service stays stopped.
+    // The SOAP service is restarted on "PortWS" when "PublierPourENT" is on
+    // (a port it cannot open is told to the operator; the pages go on).
     void ActivationServiceWeb();
     void DesActivationServiceWeb();
 
@@ -139,6 +145,7 @@ private:
     void Signaler() const;
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
+    void ActiverWebServiceENT();
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
