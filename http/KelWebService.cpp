@@ -133,18 +133,20 @@ void TKelWebService::SurPostDocument(TSvcWConnexion &connexion)
         connexion.EnvoyerIntrouvable();
         return;
     }
+    if (!AdresseAutorisee(connexion))
+        return;
+    // A client that negotiates its credentials first (curl) sends no body
+    // until it is challenged: the challenge comes before the length check.
+    const std::string autorisation = connexion.Requete.Entete("Authorization");
+    if (authentification_->AvecAuthentification() && autorisation.empty()) {
+        Demander(connexion, AuthentificationAcceptee);
+        return;
+    }
     if (!LongueurAnnoncee(connexion.Requete)) {
         connexion.EnvoyerRequeteInvalide(AuthentificationLongueurManquante);
         return;
     }
-    if (!AdresseAutorisee(connexion))
-        return;
     if (authentification_->AvecAuthentification()) {
-        const std::string autorisation = connexion.Requete.Entete("Authorization");
-        if (autorisation.empty()) {
-            Demander(connexion, AuthentificationAcceptee);
-            return;
-        }
         switch (const uint8_t code = authentification_->Verifier(autorisation)) {
         case AuthentificationAcceptee:
             break;

@@ -7,10 +7,11 @@
 //   GET   service off: 404; a peer other than the allowed address: 403;
 //         "/wsdl" (ASCII case ignored): the WSDL; else the information
 //         page when there is one; else 404.
-//   POST  service off or no authentication yet: 404; no or a zero
-//         Content-Length: 400; a peer other than the allowed address:
-//         403; without credentials, or with wrong ones, an unknown or
-//         stale nonce: 401 and a new challenge; an unknown algorithm, an
+//   POST  service off or no authentication yet: 404; a peer other than
+//         the allowed address: 403; without credentials: 401 and a
+//         challenge; no or a zero Content-Length: 400; wrong credentials,
+//         an unknown or stale nonce: 401 and a new challenge; an unknown
+//         algorithm, an
 //         opaque that differs, a wrong nonce count (a replay): 400; no
 //         SOAPAction header: 404; else the SOAP call, its answer (200,
 //         text/xml) or a SOAP fault (200) with the message of its failure.
