@@ -63,8 +63,14 @@ std::string xml(std::string_view valeur)
         case '\'':
             r += "&apos;";
             break;
+        case '\t':
+        case '\n':
+        case '\r':
+            // As references: a parser would normalise them as written.
+            r += "&#" + std::to_string(c) + ";";
+            break;
         default:
-            r += c < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : ch;
+            r += c < 0x20 ? '?' : ch;
         }
     }
     return r;

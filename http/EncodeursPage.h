@@ -10,10 +10,11 @@
 //                control characters become \-escapes, so the script reads
 //                back exactly the text given
 //   xml(v)       SOAP text or attribute value: &, <, >, " and ' become
-//                entity references; control characters that XML 1.0 cannot
-//                carry (all below 0x20 but tab, line feed and carriage
-//                return) become "?"; other bytes are kept (the document
-//                declares their encoding)
+//                entity references, tab, line feed and carriage return
+//                character references (so that they read back as they
+//                were); the other control characters, which XML 1.0
+//                cannot carry, become "?"; other bytes are kept (the
+//                document declares their encoding)
 //   css(v)       a style value: only [-#%.,0-9A-Za-z ] is kept
 //
 // Names that become script identifiers or element ids (forms, tabs) are

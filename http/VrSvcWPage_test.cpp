@@ -123,6 +123,7 @@ TEST_F(ServicePages, TicketsOfBothSpacesLogInOnceAndNotForLong)
     EXPECT_EQ(ConnecterAvecJeton(EspaceWebProfesseurs, jeton, s), IdentificationRefusee) << "used once";
 
     const std::string parent = IdentifiantParent("MDUPONT", "Dupont", "Marie");
+    EXPECT_EQ(parent, "Dupont%Marie%100000000AA") << "as make run tells it";
     const std::string jetonParent = Jeton(Page(GetPremierePageParent(Identifiant(parent)), CleLue(parent)));
     ASSERT_EQ(jetonParent.size(), LongueurCleSession) << parent;
     EXPECT_EQ(ConnecterAvecJeton(EspaceWebProfesseurs, jetonParent, s), IdentificationRefusee) << "the other space";
