@@ -13,7 +13,9 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -81,6 +83,9 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
+    // The composers of the parents' pages.
+    EnregistrerComposeursParent();
+    EnregistrerComposeursInformationsDiverses();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);
