@@ -71,8 +71,7 @@ void RemplacerSansCasse(std::string &texte, std::string_view motif, std::string_
 
 bool EnteteSecret(std::string_view nom)
 {
-    const std::string n = MinusculesLatin1(nom);
-    return n == "authorization" || n == "proxy-authorization";
+    return TextesEgauxSansCasse(nom, "Authorization") || TextesEgauxSansCasse(nom, "Proxy-Authorization");
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "http/KelWebService.h"
 
 #include "foundation/Collation.h"
-#include "foundation/Journal.h"
-#include "foundation/Utilitaires.h"
 
 #include <charconv>
 #include <exception>
@@ -13,15 +11,6 @@ namespace {
 
 constexpr char TypeXml[] = "text/xml";
 constexpr char TypeHtml[] = "text/html";
-
-std::string_view Rogner(std::string_view t)
-{
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    return t;
-}
 
 bool LongueurAnnoncee(const TConnexionHttp &requete)
 {
@@ -163,9 +152,9 @@ void TKelWebService::SurPostDocument(TSvcWConnexion &connexion)
     }
     bool avecAction = false;
     for (const auto &[nom, valeur] : connexion.Requete.Entetes)
-        if (MinusculesLatin1(nom) == "soapaction") {
+        if (TextesEgauxSansCasse(nom, "SOAPAction")) {
             avecAction = true;
-            std::string_view action = Rogner(valeur);
+            std::string_view action = RognerValeurEntete(valeur);
             if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
                 action = action.substr(1, action.size() - 2);
             connexion.SOAPAction = std::string(action);

@@ -606,10 +606,8 @@ void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut,
         tache->StatutHttp = statut;
         tache->CorpsReponse = std::move(corps);
         tache->Fermer = fermer;
-        if (!type.empty() || !entetes.empty()) {
-            tache->TypeReponse = std::move(type);
-            tache->EntetesReponse = std::move(entetes);
-        }
+        tache->TypeReponse = type.empty() ? std::string(TypeHtml) : std::move(type);
+        tache->EntetesReponse = std::move(entetes);
         enAttente_.erase(tache);
         if (tache->Suspendue)
             connexion = tache->Mhd;

@@ -89,7 +89,7 @@ public:
 // What a service's own handler answers.
 struct TReponseHttp {
     unsigned Statut = 404;
-    std::string TypeContenu; // the Content-Type header; none when empty
+    std::string TypeContenu; // the Content-Type header (HTML in ISO-8859-1 when empty)
     std::vector<std::pair<std::string, std::string>> Entetes;
     std::string Corps;
 };

@@ -3,7 +3,6 @@
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
-#include "foundation/Utilitaires.h"
 #include "http/CryptageInternet.h"
 
 #include <algorithm>
@@ -20,20 +19,6 @@ constexpr size_t OctetsAleatoiresDefi = 16;
 constexpr size_t ChiffresCompteur = 8;
 
 bool Blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Rogner(std::string_view t)
-{
-    while (!t.empty() && Blanc(t.front()))
-        t.remove_prefix(1);
-    while (!t.empty() && Blanc(t.back()))
-        t.remove_suffix(1);
-    return t;
-}
-
-bool EgauxSansCasseAscii(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), CaracteresEgauxSansCasse);
-}
 
 std::string HexaAleatoire()
 {
@@ -57,12 +42,21 @@ std::string CompteurHexa(uint32_t compteur)
 
 } // namespace
 
+std::string_view RognerValeurEntete(std::string_view t)
+{
+    while (!t.empty() && Blanc(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && Blanc(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
 bool LireEnteteDigest(std::string_view valeur, EnteteDigest &entete)
 {
     entete = EnteteDigest();
-    std::string_view h = Rogner(valeur);
+    std::string_view h = RognerValeurEntete(valeur);
     constexpr std::string_view Schema = "Digest";
-    if (h.size() <= Schema.size() || !EgauxSansCasseAscii(h.substr(0, Schema.size()), Schema) ||
+    if (h.size() <= Schema.size() || !TextesEgauxSansCasse(h.substr(0, Schema.size()), Schema) ||
         !Blanc(h[Schema.size()]))
         return false;
     h.remove_prefix(Schema.size());
@@ -81,7 +75,7 @@ bool LireEnteteDigest(std::string_view valeur, EnteteDigest &entete)
         const size_t egal = h.find('=', i);
         if (egal == std::string_view::npos)
             return false;
-        const std::string_view nom = Rogner(h.substr(i, egal - i));
+        const std::string_view nom = RognerValeurEntete(h.substr(i, egal - i));
         if (nom.empty() || nom.find_first_of(" \t,\"") != std::string_view::npos)
             return false;
         i = egal + 1;
@@ -103,11 +97,11 @@ bool LireEnteteDigest(std::string_view valeur, EnteteDigest &entete)
             ++i;
         } else {
             const size_t fin = std::min(h.find(',', i), h.size());
-            texte = std::string(Rogner(h.substr(i, fin - i)));
+            texte = std::string(RognerValeurEntete(h.substr(i, fin - i)));
             i = fin;
         }
         for (size_t k = 0; k < std::size(Noms); ++k)
-            if (!vus[k] && EgauxSansCasseAscii(nom, Noms[k])) {
+            if (!vus[k] && TextesEgauxSansCasse(nom, Noms[k])) {
                 *champs[k] = std::move(texte);
                 vus[k] = true;
                 break;
@@ -137,7 +131,7 @@ uint8_t TWebServiceAuthentification::VerifierBasic(std::string_view autorisation
 {
     const std::string attendue =
         PrefixeBasic + EnBase64(identifiant_ + ":" + DebrouillerMotDePasse(motDePasse_));
-    return TextesEgauxTempsConstant(Rogner(autorisation), attendue) ? AuthentificationAcceptee
+    return TextesEgauxTempsConstant(RognerValeurEntete(autorisation), attendue) ? AuthentificationAcceptee
                                                                      : AuthentificationErreurIdentification;
 }
 
@@ -157,7 +151,7 @@ std::string TWebServiceAuthentification::ReponseAttendue(std::string_view nonce,
 uint8_t TWebServiceAuthentification::VerifierDigest(std::string_view autorisation)
 {
     PurgerNonces();
-    std::string_view h = Rogner(autorisation);
+    std::string_view h = RognerValeurEntete(autorisation);
     if (h.size() >= 2 && h.front() == '"' && h.back() == '"')
         h = h.substr(1, h.size() - 2);
     EnteteDigest e;

@@ -59,6 +59,9 @@ constexpr uint32_t UsagesMaxNonce = 1000;
 constexpr size_t NoncesMax = 50;
 constexpr size_t LongueurNonce = 32;
 
+// A header value without the blanks (space, tab, CR, LF) around it.
+std::string_view RognerValeurEntete(std::string_view valeur);
+
 // The fields of a Digest "Authorization" header.
 struct EnteteDigest {
     std::string Username, Realm, Qop, Algorithm, Uri, Nonce, Nc, Cnonce, Opaque, Response;
