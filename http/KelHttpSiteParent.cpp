@@ -135,12 +135,9 @@ void ComposerCadresParent(std::string_view texte, std::string &page)
     const std::string titre = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom) +
                               " - Espace Parents - VARENTO";
 
-    std::string entete = ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
     // Shown from another site, the scripts of the head load from here too.
-    const std::string tete = std::string(" <head id=\"head\">") + FinLigne;
-    if (nomme && entete.starts_with(tete))
-        entete.insert(tete.size(), "  <base href=\"" + prefixe + "\">" + FinLigne);
-    page = std::string("<html>") + FinLigne + entete;
+    std::string entete = ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
+    page = std::string("<html>") + FinLigne + (nomme ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
     page += " <frameset  rows=\"0,0," + hauteur +
             ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
             "(top.entete.reconstruireentete)\">" +

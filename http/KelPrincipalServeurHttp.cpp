@@ -531,6 +531,14 @@ std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::str
     return e;
 }
 
+std::string EnteteHtmlAvecBase(std::string entete, std::string_view base)
+{
+    const std::string tete = std::string(" <head id=\"head\">") + FinLigne;
+    if (entete.starts_with(tete))
+        entete.insert(tete.size(), "  <base href=\"" + html(base) + "\">" + FinLigne);
+    return entete;
+}
+
 std::string ComposerPageIndisponible()
 {
     static const char *const lignes[] = {

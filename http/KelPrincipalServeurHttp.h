@@ -227,6 +227,10 @@ constexpr uint8_t RobotsNonIndexe = 0;
 constexpr uint8_t RobotsIndexe = 1;
 std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
                                bool cache);
+// A head block of ComposerEnteteHtml for a page shown from another site
+// (the frames the SOAP page service hands out): a base address first, so
+// that its scripts load from `base` (an absolute address ending with "/").
+std::string EnteteHtmlAvecBase(std::string entete, std::string_view base);
 std::string ComposerPageIndisponible();
 // The small pages. Messages and texts are page text as given (the callers
 // escape what they take from the base); the colour is kept to the

@@ -2,9 +2,9 @@
 // scripts/soap-client, zeep with HTTP Digest) asks for a parent's first
 // page; the page it gets, served from the platform's own address, opens the
 // parents' space logged in by its ticket, with the parent's children. The
-// same page a second time does not log in: a ticket is used once. Then the
-// same for a teacher, once the teachers' frame page is registered with the
-// service. Any page error, console error or dialog fails the test.
+// same page a second time does not log in: a ticket is used once. Then a
+// teacher, greeted by name. Any page error, console error or dialog fails
+// the test.
 "use strict";
 
 const assert = require("assert");
@@ -19,17 +19,12 @@ const CLIENT = path.resolve(__dirname, "..", "..", "scripts", "soap-client");
 const PARENT = "Dupont%Marie%100000000AA";
 const NUMEN = "90D0000001SM";
 
-// The fault of a space whose frame page is not registered with the service.
-const SANS_PAGE = "Page d'accueil indisponible.";
-
-// The first page of a space, asked as the platform does; its file and
-// ticket (null while the space has no frame page for the service).
+// The first page of a space, asked as the platform does; its file and ticket.
 function PremierePage(demo, espace, identifiant) {
   const fichier = path.join(demo.travail, "page-" + espace + ".htm");
   const r = spawnSync("/usr/bin/python3", [CLIENT, "--url", demo.adresseSoap, "--page", fichier,
                                            demo.compteEnt.identifiant, demo.compteEnt.motDePasse, espace, identifiant],
                       { encoding: "latin1" });
-  if (r.status !== 0 && r.stderr.includes(SANS_PAGE)) return null;
   assert.strictEqual(r.status, 0, "soap-client " + espace + ":\n" + r.stdout + r.stderr);
   const jeton = /^ticket: (\S+)$/m.exec(r.stdout);
   assert.ok(jeton && jeton[1].length === 16, r.stdout);
@@ -56,7 +51,6 @@ N.Executer("service-soap", async (demo, navigateur) => {
   try {
     const P = N.ESPACES.parent;
     const parent = PremierePage(demo, "parent", PARENT);
-    assert.ok(parent, "the parents' frame page answers the service");
     plateforme.publier("parent", parent.fichier);
     const page = await N.NouvellePage(navigateur);
     await page.goto(plateforme.adresse + "/parent");
@@ -74,19 +68,16 @@ N.Executer("service-soap", async (demo, navigateur) => {
     await N.EnteteChargee(encore, P, false);
     N.VerifierSansFaute(encore, "spent ticket");
 
-    // A teacher, once the teachers' frame page answers the service.
+    // A teacher.
     const professeur = PremierePage(demo, "professeur", NUMEN);
-    if (professeur === null) {
-      console.log("service-soap: the teachers' frame page is not registered with the service yet");
-    } else {
-      plateforme.publier("professeur", professeur.fichier);
-      const pageProfesseur = await N.NouvellePage(navigateur);
-      await pageProfesseur.goto(plateforme.adresse + "/professeur");
-      assert.strictEqual(pageProfesseur.frames()[1].name(), professeur.jeton);
-      await N.EnteteChargee(pageProfesseur, N.ESPACES.professeur, true);
-      await pageProfesseur.screenshot({ path: path.join(demo.travail, "professeur-par-le-service.png") });
-      N.VerifierSansFaute(pageProfesseur, "teacher by ticket");
-    }
+    plateforme.publier("professeur", professeur.fichier);
+    const pageProfesseur = await N.NouvellePage(navigateur);
+    await pageProfesseur.goto(plateforme.adresse + "/professeur");
+    assert.strictEqual(pageProfesseur.frames()[1].name(), professeur.jeton);
+    const enteteProfesseur = await N.EnteteChargee(pageProfesseur, N.ESPACES.professeur, true);
+    assert.ok((await enteteProfesseur.textContent("body")).includes("Martin Sophie"));
+    await pageProfesseur.screenshot({ path: path.join(demo.travail, "professeur-par-le-service.png") });
+    N.VerifierSansFaute(pageProfesseur, "teacher by ticket");
   } finally {
     plateforme.close();
   }
