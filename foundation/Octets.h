@@ -168,5 +168,6 @@ inline void EcrireChaineCourte(char *champ, size_t capacite, std::string_view te
     texte = texte.substr(0, capacite);
     std::memset(champ, 0, capacite + 1);
     champ[0] = static_cast<char>(texte.size());
-    std::memcpy(champ + 1, texte.data(), texte.size());
+    if (!texte.empty()) // an empty view may hold no address, which memcpy must not get
+        std::memcpy(champ + 1, texte.data(), texte.size());
 }
