@@ -38,9 +38,6 @@ TEST(Octets, ChainesCourtes)
     w.ChaineCourteA(0, "abcdefgh", 5); // cut at the capacity
     w.ChaineCourteA(6, "xy", 5);
     EXPECT_EQ(w.Octets(), std::string("\x05" "abcde" "\x02xy\0\0\0", 12));
-    // An empty view without storage (a field never set) clears the field.
-    w.ChaineCourteA(6, std::string_view(), 5);
-    EXPECT_EQ(w.Octets(), std::string("\x05" "abcde" "\0\0\0\0\0\0", 12));
     EXPECT_THROW(w.U32A(10, 1), std::out_of_range);
     EXPECT_THROW(w.U8(1), std::out_of_range);
 
@@ -54,6 +51,12 @@ TEST(Octets, ChainesCourtes)
     EXPECT_EQ(f.ChaineCourteA(0, 3), "abc");
     EXPECT_EQ(f.ChaineCourte(4), ""); // needs 5 bytes
     EXPECT_FALSE(f.Ok());
+
+    // An empty view without storage (a field never set) clears the field.
+    EcrivainOctets vide(6);
+    vide.ChaineCourteA(0, "xy", 5);
+    vide.ChaineCourteA(0, std::string_view(), 5);
+    EXPECT_EQ(vide.Octets(), std::string(6, '\0'));
 }
 
 TEST(Octets, EcritureEtRelecture)
