@@ -2,6 +2,8 @@
 
 #include "foundation/Stockage.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +170,27 @@ public:
         Reconstruire();
     }
 
+    // Replaces the whole sequence by `numeros`, in full chunks.
+    void Remplir(const std::vector<uint32_t> &numeros)
+    {
+        morceaux_.clear();
+        morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
+        for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
+            const size_t fin = std::min(numeros.size(), debut + MaximumMorceau);
+            morceaux_.emplace_back(numeros.begin() + static_cast<std::ptrdiff_t>(debut),
+                                   numeros.begin() + static_cast<std::ptrdiff_t>(fin));
+        }
+        total_ = static_cast<uint32_t>(numeros.size());
+        Reconstruire();
+    }
+
+    void Vider()
+    {
+        morceaux_.clear();
+        arbre_.clear();
+        total_ = 0;
+    }
+
     void Retirer(Place p)
     {
         --total_;
@@ -232,6 +255,7 @@ struct PartieCle {
     FonctionComparaison Comparaison = nullptr;
     int32_t Place = 0; // distance of the field from the start of the record
     int32_t Taille = 0;
+    const FormeClaireCle *Claire = nullptr; // for the sort of a bulk load
 };
 
 struct DescripteurIndex {
@@ -265,17 +289,34 @@ struct EnTeteTableIndexee {
     std::vector<Bloc> Blocs;
     TPile Pile;
     std::vector<PlaceIndex> Places; // work area of insert
+    // A bulk load under way: records appended, indexes not yet built.
+    bool AjoutEnBloc = false;
+    // Ranks of the appended records the build dropped (a unique key taken).
+    std::vector<uint32_t> RangsRefuses;
 };
 
 namespace {
 
-EnTeteTableIndexee &Table(TableIndexee poignee)
+// The table behind a handle, as it is: for the operations that do not use
+// the indexes (a bulk load may be under way).
+EnTeteTableIndexee &TableBrute(TableIndexee poignee)
 {
     if (poignee == nullptr)
         throw std::invalid_argument("TableIndexee nil");
     EnTeteTableIndexee *table;
     std::memcpy(&table, static_cast<uint8_t *>(poignee) - AvantTampon, sizeof table);
     return *table;
+}
+
+void ConstruireIndex(EnTeteTableIndexee &t);
+
+// The table behind a handle, its indexes built.
+EnTeteTableIndexee &Table(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = TableBrute(poignee);
+    if (t.AjoutEnBloc)
+        ConstruireIndex(t);
+    return t;
 }
 
 void VerifierIndex(const EnTeteTableIndexee &t, int32_t index)
@@ -452,6 +493,190 @@ void VerifierCles(const EnTeteTableIndexee &t)
                 throw std::logic_error("key part declared without comparison");
 }
 
+// Stores the buffer as live record n, which becomes current.
+void Stocker(EnTeteTableIndexee &t, uint32_t candidat)
+{
+    PreparerPlace(t, candidat);
+    uint8_t *emplacement = Emplacement(t, candidat);
+    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
+    t.Blocs[(candidat - 1) / t.EnregistrementsParBloc].Vivants++;
+    t.Vivant[candidat] = 1;
+    t.NombreEnregistrements++;
+    t.EnregistrementCourant = candidat;
+    t.IndexCourant = -1;
+}
+
+ResultatTable Inserer(EnTeteTableIndexee &t)
+{
+    const uint32_t candidat = t.Libres.empty() ? t.NombreEnregistrements + 1 : *t.Libres.begin();
+    if (t.Maximum > 0 && t.NombreEnregistrements >= static_cast<uint32_t>(t.Maximum))
+        return Fixer(-1, false);
+    if (t.NombreEnregistrements == 0)
+        VerifierCles(t);
+    // A unique index holds no two equal keys, so where the key is sought
+    // with number 0 is also where (key, candidate) goes.
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
+            return Fixer(-2, false);
+    t.Places[0] = LocaliserAjout(t, t.Index[0], t.Tampon, candidat);
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (!t.Index[i].Unique)
+            t.Places[i] = LocaliserAjout(t, t.Index[i], t.Tampon, candidat);
+
+    Stocker(t, candidat);
+    t.Libres.erase(candidat);
+    for (size_t i = 0; i < t.Index.size(); ++i)
+        t.Index[i].Numeros.Inserer(t.Places[i], candidat);
+    return Fixer(1, true);
+}
+
+// An insert of a bulk load: the next number, no index touched (the table
+// started empty and nothing was deleted since).
+ResultatTable Ajouter(EnTeteTableIndexee &t)
+{
+    if (t.NombreEnregistrements == 0)
+        VerifierCles(t);
+    Stocker(t, t.NombreEnregistrements + 1);
+    return Fixer(1, true);
+}
+
+// Sorts record numbers that come in increasing order by avant(a, b),
+// keeping equal ones in that order: a merge sort of the runs already in
+// order, so that records that came in key order cost one comparison each.
+// Whatever the comparison answers, it stays inside the vector.
+template <class Avant> void TrierStable(std::vector<uint32_t> &v, Avant avant)
+{
+    std::vector<size_t> bornes{0};
+    for (size_t i = 1; i < v.size(); ++i)
+        if (avant(v[i], v[i - 1]))
+            bornes.push_back(i);
+    bornes.push_back(v.size());
+    if (bornes.size() <= 2)
+        return;
+    std::vector<uint32_t> travail(v.size());
+    while (bornes.size() > 2) {
+        std::vector<size_t> fusionnees{0};
+        for (size_t r = 0; r + 1 < bornes.size(); r += 2) {
+            const size_t debut = bornes[r], milieu = bornes[r + 1];
+            const size_t fin = r + 2 < bornes.size() ? bornes[r + 2] : milieu;
+            size_t i = debut, j = milieu, k = debut;
+            while (i < milieu && j < fin)
+                travail[k++] = avant(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < milieu)
+                travail[k++] = v[i++];
+            while (j < fin)
+                travail[k++] = v[j++];
+            fusionnees.push_back(fin);
+        }
+        v.swap(travail);
+        bornes.swap(fusionnees);
+    }
+}
+
+// Sorts the numbers of the records on the index's key (equal keys in
+// number order); True when a unique index finds two equal keys.
+bool TrierIndex(const DescripteurIndex &d, const std::vector<const uint8_t *> &adresses,
+                std::vector<uint32_t> &numeros)
+{
+    // The clear forms of the parts that have one, made once per record and
+    // wiped at the end: one row per record number.
+    std::vector<size_t> decalages(d.Parties.size(), 0);
+    size_t ligne = 0;
+    for (size_t k = 0; k < d.Parties.size(); ++k)
+        if (d.Parties[k].Claire != nullptr) {
+            decalages[k] = ligne;
+            ligne += static_cast<size_t>(d.Parties[k].Claire->Taille);
+        }
+    std::vector<uint8_t> claires(ligne * adresses.size(), 0);
+    if (ligne > 0)
+        for (uint32_t e : numeros)
+            for (size_t k = 0; k < d.Parties.size(); ++k)
+                if (const FormeClaireCle *forme = d.Parties[k].Claire)
+                    forme->Preparer(adresses[e] + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
+    auto comparer = [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < d.Parties.size(); ++k) {
+            const PartieCle &p = d.Parties[k];
+            const int32_t r = p.Claire != nullptr
+                                  ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
+                                                          &claires[b * ligne + decalages[k]], p.Claire->Taille)
+                                  : p.Comparaison(adresses[a] + p.Place, adresses[b] + p.Place, p.Taille);
+            if (r != 0)
+                return r;
+        }
+        return 0;
+    };
+    TrierStable(numeros, [&](uint32_t a, uint32_t b) { return comparer(a, b) < 0; });
+    bool doublon = false;
+    if (d.Unique)
+        for (size_t j = 1; j < numeros.size() && !doublon; ++j)
+            doublon = comparer(numeros[j - 1], numeros[j]) == 0;
+    if (!claires.empty())
+        OPENSSL_cleanse(claires.data(), claires.size());
+    return doublon;
+}
+
+// The records of the table inserted again one by one, in number order, as
+// they came: those whose unique key an earlier one took are dropped (their
+// ranks noted), the others take the numbers these inserts give. The buffer
+// is kept; the current record follows its new number.
+void Rejouer(EnTeteTableIndexee &t)
+{
+    const auto taille = static_cast<size_t>(t.TailleEnregistrement);
+    const uint32_t n = t.NombreEnregistrements;
+    std::vector<uint8_t> copie(n * taille);
+    for (uint32_t e = 1; e <= n; ++e)
+        std::memcpy(&copie[(e - 1) * taille], Emplacement(t, e), taille);
+    const std::vector<uint8_t> tampon(t.Tampon, t.Tampon + taille);
+    const uint32_t courant = t.EnregistrementCourant;
+    t.Blocs.clear();
+    t.Vivant.assign(1, 0);
+    t.NombreEnregistrements = 0;
+    for (DescripteurIndex &d : t.Index)
+        d.Numeros.Vider();
+    std::vector<uint32_t> nouveaux(n + 1, 0);
+    for (uint32_t e = 1; e <= n; ++e) {
+        std::memcpy(t.Tampon, &copie[(e - 1) * taille], taille);
+        if (Inserer(t).Reussi)
+            nouveaux[e] = t.EnregistrementCourant;
+        else
+            t.RangsRefuses.push_back(e);
+    }
+    std::memcpy(t.Tampon, tampon.data(), taille);
+    t.EnregistrementCourant = courant <= n ? nouveaux[courant] : 0;
+    t.IndexCourant = -1;
+}
+
+// Ends a bulk load: every index made by one sort of the records, equal keys
+// in number order, as inserts one by one place them. A unique key found
+// twice sends the whole table through the inserts one by one instead. The
+// thread's status is kept.
+void ConstruireIndex(EnTeteTableIndexee &t)
+{
+    t.AjoutEnBloc = false;
+    const int32_t statut = StatutTableIndexee;
+    const uint32_t n = t.NombreEnregistrements;
+    std::vector<uint32_t> ordre(n);
+    std::vector<const uint8_t *> adresses(static_cast<size_t>(n) + 1, nullptr);
+    for (uint32_t e = 1; e <= n; ++e) {
+        ordre[e - 1] = e;
+        adresses[e] = Emplacement(t, e);
+    }
+    bool doublon = false;
+    for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
+        DescripteurIndex &d = t.Index[i];
+        if (d.Parties.empty()) {
+            d.Numeros.Remplir(ordre);
+            continue;
+        }
+        std::vector<uint32_t> numeros(ordre);
+        doublon = TrierIndex(d, adresses, numeros);
+        d.Numeros.Remplir(numeros);
+    }
+    if (doublon)
+        Rejouer(t);
+    StatutTableIndexee = statut;
+}
+
 } // namespace
 
 void CreerTableIndexee(TableIndexee &poignee, int32_t maximum, int32_t tailleEnregistrement, int32_t nombreIndex)
@@ -504,18 +729,19 @@ void DefinirPartieCle(TableIndexee poignee, int32_t index, int32_t partie, const
         throw std::invalid_argument("DefinirPartieCle: comparison");
     if (t.NombreEnregistrements > 0)
         throw std::logic_error("DefinirPartieCle on a table that holds records");
-    d.Parties[static_cast<size_t>(partie - 1)] = {comparaison, static_cast<int32_t>(place), taille};
+    d.Parties[static_cast<size_t>(partie - 1)] = {comparaison, static_cast<int32_t>(place), taille,
+                                                  FormeClaireDe(comparaison)};
 }
 
 void LibererTableIndexee(TableIndexee poignee)
 {
     if (poignee != nullptr)
-        delete &Table(poignee);
+        delete &TableBrute(poignee);
 }
 
 ResultatTable AllerAEnregistrement(TableIndexee poignee, uint32_t numero)
 {
-    EnTeteTableIndexee &t = Table(poignee);
+    EnTeteTableIndexee &t = TableBrute(poignee);
     t.IndexCourant = -1;
     return Charger(t, numero, true);
 }
@@ -597,34 +823,20 @@ ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index)
 
 ResultatTable InsererEnregistrement(TableIndexee poignee)
 {
-    EnTeteTableIndexee &t = Table(poignee);
-    const uint32_t candidat = t.Libres.empty() ? t.NombreEnregistrements + 1 : *t.Libres.begin();
-    if (t.Maximum > 0 && t.NombreEnregistrements >= static_cast<uint32_t>(t.Maximum))
-        return Fixer(-1, false);
-    if (t.NombreEnregistrements == 0)
-        VerifierCles(t);
-    // A unique index holds no two equal keys, so where the key is sought
-    // with number 0 is also where (key, candidate) goes.
-    for (size_t i = 1; i < t.Index.size(); ++i)
-        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
-            return Fixer(-2, false);
-    t.Places[0] = LocaliserAjout(t, t.Index[0], t.Tampon, candidat);
-    for (size_t i = 1; i < t.Index.size(); ++i)
-        if (!t.Index[i].Unique)
-            t.Places[i] = LocaliserAjout(t, t.Index[i], t.Tampon, candidat);
+    EnTeteTableIndexee &t = TableBrute(poignee);
+    return t.AjoutEnBloc ? Ajouter(t) : Inserer(t);
+}
 
-    PreparerPlace(t, candidat);
-    t.Libres.erase(candidat);
-    uint8_t *emplacement = Emplacement(t, candidat);
-    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
-    t.Blocs[(candidat - 1) / t.EnregistrementsParBloc].Vivants++;
-    t.Vivant[candidat] = 1;
-    for (size_t i = 0; i < t.Index.size(); ++i)
-        t.Index[i].Numeros.Inserer(t.Places[i], candidat);
-    t.NombreEnregistrements++;
-    t.EnregistrementCourant = candidat;
-    t.IndexCourant = -1;
-    return Fixer(1, true);
+void CommencerAjoutEnBloc(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    t.RangsRefuses.clear();
+    t.AjoutEnBloc = t.NombreEnregistrements == 0 && t.Libres.empty() && t.Maximum < 0;
+}
+
+std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee)
+{
+    return std::exchange(Table(poignee).RangsRefuses, {});
 }
 
 ResultatTable SupprimerEnregistrement(TableIndexee poignee)
@@ -681,17 +893,17 @@ ResultatTable ModifierEnregistrement(TableIndexee poignee)
     return Fixer(0, true);
 }
 
-uint32_t NumeroEnregistrementCourant(TableIndexee poignee) { return Table(poignee).EnregistrementCourant; }
+uint32_t NumeroEnregistrementCourant(TableIndexee poignee) { return TableBrute(poignee).EnregistrementCourant; }
 
 uint32_t NombreEnregistrements(TableIndexee poignee)
 {
-    return poignee == nullptr ? 0 : Table(poignee).NombreEnregistrements;
+    return poignee == nullptr ? 0 : TableBrute(poignee).NombreEnregistrements;
 }
 
 void EmpilerPositionTable(TableIndexee poignee)
 {
     if (poignee != nullptr) {
-        EnTeteTableIndexee &t = Table(poignee);
+        EnTeteTableIndexee &t = TableBrute(poignee);
         t.Pile.Empiler(t.EnregistrementCourant);
     }
 }
@@ -700,14 +912,14 @@ ResultatTable DepilerPositionTable(TableIndexee poignee)
 {
     if (poignee == nullptr)
         return {StatutTableIndexee, false};
-    return Depiler(Table(poignee));
+    return Depiler(TableBrute(poignee));
 }
 
 int32_t StatutDerniereOperation() { return StatutTableIndexee; }
 
 StockageTableIndexee StockageTable(TableIndexee poignee)
 {
-    const EnTeteTableIndexee &t = Table(poignee);
+    const EnTeteTableIndexee &t = TableBrute(poignee);
     return {t.TailleEnregistrement, t.EnregistrementsParBloc, static_cast<uint32_t>(t.Blocs.size()), Capacite(t),
             static_cast<uint32_t>(t.Libres.size())};
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using TableIndexee = void *;
 
@@ -93,6 +94,19 @@ ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index);
 // Stores the buffer under the lowest free number (else count + 1), which
 // becomes current; status 1, -1 or -2.
 ResultatTable InsererEnregistrement(TableIndexee poignee);
+// A bulk load: after CommencerAjoutEnBloc on an empty table with no
+// maximum (on any other table it does nothing), each insert stores the
+// buffer under the next number and touches no index; the indexes are then
+// built, each by one sort, by TerminerAjoutEnBloc or by the first operation
+// that needs them (a seek, a walk, an update, a delete). The result is the
+// one of inserts one by one: equal keys in number order, and a record whose
+// unique key an earlier one holds dropped, the records after it taking the
+// numbers they would have had. TerminerAjoutEnBloc answers the ranks (1:
+// the first record appended) of the dropped records; the thread's status
+// is kept. Keys are compared as by the inserts: for a comparison that is
+// not a consistent order (a NaN date) only the set of records is the same.
+void CommencerAjoutEnBloc(TableIndexee poignee);
+std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee);
 // Deletes the current record; status 0 or -3. The current index and
 // position stay, so the next AllerAuSuivant skips the record that followed.
 ResultatTable SupprimerEnregistrement(TableIndexee poignee);

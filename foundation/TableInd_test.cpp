@@ -1,5 +1,7 @@
 #include "foundation/TableInd.h"
 
+#include "foundation/Cryptage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -615,6 +617,61 @@ TEST(TableIndexee, AjoutsDansLOrdreDesClesEtHorsDeLOrdre)
     }
 }
 
+// Scrambled keys (each block scrambled afresh, so equal texts have unequal
+// bytes) are sorted on their texts as the inserts one by one compare them:
+// logins in the collation with case, passwords byte by byte; with a unique
+// login index, the later records of a login are dropped.
+TEST(TableIndexee, UnChargementEnBlocTrieLesClesBrouilleesCommeLesAjouts)
+{
+    struct Compte {
+        uint32_t Numero;
+        BlocTexte36 Login;
+        BlocMotDePasse MotDePasse;
+    };
+    const char *logins[] = {"dupont", "Dupont", "DUPONT", "\xE9mile", "emile", "Emile", "zo\xEB", "a", ""};
+    const char *motsDePasse[] = {"secret", "Secret", "secret1", "\xFF", "abc", "", "0123456789AB"};
+    std::mt19937 alea(3);
+    std::vector<Compte> comptes(400);
+    for (uint32_t i = 0; i < comptes.size(); ++i) {
+        comptes[i].Numero = i;
+        comptes[i].Login = BrouillerTexte36(std::string(logins[alea() % std::size(logins)]) +
+                                            (i % 4 == 0 ? "" : std::to_string(alea() % 60)));
+        comptes[i].MotDePasse = BrouillerMotDePasse(motsDePasse[alea() % std::size(motsDePasse)]);
+    }
+    for (bool loginUnique : {false, true}) {
+        SCOPED_TRACE(loginUnique ? "unique logins" : "logins in any number");
+        auto creer = [&] {
+            TableTypee<Compte> t(2);
+            t.DefinirIndex(1, 1, loginUnique);
+            t.DefinirPartieCle(1, 1, &Compte::Login, ComparerTextes36Brouilles);
+            t.DefinirIndex(2, 1, false);
+            t.DefinirPartieCle(2, 1, &Compte::MotDePasse, ComparerMotsDePasseBrouilles);
+            return t;
+        };
+        TableTypee<Compte> unParUn = creer(), enBloc = creer();
+        std::vector<uint32_t> refuses;
+        CommencerAjoutEnBloc(enBloc.Poignee());
+        for (uint32_t i = 0; i < comptes.size(); ++i) {
+            unParUn.Courant() = comptes[i];
+            if (!unParUn.Inserer())
+                refuses.push_back(i + 1);
+            enBloc.Courant() = comptes[i];
+            ASSERT_TRUE(enBloc.Inserer());
+        }
+        EXPECT_EQ(refuses.empty(), !loginUnique);
+        EXPECT_EQ(TerminerAjoutEnBloc(enBloc.Poignee()), refuses);
+        ASSERT_EQ(enBloc.Nombre(), unParUn.Nombre());
+        for (int index = 0; index <= 2; ++index)
+            for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+                ASSERT_EQ(enBloc.NumeroEn(p, index), unParUn.NumeroEn(p, index))
+                    << "index " << index << " position " << p;
+        for (uint32_t n = 1; n <= unParUn.Nombre(); ++n) {
+            ASSERT_TRUE(enBloc.AllerA(n) && unParUn.AllerA(n));
+            EXPECT_EQ(enBloc.Courant().Numero, unParUn.Courant().Numero);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The behaviours callers rely on, each from a table holding records 1 to 5:
 //   number  1     2     3     4     5
@@ -658,6 +715,107 @@ struct Cinq {
 };
 
 using V = std::vector<uint32_t>;
+
+// A bulk load gives the table that inserts one by one give: the same
+// numbers, index orders (equal keys in number order) and records, the
+// records whose unique key was taken dropped (named by their rank), also
+// when an operation in the middle of the load needs the indexes.
+TEST(TableIndexee, UnChargementEnBlocDonneLaTableDesAjoutsUnParUn)
+{
+    constexpr uint32_t Nombre = 3000;
+    const char *noms[] = {"a", "B", "c", "\xE9", "e", "A", "E"};
+    struct Scenario {
+        const char *nom;
+        std::function<void(uint32_t i, std::mt19937 &alea, Fiche &f)> remplir;
+        uint32_t chercherApres = 0; // a seek after that many records (0: none)
+    };
+    const Scenario scenarios[] = {
+        {"keys in order", [](uint32_t i, std::mt19937 &, Fiche &f) {
+             f.Code = 10 + i;
+             f.Groupe = static_cast<uint8_t>(i / 700);
+             Nommer(f, "a");
+         }},
+        {"keys at random, equal names under the collation",
+         [&](uint32_t, std::mt19937 &alea, Fiche &f) {
+             f.Code = static_cast<uint32_t>(alea());
+             f.Groupe = static_cast<uint8_t>(alea() % 3);
+             Nommer(f, noms[alea() % 7]);
+         }},
+        {"unique codes taken again, some by several later records",
+         [&](uint32_t i, std::mt19937 &alea, Fiche &f) {
+             f.Code = i % 5 == 0 ? static_cast<uint32_t>(alea() % (i + 1)) : 3 * i;
+             f.Groupe = static_cast<uint8_t>(alea() % 4);
+             Nommer(f, noms[alea() % 7]);
+         }},
+        {"a seek in the middle of a load with taken codes",
+         [&](uint32_t, std::mt19937 &alea, Fiche &f) {
+             f.Code = static_cast<uint32_t>(alea() % 4000);
+             Nommer(f, noms[alea() % 7]);
+         },
+         1200},
+    };
+    for (const Scenario &sc : scenarios) {
+        SCOPED_TRACE(sc.nom);
+        TableTypee<Fiche> table = TableDeFiches();
+        Modele modele = ModeleDeFiches();
+        std::mt19937 alea(11);
+        std::vector<uint32_t> rangsRefuses;
+        bool enBloc = true;
+        CommencerAjoutEnBloc(table.Poignee());
+        for (uint32_t i = 0; i < Nombre; ++i) {
+            Fiche f{};
+            f.Valeur = static_cast<int32_t>(i);
+            sc.remplir(i, alea, f);
+            table.Courant() = f;
+            std::memcpy(modele.Tampon(), &f, sizeof f);
+            const bool accepte = modele.Inserer();
+            const ResultatTable r = table.Inserer();
+            if (enBloc) {
+                ASSERT_TRUE(r.Reussi);
+                if (!accepte)
+                    rangsRefuses.push_back(i + 1);
+            } else {
+                ASSERT_EQ(r.Reussi, accepte);
+                ASSERT_EQ(table.Numero(), modele.Courant());
+            }
+            if (i + 1 == sc.chercherApres) {
+                table.Courant() = Fiche{};
+                table.Courant().Code = 77;
+                std::memcpy(modele.Tampon(), &table.Courant(), sizeof(Fiche));
+                EXPECT_EQ(table.Chercher(1).Position, modele.Chercher(1));
+                EXPECT_EQ(table.Numero(), modele.Courant());
+                enBloc = false;
+            }
+        }
+        const int32_t statut = StatutDerniereOperation();
+        EXPECT_EQ(TerminerAjoutEnBloc(table.Poignee()), rangsRefuses);
+        EXPECT_EQ(StatutDerniereOperation(), statut);
+        ComparerAuModele(table, modele, "after the load");
+        if (std::string(sc.nom).find("taken") != std::string::npos) {
+            EXPECT_FALSE(rangsRefuses.empty()) << "the scenario drops records";
+        }
+        // Later inserts take the ordinary path: a taken code is refused at once.
+        table.AllerA(modele.Nombre());
+        const uint32_t pris = table.Courant().Code;
+        table.Courant() = Fiche{};
+        table.Courant().Code = pris;
+        EXPECT_EQ(table.Inserer().Statut, -2);
+    }
+
+    // A table that holds records, or has a maximum, is loaded one by one.
+    Cinq cinq;
+    CommencerAjoutEnBloc(cinq.t.Poignee());
+    EXPECT_EQ(cinq.Inserer(10, 0, "x").Statut, -2);
+    EXPECT_EQ(cinq.Inserer(5, 3, "a").Statut, 1);
+    EXPECT_EQ(cinq.Ordre(1), (V{6, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(TerminerAjoutEnBloc(cinq.t.Poignee()).empty());
+    TableTypee<Entier> petite(0, 2);
+    CommencerAjoutEnBloc(petite.Poignee());
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, -1);
+}
+
 
 TEST(TableIndexee, CasLimites)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 std::array<uint32_t, NombreFichiersBase> NumerosRegistre{};
+bool IndexConstruitsEnFinDeBloc = true;
 
 namespace {
 
@@ -101,6 +102,16 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
     TableIndexee table = element.Table();
     uint32_t refus = 0;
     uint32_t premierRefus = 0;
+    auto refuser = [&](uint32_t position) {
+        if (refus++ == 0 || position < premierRefus)
+            premierRefus = position;
+    };
+    const bool enBloc = table != nullptr && IndexConstruitsEnFinDeBloc;
+    if (enBloc)
+        CommencerAjoutEnBloc(table);
+    // The position of each record stored, by rank: the build of the indexes
+    // names the records it drops by their rank.
+    std::vector<uint32_t> positions;
     uint32_t index = 1;
     size_t signale = 0;
     for (size_t place = taille; place + taille <= bloc.size(); place += taille, ++index) {
@@ -115,11 +126,14 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
         const uint32_t position = index * static_cast<uint32_t>(taille);
         if (table == nullptr ||
             !element.DisqueVersMemoire(element.TamponDisque, table, position, ConversionNouveau) ||
-            !InsererEnregistrement(table)) {
-            if (refus++ == 0)
-                premierRefus = position;
-        }
+            !InsererEnregistrement(table))
+            refuser(position);
+        else if (enBloc)
+            positions.push_back(position);
     }
+    if (enBloc)
+        for (uint32_t rang : TerminerAjoutEnBloc(table))
+            refuser(rang >= 1 && rang <= positions.size() ? positions[rang - 1] : 0);
     if (refus > 0)
         Journaliser(Traduire("netfileEnregistrementsRefuses") + " " + element.Extension + " : " +
                     std::to_string(refus) + " (" + Traduire("netfilePremierePosition") + " " +

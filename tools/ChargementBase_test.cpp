@@ -12,6 +12,7 @@
 #include "base/KelParametre.h"
 #include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
+#include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Messages.h"
 #include "foundation/Utilisateurs.h"
@@ -108,21 +109,94 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     LibererToutesTablesBase0();
 }
 
+namespace {
+
+// The 2,000-pupil school, made once for the tests that read it.
+const std::string &FluxDeuxMilleEleves()
+{
+    static const std::string flux = [] {
+        OptionsBaseDemo options = Demo();
+        options.Eleves = 2000;
+        return FluxBaseDemo(options);
+    }();
+    return flux;
+}
+
+// What the loaded tables hold: for every place, each record's bytes by
+// record number, then the record numbers in the order of each index.
+std::vector<std::vector<std::string>> ContenuDesTables()
+{
+    std::vector<std::vector<std::string>> contenu(NombreLignesRegistre);
+    for (uint32_t ligne = 1; ligne <= NombreLignesRegistre; ++ligne) {
+        TableIndexee table = TableDeLigne(ligne);
+        if (table == nullptr)
+            continue;
+        const DescriptionTable &description = *OperationsDeLigne(ligne).Description;
+        std::string enregistrements;
+        for (uint32_t n = 1; n <= NombreEnregistrements(table); ++n)
+            if (AllerAEnregistrement(table, n).Reussi)
+                enregistrements.append(static_cast<const char *>(table), description.TailleMemoire);
+        contenu[ligne - 1].push_back(std::move(enregistrements));
+        for (int32_t index = 0; index <= static_cast<int32_t>(description.Index.size()); ++index) {
+            std::string numeros;
+            for (ResultatTable r = AllerAuPremier(table, index); r.Reussi; r = AllerAuSuivant(table, index)) {
+                const uint32_t n = NumeroEnregistrementCourant(table);
+                numeros.append(reinterpret_cast<const char *>(&n), sizeof n);
+            }
+            contenu[ligne - 1].push_back(std::move(numeros));
+        }
+    }
+    return contenu;
+}
+
+} // namespace
+
 // The 2,000-pupil school, every place with its own unit: read whole, and
 // written back as it was read.
 TEST(BaseDemo, TheTwoThousandPupilSchoolIsWrittenBackByteForByte)
 {
-    OptionsBaseDemo options = Demo();
-    options.Eleves = 2000;
-    const std::string flux = FluxBaseDemo(options);
+    const std::string &flux = FluxDeuxMilleEleves();
     LibererToutesTablesBase0();
     TFluxMemoire lecture(flux);
     uint32_t refus = 1;
     ASSERT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
     EXPECT_EQ(refus, 0u);
-    HorlogeManuelle horloge(options.Date);
+    HorlogeManuelle horloge(Demo().Date);
     GardeHorloge garde(&horloge);
     EXPECT_TRUE(FluxEcrit() == SansNom(flux)) << "the written base differs from the one read";
+    LibererToutesTablesBase0();
+}
+
+// Indexes built once at the end of each table's block give the tables that
+// inserting each record as it comes gives: the same records under the same
+// numbers, and every index of every table in the same order.
+TEST(BaseDemo, TheTwoThousandPupilSchoolLoadsTheSameWithIndexesBuiltAtTheEnd)
+{
+    auto charger = [](bool enFinDeBloc) {
+        LibererToutesTablesBase0();
+        IndexConstruitsEnFinDeBloc = enFinDeBloc;
+        TFluxMemoire lecture(FluxDeuxMilleEleves());
+        uint32_t refus = 1;
+        EXPECT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
+        EXPECT_EQ(refus, 0u);
+        IndexConstruitsEnFinDeBloc = true;
+        return ContenuDesTables();
+    };
+    const auto unParUn = charger(false);
+    const auto enFinDeBloc = charger(true);
+    size_t enregistrements = 0;
+    for (uint32_t ligne = 1; ligne <= NombreLignesRegistre; ++ligne) {
+        const auto &attendu = unParUn[ligne - 1], &obtenu = enFinDeBloc[ligne - 1];
+        const char *extension = LignesRegistre[ligne - 1].Extension;
+        ASSERT_EQ(obtenu.size(), attendu.size()) << extension;
+        if (attendu.empty())
+            continue;
+        EXPECT_TRUE(obtenu[0] == attendu[0]) << extension << ": the records differ";
+        enregistrements += attendu[0].size();
+        for (size_t index = 1; index < attendu.size(); ++index)
+            EXPECT_TRUE(obtenu[index] == attendu[index]) << extension << ": index " << index - 1 << " differs";
+    }
+    EXPECT_GT(enregistrements, 0u);
     LibererToutesTablesBase0();
 }
 
