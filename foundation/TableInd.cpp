@@ -1,5 +1,6 @@
 #include "foundation/TableInd.h"
 
+#include "foundation/Collation.h"
 #include "foundation/Stockage.h"
 
 #include <openssl/crypto.h>
@@ -540,11 +541,12 @@ ResultatTable Ajouter(EnTeteTableIndexee &t)
     return Fixer(1, true);
 }
 
-// Sorts record numbers that come in increasing order by avant(a, b),
-// keeping equal ones in that order: a merge sort of the runs already in
-// order, so that records that came in key order cost one comparison each.
-// Whatever the comparison answers, it stays inside the vector.
-template <class Avant> void TrierStable(std::vector<uint32_t> &v, Avant avant)
+// Sorts elements that come in increasing order of their record numbers by
+// avant(a, b), keeping equal ones in that order: a merge sort of the runs
+// already in order, so that records that came in key order cost one
+// comparison each. Whatever the comparison answers, it stays inside the
+// vector.
+template <class T, class Avant> void TrierStable(std::vector<T> &v, Avant avant)
 {
     std::vector<size_t> bornes{0};
     for (size_t i = 1; i < v.size(); ++i)
@@ -553,7 +555,7 @@ template <class Avant> void TrierStable(std::vector<uint32_t> &v, Avant avant)
     bornes.push_back(v.size());
     if (bornes.size() <= 2)
         return;
-    std::vector<uint32_t> travail(v.size());
+    std::vector<T> travail(v.size());
     while (bornes.size() > 2) {
         std::vector<size_t> fusionnees{0};
         for (size_t r = 0; r + 1 < bornes.size(); r += 2) {
@@ -573,10 +575,88 @@ template <class Avant> void TrierStable(std::vector<uint32_t> &v, Avant avant)
     }
 }
 
+// The first bytes of a key in a form whose order, byte by byte, is the
+// key's: the parts of the usual comparisons in turn (numbers big-endian,
+// their sign bit or all bits flipped as the comparison needs, bytes as they
+// are, dates as ordered bits, a text as the weights of its base letters).
+constexpr size_t TaillePrefixe = 8;
+
+void EcrireGrosBout(uint64_t valeur, size_t octets, uint8_t *sortie, size_t place)
+{
+    for (size_t i = 0; i < octets && i < place; ++i)
+        sortie[i] = static_cast<uint8_t>(valeur >> (8 * (octets - 1 - i)));
+}
+
+// Writes the order form of a key part's field (at most `place` bytes) and
+// answers its length (more than `place` when cut); `complet` tells whether
+// equal forms mean an equal field (a text's form leaves accents and case to
+// the comparison). -1 for a field without such a form (another
+// comparison, a NaN date).
+int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie, size_t place, bool &complet)
+{
+    complet = true;
+    const FonctionComparaison c = p.Comparaison;
+    size_t octets = 0;
+    if (c == ComparaisonCardinaux || c == ComparaisonCardinauxInverses || c == ComparaisonEntiers ||
+        c == ComparaisonEntiersLongs) {
+        uint32_t v;
+        std::memcpy(&v, champ, sizeof v);
+        if (c == ComparaisonCardinauxInverses)
+            v = ~v;
+        else if (c != ComparaisonCardinaux)
+            v ^= 0x80000000u;
+        octets = sizeof v;
+        EcrireGrosBout(v, octets, sortie, place);
+    } else if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses) {
+        octets = 1;
+        EcrireGrosBout(c == ComparaisonBooleens ? champ[0] : static_cast<uint8_t>(~champ[0]), 1, sortie, place);
+    } else if (c == ComparaisonCaracteres) {
+        octets = static_cast<size_t>(std::max(p.Taille, 0));
+        std::memcpy(sortie, champ, std::min(octets, place));
+    } else if (c == ComparaisonDates || c == ComparaisonDoubles || c == ComparaisonDatesInverses) {
+        constexpr uint64_t Signe = uint64_t{1} << 63;
+        for (int32_t i = 0; i + 8 <= p.Taille; i += 8, octets += 8) {
+            double d;
+            std::memcpy(&d, champ + i, sizeof d);
+            if (d != d)
+                return -1;
+            if (d == 0)
+                d = 0; // -0 is 0
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            bits = (bits & Signe) != 0 ? ~bits : bits | Signe;
+            if (c == ComparaisonDatesInverses)
+                bits = ~bits;
+            if (octets < place)
+                EcrireGrosBout(bits, 8, sortie + octets, place - octets);
+        }
+    } else if (c == ComparaisonString || c == ComparaisonStringAvecMajuscules) {
+        // The weights plus one, two bytes each, then 0: a text that is the
+        // start of the other comes first.
+        complet = false;
+        const size_t longueur = champ[0];
+        for (size_t i = 0; i <= longueur && octets < place; ++i, octets += 2) {
+            const uint16_t poids =
+                i < longueur ? static_cast<uint16_t>(PoidsPrimaireLatin1(static_cast<char>(champ[1 + i])) + 1) : 0;
+            EcrireGrosBout(poids, 2, sortie + octets, place - octets);
+        }
+    } else {
+        return -1;
+    }
+    return static_cast<int32_t>(octets);
+}
+
+// An element of an index sort: the first bytes of the record's key in
+// their order form, as two big-endian words, and the record's number.
+struct EntreeTri {
+    uint32_t Haut = 0;
+    uint32_t Bas = 0;
+    uint32_t Numero = 0;
+};
+
 // Sorts the numbers of the records on the index's key (equal keys in
 // number order); True when a unique index finds two equal keys.
-bool TrierIndex(const DescripteurIndex &d, const std::vector<const uint8_t *> &adresses,
-                std::vector<uint32_t> &numeros)
+bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, std::vector<uint32_t> &numeros)
 {
     // The clear forms of the parts that have one, made once per record and
     // wiped at the end: one row per record number.
@@ -587,29 +667,73 @@ bool TrierIndex(const DescripteurIndex &d, const std::vector<const uint8_t *> &a
             decalages[k] = ligne;
             ligne += static_cast<size_t>(d.Parties[k].Claire->Taille);
         }
-    std::vector<uint8_t> claires(ligne * adresses.size(), 0);
+    std::vector<uint8_t> claires(ligne * (numeros.size() + 1), 0);
     if (ligne > 0)
         for (uint32_t e : numeros)
             for (size_t k = 0; k < d.Parties.size(); ++k)
                 if (const FormeClaireCle *forme = d.Parties[k].Claire)
-                    forme->Preparer(adresses[e] + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
+                    forme->Preparer(Emplacement(t, e) + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
     auto comparer = [&](uint32_t a, uint32_t b) {
+        const uint8_t *ea = Emplacement(t, a), *eb = Emplacement(t, b);
         for (size_t k = 0; k < d.Parties.size(); ++k) {
             const PartieCle &p = d.Parties[k];
             const int32_t r = p.Claire != nullptr
                                   ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
                                                           &claires[b * ligne + decalages[k]], p.Claire->Taille)
-                                  : p.Comparaison(adresses[a] + p.Place, adresses[b] + p.Place, p.Taille);
+                                  : p.Comparaison(ea + p.Place, eb + p.Place, p.Taille);
             if (r != 0)
                 return r;
         }
         return 0;
     };
-    TrierStable(numeros, [&](uint32_t a, uint32_t b) { return comparer(a, b) < 0; });
+
+    // The prefixes decide whenever they differ; equal prefixes that hold
+    // the whole key mean equal keys.
+    std::vector<EntreeTri> entrees(numeros.size());
+    bool avecPrefixes = true, prefixeEntier = true;
+    for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
+        uint8_t prefixe[TaillePrefixe] = {};
+        size_t place = 0;
+        bool complet = true, coupe = false;
+        const uint8_t *enregistrement = Emplacement(t, numeros[i]);
+        size_t k = 0;
+        for (; k < d.Parties.size() && complet && place < TaillePrefixe; ++k) {
+            const int32_t forme = FormeOrdonnee(d.Parties[k], enregistrement + d.Parties[k].Place, prefixe + place,
+                                                TaillePrefixe - place, complet);
+            if (forme < 0) {
+                avecPrefixes = false;
+                break;
+            }
+            coupe = coupe || static_cast<size_t>(forme) > TaillePrefixe - place;
+            place = std::min(TaillePrefixe, place + static_cast<size_t>(forme));
+        }
+        if (!complet || coupe || k < d.Parties.size())
+            prefixeEntier = false;
+        entrees[i] = {static_cast<uint32_t>(prefixe[0]) << 24 | static_cast<uint32_t>(prefixe[1]) << 16 |
+                          static_cast<uint32_t>(prefixe[2]) << 8 | prefixe[3],
+                      static_cast<uint32_t>(prefixe[4]) << 24 | static_cast<uint32_t>(prefixe[5]) << 16 |
+                          static_cast<uint32_t>(prefixe[6]) << 8 | prefixe[7],
+                      numeros[i]};
+    }
+    if (!avecPrefixes) {
+        prefixeEntier = false;
+        for (size_t i = 0; i < numeros.size(); ++i)
+            entrees[i] = {0, 0, numeros[i]};
+    }
+    auto ordre = [&](const EntreeTri &a, const EntreeTri &b) {
+        if (a.Haut != b.Haut)
+            return a.Haut < b.Haut ? -1 : 1;
+        if (a.Bas != b.Bas)
+            return a.Bas < b.Bas ? -1 : 1;
+        return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
+    };
+    TrierStable(entrees, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
     bool doublon = false;
     if (d.Unique)
-        for (size_t j = 1; j < numeros.size() && !doublon; ++j)
-            doublon = comparer(numeros[j - 1], numeros[j]) == 0;
+        for (size_t j = 1; j < entrees.size() && !doublon; ++j)
+            doublon = ordre(entrees[j - 1], entrees[j]) == 0;
+    for (size_t i = 0; i < entrees.size(); ++i)
+        numeros[i] = entrees[i].Numero;
     if (!claires.empty())
         OPENSSL_cleanse(claires.data(), claires.size());
     return doublon;
@@ -656,11 +780,8 @@ void ConstruireIndex(EnTeteTableIndexee &t)
     const int32_t statut = StatutTableIndexee;
     const uint32_t n = t.NombreEnregistrements;
     std::vector<uint32_t> ordre(n);
-    std::vector<const uint8_t *> adresses(static_cast<size_t>(n) + 1, nullptr);
-    for (uint32_t e = 1; e <= n; ++e) {
+    for (uint32_t e = 1; e <= n; ++e)
         ordre[e - 1] = e;
-        adresses[e] = Emplacement(t, e);
-    }
     bool doublon = false;
     for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
         DescripteurIndex &d = t.Index[i];
@@ -669,7 +790,7 @@ void ConstruireIndex(EnTeteTableIndexee &t)
             continue;
         }
         std::vector<uint32_t> numeros(ordre);
-        doublon = TrierIndex(d, adresses, numeros);
+        doublon = TrierIndex(t, d, numeros);
         d.Numeros.Remplir(numeros);
     }
     if (doublon)

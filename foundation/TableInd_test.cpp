@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -615,6 +616,83 @@ TEST(TableIndexee, AjoutsDansLOrdreDesClesEtHorsDeLOrdre)
         inserer(f);
         ComparerAuModele(table, modele, "after deletions");
     }
+}
+
+// Each usual comparison, alone and in keys of several parts (some longer
+// than the sort's prefix), with many equal values and the edges of each
+// kind (sign bits, -0 and 0, infinities, texts equal but for case or
+// accent, one the start of the other): the bulk load sorts as the inserts
+// one by one order.
+TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
+{
+    struct Valeurs {
+        uint32_t Numero;
+        uint32_t Cardinal;
+        int32_t Entier;
+        uint8_t Booleen;
+        uint8_t Octets[3];
+        double Date;
+        char Texte[6]; // string[5]
+    };
+    auto partie = [](auto champ, FonctionComparaison comparaison) {
+        return [=](TableTypee<Valeurs> &t, int32_t index, int32_t numero) {
+            t.DefinirPartieCle(index, numero, champ, comparaison);
+        };
+    };
+    const std::vector<std::vector<std::function<void(TableTypee<Valeurs> &, int32_t, int32_t)>>> index = {
+        {partie(&Valeurs::Cardinal, ComparaisonCardinaux)},
+        {partie(&Valeurs::Cardinal, ComparaisonCardinauxInverses)},
+        {partie(&Valeurs::Entier, ComparaisonEntiers)},
+        {partie(&Valeurs::Booleen, ComparaisonBooleensInverses), partie(&Valeurs::Octets, ComparaisonCaracteres)},
+        {partie(&Valeurs::Date, ComparaisonDates)},
+        {partie(&Valeurs::Date, ComparaisonDatesInverses), partie(&Valeurs::Texte, ComparaisonString)},
+        {partie(&Valeurs::Texte, ComparaisonStringAvecMajuscules), partie(&Valeurs::Entier, ComparaisonEntiersLongs)},
+        {partie(&Valeurs::Booleen, ComparaisonBooleens), partie(&Valeurs::Cardinal, ComparaisonCardinaux),
+         partie(&Valeurs::Entier, ComparaisonEntiers)},
+        {partie(&Valeurs::Octets, ComparaisonCaracteres), partie(&Valeurs::Texte, ComparaisonString),
+         partie(&Valeurs::Date, ComparaisonDoubles)},
+    };
+    auto creer = [&] {
+        TableTypee<Valeurs> t(static_cast<int32_t>(index.size()));
+        for (size_t i = 0; i < index.size(); ++i) {
+            t.DefinirIndex(static_cast<int32_t>(i + 1), static_cast<int32_t>(index[i].size()), false);
+            for (size_t k = 0; k < index[i].size(); ++k)
+                index[i][k](t, static_cast<int32_t>(i + 1), static_cast<int32_t>(k + 1));
+        }
+        return t;
+    };
+    const uint32_t cardinaux[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 256};
+    const int32_t entiers[] = {0, -1, 1, INT32_MIN, INT32_MAX, 65536};
+    const uint8_t octets[] = {0, 1, 0x7F, 0x80, 0xFF};
+    const double dates[] = {0.0, -0.0, -1.5, 1.5, 1e300, -1e300, 45000.25, 45000.5,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::denorm_min()};
+    const std::string textes[] = {"",   "a",  "A",  "ab",    "aB",    "\xE9",         "e",
+                                  "E",  "\x01", "zz", "abcde", "abcdE", "\xE0" "b", std::string("a\0", 2)};
+    TableTypee<Valeurs> unParUn = creer(), enBloc = creer();
+    CommencerAjoutEnBloc(enBloc.Poignee());
+    std::mt19937 alea(17);
+    for (uint32_t i = 0; i < 1500; ++i) {
+        Valeurs v{};
+        v.Numero = i;
+        v.Cardinal = cardinaux[alea() % std::size(cardinaux)];
+        v.Entier = entiers[alea() % std::size(entiers)];
+        v.Booleen = octets[alea() % std::size(octets)];
+        for (uint8_t &o : v.Octets)
+            o = octets[alea() % std::size(octets)];
+        v.Date = dates[alea() % std::size(dates)];
+        const std::string &texte = textes[alea() % std::size(textes)];
+        v.Texte[0] = static_cast<char>(texte.size());
+        std::memcpy(v.Texte + 1, texte.data(), texte.size());
+        unParUn.Courant() = v;
+        ASSERT_TRUE(unParUn.Inserer());
+        enBloc.Courant() = v;
+        ASSERT_TRUE(enBloc.Inserer());
+    }
+    EXPECT_TRUE(TerminerAjoutEnBloc(enBloc.Poignee()).empty());
+    for (int32_t i = 1; i <= static_cast<int32_t>(index.size()); ++i)
+        for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+            ASSERT_EQ(enBloc.NumeroEn(p, i), unParUn.NumeroEn(p, i)) << "index " << i << " position " << p;
 }
 
 // Scrambled keys (each block scrambled afresh, so equal texts have unequal
