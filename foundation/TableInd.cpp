@@ -886,6 +886,24 @@ ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index)
     return {position, Positionner(t, index, position).Statut};
 }
 
+uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    if (index == 0)
+        return 0;
+    const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    for (const PartieCle &p : d.Parties)
+        if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
+            throw std::out_of_range("NumeroDeCle: key part outside the key");
+    const auto *octets = static_cast<const uint8_t *>(cle);
+    const PlaceIndex place = Localiser(t, d, octets, 0);
+    if (d.Numeros.AuBout(place))
+        return 0;
+    const uint32_t numero = d.Numeros.Numero(place);
+    return Comparer(d, Emplacement(t, numero), octets) == 0 ? numero : 0;
+}
+
 uint32_t PositionCourante(TableIndexee poignee, int32_t index)
 {
     EnTeteTableIndexee &t = Table(poignee);

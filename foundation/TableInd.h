@@ -25,6 +25,7 @@
 
 #include "foundation/Comparai.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -76,6 +77,12 @@ ResultatTable AllerAPosition(TableIndexee poignee, int32_t index, uint32_t posit
 // key is not below it. Index 0 has no key: a seek there finds nothing
 // (position 0, status 0).
 ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index);
+// The number of the first record whose key in the index equals the one
+// `cle` holds at the key parts' places (a record-shaped key of `tailleCle`
+// bytes, which must hold every key part: std::out_of_range otherwise); 0
+// when none, and for index 0. Nothing of the table changes: current record,
+// buffer, current index and the thread's status stay.
+uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle);
 // Position of the current record in the index, which becomes current; when
 // it already was, the remembered position (kept through a delete) is given
 // back unchanged; 0 without a current record.

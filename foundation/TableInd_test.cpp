@@ -1116,6 +1116,44 @@ TEST(TableIndexee, CasLimites)
     }
 }
 
+// A lookup by key that leaves the table as it was: the first record of the
+// key in the index, or 0.
+TEST(TableIndexee, NumeroDeCleNeDeplaceRien)
+{
+    Cinq c;
+    c.t.AllerA(5);
+    c.t.Suivant(2);
+    c.t.Courant().Valeur = 99; // a change not stored
+    const Fiche avant = c.t.Courant();
+    const uint32_t position = c.t.Position(2);
+    const int32_t statut = StatutDerniereOperation();
+    struct Cas {
+        int32_t index;
+        uint32_t code;
+        uint8_t groupe;
+        const char *nom;
+        uint32_t attendu;
+    } const cas[] = {
+        {1, 30, 0, "", 3}, {1, 35, 0, "", 0}, {1, 60, 0, "", 0}, {1, 0, 0, "", 0},
+        {2, 0, 1, "A", 3}, // (1,a) and (1,A) are equal keys: the first by number
+        {2, 0, 2, "c", 4}, {2, 0, 2, "d", 0}, {0, 30, 0, "", 0},
+    };
+    for (const Cas &k : cas) {
+        Fiche cle{};
+        cle.Code = k.code;
+        cle.Groupe = k.groupe;
+        Nommer(cle, k.nom);
+        EXPECT_EQ(NumeroDeCle(c.t.Poignee(), k.index, &cle, sizeof cle), k.attendu) << k.index << " " << k.code;
+    }
+    EXPECT_EQ(std::memcmp(&c.t.Courant(), &avant, sizeof avant), 0);
+    EXPECT_EQ(c.t.Numero(), 1u);
+    EXPECT_EQ(c.t.Position(2), position);
+    EXPECT_EQ(StatutDerniereOperation(), statut);
+    Fiche cle{};
+    EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 2, &cle, offsetof(Fiche, Nom) + 4), std::out_of_range);
+    EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 3, &cle, sizeof cle), std::out_of_range);
+}
+
 TEST(TableIndexee, TaillesEtBlocs)
 {
     const struct {
