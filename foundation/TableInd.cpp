@@ -37,24 +37,27 @@ struct LibererOctets {
 };
 using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
 
-OctetsZeros AllouerZeros(size_t taille)
+// `taille` bytes, zero, or else (for a bulk load, whose records fill the
+// places in turn and which clears what is left at its end) as they come.
+OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
 {
-    void *p = std::calloc(1, taille);
+    void *p = zeros ? std::calloc(1, taille) : std::malloc(taille);
     if (p == nullptr)
         throw std::bad_alloc();
     return OctetsZeros(static_cast<uint8_t *>(p));
 }
 
 // The allocation grows to `apres` bytes; the bytes from `zero` on are
-// cleared (the old margin and the new places).
-void Agrandir(OctetsZeros &octets, size_t zero, size_t apres)
+// cleared (the old margin and the new places) unless `zeros` is False.
+void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
 {
     void *p = std::realloc(octets.get(), apres);
     if (p == nullptr)
         throw std::bad_alloc();
     (void)octets.release();
     octets.reset(static_cast<uint8_t *>(p));
-    std::memset(octets.get() + zero, 0, apres - zero);
+    if (zeros)
+        std::memset(octets.get() + zero, 0, apres - zero);
 }
 
 ResultatTable Fixer(int32_t statut, bool reussi)
@@ -459,7 +462,8 @@ void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
     bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
-    bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge);
+    bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
+                                 !t.AjoutEnBloc);
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -475,7 +479,7 @@ void PreparerPlace(EnTeteTableIndexee &t, uint32_t numero)
         return;
     const uint32_t places = std::min(t.EnregistrementsParBloc, std::max(place + 1, 2 * bloc.Places));
     const auto taille = static_cast<size_t>(t.TailleEnregistrement);
-    Agrandir(bloc.Stockage, bloc.Places * taille, places * taille + Marge);
+    Agrandir(bloc.Stockage, bloc.Places * taille, places * taille + Marge, !t.AjoutEnBloc);
     bloc.Places = places;
 }
 
@@ -545,8 +549,8 @@ ResultatTable Ajouter(EnTeteTableIndexee &t)
 // avant(a, b), keeping equal ones in that order: a merge sort of the runs
 // already in order, so that records that came in key order cost one
 // comparison each. Whatever the comparison answers, it stays inside the
-// vector.
-template <class T, class Avant> void TrierStable(std::vector<T> &v, Avant avant)
+// vector. `travail` is a work area of the same size.
+template <class T, class Avant> void TrierStable(std::vector<T> &v, std::vector<T> &travail, Avant avant)
 {
     std::vector<size_t> bornes{0};
     for (size_t i = 1; i < v.size(); ++i)
@@ -555,7 +559,7 @@ template <class T, class Avant> void TrierStable(std::vector<T> &v, Avant avant)
     bornes.push_back(v.size());
     if (bornes.size() <= 2)
         return;
-    std::vector<T> travail(v.size());
+    travail.resize(v.size());
     while (bornes.size() > 2) {
         std::vector<size_t> fusionnees{0};
         for (size_t r = 0; r + 1 < bornes.size(); r += 2) {
@@ -649,15 +653,23 @@ int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie,
 // An element of an index sort: the first bytes of the record's key in
 // their order form, as two big-endian words, and the record's number.
 struct EntreeTri {
-    uint32_t Haut = 0;
-    uint32_t Bas = 0;
-    uint32_t Numero = 0;
+    uint32_t Haut;
+    uint32_t Bas;
+    uint32_t Numero;
+};
+
+// The work areas of the sorts of a table's indexes, made once for all.
+struct TravailTri {
+    std::vector<uint32_t> Numeros;
+    std::vector<EntreeTri> Entrees;
+    std::vector<EntreeTri> Fusion;
 };
 
 // Sorts the numbers of the records on the index's key (equal keys in
 // number order); True when a unique index finds two equal keys.
-bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, std::vector<uint32_t> &numeros)
+bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailTri &travail)
 {
+    std::vector<uint32_t> &numeros = travail.Numeros;
     // The clear forms of the parts that have one, made once per record and
     // wiped at the end: one row per record number.
     std::vector<size_t> decalages(d.Parties.size(), 0);
@@ -689,7 +701,8 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, std::vec
 
     // The prefixes decide whenever they differ; equal prefixes that hold
     // the whole key mean equal keys.
-    std::vector<EntreeTri> entrees(numeros.size());
+    std::vector<EntreeTri> &entrees = travail.Entrees;
+    entrees.resize(numeros.size());
     bool avecPrefixes = true, prefixeEntier = true;
     for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
         uint8_t prefixe[TaillePrefixe] = {};
@@ -727,7 +740,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, std::vec
             return a.Bas < b.Bas ? -1 : 1;
         return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
     };
-    TrierStable(entrees, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
+    TrierStable(entrees, travail.Fusion, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
     bool doublon = false;
     if (d.Unique)
         for (size_t j = 1; j < entrees.size() && !doublon; ++j)
@@ -779,19 +792,29 @@ void ConstruireIndex(EnTeteTableIndexee &t)
     t.AjoutEnBloc = false;
     const int32_t statut = StatutTableIndexee;
     const uint32_t n = t.NombreEnregistrements;
+    // What the load left as it came: each block's margin, and the places
+    // after the last record.
+    const auto taille = static_cast<size_t>(t.TailleEnregistrement);
+    for (size_t b = 0; b < t.Blocs.size(); ++b) {
+        const size_t ecrits =
+            b + 1 < t.Blocs.size() ? t.Blocs[b].Places * taille
+                                   : static_cast<size_t>((n - 1) % t.EnregistrementsParBloc + 1) * taille;
+        std::memset(t.Blocs[b].Stockage.get() + ecrits, 0, t.Blocs[b].Places * taille + Marge - ecrits);
+    }
     std::vector<uint32_t> ordre(n);
     for (uint32_t e = 1; e <= n; ++e)
         ordre[e - 1] = e;
     bool doublon = false;
+    TravailTri travail;
     for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
         DescripteurIndex &d = t.Index[i];
         if (d.Parties.empty()) {
             d.Numeros.Remplir(ordre);
             continue;
         }
-        std::vector<uint32_t> numeros(ordre);
-        doublon = TrierIndex(t, d, numeros);
-        d.Numeros.Remplir(numeros);
+        travail.Numeros = ordre;
+        doublon = TrierIndex(t, d, travail);
+        d.Numeros.Remplir(travail.Numeros);
     }
     if (doublon)
         Rejouer(t);
