@@ -361,6 +361,18 @@ PlaceIndex Localiser(const EnTeteTableIndexee &t, const DescripteurIndex &d, con
 {
     if (d.Parties.empty())
         return d.Numeros.Chercher([numero](uint32_t e) { return e < numero; });
+    if (d.Parties.size() == 1 && d.Parties[0].Comparaison == ComparaisonCardinaux) {
+        // One number (an identifier): compared here rather than through
+        // the comparison, as it would compare.
+        const auto place = static_cast<size_t>(d.Parties[0].Place);
+        uint32_t valeur;
+        std::memcpy(&valeur, cle + place, sizeof valeur);
+        return d.Numeros.Chercher([&](uint32_t e) {
+            uint32_t stocke;
+            std::memcpy(&stocke, Emplacement(t, e) + place, sizeof stocke);
+            return stocke < valeur || (stocke == valeur && e < numero);
+        });
+    }
     return d.Numeros.Chercher([&](uint32_t e) {
         int32_t c = Comparer(d, Emplacement(t, e), cle);
         return c < 0 || (c == 0 && e < numero);
