@@ -13,7 +13,10 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -81,6 +84,10 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
+    // The composers of the parents' and teachers' pages.
+    EnregistrerComposeursParent();
+    EnregistrerComposeursInformationsDiverses();
+    EnregistrerPagesProfesseur();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);
