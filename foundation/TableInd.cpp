@@ -346,10 +346,23 @@ uint8_t *Emplacement(const EnTeteTableIndexee &t, uint32_t numero)
            static_cast<size_t>(i % t.EnregistrementsParBloc) * static_cast<size_t>(t.TailleEnregistrement);
 }
 
+// A key part of two records; unsigned numbers (identifiers and references,
+// most key parts) are compared here as their comparison would.
+int32_t ComparerPartie(const PartieCle &p, const uint8_t *premier, const uint8_t *second)
+{
+    if (p.Comparaison == ComparaisonCardinaux) {
+        uint32_t a, b;
+        std::memcpy(&a, premier + p.Place, sizeof a);
+        std::memcpy(&b, second + p.Place, sizeof b);
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    return p.Comparaison(premier + p.Place, second + p.Place, p.Taille);
+}
+
 int32_t Comparer(const DescripteurIndex &d, const uint8_t *stocke, const uint8_t *cle)
 {
     for (const PartieCle &p : d.Parties) {
-        int32_t r = p.Comparaison(stocke + p.Place, cle + p.Place, p.Taille);
+        int32_t r = ComparerPartie(p, stocke, cle);
         if (r != 0)
             return r;
     }
@@ -704,7 +717,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             const int32_t r = p.Claire != nullptr
                                   ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
                                                           &claires[b * ligne + decalages[k]], p.Claire->Taille)
-                                  : p.Comparaison(ea + p.Place, eb + p.Place, p.Taille);
+                                  : ComparerPartie(p, ea, eb);
             if (r != 0)
                 return r;
         }
