@@ -15,6 +15,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "link/NetClient.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -124,6 +125,28 @@ constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
 
+// A synchronous request of the main thread pumps events while it waits for
+// its answer, and one request only waits at a time: an entry taken then
+// would have its commands refused at once and be lost. The writer of the
+// site is paused for the wait, as for a page composition (requests never
+// nest, so one writer at most is paused here).
+TThreadEcritureSurServeur *EcriturePauseePourRequete = nullptr;
+
+void PauserEcriturePourRequete()
+{
+    if (SiteCourant == nullptr)
+        return;
+    EcriturePauseePourRequete = &SiteCourant->Ecriture;
+    EcriturePauseePourRequete->Suspendre();
+}
+
+void ReprendreEcritureApresRequete()
+{
+    if (EcriturePauseePourRequete != nullptr)
+        EcriturePauseePourRequete->Reprendre();
+    EcriturePauseePourRequete = nullptr;
+}
+
 } // namespace
 
 void DefinirSiteDisponible(bool disponible)
@@ -145,8 +168,11 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
         JournaliserRequeteNonAppliquee(requete, motif);
     };
-    if (SiteCourant == nullptr)
+    if (SiteCourant == nullptr) {
         SiteCourant = this;
+        CrochetAvantRequete = PauserEcriturePourRequete;
+        CrochetApresRequete = ReprendreEcritureApresRequete;
+    }
     DefinirRequetes();
     RemplirDeclarationsFichierjs(Catalogue);
     for (const TRequete &r : ServiceWeb.Requetes)
@@ -169,8 +195,13 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
     FermerFileRequetes(false);
-    if (SiteCourant == this)
+    if (SiteCourant == this) {
         SiteCourant = nullptr;
+        CrochetAvantRequete = nullptr;
+        CrochetApresRequete = nullptr;
+    }
+    if (EcriturePauseePourRequete == &Ecriture)
+        EcriturePauseePourRequete = nullptr;
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
 }

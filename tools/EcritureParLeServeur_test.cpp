@@ -7,9 +7,12 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "testing/RepertoireTemporaire.h"
+#include "foundation/Commandes.h"
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -132,6 +135,45 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
     EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
     EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 9, 0),
               FileEnFermeture);
+}
+
+// A request of the main thread waiting for its late answer (the mirror of
+// the reference site asks its files so) lets pages be composed, but no web
+// entry is taken meanwhile: one request only waits at a time, so the
+// entry's command would be refused at once and the entry lost. It is
+// applied once the answer came.
+TEST_F(CommandesParLeServeur, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer)
+{
+    uint32_t professeur = 0;
+    Charger([&] {
+        ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
+        professeur = TableProfesseur::Numero();
+    });
+    serveur_.DefinirDelaiReponses(DelaiReponsesMs);
+    RepertoireTemporaire repertoire;
+    TParametresServeurHTTP parametres(repertoire.Chemin());
+    TPrincipalServeurHttp site(parametres, repertoire.Chemin());
+    std::vector<std::string> refus;
+    site.Ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        refus.push_back(motif);
+    };
+    site.DefinirLiaisonEtablie(true);
+
+    uint32_t enFilePendant = 0;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 1,
+                                                               HorlogeCourante().Maintenant()),
+                  RequeteAjoutee);
+    });
+    QTimer::singleShot(DelaiReponsesMs / 2, [&] { enFilePendant = site.FileRequetes.NombreRequetes(); });
+    const std::string demande = "FichierIntegrite";
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE, 1, demande), 1);
+    EXPECT_EQ(enFilePendant, 1u) << "the entry was taken while the request waited";
+
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.Ecriture.RequetesAppliquees() == 1; }, 10000));
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
+    EXPECT_EQ(site.FermerFileRequetes(true), 0u);
 }
 
 } // namespace
