@@ -29,7 +29,8 @@
 // the administrator's login.
 //
 // Closing is refused while the server is busy (an entry typed in a window,
-// a list action), while a page is composed or a web entry applied, and,
+// a list action), while a page is composed, a web entry applied or a
+// request waits for the main server's answer, and,
 // while the link is active, without the administrator's login. When web
 // entries wait and the link is usable, the operator is asked whether to
 // apply them and close, or to keep running. Closing then refuses new web
