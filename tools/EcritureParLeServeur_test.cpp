@@ -33,6 +33,7 @@ constexpr int DelaiReponsesMs = 500;
 constexpr int ClientsHttp = 4;
 constexpr auto DureeCharge = std::chrono::milliseconds(1500);
 constexpr uint32_t EntreesAttendues = 4;
+constexpr int IntervalleSurveillanceMs = 10;
 
 // One GET on a fresh connection; the status line's code (0 when none came).
 int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
@@ -126,12 +127,20 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
     EXPECT_GT(reponses, ClientsHttp * 2);
     EXPECT_LT(pireMs, 3 * DelaiReponsesMs) << "a page waited for a handler's answer";
     EXPECT_EQ(enFile, EntreesAttendues);
-    EXPECT_LT(site.Ecriture.RequetesAppliquees(), EntreesAttendues) << "the late answers leave entries waiting";
 
-    // Closing with entries waiting and the link up: they are applied.
+    // Closing with entries waiting and the link up: they are applied. The
+    // late answers usually leave some of the first ones waiting; a slow
+    // machine may have applied them all, so one more is queued for sure.
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, enFile + 1,
+                                                               HorlogeCourante().Maintenant()),
+                  RequeteAjoutee);
+    }
+    EXPECT_GT(site.FileRequetes.NombreRequetes(), 0u);
     const uint32_t restantes = site.FermerFileRequetes(true);
     EXPECT_EQ(restantes, 0u);
-    EXPECT_EQ(site.Ecriture.RequetesAppliquees(), EntreesAttendues);
+    EXPECT_EQ(site.Ecriture.RequetesAppliquees(), EntreesAttendues + 1);
     EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
     EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 9, 0),
               FileEnFermeture);
@@ -159,16 +168,25 @@ TEST_F(CommandesParLeServeur, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer
     };
     site.DefinirLiaisonEtablie(true);
 
-    uint32_t enFilePendant = 0;
+    // Queued once the request waits; watched for as long as it waits.
+    bool enFile = false, prisePendantAttente = false;
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 1,
                                                                HorlogeCourante().Maintenant()),
                   RequeteAjoutee);
+        enFile = true;
     });
-    QTimer::singleShot(DelaiReponsesMs / 2, [&] { enFilePendant = site.FileRequetes.NombreRequetes(); });
+    QTimer surveillance;
+    QObject::connect(&surveillance, &QTimer::timeout, [&] {
+        if (enFile && FicheAttente != nullptr && site.FileRequetes.NombreRequetes() == 0)
+            prisePendantAttente = true;
+    });
+    surveillance.start(IntervalleSurveillanceMs);
     const std::string demande = "FichierIntegrite";
     EXPECT_EQ(EnvoyerRequeteEtAttendre(CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE, 1, demande), 1);
-    EXPECT_EQ(enFilePendant, 1u) << "the entry was taken while the request waited";
+    surveillance.stop();
+    EXPECT_TRUE(enFile);
+    EXPECT_FALSE(prisePendantAttente) << "the entry was taken while the request waited";
 
     EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.Ecriture.RequetesAppliquees() == 1; }, 10000));
     EXPECT_TRUE(refus.empty()) << refus.front();
