@@ -13,8 +13,10 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetClient.h"
+#include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -84,6 +86,9 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
+    // The composers of the parents' pages.
+    EnregistrerComposeursParent();
+    EnregistrerComposeursInformationsDiverses();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);

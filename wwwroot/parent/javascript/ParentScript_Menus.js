@@ -1,0 +1,3 @@
+// The canteen menus page of the parents' space: filled by the page that
+// shows the menus of the week.
+"use strict";
