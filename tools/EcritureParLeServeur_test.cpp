@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using aide_base_simulee::CommandesParLeServeur;
@@ -62,19 +63,39 @@ int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
     return reponse.starts_with("HTTP/1.1 ") && reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;
 }
 
-TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClosingAppliesTheRest)
-{
-    uint32_t professeur = 0;
-    Charger([&] {
-        ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
-        professeur = TableProfesseur::Numero();
-    });
-    serveur_.DefinirDelaiReponses(DelaiReponsesMs);
+// A teacher in the base, the main server answering every request late, and
+// the web service's site (listening on a free port once activated).
+class EcritureReponsesLentes : public CommandesParLeServeur {
+protected:
+    void SetUp() override
+    {
+        CommandesParLeServeur::SetUp();
+        if (HasFatalFailure())
+            return;
+        Charger([&] {
+            ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
+            professeur_ = TableProfesseur::Numero();
+        });
+        serveur_.DefinirDelaiReponses(DelaiReponsesMs);
+        parametres_.EcrireChaine("Port", "0");
+        site_ = std::make_unique<TPrincipalServeurHttp>(parametres_, repertoire_.Chemin());
+    }
+    void TearDown() override
+    {
+        site_.reset();
+        CommandesParLeServeur::TearDown();
+    }
 
-    RepertoireTemporaire repertoire;
-    TParametresServeurHTTP parametres(repertoire.Chemin());
-    parametres.EcrireChaine("Port", "0");
-    TPrincipalServeurHttp site(parametres, repertoire.Chemin());
+    uint32_t professeur_ = 0;
+    RepertoireTemporaire repertoire_;
+    TParametresServeurHTTP parametres_{repertoire_.Chemin()};
+    std::unique_ptr<TPrincipalServeurHttp> site_;
+};
+
+TEST_F(EcritureReponsesLentes, PagesAreServedWhileEntriesWaitForSlowAnswersAndClosingAppliesTheRest)
+{
+    ASSERT_TRUE(site_);
+    TPrincipalServeurHttp &site = *site_;
     // The page queues a connection of the teacher inside its composition,
     // for the first requests only.
     std::atomic<uint32_t> pages{0};
@@ -83,7 +104,7 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
         [&](TServiceWeb &, TConnexionHttp &, std::string &page) {
             GardePauseEcriture composition(site.Ecriture);
             if (enFile < EntreesAttendues &&
-                site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, enFile + 1,
+                site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, enFile + 1,
                                                              HorlogeCourante().Maintenant()) == RequeteAjoutee)
                 ++enFile;
             page = "page " + std::to_string(++pages);
@@ -133,7 +154,7 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
     // machine may have applied them all, so one more is queued for sure.
     {
         GardePauseEcriture composition(site.Ecriture);
-        ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, enFile + 1,
+        ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, enFile + 1,
                                                                HorlogeCourante().Maintenant()),
                   RequeteAjoutee);
     }
@@ -141,8 +162,8 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
     const uint32_t restantes = site.FermerFileRequetes(true);
     EXPECT_EQ(restantes, 0u);
     EXPECT_EQ(site.Ecriture.RequetesAppliquees(), EntreesAttendues + 1);
-    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
-    EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 9, 0),
+    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur_).empty());
+    EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, 9, 0),
               FileEnFermeture);
 }
 
@@ -151,17 +172,10 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
 // entry is taken meanwhile: one request only waits at a time, so the
 // entry's command would be refused at once and the entry lost. It is
 // applied once the answer came.
-TEST_F(CommandesParLeServeur, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer)
+TEST_F(EcritureReponsesLentes, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer)
 {
-    uint32_t professeur = 0;
-    Charger([&] {
-        ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
-        professeur = TableProfesseur::Numero();
-    });
-    serveur_.DefinirDelaiReponses(DelaiReponsesMs);
-    RepertoireTemporaire repertoire;
-    TParametresServeurHTTP parametres(repertoire.Chemin());
-    TPrincipalServeurHttp site(parametres, repertoire.Chemin());
+    ASSERT_TRUE(site_);
+    TPrincipalServeurHttp &site = *site_;
     std::vector<std::string> refus;
     site.Ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
         refus.push_back(motif);
@@ -171,7 +185,7 @@ TEST_F(CommandesParLeServeur, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer
     // Queued once the request waits; watched for as long as it waits.
     bool enFile = false, prisePendantAttente = false;
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 1,
+        EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, 1,
                                                                HorlogeCourante().Maintenant()),
                   RequeteAjoutee);
         enFile = true;
@@ -190,7 +204,7 @@ TEST_F(CommandesParLeServeur, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer
 
     EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.Ecriture.RequetesAppliquees() == 1; }, 10000));
     EXPECT_TRUE(refus.empty()) << refus.front();
-    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
+    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur_).empty());
     EXPECT_EQ(site.FermerFileRequetes(true), 0u);
 }
 
