@@ -1,7 +1,8 @@
 // The writer thread against the simulated main server answering every
 // request 500 ms late: clients keep asking a page whose handler queues
 // teachers' connections; every page is answered while the handlers wait
-// in their synchronous requests, and closing applies what is left.
+// in their synchronous requests, and closing applies what is left. No
+// entry is taken while another request of the main thread waits.
 #include "base/KelProfesseur.h"
 #include "foundation/Horloge.h"
 #include "http/KelParametreServeurHTTP.h"
