@@ -17,6 +17,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetClient.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -86,9 +87,10 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
-    // The composers of the parents' pages.
+    // The composers of the parents' and teachers' pages.
     EnregistrerComposeursParent();
     EnregistrerComposeursInformationsDiverses();
+    EnregistrerPagesProfesseur();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);

@@ -1,0 +1,3 @@
+// The canteen menus page of the teachers' space: filled by the page that
+// shows the menus of the week.
+"use strict";
