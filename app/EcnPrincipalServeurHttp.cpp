@@ -13,8 +13,10 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/HttpFichiersExternes.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "pages/ServeurWebOccupe.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
 #include "widgets/VclDialogue.h"
@@ -178,6 +180,15 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_->CodeErreurLiaison = [] {
         return FicheNetClient != nullptr ? FicheNetClient->Client.CodeErreurTcp() : 0;
     };
+    // The program runs only with the web files delivered with it: the
+    // operator is told which are missing or altered, and the event loop
+    // ends as soon as it starts (nothing else is started).
+    if (!VerifierFichiersWeb(*serveur_)) {
+        fichiersWebRefuses_ = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(CodeSortieFichiersWeb); }, Qt::QueuedConnection);
+    }
+    CrochetsInternetCategorie.RechargerImages = [this] { ChargerImagesActualites(*serveur_); };
 
     setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
                            VersionEnTexte(VersionProgramme, false, 4, "Version")));
@@ -196,6 +207,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 
 TFicheServeurHttp::~TFicheServeurHttp()
 {
+    CrochetsInternetCategorie.RechargerImages = nullptr;
     RendrePanneaux();
     serveur_.reset();
     EffacerTexte(demarrage_.MotDePasse);
@@ -228,6 +240,8 @@ void TFicheServeurHttp::ProgrammerPasse(int delaiMs)
 
 void TFicheServeurHttp::InstallerIdle()
 {
+    if (fichiersWebRefuses_)
+        return;
     idleInstalle_ = true;
     ProgrammerPasse(0);
 }
@@ -379,6 +393,7 @@ void TFicheServeurHttp::Idle()
         serveur_->DefinirLiaisonEtablie(true);
         AfficherEtatServeur();
         MontrerPrincipaleSeule();
+        ChargerImagesActualites(*serveur_);
         break;
     default:
         break;

@@ -63,8 +63,9 @@ TEST_F(Site, CurlTable)
     const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute());
     std::string grand(TailleMaxCorpsPostParDefaut + 1, 'x');
     ASSERT_TRUE(EcrireFichierSur(repertoire / "grand", grand));
-    std::string md5;
+    std::string md5, logo;
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/divers/javascript/DiversScript_MD5.js", md5));
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/images/logo.gif", logo));
 
     const std::string refuse = "acc\xe8s refus\xe9";
     const struct {
@@ -76,7 +77,8 @@ TEST_F(Site, CurlTable)
         {{url + "/divers/javascript/DiversScript_MD5-1.1.js"}, 200, md5, "application/javascript; charset=ISO-8859-1"},
         {{url + "/robots.txt"}, 200, "User-agent: *\nDisallow: /\n", "text/plain; charset=ISO-8859-1"},
         {{url + "/divers/javascript/DiversScript_MD5.js"}, 404, "", ""},  // the unversioned name is not served
-        {{url + "/images/logo.gif"}, 404, "", ""},                        // declared, not delivered yet
+        {{url + "/images/logo.gif"}, 200, logo, "image/gif"},             // pictures under their own names
+        {{url + "/images/logo-1.1.gif"}, 404, "", ""},
         {{url + "/KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/../KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/javascript/%2e%2e/%2e%2e/KELT70FR"}, 404, "", ""},

@@ -1,0 +1,2 @@
+// The connection object of the header frame and the login: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The tab scripts of the headers: written with that page.
+"use strict";

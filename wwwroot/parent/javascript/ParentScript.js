@@ -1,0 +1,2 @@
+// The base scripts of the parents' space: written with that page.
+"use strict";
