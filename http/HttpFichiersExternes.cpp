@@ -20,15 +20,6 @@ constexpr char TitreFichiersDefectueux[] =
     "Pour des raisons de s\xE9" "curit\xE9, VARENTO.net ne peut fonctionner qu'avec les fichiers d'origine. \r"
     "Veuillez r\xE9installer VARENTO.net.";
 
-// The message's text in one journal line.
-std::string SurUneLigne(std::string texte)
-{
-    for (char &c : texte)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return texte;
-}
-
 } // namespace
 
 void DeclarerRequetesServiceWeb(TGestionFichierjs &catalogue, const TServiceWeb &service)
@@ -70,7 +61,6 @@ bool VerifierFichiersWeb(const TPrincipalServeurHttp &site)
     std::string texte, titre;
     if (!TexteFichiersWebDefectueux(site.Catalogue, texte, titre))
         return true;
-    Journaliser(SurUneLigne(titre + " " + texte));
     AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, true);
     return false;
 }

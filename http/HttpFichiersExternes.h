@@ -46,8 +46,7 @@ void PublierCheminsAcceptes(TPrincipalServeurHttp &site);
 bool TexteFichiersWebDefectueux(const TGestionFichierjs &catalogue, std::string &texte, std::string &titre);
 
 // The start check: False when a delivered file is missing or altered; the
-// operator has then been told which (and the event journal too), and the
-// caller ends the program.
+// operator has then been told which, and the caller ends the program.
 bool VerifierFichiersWeb(const TPrincipalServeurHttp &site);
 
 // Fetches the news pictures from the main server (a synchronous request),
