@@ -10,6 +10,7 @@
 #include "foundation/Traduc.h"
 #include "http/AideTestsHttp.h"
 #include "link/AideTestsReseau.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -466,6 +468,27 @@ TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
         EXPECT_NE(page.find(CatalogueFichiersWeb().BaliseScript("DiversScript_Commune", true)), std::string::npos);
         EXPECT_NE(page.find(" <body class=\"Body PageCommune\">\r\n"), std::string::npos);
     }
+}
+
+// The delivered scripts of the common, expired and wait pages run the
+// pages as composed, in a document that refuses markup (see the .js).
+TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
+{
+    const std::string nom = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "nom", nom));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "commune.htm", ComposerPageCommune(true, true, true)));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "expiree.htm", ComposerPageExpiree(true, PageAccueilParent)));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "attente.htm",
+                                 PageConnexionEnCours(EspaceWebParents, CatalogueFichiersWeb())));
+    const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelPrincipalServeurHttp_test.js' '" +
+                                 VARENTO_BIN + "/wwwroot' '" + repertoire / "commune.htm" + "' '" +
+                                 repertoire / "expiree.htm" + "' '" + repertoire / "attente.htm" + "' '" +
+                                 repertoire / "nom" + "' > '" + repertoire / "sortie" + "' 2>&1";
+    const int code = std::system(commande.c_str());
+    std::string sortie;
+    LireFichier(repertoire / "sortie", sortie);
+    EXPECT_EQ(code, 0) << sortie;
+    EXPECT_EQ(sortie, "ok\n");
 }
 
 TEST(PagesCommunesDates, SchoolYearDateAndWeek)
