@@ -188,7 +188,11 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(CodeSortieFichiersWeb); }, Qt::QueuedConnection);
     }
-    CrochetsInternetCategorie.RechargerImages = [this] { ChargerImagesActualites(*serveur_); };
+    // Changed pictures are fetched once the link's handler has returned (the
+    // fetch waits for the main server).
+    CrochetsInternetCategorie.RechargerImages = [this] {
+        QTimer::singleShot(0, this, [this] { ChargerImagesActualites(*serveur_); });
+    };
 
     setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
                            VersionEnTexte(VersionProgramme, false, 4, "Version")));
