@@ -15,10 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +27,7 @@ namespace {
 
 using aide_http::Curl;
 using aide_http::Entete;
+using aide_http::Obtenir;
 
 // A program directory holding a copy of the delivered web files (the tests
 // change them and add pictures to them).
@@ -205,35 +202,6 @@ TEST_F(Images, WithoutTheWebFolderNothingIsAsked)
 }
 
 // ---------------------------------------------------------------- swap under readers
-
-// One GET on a fresh connection: the status, the body; 0 when no answer.
-int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return 0;
-    timeval delai{5, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_port = htons(port);
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reponse;
-    if (::connect(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0) {
-        const std::string requete = "GET " + chemin + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-        if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
-            char tampon[4096];
-            for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
-                reponse.append(tampon, static_cast<size_t>(n));
-        }
-    }
-    ::close(s);
-    const size_t fin = reponse.find("\r\n\r\n");
-    if (fin == std::string::npos || reponse.size() < 12)
-        return 0;
-    corps = reponse.substr(fin + 4);
-    return std::atoi(reponse.c_str() + 9);
-}
 
 // Pictures are published one after the other while clients keep asking for
 // them: every answer is the whole picture or a refusal, and a picture once
