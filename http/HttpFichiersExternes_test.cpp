@@ -184,11 +184,18 @@ TEST_F(Images, PicturesAreStoredDeclaredAndServedOnlyWhenWhole)
     ASSERT_TRUE(LireFichier(Web("autre/actualites/2.jpg"), lu));
     EXPECT_EQ(lu, "ab" + Entree(3, 1, "x").substr(0, 12));
 
+    // A changed picture replaces the file and its digest: the site stays sound.
+    const std::string autre("\xFF\xD8 autre \xFF\xD9", 11);
+    reponse = "\x01" + Entree(1, 11, autre);
+    EXPECT_EQ(ChargerImagesActualites(site), 1u);
+    EXPECT_EQ(Curl({url + "1.jpg"}).Corps, autre);
+    EXPECT_TRUE(VerifierFichiersWeb(site));
+
     // A failed request stores nothing; the pictures stored stay served.
     reponse = std::string(1, '\0');
     EXPECT_EQ(ChargerImagesActualites(site), 0u);
     EXPECT_EQ(Curl({url + "1.jpg"}).Code, 200);
-    EXPECT_EQ(liaison.Envoyees.size(), 1u + std::size(cas) + 1u);
+    EXPECT_EQ(liaison.Envoyees.size(), 1u + std::size(cas) + 2u);
 }
 
 TEST_F(Images, WithoutTheWebFolderNothingIsAsked)
