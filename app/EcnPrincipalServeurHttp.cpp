@@ -14,7 +14,10 @@
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
 #include "http/HttpFichiersExternes.h"
+#include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
 #include "tables/KelInternetCategorie.h"
 #include "widgets/Clx.h"
@@ -83,6 +86,10 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setPalette(palette);
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
+    // The composers of the parents' and teachers' pages.
+    EnregistrerComposeursParent();
+    EnregistrerComposeursInformationsDiverses();
+    EnregistrerPagesProfesseur();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);

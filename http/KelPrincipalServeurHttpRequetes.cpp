@@ -125,6 +125,23 @@ void Composer(const Composeur &composeur, std::string &page, Arguments &&...argu
         page = ComposerPageIndisponible();
 }
 
+// A page of a session that no composer answers: the unavailable page,
+// which still hands the next page key to the connection frame (the
+// request moved the session's page number on; without it the next
+// request of the session would be refused as a replay).
+template <typename Composeur, typename... Arguments>
+void ComposerPageSession(const Composeur &composeur, uint32_t session, std::string &page, Arguments &&...arguments)
+{
+    Composer(composeur, page, std::forward<Arguments>(arguments)...);
+    if (composeur)
+        return;
+    const std::string cle = CleSessionPourPage(session);
+    const size_t fin = page.rfind("</body>");
+    if (NumeroPageSession(session) != 0 && fin != std::string::npos)
+        page.insert(fin, "  <script>if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
+                             jsString(cle) + "');</script>" + FinLigne + " ");
+}
+
 // Whether "donnees" of a detail page is ciphered and interleaved (the
 // account pages' entries) or signed.
 bool DonneesChiffrees(uint8_t genre, uint32_t action)
@@ -348,7 +365,7 @@ void ComposerPageCadreParent(uint8_t genre, uint32_t contexte, uint32_t session,
 {
     page.clear();
     if (genre <= DernierePageParent)
-        Composer(ComposeursPages().Cadre[genre], page, contexte, session, message);
+        ComposerPageSession(ComposeursPages().Cadre[genre], session, page, contexte, session, message);
 }
 
 void ComposerPageMenuProfesseur(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
@@ -356,7 +373,7 @@ void ComposerPageMenuProfesseur(uint8_t genre, uint32_t contexte, uint32_t sessi
 {
     page.clear();
     if (genre >= PremierePageProfesseur && genre <= DernierePageProfesseur)
-        Composer(ComposeursPages().Cadre[genre], page, contexte, session, message);
+        ComposerPageSession(ComposeursPages().Cadre[genre], session, page, contexte, session, message);
 }
 
 void ComposerPageDetail(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &donnees,
@@ -365,7 +382,8 @@ void ComposerPageDetail(uint8_t genre, uint32_t contexte, uint32_t session, cons
     page.clear();
     if (genre == PageAccueilParent || genre >= PageAccueilProfesseur)
         return;
-    Composer(ComposeursPages().Detail[genre], page, contexte, session, donnees, action, texte1, texte2);
+    ComposerPageSession(ComposeursPages().Detail[genre], session, page, contexte, session, donnees, action, texte1,
+                        texte2);
 }
 
 // ---------------------------------------------------------------- handlers

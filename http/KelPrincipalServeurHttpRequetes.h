@@ -25,7 +25,8 @@
 //
 // Composers are found by page kind in ComposeursPages(); the pages built
 // later register theirs there. A kind without composer answers the
-// unavailable page.
+// unavailable page, which for an identified session still hands the next
+// page key to the connection frame.
 //
 // Main thread only.
 #pragma once

@@ -123,10 +123,24 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
               Traduire("EcnPrincipalServeurHttpErreurClient"));
     EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(professeur.Numero)}}),
               Traduire("EcnPrincipalServeurHttpErreurClient"));
-    // An accepted page whose composer is not built: the unavailable page.
-    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}}), indisponible);
-    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
-              indisponible);
+    // An accepted page whose composer is not built: the unavailable page,
+    // which still gives the connection frame the page key of the number
+    // the request moved on to, so that the next request of the session
+    // is accepted.
+    auto indisponibleAvecCle = [&](const std::string &page, uint32_t session) {
+        const std::string appel = "top.enteteconnexion.ChangerNumeroAcces ('";
+        const size_t debut = page.find(appel), fin = page.find("');</script>");
+        if (!page.starts_with(indisponible.substr(0, indisponible.rfind("</body>"))) || debut == std::string::npos ||
+            fin == std::string::npos)
+            return false;
+        const std::string cle = page.substr(debut + appel.size(), fin - debut - appel.size());
+        return NumeroPageDechiffre(session, cle) == NumeroPageSession(session);
+    };
+    const std::string page = Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}});
+    EXPECT_TRUE(indisponibleAvecCle(page, s.Numero)) << page;
+    EXPECT_TRUE(indisponibleAvecCle(
+        Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
+        professeur.Numero));
     // The home frame with an unknown session is answered; its message
     // tells of a failed identification only when one was tried.
     std::string message = "?";

@@ -14,7 +14,7 @@ TEST(GestionFichierjs, TagsAndNamesOfTheDeclaredFiles)
 {
     TGestionFichierjs catalogue(std::string(VARENTO_BIN) + "/wwwroot/");
     RemplirDeclarationsFichierjs(catalogue);
-    EXPECT_EQ(NombreDeclarationsFichiersjs, 115u);
+    EXPECT_EQ(NombreDeclarationsFichiersjs, 116u);
     EXPECT_EQ(catalogue.BaliseScript("DiversScript_AES", true),
               "<script src=\"divers/javascript/DiversScript_AES-1.5.2.1.js\"></script>");
     EXPECT_EQ(catalogue.BaliseScript("DiversScript_AES", false), "divers/javascript/DiversScript_AES-1.5.2.1.js");

@@ -286,9 +286,10 @@ std::vector<FamilleFixe> FamillesFixes()
                 fixe.Enfants.push_back(e);
         familles.push_back(fixe);
     }
-    familles.push_back({"O'Brien", {"Siobhan"}, {"Sean"}, {{"Lou \"Lulu\"", true}}});
-    familles.push_back({"D\\Souza", {"Ana"}, {}, {{"Pedro", false}}});
-    familles.push_back({"<Lemaire", {"Agn\xE8s"}, {"Marc"}, {{"Zo\xE9 </script>", true}},
+    // Their mothers have web accounts, so that a browser sees the names.
+    familles.push_back({"O'Brien", {"Siobhan", "SOBRIEN", "siobhan2025"}, {"Sean"}, {{"Lou \"Lulu\"", true}}});
+    familles.push_back({"D\\Souza", {"Ana", "ADSOUZA", "ana2025"}, {}, {{"Pedro", false}}});
+    familles.push_back({"<Lemaire", {"Agn\xE8s", "ALEMAIRE", "agnes2025"}, {"Marc"}, {{"Zo\xE9 </script>", true}},
                         "<img src=x onerror=alert(1)>", "</script><img src=x onerror=alert(1)>@exemple.fr"});
     return familles;
 }

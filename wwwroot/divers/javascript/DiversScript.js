@@ -123,6 +123,35 @@ function DateVersTexte(ADate) {
   return DeuxChiffres(ADate.getDate()) + "/" + DeuxChiffres(ADate.getMonth() + 1) + "/" + ADate.getFullYear();
 }
 
+// A person's name that the server signed with the session key (the pages
+// of an identified session): the name, or "" when the signature does not
+// hold. The key is the one the connection frame read at login.
+function DonneeNominative(AHexa) {
+  var LCle = "";
+  try {
+    LCle = top.enteteconnexion.cle1 || "";
+  } catch (e) {
+    LCle = "";
+  }
+  if (LCle == "" || typeof DechiffrerDonneeSession != "function") return "";
+  return new LecteurDonnees(DechiffrerDonneeSession(AHexa, LCle, false, Cryptage_ModeSigne)).Champ(SeparateurListe);
+}
+
+// In a script expression.
+function afficherdonneesnominativesjavascript(AHexa) { return DonneeNominative(AHexa); }
+
+// A node at the place of the script being read (a script of the page
+// body calls it), or at the end of the body.
+function InsererALaPlaceDuScript(ANoeud) {
+  var LScript = document.currentScript;
+  if (LScript && LScript.parentNode) LScript.parentNode.insertBefore(ANoeud, LScript);
+  else if (document.body) document.body.appendChild(ANoeud);
+  return ANoeud;
+}
+
+// In the page body, at the place of the script that calls it, as text.
+function afficherdonneesnominatives(AHexa) { InsererALaPlaceDuScript(document.createTextNode(DonneeNominative(AHexa))); }
+
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
     LecteurDonnees: LecteurDonnees, ChampsDonnees: ChampsDonnees, NettoyerSaisie: NettoyerSaisie,

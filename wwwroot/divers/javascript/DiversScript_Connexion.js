@@ -1,2 +1,222 @@
-// The connection object of the header frame and the login: written with that page.
+// The connection object of a space: the script of the hidden frame
+// "enteteconnexion", which outlives the header and the pages. The header
+// frame and the pages reach it as top.enteteconnexion and call the
+// functions below; it keeps the session between two header pages:
+//
+//   - the session number and its connection key (the challenge), given by
+//     every header page (ChangerEtatConnexion);
+//   - the login typed (SauverConnexion); the password only until the
+//     header that follows the login has been read: the session key comes
+//     ciphered under login and password ("etat"), is read here into cle1,
+//     and the password is forgotten. Nothing is ever written to cookies or
+//     storage, so the keys die with the window;
+//   - the page key: the last one a page gave (ChangerNumeroAcces). Every
+//     request of the space posts it back in "entete" (RecupererEntete):
+//     session ^% page key ^% login answer ^% pupil chosen;
+//   - the pupil chosen in the header's selector.
+//
+// Once loaded it asks for the header of its space (entete.htm for the
+// parents, entetevarlix.htm for the teachers) in the header frame. The
+// ENT presentation is the frameset whose first frame is not "espace": that
+// frame (espace.htm) holds the ENT ticket, used as login with an empty
+// password.
+//
+// Needs DiversScript_Cryptage.js (with DiversScript_MD5.js and
+// DiversScript_AES.js), which the page loads before it.
 "use strict";
+
+var Connexion_Separateur = "^%";
+var Connexion_AucunEleve = "aucun \xE9l\xE8ve";
+// What the password field shows while connected: never the password.
+var Connexion_MasqueMotDePasse = "********";
+// The "seconnecter" values of the header requests.
+var Connexion_DemandeDeconnexion = "0", Connexion_DemandeConnexion = "1";
+var Connexion_FinSessionNonIdentifiee = "2", Connexion_FinSessionIdentifiee = "3";
+
+// The state read by the header and the pages.
+var PageChargee = false;
+var pagechargee = false;
+var GEspaceENT = false;
+var PageModifiee = false;
+var ListeDeployee = false;
+var cle1 = "";
+
+var Connexion_Session = "";
+var Connexion_CleConnexion = "";
+var Connexion_ClePage = "";
+var Connexion_Connecte = false;
+var Connexion_Login = "";
+var Connexion_MotDePasse = "";
+var Connexion_Reponse = "";
+var Connexion_ChoixEleve = Connexion_AucunEleve;
+var Connexion_MessageAccueil = "";
+
+// The header frame and the header keyword of the space of this frameset.
+function Connexion_Espace() {
+  var LProfesseurs = false;
+  try {
+    LProfesseurs = !!top.frames["entetevarlix"];
+  } catch (e) {
+    LProfesseurs = false;
+  }
+  return LProfesseurs ? { Cadre: "entetevarlix", MotCle: "entetevarlix.htm" }
+                      : { Cadre: "entete", MotCle: "entete.htm" };
+}
+
+function Connexion_Entete(ACleReponse) {
+  return [Connexion_Session, Connexion_ClePage, ACleReponse, Connexion_ChoixEleve].join(Connexion_Separateur);
+}
+
+function Connexion_ChampCache(AFormulaire, ANom, AValeur) {
+  var LChamp = document.createElement("input");
+  LChamp.type = "hidden";
+  LChamp.name = ANom;
+  LChamp.value = AValeur;
+  AFormulaire.appendChild(LChamp);
+}
+
+// The first header of the space, without session: the server opens one.
+function Connexion_DemanderEntete() {
+  var LEspace = Connexion_Espace();
+  var LFormulaire = document.createElement("form");
+  LFormulaire.method = "post";
+  LFormulaire.action = LEspace.MotCle;
+  LFormulaire.target = LEspace.Cadre;
+  LFormulaire.acceptCharset = "ISO-8859-1";
+  LFormulaire.style.display = "none";
+  Connexion_ChampCache(LFormulaire, "entete", ["", "", "", ""].join(Connexion_Separateur));
+  Connexion_ChampCache(LFormulaire, "seconnecter", "");
+  document.body.appendChild(LFormulaire);
+  LFormulaire.submit();
+}
+
+// The state the header page carries: connected ("1") or not, the session
+// number, the page key, the connection key, the session key ciphered for
+// the user who logged in.
+function ChangerEtatConnexion(AConnecte, ASession, AClePage, ACleConnexion, AEtat) {
+  var LSession = String(ASession);
+  // A refused login comes back without a new connection key: the one of
+  // the session stays good for the next try.
+  if (LSession != Connexion_Session || ACleConnexion) Connexion_CleConnexion = String(ACleConnexion);
+  Connexion_Session = LSession;
+  Connexion_Connecte = AConnecte == "1";
+  if (Connexion_Connecte) {
+    ChangerNumeroAcces(AClePage);
+    if (AEtat && Connexion_Login) {
+      var LCle = DechiffrerIdentification(String(AEtat), Connexion_Login, Connexion_MotDePasse);
+      if (/^[A-Za-z0-9]{16}$/.test(LCle)) cle1 = LCle;
+    }
+    Connexion_MotDePasse = "";
+    Connexion_Reponse = "";
+    // A header that cannot be read (the window lost the login) is a
+    // connection of no use: it is shown as not connected.
+    if (cle1 == "") Connexion_Connecte = false;
+  } else {
+    cle1 = "";
+    Connexion_ClePage = "";
+    Connexion_MotDePasse = "";
+    Connexion_ChoixEleve = Connexion_AucunEleve;
+  }
+}
+
+function EstConnecte() { return Connexion_Connecte && cle1 != ""; }
+
+// The identification fields as they were typed; the password field only
+// shows that one was typed while connected.
+function RestaurerConnexion(AFormulaire) {
+  if (!AFormulaire) return;
+  if (AFormulaire.compte) AFormulaire.compte.value = Connexion_Login;
+  if (AFormulaire.pwd) AFormulaire.pwd.value = EstConnecte() ? Connexion_MasqueMotDePasse : "";
+}
+
+function SauverConnexion(AFormulaire) {
+  Connexion_Login = TexteLatin1(AFormulaire.compte.value);
+  Connexion_MotDePasse = TexteLatin1(AFormulaire.pwd.value);
+}
+
+// The login: the connection key ciphered under login and password. The
+// answer is kept for the home page that follows, which tells a refusal.
+function SeConnecter(AFormulaire) {
+  Connexion_Reponse = Connexion_CleConnexion == "" ? ""
+                    : ChiffrerAvecIdentifiants(Connexion_CleConnexion, Connexion_Login, Connexion_MotDePasse);
+  if (Connexion_Reponse == "") {
+    // No challenge to answer (the session was never opened): a new one.
+    Connexion_Session = "";
+    Connexion_DemanderEntete();
+    return;
+  }
+  Connexion_ChoixEleve = Connexion_AucunEleve;
+  AFormulaire.entete.value = [Connexion_Session, "", Connexion_Reponse, Connexion_ChoixEleve].join(Connexion_Separateur);
+  AFormulaire.seconnecter.value = Connexion_DemandeConnexion;
+  AFormulaire.submit();
+}
+
+function SeDeconnecter(AFormulaire) {
+  AFormulaire.entete.value = Connexion_Entete("");
+  AFormulaire.seconnecter.value = Connexion_DemandeDeconnexion;
+  cle1 = "";
+  Connexion_Connecte = false;
+  Connexion_ClePage = "";
+  Connexion_MotDePasse = "";
+  Connexion_ChoixEleve = Connexion_AucunEleve;
+  AFormulaire.submit();
+}
+
+// A posted value as its ISO-8859-1 bytes, percent-encoded.
+function Connexion_EncoderLatin1(ATexte) {
+  var LTexte = TexteLatin1(ATexte), LResultat = "";
+  for (var i = 0; i < LTexte.length; i++) {
+    var c = LTexte.charCodeAt(i);
+    LResultat += /[A-Za-z0-9._~-]/.test(LTexte.charAt(i)) ? LTexte.charAt(i)
+               : "%" + (c < 16 ? "0" : "") + c.toString(16).toUpperCase();
+  }
+  return LResultat;
+}
+
+// The frameset is left: the session ends on the server.
+function DetruireConnexion(AFormulaire) {
+  if (Connexion_Session == "" || !AFormulaire || !navigator.sendBeacon) return;
+  var LCorps = "entete=" + Connexion_EncoderLatin1(Connexion_Entete("")) + "&seconnecter=" +
+               (EstConnecte() ? Connexion_FinSessionIdentifiee : Connexion_FinSessionNonIdentifiee);
+  try {
+    navigator.sendBeacon(AFormulaire.action, new Blob([LCorps], { type: "application/x-www-form-urlencoded" }));
+  } catch (e) {
+    // Leaving the page goes on whatever happens.
+  }
+  cle1 = "";
+  Connexion_Session = "";
+}
+
+// The page key of the page just shown; "0" (a page without session) leaves
+// the key as it was.
+function ChangerNumeroAcces(ACle) {
+  var LCle = String(ACle === undefined || ACle === null ? "" : ACle);
+  if (LCle != "" && LCle != "0") Connexion_ClePage = LCle;
+}
+
+// The request header of a page request of the space. The answer of a
+// refused login goes with the next request only: the home page that
+// follows the refusal tells why.
+function RecupererEntete(AFormulaire) {
+  AFormulaire.entete.value = Connexion_Entete(Connexion_Reponse);
+  Connexion_Reponse = "";
+}
+
+function Connexion_ChoisirEleve(ANom) { Connexion_ChoixEleve = String(ANom); }
+function Connexion_EleveChoisi() { return Connexion_ChoixEleve; }
+
+function SetMessageAccueil(AMessage) { Connexion_MessageAccueil = String(AMessage === undefined ? "" : AMessage); }
+function Connexion_MessageDAccueil() { return Connexion_MessageAccueil; }
+
+window.addEventListener("load", function () {
+  var LPremierCadre = "";
+  try {
+    LPremierCadre = top.frames[0].name;
+  } catch (e) {
+    LPremierCadre = "";
+  }
+  GEspaceENT = LPremierCadre != "" && LPremierCadre != "espace";
+  PageChargee = true;
+  pagechargee = true;
+  Connexion_DemanderEntete();
+});

@@ -1,2 +1,3 @@
-// The scripts of the teachers' canteen menus page: written with that page.
+// The canteen menus page of the teachers' space: filled by the page that
+// shows the menus of the week.
 "use strict";

@@ -1,0 +1,278 @@
+#include "pages/KelHttpSiteProfesseur.h"
+
+#include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Traduc.h"
+#include "http/EncodeursPage.h"
+#include "http/KelHttpConnexion.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelParametreServeurHTTP.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/VCLOngletsHTML.h"
+#include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The error keywords of the web service's first page, and their pages.
+constexpr char TexteErreurPublication[] = "Erreur Publication";
+constexpr char TexteErreurAlea[] = "Erreur Alea";
+constexpr char TexteErreurNumen[] = "Erreur Numen";
+
+constexpr char FinLigne[] = "\r\n";
+
+constexpr char PageErreurPublication[] =
+    "<HTML><BODY>Erreur pas de publication. <BR>Connexion impossible.</BODY></HTML>";
+constexpr char PageErreurAlea[] = "<HTML><BODY>Erreur dans les aleas. <BR>Connexion impossible.</BODY></HTML>";
+constexpr char PageErreurNumen[] = "<HTML><BODY>Erreur NUMEN.<BR>Connexion impossible.</BODY></HTML>";
+
+// Frames of the space.
+constexpr char CadreEspace[] = "espace";
+constexpr char CadreEntete[] = "entetevarlix";
+constexpr char CadreOnglet[] = "ongletvarlix";
+// Height of the header frame: in the space's own window, and inside the
+// page of the web service's client.
+constexpr char HauteurEntete[] = "97";
+constexpr char HauteurEnteteService[] = "91";
+
+// The header's forms and the requests they post.
+constexpr char TitreEspace[] = "Espace Professeurs";
+constexpr char FormNomProfesseur[] = "reqvarlix";
+constexpr char FormIdentificationProfesseur[] = "menuvarlix";
+constexpr char FormActionProfesseur[] = "aiguillageprofesseur.htm";
+constexpr char FormActionEnteteProfesseur[] = "reconstruireentetevarlix.htm";
+constexpr char FormNomEnteteProfesseur[] = "reconstruireentetevarlix";
+constexpr size_t LongueurDerniereConnexion = 19;
+
+// Colours of the tab bar: every tab, then each row of sub-tabs (active,
+// inactive).
+constexpr char CouleurOnglet[] = "#CC9966";
+constexpr char CouleurOngletInactif[] = "#663300";
+constexpr char CouleurNotes[] = "#009966";
+constexpr char CouleurNotesInactif[] = "#99cc99";
+constexpr char CouleurBulletins[] = "#8866ff";
+constexpr char CouleurBulletinsInactif[] = "#ccccff";
+constexpr char CouleurInformations[] = "#9966FF";
+constexpr char CouleurInformationsInactif[] = "#ccccff";
+constexpr char CouleurCompte[] = "#999900";
+constexpr char CouleurCompteInactif[] = "#CCCCAA";
+constexpr int32_t LargeurOnglet = 160;
+constexpr int32_t ReserveOnglet = 30;
+constexpr int32_t ReserveSousOnglet = 0;
+// Widths of the sub-tab cells.
+constexpr int32_t LargeurSousOnglet = 160;
+constexpr int32_t LargeurAppreciations = 190;
+constexpr int32_t LargeurPiedDePage = 180;
+constexpr int32_t LargeurInformation = 100;
+
+struct SousOngletProfesseur {
+    const char *Nom;
+    std::string Libelle;
+    bool Condition;
+    const char *CouleurActive, *CouleurInactive;
+    int32_t Largeur;
+};
+struct OngletProfesseur {
+    const char *Nom;
+    std::string Libelle;
+    bool Visible;
+    std::vector<SousOngletProfesseur> SousOnglets;
+};
+
+// The tab bar of an identified teacher; the sub-tab names are page names
+// of the teachers' space.
+std::vector<OngletProfesseur> OngletsDuProfesseur(uint32_t professeur)
+{
+    const bool classe = ProfesseurAServiceDeClasse(professeur);
+    const bool groupe = ProfesseurAServiceDeGroupe(professeur);
+    const bool principal = ProfesseurEstPrincipal(professeur);
+    const bool principalGroupes = ProfesseurPrincipalAvecGroupes(professeur);
+    const bool releveBulletin = ProfesseurAccedeReleveBulletin(professeur);
+    const bool piedDePage = ProfesseurAccedePiedDePage(professeur);
+    return {
+        {"Notes",
+         Traduire("EcnprincipalserveurhttpVarlixNotes"),
+         classe || groupe || releveBulletin,
+         {{"varlixsaisieclasse", Traduire("EcnprincipalserveurhttpVarlixSaisieParClasse"), classe, CouleurNotes,
+           CouleurNotesInactif, LargeurSousOnglet},
+          {"varlixsaisiegroupe", Traduire("EcnprincipalserveurhttpVarlixSaisieParGroupe"), groupe, CouleurNotes,
+           CouleurNotesInactif, LargeurSousOnglet},
+          {"varlixreleve", Traduire("EcnprincipalserveurhttpVarlixRelevesDeNotes"), releveBulletin, CouleurNotes,
+           CouleurNotesInactif, LargeurSousOnglet}}},
+        {"bulletin",
+         Traduire("EcnprincipalserveurhttpVarlixBulletins"),
+         classe || groupe || principal || principalGroupes || releveBulletin || piedDePage,
+         {{"varlixsaisieappreciationclasse", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationClasse"),
+           classe || principal, CouleurBulletins, CouleurBulletinsInactif, LargeurAppreciations},
+          {"varlixsaisieappreciationgroupe", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationGroupe"),
+           groupe || principalGroupes, CouleurBulletins, CouleurBulletinsInactif, LargeurAppreciations},
+          {"varlixsaisieappreciationpiedpage", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationPiedPage"),
+           piedDePage, CouleurBulletins, CouleurBulletinsInactif, LargeurPiedDePage},
+          {"varlixbulletin", Traduire("EcnprincipalserveurhttpVarlixBulletinEleve"), releveBulletin, CouleurBulletins,
+           CouleurBulletinsInactif, LargeurSousOnglet}}},
+        {"informations",
+         Traduire("EcnprincipalserveurhttpVarlixInformations"),
+         true,
+         {{"varlixagenda", Traduire("EcnprincipalserveurhttpVarlixAgenda"), true, CouleurInformations,
+           CouleurInformationsInactif, LargeurInformation},
+          {"varlixmenus", Traduire("EcnprincipalserveurhttpVarlixMenus"), true, CouleurInformations,
+           CouleurInformationsInactif, LargeurInformation},
+          {"varlixvacances", Traduire("EcnprincipalserveurhttpVarlixVacances"), true, CouleurInformations,
+           CouleurInformationsInactif, LargeurInformation}}},
+        {"perso",
+         Traduire("EcnprincipalserveurhttpVarlixAccesPersonnel"),
+         true,
+         {{"varlixcompte", Traduire("EcnprincipalserveurhttpVarlixVotreCompte"), true, CouleurCompte,
+           CouleurCompteInactif, LargeurSousOnglet}}},
+    };
+}
+
+// The prefix of the frame sources: nothing in the space's own window, the
+// public address of the settings inside the web service's client.
+std::string PrefixeCadres(bool service)
+{
+    if (!service)
+        return std::string();
+    const TParametresServeurHTTP &p = ParametresServeurHTTP();
+    return "http://" + p.LireChaine("IPPublique") + ":" + p.LireChaine("PortIPPublique") + "/";
+}
+
+std::string LigneCadre(const std::string &nom, const std::string &source)
+{
+    return "  <frame name=\"" + html(nom) + "\" src=\"" + html(source) +
+           "\" noresize marginwidth=\"0\" marginheight=\"0\" scrolling=\"no\" frameborder=\"0\">" + FinLigne;
+}
+
+std::string NomEtablissementCourant()
+{
+    return ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
+}
+
+// A picture of the catalogue as a script string: its served name with "/"
+// separators.
+std::string ImageOnglet(const char *nom)
+{
+    std::string fichier = CatalogueFichiersWeb().NomFichier(nom);
+    std::replace(fichier.begin(), fichier.end(), '\\', '/');
+    return jsString(fichier);
+}
+
+} // namespace
+
+void ComposerCadresProfesseur(const std::string &texte, std::string &page)
+{
+    if (texte == TexteErreurPublication) {
+        page = PageErreurPublication;
+        return;
+    }
+    if (texte == TexteErreurAlea) {
+        page = PageErreurAlea;
+        return;
+    }
+    if (texte == TexteErreurNumen) {
+        page = PageErreurNumen;
+        return;
+    }
+    const bool service = !texte.empty();
+    const std::string prefixe = PrefixeCadres(service);
+    page = std::string("<html>") + FinLigne +
+           ComposerEnteteHtml(false, NomEtablissementCourant() + " - Espace Professeurs - VARENTO", "", RobotsIndexe,
+                              false);
+    page += std::string(" <frameset  rows=\"0,0,") + (service ? HauteurEnteteService : HauteurEntete) +
+            ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
+            "(top.entetevarlix.reconstruireentetevarlix)\">" +
+            FinLigne;
+    page += LigneCadre(service ? texte : CadreEspace, prefixe + "espace.htm");
+    page += LigneCadre("enteteconnexion", prefixe + "enteteconnexion.htm");
+    page += LigneCadre(CadreEntete, prefixe + "pageblanche.htm");
+    page += LigneCadre(CadreOnglet, prefixe + "pageblanche.htm");
+    page += std::string(" </frameset>") + FinLigne + "</html>" + FinLigne;
+}
+
+void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu)
+{
+    if (professeur == 0) {
+        menu.AjouterOnglet(true, "accueil", "Accueil", CouleurOnglet, CouleurOngletInactif, LargeurOnglet,
+                           ReserveOnglet);
+        menu.AjouterSousOnglet(true, "accueil", "", CouleurOnglet, CouleurOnglet, CadreOnglet, LargeurOnglet,
+                               ReserveSousOnglet, true);
+        return;
+    }
+    bool defaut = true;
+    for (const OngletProfesseur &onglet : OngletsDuProfesseur(professeur)) {
+        menu.AjouterOnglet(onglet.Visible, onglet.Nom, onglet.Libelle, CouleurOnglet, CouleurOngletInactif,
+                           LargeurOnglet, ReserveOnglet);
+        if (!onglet.Visible)
+            continue;
+        for (const SousOngletProfesseur &s : onglet.SousOnglets) {
+            if (!s.Condition)
+                continue;
+            menu.AjouterSousOnglet(true, s.Nom, s.Libelle, s.CouleurActive, s.CouleurInactive, CadreOnglet, s.Largeur,
+                                   ReserveSousOnglet, defaut);
+            defaut = false;
+        }
+    }
+}
+
+void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle, const std::string &,
+                              const std::string &, const std::string &, std::string &page)
+{
+    TMenuJavascript menu;
+    DefinirOngletsProfesseur(professeur, menu);
+    menu.AvecIdentification = true;
+    menu.NumeroSession = session;
+    menu.CleSessionPage = CleSessionPourPage(session);
+    menu.CleConnexion = cle;
+    // The session key, ciphered for the teacher who logged in: only his
+    // browser, which holds his login and password, reads it.
+    if (professeur > 0)
+        menu.EtatConnexionChiffre = ChiffrerIdentificationSession(session, ChercherCleSession(session));
+    menu.NomTitre = TitreEspace;
+    const std::string etablissement = NomEtablissementCourant();
+    menu.NomEtablissement = etablissement;
+    menu.TexteLogin = "Identifiant";
+    menu.TexteSeConnecter = "Se connecter";
+    menu.TexteSeDeconnecter = "Se d\xE9" "connecter";
+    menu.NomCadreOnglet = CadreOnglet;
+    menu.FormNom = FormNomProfesseur;
+    menu.FormIdentification = FormIdentificationProfesseur;
+    menu.FormAction = FormActionProfesseur;
+    menu.FormActionEntete = FormActionEnteteProfesseur;
+    menu.FormNomEntete = FormNomEnteteProfesseur;
+    menu.AvecListeEleves = false;
+    menu.EstConnecte = professeur > 0;
+    if (professeur > 0) {
+        menu.DerniereConnexion =
+            DateConnexionInternetProfesseurNumero(professeur).substr(0, LongueurDerniereConnexion);
+        menu.TitreENT = "Bonjour, " + NomProfesseurNumero(professeur, false, FormatNomPrenom);
+    }
+
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    const std::string balises = catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true) + FinLigne +
+                                catalogue.BaliseFeuilleDeStyle("ProfesseurStyle_Onglet", true) + FinLigne +
+                                catalogue.BaliseScript("ProfesseurScript", true) + FinLigne +
+                                catalogue.BaliseScript("DiversScript_Onglet", true);
+    page = std::string("<html>") + FinLigne +
+           ComposerEnteteHtml(true, etablissement + " - " + Traduire("ecnprincipalserveurhttpplateformevarento"),
+                              balises, RobotsNonIndexe, true);
+    page += std::string(" <script language=\"javascript\" type=\"text/javascript\">") + FinLigne;
+    page += " var Onglet_ImageGauche = \"" + ImageOnglet("ongletvarlixg") + "\";" + FinLigne;
+    page += " var Onglet_ImageDroite = \"" + ImageOnglet("ongletvarlixd") + "\";" + FinLigne;
+    page += menu.ComposerScript();
+    page += std::string(" </script>") + FinLigne;
+    page += std::string(" </head>") + FinLigne;
+    page += menu.ComposerCorps();
+    page += std::string("</html>") + FinLigne;
+}
+
+void EnregistrerPagesProfesseur()
+{
+    TComposeursPages &composeurs = ComposeursPages();
+    composeurs.CadresProfesseur = [](uint32_t, std::string &page) { ComposerCadresProfesseur(std::string(), page); };
+    composeurs.EnteteProfesseur = ComposerEnteteProfesseur;
+    composeurs.Cadre[PageAccueilProfesseur] = ComposerAccueilProfesseur;
+}

@@ -1,0 +1,40 @@
+// The teachers' space: its first page (a frameset of four frames: the
+// hidden frame "espace", the connection frame "enteteconnexion", the
+// header "entetevarlix" and the page frame "ongletvarlix") and its header
+// (title, identification fields and the tab bar of what the identified
+// teacher may open).
+//
+// The frameset: `texte` is empty for the HTTP entry page; the web
+// service's first page passes the frame name its identification gave, or
+// one of the error keywords "Erreur Publication", "Erreur Alea" and
+// "Erreur Numen", each answered with a fixed one-line page. With a frame
+// name, every frame source is an absolute address on the public address
+// and port of the settings.
+//
+// The header: `professeur` is the identified teacher's record number (0
+// when nobody is identified: a single tab that opens the home page). The
+// tabs follow the capability tests of the teachers' menus
+// (KelHttpComposeVarlixMenus.h). Every value from the base or the
+// settings reaches the page through the page encoders.
+//
+// Main thread only, inside a composition.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TMenuJavascript;
+
+void ComposerCadresProfesseur(const std::string &texte, std::string &page);
+// `cle` is the connection key of the header validation; the message and
+// the two texts of the session check are not read: an identified teacher's
+// header carries the session key ciphered for him alone (the hand-off of
+// doc/web-sessions.md).
+void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle,
+                              const std::string &message, const std::string &texte1, const std::string &texte2,
+                              std::string &page);
+// The tabs and sub-tabs of a teacher (0: the home tab alone).
+void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu);
+
+// The teachers' frameset, header and home page in the page composers.
+void EnregistrerPagesProfesseur();

@@ -1,0 +1,341 @@
+// What every browser test of the web spaces needs: the demo running (the
+// simulated main server with the demo base, and the program, which
+// connects, loads the base and starts its web service on a free port, as
+// scripts/run does), Debian's chromium driven by playwright-core, and the
+// watch that fails a test on any page error, console error or dialog.
+//
+// A test script (*_test.js beside this file, run by ctest) does:
+//   const N = require("./Navigateur.js");
+//   N.Executer("name", async (demo, navigateur) => { ... });
+// and drives a space with the helpers below (ESPACES names the frames and
+// keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
+// Executer starts the demo in build/navigateur/<name>/ (the programs'
+// journals stay there), opens the browser, runs the test, stops
+// everything and sets the exit code. Screenshots go to the same folder.
+//
+// Environment: VARENTO_BIN (the programs, default build/bin),
+// VARENTO_SORTIE (default build/navigateur), CHROMIUM (default /usr/bin/chromium).
+"use strict";
+
+const assert = require("assert");
+const fs = require("fs");
+const http = require("http");
+const net = require("net");
+const path = require("path");
+const { spawn, spawnSync } = require("child_process");
+const { chromium } = require("playwright-core");
+
+const RACINE = path.resolve(__dirname, "..", "..");
+const BIN = process.env.VARENTO_BIN || path.join(RACINE, "build", "bin");
+const SORTIE = process.env.VARENTO_SORTIE || path.join(path.dirname(BIN), "navigateur");
+const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const ELEVES_DEMO = "60";
+const ATTENTE_SERVICE_MS = 90000;
+const PAS_ATTENTE_MS = 200;
+// The browser the start-up probe says it is (an unknown one gets the
+// incompatible-browser page).
+const AGENT_SONDE = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+
+// The accounts of the simulated main server: the program logs in as INV.
+const COMPTES = `[group]
+name=Administration
+kind=1
+
+[user]
+code=INV
+password1=
+login-name=
+password2=DEMO
+group=1
+label=Serveur de publication
+name=Serveur de publication
+`;
+
+function attendre(ms) { return new Promise((resolu) => setTimeout(resolu, ms)); }
+
+function portLibre() {
+  return new Promise((resolu, rejete) => {
+    const serveur = net.createServer();
+    serveur.on("error", rejete);
+    serveur.listen(0, "127.0.0.1", () => {
+      const port = serveur.address().port;
+      serveur.close(() => resolu(port));
+    });
+  });
+}
+
+function lancer(programme, arguments_, journal, environnement) {
+  const sortie = fs.openSync(journal, "w");
+  const processus = spawn(programme, arguments_, {
+    stdio: ["ignore", sortie, sortie],
+    env: Object.assign({}, process.env, environnement || {}),
+  });
+  fs.closeSync(sortie);
+  processus.termine = new Promise((resolu) => processus.on("exit", (code, signal) => resolu({ code, signal })));
+  return processus;
+}
+
+async function arreter(processus) {
+  if (!processus || processus.exitCode !== null || processus.signalCode !== null) return;
+  processus.kill("SIGTERM");
+  const fin = await Promise.race([processus.termine, attendre(10000).then(() => null)]);
+  if (fin === null) {
+    processus.kill("SIGKILL");
+    await processus.termine;
+  }
+}
+
+function obtenir(adresse) {
+  return new Promise((resolu) => {
+    const requete = http.get(adresse, { headers: { "User-Agent": AGENT_SONDE } }, (reponse) => {
+      const morceaux = [];
+      reponse.on("data", (m) => morceaux.push(m));
+      reponse.on("end", () => resolu({ statut: reponse.statusCode, texte: Buffer.concat(morceaux).toString("latin1") }));
+    });
+    requete.on("error", () => resolu(null));
+    requete.setTimeout(2000, () => requete.destroy());
+  });
+}
+
+// The demo in its own folder: the demo base, the simulated main server, and
+// the program in a directory of its own (its settings, journals and
+// registry stay there; the programs' directory is left as it is).
+async function DemarrerDemo(nom) {
+  const travail = path.join(SORTIE, nom);
+  fs.rmSync(travail, { recursive: true, force: true });
+  const programme = path.join(travail, "programme");
+  fs.mkdirSync(programme, { recursive: true });
+
+  const base = path.join(travail, "demo.base");
+  const r = spawnSync(path.join(BIN, "demo-base"), ["--output", base, "--pupils", ELEVES_DEMO], { encoding: "latin1" });
+  assert.strictEqual(r.status, 0, "demo-base failed: " + r.stderr);
+  const comptes = path.join(travail, "comptes.txt");
+  fs.writeFileSync(comptes, COMPTES, { mode: 0o600 });
+  const motDePasse = path.join(travail, "mot-de-passe");
+  fs.writeFileSync(motDePasse, "demo\n", { mode: 0o600 });
+
+  const demo = { travail: travail, processus: [] };
+  demo.arreter = async () => {
+    for (const p of demo.processus.slice().reverse()) await arreter(p);
+  };
+  try {
+    const journalSimule = path.join(travail, "main-server-sim.log");
+    demo.processus.push(lancer(path.join(BIN, "main-server-sim"),
+                               ["--bind", "127.0.0.1", "--users", comptes, "--base", base], journalSimule));
+    let portSimule = null;
+    for (let essai = 0; portSimule === null; essai++) {
+      assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "main-server-sim gave no port");
+      const m = /^tcp-port (\d+)$/m.exec(fs.readFileSync(journalSimule, "latin1"));
+      if (m) portSimule = m[1];
+      else await attendre(PAS_ATTENTE_MS);
+    }
+
+    // The program's directory: the program (a hard link keeps its
+    // directory here), its translation file and its web files.
+    const executable = path.join(programme, "varento-net");
+    try {
+      fs.linkSync(path.join(BIN, "varento-net"), executable);
+    } catch (e) {
+      fs.copyFileSync(path.join(BIN, "varento-net"), executable);
+      fs.chmodSync(executable, 0o755);
+    }
+    fs.symlinkSync(path.join(BIN, "KELT70FR"), path.join(programme, "KELT70FR"));
+    fs.symlinkSync(path.join(BIN, "wwwroot"), path.join(programme, "wwwroot"));
+    const port = await portLibre();
+    fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"),
+                     "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t" + port + "\n");
+    // Without a display the single-instance lock lies in XDG_RUNTIME_DIR:
+    // one of its own, so that a demo running beside the test (or another
+    // browser test) does not stop it.
+    const execution = path.join(travail, "execution");
+    fs.mkdirSync(execution, { mode: 0o700 });
+    demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
+                               path.join(travail, "varento-net.log"),
+                               { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution }));
+    demo.adresse = "http://127.0.0.1:" + port;
+
+    // The web service answers once the base is loaded.
+    for (let essai = 0; ; essai++) {
+      assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS,
+                "the web service did not start; see " + path.join(travail, "varento-net.log"));
+      const p = demo.processus[1];
+      assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
+      const reponse = await obtenir(demo.adresse + "/parent");
+      if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) break;
+      await attendre(PAS_ATTENTE_MS);
+    }
+  } catch (e) {
+    await demo.arreter();
+    throw e;
+  }
+  return demo;
+}
+
+// The served names of the declared web files that are not delivered yet
+// (declared, but not written in wwwroot/): while a file is missing, the
+// 404 a page gets for it is reported, not counted as a fault.
+function FichiersNonLivres() {
+  const nonLivres = new Set();
+  const liste = fs.readFileSync(path.join(RACINE, "http", "KelHttpDeclarationFichierjs.liste"), "latin1");
+  for (let ligne of liste.split("\n")) {
+    ligne = ligne.trim();
+    if (ligne === "" || ligne.startsWith("#")) continue;
+    const [chemin, version] = ligne.split(/\s+/);
+    const servi = version ? chemin.replace(/(\.[^./]*)?$/, (extension) => "-" + version + extension) : chemin;
+    if (!fs.existsSync(path.join(BIN, "wwwroot", servi))) nonLivres.add("/" + servi);
+  }
+  return nonLivres;
+}
+
+// The files not delivered yet that pages asked for, told at the end.
+const NonLivresDemandes = new Set();
+
+// A request the browser makes by itself.
+const DEMANDES_DU_NAVIGATEUR = new Set(["/favicon.ico"]);
+
+// A page that records every page error, console error and dialog of all
+// its frames; a dialog is dismissed so that the page goes on.
+async function NouvellePage(navigateur) {
+  const contexte = await navigateur.newContext({ viewport: { width: 1100, height: 700 } });
+  const page = await contexte.newPage();
+  const nonLivres = FichiersNonLivres();
+  page.fautes = [];
+  page.on("pageerror", (e) => page.fautes.push("page error: " + e.message));
+  page.on("console", (m) => {
+    if (m.type() !== "error") return;
+    const chemin = m.location() && m.location().url ? new URL(m.location().url).pathname : "";
+    if (/status of 404/.test(m.text()) && (nonLivres.has(chemin) || DEMANDES_DU_NAVIGATEUR.has(chemin))) {
+      if (nonLivres.has(chemin)) NonLivresDemandes.add(chemin);
+      return;
+    }
+    page.fautes.push("console error: " + m.text() + " " + JSON.stringify(m.location()));
+  });
+  page.on("dialog", (d) => {
+    page.fautes.push("dialog (" + d.type() + "): " + d.message());
+    d.dismiss().catch(() => {});
+  });
+  return page;
+}
+
+// No page error, console error or dialog so far.
+function VerifierSansFaute(page, etape) {
+  assert.deepStrictEqual(page.fautes, [], etape + ": " + page.fautes.join("\n"));
+}
+
+// The frame of that name, once it exists.
+async function Cadre(page, nom) {
+  for (let essai = 0; essai < 100; essai++) {
+    const cadre = page.frame({ name: nom });
+    if (cadre) return cadre;
+    await attendre(100);
+  }
+  throw new Error("no frame " + nom);
+}
+
+// ---------------------------------------------------------------- spaces
+
+// The frames and keywords of each space.
+const ESPACES = {
+  parent: { adresse: "/parent", entete: "entete", page: "onglet", aiguillage: "/aiguillageparent.htm" },
+  professeur: { adresse: "/professeur", entete: "entetevarlix", page: "ongletvarlix",
+                aiguillage: "/aiguillageprofesseur.htm" },
+};
+const TEXTE_SE_CONNECTER = "Se connecter";
+const TEXTE_SE_DECONNECTER = "Se d\xE9connecter";
+// One new session a second per address and space: a logout opens one.
+const DELAI_SESSION_MS = 1100;
+
+// The tab captions of a header, in order.
+function Onglets(entete) {
+  return entete.$$eval("[id^=Onglet]", (cellules) =>
+    cellules.filter((c) => /^Onglet[0-9]+$/.test(c.id)).map((c) => c.textContent));
+}
+
+// The header of the space once its initialisation ran (the button enabled
+// and labelled for the state expected).
+async function EnteteChargee(page, espace, connecte) {
+  const entete = await Cadre(page, espace.entete);
+  const libelle = connecte ? TEXTE_SE_DECONNECTER : TEXTE_SE_CONNECTER;
+  await entete.waitForFunction((l) => {
+    const b = document.getElementById("idbouton");
+    return b && !b.disabled && b.value === l;
+  }, libelle, { timeout: 15000 });
+  return entete;
+}
+
+async function Connecter(page, espace, login, motDePasse) {
+  const entete = await EnteteChargee(page, espace, false);
+  await entete.fill("#idcompte", login);
+  await entete.fill("#idpwd", motDePasse);
+  await entete.click("#idbouton");
+}
+
+// The logout; the visitor's header that comes back.
+async function Deconnecter(page, espace) {
+  await attendre(DELAI_SESSION_MS);
+  const entete = await EnteteChargee(page, espace, true);
+  await entete.click("#idbouton");
+  return EnteteChargee(page, espace, false);
+}
+
+// The pupils of the header's selector and whether it is shown.
+function Selecteur(entete) {
+  return entete.$eval("#idselectcombo", (s) => ({
+    noms: Array.from(s.options).map((o) => o.text),
+    choisi: s.selectedIndex,
+    visible: s.style.display !== "none",
+  }));
+}
+
+function SousOngletVisible(entete, id) {
+  return entete.$eval("#" + id, (c) => c.className !== "hide");
+}
+
+// A field of a request, read back from its posted body (ISO-8859-1,
+// percent-encoded).
+function Champ(requete, nom) {
+  for (const champ of (requete.postData() || "").split("&")) {
+    const [n, valeur] = champ.split("=");
+    if (n === nom) return unescape(valeur.replace(/\+/g, " "));
+  }
+  return null;
+}
+
+// What an action of the header asks in the page frame: the fields "page"
+// and "entete" (split) posted, once the server accepted the request (the
+// page key chain holds: a refused one answers the expired page, which
+// gives no next key).
+async function PageDemandee(page, espace, action) {
+  const attendue = page.waitForRequest((r) => r.url().endsWith(espace.aiguillage));
+  const reponse = page.waitForResponse((r) => r.url().endsWith(espace.aiguillage));
+  await action();
+  const requete = await attendue;
+  const texte = await (await reponse).text();
+  assert.ok(texte.includes("ChangerNumeroAcces"), "the page was refused:\n" + texte);
+  return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
+}
+
+async function Executer(nom, test) {
+  let demo = null, navigateur = null;
+  try {
+    demo = await DemarrerDemo(nom);
+    navigateur = await chromium.launch({ executablePath: CHROMIUM, args: ["--no-sandbox"] });
+    await test(demo, navigateur);
+    console.log(nom + ": passed");
+    if (NonLivresDemandes.size > 0)
+      console.log(nom + ": asked for files not delivered yet: " + Array.from(NonLivresDemandes).join(", "));
+  } catch (e) {
+    console.error(nom + ": FAILED\n" + (e && e.stack ? e.stack : e));
+    if (demo) console.error("journals and screenshots: " + demo.travail);
+    process.exitCode = 1;
+  } finally {
+    if (navigateur) await navigateur.close().catch(() => {});
+    if (demo) await demo.arreter();
+  }
+}
+
+module.exports = {
+  Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre,
+  ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
+  PageDemandee,
+};
