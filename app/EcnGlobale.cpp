@@ -5,6 +5,7 @@
 #include "base/ToutesTables.h"
 #include "link/EtatConnexion.h"
 #include "link/NetClient.h"
+#include "tables/KelCriteresSelectionListes.h"
 
 TFicheGlobale *FicheGlobale = nullptr;
 
@@ -18,9 +19,9 @@ TFicheGlobale::TFicheGlobale()
     CibleChargement = [this](TFichier &f) { ApresChargementBase(f); };
     CibleAjouterBase = ViderBlocBaseSurAjout;
     CibleEnleverBase = ViderBlocBaseSurRetrait;
-    // After a base load: the week of the selections (the lists' criteria
-    // join it when their unit is there) and the absence filters.
-    ReinitialiserCriteresSelection = InitialiserSemaineSelection;
+    // After a base load: the week of the selections and the lists'
+    // criteria, then the absence filters.
+    ReinitialiserCriteresSelection = ::ReinitialiserCriteresSelection;
     InitialiserFiltresAbsence = ::InitialiserFiltresAbsence;
     DefinirMarqueBaseModifiee([this] { MarquerBaseModifiee(); });
     CrochetsToutesTables.BaseMeneColonnes = [this] {

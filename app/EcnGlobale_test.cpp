@@ -9,6 +9,7 @@
 #include "base/ToutesTables.h"
 #include "link/EtatConnexion.h"
 #include "link/NetClient.h"
+#include "tables/KelCriteresSelectionListes.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,10 @@ TEST_F(FicheGlobaleTest, ALoadedBaseGetsTheWeekOfTodayAndTheAbsenceFiltersOfEver
     EXPECT_EQ(FiltreAbsence.Motifs.Nombre, 19) << "no reason and the 18 reasons";
     EXPECT_EQ(FiltreRetard.Motifs.Nombre, 14);
     EXPECT_EQ(FiltreAbsence.MasqueReglee, MasqueDrapeauBaisse);
+    for (const TypeCriteresSelectionListes &criteres : CriteresSelectionListes) {
+        EXPECT_EQ(criteres.MotifsAbsenceCriteres.Nombre, 19) << "the lists' criteria are rebuilt too";
+        EXPECT_EQ(criteres.MotifsRetardCriteres.Nombre, 14);
+    }
 }
 
 TEST_F(FicheGlobaleTest, AddingOrRemovingABaseClearsTheErasedCountersBlock)

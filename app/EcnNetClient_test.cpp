@@ -27,6 +27,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
+#include "tables/KelCriteresSelectionListes.h"
 #include "tables/KelInternetCategorie.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
@@ -284,9 +285,12 @@ TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)
 {
     Loguer();
     BaseChargee = true;
+    ConstruireCriteresSelection();
     module->ClientSurDesactivationTcp();
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
     EXPECT_FALSE(BaseChargee);
+    EXPECT_TRUE(CriteresSelectionListes[0].MotifsAbsenceCriteres.Elements.empty())
+        << "the lists' criteria go with the base";
     EXPECT_FALSE(module->LoginReussi());
     Loguer();
     EXPECT_EQ(CodeUtilisateurConnecte, "INV");

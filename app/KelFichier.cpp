@@ -11,12 +11,14 @@
 #include "link/NetClient.h"
 #include "link/NetModif.h"
 #include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelCriteresSelectionListes.h"
 #include "widgets/Patience.h"
 
 void LibererBase()
 {
     BaseChargee = false;
     LibererToutesTablesBase0();
+    LibererCriteresSelection();
     LibererLibellesHoraires();
 }
 

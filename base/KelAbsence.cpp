@@ -586,6 +586,18 @@ double DemiJourneesAbsencesEleve(uint32_t du, uint32_t au, uint8_t masqueRecevab
     return static_cast<double>(centiemes) / Centiemes;
 }
 
+uint32_t NombreAbsencesEleveEntrePlaces(uint32_t du, uint32_t au)
+{
+    uint32_t nombre = 0;
+    ParcourirAbsencesEleve([&] {
+        const E &absence = Table::Courant();
+        if (du <= au && absence.PlaceDebut <= au && FinDe(absence) >= du)
+            ++nombre;
+        return false;
+    });
+    return nombre;
+}
+
 uint32_t NombrePlacesCoursManqueesEleve(uint32_t du, uint32_t au)
 {
     uint32_t nombre = 0;

@@ -246,6 +246,9 @@ bool DebutDansDemiJourneeFinPrecedente();
 double DemiJourneesAbsencesEleve(uint32_t du, uint32_t au, uint8_t masqueRecevable, uint8_t masqueReglee,
                                  const EnsembleEntiers *motifs);
 uint32_t NombrePlacesCoursManqueesEleve(uint32_t du, uint32_t au);
+// The current pupil's absences that meet the window of places (an open
+// one up to its end as FinAbsence gives it).
+uint32_t NombreAbsencesEleveEntrePlaces(uint32_t du, uint32_t au);
 
 // ---------------------------------------------------------------- first date of the year
 

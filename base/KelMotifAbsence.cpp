@@ -1,9 +1,12 @@
 #include "base/KelMotifAbsence.h"
 
 #include "foundation/Octets.h"
+#include "link/NetClient.h"
 
 #include <algorithm>
 #include <iterator>
+
+CrochetsMotifsBase CrochetsMotifs;
 
 void DescripteurMotifAbsence::CreerParDefaut() { CreerParDefautMotifAbsence(); }
 void DescripteurMotifRetard::CreerParDefaut() { CreerParDefautMotifRetard(); }
@@ -58,22 +61,36 @@ constexpr std::string_view MotifsDansEtablissement[] = {
     "RDV ASSISTANTE SOCIALE", "CONVOCATION ADMINISTRATIV", "RDV COP",
 };
 
-template <class Table> bool CreerMotif(CodeCommande code, std::string_view libelle)
+template <class Table>
+bool CreerMotif(CodeCommande code, std::string_view libelle, const std::function<void(uint32_t)> &selection)
 {
     typename Table::Enregistrement motif;
     Table::Vider(motif);
     EcrireChaineCourte(motif.Libelle, sizeof motif.Libelle - 1, libelle);
-    return Table::CommandeCreation(code, motif);
+    const bool local = !ModificationsViaServeur();
+    if (!Table::CommandeCreation(code, motif))
+        return false;
+    if (local && selection) {
+        const uint32_t nouveau = Table::Numero();
+        selection(nouveau);
+        Table::AllerA(nouveau);
+    }
+    return true;
 }
 
 } // namespace
 
 bool CreerMotifAbsence(std::string_view libelle)
 {
-    return CreerMotif<TableMotifAbsence>(CM_CREER_MOTIFABSENCE, libelle);
+    return CreerMotif<TableMotifAbsence>(CM_CREER_MOTIFABSENCE, libelle,
+                                         CrochetsMotifs.AjouterMotifAbsenceCriteresSelection);
 }
 
-bool CreerMotifRetard(std::string_view libelle) { return CreerMotif<TableMotifRetard>(CM_CREER_MOTIFRETARD, libelle); }
+bool CreerMotifRetard(std::string_view libelle)
+{
+    return CreerMotif<TableMotifRetard>(CM_CREER_MOTIFRETARD, libelle,
+                                        CrochetsMotifs.AjouterMotifRetardCriteresSelection);
+}
 
 bool ModifierMotifAbsence(const EnregistrementMotifAbsence &motif)
 {

@@ -5,6 +5,7 @@
 
 #include "base/EntityTable.h"
 
+#include <functional>
 #include <string_view>
 
 struct EnregistrementMotifAbsence {
@@ -86,7 +87,16 @@ struct DescripteurMotifRetard {
 };
 using TableMotifRetard = EntityTable<DescripteurMotifRetard>;
 
-// The label is cut to 28 characters. True when created (the new reason current).
+// What the reasons ask of other units; unset, skipped.
+struct CrochetsMotifsBase {
+    // A reason created on the local path (record number) in the selection banks.
+    std::function<void(uint32_t motif)> AjouterMotifAbsenceCriteresSelection;
+    std::function<void(uint32_t motif)> AjouterMotifRetardCriteresSelection;
+};
+extern CrochetsMotifsBase CrochetsMotifs;
+
+// The label is cut to 28 characters. True when created (the new reason
+// current); one created locally joins the selection banks.
 bool CreerMotifAbsence(std::string_view libelle);
 bool CreerMotifRetard(std::string_view libelle);
 // The current reason replaced by the record, its position and identifier kept.

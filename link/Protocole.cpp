@@ -312,7 +312,7 @@ bool TExtremiteProtocole::TraiterMessage(const AdresseSocket &pair, const Adress
     return e->Traitement(m);
 }
 
-void TExtremiteProtocole::TraiterReception(TBufferDynamique &buffer, const AdresseSocket &pair,
+bool TExtremiteProtocole::TraiterReception(TBufferDynamique &buffer, const AdresseSocket &pair,
                                            const EtatScellement &etat)
 {
     for (;;) {
@@ -320,7 +320,7 @@ void TExtremiteProtocole::TraiterReception(TBufferDynamique &buffer, const Adres
         switch (DecoderMessage(cryptage_, buffer, etat, message, &decompresseur_)) {
         case ResultatDecodage::Incomplet:
         case ResultatDecodage::Malforme:
-            return;
+            return true;
         case ResultatDecodage::Ecarte:
             continue;
         case ResultatDecodage::Message:
@@ -329,6 +329,6 @@ void TExtremiteProtocole::TraiterReception(TBufferDynamique &buffer, const Adres
         if (!TraiterMessage(pair, message.Adresse, message.Code,
                             reinterpret_cast<const uint8_t *>(message.Donnees.data()),
                             static_cast<uint32_t>(message.Donnees.size())))
-            return;
+            return false;
     }
 }

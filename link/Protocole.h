@@ -245,8 +245,9 @@ public:
     // False. The buffer is consistent before each handler runs, so a handler
     // may run the event loop and this loop be entered again for the same
     // connection; a handler that ends the connection answers False, and the
-    // buffer and state must outlive the call.
-    void TraiterReception(TBufferDynamique &buffer, const AdresseSocket &pair, const EtatScellement &etat);
+    // buffer and state must outlive the call. False when a handler stopped
+    // the reading.
+    bool TraiterReception(TBufferDynamique &buffer, const AdresseSocket &pair, const EtatScellement &etat);
 
     TClassCryptageClientServeur &Cryptage() { return cryptage_; }
     TCompresseurTrame &Compresseur() { return compresseur_; }

@@ -4,7 +4,9 @@
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 
 #include <cerrno>
 #include <initializer_list>
@@ -242,7 +244,36 @@ void TCommunicationTcpClient::DonneesRecues()
         return;
     }
     RedemarrerKeepAlive();
-    TraiterReception(buffer_, socket_.AdresseSocketDistante(), etat_);
+    lectureSuspendue_ = false;
+    TraiterTampon();
+}
+
+void TCommunicationTcpClient::TraiterTampon()
+{
+    // A handler that waits in a nested event loop (the start of a merge
+    // waits for its end order) must not hold back the messages read with
+    // its own until more bytes come: a pass queued on the event loop takes
+    // them up from inside its wait. It goes on only when messages were
+    // taken since it was queued (otherwise none waits behind a handler, or
+    // an incomplete one waits for its bytes) and no handler stopped the
+    // reading (the rest then waits for more data).
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!repriseEnFile_ && buffer_.Disponible() > 0 && application != nullptr) {
+        repriseEnFile_ = true;
+        QMetaObject::invokeMethod(
+            application,
+            [this, vivant = std::weak_ptr<bool>(vivant_), vu = buffer_.Disponible()] {
+                const std::shared_ptr<bool> encore = vivant.lock();
+                if (!encore || !*encore)
+                    return;
+                repriseEnFile_ = false;
+                if (actif_ && !lectureSuspendue_ && buffer_.Disponible() > 0 && buffer_.Disponible() != vu)
+                    TraiterTampon();
+            },
+            Qt::QueuedConnection);
+    }
+    if (!TraiterReception(buffer_, socket_.AdresseSocketDistante(), etat_))
+        lectureSuspendue_ = true;
 }
 
 bool TCommunicationTcpClient::EnvoyerOctets(const AdresseConnexion &destination, std::string &trame)

@@ -12,7 +12,8 @@
 // ended on its time-out is dropped when it comes late, so that it cannot end
 // a later wait for the same code. The data that arrive meanwhile are decoded
 // and handled from inside the wait, so a handler that waits for a reply
-// still gets it.
+// still gets it; so are the messages read together with the one whose
+// handler waits.
 #pragma once
 
 #include "foundation/Minuteries.h"
@@ -187,6 +188,8 @@ private:
     void ReponseSignalee(uint32_t codeReponse, bool ok);
     // The keep-alive delay starts again (or stops when not wanted).
     void RedemarrerKeepAlive();
+    // Decodes and handles the messages of the buffer in order.
+    void TraiterTampon();
 
     TBufferDynamique buffer_;
     EtatScellement etat_;
@@ -201,6 +204,8 @@ private:
     std::map<uint32_t, uint32_t> reponsesPerimees_;
     std::vector<QEventLoop *> boucles_; // the waits running, innermost last
     std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true); // False once destroyed
+    bool repriseEnFile_ = false;    // a pass over the buffer is queued on the event loop
+    bool lectureSuspendue_ = false; // a handler stopped the reading until more data come
 
     bool clientExclusif_ = false;
     bool verrouClientExclusif_ = false;

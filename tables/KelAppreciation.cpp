@@ -29,15 +29,6 @@ bool AllerALigne(uint32_t ligne, uint32_t numero)
     return table != nullptr && numero != 0 && AllerAEnregistrement(table, numero).Reussi;
 }
 
-void EcrireTexte(E &a, std::string_view texte)
-{
-    std::fill(std::begin(a.Texte), std::end(a.Texte), 0);
-    if (a.Genre == GenreAppreciationEvolution)
-        a.Texte[0] = SigneEvolution(texte);
-    else if (a.Genre >= 0 && a.Genre < GenreAppreciationEvolution)
-        EcrireChaineCourte(reinterpret_cast<char *>(a.Texte), CapaciteTexte, texte);
-}
-
 std::string ChampTexte(std::string_view texte)
 {
     EcrivainOctets e(CapaciteTexte + 1);
@@ -45,27 +36,7 @@ std::string ChampTexte(std::string_view texte)
     return e.Prendre();
 }
 
-// The items of a block whose count matches its bytes (False otherwise).
-bool LireTableau(std::string_view bloc, std::vector<ElementTableauAppreciations> &elements)
-{
-    LecteurOctets l(bloc);
-    const uint32_t n = l.U32();
-    if (!l.Ok() || l.Reste() != static_cast<size_t>(n) * TailleElementTableauAppreciations)
-        return false;
-    elements.clear();
-    elements.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        ElementTableauAppreciations e;
-        e.Eleve = l.U32();
-        e.Classe = l.U32();
-        e.Service = l.U32();
-        e.Periode = l.U32();
-        e.Genre = l.I32();
-        e.Texte = l.ChaineCourte(CapaciteTexte);
-        elements.push_back(std::move(e));
-    }
-    return l.Ok();
-}
+
 
 // The record numbers of an item; False when its pupil, class, service (a
 // non-zero identifier) or period is unknown.
@@ -107,7 +78,37 @@ void DescripteurAppreciation::Inscrire()
     };
 }
 
+void EcrireTexteAppreciation(E &a, std::string_view texte)
+{
+    std::fill(std::begin(a.Texte), std::end(a.Texte), 0);
+    if (a.Genre == GenreAppreciationEvolution)
+        a.Texte[0] = SigneEvolution(texte);
+    else if (a.Genre >= 0 && a.Genre < GenreAppreciationEvolution)
+        EcrireChaineCourte(reinterpret_cast<char *>(a.Texte), CapaciteTexte, texte);
+}
+
 // ---------------------------------------------------------------- the batch block
+
+bool LireTableauAppreciations(std::string_view bloc, std::vector<ElementTableauAppreciations> &elements)
+{
+    LecteurOctets l(bloc);
+    const uint32_t n = l.U32();
+    if (!l.Ok() || l.Reste() != static_cast<size_t>(n) * TailleElementTableauAppreciations)
+        return false;
+    elements.clear();
+    elements.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        ElementTableauAppreciations e;
+        e.Eleve = l.U32();
+        e.Classe = l.U32();
+        e.Service = l.U32();
+        e.Periode = l.U32();
+        e.Genre = l.I32();
+        e.Texte = l.ChaineCourte(CapaciteTexte);
+        elements.push_back(std::move(e));
+    }
+    return l.Ok();
+}
 
 std::string PreparerTableauAppreciations(const std::vector<ElementTableauAppreciations> &elements)
 {
@@ -127,7 +128,7 @@ std::string PreparerTableauAppreciations(const std::vector<ElementTableauAppreci
 bool CreerModifierTableauAppreciations(std::string_view bloc)
 {
     std::vector<ElementTableauAppreciations> elements;
-    if (!LireTableau(bloc, elements))
+    if (!LireTableauAppreciations(bloc, elements))
         return false;
     // Only the items whose every reference is known.
     std::vector<std::pair<ElementTableauAppreciations, ElementResolu>> connus;
@@ -193,7 +194,7 @@ bool CreerAppreciation(uint32_t eleve, uint32_t classe, uint32_t service, int32_
     valeurs.Service = service;
     valeurs.Periode = periode;
     valeurs.Genre = genre;
-    EcrireTexte(valeurs, texte);
+    EcrireTexteAppreciation(valeurs, texte);
     EcrivainOctets a(TailleArgumentsCreationAppreciation);
     a.U32A(0, IdentifiantDeReference(FichierEleve, eleve));
     a.U32A(4, IdentifiantDeReference(FichierClasse, classe));
@@ -207,7 +208,7 @@ bool CreerAppreciation(uint32_t eleve, uint32_t classe, uint32_t service, int32_
 bool ModifierAppreciationIntitule(std::string_view texte)
 {
     return Table::CommandeModification(CM_MODIFIER_INTITULE_APPRECIATION, ChampTexte(texte), [&](E &a) {
-        EcrireTexte(a, texte);
+        EcrireTexteAppreciation(a, texte);
         return true;
     });
 }

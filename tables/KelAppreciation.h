@@ -96,6 +96,8 @@ struct ElementTableauAppreciations {
 
 // The block of the items: count, then the items (cut to 255 characters).
 std::string PreparerTableauAppreciations(const std::vector<ElementTableauAppreciations> &elements);
+// The items of a block; False when its count does not match its bytes.
+bool LireTableauAppreciations(std::string_view bloc, std::vector<ElementTableauAppreciations> &elements);
 // The block applied: refused (False, nothing sent) when its count does not
 // match its bytes. Through the main server, in commands of at most 500
 // items, True when each was accepted; locally, True when some item changed
@@ -115,6 +117,11 @@ bool ModifierAppreciationIntitule(std::string_view texte);
 // The current appreciation deleted; True when done.
 bool SupprimerAppreciation();
 bool DetruireAppreciation();
+
+// The text field of the appreciation set from a text as its kind keeps
+// it: kind 8 its sign, kinds 0 to 7 the text (cut to 255 characters),
+// other kinds nothing.
+void EcrireTexteAppreciation(EnregistrementAppreciation &appreciation, std::string_view texte);
 
 // ---------------------------------------------------------------- lookups
 

@@ -1,5 +1,6 @@
 #include "tables/KelMoyennes.h"
 
+#include "base/KelAbsence.h"
 #include "base/KelClasse.h"
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
@@ -13,6 +14,8 @@
 #include "base/KelService.h"
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelEleve.h"
+#include "tables/KelPlace.h"
+#include "tables/KelRetard.h"
 
 #include <algorithm>
 #include <map>
@@ -559,4 +562,38 @@ void CalculerMoyenneGeneraleClassePeriode(uint32_t professeur, uint32_t periode,
     BornesPeriodeCourante(FiltrePeriode);
     uint32_t rang = 0;
     CalculerMoyenneGeneraleClasse(professeur, 0, brute, moyenne, rang);
+}
+
+namespace {
+
+// The places of the dates: from the first place of the first day to the
+// last place of the last day. False when no place lies between them.
+bool PlacesEntreDates(TDateTime debut, TDateTime fin, uint32_t &du, uint32_t &au)
+{
+    const int64_t premiere = PlaceDeDate(debut);
+    const int64_t derniere = static_cast<int64_t>(PlaceDeDate(fin + 1)) - 1;
+    if (derniere < 0 || derniere < premiere)
+        return false;
+    du = static_cast<uint32_t>(std::max<int64_t>(premiere, 0));
+    au = static_cast<uint32_t>(derniere);
+    return true;
+}
+
+} // namespace
+
+float DureeAbsencesDeLEleveEntreDates(bool recevablesSeulement, TDateTime debut, TDateTime fin)
+{
+    uint32_t du = 0, au = 0;
+    if (!PlacesEntreDates(debut, fin, du, au))
+        return 0;
+    return static_cast<float>(
+        DemiJourneesAbsencesEleve(du, au, recevablesSeulement ? MasqueDrapeauLeve : MasqueTous, MasqueTous, nullptr));
+}
+
+uint32_t NombreRetardsDeLEleveEntreDates(TDateTime debut, TDateTime fin) { return CompterRetardsEleve(debut, fin); }
+
+uint32_t NombreAbsencesDeLEleveEntreDates(TDateTime debut, TDateTime fin)
+{
+    uint32_t du = 0, au = 0;
+    return PlacesEntreDates(debut, fin, du, au) ? NombreAbsencesEleveEntrePlaces(du, au) : 0;
 }

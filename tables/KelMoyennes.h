@@ -16,6 +16,7 @@
 // averages the pupils').
 #pragma once
 
+#include "foundation/Calendrier.h"
 #include "foundation/Notes.h"
 
 #include <cstdint>
@@ -60,3 +61,13 @@ void CalculerMoyenneGeneraleElevePeriode(uint32_t professeur, uint32_t classe, u
 void CalculerMoyenneClasseServicePeriode(uint32_t service, uint32_t periode, ValeurNote &brute, ValeurNote &moyenne);
 void CalculerMoyenneGeneraleClassePeriode(uint32_t professeur, uint32_t periode, ValeurNote &brute,
                                           ValeurNote &moyenne);
+
+// The current pupil's absences and lateness from the first date to the
+// last, both whole days included. The duration is the share of the
+// report-card half-days that falls between the dates, in half-days, of
+// every absence or, when asked, of those whose excuse is accepted; the
+// absence count takes every absence that meets the dates. Dates before the
+// first day of the places are taken from that day; inverted dates give 0.
+float DureeAbsencesDeLEleveEntreDates(bool recevablesSeulement, TDateTime debut, TDateTime fin);
+uint32_t NombreRetardsDeLEleveEntreDates(TDateTime debut, TDateTime fin);
+uint32_t NombreAbsencesDeLEleveEntreDates(TDateTime debut, TDateTime fin);

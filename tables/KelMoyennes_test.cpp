@@ -1,10 +1,16 @@
 #include "tables/KelMoyennes.h"
 
 #include "base/AideTestsServices.h"
+#include "base/KelAbsence.h"
 #include "base/KelDevoir.h"
 #include "base/KelRelationEleveService.h"
 #include "base/KelRelationPeriodeService.h"
+#include "tables/AideTestsReferences.h"
+#include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
+#include "tables/KelPlace.h"
+#include "tables/KelRetard.h"
+#include "tables/KelSequenceAbsence.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +142,9 @@ public:
     // The pupils and groups of the test school are raw records.
     GardeUnite eleves_{EntityTable<DescripteurBrut<FichierEleve>>::Operations()};
     GardeUnite groupes_{EntityTable<DescripteurBrut<FichierGroupe>>::Operations()};
+    // Lateness, and the calendar of places that the absence figures count in.
+    GardeUnite retards_{TableRetard::Operations()};
+    GardeUnite sequences_{TableSequenceAbsence::Operations()};
     InscriptionServices inscription_;
     GardeContextePeriode contexte_;
     RepliqueDeTest base_;
@@ -332,6 +341,74 @@ TEST_F(MoyennesTest, TheContextAndThePositionsComeBackAfterNestedCalls)
     CalculerMoyenneClasseServicePeriode(francais_, 2, brute, moyenne);
     CalculerMoyenneGeneraleClassePeriode(0, 2, brute, moyenne);
     verifier("per period, class");
+}
+
+// Absences and lateness of the term, by report-card value (hundredths of
+// half-days), all within one day each:
+//   A: term 1, day 3, whole day, 2.00, excused;
+//      term 1, its last day, afternoon, 1.00, not excused;
+//      term 2, day 2, morning, 1.00, excused;
+//      late on the last day of term 1 and on day 2 of term 2.
+//   B: term 1, day 4, 3.00, excused; late on day 4.
+TEST_F(MoyennesTest, AbsenceAndLatenessFiguresOfAPupilBetweenTwoDates)
+{
+    CalerPremierJourSemaine();
+    const auto place = [](TDateTime jour, uint32_t creneau) {
+        return static_cast<uint32_t>(PlaceDeDate(jour)) + creneau;
+    };
+    const auto absence = [&](uint32_t identifiant, uint32_t eleve, TDateTime jour, uint32_t de, uint32_t a,
+                             uint32_t bulletin, uint8_t recevable) {
+        aide_references::Creer(FichierAbsence, identifiant,
+                               aide_vie_scolaire::DisqueAbsence({.Identifiant = identifiant,
+                                                                 .Debut = place(jour, de),
+                                                                 .Fin = place(jour, a),
+                                                                 .Eleve = eleve,
+                                                                 .Bulletin = bulletin,
+                                                                 .Recevable = recevable}));
+    };
+    const auto retard = [&](uint32_t identifiant, uint32_t eleve, TDateTime jour, uint32_t creneau) {
+        EcrivainOctets d(LignesRegistre[FichierRetard - 1].TailleDisque);
+        d.U32A(0, identifiant);
+        d.U32A(4, place(jour, creneau));
+        d.U32A(8, eleve);
+        aide_references::Creer(FichierRetard, identifiant, d.Prendre());
+    };
+    constexpr uint32_t IdA = 100, IdB = 101;
+    absence(1, IdA, t1_.Debut + 3, 0, 19, 200, 1);
+    absence(2, IdA, t1_.Fin, 12, 15, 100, 0);
+    absence(3, IdA, t2_.Debut + 2, 0, 9, 100, 1);
+    absence(4, IdB, t1_.Debut + 4, 0, 19, 300, 1);
+    retard(1, IdA, t1_.Fin, 3);
+    retard(2, IdA, t2_.Debut + 2, 1);
+    retard(3, IdB, t1_.Debut + 4, 2);
+    ASSERT_EQ(TableAbsence::Nombre(), 4u);
+    ASSERT_EQ(TableRetard::Nombre(), 3u);
+
+    struct Cas {
+        const char *Nom;
+        uint32_t MoyennesTest::*Eleve;
+        TDateTime Debut, Fin;
+        float Duree, DureeRecevables;
+        uint32_t Absences, Retards;
+    };
+    const Cas cas[] = {
+        {"A, term 1", &MoyennesTest::A, t1_.Debut, t1_.Fin, 3, 2, 2, 1},
+        {"A, term 2", &MoyennesTest::A, t2_.Debut, t2_.Fin, 1, 1, 1, 1},
+        {"A, both terms", &MoyennesTest::A, t1_.Debut, t2_.Fin, 4, 3, 3, 2},
+        {"A, the last day of term 1 alone, afternoon included", &MoyennesTest::A, t1_.Fin, t1_.Fin, 1, 0, 1, 1},
+        {"A, dates the wrong way round", &MoyennesTest::A, t1_.Fin, t1_.Debut, 0, 0, 0, 0},
+        {"B, term 1", &MoyennesTest::B, t1_.Debut, t1_.Fin, 3, 3, 1, 1},
+        {"C, nothing", &MoyennesTest::C, t1_.Debut, t2_.Fin, 0, 0, 0, 0},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Eleve(this->*c.Eleve);
+        EXPECT_FLOAT_EQ(DureeAbsencesDeLEleveEntreDates(false, c.Debut, c.Fin), c.Duree);
+        EXPECT_FLOAT_EQ(DureeAbsencesDeLEleveEntreDates(true, c.Debut, c.Fin), c.DureeRecevables);
+        EXPECT_EQ(NombreAbsencesDeLEleveEntreDates(c.Debut, c.Fin), c.Absences);
+        EXPECT_EQ(NombreRetardsDeLEleveEntreDates(c.Debut, c.Fin), c.Retards);
+        EXPECT_EQ(EleveCourant(), this->*c.Eleve) << "the pupil stays current";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tables/KelRetard.h"
 
 #include "base/KelParametre.h"
+#include "base/KelRelationClasseEleve.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "link/NetModif.h"
@@ -55,7 +56,7 @@ bool SupprimerRetard()
 
 bool ParcourirRetardsEleve(const RappelParcours &rappel)
 {
-    const uint32_t eleve = TableEleve::Numero();
+    const uint32_t eleve = EleveCourant();
     if (eleve == 0)
         return false;
     return Table::ParcourirCle(Table::IndexElevePlace, 1, [eleve](E &r) { r.Eleve = eleve; }, rappel);

@@ -11,6 +11,7 @@
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelColon.h"
 #include "tables/KelCorrespondance.h"
+#include "tables/KelCriteresSelectionListes.h"
 #include "tables/KelDepartement.h"
 #include "tables/KelEnumeration.h"
 #include "tables/KelExamenScolaire.h"
@@ -180,4 +181,5 @@ void InscrireUnitesTables()
           &TableNatureSanction::Operations(), &TableSanction::Operations(), &TableDureeSanction::Operations()})
         InscrireTable(*unite);
     InscrireColonnesListes();
+    InscrireCriteresSelectionListes();
 }

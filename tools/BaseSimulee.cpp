@@ -7,6 +7,7 @@
 #include "link/NetModif.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -46,6 +47,9 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     // Punishments: the place of the lesson excluded from.
     {CM_MODIFIER_PLACE_EXCLUSION_PUNITION, 600, 4},
 };
+
+// Deletions whose operation is not 0x0300.
+constexpr CodeCommande SuppressionsSimulees[] = {CM_SUPPRIMER_APPRECIATION, CM_SUPPRIMER_APPRECIATION_ANNUELLE};
 
 const ChangementChampSimule *ChangementDuCode(uint32_t code)
 {
@@ -159,6 +163,8 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
         reponse.Donnees = images.Prendre();
         return reponse;
     }
+    if (std::optional<ReponseRequeteSimulee> appreciations = TraiterAppreciations(code, parametre, arguments))
+        return appreciations;
     const ChangementChampSimule *changement = ChangementDuCode(code);
     if (OperationCommande(code) == 0x0100) {
         if (parametre != 0 || description.ArgumentsCreation.empty() ||
@@ -189,7 +195,9 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
     }
     const bool champ = changement != nullptr && valeur.size() >= changement->Largeur &&
                        disqueChamp + changement->Largeur <= fichier->TailleDisque;
-    const bool suppression = OperationCommande(code) == 0x0300;
+    const bool suppression = OperationCommande(code) == 0x0300 ||
+                             std::find(std::begin(SuppressionsSimulees), std::end(SuppressionsSimulees), code) !=
+                                 std::end(SuppressionsSimulees);
     if (!complet && !champ && !suppression)
         return std::nullopt;
     auto it = Designe(*fichier, parametre);

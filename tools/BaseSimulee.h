@@ -59,10 +59,13 @@ public:
     //   known: a new identifier and a record at the next place, order 0,
     //   reply status 1 and the identifier (or the position).
     // - A whole-record change (operation 0x0200 whose arguments are a whole
-    //   on-disk record) or a deletion (operation 0x0300): order 1 or 2,
-    //   reply status 1.
+    //   on-disk record) or a deletion (operation 0x0300, and the few
+    //   deletions of SuppressionsSimulees): order 1 or 2, reply status 1.
     // - A single-field change of ChangementsChampsSimules: order 1, status 1.
     // - The read of every news category picture: the pictures given.
+    // - The report-card appreciations (tools/BaseSimuleeAppreciations.cpp):
+    //   a creation from its own argument block, a change of text and the
+    //   batch of at most 500 items.
     // Status 0 when no record is so named; nothing for any other request.
     std::optional<ReponseRequeteSimulee> TraiterRequete(uint32_t code, uint32_t parametre,
                                                         std::string_view arguments);
@@ -77,6 +80,9 @@ private:
     Fichier *FichierDuModule(uint8_t module, uint32_t &numero);
     // The record a request names, or end().
     std::map<uint32_t, std::string>::iterator Designe(Fichier &fichier, uint32_t designation);
+    // The appreciation requests; nothing for any other code.
+    std::optional<ReponseRequeteSimulee> TraiterAppreciations(uint32_t code, uint32_t parametre,
+                                                              std::string_view arguments);
     static uint32_t Identifiant(const Fichier &fichier, std::string_view disque);
 
     std::vector<Fichier> fichiers_; // registry number n at n - 1
