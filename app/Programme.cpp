@@ -12,9 +12,11 @@
 #include "foundation/InstanceUnique.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
+#include "foundation/Utilisateurs.h"
 #include "foundation/Version.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetFile.h"
+#include "tables/KelDroitsUtilisateur.h"
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
 #include "widgets/Patience.h"
@@ -81,6 +83,19 @@ void TFabriqueFichesProgramme::Creer(RangFiche rang)
             if (FicheNetClient != nullptr)
                 FicheNetClient->Client.SignalerUtilisateursModifies();
         };
+        // The ENT account edited in the window reaches the SOAP endpoint.
+        f.ParametresSecurite->Crochets.DefinirMotDePasse = [](const BlocMotDePasse &motDePasse) {
+            if (FicheServeurHttp != nullptr)
+                FicheServeurHttp->Serveur().WebService.DefinirMotDePasse(motDePasse);
+        };
+        f.ParametresSecurite->Crochets.DefinirIdentifiant = [](const std::string &identifiant) {
+            if (FicheServeurHttp != nullptr)
+                FicheServeurHttp->Serveur().WebService.DefinirIdentifiant(identifiant);
+        };
+        f.ParametresSecurite->Crochets.DefinirAdresseAutorisee = [](const std::string &adresse) {
+            if (FicheServeurHttp != nullptr)
+                FicheServeurHttp->Serveur().WebService.DefinirAdresseAutorisee(adresse);
+        };
         break;
     case RangFiche::EcranClient:
         f.Client = std::make_unique<TEcranClient>(*f.ServeurHttp);
@@ -95,6 +110,20 @@ void TFabriqueFichesProgramme::Creer(RangFiche rang)
         f.NetClient = std::make_unique<TFicheNetClient>(*f.ServeurHttp);
         // The ENT account shown follows the users that the main server sends.
         f.NetClient->Client.SurPostModificationUtilisateurs = [] {
+            // The SOAP endpoint takes the credentials of the user "ENT".
+            bool ent = false;
+            if (TableUtilisateurs) {
+                TableUtilisateurs.EmpilerPosition();
+                ent = ChercherUtilisateurParCode("ENT");
+                TableUtilisateurs.DepilerPosition();
+            }
+            if (FicheServeurHttp != nullptr && ent) {
+                BlocMotDePasse motDePasse = BrouillerMotDePasse("");
+                MotDePasseUtilisateurENT(motDePasse);
+                FicheServeurHttp->Serveur().WebService.DefinirAuthentification(
+                    std::make_unique<TWebServiceAuthentification>(NomUtilisateurENT(), motDePasse,
+                                                                  AuthentificationDigest, RoyaumeWebService));
+            }
             if (FicheParametresSecurite != nullptr)
                 FicheParametresSecurite->AfficherCompteWebService();
         };

@@ -139,6 +139,8 @@ std::string LireFormatHexa(std::string_view entree, std::string_view cleTexte, b
     return blocs;
 }
 
+} // namespace
+
 std::string EnBase64(std::string_view octets)
 {
     std::string r;
@@ -163,6 +165,8 @@ std::string EnBase64(std::string_view octets)
     }
     return r;
 }
+
+namespace {
 
 int ValeurBase64(char c)
 {

@@ -70,5 +70,7 @@ std::string ChiffrerTexte(std::string_view texte, std::string_view cleTexte);   
 std::string DechiffrerTexte(std::string_view texte, std::string_view cleTexte);
 std::string SignerTexte(std::string_view texte, std::string_view cleTexte);            // B
 std::string VerifierTexteSigne(std::string_view texte, std::string_view cleTexte);
+// Standard Base64 with "=" padding (HTTP Basic credentials).
+std::string EnBase64(std::string_view octets);
 std::string ChiffrerTexteBase64(std::string_view texte, std::string_view cleTexte);    // C
 std::string DechiffrerTexteBase64(std::string_view texte, std::string_view cleTexte);

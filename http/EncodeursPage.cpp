@@ -41,6 +41,41 @@ std::string jsString(std::string_view valeur)
     return r;
 }
 
+std::string xml(std::string_view valeur)
+{
+    std::string r;
+    r.reserve(valeur.size() + valeur.size() / 4);
+    for (char ch : valeur) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            r += "&amp;";
+            break;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        case '"':
+            r += "&quot;";
+            break;
+        case '\'':
+            r += "&apos;";
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            // As references: a parser would normalise them as written.
+            r += "&#" + std::to_string(c) + ";";
+            break;
+        default:
+            r += c < 0x20 ? '?' : ch;
+        }
+    }
+    return r;
+}
+
 std::string css(std::string_view valeur)
 {
     std::string r;

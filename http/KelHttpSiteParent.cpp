@@ -12,6 +12,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VCLOngletsHTML.h"
+#include "http/VrSvcWPage.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -134,7 +135,9 @@ void ComposerCadresParent(std::string_view texte, std::string &page)
     const std::string titre = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom) +
                               " - Espace Parents - VARENTO";
 
-    page = std::string("<html>") + FinLigne + ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
+    // Shown from another site, the scripts of the head load from here too.
+    std::string entete = ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
+    page = std::string("<html>") + FinLigne + (nomme ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
     page += " <frameset  rows=\"0,0," + hauteur +
             ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
             "(top.entete.reconstruireentete)\">" +
@@ -357,6 +360,8 @@ void EnregistrerComposeursParent()
 {
     TComposeursPages &composeurs = ComposeursPages();
     composeurs.CadresParent = [](uint32_t, std::string &page) { ComposerCadresParent("", page); };
+    // The SOAP page service's first page: the frames with its ticket.
+    CadresServiceWeb().Parent = [](const std::string &texte, std::string &page) { ComposerCadresParent(texte, page); };
     composeurs.EnteteParent = [](uint32_t contexte, uint32_t session, const std::string &cle,
                                  const std::string &message, const std::string &texte1, const std::string &texte2,
                                  std::string &page) {

@@ -96,6 +96,8 @@ TEST_F(SiteParent, FramesetOfTheEntryPageAndOfTheWebService)
     ParametresServeurHTTP().EcrireChaine("PortIPPublique", "8080");
     ComposerCadresParent("jeton", page);
     EXPECT_TRUE(Contient(page, "  <frame name=\"onglet\" src= \"http://203.0.113.5:8080/pageblanche.htm\""));
+    // The head's scripts too: the page is shown from the platform's site.
+    EXPECT_TRUE(Contient(page, " <head id=\"head\">\r\n  <base href=\"http://203.0.113.5:8080/\">\r\n")) << page;
 }
 
 TEST_F(SiteParent, HeaderOfAVisitor)

@@ -16,6 +16,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/VrSvcWPage.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -137,8 +138,16 @@ void DefinirSiteDisponible(bool disponible)
 TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres, std::string repertoire)
     : Catalogue((repertoire.empty() ? RepertoireApplication() : repertoire) + "wwwroot/"),
       Journal((repertoire.empty() ? RepertoireApplication() : repertoire) + "journaux/evenements/"),
-      Ecriture(FileRequetes, TraitementsRequetes()), parametres_(parametres)
+      Ecriture(FileRequetes, TraitementsRequetes()),
+      WebService(parametres.LireChaine("PortWS"), parametres.LireChaine("AdresseIpEntranteWS"),
+                 [](TConnexionHttp &requete, TReponseHttp &reponse) {
+                     return std::make_unique<TKelSvcWConnexion>(requete, reponse);
+                 },
+                 nullptr, (repertoire.empty() ? RepertoireApplication() : repertoire) + "journaux/WebService/"),
+      parametres_(parametres)
 {
+    WebService.TexteWsdl = WsdlVrSvcWPage();
+    WebService.Invoquer = [](const std::string &corps) { return InvoquerVrSvcWPage(corps); };
     Ecriture.AfficherActivite = [this](uint32_t enAttente) {
         if (SurActivite)
             SurActivite(enAttente);
@@ -164,6 +173,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
     FermerFileRequetes(false);
     if (SiteCourant == this)
         SiteCourant = nullptr;
+    WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
 }
@@ -216,6 +226,7 @@ void TPrincipalServeurHttp::Activation(bool force, bool actif)
 
 void TPrincipalServeurHttp::ActivationServiceWeb()
 {
+    WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
@@ -227,11 +238,27 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     }
     ServicePublie = 1;
     ::Journaliser("Service web actif sur le port " + std::to_string(ServiceWeb.PortEcoute()));
+    ActiverWebServiceENT();
     Signaler();
+}
+
+void TPrincipalServeurHttp::ActiverWebServiceENT()
+{
+    WebService.DefinirAutorise(parametres_.LireBooleen("PublierPourENT"));
+    if (!WebService.Autorise())
+        return;
+    const std::string port = parametres_.LireChaine("PortWS");
+    WebService.DefinirPort(port);
+    if (const int erreur = WebService.Demarrer(); erreur != 0) {
+        SignalerErreurPort(port, erreur);
+        return;
+    }
+    ::Journaliser("Service SOAP actif sur le port " + std::to_string(WebService.PortEcoute()));
 }
 
 void TPrincipalServeurHttp::DesActivationServiceWeb()
 {
+    WebService.Arreter();
     ServicePublie = 0;
     Signaler();
 }
@@ -478,6 +505,14 @@ std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::str
         e += std::string(balises) + FinLigne;
     e += std::string(" </head>") + FinLigne;
     return e;
+}
+
+std::string EnteteHtmlAvecBase(std::string entete, std::string_view base)
+{
+    const std::string tete = std::string(" <head id=\"head\">") + FinLigne;
+    if (entete.starts_with(tete))
+        entete.insert(tete.size(), "  <base href=\"" + html(base) + "\">" + FinLigne);
+    return entete;
 }
 
 std::string ComposerPageIndisponible()

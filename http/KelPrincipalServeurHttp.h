@@ -32,6 +32,7 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/KelWebService.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
@@ -79,6 +80,9 @@ public:
     TJournalEvenements Journal;
     TBufferRequetesVarento FileRequetes;
     TThreadEcritureSurServeur Ecriture;
+    // The SOAP page service on its own port (PortWS): started with the web
+    // service when the setting PublierPourENT is on, stopped with it.
+    TKelWebService WebService;
 
     // The link's socket error code (0 when the link is sound).
     std::function<int()> CodeErreurLiaison;
@@ -94,6 +98,8 @@ public:
     void Activation(bool force, bool actif);
     // Opens the listener on the setting "Port" and publishes; when the port
     // cannot be opened, the operator is told and the service stays stopped.
+    // The SOAP service is restarted on "PortWS" when "PublierPourENT" is on
+    // (a port it cannot open is told to the operator; the pages go on).
     void ActivationServiceWeb();
     void DesActivationServiceWeb();
 
@@ -139,6 +145,7 @@ private:
     void Signaler() const;
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
+    void ActiverWebServiceENT();
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
@@ -220,6 +227,10 @@ constexpr uint8_t RobotsNonIndexe = 0;
 constexpr uint8_t RobotsIndexe = 1;
 std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
                                bool cache);
+// A head block of ComposerEnteteHtml for a page shown from another site
+// (the frames the SOAP page service hands out): a base address first, so
+// that its scripts load from `base` (an absolute address ending with "/").
+std::string EnteteHtmlAvecBase(std::string entete, std::string_view base);
 std::string ComposerPageIndisponible();
 // The small pages. Messages and texts are page text as given (the callers
 // escape what they take from the base); the colour is kept to the

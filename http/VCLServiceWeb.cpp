@@ -68,6 +68,20 @@ std::string TypeContenu(std::string_view nom)
     return "application/octet-stream";
 }
 
+// The local end of the connection, "address:port"; empty when unknown.
+std::string AdresseLocale(MHD_Connection *connexion)
+{
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CONNECTION_FD);
+    sockaddr_in locale{};
+    socklen_t taille = sizeof locale;
+    if (info == nullptr || ::getsockname(info->connect_fd, reinterpret_cast<sockaddr *>(&locale), &taille) != 0 ||
+        locale.sin_family != AF_INET)
+        return std::string();
+    char texte[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &locale.sin_addr, texte, sizeof texte);
+    return std::string(texte) + ":" + std::to_string(ntohs(locale.sin_port));
+}
+
 std::string AdressePair(MHD_Connection *connexion)
 {
     const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
@@ -86,13 +100,19 @@ MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *
     return MHD_YES;
 }
 
-MHD_Result RepondreTexte(MHD_Connection *connexion, unsigned statut, std::string_view corps, bool fermer)
+using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
+
+MHD_Result RepondreTexte(MHD_Connection *connexion, unsigned statut, std::string_view corps, bool fermer,
+                         const char *type = TypeHtml, const EntetesHttp &entetes = {})
 {
     MHD_Response *reponse =
         MHD_create_response_from_buffer(corps.size(), const_cast<char *>(corps.data()), MHD_RESPMEM_MUST_COPY);
     if (reponse == nullptr)
         return MHD_NO;
-    MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, TypeHtml);
+    if (type != nullptr && *type != '\0')
+        MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+    for (const auto &[nom, valeur] : entetes)
+        MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
     if (fermer) {
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONNECTION, "close");
         MHD_add_response_header(reponse, "Proxy-Connection", "Close");
@@ -127,6 +147,7 @@ struct TServiceWeb::Instantane {
     };
     std::unordered_map<std::string, Fichier> Fichiers; // "/" + served name
     uint64_t TailleMaxCorps = TailleMaxCorpsInitiale;
+    bool ToutAccepter = false; // a service with its own handler
 };
 
 // One job for the main thread, and its answer.
@@ -140,6 +161,8 @@ struct TServiceWeb::Tache {
     unsigned StatutHttp = 0;
     std::string CorpsReponse;
     bool Fermer = false;
+    std::string TypeReponse = TypeHtml;
+    EntetesHttp EntetesReponse;
 };
 
 // The state of one request on its HTTP thread.
@@ -234,6 +257,8 @@ struct AppelsMhd {
         c.Chemin = contexte.Chemin;
         c.Version = version != nullptr ? version : "";
         c.AdressePair = AdressePair(connexion);
+        if (service.InstantaneCourant()->ToutAccepter)
+            c.AdresseLocale = AdresseLocale(connexion);
         MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &c.Entetes);
         c.Corps = std::move(contexte.Corps);
         c.Champs = DecoderChampsFormulaire(c.Corps);
@@ -275,6 +300,8 @@ struct AppelsMhd {
         unsigned statut;
         std::string corps;
         bool fermer;
+        std::string type;
+        EntetesHttp entetes;
         {
             std::lock_guard<std::mutex> garde(service.verrou_);
             // A connection is resumed only once its job is answered.
@@ -283,8 +310,10 @@ struct AppelsMhd {
             statut = contexte.Travail->StatutHttp;
             corps = std::move(contexte.Travail->CorpsReponse);
             fermer = contexte.Travail->Fermer;
+            type = std::move(contexte.Travail->TypeReponse);
+            entetes = std::move(contexte.Travail->EntetesReponse);
         }
-        return RepondreTexte(connexion, statut, corps, fermer);
+        return RepondreTexte(connexion, statut, corps, fermer, type.c_str(), entetes);
     }
 
     static MHD_Result Requete(void *cls, MHD_Connection *connexion, const char *url, const char *methode,
@@ -313,8 +342,8 @@ struct AppelsMhd {
                 if (c == '\\')
                     c = '/';
             const std::shared_ptr<const TServiceWeb::Instantane> instantane = service.InstantaneCourant();
-            const bool accepte = get ? instantane->Get.count(chemin) != 0
-                                     : instantane->Post.count(MinusculesLatin1(chemin)) != 0;
+            const bool accepte = instantane->ToutAccepter || (get ? instantane->Get.count(chemin) != 0
+                                                                  : instantane->Post.count(MinusculesLatin1(chemin)) != 0);
             if (!accepte) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreTexte(connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
@@ -458,6 +487,14 @@ void TServiceWeb::DefinirCheminsEtFichiers(std::string_view liste, const std::ma
     RemplacerInstantane(std::move(nouveau));
 }
 
+void TServiceWeb::DefinirTraitement(TraitementHttp traitement)
+{
+    traitement_ = std::move(traitement);
+    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    nouveau->ToutAccepter = static_cast<bool>(traitement_);
+    RemplacerInstantane(std::move(nouveau));
+}
+
 void TServiceWeb::DefinirTailleMaxCorps(uint64_t octets)
 {
     auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
@@ -567,7 +604,8 @@ void TServiceWeb::Arreter()
     suspendues_ = 0;
 }
 
-void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer)
+void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
+                           std::string type, EntetesHttp entetes)
 {
     MHD_Connection *connexion = nullptr;
     {
@@ -578,6 +616,8 @@ void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut,
         tache->StatutHttp = statut;
         tache->CorpsReponse = std::move(corps);
         tache->Fermer = fermer;
+        tache->TypeReponse = type.empty() ? std::string(TypeHtml) : std::move(type);
+        tache->EntetesReponse = std::move(entetes);
         enAttente_.erase(tache);
         if (tache->Suspendue)
             connexion = tache->Mhd;
@@ -608,6 +648,17 @@ void TServiceWeb::Traiter(const std::shared_ptr<Tache> &tache)
             return;
     }
     TConnexionHttp &c = tache->Connexion;
+    if (traitement_) {
+        // The handler may pump events or stop the service: it works on copies.
+        const TraitementHttp traitement = traitement_;
+        TReponseHttp reponse;
+        traitement(c, reponse);
+        c.Statut = static_cast<int>(reponse.Statut);
+        Repondre(tache, reponse.Statut, std::move(reponse.Corps), true, std::move(reponse.TypeContenu),
+                 std::move(reponse.Entetes));
+        Journaliser(c, c.Methode);
+        return;
+    }
     const TTypeRequete type = c.Methode == MHD_HTTP_METHOD_POST ? RequetePost : RequeteGet;
     const TRequete *trouvee = nullptr;
     for (const TRequete &r : Requetes)

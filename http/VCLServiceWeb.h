@@ -28,6 +28,14 @@
 // inside a handler. Connections wait suspended while their job is queued:
 // no HTTP thread ever waits for the main thread.
 //
+// A service given its own handler (DefinirTraitement) has no request table
+// and no accepted paths: every GET and every POST, whatever its path, is
+// handed to that handler once its body is read (within the body limit),
+// and answered with the status, type and headers the handler gives; its
+// connection is closed after the answer. The journal line then carries
+// the status the handler gives. The second server, of the SOAP service,
+// is such a service.
+//
 // Stopping (switching Activation off, or destroying the service): new
 // requests are answered 503 at once, the queued jobs are answered 503, the
 // daemon stops once every suspended connection has had its answer. It may
@@ -64,6 +72,7 @@ public:
     std::string Chemin;      // decoded, "\" read as "/", from its leading "/"
     std::string Version;     // "HTTP/1.1" ...
     std::string AdressePair; // the peer's IPv4 address as text
+    std::string AdresseLocale; // the local end, "address:port" (handler services only)
     std::vector<std::pair<std::string, std::string>> Entetes; // request headers, in order
     std::string Corps;       // the posted body (bytes)
     std::vector<ChampFormulaire> Champs; // its URL-encoded fields
@@ -76,6 +85,15 @@ public:
     // A request header (name without regard to ASCII case); empty when absent.
     std::string Entete(std::string_view nom) const;
 };
+
+// What a service's own handler answers.
+struct TReponseHttp {
+    unsigned Statut = 404;
+    std::string TypeContenu; // the Content-Type header (HTML in ISO-8859-1 when empty)
+    std::vector<std::pair<std::string, std::string>> Entetes;
+    std::string Corps;
+};
+using TraitementHttp = std::function<void(TConnexionHttp &client, TReponseHttp &reponse)>;
 
 using TypePageHTML = std::function<void(TServiceWeb &sender, TConnexionHttp &client, std::string &pageHtml)>;
 
@@ -132,6 +150,9 @@ public:
     void DefinirCheminsEtFichiers(std::string_view liste, const std::map<std::string, std::string> &fichiers);
     // The largest posted body taken (1 MiB at creation).
     void DefinirTailleMaxCorps(uint64_t octets);
+    // The handler of every request (see above), given before activation;
+    // main thread only.
+    void DefinirTraitement(TraitementHttp traitement);
     // The event journal (none at creation); given before activation.
     void DefinirJournal(TJournalEvenements *journal) { journal_ = journal; }
 
@@ -150,7 +171,8 @@ private:
     void Arreter();
     void TraiterFile();
     void Traiter(const std::shared_ptr<Tache> &tache);
-    void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer);
+    void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
+                  std::string type = std::string(), std::vector<std::pair<std::string, std::string>> entetes = {});
     void Journaliser(const TConnexionHttp &connexion, const std::string &methode) const;
     std::shared_ptr<const Instantane> InstantaneCourant() const;
     void RemplacerInstantane(std::shared_ptr<const Instantane> instantane);
@@ -160,6 +182,7 @@ private:
     int socketEcoute_ = -1;
     MHD_Daemon *daemon_ = nullptr;
     TJournalEvenements *journal_ = nullptr;
+    TraitementHttp traitement_;
     // Jobs reach the main thread through a queue; an eventfd watched on the
     // main thread's event loop wakes it.
     int reveil_ = -1;

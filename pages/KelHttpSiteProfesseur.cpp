@@ -10,6 +10,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VCLOngletsHTML.h"
+#include "http/VrSvcWPage.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 
@@ -179,9 +180,11 @@ void ComposerCadresProfesseur(const std::string &texte, std::string &page)
     }
     const bool service = !texte.empty();
     const std::string prefixe = PrefixeCadres(service);
-    page = std::string("<html>") + FinLigne +
-           ComposerEnteteHtml(false, NomEtablissementCourant() + " - Espace Professeurs - VARENTO", "", RobotsIndexe,
-                              false);
+    // Shown from another site (the SOAP page service), the scripts of the
+    // head load from here too.
+    std::string entete = ComposerEnteteHtml(false, NomEtablissementCourant() + " - Espace Professeurs - VARENTO", "",
+                                            RobotsIndexe, false);
+    page = std::string("<html>") + FinLigne + (service ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
     page += std::string(" <frameset  rows=\"0,0,") + (service ? HauteurEnteteService : HauteurEntete) +
             ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
             "(top.entetevarlix.reconstruireentetevarlix)\">" +
@@ -273,6 +276,8 @@ void EnregistrerPagesProfesseur()
 {
     TComposeursPages &composeurs = ComposeursPages();
     composeurs.CadresProfesseur = [](uint32_t, std::string &page) { ComposerCadresProfesseur(std::string(), page); };
+    // The SOAP page service's first page: the frames with its ticket.
+    CadresServiceWeb().Professeur = ComposerCadresProfesseur;
     composeurs.EnteteProfesseur = ComposerEnteteProfesseur;
     composeurs.Cadre[PageAccueilProfesseur] = ComposerAccueilProfesseur;
 }

@@ -219,6 +219,8 @@ TEST_F(SiteProfesseur, TheFramesetAndTheErrorKeywordsOfTheWebService)
     EXPECT_TRUE(Contient(page, "rows=\"0,0,91,*\""));
     EXPECT_TRUE(Contient(page, "  <frame name=\"erreur numen\" src=\"http://203.0.113.5:8080/espace.htm\" "));
     EXPECT_TRUE(Contient(page, "  <frame name=\"entetevarlix\" src=\"http://203.0.113.5:8080/pageblanche.htm\" "));
+    // The head's scripts too: the page is shown from the platform's site.
+    EXPECT_TRUE(Contient(page, " <head id=\"head\">\r\n  <base href=\"http://203.0.113.5:8080/\">\r\n")) << page;
 
     // Values of the settings and the frame name stay inside their attributes.
     ParametresServeurHTTP().EcrireChaine("IPPublique", "x\"><script>alert(1)</script>");

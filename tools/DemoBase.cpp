@@ -124,6 +124,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterEtablissementsDemo();
     AjouterMatieresDemo();
     AjouterProfesseursDemo();
+    AjouterNumensDemo();
     AjouterClassesDemo();
     AjouterClassesElevesDemo(options.Eleves);
     AjouterRelationsReferencesDemo();

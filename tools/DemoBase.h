@@ -207,3 +207,16 @@ inline constexpr CompteProfesseurDemo ComptesProfesseursDemo[] = {
     {"Dubois", "Claire", "CDUBOIS", "claire2025"},
     {"Moreau", "Karim", "KMOREAU", "karim2025"},
 };
+
+// The national numbers of the demo teachers, by which the SOAP page
+// service names them (tools/DemoBaseServiceWeb.cpp, after the teachers).
+struct NumenDemo {
+    const char *Login, *Numen;
+};
+inline constexpr NumenDemo NumensDemo[] = {
+    {"SMARTIN", "90D0000001SM"},
+    {"JLEFEVRE", "90D0000002JL"},
+    {"CDUBOIS", "90D0000003CD"},
+    {"KMOREAU", "90D0000004KM"},
+};
+void AjouterNumensDemo();

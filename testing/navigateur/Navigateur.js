@@ -7,6 +7,8 @@
 // A test script (*_test.js beside this file, run by ctest) does:
 //   const N = require("./Navigateur.js");
 //   N.Executer("name", async (demo, navigateur) => { ... });
+// (a third argument { serviceSoap: true } also publishes the SOAP page
+// service: demo.adresseSoap, demo.compteEnt);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
@@ -49,6 +51,20 @@ password2=DEMO
 group=1
 label=Serveur de publication
 name=Serveur de publication
+`;
+
+// With the SOAP page service (options.serviceSoap): the platform account,
+// which the simulated main server sends as the suite user "ENT".
+const COMPTE_ENT = { identifiant: "ENT-TEST", motDePasse: "ent-test-25" };
+const COMPTES_ENT = `
+[user]
+code=ENT
+password1=
+login-name=
+password2=${COMPTE_ENT.motDePasse}
+group=0
+label=${COMPTE_ENT.identifiant}
+name=Plateforme ENT
 `;
 
 function attendre(ms) { return new Promise((resolu) => setTimeout(resolu, ms)); }
@@ -100,7 +116,8 @@ function obtenir(adresse) {
 // The demo in its own folder: the demo base, the simulated main server, and
 // the program in a directory of its own (its settings, journals and
 // registry stay there; the programs' directory is left as it is).
-async function DemarrerDemo(nom) {
+async function DemarrerDemo(nom, options) {
+  options = options || {};
   const travail = path.join(SORTIE, nom);
   fs.rmSync(travail, { recursive: true, force: true });
   const programme = path.join(travail, "programme");
@@ -110,7 +127,7 @@ async function DemarrerDemo(nom) {
   const r = spawnSync(path.join(BIN, "demo-base"), ["--output", base, "--pupils", ELEVES_DEMO], { encoding: "latin1" });
   assert.strictEqual(r.status, 0, "demo-base failed: " + r.stderr);
   const comptes = path.join(travail, "comptes.txt");
-  fs.writeFileSync(comptes, COMPTES, { mode: 0o600 });
+  fs.writeFileSync(comptes, COMPTES + (options.serviceSoap ? COMPTES_ENT : ""), { mode: 0o600 });
   const motDePasse = path.join(travail, "mot-de-passe");
   fs.writeFileSync(motDePasse, "demo\n", { mode: 0o600 });
 
@@ -142,8 +159,18 @@ async function DemarrerDemo(nom) {
     fs.symlinkSync(path.join(BIN, "KELT70FR"), path.join(programme, "KELT70FR"));
     fs.symlinkSync(path.join(BIN, "wwwroot"), path.join(programme, "wwwroot"));
     const port = await portLibre();
-    fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"),
-                     "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t" + port + "\n");
+    let parametres = "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t" + port + "\n";
+    if (options.serviceSoap) {
+      // Published for the test's platform on this machine, on a free port;
+      // its frames name this web service.
+      const portSoap = await portLibre();
+      parametres += "PublierPourENT\tboolean\t7.0.0.0\ttrue\nPortWS\tstring\t7.0.0.0\t" + portSoap + "\n" +
+                    "AdresseIpEntranteWS\tstring\t7.0.0.0\t127.0.0.1\nIPPublique\tstring\t7.0.0.0\t127.0.0.1\n" +
+                    "PortIPPublique\tstring\t7.0.2.0\t" + port + "\n";
+      demo.adresseSoap = "http://127.0.0.1:" + portSoap;
+      demo.compteEnt = COMPTE_ENT;
+    }
+    fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"), parametres);
     // Without a display the single-instance lock lies in XDG_RUNTIME_DIR:
     // one of its own, so that a demo running beside the test (or another
     // browser test) does not stop it.
@@ -315,10 +342,10 @@ async function PageDemandee(page, espace, action) {
   return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
 }
 
-async function Executer(nom, test) {
+async function Executer(nom, test, options) {
   let demo = null, navigateur = null;
   try {
-    demo = await DemarrerDemo(nom);
+    demo = await DemarrerDemo(nom, options);
     navigateur = await chromium.launch({ executablePath: CHROMIUM, args: ["--no-sandbox"] });
     await test(demo, navigateur);
     console.log(nom + ": passed");
