@@ -13,12 +13,14 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/HttpFichiersExternes.h"
 #include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetClient.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
 #include "widgets/VclDialogue.h"
@@ -188,6 +190,19 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_->CodeErreurLiaison = [] {
         return FicheNetClient != nullptr ? FicheNetClient->Client.CodeErreurTcp() : 0;
     };
+    // The program runs only with the web files delivered with it: the
+    // operator is told which are missing or altered, and the event loop
+    // ends as soon as it starts (nothing else is started).
+    if (!VerifierFichiersWeb(*serveur_)) {
+        fichiersWebRefuses_ = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(CodeSortieFichiersWeb); }, Qt::QueuedConnection);
+    }
+    // Changed pictures are fetched once the link's handler has returned (the
+    // fetch waits for the main server).
+    CrochetsInternetCategorie.RechargerImages = [this] {
+        QTimer::singleShot(0, this, [this] { ChargerImagesActualites(*serveur_); });
+    };
 
     setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
                            VersionEnTexte(VersionProgramme, false, 4, "Version")));
@@ -206,6 +221,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 
 TFicheServeurHttp::~TFicheServeurHttp()
 {
+    CrochetsInternetCategorie.RechargerImages = nullptr;
     RendrePanneaux();
     serveur_.reset();
     EffacerTexte(demarrage_.MotDePasse);
@@ -238,6 +254,8 @@ void TFicheServeurHttp::ProgrammerPasse(int delaiMs)
 
 void TFicheServeurHttp::InstallerIdle()
 {
+    if (fichiersWebRefuses_)
+        return;
     idleInstalle_ = true;
     ProgrammerPasse(0);
 }
@@ -389,6 +407,7 @@ void TFicheServeurHttp::Idle()
         serveur_->DefinirLiaisonEtablie(true);
         AfficherEtatServeur();
         MontrerPrincipaleSeule();
+        ChargerImagesActualites(*serveur_);
         break;
     default:
         break;

@@ -84,6 +84,9 @@ constexpr int64_t DelaiReconnexionMaximalDefautMs = 300000;
 constexpr int64_t DelaiReconnexionMinimumMs = 10;
 constexpr int64_t DelaiReconnexionPlafondMs = 3600000;
 
+// The exit code of a program refused for its delivered web files.
+constexpr int CodeSortieFichiersWeb = 2;
+
 class TFicheServeurHttp : public QWidget, public TChampsConnexion {
 public:
     // FormCreate: caption, state lines, empty connection fields, hidden.
@@ -98,6 +101,9 @@ public:
     void InstallerIdle();
     void RetirerIdle();
     bool IdleInstalle() const { return idleInstalle_; }
+    // A delivered web file was missing or altered at creation: the program
+    // ends with CodeSortieFichiersWeb and no idle handler is installed.
+    bool FichiersWebRefuses() const { return fichiersWebRefuses_; }
     // One idle pass.
     void Idle();
 
@@ -187,6 +193,7 @@ private:
 
     std::unique_ptr<TPrincipalServeurHttp> serveur_;
     bool idleInstalle_ = false;
+    bool fichiersWebRefuses_ = false;
     bool fermetureEnCours_ = false;
     bool arretDemande_ = false;
     TMinuterie arret_;

@@ -29,8 +29,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using aide_reseau::AttendreQue;
@@ -51,6 +53,7 @@ struct FenetrePrincipale : ::testing::Test {
     {
         ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
         LibererTraductions();
+        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     }
     void TearDown() override
     {
@@ -59,6 +62,24 @@ struct FenetrePrincipale : ::testing::Test {
         DefinirParametresServeurHTTP(nullptr);
     }
 };
+
+// A delivered web file missing: the operator is told, nothing starts and the
+// event loop ends at once.
+TEST_F(FenetrePrincipale, AMissingWebFileEndsTheProgramBeforeAnythingStarts)
+{
+    std::filesystem::remove(repertoire / "wwwroot");
+    std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot",
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(repertoire / "wwwroot/images/logo.gif"));
+    TFicheServeurHttp fenetre;
+    EXPECT_TRUE(fenetre.FichiersWebRefuses());
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_EQ(messages.Messages[0].Texte, "Fichiers manquants :\rimages/logo.gif\r");
+    fenetre.InstallerIdle();
+    EXPECT_FALSE(fenetre.IdleInstalle());
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
+    EXPECT_EQ(QCoreApplication::exec(), CodeSortieFichiersWeb);
+}
 
 TEST_F(FenetrePrincipale, StepsWaitForTheIdleHandlerAndRunOnce)
 {
@@ -140,8 +161,8 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnPrincipalServeurHttpDesactiverLeServeur"));
     EXPECT_TRUE(fenetre.ImageServeurBloque->isHidden());
 
-    // The link fails: the site is blocked; the picture lists the delivered
-    // files missing here (no wwwroot in this directory).
+    // The link fails: the site is blocked; the picture has no file to list
+    // (every delivered file is here).
     fenetre.Serveur().CodeErreurLiaison = [] { return 104; };
     fenetre.Serveur().VerifierSite();
     fenetre.AfficherEtatServeur();
@@ -149,8 +170,7 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), Traduire("EcnPrincipalServeurHttpBloquer2"));
     EXPECT_FALSE(fenetre.ImageServeurBloque->isHidden());
     fenetre.ImageServeurBloqueClick();
-    ASSERT_EQ(messages.Messages.size(), 1u);
-    EXPECT_TRUE(messages.Messages[0].Texte.starts_with("Fichiers manquants :\rdivers/css/DiversStyle-1.1.css, "));
+    EXPECT_TRUE(messages.Messages.empty());
     ServeurBloque = 0;
 
     // Not forced, the setting decides: off by default.

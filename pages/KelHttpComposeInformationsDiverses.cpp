@@ -18,7 +18,7 @@ std::string TitrePageParent(const char *clePage)
 
 } // namespace
 
-void ComposerPageAccueilParent(uint32_t /*contexte*/, uint32_t session, const std::string &message, std::string &page)
+void ComposerPageAccueilParent(uint32_t eleve, uint32_t session, const std::string &message, std::string &page)
 {
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
     const std::string balises = catalogue.BaliseFeuilleDeStyle("ParentStyle", true) + FinLigne +
@@ -29,7 +29,10 @@ void ComposerPageAccueilParent(uint32_t /*contexte*/, uint32_t session, const st
            ComposerEnteteHtml(true, TitrePageParent("EcnprincipalserveurhttpAccueil"), balises, RobotsNonIndexe, false);
     page += std::string(" <body class=\"BodyAvecBordure PageAccueil\">") + FinLigne;
     page += std::string("  <script language=\"javascript\" type=\"text/javascript\">") + FinLigne;
-    if (NumeroPageSession(session) != 0)
+    // Only the accepted request of an identified parent (a pupil in the
+    // context) moved the page number on: a home request is answered whatever
+    // session it names, so no other request ever gets the key.
+    if (eleve != 0 && NumeroPageSession(session) != 0)
         page += "   if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
                 jsString(CleSessionPourPage(session)) + "');" + FinLigne;
     page += "   Accueil_Initialisation ('" + jsString(VersionPageCommune) + "', '" + jsString(message) + "');" + FinLigne;

@@ -4,9 +4,10 @@
 // server's version. The message is handed to the script as a string
 // literal (jsString) and shown as text.
 //
-// The request of an identified session moved its page number on: the page
-// then hands the next page key to the connection frame, as every page of
-// a session does.
+// The accepted request of an identified parent (`eleve`, the context, not 0)
+// moved the session's page number on: the page then hands the next page key
+// to the connection frame, as every page of a session does. A home request
+// is answered whatever session it names, so no other request gets the key.
 //
 // Main thread, inside a composition.
 #pragma once
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-void ComposerPageAccueilParent(uint32_t contexte, uint32_t session, const std::string &message, std::string &page);
+void ComposerPageAccueilParent(uint32_t eleve, uint32_t session, const std::string &message, std::string &page);
 
 // Registers the home frame among the parents' frame composers.
 void EnregistrerComposeursInformationsDiverses();

@@ -41,8 +41,9 @@ TEST(AccueilParent, TheMessageStaysInsideItsStringWhateverItHolds)
         EXPECT_NE(page.find(balise), std::string::npos) << balise;
 }
 
-// The home page of an identified session moved its page number on: the
-// page gives the browser the key of the new number.
+// The accepted home request of an identified session moved its page number
+// on: the page gives the browser the key of the new number. A request that
+// only names the session (no pupil in the context: not accepted) gets none.
 TEST(AccueilParent, AnIdentifiedSessionGetsItsNextPageKey)
 {
     BaseDemoSessions base;
@@ -51,6 +52,8 @@ TEST(AccueilParent, AnIdentifiedSessionGetsItsNextPageKey)
     AvancerNumeroPage(s.Numero);
     std::string page;
     ComposerPageAccueilParent(0, s.Numero, "", page);
+    EXPECT_EQ(page.find("ChangerNumeroAcces"), std::string::npos) << "a foreign request naming the session: " << page;
+    ComposerPageAccueilParent(1, s.Numero, "", page);
     const std::string cle = Entre(page, "top.enteteconnexion.ChangerNumeroAcces ('", "');");
     EXPECT_EQ(NumeroPageDechiffre(s.Numero, cle), NumeroPageSession(s.Numero)) << page;
 

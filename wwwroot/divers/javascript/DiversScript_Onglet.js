@@ -20,7 +20,6 @@ var Onglet_TexteSeConnecter = "Se connecter";
 var Onglet_TexteSeDeconnecter = "Se d\xE9connecter";
 var Onglet_TexteAucunEleve = "aucun \xE9l\xE8ve";
 var Onglet_SeparateurEleves = "\xB5";
-var Onglet_LongueurMaxSaisie = 36;
 var Onglet_QuestionPageModifiee =
   "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9es.\nVoulez-vous quitter la page sans les enregistrer ?";
 
@@ -106,7 +105,6 @@ function Onglet_Saisie(AFormulaire, ALibelle, AType, ANom, AClasse, ARemplissage
   var LChamp = Onglet_Champ(AFormulaire, AType, ANom);
   LChamp.id = "id" + ANom;
   LChamp.className = AClasse;
-  LChamp.maxLength = Onglet_LongueurMaxSaisie;
   LChamp.readOnly = true;
   LChamp.autocomplete = ARemplissage;
   return LChamp;
