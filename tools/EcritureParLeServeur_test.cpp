@@ -4,12 +4,12 @@
 // in their synchronous requests, and closing applies what is left. No
 // entry is taken while another request of the main thread waits.
 #include "base/KelProfesseur.h"
+#include "foundation/Commandes.h"
 #include "foundation/Horloge.h"
 #include "http/AideTestsHttp.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "testing/RepertoireTemporaire.h"
-#include "foundation/Commandes.h"
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
