@@ -678,11 +678,11 @@ TEST(TraitementsParent, OrientationWishesOfEveryRank)
     // of another orientation and a record that is not there refuse their
     // rank and leave it as it was.
     appliquer("CO_DemandeFamilleT2", {orientation, autreOrientation, 999999, 0}, {0, specialite, 0, 0},
-              {0, 0, 0, 0}, {"Tr\xE8s motiv\xE9e", "Deuxi\xE8me", "", ""});
+              {0, 0, 0, 0}, {"Tr\xE8s motiv\xE9" "e", "Deuxi\xE8me", "", ""});
     EXPECT_EQ(refus, (RefusTraitement{"rang 2 : sp\xE9" "cialit\xE9 1 hors de l'orientation " +
                                           std::to_string(autreOrientation),
                                       "rang 3 : orientation 999999 introuvable"}));
-    verifier(Provisoire, {{1, {orientation, 0, 0, "Tr\xE8s motiv\xE9e"}},
+    verifier(Provisoire, {{1, {orientation, 0, 0, "Tr\xE8s motiv\xE9" "e"}},
                           {2, {0, 0, 0, "-"}},
                           {3, {0, 0, 0, "-"}},
                           {4, {0, 0, 0, "-"}}});
