@@ -13,6 +13,7 @@
 #include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
@@ -315,6 +316,8 @@ TEST_F(ChargementDeBout, TheCategoryPicturesComeFromTheSimulatedMainServerAndAre
     LibererTraductions();
     std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", programme / "wwwroot",
                           std::filesystem::copy_options::recursive);
+    // Pictures a run of the program fetched beside it are not delivered files.
+    std::filesystem::remove_all(programme / "wwwroot/autre");
     {
         TParametresServeurHTTP parametres(programme.Chemin());
         parametres.EcrireChaine("Port", "0");
@@ -322,7 +325,15 @@ TEST_F(ChargementDeBout, TheCategoryPicturesComeFromTheSimulatedMainServerAndAre
         site.Activation(true, true);
         ASSERT_TRUE(site.ServiceWeb.Activation());
 
+        std::vector<std::string> journal;
+        const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &ligne) { journal.push_back(ligne); });
         EXPECT_EQ(ChargerImagesActualites(site), images_.size());
+        DefinirPuitsJournal(puits);
+        std::string noms;
+        for (const auto &image : images_)
+            noms += " " + std::to_string(image.first) + ".jpg";
+        EXPECT_EQ(journal, std::vector<std::string>{"Images des cat\xE9gories : " + std::to_string(images_.size()) +
+                                                    " image(s) enregistr\xE9" "e(s) :" + noms});
         std::filesystem::path dossier = programme / "wwwroot/autre/actualites";
         size_t fichiers = 0;
         for (const auto &entree : std::filesystem::directory_iterator(dossier))
