@@ -16,6 +16,7 @@
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "link/NetClient.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
@@ -51,6 +52,8 @@ constexpr int HauteurFenetre = 551;
 const QColor CouleurActiviteVide(0, 0, 0);
 const QColor CouleurActiviteEnAttente(204, 0, 0);
 const QColor CouleurBoutonActif(255, 255, 0);
+// How often a stop asked by the system looks whether it may close.
+constexpr int64_t IntervalleEssaiArretMs = 50;
 
 // A client setting read as a whole number (the default when absent or not a number).
 int64_t ValeurClientEntiere(const std::string &nom, int64_t defaut)
@@ -674,6 +677,33 @@ void TFicheServeurHttp::FormClose()
     fermetureEnCours_ = true;
     serveur_->FermerFileRequetes(true);
     serveur_->ServiceWeb.DefinirActivation(false);
+}
+
+void TFicheServeurHttp::DemanderArret(std::function<void()> fin)
+{
+    if (arretDemande_) {
+        arret_.Arreter();
+        fin();
+        return;
+    }
+    arretDemande_ = true;
+    finArret_ = std::move(fin);
+    arret_.Demarrer(IntervalleEssaiArretMs, true, [this] {
+        // The signal may come inside a composition, an entry's handler or a
+        // request's wait (each pumps events): closing there would cut the
+        // command short and leave its entry reported as failed.
+        if (serveur_->Ecriture.TraitementEnCours() || serveur_->Ecriture.ProfondeurPause() > 0 ||
+            FicheAttente != nullptr)
+            return;
+        // A closing by the window is applying the entries: it ends first.
+        if (fermetureEnCours_ && serveur_->Ecriture.EnMarche())
+            return;
+        arret_.Arreter();
+        if (!fermetureEnCours_)
+            FormClose();
+        const std::function<void()> fin = std::move(finArret_);
+        fin();
+    });
 }
 
 void TFicheServeurHttp::closeEvent(QCloseEvent *evenement)

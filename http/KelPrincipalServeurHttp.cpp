@@ -17,6 +17,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
+#include "link/NetClient.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -126,6 +127,28 @@ constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
 
+// A synchronous request of the main thread pumps events while it waits for
+// its answer, and one request only waits at a time: an entry taken then
+// would have its commands refused at once and be lost. The writer of the
+// site is paused for the wait, as for a page composition (requests never
+// nest, so one writer at most is paused here).
+TThreadEcritureSurServeur *EcriturePauseePourRequete = nullptr;
+
+void PauserEcriturePourRequete()
+{
+    if (SiteCourant == nullptr)
+        return;
+    EcriturePauseePourRequete = &SiteCourant->Ecriture;
+    EcriturePauseePourRequete->Suspendre();
+}
+
+void ReprendreEcritureApresRequete()
+{
+    if (EcriturePauseePourRequete != nullptr)
+        EcriturePauseePourRequete->Reprendre();
+    EcriturePauseePourRequete = nullptr;
+}
+
 } // namespace
 
 void DefinirSiteDisponible(bool disponible)
@@ -155,8 +178,11 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
         JournaliserRequeteNonAppliquee(requete, motif);
     };
-    if (SiteCourant == nullptr)
+    if (SiteCourant == nullptr) {
         SiteCourant = this;
+        CrochetAvantRequete = PauserEcriturePourRequete;
+        CrochetApresRequete = ReprendreEcritureApresRequete;
+    }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
     ServiceWeb.DefinirJournal(&Journal);
@@ -171,8 +197,13 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
     FermerFileRequetes(false);
-    if (SiteCourant == this)
+    if (SiteCourant == this) {
         SiteCourant = nullptr;
+        CrochetAvantRequete = nullptr;
+        CrochetApresRequete = nullptr;
+    }
+    if (EcriturePauseePourRequete == &Ecriture)
+        EcriturePauseePourRequete = nullptr;
     WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
