@@ -76,8 +76,10 @@ size_t ChargerImagesActualites(TPrincipalServeurHttp &site)
         // Every size was checked against the bytes present: an entry that
         // runs past the end stops the reading, the pictures before it stay.
         const ImagesInternetCategorie images = LireImagesInternetCategorie(flux);
+        std::string noms;
         for (const ImageInternetCategorie &image : images.Images) {
-            const std::string chemin = DossierImagesActualites + std::to_string(image.Identifiant) + ExtensionImage;
+            const std::string nom = std::to_string(image.Identifiant) + ExtensionImage;
+            const std::string chemin = DossierImagesActualites + nom;
             if (!EcrireFichierSur(racine + chemin, image.Image)) {
                 Journaliser("Image de la cat\xE9gorie " + std::to_string(image.Identifiant) +
                             " : \xE9" "criture impossible");
@@ -85,7 +87,10 @@ size_t ChargerImagesActualites(TPrincipalServeurHttp &site)
             }
             site.Catalogue.AjouterFichier(chemin, "", GenreFichierStatique, "");
             ++stockees;
+            noms += " " + nom;
         }
+        if (stockees > 0)
+            Journaliser("Images des cat\xE9gories : " + std::to_string(stockees) + " image(s) enregistr\xE9" "e(s) :" + noms);
     }
     PublierCheminsAcceptes(site);
     return stockees;

@@ -48,6 +48,8 @@ struct Programme : ::testing::Test {
         LibererTraductions();
         std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot",
                               std::filesystem::copy_options::recursive);
+        // Pictures a run of the program fetched beside it are not delivered files.
+        std::filesystem::remove_all(repertoire / "wwwroot/autre");
         parametres = std::make_unique<TParametresServeurHTTP>(repertoire.Chemin());
         parametres->EcrireChaine("Port", "0");
     }
