@@ -5,7 +5,9 @@
 #               logs in and loads the base (Ctrl+C stops both)
 #   make bench  builds the benchmarks optimised (RelWithDebInfo, in
 #               $(BUILD)-bench) and runs them, then measures the HTTP
-#               service against nginx with wrk (installs both when missing)
+#               service against nginx with wrk (installs both when missing),
+#               and the program's composed pages while the simulated main
+#               server answers late
 #   make asan   builds the whole suite with clang under AddressSanitizer and
 #               UndefinedBehaviorSanitizer into build-asan and runs ctest
 #   make tsan   the same under ThreadSanitizer, into build-tsan
@@ -52,6 +54,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	@set -e; for b in $(BENCH_BUILD)/bin/*_bench; do \
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@BUILD=$(BENCH_BUILD) scripts/bench-http
+	@BUILD=$(BENCH_BUILD) scripts/bench-pages
 
 # The sanitizer builds: the compiler and its run-time libraries come with them.
 SAN_CXX ?= clang++-14

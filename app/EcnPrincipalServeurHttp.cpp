@@ -13,11 +13,14 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
+#include "http/HttpFichiersExternes.h"
 #include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "link/NetClient.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpSiteProfesseur.h"
 #include "pages/ServeurWebOccupe.h"
+#include "tables/KelInternetCategorie.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
 #include "widgets/VclDialogue.h"
@@ -49,6 +52,8 @@ constexpr int HauteurFenetre = 551;
 const QColor CouleurActiviteVide(0, 0, 0);
 const QColor CouleurActiviteEnAttente(204, 0, 0);
 const QColor CouleurBoutonActif(255, 255, 0);
+// How often a stop asked by the system looks whether it may close.
+constexpr int64_t IntervalleEssaiArretMs = 50;
 
 // A client setting read as a whole number (the default when absent or not a number).
 int64_t ValeurClientEntiere(const std::string &nom, int64_t defaut)
@@ -185,6 +190,19 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_->CodeErreurLiaison = [] {
         return FicheNetClient != nullptr ? FicheNetClient->Client.CodeErreurTcp() : 0;
     };
+    // The program runs only with the web files delivered with it: the
+    // operator is told which are missing or altered, and the event loop
+    // ends as soon as it starts (nothing else is started).
+    if (!VerifierFichiersWeb(*serveur_)) {
+        fichiersWebRefuses_ = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(CodeSortieFichiersWeb); }, Qt::QueuedConnection);
+    }
+    // Changed pictures are fetched once the link's handler has returned (the
+    // fetch waits for the main server).
+    CrochetsInternetCategorie.RechargerImages = [this] {
+        QTimer::singleShot(0, this, [this] { ChargerImagesActualites(*serveur_); });
+    };
 
     setWindowTitle(TexteQt(Traduire("EcnPrincipalServeurHttpVarentoVersion") + " " +
                            VersionEnTexte(VersionProgramme, false, 4, "Version")));
@@ -203,6 +221,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
 
 TFicheServeurHttp::~TFicheServeurHttp()
 {
+    CrochetsInternetCategorie.RechargerImages = nullptr;
     RendrePanneaux();
     serveur_.reset();
     EffacerTexte(demarrage_.MotDePasse);
@@ -235,6 +254,8 @@ void TFicheServeurHttp::ProgrammerPasse(int delaiMs)
 
 void TFicheServeurHttp::InstallerIdle()
 {
+    if (fichiersWebRefuses_)
+        return;
     idleInstalle_ = true;
     ProgrammerPasse(0);
 }
@@ -386,6 +407,7 @@ void TFicheServeurHttp::Idle()
         serveur_->DefinirLiaisonEtablie(true);
         AfficherEtatServeur();
         MontrerPrincipaleSeule();
+        ChargerImagesActualites(*serveur_);
         break;
     default:
         break;
@@ -655,6 +677,33 @@ void TFicheServeurHttp::FormClose()
     fermetureEnCours_ = true;
     serveur_->FermerFileRequetes(true);
     serveur_->ServiceWeb.DefinirActivation(false);
+}
+
+void TFicheServeurHttp::DemanderArret(std::function<void()> fin)
+{
+    if (arretDemande_) {
+        arret_.Arreter();
+        fin();
+        return;
+    }
+    arretDemande_ = true;
+    finArret_ = std::move(fin);
+    arret_.Demarrer(IntervalleEssaiArretMs, true, [this] {
+        // The signal may come inside a composition, an entry's handler or a
+        // request's wait (each pumps events): closing there would cut the
+        // command short and leave its entry reported as failed.
+        if (serveur_->Ecriture.TraitementEnCours() || serveur_->Ecriture.ProfondeurPause() > 0 ||
+            FicheAttente != nullptr)
+            return;
+        // A closing by the window is applying the entries: it ends first.
+        if (fermetureEnCours_ && serveur_->Ecriture.EnMarche())
+            return;
+        arret_.Arreter();
+        if (!fermetureEnCours_)
+            FormClose();
+        const std::function<void()> fin = std::move(finArret_);
+        fin();
+    });
 }
 
 void TFicheServeurHttp::closeEvent(QCloseEvent *evenement)

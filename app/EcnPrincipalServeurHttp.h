@@ -29,12 +29,18 @@
 // the administrator's login.
 //
 // Closing is refused while the server is busy (an entry typed in a window,
-// a list action), while a page is composed or a web entry applied, and,
+// a list action), while a page is composed, a web entry applied or a
+// request waits for the main server's answer, and,
 // while the link is active, without the administrator's login. When web
 // entries wait and the link is usable, the operator is asked whether to
 // apply them and close, or to keep running. Closing then refuses new web
 // entries, applies the waiting ones with the event loop running, stops the
 // writer and lists in the event journal whatever could not be applied.
+//
+// A stop asked by the system (SIGTERM, Ctrl+C: DemanderArret) closes the
+// same way without asking anyone, once no page is being composed, no web
+// entry applied and no request waits for the main server's answer (the
+// stop then never cuts a command short); a second stop asked ends at once.
 #pragma once
 
 #include "app/ChampsConnexion.h"
@@ -44,6 +50,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +84,9 @@ constexpr int64_t DelaiReconnexionMaximalDefautMs = 300000;
 constexpr int64_t DelaiReconnexionMinimumMs = 10;
 constexpr int64_t DelaiReconnexionPlafondMs = 3600000;
 
+// The exit code of a program refused for its delivered web files.
+constexpr int CodeSortieFichiersWeb = 2;
+
 class TFicheServeurHttp : public QWidget, public TChampsConnexion {
 public:
     // FormCreate: caption, state lines, empty connection fields, hidden.
@@ -91,6 +101,9 @@ public:
     void InstallerIdle();
     void RetirerIdle();
     bool IdleInstalle() const { return idleInstalle_; }
+    // A delivered web file was missing or altered at creation: the program
+    // ends with CodeSortieFichiersWeb and no idle handler is installed.
+    bool FichiersWebRefuses() const { return fichiersWebRefuses_; }
     // One idle pass.
     void Idle();
 
@@ -120,6 +133,9 @@ public:
     bool FormCloseQuery();
     // The closing: the waiting entries applied (or journalled), the service off.
     void FormClose();
+    // A stop asked by the system: the closing as soon as nothing is under
+    // way, then `fin` (which ends the event loop); asked again, `fin` at once.
+    void DemanderArret(std::function<void()> fin);
 
     // The title band and the menu.
     void BtnMouseDown(TVekSpeedButton *bouton);
@@ -177,7 +193,11 @@ private:
 
     std::unique_ptr<TPrincipalServeurHttp> serveur_;
     bool idleInstalle_ = false;
+    bool fichiersWebRefuses_ = false;
     bool fermetureEnCours_ = false;
+    bool arretDemande_ = false;
+    TMinuterie arret_;
+    std::function<void()> finArret_;
     bool passeProgrammee_ = false;
     bool sansOperateur_ = false;
     DemarrageSansOperateur demarrage_;

@@ -18,6 +18,8 @@
 #include "foundation/Utilitaires.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/AideTestsReseau.h"
+#include "link/AideTestsTables.h"
+#include "link/NetClient.h"
 #include "link/VclClient.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
@@ -25,9 +27,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using aide_reseau::AttendreQue;
@@ -48,6 +53,7 @@ struct FenetrePrincipale : ::testing::Test {
     {
         ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
         LibererTraductions();
+        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     }
     void TearDown() override
     {
@@ -56,6 +62,24 @@ struct FenetrePrincipale : ::testing::Test {
         DefinirParametresServeurHTTP(nullptr);
     }
 };
+
+// A delivered web file missing: the operator is told, nothing starts and the
+// event loop ends at once.
+TEST_F(FenetrePrincipale, AMissingWebFileEndsTheProgramBeforeAnythingStarts)
+{
+    std::filesystem::remove(repertoire / "wwwroot");
+    std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot",
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(repertoire / "wwwroot/images/logo.gif"));
+    TFicheServeurHttp fenetre;
+    EXPECT_TRUE(fenetre.FichiersWebRefuses());
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_EQ(messages.Messages[0].Texte, "Fichiers manquants :\rimages/logo.gif\r");
+    fenetre.InstallerIdle();
+    EXPECT_FALSE(fenetre.IdleInstalle());
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
+    EXPECT_EQ(QCoreApplication::exec(), CodeSortieFichiersWeb);
+}
 
 TEST_F(FenetrePrincipale, StepsWaitForTheIdleHandlerAndRunOnce)
 {
@@ -137,8 +161,8 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnPrincipalServeurHttpDesactiverLeServeur"));
     EXPECT_TRUE(fenetre.ImageServeurBloque->isHidden());
 
-    // The link fails: the site is blocked; the picture lists the delivered
-    // files missing here (no wwwroot in this directory).
+    // The link fails: the site is blocked; the picture has no file to list
+    // (every delivered file is here).
     fenetre.Serveur().CodeErreurLiaison = [] { return 104; };
     fenetre.Serveur().VerifierSite();
     fenetre.AfficherEtatServeur();
@@ -146,8 +170,7 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), Traduire("EcnPrincipalServeurHttpBloquer2"));
     EXPECT_FALSE(fenetre.ImageServeurBloque->isHidden());
     fenetre.ImageServeurBloqueClick();
-    ASSERT_EQ(messages.Messages.size(), 1u);
-    EXPECT_TRUE(messages.Messages[0].Texte.starts_with("Fichiers manquants :\rdivers/css/DiversStyle-1.1.css, "));
+    EXPECT_TRUE(messages.Messages.empty());
     ServeurBloque = 0;
 
     // Not forced, the setting decides: off by default.
@@ -231,6 +254,58 @@ TEST_F(FenetrePrincipale, ClosingWithEntriesWaitingLosesNone)
     EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u) << "applied before closing";
     EXPECT_FALSE(site.Ecriture.EnMarche());
     EXPECT_FALSE(fenetre.FormCloseQuery()) << "closing once";
+}
+
+// A stop asked by the system (a signal) asks nobody, waits for the page
+// being composed and the request waiting for the main server, applies the
+// waiting entries, and only then ends the program; asked again, at once.
+TEST_F(FenetrePrincipale, AStopAskedBySignalAppliesTheWaitingEntriesBeforeTheEnd)
+{
+    aide_tables::LiaisonFactice liaison;
+    aide_tables::GardeLiaison garde(&liaison);
+    TFicheServeurHttp fenetre;
+    TPrincipalServeurHttp &site = fenetre.Serveur();
+    int fins = 0;
+    size_t enAttenteALaFin = 0;
+    uint64_t appliqueesALaFin = 0;
+    auto fin = [&] {
+        ++fins;
+        enAttenteALaFin = site.FileRequetes.NombreRequetes();
+        appliqueesALaFin = site.Ecriture.RequetesAppliquees();
+    };
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(4, "", {}, {}, {}, {}), RequeteAjoutee);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(5, "", {}, {}, {}, {}), RequeteAjoutee);
+        fenetre.DefinirEtapeConnexion(14);
+        fenetre.DemanderArret(fin);
+        Pomper(200);
+        EXPECT_EQ(fins, 0) << "not inside a page composition";
+    }
+    // A request of the main thread waits for its answer: the stop and the
+    // entries wait for it.
+    int finsPendant = -1;
+    size_t enAttentePendant = 0;
+    QTimer::singleShot(200, [&] {
+        finsPendant = fins;
+        enAttentePendant = site.FileRequetes.NombreRequetes();
+        aide_tables::Repondre(std::string_view("\x01", 1));
+    });
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 1);
+    EXPECT_EQ(finsPendant, 0) << "not while a request waits for its answer";
+    EXPECT_EQ(enAttentePendant, 2u);
+    EXPECT_TRUE(AttendreQue([&] { return fins == 1; }));
+    EXPECT_EQ(enAttenteALaFin, 0u) << "applied before the end";
+    EXPECT_EQ(appliqueesALaFin, 2u);
+    EXPECT_FALSE(site.Ecriture.EnMarche());
+    EXPECT_EQ(site.FileRequetes.AjouterSaisieOrientations(6, "", {}, {}, {}, {}), FileEnFermeture);
+    EXPECT_TRUE(messages.Messages.empty()) << "nobody is asked";
+    EXPECT_FALSE(site.ServiceWeb.Activation());
+
+    fenetre.DemanderArret(fin);
+    EXPECT_EQ(fins, 2) << "asked again, the end comes at once";
+    Pomper(200);
+    EXPECT_EQ(fins, 2);
 }
 
 TEST_F(FenetrePrincipale, ClosingWithoutALinkJournalsTheWaitingEntries)

@@ -293,11 +293,12 @@ public:
 };
 
 // The program directory of a whole-program test: the delivered translation
-// file and the demo base, which the simulated main server serves to the
-// account INV (password DEMO).
+// file and web files, and the demo base, which the simulated main server
+// serves to the account INV (password DEMO).
 OptionsServeurSimule PreparerDemo(const RepertoireTemporaire &repertoire, ResumeBaseDemo *demo = nullptr)
 {
     EXPECT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
+    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     LibererTraductions();
     EXPECT_TRUE(EcrireFichierSur(repertoire / "demo.base", FluxBaseDemo(OptionsBaseDemo(), demo)));
     LibererToutesTablesBase0();
@@ -319,7 +320,6 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     // The web service starts by itself once the base is loaded, on a port of the system's choice.
     ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
                                                                  "Port\tstring\t7.0.0.0\t0\n"));
-    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;

@@ -108,12 +108,7 @@ uint32_t NumeroDeReference(uint32_t ligne, uint32_t identifiant)
         return 0;
     if (TraductionFusion != nullptr && identifiant != 0 && !TraductionFusion(identifiant, ligne))
         identifiant = 0;
-    if (identifiant == 0)
-        return 0;
-    EmpilerPositionTable(table);
-    const uint32_t numero = ChercherParIdentifiant(table, identifiant) ? NumeroEnregistrementCourant(table) : 0;
-    DepilerPositionTable(table);
-    return numero;
+    return NumeroParIdentifiant(table, identifiant);
 }
 
 uint32_t IdentifiantDeReference(uint32_t ligne, uint32_t numero)

@@ -237,6 +237,16 @@ bool ChercherParIdentifiant(TableIndexee table, uint32_t identifiant)
     return ChercherDansIndex(table, 1).Trouve();
 }
 
+uint32_t NumeroParIdentifiant(TableIndexee table, uint32_t identifiant)
+{
+    if (table == nullptr || identifiant == 0)
+        return 0;
+    // Index 1 keys on the identifier, at byte 4 of every record.
+    uint8_t cle[8] = {};
+    std::memcpy(cle + 4, &identifiant, sizeof identifiant);
+    return NumeroDeCle(table, 1, cle, sizeof cle);
+}
+
 void LibererSelectionIdentifiants(std::unique_ptr<SelectionIdentifiants> &bloc)
 {
     if (bloc == nullptr)

@@ -402,6 +402,9 @@ public:
 
 // False for identifier 0; else seeks it on index 1 of the table.
 bool ChercherParIdentifiant(TableIndexee table, uint32_t identifiant);
+// The number of the record of the identifier on index 1 (0 for identifier
+// 0, a nil table or none), the table left as it was.
+uint32_t NumeroParIdentifiant(TableIndexee table, uint32_t identifiant);
 // Identifier 0: True, left 0. Otherwise the teachers table is moved to no
 // record, the identifier is translated while a merge runs (0 and False when
 // that fails), then replaced by the record number of the record that holds

@@ -27,8 +27,7 @@ int main(int argc, char **argv)
     catalogue.AjouterFichier(argv[2], "", GenreFichierStatique, "");
     TJournalEvenements journal(repertoire + "journaux/evenements/");
     TServiceWeb service;
-    service.DefinirCheminsAcceptes(catalogue.ListeCheminsAcceptes());
-    service.DefinirFichiersStatiques(catalogue.FichiersServis());
+    service.DefinirCheminsEtFichiers(catalogue.ListeCheminsAcceptes(), catalogue.FichiersServis());
     service.DefinirJournal(&journal);
     service.DefinirPort("0");
     if (const int erreur = service.DefinirActivation(true); erreur != 0) {

@@ -120,6 +120,8 @@ int ComparerTextesLatin1(std::string_view a, std::string_view b, bool sensibleCa
     return 0;
 }
 
+uint16_t PoidsPrimaireLatin1(char c) { return T().poids[static_cast<uint8_t>(c)].primaire; }
+
 char MajusculeLatin1(char c) { return T().majuscule[static_cast<uint8_t>(c)]; }
 char MinusculeLatin1(char c) { return T().minuscule[static_cast<uint8_t>(c)]; }
 char SansAccentLatin1(char c) { return static_cast<char>(T().poids[static_cast<uint8_t>(c)].base); }

@@ -8,6 +8,7 @@
 // Two texts that differ only in case are equal when case is ignored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ inline bool TextesEgauxSansCasse(std::string_view a, std::string_view b)
 {
     return ComparerTextesLatin1(a, b, false) == 0;
 }
+
+// The weight of a character's base letter or sign, the first thing the
+// collation compares (below 512; the same for both cases and every accent).
+uint16_t PoidsPrimaireLatin1(char c);
 
 // Case mapping of ISO 8859-1 (a-z, and the accented letters 224-254 but 247;
 // ß and ÿ have no capital in Latin-1 and stay).

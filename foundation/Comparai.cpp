@@ -1,6 +1,7 @@
 #include "foundation/Comparai.h"
 
 #include "foundation/Collation.h"
+#include "foundation/Cryptage.h"
 
 #include <cstring>
 #include <string_view>
@@ -62,3 +63,12 @@ int32_t ComparaisonDates(const void *a, const void *b, int32_t taille)
 
 int32_t ComparaisonDatesInverses(const void *a, const void *b, int32_t taille) { return -ComparaisonDates(a, b, taille); }
 int32_t ComparaisonDoubles(const void *a, const void *b, int32_t taille) { return ComparaisonDates(a, b, taille); }
+
+const FormeClaireCle *FormeClaireDe(FonctionComparaison comparaison)
+{
+    if (comparaison == ComparerMotsDePasseBrouilles)
+        return &FormeClaireMotsDePasse;
+    if (comparaison == ComparerTextes36Brouilles)
+        return &FormeClaireTextes36;
+    return nullptr;
+}

@@ -26,3 +26,17 @@ int32_t ComparaisonEntiersLongs(const void *a, const void *b, int32_t taille);
 int32_t ComparaisonDates(const void *a, const void *b, int32_t taille);
 int32_t ComparaisonDatesInverses(const void *a, const void *b, int32_t taille);
 int32_t ComparaisonDoubles(const void *a, const void *b, int32_t taille);
+
+// The clear form of a key part whose fields cost much to compare (a
+// scrambled block is unscrambled at each comparison): Preparer writes a
+// field's clear form into Taille bytes, and Comparaison orders two clear
+// forms exactly as the key part's own comparison orders the fields. An
+// index built in one sort prepares each record's field once; the clear
+// forms are wiped as soon as the index is built.
+struct FormeClaireCle {
+    int32_t Taille = 0;
+    void (*Preparer)(const void *champ, void *clair) = nullptr;
+    FonctionComparaison Comparaison = nullptr;
+};
+// The clear form that goes with a comparison, nullptr for one that has none.
+const FormeClaireCle *FormeClaireDe(FonctionComparaison comparaison);

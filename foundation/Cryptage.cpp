@@ -4,6 +4,8 @@
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -148,6 +150,40 @@ const Texte36Clair &Texte36Memorise(const void *bloc)
     return place;
 }
 
+// The clear form of a block of N bytes: its text's length, then the text
+// zero-filled. The unscrambled copy is wiped.
+template <size_t N> void PreparerFormeClaire(const void *champ, void *clair)
+{
+    std::array<uint8_t, N> bloc;
+    std::memcpy(bloc.data(), champ, N);
+    Combiner(bloc.data(), N);
+    const char *texte = reinterpret_cast<const char *>(bloc.data() + TaillePrefixeBrouillage);
+    const size_t longueur = strnlen(texte, N - TaillePrefixeBrouillage);
+    auto *sortie = static_cast<uint8_t *>(clair);
+    std::memset(sortie, 0, 1 + N - TaillePrefixeBrouillage);
+    sortie[0] = static_cast<uint8_t>(longueur);
+    std::memcpy(sortie + 1, texte, longueur);
+    OPENSSL_cleanse(bloc.data(), N);
+}
+
+std::string_view TexteClair(const void *clair)
+{
+    const auto *octets = static_cast<const char *>(clair);
+    return {octets + 1, static_cast<uint8_t>(octets[0])};
+}
+
+// Byte by byte, then the shorter first: the order of std::string::compare.
+int32_t ComparerMotsDePasseClairs(const void *premier, const void *second, int32_t)
+{
+    const int r = TexteClair(premier).compare(TexteClair(second));
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int32_t ComparerTextes36Clairs(const void *premier, const void *second, int32_t)
+{
+    return ComparerTextesLatin1(TexteClair(premier), TexteClair(second), true);
+}
+
 const char Majuscules[] = "ABCDEFHJKMNPQRSTUVWXYZ";
 const char Chiffres[] = "2345789";
 const char Minuscules[] = "abcdefhjkmnpqrstuvwxyz";
@@ -185,6 +221,12 @@ int32_t ComparerTextes36Brouilles(const void *premier, const void *second, int32
     const Texte36Clair a = Texte36Memorise(premier);
     return ComparerTextesLatin1(a.Vue(), Texte36Memorise(second).Vue(), true);
 }
+
+const FormeClaireCle FormeClaireMotsDePasse{1 + LongueurMaxMotDePasse,
+                                           &PreparerFormeClaire<sizeof(BlocMotDePasse)>,
+                                           &ComparerMotsDePasseClairs};
+const FormeClaireCle FormeClaireTextes36{1 + LongueurMaxTexte36, &PreparerFormeClaire<sizeof(BlocTexte36)>,
+                                         &ComparerTextes36Clairs};
 
 void GenererCodeAleatoire(int32_t n, bool sansRepetition, bool avecChiffres, bool avecMinuscules,
                           char (&tampon)[13])

@@ -9,6 +9,8 @@
 // anyone who has this code.
 #pragma once
 
+#include "foundation/Comparai.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,10 @@ std::string DebrouillerTexte36(const BlocTexte36 &bloc);
 // byte, the second the texts in the Latin-1 collation, case-sensitive.
 int32_t ComparerMotsDePasseBrouilles(const void *premier, const void *second, int32_t taille);
 int32_t ComparerTextes36Brouilles(const void *premier, const void *second, int32_t taille);
+// Their clear forms (a length byte, then the text zero-filled), for the
+// indexes built in one sort.
+extern const FormeClaireCle FormeClaireMotsDePasse;
+extern const FormeClaireCle FormeClaireTextes36;
 
 // A random code of n characters (at most 12) into a zero-filled buffer,
 // zero-terminated: capitals without G, I, L, O; with digits "2345789"; with

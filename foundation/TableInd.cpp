@@ -1,6 +1,9 @@
 #include "foundation/TableInd.h"
 
+#include "foundation/Collation.h"
 #include "foundation/Stockage.h"
+
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,24 +37,27 @@ struct LibererOctets {
 };
 using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
 
-OctetsZeros AllouerZeros(size_t taille)
+// `taille` bytes, zero, or else (for a bulk load, whose records fill the
+// places in turn and which clears what is left at its end) as they come.
+OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
 {
-    void *p = std::calloc(1, taille);
+    void *p = zeros ? std::calloc(1, taille) : std::malloc(taille);
     if (p == nullptr)
         throw std::bad_alloc();
     return OctetsZeros(static_cast<uint8_t *>(p));
 }
 
 // The allocation grows to `apres` bytes; the bytes from `zero` on are
-// cleared (the old margin and the new places).
-void Agrandir(OctetsZeros &octets, size_t zero, size_t apres)
+// cleared (the old margin and the new places) unless `zeros` is False.
+void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
 {
     void *p = std::realloc(octets.get(), apres);
     if (p == nullptr)
         throw std::bad_alloc();
     (void)octets.release();
     octets.reset(static_cast<uint8_t *>(p));
-    std::memset(octets.get() + zero, 0, apres - zero);
+    if (zeros)
+        std::memset(octets.get() + zero, 0, apres - zero);
 }
 
 ResultatTable Fixer(int32_t statut, bool reussi)
@@ -168,6 +174,27 @@ public:
         Reconstruire();
     }
 
+    // Replaces the whole sequence by `numeros`, in full chunks.
+    void Remplir(const std::vector<uint32_t> &numeros)
+    {
+        morceaux_.clear();
+        morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
+        for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
+            const size_t fin = std::min(numeros.size(), debut + MaximumMorceau);
+            morceaux_.emplace_back(numeros.begin() + static_cast<std::ptrdiff_t>(debut),
+                                   numeros.begin() + static_cast<std::ptrdiff_t>(fin));
+        }
+        total_ = static_cast<uint32_t>(numeros.size());
+        Reconstruire();
+    }
+
+    void Vider()
+    {
+        morceaux_.clear();
+        arbre_.clear();
+        total_ = 0;
+    }
+
     void Retirer(Place p)
     {
         --total_;
@@ -232,6 +259,7 @@ struct PartieCle {
     FonctionComparaison Comparaison = nullptr;
     int32_t Place = 0; // distance of the field from the start of the record
     int32_t Taille = 0;
+    const FormeClaireCle *Claire = nullptr; // for the sort of a bulk load
 };
 
 struct DescripteurIndex {
@@ -265,17 +293,34 @@ struct EnTeteTableIndexee {
     std::vector<Bloc> Blocs;
     TPile Pile;
     std::vector<PlaceIndex> Places; // work area of insert
+    // A bulk load under way: records appended, indexes not yet built.
+    bool AjoutEnBloc = false;
+    // Ranks of the appended records the build dropped (a unique key taken).
+    std::vector<uint32_t> RangsRefuses;
 };
 
 namespace {
 
-EnTeteTableIndexee &Table(TableIndexee poignee)
+// The table behind a handle, as it is: for the operations that do not use
+// the indexes (a bulk load may be under way).
+EnTeteTableIndexee &TableBrute(TableIndexee poignee)
 {
     if (poignee == nullptr)
         throw std::invalid_argument("TableIndexee nil");
     EnTeteTableIndexee *table;
     std::memcpy(&table, static_cast<uint8_t *>(poignee) - AvantTampon, sizeof table);
     return *table;
+}
+
+void ConstruireIndex(EnTeteTableIndexee &t);
+
+// The table behind a handle, its indexes built.
+EnTeteTableIndexee &Table(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = TableBrute(poignee);
+    if (t.AjoutEnBloc)
+        ConstruireIndex(t);
+    return t;
 }
 
 void VerifierIndex(const EnTeteTableIndexee &t, int32_t index)
@@ -301,10 +346,23 @@ uint8_t *Emplacement(const EnTeteTableIndexee &t, uint32_t numero)
            static_cast<size_t>(i % t.EnregistrementsParBloc) * static_cast<size_t>(t.TailleEnregistrement);
 }
 
+// A key part of two records; unsigned numbers (identifiers and references,
+// most key parts) are compared here as their comparison would.
+int32_t ComparerPartie(const PartieCle &p, const uint8_t *premier, const uint8_t *second)
+{
+    if (p.Comparaison == ComparaisonCardinaux) {
+        uint32_t a, b;
+        std::memcpy(&a, premier + p.Place, sizeof a);
+        std::memcpy(&b, second + p.Place, sizeof b);
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    return p.Comparaison(premier + p.Place, second + p.Place, p.Taille);
+}
+
 int32_t Comparer(const DescripteurIndex &d, const uint8_t *stocke, const uint8_t *cle)
 {
     for (const PartieCle &p : d.Parties) {
-        int32_t r = p.Comparaison(stocke + p.Place, cle + p.Place, p.Taille);
+        int32_t r = ComparerPartie(p, stocke, cle);
         if (r != 0)
             return r;
     }
@@ -316,6 +374,18 @@ PlaceIndex Localiser(const EnTeteTableIndexee &t, const DescripteurIndex &d, con
 {
     if (d.Parties.empty())
         return d.Numeros.Chercher([numero](uint32_t e) { return e < numero; });
+    if (d.Parties.size() == 1 && d.Parties[0].Comparaison == ComparaisonCardinaux) {
+        // One number (an identifier): compared here rather than through
+        // the comparison, as it would compare.
+        const auto place = static_cast<size_t>(d.Parties[0].Place);
+        uint32_t valeur;
+        std::memcpy(&valeur, cle + place, sizeof valeur);
+        return d.Numeros.Chercher([&](uint32_t e) {
+            uint32_t stocke;
+            std::memcpy(&stocke, Emplacement(t, e) + place, sizeof stocke);
+            return stocke < valeur || (stocke == valeur && e < numero);
+        });
+    }
     return d.Numeros.Chercher([&](uint32_t e) {
         int32_t c = Comparer(d, Emplacement(t, e), cle);
         return c < 0 || (c == 0 && e < numero);
@@ -417,7 +487,8 @@ void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
     bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
-    bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge);
+    bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
+                                 !t.AjoutEnBloc);
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -433,7 +504,7 @@ void PreparerPlace(EnTeteTableIndexee &t, uint32_t numero)
         return;
     const uint32_t places = std::min(t.EnregistrementsParBloc, std::max(place + 1, 2 * bloc.Places));
     const auto taille = static_cast<size_t>(t.TailleEnregistrement);
-    Agrandir(bloc.Stockage, bloc.Places * taille, places * taille + Marge);
+    Agrandir(bloc.Stockage, bloc.Places * taille, places * taille + Marge, !t.AjoutEnBloc);
     bloc.Places = places;
 }
 
@@ -450,6 +521,329 @@ void VerifierCles(const EnTeteTableIndexee &t)
         for (const PartieCle &p : d.Parties)
             if (p.Comparaison == nullptr)
                 throw std::logic_error("key part declared without comparison");
+}
+
+// Stores the buffer as live record n, which becomes current.
+void Stocker(EnTeteTableIndexee &t, uint32_t candidat)
+{
+    PreparerPlace(t, candidat);
+    uint8_t *emplacement = Emplacement(t, candidat);
+    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
+    t.Blocs[(candidat - 1) / t.EnregistrementsParBloc].Vivants++;
+    t.Vivant[candidat] = 1;
+    t.NombreEnregistrements++;
+    t.EnregistrementCourant = candidat;
+    t.IndexCourant = -1;
+}
+
+ResultatTable Inserer(EnTeteTableIndexee &t)
+{
+    const uint32_t candidat = t.Libres.empty() ? t.NombreEnregistrements + 1 : *t.Libres.begin();
+    if (t.Maximum > 0 && t.NombreEnregistrements >= static_cast<uint32_t>(t.Maximum))
+        return Fixer(-1, false);
+    if (t.NombreEnregistrements == 0)
+        VerifierCles(t);
+    // A unique index holds no two equal keys, so where the key is sought
+    // with number 0 is also where (key, candidate) goes.
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
+            return Fixer(-2, false);
+    t.Places[0] = LocaliserAjout(t, t.Index[0], t.Tampon, candidat);
+    for (size_t i = 1; i < t.Index.size(); ++i)
+        if (!t.Index[i].Unique)
+            t.Places[i] = LocaliserAjout(t, t.Index[i], t.Tampon, candidat);
+
+    Stocker(t, candidat);
+    t.Libres.erase(candidat);
+    for (size_t i = 0; i < t.Index.size(); ++i)
+        t.Index[i].Numeros.Inserer(t.Places[i], candidat);
+    return Fixer(1, true);
+}
+
+// An insert of a bulk load: the next number, no index touched (the table
+// started empty and nothing was deleted since).
+ResultatTable Ajouter(EnTeteTableIndexee &t)
+{
+    if (t.NombreEnregistrements == 0)
+        VerifierCles(t);
+    Stocker(t, t.NombreEnregistrements + 1);
+    return Fixer(1, true);
+}
+
+// Sorts elements that come in increasing order of their record numbers by
+// avant(a, b), keeping equal ones in that order: a merge sort of the runs
+// already in order, so that records that came in key order cost one
+// comparison each. Whatever the comparison answers, it stays inside the
+// vector. `travail` is a work area of the same size.
+template <class T, class Avant> void TrierStable(std::vector<T> &v, std::vector<T> &travail, Avant avant)
+{
+    std::vector<size_t> bornes{0};
+    for (size_t i = 1; i < v.size(); ++i)
+        if (avant(v[i], v[i - 1]))
+            bornes.push_back(i);
+    bornes.push_back(v.size());
+    if (bornes.size() <= 2)
+        return;
+    travail.resize(v.size());
+    while (bornes.size() > 2) {
+        std::vector<size_t> fusionnees{0};
+        for (size_t r = 0; r + 1 < bornes.size(); r += 2) {
+            const size_t debut = bornes[r], milieu = bornes[r + 1];
+            const size_t fin = r + 2 < bornes.size() ? bornes[r + 2] : milieu;
+            size_t i = debut, j = milieu, k = debut;
+            while (i < milieu && j < fin)
+                travail[k++] = avant(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < milieu)
+                travail[k++] = v[i++];
+            while (j < fin)
+                travail[k++] = v[j++];
+            fusionnees.push_back(fin);
+        }
+        v.swap(travail);
+        bornes.swap(fusionnees);
+    }
+}
+
+// The first bytes of a key in a form whose order, byte by byte, is the
+// key's: the parts of the usual comparisons in turn (numbers big-endian,
+// their sign bit or all bits flipped as the comparison needs, bytes as they
+// are, dates as ordered bits, a text as the weights of its base letters).
+constexpr size_t TaillePrefixe = 8;
+
+void EcrireGrosBout(uint64_t valeur, size_t octets, uint8_t *sortie, size_t place)
+{
+    for (size_t i = 0; i < octets && i < place; ++i)
+        sortie[i] = static_cast<uint8_t>(valeur >> (8 * (octets - 1 - i)));
+}
+
+// Writes the order form of a key part's field (at most `place` bytes) and
+// answers its length (more than `place` when cut); `complet` tells whether
+// equal forms mean an equal field (a text's form leaves accents and case to
+// the comparison). -1 for a field without such a form (another
+// comparison, a NaN date).
+int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie, size_t place, bool &complet)
+{
+    complet = true;
+    const FonctionComparaison c = p.Comparaison;
+    size_t octets = 0;
+    if (c == ComparaisonCardinaux || c == ComparaisonCardinauxInverses || c == ComparaisonEntiers ||
+        c == ComparaisonEntiersLongs) {
+        uint32_t v;
+        std::memcpy(&v, champ, sizeof v);
+        if (c == ComparaisonCardinauxInverses)
+            v = ~v;
+        else if (c != ComparaisonCardinaux)
+            v ^= 0x80000000u;
+        octets = sizeof v;
+        EcrireGrosBout(v, octets, sortie, place);
+    } else if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses) {
+        octets = 1;
+        EcrireGrosBout(c == ComparaisonBooleens ? champ[0] : static_cast<uint8_t>(~champ[0]), 1, sortie, place);
+    } else if (c == ComparaisonCaracteres) {
+        octets = static_cast<size_t>(std::max(p.Taille, 0));
+        std::memcpy(sortie, champ, std::min(octets, place));
+    } else if (c == ComparaisonDates || c == ComparaisonDoubles || c == ComparaisonDatesInverses) {
+        constexpr uint64_t Signe = uint64_t{1} << 63;
+        for (int32_t i = 0; i + 8 <= p.Taille; i += 8, octets += 8) {
+            double d;
+            std::memcpy(&d, champ + i, sizeof d);
+            if (d != d)
+                return -1;
+            if (d == 0)
+                d = 0; // -0 is 0
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            bits = (bits & Signe) != 0 ? ~bits : bits | Signe;
+            if (c == ComparaisonDatesInverses)
+                bits = ~bits;
+            if (octets < place)
+                EcrireGrosBout(bits, 8, sortie + octets, place - octets);
+        }
+    } else if (c == ComparaisonString || c == ComparaisonStringAvecMajuscules) {
+        // The weights plus one, two bytes each, then 0: a text that is the
+        // start of the other comes first.
+        complet = false;
+        const size_t longueur = champ[0];
+        for (size_t i = 0; i <= longueur && octets < place; ++i, octets += 2) {
+            const uint16_t poids =
+                i < longueur ? static_cast<uint16_t>(PoidsPrimaireLatin1(static_cast<char>(champ[1 + i])) + 1) : 0;
+            EcrireGrosBout(poids, 2, sortie + octets, place - octets);
+        }
+    } else {
+        return -1;
+    }
+    return static_cast<int32_t>(octets);
+}
+
+// An element of an index sort: the first bytes of the record's key in
+// their order form, as two big-endian words, and the record's number.
+struct EntreeTri {
+    uint32_t Haut;
+    uint32_t Bas;
+    uint32_t Numero;
+};
+
+// The work areas of the sorts of a table's indexes, made once for all.
+struct TravailTri {
+    std::vector<uint32_t> Numeros;
+    std::vector<EntreeTri> Entrees;
+    std::vector<EntreeTri> Fusion;
+};
+
+// Sorts the numbers of the records on the index's key (equal keys in
+// number order); True when a unique index finds two equal keys.
+bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailTri &travail)
+{
+    std::vector<uint32_t> &numeros = travail.Numeros;
+    // The clear forms of the parts that have one, made once per record and
+    // wiped at the end: one row per record number.
+    std::vector<size_t> decalages(d.Parties.size(), 0);
+    size_t ligne = 0;
+    for (size_t k = 0; k < d.Parties.size(); ++k)
+        if (d.Parties[k].Claire != nullptr) {
+            decalages[k] = ligne;
+            ligne += static_cast<size_t>(d.Parties[k].Claire->Taille);
+        }
+    std::vector<uint8_t> claires(ligne * (numeros.size() + 1), 0);
+    if (ligne > 0)
+        for (uint32_t e : numeros)
+            for (size_t k = 0; k < d.Parties.size(); ++k)
+                if (const FormeClaireCle *forme = d.Parties[k].Claire)
+                    forme->Preparer(Emplacement(t, e) + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
+    auto comparer = [&](uint32_t a, uint32_t b) {
+        const uint8_t *ea = Emplacement(t, a), *eb = Emplacement(t, b);
+        for (size_t k = 0; k < d.Parties.size(); ++k) {
+            const PartieCle &p = d.Parties[k];
+            const int32_t r = p.Claire != nullptr
+                                  ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
+                                                          &claires[b * ligne + decalages[k]], p.Claire->Taille)
+                                  : ComparerPartie(p, ea, eb);
+            if (r != 0)
+                return r;
+        }
+        return 0;
+    };
+
+    // The prefixes decide whenever they differ; equal prefixes that hold
+    // the whole key mean equal keys.
+    std::vector<EntreeTri> &entrees = travail.Entrees;
+    entrees.resize(numeros.size());
+    bool avecPrefixes = true, prefixeEntier = true;
+    for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
+        uint8_t prefixe[TaillePrefixe] = {};
+        size_t place = 0;
+        bool complet = true, coupe = false;
+        const uint8_t *enregistrement = Emplacement(t, numeros[i]);
+        size_t k = 0;
+        for (; k < d.Parties.size() && complet && place < TaillePrefixe; ++k) {
+            const int32_t forme = FormeOrdonnee(d.Parties[k], enregistrement + d.Parties[k].Place, prefixe + place,
+                                                TaillePrefixe - place, complet);
+            if (forme < 0) {
+                avecPrefixes = false;
+                break;
+            }
+            coupe = coupe || static_cast<size_t>(forme) > TaillePrefixe - place;
+            place = std::min(TaillePrefixe, place + static_cast<size_t>(forme));
+        }
+        if (!complet || coupe || k < d.Parties.size())
+            prefixeEntier = false;
+        entrees[i] = {static_cast<uint32_t>(prefixe[0]) << 24 | static_cast<uint32_t>(prefixe[1]) << 16 |
+                          static_cast<uint32_t>(prefixe[2]) << 8 | prefixe[3],
+                      static_cast<uint32_t>(prefixe[4]) << 24 | static_cast<uint32_t>(prefixe[5]) << 16 |
+                          static_cast<uint32_t>(prefixe[6]) << 8 | prefixe[7],
+                      numeros[i]};
+    }
+    if (!avecPrefixes) {
+        prefixeEntier = false;
+        for (size_t i = 0; i < numeros.size(); ++i)
+            entrees[i] = {0, 0, numeros[i]};
+    }
+    auto ordre = [&](const EntreeTri &a, const EntreeTri &b) {
+        if (a.Haut != b.Haut)
+            return a.Haut < b.Haut ? -1 : 1;
+        if (a.Bas != b.Bas)
+            return a.Bas < b.Bas ? -1 : 1;
+        return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
+    };
+    TrierStable(entrees, travail.Fusion, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
+    bool doublon = false;
+    if (d.Unique)
+        for (size_t j = 1; j < entrees.size() && !doublon; ++j)
+            doublon = ordre(entrees[j - 1], entrees[j]) == 0;
+    for (size_t i = 0; i < entrees.size(); ++i)
+        numeros[i] = entrees[i].Numero;
+    if (!claires.empty())
+        OPENSSL_cleanse(claires.data(), claires.size());
+    return doublon;
+}
+
+// The records of the table inserted again one by one, in number order, as
+// they came: those whose unique key an earlier one took are dropped (their
+// ranks noted), the others take the numbers these inserts give. The buffer
+// is kept; the current record follows its new number.
+void Rejouer(EnTeteTableIndexee &t)
+{
+    const auto taille = static_cast<size_t>(t.TailleEnregistrement);
+    const uint32_t n = t.NombreEnregistrements;
+    std::vector<uint8_t> copie(n * taille);
+    for (uint32_t e = 1; e <= n; ++e)
+        std::memcpy(&copie[(e - 1) * taille], Emplacement(t, e), taille);
+    const std::vector<uint8_t> tampon(t.Tampon, t.Tampon + taille);
+    const uint32_t courant = t.EnregistrementCourant;
+    t.Blocs.clear();
+    t.Vivant.assign(1, 0);
+    t.NombreEnregistrements = 0;
+    for (DescripteurIndex &d : t.Index)
+        d.Numeros.Vider();
+    std::vector<uint32_t> nouveaux(n + 1, 0);
+    for (uint32_t e = 1; e <= n; ++e) {
+        std::memcpy(t.Tampon, &copie[(e - 1) * taille], taille);
+        if (Inserer(t).Reussi)
+            nouveaux[e] = t.EnregistrementCourant;
+        else
+            t.RangsRefuses.push_back(e);
+    }
+    std::memcpy(t.Tampon, tampon.data(), taille);
+    t.EnregistrementCourant = courant <= n ? nouveaux[courant] : 0;
+    t.IndexCourant = -1;
+}
+
+// Ends a bulk load: every index made by one sort of the records, equal keys
+// in number order, as inserts one by one place them. A unique key found
+// twice sends the whole table through the inserts one by one instead. The
+// thread's status is kept.
+void ConstruireIndex(EnTeteTableIndexee &t)
+{
+    t.AjoutEnBloc = false;
+    const int32_t statut = StatutTableIndexee;
+    const uint32_t n = t.NombreEnregistrements;
+    // What the load left as it came: each block's margin, and the places
+    // after the last record.
+    const auto taille = static_cast<size_t>(t.TailleEnregistrement);
+    for (size_t b = 0; b < t.Blocs.size(); ++b) {
+        const size_t ecrits =
+            b + 1 < t.Blocs.size() ? t.Blocs[b].Places * taille
+                                   : static_cast<size_t>((n - 1) % t.EnregistrementsParBloc + 1) * taille;
+        std::memset(t.Blocs[b].Stockage.get() + ecrits, 0, t.Blocs[b].Places * taille + Marge - ecrits);
+    }
+    std::vector<uint32_t> ordre(n);
+    for (uint32_t e = 1; e <= n; ++e)
+        ordre[e - 1] = e;
+    bool doublon = false;
+    TravailTri travail;
+    for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
+        DescripteurIndex &d = t.Index[i];
+        if (d.Parties.empty()) {
+            d.Numeros.Remplir(ordre);
+            continue;
+        }
+        travail.Numeros = ordre;
+        doublon = TrierIndex(t, d, travail);
+        d.Numeros.Remplir(travail.Numeros);
+    }
+    if (doublon)
+        Rejouer(t);
+    StatutTableIndexee = statut;
 }
 
 } // namespace
@@ -504,18 +898,19 @@ void DefinirPartieCle(TableIndexee poignee, int32_t index, int32_t partie, const
         throw std::invalid_argument("DefinirPartieCle: comparison");
     if (t.NombreEnregistrements > 0)
         throw std::logic_error("DefinirPartieCle on a table that holds records");
-    d.Parties[static_cast<size_t>(partie - 1)] = {comparaison, static_cast<int32_t>(place), taille};
+    d.Parties[static_cast<size_t>(partie - 1)] = {comparaison, static_cast<int32_t>(place), taille,
+                                                  FormeClaireDe(comparaison)};
 }
 
 void LibererTableIndexee(TableIndexee poignee)
 {
     if (poignee != nullptr)
-        delete &Table(poignee);
+        delete &TableBrute(poignee);
 }
 
 ResultatTable AllerAEnregistrement(TableIndexee poignee, uint32_t numero)
 {
-    EnTeteTableIndexee &t = Table(poignee);
+    EnTeteTableIndexee &t = TableBrute(poignee);
     t.IndexCourant = -1;
     return Charger(t, numero, true);
 }
@@ -537,6 +932,24 @@ ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index)
         position = d.Numeros.Position(Localiser(t, d, t.Tampon, 0));
     }
     return {position, Positionner(t, index, position).Statut};
+}
+
+uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    VerifierIndex(t, index);
+    if (index == 0)
+        return 0;
+    const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    for (const PartieCle &p : d.Parties)
+        if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
+            throw std::out_of_range("NumeroDeCle: key part outside the key");
+    const auto *octets = static_cast<const uint8_t *>(cle);
+    const PlaceIndex place = Localiser(t, d, octets, 0);
+    if (d.Numeros.AuBout(place))
+        return 0;
+    const uint32_t numero = d.Numeros.Numero(place);
+    return Comparer(d, Emplacement(t, numero), octets) == 0 ? numero : 0;
 }
 
 uint32_t PositionCourante(TableIndexee poignee, int32_t index)
@@ -597,34 +1010,20 @@ ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index)
 
 ResultatTable InsererEnregistrement(TableIndexee poignee)
 {
-    EnTeteTableIndexee &t = Table(poignee);
-    const uint32_t candidat = t.Libres.empty() ? t.NombreEnregistrements + 1 : *t.Libres.begin();
-    if (t.Maximum > 0 && t.NombreEnregistrements >= static_cast<uint32_t>(t.Maximum))
-        return Fixer(-1, false);
-    if (t.NombreEnregistrements == 0)
-        VerifierCles(t);
-    // A unique index holds no two equal keys, so where the key is sought
-    // with number 0 is also where (key, candidate) goes.
-    for (size_t i = 1; i < t.Index.size(); ++i)
-        if (t.Index[i].Unique && CleUniquePrise(t, t.Index[i], candidat, t.Places[i]))
-            return Fixer(-2, false);
-    t.Places[0] = LocaliserAjout(t, t.Index[0], t.Tampon, candidat);
-    for (size_t i = 1; i < t.Index.size(); ++i)
-        if (!t.Index[i].Unique)
-            t.Places[i] = LocaliserAjout(t, t.Index[i], t.Tampon, candidat);
+    EnTeteTableIndexee &t = TableBrute(poignee);
+    return t.AjoutEnBloc ? Ajouter(t) : Inserer(t);
+}
 
-    PreparerPlace(t, candidat);
-    t.Libres.erase(candidat);
-    uint8_t *emplacement = Emplacement(t, candidat);
-    std::memcpy(emplacement, t.Tampon, static_cast<size_t>(t.TailleEnregistrement));
-    t.Blocs[(candidat - 1) / t.EnregistrementsParBloc].Vivants++;
-    t.Vivant[candidat] = 1;
-    for (size_t i = 0; i < t.Index.size(); ++i)
-        t.Index[i].Numeros.Inserer(t.Places[i], candidat);
-    t.NombreEnregistrements++;
-    t.EnregistrementCourant = candidat;
-    t.IndexCourant = -1;
-    return Fixer(1, true);
+void CommencerAjoutEnBloc(TableIndexee poignee)
+{
+    EnTeteTableIndexee &t = Table(poignee);
+    t.RangsRefuses.clear();
+    t.AjoutEnBloc = t.NombreEnregistrements == 0 && t.Libres.empty() && t.Maximum < 0;
+}
+
+std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee)
+{
+    return std::exchange(Table(poignee).RangsRefuses, {});
 }
 
 ResultatTable SupprimerEnregistrement(TableIndexee poignee)
@@ -681,17 +1080,17 @@ ResultatTable ModifierEnregistrement(TableIndexee poignee)
     return Fixer(0, true);
 }
 
-uint32_t NumeroEnregistrementCourant(TableIndexee poignee) { return Table(poignee).EnregistrementCourant; }
+uint32_t NumeroEnregistrementCourant(TableIndexee poignee) { return TableBrute(poignee).EnregistrementCourant; }
 
 uint32_t NombreEnregistrements(TableIndexee poignee)
 {
-    return poignee == nullptr ? 0 : Table(poignee).NombreEnregistrements;
+    return poignee == nullptr ? 0 : TableBrute(poignee).NombreEnregistrements;
 }
 
 void EmpilerPositionTable(TableIndexee poignee)
 {
     if (poignee != nullptr) {
-        EnTeteTableIndexee &t = Table(poignee);
+        EnTeteTableIndexee &t = TableBrute(poignee);
         t.Pile.Empiler(t.EnregistrementCourant);
     }
 }
@@ -700,14 +1099,14 @@ ResultatTable DepilerPositionTable(TableIndexee poignee)
 {
     if (poignee == nullptr)
         return {StatutTableIndexee, false};
-    return Depiler(Table(poignee));
+    return Depiler(TableBrute(poignee));
 }
 
 int32_t StatutDerniereOperation() { return StatutTableIndexee; }
 
 StockageTableIndexee StockageTable(TableIndexee poignee)
 {
-    const EnTeteTableIndexee &t = Table(poignee);
+    const EnTeteTableIndexee &t = TableBrute(poignee);
     return {t.TailleEnregistrement, t.EnregistrementsParBloc, static_cast<uint32_t>(t.Blocs.size()), Capacite(t),
             static_cast<uint32_t>(t.Libres.size())};
 }

@@ -25,9 +25,11 @@
 
 #include "foundation/Comparai.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using TableIndexee = void *;
 
@@ -75,6 +77,12 @@ ResultatTable AllerAPosition(TableIndexee poignee, int32_t index, uint32_t posit
 // key is not below it. Index 0 has no key: a seek there finds nothing
 // (position 0, status 0).
 ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index);
+// The number of the first record whose key in the index equals the one
+// `cle` holds at the key parts' places (a record-shaped key of `tailleCle`
+// bytes, which must hold every key part: std::out_of_range otherwise); 0
+// when none, and for index 0. Nothing of the table changes: current record,
+// buffer, current index and the thread's status stay.
+uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle);
 // Position of the current record in the index, which becomes current; when
 // it already was, the remembered position (kept through a delete) is given
 // back unchanged; 0 without a current record.
@@ -93,6 +101,19 @@ ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index);
 // Stores the buffer under the lowest free number (else count + 1), which
 // becomes current; status 1, -1 or -2.
 ResultatTable InsererEnregistrement(TableIndexee poignee);
+// A bulk load: after CommencerAjoutEnBloc on an empty table with no
+// maximum (on any other table it does nothing), each insert stores the
+// buffer under the next number and touches no index; the indexes are then
+// built, each by one sort, by TerminerAjoutEnBloc or by the first operation
+// that needs them (a seek, a walk, an update, a delete). The result is the
+// one of inserts one by one: equal keys in number order, and a record whose
+// unique key an earlier one holds dropped, the records after it taking the
+// numbers they would have had. TerminerAjoutEnBloc answers the ranks (1:
+// the first record appended) of the dropped records; the thread's status
+// is kept. Keys are compared as by the inserts: for a comparison that is
+// not a consistent order (a NaN date) only the set of records is the same.
+void CommencerAjoutEnBloc(TableIndexee poignee);
+std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee);
 // Deletes the current record; status 0 or -3. The current index and
 // position stay, so the next AllerAuSuivant skips the record that followed.
 ResultatTable SupprimerEnregistrement(TableIndexee poignee);

@@ -1,11 +1,14 @@
 #include "foundation/TableInd.h"
 
+#include "foundation/Cryptage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -615,6 +618,138 @@ TEST(TableIndexee, AjoutsDansLOrdreDesClesEtHorsDeLOrdre)
     }
 }
 
+// Each usual comparison, alone and in keys of several parts (some longer
+// than the sort's prefix), with many equal values and the edges of each
+// kind (sign bits, -0 and 0, infinities, texts equal but for case or
+// accent, one the start of the other): the bulk load sorts as the inserts
+// one by one order.
+TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
+{
+    struct Valeurs {
+        uint32_t Numero;
+        uint32_t Cardinal;
+        int32_t Entier;
+        uint8_t Booleen;
+        uint8_t Octets[3];
+        double Date;
+        char Texte[6]; // string[5]
+    };
+    auto partie = [](auto champ, FonctionComparaison comparaison) {
+        return [=](TableTypee<Valeurs> &t, int32_t index, int32_t numero) {
+            t.DefinirPartieCle(index, numero, champ, comparaison);
+        };
+    };
+    const std::vector<std::vector<std::function<void(TableTypee<Valeurs> &, int32_t, int32_t)>>> index = {
+        {partie(&Valeurs::Cardinal, ComparaisonCardinaux)},
+        {partie(&Valeurs::Cardinal, ComparaisonCardinauxInverses)},
+        {partie(&Valeurs::Entier, ComparaisonEntiers)},
+        {partie(&Valeurs::Booleen, ComparaisonBooleensInverses), partie(&Valeurs::Octets, ComparaisonCaracteres)},
+        {partie(&Valeurs::Date, ComparaisonDates)},
+        {partie(&Valeurs::Date, ComparaisonDatesInverses), partie(&Valeurs::Texte, ComparaisonString)},
+        {partie(&Valeurs::Texte, ComparaisonStringAvecMajuscules), partie(&Valeurs::Entier, ComparaisonEntiersLongs)},
+        {partie(&Valeurs::Booleen, ComparaisonBooleens), partie(&Valeurs::Cardinal, ComparaisonCardinaux),
+         partie(&Valeurs::Entier, ComparaisonEntiers)},
+        {partie(&Valeurs::Octets, ComparaisonCaracteres), partie(&Valeurs::Texte, ComparaisonString),
+         partie(&Valeurs::Date, ComparaisonDoubles)},
+    };
+    auto creer = [&] {
+        TableTypee<Valeurs> t(static_cast<int32_t>(index.size()));
+        for (size_t i = 0; i < index.size(); ++i) {
+            t.DefinirIndex(static_cast<int32_t>(i + 1), static_cast<int32_t>(index[i].size()), false);
+            for (size_t k = 0; k < index[i].size(); ++k)
+                index[i][k](t, static_cast<int32_t>(i + 1), static_cast<int32_t>(k + 1));
+        }
+        return t;
+    };
+    const uint32_t cardinaux[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 256};
+    const int32_t entiers[] = {0, -1, 1, INT32_MIN, INT32_MAX, 65536};
+    const uint8_t octets[] = {0, 1, 0x7F, 0x80, 0xFF};
+    const double dates[] = {0.0, -0.0, -1.5, 1.5, 1e300, -1e300, 45000.25, 45000.5,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::denorm_min()};
+    const std::string textes[] = {"",   "a",  "A",  "ab",    "aB",    "\xE9",         "e",
+                                  "E",  "\x01", "zz", "abcde", "abcdE", "\xE0" "b", std::string("a\0", 2)};
+    TableTypee<Valeurs> unParUn = creer(), enBloc = creer();
+    CommencerAjoutEnBloc(enBloc.Poignee());
+    std::mt19937 alea(17);
+    for (uint32_t i = 0; i < 1500; ++i) {
+        Valeurs v{};
+        v.Numero = i;
+        v.Cardinal = cardinaux[alea() % std::size(cardinaux)];
+        v.Entier = entiers[alea() % std::size(entiers)];
+        v.Booleen = octets[alea() % std::size(octets)];
+        for (uint8_t &o : v.Octets)
+            o = octets[alea() % std::size(octets)];
+        v.Date = dates[alea() % std::size(dates)];
+        const std::string &texte = textes[alea() % std::size(textes)];
+        v.Texte[0] = static_cast<char>(texte.size());
+        std::memcpy(v.Texte + 1, texte.data(), texte.size());
+        unParUn.Courant() = v;
+        ASSERT_TRUE(unParUn.Inserer());
+        enBloc.Courant() = v;
+        ASSERT_TRUE(enBloc.Inserer());
+    }
+    EXPECT_TRUE(TerminerAjoutEnBloc(enBloc.Poignee()).empty());
+    for (int32_t i = 1; i <= static_cast<int32_t>(index.size()); ++i)
+        for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+            ASSERT_EQ(enBloc.NumeroEn(p, i), unParUn.NumeroEn(p, i)) << "index " << i << " position " << p;
+}
+
+// Scrambled keys (each block scrambled afresh, so equal texts have unequal
+// bytes) are sorted on their texts as the inserts one by one compare them:
+// logins in the collation with case, passwords byte by byte; with a unique
+// login index, the later records of a login are dropped.
+TEST(TableIndexee, UnChargementEnBlocTrieLesClesBrouilleesCommeLesAjouts)
+{
+    struct Compte {
+        uint32_t Numero;
+        BlocTexte36 Login;
+        BlocMotDePasse MotDePasse;
+    };
+    const char *logins[] = {"dupont", "Dupont", "DUPONT", "\xE9mile", "emile", "Emile", "zo\xEB", "a", ""};
+    const char *motsDePasse[] = {"secret", "Secret", "secret1", "\xFF", "abc", "", "0123456789AB"};
+    std::mt19937 alea(3);
+    std::vector<Compte> comptes(400);
+    for (uint32_t i = 0; i < comptes.size(); ++i) {
+        comptes[i].Numero = i;
+        comptes[i].Login = BrouillerTexte36(std::string(logins[alea() % std::size(logins)]) +
+                                            (i % 4 == 0 ? "" : std::to_string(alea() % 60)));
+        comptes[i].MotDePasse = BrouillerMotDePasse(motsDePasse[alea() % std::size(motsDePasse)]);
+    }
+    for (bool loginUnique : {false, true}) {
+        SCOPED_TRACE(loginUnique ? "unique logins" : "logins in any number");
+        auto creer = [&] {
+            TableTypee<Compte> t(2);
+            t.DefinirIndex(1, 1, loginUnique);
+            t.DefinirPartieCle(1, 1, &Compte::Login, ComparerTextes36Brouilles);
+            t.DefinirIndex(2, 1, false);
+            t.DefinirPartieCle(2, 1, &Compte::MotDePasse, ComparerMotsDePasseBrouilles);
+            return t;
+        };
+        TableTypee<Compte> unParUn = creer(), enBloc = creer();
+        std::vector<uint32_t> refuses;
+        CommencerAjoutEnBloc(enBloc.Poignee());
+        for (uint32_t i = 0; i < comptes.size(); ++i) {
+            unParUn.Courant() = comptes[i];
+            if (!unParUn.Inserer())
+                refuses.push_back(i + 1);
+            enBloc.Courant() = comptes[i];
+            ASSERT_TRUE(enBloc.Inserer());
+        }
+        EXPECT_EQ(refuses.empty(), !loginUnique);
+        EXPECT_EQ(TerminerAjoutEnBloc(enBloc.Poignee()), refuses);
+        ASSERT_EQ(enBloc.Nombre(), unParUn.Nombre());
+        for (int index = 0; index <= 2; ++index)
+            for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+                ASSERT_EQ(enBloc.NumeroEn(p, index), unParUn.NumeroEn(p, index))
+                    << "index " << index << " position " << p;
+        for (uint32_t n = 1; n <= unParUn.Nombre(); ++n) {
+            ASSERT_TRUE(enBloc.AllerA(n) && unParUn.AllerA(n));
+            EXPECT_EQ(enBloc.Courant().Numero, unParUn.Courant().Numero);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The behaviours callers rely on, each from a table holding records 1 to 5:
 //   number  1     2     3     4     5
@@ -658,6 +793,107 @@ struct Cinq {
 };
 
 using V = std::vector<uint32_t>;
+
+// A bulk load gives the table that inserts one by one give: the same
+// numbers, index orders (equal keys in number order) and records, the
+// records whose unique key was taken dropped (named by their rank), also
+// when an operation in the middle of the load needs the indexes.
+TEST(TableIndexee, UnChargementEnBlocDonneLaTableDesAjoutsUnParUn)
+{
+    constexpr uint32_t Nombre = 3000;
+    const char *noms[] = {"a", "B", "c", "\xE9", "e", "A", "E"};
+    struct Scenario {
+        const char *nom;
+        std::function<void(uint32_t i, std::mt19937 &alea, Fiche &f)> remplir;
+        uint32_t chercherApres = 0; // a seek after that many records (0: none)
+    };
+    const Scenario scenarios[] = {
+        {"keys in order", [](uint32_t i, std::mt19937 &, Fiche &f) {
+             f.Code = 10 + i;
+             f.Groupe = static_cast<uint8_t>(i / 700);
+             Nommer(f, "a");
+         }},
+        {"keys at random, equal names under the collation",
+         [&](uint32_t, std::mt19937 &alea, Fiche &f) {
+             f.Code = static_cast<uint32_t>(alea());
+             f.Groupe = static_cast<uint8_t>(alea() % 3);
+             Nommer(f, noms[alea() % 7]);
+         }},
+        {"unique codes taken again, some by several later records",
+         [&](uint32_t i, std::mt19937 &alea, Fiche &f) {
+             f.Code = i % 5 == 0 ? static_cast<uint32_t>(alea() % (i + 1)) : 3 * i;
+             f.Groupe = static_cast<uint8_t>(alea() % 4);
+             Nommer(f, noms[alea() % 7]);
+         }},
+        {"a seek in the middle of a load with taken codes",
+         [&](uint32_t, std::mt19937 &alea, Fiche &f) {
+             f.Code = static_cast<uint32_t>(alea() % 4000);
+             Nommer(f, noms[alea() % 7]);
+         },
+         1200},
+    };
+    for (const Scenario &sc : scenarios) {
+        SCOPED_TRACE(sc.nom);
+        TableTypee<Fiche> table = TableDeFiches();
+        Modele modele = ModeleDeFiches();
+        std::mt19937 alea(11);
+        std::vector<uint32_t> rangsRefuses;
+        bool enBloc = true;
+        CommencerAjoutEnBloc(table.Poignee());
+        for (uint32_t i = 0; i < Nombre; ++i) {
+            Fiche f{};
+            f.Valeur = static_cast<int32_t>(i);
+            sc.remplir(i, alea, f);
+            table.Courant() = f;
+            std::memcpy(modele.Tampon(), &f, sizeof f);
+            const bool accepte = modele.Inserer();
+            const ResultatTable r = table.Inserer();
+            if (enBloc) {
+                ASSERT_TRUE(r.Reussi);
+                if (!accepte)
+                    rangsRefuses.push_back(i + 1);
+            } else {
+                ASSERT_EQ(r.Reussi, accepte);
+                ASSERT_EQ(table.Numero(), modele.Courant());
+            }
+            if (i + 1 == sc.chercherApres) {
+                table.Courant() = Fiche{};
+                table.Courant().Code = 77;
+                std::memcpy(modele.Tampon(), &table.Courant(), sizeof(Fiche));
+                EXPECT_EQ(table.Chercher(1).Position, modele.Chercher(1));
+                EXPECT_EQ(table.Numero(), modele.Courant());
+                enBloc = false;
+            }
+        }
+        const int32_t statut = StatutDerniereOperation();
+        EXPECT_EQ(TerminerAjoutEnBloc(table.Poignee()), rangsRefuses);
+        EXPECT_EQ(StatutDerniereOperation(), statut);
+        ComparerAuModele(table, modele, "after the load");
+        if (std::string(sc.nom).find("taken") != std::string::npos) {
+            EXPECT_FALSE(rangsRefuses.empty()) << "the scenario drops records";
+        }
+        // Later inserts take the ordinary path: a taken code is refused at once.
+        table.AllerA(modele.Nombre());
+        const uint32_t pris = table.Courant().Code;
+        table.Courant() = Fiche{};
+        table.Courant().Code = pris;
+        EXPECT_EQ(table.Inserer().Statut, -2);
+    }
+
+    // A table that holds records, or has a maximum, is loaded one by one.
+    Cinq cinq;
+    CommencerAjoutEnBloc(cinq.t.Poignee());
+    EXPECT_EQ(cinq.Inserer(10, 0, "x").Statut, -2);
+    EXPECT_EQ(cinq.Inserer(5, 3, "a").Statut, 1);
+    EXPECT_EQ(cinq.Ordre(1), (V{6, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(TerminerAjoutEnBloc(cinq.t.Poignee()).empty());
+    TableTypee<Entier> petite(0, 2);
+    CommencerAjoutEnBloc(petite.Poignee());
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, 1);
+    EXPECT_EQ(petite.Inserer().Statut, -1);
+}
+
 
 TEST(TableIndexee, CasLimites)
 {
@@ -878,6 +1114,44 @@ TEST(TableIndexee, CasLimites)
         Cinq c;
         un.scenario(c);
     }
+}
+
+// A lookup by key that leaves the table as it was: the first record of the
+// key in the index, or 0.
+TEST(TableIndexee, NumeroDeCleNeDeplaceRien)
+{
+    Cinq c;
+    c.t.AllerA(5);
+    c.t.Suivant(2);
+    c.t.Courant().Valeur = 99; // a change not stored
+    const Fiche avant = c.t.Courant();
+    const uint32_t position = c.t.Position(2);
+    const int32_t statut = StatutDerniereOperation();
+    struct Cas {
+        int32_t index;
+        uint32_t code;
+        uint8_t groupe;
+        const char *nom;
+        uint32_t attendu;
+    } const cas[] = {
+        {1, 30, 0, "", 3}, {1, 35, 0, "", 0}, {1, 60, 0, "", 0}, {1, 0, 0, "", 0},
+        {2, 0, 1, "A", 3}, // (1,a) and (1,A) are equal keys: the first by number
+        {2, 0, 2, "c", 4}, {2, 0, 2, "d", 0}, {0, 30, 0, "", 0},
+    };
+    for (const Cas &k : cas) {
+        Fiche cle{};
+        cle.Code = k.code;
+        cle.Groupe = k.groupe;
+        Nommer(cle, k.nom);
+        EXPECT_EQ(NumeroDeCle(c.t.Poignee(), k.index, &cle, sizeof cle), k.attendu) << k.index << " " << k.code;
+    }
+    EXPECT_EQ(std::memcmp(&c.t.Courant(), &avant, sizeof avant), 0);
+    EXPECT_EQ(c.t.Numero(), 1u);
+    EXPECT_EQ(c.t.Position(2), position);
+    EXPECT_EQ(StatutDerniereOperation(), statut);
+    Fiche cle{};
+    EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 2, &cle, offsetof(Fiche, Nom) + 4), std::out_of_range);
+    EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 3, &cle, sizeof cle), std::out_of_range);
 }
 
 TEST(TableIndexee, TaillesEtBlocs)

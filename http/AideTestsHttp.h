@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +108,34 @@ inline std::string Entete(const ReponseCurl &r, const std::string &nom)
         debut = fin + 2;
     }
     return std::string();
+}
+
+// One GET on a fresh connection, from the calling thread (for clients on
+// threads of their own); the status line's code, 0 when none came.
+inline int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return 0;
+    timeval delai{10, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_port = htons(port);
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reponse;
+    if (::connect(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0) {
+        const std::string requete = "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+            char tampon[4096];
+            for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
+                reponse.append(tampon, static_cast<size_t>(n));
+        }
+    }
+    ::close(s);
+    const size_t fin = reponse.find("\r\n\r\n");
+    corps = fin == std::string::npos ? std::string() : reponse.substr(fin + 4);
+    return reponse.starts_with("HTTP/1.1 ") && reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;
 }
 
 } // namespace aide_http

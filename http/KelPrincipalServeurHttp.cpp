@@ -8,6 +8,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/EncodeursPage.h"
+#include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpAdressesSuspectes.h"
 #include "http/KelHttpCryptage.h"
@@ -16,6 +17,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
+#include "link/NetClient.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -125,6 +127,28 @@ constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
 
+// A synchronous request of the main thread pumps events while it waits for
+// its answer, and one request only waits at a time: an entry taken then
+// would have its commands refused at once and be lost. The writer of the
+// site is paused for the wait, as for a page composition (requests never
+// nest, so one writer at most is paused here).
+TThreadEcritureSurServeur *EcriturePauseePourRequete = nullptr;
+
+void PauserEcriturePourRequete()
+{
+    if (SiteCourant == nullptr)
+        return;
+    EcriturePauseePourRequete = &SiteCourant->Ecriture;
+    EcriturePauseePourRequete->Suspendre();
+}
+
+void ReprendreEcritureApresRequete()
+{
+    if (EcriturePauseePourRequete != nullptr)
+        EcriturePauseePourRequete->Reprendre();
+    EcriturePauseePourRequete = nullptr;
+}
+
 } // namespace
 
 void DefinirSiteDisponible(bool disponible)
@@ -154,23 +178,18 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
         JournaliserRequeteNonAppliquee(requete, motif);
     };
-    if (SiteCourant == nullptr)
+    if (SiteCourant == nullptr) {
         SiteCourant = this;
+        CrochetAvantRequete = PauserEcriturePourRequete;
+        CrochetApresRequete = ReprendreEcritureApresRequete;
+    }
     DefinirRequetes();
-    RemplirDeclarationsFichierjs(Catalogue);
-    for (const TRequete &r : ServiceWeb.Requetes)
-        Catalogue.AjouterRequete(r.TypeRequete == RequetePost ? MethodePost : MethodeGet, r.MotCle);
-    ActualiserCheminsAcceptes();
+    DeclarerFichiersWeb(*this);
     ServiceWeb.DefinirJournal(&Journal);
     if (const uint32_t taille = parametres_.LireCardinal("TailleMaxCorpsPost"); taille > 0)
         ServiceWeb.DefinirTailleMaxCorps(taille);
     ChargerAdressesPrivilegiees(repertoire);
     ChargerListeProxy(repertoire);
-    size_t manquants = 0;
-    for (const TypeEnregistrementFichierWeb &ligne : Catalogue.Lignes())
-        manquants += ligne.Genre == GenreFichierStatique && ligne.Empreinte.empty() ? 1 : 0;
-    if (manquants > 0)
-        ::Journaliser("Fichiers web non livr\xE9s : " + std::to_string(manquants));
     verification_.Demarrer(IntervalleVerificationSiteMs, true, [this] { VerifierSite(); });
 }
 
@@ -178,8 +197,13 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
     FermerFileRequetes(false);
-    if (SiteCourant == this)
+    if (SiteCourant == this) {
         SiteCourant = nullptr;
+        CrochetAvantRequete = nullptr;
+        CrochetApresRequete = nullptr;
+    }
+    if (EcriturePauseePourRequete == &Ecriture)
+        EcriturePauseePourRequete = nullptr;
     WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
@@ -215,11 +239,7 @@ void TPrincipalServeurHttp::DefinirRequetes()
         lier(outil, RequetePost, PageFixe(AccesRefuseOutil));
 }
 
-void TPrincipalServeurHttp::ActualiserCheminsAcceptes()
-{
-    ServiceWeb.DefinirCheminsAcceptes(Catalogue.ListeCheminsAcceptes());
-    ServiceWeb.DefinirFichiersStatiques(Catalogue.FichiersServis());
-}
+void TPrincipalServeurHttp::ActualiserCheminsAcceptes() { PublierCheminsAcceptes(*this); }
 
 void TPrincipalServeurHttp::Signaler() const
 {
@@ -309,20 +329,7 @@ bool TPrincipalServeurHttp::TexteFichiersDefectueux(std::string &texte, std::str
 {
     texte.clear();
     titre.clear();
-    if (ServeurBloque == 0)
-        return false;
-    const std::string alteres = Catalogue.FichiersAlteres(GenreFichierStatique);
-    const std::string manquants = Catalogue.FichiersManquants(GenreFichierStatique);
-    if (!alteres.empty())
-        texte += "Fichiers alt\xE9r\xE9s :\r" + alteres + "\r";
-    if (!manquants.empty())
-        texte += "Fichiers manquants :\r" + manquants + "\r";
-    if (texte.empty())
-        return false;
-    titre = "Des fichiers fournis par Orvelle ont \xE9t\xE9 alt\xE9r\xE9s ou supprim\xE9s.\r"
-            "Pour des raisons de s\xE9" "curit\xE9, VARENTO.net ne peut fonctionner qu'avec les fichiers d'origine. \r"
-            "Veuillez r\xE9installer VARENTO.net.";
-    return true;
+    return ServeurBloque != 0 && TexteFichiersWebDefectueux(Catalogue, texte, titre);
 }
 
 // ---------------------------------------------------------------- listening socket

@@ -22,7 +22,10 @@
 // the link is usable: the main window says when a base is loaded through
 // a working link (DefinirLiaisonEtablie), and the main server's exclusive
 // mode (SiteDisponible 0) holds the entries too. A page composition pauses
-// the writer with a GardePauseEcriture on Ecriture. Entries that a handler
+// the writer with a GardePauseEcriture on Ecriture; the first site made
+// also pauses its writer while a synchronous request of the main thread
+// waits for its answer (the link's request hooks), since the commands of an
+// entry taken then would be refused at once. Entries that a handler
 // refuses, and entries still waiting when the ring is closed without a
 // link, are written to the event journal, one line each.
 //

@@ -10,6 +10,7 @@
 #include "foundation/Traduc.h"
 #include "http/AideTestsHttp.h"
 #include "link/AideTestsReseau.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -63,8 +65,9 @@ TEST_F(Site, CurlTable)
     const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute());
     std::string grand(TailleMaxCorpsPostParDefaut + 1, 'x');
     ASSERT_TRUE(EcrireFichierSur(repertoire / "grand", grand));
-    std::string md5;
+    std::string md5, logo;
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/divers/javascript/DiversScript_MD5.js", md5));
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/images/logo.gif", logo));
 
     const std::string refuse = "acc\xe8s refus\xe9";
     const struct {
@@ -76,7 +79,8 @@ TEST_F(Site, CurlTable)
         {{url + "/divers/javascript/DiversScript_MD5-1.1.js"}, 200, md5, "application/javascript; charset=ISO-8859-1"},
         {{url + "/robots.txt"}, 200, "User-agent: *\nDisallow: /\n", "text/plain; charset=ISO-8859-1"},
         {{url + "/divers/javascript/DiversScript_MD5.js"}, 404, "", ""},  // the unversioned name is not served
-        {{url + "/images/logo.gif"}, 404, "", ""},                        // declared, not delivered yet
+        {{url + "/images/logo.gif"}, 200, logo, "image/gif"},             // pictures under their own names
+        {{url + "/images/logo-1.1.gif"}, 404, "", ""},
         {{url + "/KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/../KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/javascript/%2e%2e/%2e%2e/KELT70FR"}, 404, "", ""},
@@ -464,6 +468,27 @@ TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
         EXPECT_NE(page.find(CatalogueFichiersWeb().BaliseScript("DiversScript_Commune", true)), std::string::npos);
         EXPECT_NE(page.find(" <body class=\"Body PageCommune\">\r\n"), std::string::npos);
     }
+}
+
+// The delivered scripts of the common, expired and wait pages run the
+// pages as composed, in a document that refuses markup (see the .js).
+TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
+{
+    const std::string nom = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "nom", nom));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "commune.htm", ComposerPageCommune(true, true, true)));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "expiree.htm", ComposerPageExpiree(true, PageAccueilParent)));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "attente.htm",
+                                 PageConnexionEnCours(EspaceWebParents, CatalogueFichiersWeb())));
+    const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelPrincipalServeurHttp_test.js' '" +
+                                 VARENTO_BIN + "/wwwroot' '" + repertoire / "commune.htm" + "' '" +
+                                 repertoire / "expiree.htm" + "' '" + repertoire / "attente.htm" + "' '" +
+                                 repertoire / "nom" + "' > '" + repertoire / "sortie" + "' 2>&1";
+    const int code = std::system(commande.c_str());
+    std::string sortie;
+    LireFichier(repertoire / "sortie", sortie);
+    EXPECT_EQ(code, 0) << sortie;
+    EXPECT_EQ(sortie, "ok\n");
 }
 
 TEST(PagesCommunesDates, SchoolYearDateAndWeek)

@@ -444,11 +444,12 @@ void TServiceWeb::RemplacerInstantane(std::shared_ptr<const Instantane> instanta
     instantane_ = std::move(instantane);
 }
 
-void TServiceWeb::DefinirCheminsAcceptes(std::string_view liste)
+namespace {
+
+void RemplirChemins(std::unordered_set<std::string> &get, std::unordered_set<std::string> &post, std::string_view liste)
 {
-    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
-    nouveau->Get.clear();
-    nouveau->Post.clear();
+    get.clear();
+    post.clear();
     std::string texte(liste);
     for (char &c : texte)
         if (c == '\\')
@@ -460,17 +461,26 @@ void TServiceWeb::DefinirCheminsAcceptes(std::string_view liste)
             fin = texte.size();
         const std::string_view element = std::string_view(texte).substr(debut, fin - debut);
         if (element.starts_with("GET/"))
-            nouveau->Get.insert(std::string(element.substr(3)));
+            get.insert(std::string(element.substr(3)));
         else if (element.starts_with("POST/"))
-            nouveau->Post.insert(MinusculesLatin1(element.substr(4)));
+            post.insert(MinusculesLatin1(element.substr(4)));
         debut = fin + 1;
     }
+}
+
+} // namespace
+
+void TServiceWeb::DefinirCheminsAcceptes(std::string_view liste)
+{
+    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    RemplirChemins(nouveau->Get, nouveau->Post, liste);
     RemplacerInstantane(std::move(nouveau));
 }
 
-void TServiceWeb::DefinirFichiersStatiques(const std::map<std::string, std::string> &fichiers)
+void TServiceWeb::DefinirCheminsEtFichiers(std::string_view liste, const std::map<std::string, std::string> &fichiers)
 {
     auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    RemplirChemins(nouveau->Get, nouveau->Post, liste);
     nouveau->Fichiers.clear();
     for (const auto &[nom, chemin] : fichiers)
         nouveau->Fichiers["/" + nom] = Instantane::Fichier{chemin, TypeContenu(nom)};

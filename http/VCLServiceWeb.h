@@ -145,8 +145,9 @@ public:
     // Replaces the accepted paths by the "#"-separated list of elements
     // "GET/" or "POST/" + path (every "\" read as "/").
     void DefinirCheminsAcceptes(std::string_view liste);
-    // Replaces the static files: served name -> full path.
-    void DefinirFichiersStatiques(const std::map<std::string, std::string> &fichiers);
+    // Replaces the accepted paths and the static files (served name -> full
+    // path) in one swap: no request sees the new paths with the old files.
+    void DefinirCheminsEtFichiers(std::string_view liste, const std::map<std::string, std::string> &fichiers);
     // The largest posted body taken (1 MiB at creation).
     void DefinirTailleMaxCorps(uint64_t octets);
     // The handler of every request (see above), given before activation;

@@ -10,6 +10,7 @@
 #include <vector>
 
 std::array<uint32_t, NombreFichiersBase> NumerosRegistre{};
+bool IndexConstruitsEnFinDeBloc = true;
 
 namespace {
 
@@ -101,6 +102,17 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
     TableIndexee table = element.Table();
     uint32_t refus = 0;
     uint32_t premierRefus = 0;
+    auto refuser = [&](uint32_t position) {
+        if (refus++ == 0 || position < premierRefus)
+            premierRefus = position;
+    };
+    const bool enBloc = table != nullptr && IndexConstruitsEnFinDeBloc;
+    if (enBloc)
+        CommencerAjoutEnBloc(table);
+    // The indexes of the records not stored (all 0xFF or refused), in
+    // order: the build of the indexes names the records it drops by their
+    // rank among those stored.
+    std::vector<uint32_t> sautes;
     uint32_t index = 1;
     size_t signale = 0;
     for (size_t place = taille; place + taille <= bloc.size(); place += taille, ++index) {
@@ -109,17 +121,26 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
             signale = place;
         }
         const auto *octets = reinterpret_cast<const uint8_t *>(bloc.data() + place);
-        if (TousFF(octets, taille))
+        if (TousFF(octets, taille)) {
+            sautes.push_back(index);
             continue;
+        }
         std::memcpy(element.TamponDisque, octets, taille);
         const uint32_t position = index * static_cast<uint32_t>(taille);
         if (table == nullptr ||
             !element.DisqueVersMemoire(element.TamponDisque, table, position, ConversionNouveau) ||
             !InsererEnregistrement(table)) {
-            if (refus++ == 0)
-                premierRefus = position;
+            refuser(position);
+            sautes.push_back(index);
         }
     }
+    if (enBloc)
+        for (uint32_t rang : TerminerAjoutEnBloc(table)) {
+            uint32_t i = rang;
+            for (size_t k = 0; k < sautes.size() && sautes[k] <= i; ++k)
+                ++i;
+            refuser(i * static_cast<uint32_t>(taille));
+        }
     if (refus > 0)
         Journaliser(Traduire("netfileEnregistrementsRefuses") + " " + element.Extension + " : " +
                     std::to_string(refus) + " (" + Traduire("netfilePremierePosition") + " " +

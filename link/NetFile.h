@@ -98,8 +98,13 @@ std::string EcrireBlocTable(ElementRegistreFichiers &element);
 // ignored. Answers the number of records the table refused (converter or
 // insertion); each is journalled. `lus`, when given, is told every
 // megabyte or so how many bytes of the block are read (their memory can go).
+// The records of a block are appended to an empty table and its indexes
+// built once at the end (foundation/TableInd.h, bulk load), unless
+// IndexConstruitsEnFinDeBloc is False: then each record goes through the
+// ordinary insert (both give the same table; the tests compare them).
 uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
                        const std::function<void(size_t lus)> &lus = {});
+extern bool IndexConstruitsEnFinDeBloc;
 
 // The 125 table blocks of a base stream, size-framed, in the order of
 // NumerosRegistre; progress is told the block's index (0 .. 124) before each

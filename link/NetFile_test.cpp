@@ -78,14 +78,35 @@ TEST_F(RegistreTest, ABlockWithTheOpeningRecordOnlyGivesAnEmptyTable)
     EXPECT_EQ(NombreEnregistrements(TableTest::Table), 0u);
 }
 
+// Records whose unique key an earlier one holds are refused, whether the
+// indexes are built at the end of the block or as each record comes: the
+// same records stored under the same numbers, the same count and the first
+// refused position journalled (free places counted in the positions).
 TEST_F(RegistreTest, RecordsTheTableRefusesAreCountedAndJournalledOnce)
 {
-    JournalEnregistre journal;
-    ElementRegistreFichiers &element = *ElementRegistre(TableTest::Declarer());
-    EXPECT_EQ(LireBlocTable(element, Bloc({DisqueTest(1, 10), DisqueTest(1, 11), DisqueTest(1, 12)})), 2u);
-    EXPECT_EQ(NombreEnregistrements(TableTest::Table), 1u);
-    ASSERT_EQ(journal.Lignes.size(), 1u);
-    EXPECT_NE(journal.Lignes[0].find(".TST"), std::string::npos);
+    const std::string libre(TailleDisqueTest, '\xFF');
+    const std::string bloc = Bloc({DisqueTest(5, 10), libre, DisqueTest(2, 20), DisqueTest(5, 11), libre,
+                                   DisqueTest(2, 12), DisqueTest(7, 1)});
+    for (bool enFinDeBloc : {true, false}) {
+        SCOPED_TRACE(enFinDeBloc ? "indexes built at the end" : "indexes kept as records come");
+        TableTest::Creer();
+        LibererRegistreFichiers();
+        IndexConstruitsEnFinDeBloc = enFinDeBloc;
+        JournalEnregistre journal;
+        ElementRegistreFichiers &element = *ElementRegistre(TableTest::Declarer());
+        EXPECT_EQ(LireBlocTable(element, bloc), 2u);
+        IndexConstruitsEnFinDeBloc = true;
+        ASSERT_EQ(NombreEnregistrements(TableTest::Table), 3u);
+        const uint32_t identifiants[] = {5, 2, 7}, valeurs[] = {10, 20, 1};
+        for (uint32_t n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(AllerAEnregistrement(TableTest::Table, n));
+            EXPECT_EQ(TableTest::Courant().Identifiant, identifiants[n - 1]);
+            EXPECT_EQ(TableTest::Courant().Valeur, valeurs[n - 1]);
+        }
+        ASSERT_EQ(journal.Lignes.size(), 1u);
+        EXPECT_NE(journal.Lignes[0].find(".TST"), std::string::npos);
+        EXPECT_NE(journal.Lignes[0].find(" 48)"), std::string::npos) << journal.Lignes[0];
+    }
 }
 
 // The 125 blocks, each framed by its length.

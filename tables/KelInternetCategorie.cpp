@@ -38,9 +38,13 @@ uint8_t LireToutesImagesInternetCategorie(TFlux &flux)
 
 ImagesInternetCategorie LireImagesInternetCategorie(TFlux &flux)
 {
+    return LireImagesInternetCategorie(flux, NombreInternetCategories());
+}
+
+ImagesInternetCategorie LireImagesInternetCategorie(TFlux &flux, uint32_t nombre)
+{
     ImagesInternetCategorie resultat;
     flux.Positionner(0);
-    const uint32_t nombre = NombreInternetCategories();
     for (uint32_t n = 0; n < nombre; ++n) {
         uint8_t tete[TailleEnTeteImage];
         if (flux.Reste() < TailleEnTeteImage || flux.Lire(tete, TailleEnTeteImage) != TailleEnTeteImage) {

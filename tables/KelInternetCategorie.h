@@ -68,6 +68,8 @@ struct ImagesInternetCategorie {
 // stream ends the reading there (journalled): the pictures before it are
 // kept, nothing of that entry is taken.
 ImagesInternetCategorie LireImagesInternetCategorie(TFlux &flux);
+// The same for a given number of entries.
+ImagesInternetCategorie LireImagesInternetCategorie(TFlux &flux, uint32_t nombre);
 
 // Handles a request of module 0x6C pushed by the main server: a changed
 // picture reloads the pictures (True); any other code answers False.

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The base name that opens a base served (string[255]).
+constexpr size_t TailleNomBaseServie = 256;
+
 // The single-field changes the simulated main server applies.
 const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_CHAINE_TEXTE, 4, 256},
@@ -99,6 +102,20 @@ bool TBaseSimulee::ChargerBlocsTables(std::string_view blocs)
         }
     }
     return true;
+}
+
+bool TBaseSimulee::ChargerBase(std::string_view flux)
+{
+    if (flux.empty())
+        return ChargerBlocsTables(std::string(size_t{4} * NombreLignesRegistre, '\0'));
+    LecteurOctets lecteur(flux);
+    lecteur.Sauter(TailleNomBaseServie);
+    const int32_t entete = lecteur.I32();
+    if (entete > 0)
+        lecteur.Sauter(static_cast<size_t>(entete));
+    if (!lecteur.Ok())
+        return false;
+    return ChargerBlocsTables(flux.substr(lecteur.Position()));
 }
 
 uint32_t TBaseSimulee::Ajouter(uint32_t numeroRegistre, std::string_view disque)

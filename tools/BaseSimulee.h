@@ -41,6 +41,11 @@ public:
     // header); the files are emptied first. False when a block is missing
     // or runs past the bytes (the files read so far are kept).
     bool ChargerBlocsTables(std::string_view blocs);
+    // Reads a whole base as served: the 256-byte name, the size-framed
+    // header block (skipped), then the table blocks as above. An empty
+    // stream is an empty base. False when the name or the header block is
+    // cut, or when the table blocks are.
+    bool ChargerBase(std::string_view flux);
     // Puts a record at the next place of a file and answers its position (0
     // for a registry number outside 1 .. 125).
     uint32_t Ajouter(uint32_t numeroRegistre, std::string_view disque);

@@ -90,6 +90,36 @@ TEST(BaseSimuleeTest, FilesAreReadFromTableBlocks)
     EXPECT_FALSE(base.ChargerBlocsTables(blocs.substr(0, blocs.size() - 1)));
 }
 
+// A base as served: its name and header block come before the table blocks.
+TEST(BaseSimuleeTest, FilesAreReadFromAWholeBaseAsServed)
+{
+    InscrireUnitesTables();
+    RepliqueDeTest replique;
+    CreerPeriodesParDefaut();
+    const std::string blocs = RepliqueDeTest::Ecrire();
+    const std::string nom(256, 'N'), entete("\x05\0\0\0" "ABCDE", 9);
+    TBaseSimulee base;
+    ASSERT_TRUE(base.ChargerBase(nom + entete + blocs));
+    ASSERT_EQ(base.Enregistrements(FichierPeriode).size(), 9u);
+    EXPECT_EQ(base.Enregistrements(FichierPeriode).begin()->first, 28u);
+
+    const struct {
+        const char *Quoi;
+        std::string Flux;
+    } refuses[] = {
+        {"a cut name", nom.substr(0, 100)},
+        {"no header length", nom + "\x05\0"},
+        {"a header past the end", nom + std::string("\x40\0\0\0", 4) + "ABCDE"},
+        {"cut table blocks", nom + entete + blocs.substr(0, blocs.size() - 1)},
+    };
+    for (const auto &r : refuses)
+        EXPECT_FALSE(base.ChargerBase(r.Flux)) << r.Quoi;
+
+    // No base: every file empty.
+    ASSERT_TRUE(base.ChargerBase(""));
+    EXPECT_TRUE(base.Enregistrements(FichierPeriode).empty());
+}
+
 TEST_F(CommandesParLeServeur, ACreationMakesItsNewRecordCurrent)
 {
     ASSERT_TRUE(ModificationsViaServeur());

@@ -12,16 +12,26 @@
 #include "base/KelParametre.h"
 #include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
+#include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "foundation/Messages.h"
+#include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
+#include "http/AideTestsHttp.h"
+#include "http/HttpFichiersExternes.h"
+#include "http/KelParametreServeurHTTP.h"
+#include "http/KelPrincipalServeurHttp.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
+#include "link/RequetesClient.h"
 #include "link/VclClient.h"
+#include "tables/KelInternetCategorie.h"
 #include "tables/KelJourFerie.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
+#include "tools/ImagesCategoriesSimulees.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -108,21 +118,94 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     LibererToutesTablesBase0();
 }
 
+namespace {
+
+// The 2,000-pupil school, made once for the tests that read it.
+const std::string &FluxDeuxMilleEleves()
+{
+    static const std::string flux = [] {
+        OptionsBaseDemo options = Demo();
+        options.Eleves = 2000;
+        return FluxBaseDemo(options);
+    }();
+    return flux;
+}
+
+// What the loaded tables hold: for every place, each record's bytes by
+// record number, then the record numbers in the order of each index.
+std::vector<std::vector<std::string>> ContenuDesTables()
+{
+    std::vector<std::vector<std::string>> contenu(NombreLignesRegistre);
+    for (uint32_t ligne = 1; ligne <= NombreLignesRegistre; ++ligne) {
+        TableIndexee table = TableDeLigne(ligne);
+        if (table == nullptr)
+            continue;
+        const DescriptionTable &description = *OperationsDeLigne(ligne).Description;
+        std::string enregistrements;
+        for (uint32_t n = 1; n <= NombreEnregistrements(table); ++n)
+            if (AllerAEnregistrement(table, n).Reussi)
+                enregistrements.append(static_cast<const char *>(table), description.TailleMemoire);
+        contenu[ligne - 1].push_back(std::move(enregistrements));
+        for (int32_t index = 0; index <= static_cast<int32_t>(description.Index.size()); ++index) {
+            std::string numeros;
+            for (ResultatTable r = AllerAuPremier(table, index); r.Reussi; r = AllerAuSuivant(table, index)) {
+                const uint32_t n = NumeroEnregistrementCourant(table);
+                numeros.append(reinterpret_cast<const char *>(&n), sizeof n);
+            }
+            contenu[ligne - 1].push_back(std::move(numeros));
+        }
+    }
+    return contenu;
+}
+
+} // namespace
+
 // The 2,000-pupil school, every place with its own unit: read whole, and
 // written back as it was read.
 TEST(BaseDemo, TheTwoThousandPupilSchoolIsWrittenBackByteForByte)
 {
-    OptionsBaseDemo options = Demo();
-    options.Eleves = 2000;
-    const std::string flux = FluxBaseDemo(options);
+    const std::string &flux = FluxDeuxMilleEleves();
     LibererToutesTablesBase0();
     TFluxMemoire lecture(flux);
     uint32_t refus = 1;
     ASSERT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
     EXPECT_EQ(refus, 0u);
-    HorlogeManuelle horloge(options.Date);
+    HorlogeManuelle horloge(Demo().Date);
     GardeHorloge garde(&horloge);
     EXPECT_TRUE(FluxEcrit() == SansNom(flux)) << "the written base differs from the one read";
+    LibererToutesTablesBase0();
+}
+
+// Indexes built once at the end of each table's block give the tables that
+// inserting each record as it comes gives: the same records under the same
+// numbers, and every index of every table in the same order.
+TEST(BaseDemo, TheTwoThousandPupilSchoolLoadsTheSameWithIndexesBuiltAtTheEnd)
+{
+    auto charger = [](bool enFinDeBloc) {
+        LibererToutesTablesBase0();
+        IndexConstruitsEnFinDeBloc = enFinDeBloc;
+        TFluxMemoire lecture(FluxDeuxMilleEleves());
+        uint32_t refus = 1;
+        EXPECT_EQ(LireFluxBase(lecture, &refus), ResultatLectureBase::Lue);
+        EXPECT_EQ(refus, 0u);
+        IndexConstruitsEnFinDeBloc = true;
+        return ContenuDesTables();
+    };
+    const auto unParUn = charger(false);
+    const auto enFinDeBloc = charger(true);
+    size_t enregistrements = 0;
+    for (uint32_t ligne = 1; ligne <= NombreLignesRegistre; ++ligne) {
+        const auto &attendu = unParUn[ligne - 1], &obtenu = enFinDeBloc[ligne - 1];
+        const char *extension = LignesRegistre[ligne - 1].Extension;
+        ASSERT_EQ(obtenu.size(), attendu.size()) << extension;
+        if (attendu.empty())
+            continue;
+        EXPECT_TRUE(obtenu[0] == attendu[0]) << extension << ": the records differ";
+        enregistrements += attendu[0].size();
+        for (size_t index = 1; index < attendu.size(); ++index)
+            EXPECT_TRUE(obtenu[index] == attendu[index]) << extension << ": index " << index - 1 << " differs";
+    }
+    EXPECT_GT(enregistrements, 0u);
     LibererToutesTablesBase0();
 }
 
@@ -141,6 +224,11 @@ protected:
         });
         flux_ = FluxBaseDemo(Demo(), &resume_);
         ASSERT_TRUE(EcrireFichierSur(dossier_ / "demo.base", flux_));
+        // The category pictures, apart from the base; the first category has none.
+        images_ = ImagesCategoriesDemo();
+        ASSERT_GE(images_.size(), 2u);
+        images_.erase(images_.begin());
+        ASSERT_TRUE(EcrireImagesCategories(dossier_ / "images", images_));
         ASSERT_TRUE(EcrireFichierSur(dossier_ / "comptes.txt",
                                      "[group]\nname=Administration\nkind=1\n\n"
                                      "[user]\ncode=SPR\npassword1=clef-spr\nlogin-name=\npassword2=SECRET\n"
@@ -152,7 +240,8 @@ protected:
 
         serveur_.setProgram(VARENTO_SERVEUR_SIMULE);
         serveur_.setArguments({"--base", QString::fromStdString(dossier_ / "demo.base"), "--users",
-                               QString::fromStdString(dossier_ / "comptes.txt"), "--seed", "7", "--with-parent"});
+                               QString::fromStdString(dossier_ / "comptes.txt"), "--category-pictures",
+                               QString::fromStdString(dossier_ / "images"), "--seed", "7", "--with-parent"});
         serveur_.setProcessChannelMode(QProcess::SeparateChannels);
         serveur_.start();
         ASSERT_TRUE(serveur_.waitForStarted(10000)) << serveur_.errorString().toStdString();
@@ -176,11 +265,55 @@ protected:
         DefinirPuitsMessages(puits_);
     }
 
+    // Logs in as SPR and reads the base and the user information as the
+    // link data module does.
+    void SeConnecterEtCharger()
+    {
+        client_ = std::make_unique<TIeClient>();
+        bool host = false, infosLues = false;
+        std::optional<uint8_t> resultatLogin;
+        client_->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) {
+            host = true;
+        };
+        client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t resultat) { resultatLogin = resultat; };
+        ProgressionFluxBase = [this](int32_t, int32_t) { ++chargement_.Blocs; };
+        client_->SurLireStream = [&](TFlux &flux, uint8_t genre, const std::string &) {
+            if (genre == StreamBase) {
+                chargement_.Lecture = LireFluxBase(flux, &chargement_.Refus);
+                BaseChargee = chargement_.Lecture == ResultatLectureBase::Lue;
+                if (BaseChargee)
+                    client_->DemanderStream(StreamInfosUtilisateur);
+            } else if (genre == StreamInfosUtilisateur) {
+                infosLues = LireFluxInfosUtilisateur(flux);
+            }
+            return true;
+        };
+
+        ASSERT_TRUE(client_->ConnecterServeur("127.0.0.1", std::to_string(portTcp_), TypeVersion{"", 7, 0, 2, 0}));
+        ASSERT_TRUE(AttendreQue([&] { return host; }, 10000));
+        client_->MemoriserIdentite(client_->NumeroConnexionServeur(), "SPR", "clef-spr", "", "SECRET");
+        ASSERT_TRUE(AttendreQue([&] { return resultatLogin.has_value(); }, 10000));
+        ASSERT_EQ(*resultatLogin, LoginOk);
+        client_->DemanderStream(StreamBase);
+        const bool lus = AttendreQue([&] { return infosLues; }, 30000);
+        ProgressionFluxBase = nullptr;
+        client_->SurReceptionHostServeur = nullptr;
+        client_->SurReponseLogin = nullptr;
+        client_->SurLireStream = nullptr;
+        ASSERT_TRUE(lus) << "base and user information not both read";
+    }
+
+    struct Chargement {
+        std::optional<ResultatLectureBase> Lecture;
+        uint32_t Refus = 99;
+        int Blocs = 0;
+    } chargement_;
     RepertoireTemporaire dossier_;
     QProcess serveur_;
     int portTcp_ = 0;
     std::unique_ptr<TIeClient> client_;
     std::string flux_;
+    std::map<uint32_t, std::string> images_;
     ResumeBaseDemo resume_;
     std::vector<std::string> messages_;
     PuitsMessages puits_;
@@ -190,36 +323,10 @@ protected:
 
 TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
 {
-    client_ = std::make_unique<TIeClient>();
-    bool host = false, infosLues = false;
-    std::optional<uint8_t> resultatLogin;
-    std::optional<ResultatLectureBase> lecture;
-    uint32_t refus = 99;
-    int blocs = 0;
-    client_->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) { host = true; };
-    client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t resultat) { resultatLogin = resultat; };
-    ProgressionFluxBase = [&](int32_t, int32_t) { ++blocs; };
-    // What the link data module does with the two streams.
-    client_->SurLireStream = [&](TFlux &flux, uint8_t genre, const std::string &) {
-        if (genre == StreamBase) {
-            lecture = LireFluxBase(flux, &refus);
-            BaseChargee = lecture == ResultatLectureBase::Lue;
-            if (BaseChargee)
-                client_->DemanderStream(StreamInfosUtilisateur);
-        } else if (genre == StreamInfosUtilisateur) {
-            infosLues = LireFluxInfosUtilisateur(flux);
-        }
-        return true;
-    };
-
-    ASSERT_TRUE(client_->ConnecterServeur("127.0.0.1", std::to_string(portTcp_), TypeVersion{"", 7, 0, 2, 0}));
-    ASSERT_TRUE(AttendreQue([&] { return host; }, 10000));
-    client_->MemoriserIdentite(client_->NumeroConnexionServeur(), "SPR", "clef-spr", "", "SECRET");
-    ASSERT_TRUE(AttendreQue([&] { return resultatLogin.has_value(); }, 10000));
-    ASSERT_EQ(*resultatLogin, LoginOk);
-    client_->DemanderStream(StreamBase);
-    ASSERT_TRUE(AttendreQue([&] { return infosLues; }, 30000)) << "base and user information not both read";
-    ProgressionFluxBase = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SeConnecterEtCharger());
+    const std::optional<ResultatLectureBase> &lecture = chargement_.Lecture;
+    const uint32_t refus = chargement_.Refus;
+    const int blocs = chargement_.Blocs;
 
     ASSERT_EQ(lecture, ResultatLectureBase::Lue);
     EXPECT_EQ(refus, 0u);
@@ -262,6 +369,64 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     HorlogeManuelle horloge(Demo().Date);
     GardeHorloge garde(&horloge);
     EXPECT_EQ(FluxEcrit(), SansNom(flux_));
+}
+
+// The pictures of the news categories, given to the simulated main server
+// apart from the base, are asked for over the link once the base is read,
+// stored in the program's web folder and served; a category without a
+// picture gets no file.
+TEST_F(ChargementDeBout, TheCategoryPicturesComeFromTheSimulatedMainServerAndAreServed)
+{
+    ASSERT_NO_FATAL_FAILURE(SeConnecterEtCharger());
+    ASSERT_EQ(chargement_.Lecture, ResultatLectureBase::Lue);
+    ASSERT_EQ(NombreInternetCategories(), images_.size() + 1);
+    TLiaisonRequetesClient liaison(*client_);
+    liaison.Installer();
+
+    RepertoireTemporaire programme(true);
+    std::string livre;
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
+    ASSERT_TRUE(EcrireFichierSur(programme / "KELT70FR", livre));
+    LibererTraductions();
+    std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", programme / "wwwroot",
+                          std::filesystem::copy_options::recursive);
+    // Pictures a run of the program fetched beside it are not delivered files.
+    std::filesystem::remove_all(programme / "wwwroot/autre");
+    {
+        TParametresServeurHTTP parametres(programme.Chemin());
+        parametres.EcrireChaine("Port", "0");
+        TPrincipalServeurHttp site(parametres, programme.Chemin());
+        site.Activation(true, true);
+        ASSERT_TRUE(site.ServiceWeb.Activation());
+
+        std::vector<std::string> journal;
+        const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &ligne) { journal.push_back(ligne); });
+        EXPECT_EQ(ChargerImagesActualites(site), images_.size());
+        DefinirPuitsJournal(puits);
+        std::string noms;
+        for (const auto &image : images_)
+            noms += " " + std::to_string(image.first) + ".jpg";
+        EXPECT_EQ(journal, std::vector<std::string>{"Images des cat\xE9gories : " + std::to_string(images_.size()) +
+                                                    " image(s) enregistr\xE9" "e(s) :" + noms});
+        std::filesystem::path dossier = programme / "wwwroot/autre/actualites";
+        size_t fichiers = 0;
+        for (const auto &entree : std::filesystem::directory_iterator(dossier))
+            fichiers += entree.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(fichiers, images_.size()) << "the category without a picture has no file";
+        for (const auto &[identifiant, octets] : images_) {
+            std::string lu;
+            EXPECT_TRUE(LireFichier((dossier / (std::to_string(identifiant) + ".jpg")).string(), lu)) << identifiant;
+            EXPECT_TRUE(lu == octets) << identifiant;
+        }
+        const auto &[identifiant, octets] = *images_.rbegin();
+        const auto r = aide_http::Curl({"http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) +
+                                        "/autre/actualites/" + std::to_string(identifiant) + ".jpg"});
+        EXPECT_EQ(r.Code, 200);
+        EXPECT_TRUE(r.Corps == octets);
+        EXPECT_EQ(aide_http::Entete(r, "Content-Type"), "image/jpeg");
+    }
+    ServicePublie = 0;
+    LibererTraductions();
 }
 
 namespace {

@@ -446,8 +446,7 @@ void AjouterSanctions()
     const std::pair<uint32_t, uint8_t> durees[] = {{1, DureeEnJours}, {3, DureeEnJours},  {8, DureeEnJours},
                                                    {1, DureeEnSemaines}, {2, DureeEnSemaines}, {1, DureeEnMois}};
     for (const auto &duree : durees)
-        Ajouter<TableDureeSanction>([&](EnregistrementDureeSanction &d) {
-            const auto [nombre, unite] = duree;
+        Ajouter<TableDureeSanction>([&, nombre = duree.first, unite = duree.second](EnregistrementDureeSanction &d) {
             d.Nombre = nombre;
             d.Unite = unite;
             d.NombreJours = unite == DureeEnJours ? nombre : unite == DureeEnSemaines ? nombre * 7 : nombre * 30;

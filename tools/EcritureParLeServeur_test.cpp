@@ -1,9 +1,12 @@
 // The writer thread against the simulated main server answering every
 // request 500 ms late: clients keep asking a page whose handler queues
 // teachers' connections; every page is answered while the handlers wait
-// in their synchronous requests, and closing applies what is left.
+// in their synchronous requests, and closing applies what is left. No
+// entry is taken while another request of the main thread waits.
 #include "base/KelProfesseur.h"
+#include "foundation/Commandes.h"
 #include "foundation/Horloge.h"
+#include "http/AideTestsHttp.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "testing/RepertoireTemporaire.h"
@@ -11,18 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using aide_base_simulee::CommandesParLeServeur;
+using aide_http::Obtenir;
 
 namespace {
 
@@ -30,47 +31,41 @@ constexpr int DelaiReponsesMs = 500;
 constexpr int ClientsHttp = 4;
 constexpr auto DureeCharge = std::chrono::milliseconds(1500);
 constexpr uint32_t EntreesAttendues = 4;
+constexpr int IntervalleSurveillanceMs = 10;
 
-// One GET on a fresh connection; the status line's code (0 when none came).
-int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return 0;
-    timeval delai{10, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_port = htons(port);
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reponse;
-    if (::connect(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0) {
-        const std::string requete = "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
-            char tampon[4096];
-            for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
-                reponse.append(tampon, static_cast<size_t>(n));
-        }
+// A teacher in the base, the main server answering every request late, and
+// the web service's site (listening on a free port once activated).
+class EcritureReponsesLentes : public CommandesParLeServeur {
+protected:
+    void SetUp() override
+    {
+        CommandesParLeServeur::SetUp();
+        if (HasFatalFailure())
+            return;
+        Charger([&] {
+            ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
+            professeur_ = TableProfesseur::Numero();
+        });
+        serveur_.DefinirDelaiReponses(DelaiReponsesMs);
+        parametres_.EcrireChaine("Port", "0");
+        site_ = std::make_unique<TPrincipalServeurHttp>(parametres_, repertoire_.Chemin());
     }
-    ::close(s);
-    const size_t fin = reponse.find("\r\n\r\n");
-    corps = fin == std::string::npos ? std::string() : reponse.substr(fin + 4);
-    return reponse.starts_with("HTTP/1.1 ") && reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;
-}
+    void TearDown() override
+    {
+        site_.reset();
+        CommandesParLeServeur::TearDown();
+    }
 
-TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClosingAppliesTheRest)
+    uint32_t professeur_ = 0;
+    RepertoireTemporaire repertoire_;
+    TParametresServeurHTTP parametres_{repertoire_.Chemin()};
+    std::unique_ptr<TPrincipalServeurHttp> site_;
+};
+
+TEST_F(EcritureReponsesLentes, PagesAreServedWhileEntriesWaitForSlowAnswersAndClosingAppliesTheRest)
 {
-    uint32_t professeur = 0;
-    Charger([&] {
-        ASSERT_TRUE(CreerProfesseur("Martin", "Sophie"));
-        professeur = TableProfesseur::Numero();
-    });
-    serveur_.DefinirDelaiReponses(DelaiReponsesMs);
-
-    RepertoireTemporaire repertoire;
-    TParametresServeurHTTP parametres(repertoire.Chemin());
-    parametres.EcrireChaine("Port", "0");
-    TPrincipalServeurHttp site(parametres, repertoire.Chemin());
+    ASSERT_TRUE(site_);
+    TPrincipalServeurHttp &site = *site_;
     // The page queues a connection of the teacher inside its composition,
     // for the first requests only.
     std::atomic<uint32_t> pages{0};
@@ -79,7 +74,7 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
         [&](TServiceWeb &, TConnexionHttp &, std::string &page) {
             GardePauseEcriture composition(site.Ecriture);
             if (enFile < EntreesAttendues &&
-                site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, enFile + 1,
+                site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, enFile + 1,
                                                              HorlogeCourante().Maintenant()) == RequeteAjoutee)
                 ++enFile;
             page = "page " + std::to_string(++pages);
@@ -123,15 +118,64 @@ TEST_F(CommandesParLeServeur, PagesAreServedWhileEntriesWaitForSlowAnswersAndClo
     EXPECT_GT(reponses, ClientsHttp * 2);
     EXPECT_LT(pireMs, 3 * DelaiReponsesMs) << "a page waited for a handler's answer";
     EXPECT_EQ(enFile, EntreesAttendues);
-    EXPECT_LT(site.Ecriture.RequetesAppliquees(), EntreesAttendues) << "the late answers leave entries waiting";
 
-    // Closing with entries waiting and the link up: they are applied.
+    // Closing with entries waiting and the link up: they are applied. The
+    // late answers usually leave some of the first ones waiting; a slow
+    // machine may have applied them all, so one more is queued for sure.
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, enFile + 1,
+                                                               HorlogeCourante().Maintenant()),
+                  RequeteAjoutee);
+    }
+    EXPECT_GT(site.FileRequetes.NombreRequetes(), 0u);
     const uint32_t restantes = site.FermerFileRequetes(true);
     EXPECT_EQ(restantes, 0u);
-    EXPECT_EQ(site.Ecriture.RequetesAppliquees(), EntreesAttendues);
-    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur).empty());
-    EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur, 9, 0),
+    EXPECT_EQ(site.Ecriture.RequetesAppliquees(), EntreesAttendues + 1);
+    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur_).empty());
+    EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, 9, 0),
               FileEnFermeture);
+}
+
+// A request of the main thread waiting for its late answer (the mirror of
+// the reference site asks its files so) lets pages be composed, but no web
+// entry is taken meanwhile: one request only waits at a time, so the
+// entry's command would be refused at once and the entry lost. It is
+// applied once the answer came.
+TEST_F(EcritureReponsesLentes, NoEntryIsTakenWhileAnotherRequestWaitsForItsAnswer)
+{
+    ASSERT_TRUE(site_);
+    TPrincipalServeurHttp &site = *site_;
+    std::vector<std::string> refus;
+    site.Ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        refus.push_back(motif);
+    };
+    site.DefinirLiaisonEtablie(true);
+
+    // Queued once the request waits; watched for as long as it waits.
+    bool enFile = false, prisePendantAttente = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, professeur_, 1,
+                                                               HorlogeCourante().Maintenant()),
+                  RequeteAjoutee);
+        enFile = true;
+    });
+    QTimer surveillance;
+    QObject::connect(&surveillance, &QTimer::timeout, [&] {
+        if (enFile && FicheAttente != nullptr && site.FileRequetes.NombreRequetes() == 0)
+            prisePendantAttente = true;
+    });
+    surveillance.start(IntervalleSurveillanceMs);
+    const std::string demande = "FichierIntegrite";
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE, 1, demande), 1);
+    surveillance.stop();
+    EXPECT_TRUE(enFile);
+    EXPECT_FALSE(prisePendantAttente) << "the entry was taken while the request waited";
+
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.Ecriture.RequetesAppliquees() == 1; }, 10000));
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_FALSE(DateConnexionInternetProfesseurNumero(professeur_).empty());
+    EXPECT_EQ(site.FermerFileRequetes(true), 0u);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // block and `varento-net --help` for the unattended start.
 #include "app/Programme.h"
 
+#include "app/EcnPrincipalServeurHttp.h"
+
 #include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
@@ -29,7 +31,9 @@ void SurSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(TubeSignaux[1], &octet, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so that the program shuts down in order.
+// SIGINT and SIGTERM close the main window (the waiting web entries are
+// applied first) and end the event loop, so that the program shuts down in
+// order; a second signal ends it at once.
 void InstallerSignaux()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TubeSignaux) != 0)
@@ -41,7 +45,10 @@ void InstallerSignaux()
         Journaliser("Arr\xEAt demand\xE9");
         // An in-place entry runs its own loop: it ends first.
         TerminerSaisieEnCours(true);
-        QCoreApplication::exit(0);
+        if (FicheServeurHttp != nullptr)
+            FicheServeurHttp->DemanderArret([] { QCoreApplication::exit(0); });
+        else
+            QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = SurSignal;

@@ -1,6 +1,7 @@
 // demo-base: writes the demo school base as the simulated main server
 // serves it (main-server-sim --base FILE).
 #include "tools/DemoBase.h"
+#include "tools/ImagesCategoriesSimulees.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
@@ -26,6 +27,10 @@ Options:
   --pupils N      pupils to enrol, with their parents and groups (default
                   60; about 25 a class, classes added as N grows)
   --seed N        seed of the random choices (default 1)
+  --category-pictures DIR
+                  also write the pictures of the news categories, which
+                  are not in the base, as DIR/N.jpg for the category whose
+                  identifier is N (main-server-sim --category-pictures DIR)
   --help          this text
 )";
 
@@ -48,7 +53,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     OptionsBaseDemo options;
-    std::string sortie;
+    std::string sortie, images;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char *valeur = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -58,6 +63,9 @@ int main(int argc, char **argv)
             return 0;
         } else if (option == "--output" && valeur != nullptr) {
             sortie = valeur;
+            ++i;
+        } else if (option == "--category-pictures" && valeur != nullptr) {
+            images = valeur;
             ++i;
         } else if (option == "--pupils" && LireNombre(valeur, 100000, n)) {
             options.Eleves = static_cast<uint32_t>(n);
@@ -79,6 +87,11 @@ int main(int argc, char **argv)
     const std::string flux = FluxBaseDemo(options, &resume);
     if (!EcrireFichierSur(sortie, flux)) {
         std::fprintf(stderr, "demo-base: cannot write %s\n", sortie.c_str());
+        return 1;
+    }
+    // The pictures are drawn from the categories the tables still hold.
+    if (!images.empty() && !EcrireImagesCategories(images, ImagesCategoriesDemo())) {
+        std::fprintf(stderr, "demo-base: cannot write the pictures into %s\n", images.c_str());
         return 1;
     }
     std::printf("%zu bytes, %u records\n", flux.size(), resume.Total);

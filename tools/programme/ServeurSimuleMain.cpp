@@ -1,7 +1,11 @@
 // main-server-sim: the simulated main server as a program, to point the
 // publication server at by hand. It prints the ports it bound and serves
-// until it is killed.
+// until it is killed. Its synchronous requests are answered from its own
+// copy of the tables of the base it serves (tools/BaseSimulee.h).
 #include "link/Protocole.h"
+#include "tables/UnitesTables.h"
+#include "tools/BaseSimulee.h"
+#include "tools/ImagesCategoriesSimulees.h"
 #include "tools/ServeurSimule.h"
 
 #include <QCoreApplication>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -31,6 +36,12 @@ bound ("tcp-port N" and "udp-port N", one line each), then serves until it
 is killed. Every protocol fault it sees in what a client sends is printed on
 the standard error.
 
+The table requests (creations, changes, deletions, the read of the news
+category pictures) are answered from the server's own copy of the tables of
+the base served, with the modification orders they give sent to every
+client; it is read again when a client sends its base. Any other request
+gets status 1 (and a new identifier when its parameter is 0).
+
 Options:
   --bind ADDRESS          IPv4 address to bind, TCP and UDP (default 127.0.0.1;
                           0.0.0.0 to be found by a broadcast presence query)
@@ -41,6 +52,10 @@ Options:
   --base FILE             the base served as stream 0: the stream's content as
                           the client reads it once decompressed (the server
                           compresses it); default: an empty base
+  --category-pictures DIR the pictures of the news categories: DIR/N.jpg is
+                          the picture of the category whose identifier is N
+                          (demo-base --category-pictures writes them; 8 MiB
+                          at most together); default: none
   --seed N                seed of the server's random choices (login
                           challenges, session keys); default: random
   --log                   print every message sent and received on the
@@ -175,6 +190,7 @@ int main(int argc, char **argv)
     options.Journal = false;
     options.NomServeur = "Serveur principal simule";
     int delaiReponses = 0;
+    std::map<uint32_t, std::string> imagesCategories;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -213,6 +229,10 @@ int main(int argc, char **argv)
                 return Erreur(std::string(valeur) + ": " + raison);
         } else if (option == "--base") {
             options.FichierBase = valeur;
+        } else if (option == "--category-pictures") {
+            std::string raison;
+            if (!LireImagesCategories(valeur, imagesCategories, &raison))
+                return Erreur(raison);
         } else if (option == "--seed") {
             if (!LireNombre(valeur, UINT64_MAX, n))
                 return Erreur("--seed takes a number");
@@ -253,6 +273,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "main-server-sim: %s\n", raison.c_str());
         return 1;
     }
+    // The server's copy of the tables answers the requests; a base a client
+    // sends replaces it.
+    InscrireUnitesTables();
+    TBaseSimulee base;
+    base.DefinirImagesCategories(std::move(imagesCategories));
+    const auto chargerBase = [&] {
+        if (!base.ChargerBase(serveur.BaseServie()))
+            std::fprintf(stderr, "main-server-sim: the tables of the base served cannot be read: "
+                                 "the table requests find no record\n");
+    };
+    chargerBase();
+    size_t basesRecues = serveur.NombreBasesRecues();
+    QObject::connect(&serveur, &TServeurSimule::messageRecu, [&](int, quint32, const QByteArray &) {
+        if (serveur.NombreBasesRecues() == basesRecues)
+            return;
+        basesRecues = serveur.NombreBasesRecues();
+        chargerBase();
+    });
+    serveur.DefinirTraitementRequetes([&](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
+        return base.TraiterRequete(code, parametre, arguments);
+    });
     std::printf("tcp-port %u\nudp-port %u\n", serveur.PortTcp(), serveur.PortUdp());
     // The control file: the complete lines appended since the last look.
     QTimer controle;

@@ -1,0 +1,2 @@
+// The scripts of the domain lists page: written with that page.
+"use strict";

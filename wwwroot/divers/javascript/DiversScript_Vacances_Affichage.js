@@ -1,0 +1,2 @@
+// The display scripts of the holidays page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' absences and lateness page: written with that page.
+"use strict";

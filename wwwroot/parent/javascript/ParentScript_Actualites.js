@@ -1,0 +1,2 @@
+// The scripts of the parents' news page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' agenda page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' account page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The print menu scripts of the parents' timetable page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' orientation catalogue page: written with that page.
+"use strict";

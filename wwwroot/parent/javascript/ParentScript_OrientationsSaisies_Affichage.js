@@ -1,0 +1,2 @@
+// The display scripts of the parents' orientation wishes entry page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' grade statement page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' holidays page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the parents' school-life files page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the teachers' account page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The class and group menu scripts of the teachers' menu pages: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The period menu scripts of the teachers' menu pages: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The service and pupil menu scripts of the teachers' menu pages: written with that page.
+"use strict";

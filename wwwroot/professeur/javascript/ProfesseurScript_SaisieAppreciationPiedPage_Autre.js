@@ -1,0 +1,2 @@
+// The helper scripts of the teachers' footer appreciation entry page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The structure scripts of the teachers' footer appreciation entry page: written with that page.
+"use strict";

@@ -1,0 +1,2 @@
+// The scripts of the teachers' holidays page: written with that page.
+"use strict";
