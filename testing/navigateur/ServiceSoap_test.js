@@ -62,9 +62,18 @@ N.Executer("service-soap", async (demo, navigateur) => {
     await page.screenshot({ path: path.join(demo.travail, "parent-par-le-service.png") });
     N.VerifierSansFaute(page, "parent by ticket");
 
-    // The same page again: its ticket is spent.
+    // The same page again: its ticket is spent. The header tries it once,
+    // then stays on the home page: it does not log in again and again.
     const encore = await N.NouvellePage(navigateur);
+    let connexions = 0;
+    encore.on("request", (r) => { if (r.method() === "POST" && /entete/.test(r.url())) ++connexions; });
     await encore.goto(plateforme.adresse + "/parent");
+    await N.EnteteChargee(encore, P, false);
+    await new Promise((resolu) => setTimeout(resolu, N.DELAI_SESSION_MS));
+    await N.EnteteChargee(encore, P, false);
+    const vues = connexions;
+    await new Promise((resolu) => setTimeout(resolu, 2 * N.DELAI_SESSION_MS));
+    assert.strictEqual(connexions, vues, "no new login after the refused ticket");
     await N.EnteteChargee(encore, P, false);
     N.VerifierSansFaute(encore, "spent ticket");
 

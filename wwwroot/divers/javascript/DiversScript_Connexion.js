@@ -136,7 +136,12 @@ function SauverConnexion(AFormulaire) {
 
 // The login: the connection key ciphered under login and password. The
 // answer is kept for the home page that follows, which tells a refusal.
+// In the ENT presentation the header logs in by itself with the ticket each
+// time it is shown not connected: a ticket is tried once, so that a spent
+// or refused one ends on the home page instead of logging in for ever.
+var Connexion_JetonEssaye = "";
 function SeConnecter(AFormulaire) {
+  if (GEspaceENT && Connexion_Login != "" && Connexion_Login == Connexion_JetonEssaye) return;
   Connexion_Reponse = Connexion_CleConnexion == "" ? ""
                     : ChiffrerAvecIdentifiants(Connexion_CleConnexion, Connexion_Login, Connexion_MotDePasse);
   if (Connexion_Reponse == "") {
@@ -146,6 +151,7 @@ function SeConnecter(AFormulaire) {
     return;
   }
   Connexion_ChoixEleve = Connexion_AucunEleve;
+  if (GEspaceENT) Connexion_JetonEssaye = Connexion_Login;
   AFormulaire.entete.value = [Connexion_Session, "", Connexion_Reponse, Connexion_ChoixEleve].join(Connexion_Separateur);
   AFormulaire.seconnecter.value = Connexion_DemandeConnexion;
   AFormulaire.submit();
