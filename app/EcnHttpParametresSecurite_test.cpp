@@ -11,6 +11,7 @@
 #include "foundation/Utilisateurs.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "widgets/Saisies.h"
@@ -35,10 +36,7 @@ struct FenetreSecurite : ::testing::Test {
 
     void SetUp() override
     {
-        std::string livre;
-        ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
-        LibererTraductions();
+        ASSERT_TRUE(CopierLivreTraductions(repertoire));
         TableAdressesPrivilegiees().Vider();
         CreerTableUtilisateurs();
     }

@@ -6,6 +6,7 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/vclpanel.h"
 
@@ -24,10 +25,7 @@ struct FenetreParametres : ::testing::Test {
 
     void SetUp() override
     {
-        std::string livre;
-        ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
-        LibererTraductions();
+        ASSERT_TRUE(CopierLivreTraductions(repertoire));
     }
     void TearDown() override { LibererTraductions(); }
 };

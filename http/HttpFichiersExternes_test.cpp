@@ -11,6 +11,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/KelInternetCategorie.h"
+#include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,7 @@ struct Programme : ::testing::Test {
 
     void SetUp() override
     {
-        std::string livre;
-        ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
-        LibererTraductions();
+        ASSERT_TRUE(CopierLivreTraductions(repertoire));
         std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot",
                               std::filesystem::copy_options::recursive);
         // Pictures a run of the program fetched beside it are not delivered files.

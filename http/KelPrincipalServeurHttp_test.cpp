@@ -14,6 +14,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "tables/KelAutorisationProfesseur.h"
+#include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,7 @@ struct Site : ::testing::Test {
 
     void SetUp() override
     {
-        std::string livre;
-        ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-        ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", livre));
-        LibererTraductions();
+        ASSERT_TRUE(CopierLivreTraductions(repertoire));
         std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
         parametres = std::make_unique<TParametresServeurHTTP>(repertoire.Chemin());
         parametres->EcrireChaine("Port", "0");

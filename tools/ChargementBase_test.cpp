@@ -29,6 +29,7 @@
 #include "link/VclClient.h"
 #include "tables/KelInternetCategorie.h"
 #include "tables/KelJourFerie.h"
+#include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "tools/ImagesCategoriesSimulees.h"
@@ -384,10 +385,7 @@ TEST_F(ChargementDeBout, TheCategoryPicturesComeFromTheSimulatedMainServerAndAre
     liaison.Installer();
 
     RepertoireTemporaire programme(true);
-    std::string livre;
-    ASSERT_TRUE(LireFichier(std::string(VARENTO_BIN) + "/KELT70FR", livre));
-    ASSERT_TRUE(EcrireFichierSur(programme / "KELT70FR", livre));
-    LibererTraductions();
+    ASSERT_TRUE(CopierLivreTraductions(programme));
     std::filesystem::copy(std::string(VARENTO_BIN) + "/wwwroot", programme / "wwwroot",
                           std::filesystem::copy_options::recursive);
     // Pictures a run of the program fetched beside it are not delivered files.
