@@ -5,6 +5,9 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "pages/PagesWeb.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,35 @@
 namespace aide_pages {
 
 inline bool Contient(const std::string &texte, const std::string &motif) { return texte.find(motif) != std::string::npos; }
+
+// The context the dispatcher gives a page of the space (no ring, the
+// site's settings and catalogue of the process).
+inline TContextePage ContextePage(uint8_t espace, uint8_t genre, uint32_t contexte, uint32_t session)
+{
+    TContextePage c;
+    c.Espace = espace;
+    c.Genre = genre;
+    c.Contexte = contexte;
+    c.Session = session;
+    c.Adresse = "192.0.2.10";
+    return c;
+}
+
+// The answer of a page as the program gives it: the pages registered as
+// the program registers them, the registered composer with the context,
+// the result turned into the page by the dispatcher.
+inline std::string Repondre(TPageEnregistree TComposeursPages::*page, TContextePage contexte, bool cleSuivante = true)
+{
+    EnregistrerPagesWeb();
+    std::string motif;
+    return RepondrePage(ComposeursPages().*page, contexte, cleSuivante, motif);
+}
+inline std::string RepondreCadre(TContextePage contexte)
+{
+    EnregistrerPagesWeb();
+    std::string motif;
+    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
+}
 
 // The text of every inline script element of a page (those with a source
 // are left out).
