@@ -179,6 +179,89 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_EQ(Poster("aiguillageprofesseurdetail.htm", {{"page", "varlixreleve"}, {"entete", "1^%^%^%"}}), indisponible);
 }
 
+// Every answer of an identified session hands the next page key on,
+// refusals included: a malformed post, a page the user may not see, an
+// entry queued, a composer that fails. The session's next request, made
+// with the key the answer handed on (as the connection frame does), is
+// accepted; each refusal is journalled with its reason.
+TEST_F(Requetes, AnIdentifiedSessionSurvivesEveryAnswer)
+{
+    const SessionOuverte s = Parent();
+    TResultatPage resultat;
+    uint32_t appels = 0;
+    ComposeursPages().Detail[PageReleve].Composeur = [&](const TContextePage &) {
+        ++appels;
+        return resultat;
+    };
+    ComposeursPages().Detail[PageBulletin].Composeur = [](const TContextePage &) -> TResultatPage {
+        throw std::logic_error("separator not declared by the page data text");
+    };
+    const std::string erreurDonnees = Traduire("EcnPrincipalServeurHttpErreurDonnees");
+    const struct {
+        const char *Page;
+        TResultatPage Resultat;
+        std::string Montre, Journal;
+    } cas[] = {
+        {"releve", TResultatPage::ErreurDonnees("p\xE9riode 99"), erreurDonnees, "Donn\xE9" "es incorrectes : p\xE9riode 99"},
+        {"releve", TResultatPage::NonAutorise("classe 4"), Traduire("EcnPrincipalServeurHttpErreurAutorisations"),
+         "Non autoris\xE9 : classe 4"},
+        {"releve", TResultatPage::EnFile(RequeteAjoutee, Html("deuxi&egrave;me"), 3, Script("top.x ()")),
+         TexteEtatFileRequetes(RequeteAjoutee), ""},
+        {"releve", TResultatPage::Indisponible(""), "Impossible d'afficher la page", "Indisponible"},
+        {"bulletin", TResultatPage{}, "Impossible d'afficher la page", "separator not declared"},
+        {"releve", TResultatPage::Page(Html("<html><body>la page</body></html>")), "la page", ""},
+    };
+    std::string cle = CleSessionPourPage(s.Numero);
+    for (const auto &c : cas) {
+        resultat = c.Resultat;
+        const std::string page = Poster("aiguillageparentdetail.htm",
+                                        {{"page", c.Page}, {"entete", std::to_string(s.Numero) + "^%" + cle + "^%^%"}});
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(c.Montre), std::string::npos);
+        if (c.Journal.empty())
+            EXPECT_EQ(dernier.SuiviConnexion.find("\\x3CLI\\x3E", dernier.SuiviConnexion.find("Relev")),
+                      std::string::npos)
+                << dernier.SuiviConnexion;
+        else
+            EXPECT_NE(dernier.SuiviConnexion.find(jsString(c.Journal)), std::string::npos) << dernier.SuiviConnexion;
+        // The key the answer hands to the connection frame.
+        const std::string appel = "ChangerNumeroAcces ('";
+        const size_t debut = page.find(appel);
+        ASSERT_NE(debut, std::string::npos);
+        cle = page.substr(debut + appel.size(), page.find('\'', debut + appel.size()) - debut - appel.size());
+        EXPECT_EQ(NumeroPageDechiffre(s.Numero, cle), NumeroPageSession(s.Numero));
+    }
+    EXPECT_EQ(appels, 5u) << "every request of the session was accepted";
+    // A stale key is still refused.
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm",
+                     {{"page", "releve"}, {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(1) + "^%^%"}})
+                  .find("la page"),
+              std::string::npos);
+}
+
+// A composer that changes the averages context (the current period, the
+// connected user) leaves it changed only for its own composition.
+TEST_F(Requetes, EveryCompositionRestoresTheAveragesContext)
+{
+    const SessionOuverte s = Parent();
+    ContexteGlobal avant;
+    SauverContexteGlobal(avant);
+    ComposeursPages().Detail[PageBulletin].Composeur = [](const TContextePage &) {
+        ContexteGlobal autre;
+        autre.UtilisateurConnecte = 4242;
+        autre.Periode = 77;
+        autre.GenrePeriode = 3;
+        RestaurerContexteGlobal(autre);
+        return TResultatPage::Page(Html("<html><body></body></html>"));
+    };
+    Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", EnteteSession(s.Numero)}});
+    ContexteGlobal apres;
+    SauverContexteGlobal(apres);
+    EXPECT_EQ(apres.UtilisateurConnecte, avant.UtilisateurConnecte);
+    EXPECT_EQ(apres.Periode, avant.Periode);
+    EXPECT_EQ(apres.GenrePeriode, avant.GenrePeriode);
+}
+
 TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
 {
     // A first header request opens a session.

@@ -107,6 +107,11 @@ TEST_F(SiteParent, FramesetOfTheEntryPageAndOfTheWebService)
     EXPECT_TRUE(Contient(page, "  <frame name=\"onglet\" src= \"http://203.0.113.5:8080/pageblanche.htm\""));
     // The head's scripts too: the page is shown from the platform's site.
     EXPECT_TRUE(Contient(page, " <head id=\"head\">\r\n  <base href=\"http://203.0.113.5:8080/\">\r\n")) << page;
+    // A text of the settings is escaped once, in the base address as in the sources.
+    ParametresServeurHTTP().EcrireChaine("IPPublique", "ent&co.example");
+    ComposerCadresParent("jeton", page);
+    EXPECT_TRUE(Contient(page, "  <base href=\"http://ent&amp;co.example:8080/\">\r\n")) << page;
+    EXPECT_TRUE(Contient(page, "src=\"http://ent&amp;co.example:8080/espace.htm\"")) << page;
 }
 
 TEST_F(SiteParent, HeaderOfAVisitor)
