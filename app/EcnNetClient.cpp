@@ -86,10 +86,10 @@ void MessageTemporaire(const std::string &texte, const std::string &titre, int32
     AfficherMessageTemporaire(texte, titre, delaiMs, GenreInformation, BoutonValider, true);
 }
 
-std::string NomCourt100(std::string_view nom)
+std::string NomCourt(std::string_view nom, size_t longueur)
 {
     EcrivainOctets e;
-    e.ChaineCourte(nom, LongueurNomUtilisateurConnecte);
+    e.ChaineCourte(nom, longueur);
     return e.Prendre();
 }
 
@@ -284,6 +284,10 @@ void TFicheNetClient::ClientSurReponseLogin(int32_t, int32_t aIdentEtendu, uint8
         Message(Traduire("EcnIdentificationAdresseIPServeurHTTPNonAutorisee"));
         fatal = true;
         break;
+    case ResultatLoginSansReponse:
+        // Unattended, the link is left: the reconnection tries again later.
+        fatal = champs_.SansOperateur();
+        break;
     default:
         break;
     }
@@ -357,14 +361,15 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
                 // teacher's name, and what the teacher sees.
                 ProfesseurCourantPrincipal = ProfesseurPrincipalDUneClasse(ProfesseurCourant);
                 operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE,
-                                            NomCourt100(NomCompletProfesseurNumero(ProfesseurCourant, false, true)));
+                                            NomCourt(NomCompletProfesseurNumero(ProfesseurCourant, false, true),
+                                                     LongueurNomProfesseurConnecte));
                 PreparerServicesProfesseur(operations_->CodeUtilisateur());
                 return true;
             }
             std::string nom;
             if (ChercherUtilisateurParCode(operations_->CodeUtilisateur()))
                 nom = LireChaineCourte(TableUtilisateurs.Courant().Nom, sizeof TableUtilisateurs.Courant().Nom - 1);
-            operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomCourt100(nom));
+            operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomCourt(nom, LongueurNomUtilisateurConnecte));
             return true;
         }
         if (resultat == ResultatLectureBase::Incompatible) {
@@ -637,6 +642,16 @@ void TFicheNetClient::ReprendreConnexion()
 {
     if (!operations_->TcpActif())
         return;
+    if (champs_.SansOperateur()) {
+        // Nobody to log in again: the link is left, and the reconnection
+        // delay runs.
+        FermerBase();
+        loginReussi_ = false;
+        operations_->DeconnecterLogin(0);
+        Journaliser("D\xE9marrage sans op\xE9rateur : la liaison est quitt\xE9" "e, nouvel essai apr\xE8s le d\xE9lai");
+        champs_.DefinirEtapeConnexion(0);
+        return;
+    }
     FermerBase();
     if (EcranIdentification != nullptr && EcranIdentification->isVisible())
         EcranIdentification->DefinirModalResult(ResultatAnnuler);
