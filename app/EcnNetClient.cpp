@@ -20,6 +20,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
+#include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "link/EtatConnexion.h"
@@ -37,6 +38,8 @@
 
 #include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 bool UtilisateurSPR = false;
 bool UtilisateurPeutChangerMotDePasse = false;
@@ -104,6 +107,14 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     Client.KeepSocketTcpAlive = true;
     Client.DefinirPortUdpServeur("55000");
     Client.DefinirPortTcpServeur("049200");
+    // The largest base taken, compressed or not.
+    std::string texteTaille;
+    int64_t tailleMo = 0;
+    LireValeurClient("Taille Maximale Base", texteTaille);
+    if (!TexteVersEntier(texteTaille, tailleMo) || tailleMo <= 0)
+        tailleMo = TailleMaximaleBaseDefautMo;
+    tailleMo = std::min(tailleMo, TailleMaximaleBasePlafondMo);
+    Client.PlafondTailleStream = Client.PlafondStreamDecompresse = tailleMo << 20;
 
     Client.OnVerifierVersionServeur = [this](const TypeVersion &v) { return ClientVerifierVersionServeur(v); };
     Client.SurConnexionServeur = [this](TCommunicationTcp &, int32_t, int32_t) { ClientConnexionServeur(); };

@@ -12,6 +12,7 @@
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
+#include "foundation/Registre.h"
 #include "foundation/Commandes.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
@@ -199,6 +200,24 @@ TEST_F(NetClient, LoginAnswers)
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
     EXPECT_EQ(client.Deconnexions, std::vector<int32_t>{0});
     champs.Seul = false;
+}
+
+// A stream from the main server is refused beyond a few times the largest
+// real base (a client setting), not at 2 GiB.
+TEST_F(NetClient, TheLargestBaseTakenIsASetting)
+{
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, TailleMaximaleBaseDefautMo << 20);
+    EXPECT_EQ(module->Client.PlafondTailleStream, TailleMaximaleBaseDefautMo << 20);
+    InitialiserRegistre(RemplirVersionProgramme);
+    ASSERT_TRUE(EcrireValeurClient("Taille Maximale Base", "64"));
+    module = std::make_unique<TFicheNetClient>(champs);
+    module->DefinirOperations(&client);
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, int64_t{64} << 20);
+    ASSERT_TRUE(EcrireValeurClient("Taille Maximale Base", "pas un nombre"));
+    module = std::make_unique<TFicheNetClient>(champs);
+    module->DefinirOperations(&client);
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, TailleMaximaleBaseDefautMo << 20);
+    LibererRegistre();
 }
 
 TEST_F(NetClient, GrantedStatusGivesTheConnectionMode)
