@@ -88,9 +88,9 @@ std::string TLogConnexion::NomFichier(const std::string &repertoire)
 bool TLogConnexion::Ouvrir(const std::string &repertoire)
 {
     Fermer();
-    if (!CreerArborescence(repertoire))
+    if (!CreerArborescencePrivee(repertoire))
         return false;
-    fichier_ = std::fopen(NomFichier(repertoire).c_str(), "ae");
+    fichier_ = OuvrirJournalPrive(NomFichier(repertoire));
     return fichier_ != nullptr;
 }
 
