@@ -11,6 +11,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/SecuriteServiceWeb.h"
 #include "http/VCLOngletsHTML.h"
 #include "http/VrSvcWPage.h"
 #include "tables/KelEleve.h"
@@ -127,7 +128,7 @@ void ComposerCadresParent(std::string_view texte, std::string &page)
     // The web service's frameset is shown from another site: every frame
     // source is an absolute address of this server.
     const std::string prefixe =
-        nomme ? "http://" + html(parametres.LireChaine("IPPublique")) + ":" + html(parametres.LireChaine("PortIPPublique")) + "/"
+        nomme ? SchemaServiceWeb() + html(parametres.LireChaine("IPPublique")) + ":" + html(parametres.LireChaine("PortIPPublique")) + "/"
               : std::string();
     const std::string premierCadre = nomme ? html(texte) : std::string(PremierCadre);
     const std::string hauteur = std::to_string(nomme ? HauteurEnteteNomme : HauteurEntete);

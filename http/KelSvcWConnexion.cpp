@@ -125,6 +125,9 @@ void TSvcWConnexion::EnvoyerDocument(std::string texte, std::string_view type)
     std::string hote = Requete.Entete("Host");
     if (!HoteSimple(hote))
         hote = Requete.AdresseLocale;
+    // The addresses of this server in the document, in the scheme it was asked in.
+    if (Requete.Chiffree)
+        RemplacerSansCasse(texte, "http://{RequestHost}", "https://{RequestHost}");
     RemplacerSansCasse(texte, "{RequestHost}", hote);
     RemplacerSansCasse(texte, "{DateCopyright}", AnneeCopyright);
     Envoyer(200, std::string(type), std::move(texte));
