@@ -32,7 +32,10 @@ namespace {
 
 constexpr uint64_t TailleMaxCorpsInitiale = 1048576;
 constexpr auto AttenteArretMax = std::chrono::seconds(2);
-constexpr int FileEcoute = 256;
+// The queue of connections not yet accepted: room for a burst of them (the
+// system caps it at its own maximum), so that a flood of connections closed
+// at the accept does not make a normal client's connection wait for a retry.
+constexpr int FileEcoute = 4096;
 // Room taken at once for a body; the rest as it comes.
 constexpr size_t ReserveInitialeCorps = 65536;
 // The watch of the deadlines wakes this often.
