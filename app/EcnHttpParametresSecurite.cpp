@@ -8,7 +8,7 @@
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/CryptageClientServeur.h"
-#include "pages/ServeurWebOccupe.h"
+#include "widgets/ServeurWebOccupe.h"
 #include "tables/KelDroitsUtilisateur.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"

@@ -14,12 +14,10 @@
 #include "foundation/Traduc.h"
 #include "foundation/Version.h"
 #include "http/HttpFichiersExternes.h"
-#include "http/KelHttpSiteParent.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetClient.h"
-#include "pages/KelHttpComposeInformationsDiverses.h"
-#include "pages/KelHttpSiteProfesseur.h"
-#include "pages/ServeurWebOccupe.h"
+#include "pages/PagesWeb.h"
+#include "widgets/ServeurWebOccupe.h"
 #include "tables/KelInternetCategorie.h"
 #include "widgets/Clx.h"
 #include "widgets/VCLBtns.h"
@@ -90,9 +88,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     InstallerServeurWebOccupe();
     // The composers of the parents' and teachers' pages.
-    EnregistrerComposeursParent();
-    EnregistrerComposeursInformationsDiverses();
-    EnregistrerPagesProfesseur();
+    EnregistrerPagesWeb();
 
     // The menu "Serveur".
     MenuPrincipal = new QMenuBar(this);

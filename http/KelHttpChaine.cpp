@@ -19,7 +19,7 @@ constexpr int SemainesParMot = 32;
 constexpr int DerniereSemaine = 52;
 
 // Every separator sequence of the data texts, the longest first.
-constexpr std::string_view SeparateursDonnees[] = {"?#?", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"};
+constexpr std::string_view SeparateursDonnees[] = {"?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"};
 
 bool LireEntier(std::string_view champ, int32_t &valeur)
 {
@@ -264,15 +264,17 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte)
     return semaines;
 }
 
-std::string SansSeparateursDonnees(std::string_view valeur)
+std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs)
 {
     // Taking one sequence out may join another: again until none is left.
     std::string texte(valeur);
     for (bool retire = true; retire;) {
         retire = false;
-        for (std::string_view separateur : SeparateursDonnees)
-            for (size_t p; (p = texte.find(separateur)) != std::string::npos; retire = true)
+        for (std::string_view separateur : separateurs)
+            for (size_t p; !separateur.empty() && (p = texte.find(separateur)) != std::string::npos; retire = true)
                 texte.erase(p, separateur.size());
     }
     return texte;
 }
+
+std::string SansSeparateursDonnees(std::string_view valeur) { return SansSeparateurs(valeur, SeparateursDonnees); }

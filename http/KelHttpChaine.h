@@ -18,6 +18,7 @@
 #include "foundation/Notes.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -74,3 +75,6 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte);
 // A value without any separator sequence of the data texts, so that it
 // stays one field whatever level it is written at.
 std::string SansSeparateursDonnees(std::string_view valeur);
+// A value without any of these separator sequences (taken out until none
+// is left, since taking one out may join another).
+std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs);

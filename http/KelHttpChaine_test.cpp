@@ -132,7 +132,7 @@ TEST(KelHttpChaine, ValueTexts)
     EXPECT_DOUBLE_EQ(LireNombreDepuis("msie 5,5;", 6), 5.5);
     EXPECT_DOUBLE_EQ(LireNombreDepuis("abc", 1), 0);
     EXPECT_DOUBLE_EQ(LireNombreDepuis("12", 9), 0);
-    EXPECT_EQ(SansSeparateursDonnees("a^%b\xA7|c@\xA3" "d?#?e\xB5$f*g!#h$*i\xB5j"), "abcdefghij");
+    EXPECT_EQ(SansSeparateursDonnees("a^%b\xA7|c@\xA3" "d?#?e\xB5$f*g!#h$*i\xB5j/#/k"), "abcdefghijk");
     EXPECT_EQ(SansSeparateursDonnees("^^%%"), "") << "a sequence that taking one out makes";
 }
 

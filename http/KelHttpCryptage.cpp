@@ -38,11 +38,13 @@ uint32_t PremierNombre(std::string &texte)
     return ExtraireEntierPositif(texte, SeparateurListe, valeur) ? static_cast<uint32_t>(valeur) : 0;
 }
 
-std::string AppelNominatif(std::string_view fonction, std::string_view valeur, uint32_t session)
+// The call of the page function that shows the signed value.
+Script AppelNominatif(VueScript fonction, std::string_view valeur, uint32_t session)
 {
-    return std::string(fonction) + "(\"" + ChiffrerDonneeSession(std::string(valeur) + SeparateurListe, session, false,
-                                                                  ModeDonneeSignee) +
-           "\")";
+    return fonction + "(" +
+           ChaineScript(ChiffrerDonneeSession(std::string(valeur) + SeparateurListe, session, false, ModeDonneeSignee),
+                        true) +
+           ")";
 }
 
 } // namespace
@@ -195,28 +197,29 @@ uint32_t NumeroDepuisCleSession(uint32_t session, std::string_view cle)
     return PremierNombre(clair);
 }
 
-std::string DonneeNominativeHtml(std::string_view valeur, uint32_t session)
+Html DonneeNominativeHtml(std::string_view valeur, uint32_t session)
 {
     if (valeur.empty())
-        return ValeurVide;
+        return Html(ValeurVide);
     if (session == 0)
-        return html(valeur);
-    return "<SCRIPT>" + AppelNominatif("afficherdonneesnominatives", valeur, session) + ";</SCRIPT>";
+        return TexteHtml(valeur);
+    return "<SCRIPT>" + Html::Brut((AppelNominatif("afficherdonneesnominatives", valeur, session) + ";").Texte()) +
+           "</SCRIPT>";
 }
 
-std::string DonneeNominativeJavascript(std::string_view valeur, uint32_t session)
+Script DonneeNominativeJavascript(std::string_view valeur, uint32_t session)
 {
     if (valeur.empty())
-        return ValeurVide;
+        return Script(ValeurVide);
     if (session == 0)
-        return "\"" + jsString(valeur) + "\"";
+        return ChaineScript(valeur, true);
     return AppelNominatif("afficherdonneesnominativesjavascript", valeur, session);
 }
 
-std::string ScriptTableauDonnee(std::string_view texte, uint32_t session)
+Script ScriptTableauDonnee(std::string_view texte, uint32_t session)
 {
-    return "\r\nGetTableauDonnee1 (\"" + ChiffrerDonneeSession(texte, session, false, ModeDonneeSignee) +
-           "\");\r\n\r\n";
+    return "\r\nGetTableauDonnee1 (" + ChaineScript(ChiffrerDonneeSession(texte, session, false, ModeDonneeSignee), true) +
+           ");\r\n\r\n";
 }
 
 std::string ChiffrerIdentification(std::string_view texte, std::string_view premier, std::string_view second)

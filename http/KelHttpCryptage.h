@@ -22,6 +22,8 @@
 // thread only (session keys are read from the session table).
 #pragma once
 
+#include "http/Balisage.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,10 +55,10 @@ uint32_t NumeroDepuisCleSession(uint32_t session, std::string_view cle);
 // A person's name for a page body or a script expression: the empty value
 // gives '""'; with a session, a call of the page script function that
 // shows the signed value; without, html(value) or a script string literal.
-std::string DonneeNominativeHtml(std::string_view valeur, uint32_t session);
-std::string DonneeNominativeJavascript(std::string_view valeur, uint32_t session);
+Html DonneeNominativeHtml(std::string_view valeur, uint32_t session);
+Script DonneeNominativeJavascript(std::string_view valeur, uint32_t session);
 // The data table line of the grade entry pages.
-std::string ScriptTableauDonnee(std::string_view texte, uint32_t session);
+Script ScriptTableauDonnee(std::string_view texte, uint32_t session);
 
 // Keyed by two identification texts (the lower-case concatenation, Latin-1
 // case mapping): the text interleaved, then ciphered. Empty for an empty

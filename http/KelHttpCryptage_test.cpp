@@ -78,21 +78,21 @@ TEST_F(DonneesSession, NominativeValues)
 {
     const std::string nom = "O'Neil \"<script>alert(1)</script>\\";
     // With a session: a call of the page function with the signed value.
-    const std::string corps = DonneeNominativeHtml(nom, s.Numero);
+    const std::string corps = DonneeNominativeHtml(nom, s.Numero).Texte();
     std::smatch m;
     ASSERT_TRUE(std::regex_match(corps, m, std::regex("<SCRIPT>afficherdonneesnominatives\\(\"([0-9A-F]+)\"\\);</SCRIPT>")))
         << corps;
     EXPECT_TRUE(VerifierTexteSigne(m[1].str(), s.CleSession).starts_with(nom + "^%"));
-    const std::string js = DonneeNominativeJavascript(nom, s.Numero);
+    const std::string js = DonneeNominativeJavascript(nom, s.Numero).Texte();
     EXPECT_TRUE(std::regex_match(js, std::regex("afficherdonneesnominativesjavascript\\(\"[0-9A-F]+\"\\)"))) << js;
-    EXPECT_EQ(DonneeNominativeHtml("", s.Numero), "\"\"");
-    EXPECT_EQ(DonneeNominativeJavascript("", 0), "\"\"");
+    EXPECT_EQ(DonneeNominativeHtml("", s.Numero).Texte(), "\"\"");
+    EXPECT_EQ(DonneeNominativeJavascript("", 0).Texte(), "\"\"");
     // Without a session: escaped for where it lands, never raw.
-    EXPECT_EQ(DonneeNominativeHtml(nom, 0), html(nom));
-    const std::string litteral = DonneeNominativeJavascript(nom, 0);
+    EXPECT_EQ(DonneeNominativeHtml(nom, 0).Texte(), html(nom));
+    const std::string litteral = DonneeNominativeJavascript(nom, 0).Texte();
     EXPECT_EQ(litteral, "\"" + jsString(nom) + "\"");
     EXPECT_EQ(litteral.substr(1, litteral.size() - 2).find_first_of("\"'<"), std::string::npos);
-    EXPECT_EQ(ScriptTableauDonnee("a", s.Numero).substr(0, 22), "\r\nGetTableauDonnee1 (\"");
+    EXPECT_EQ(ScriptTableauDonnee("a", s.Numero).Texte().substr(0, 22), "\r\nGetTableauDonnee1 (\"");
 }
 
 TEST(KelHttpCryptage, FillingInterleavingAndKeys)

@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
+#include "http/ContratPage.h"
 #include "http/EncodeursPage.h"
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
@@ -524,165 +525,150 @@ const TGestionFichierjs &CatalogueFichiersWeb()
     return SiteCourant != nullptr ? SiteCourant->Catalogue : CatalogueDeclare();
 }
 
-std::string ScriptHistoriqueSuivant()
+Html ScriptHistoriqueSuivant()
 {
-    return std::string("<script>") + FinLigne + " window.history.forward ();" + FinLigne + "</script>" + FinLigne;
+    return Html("<script>\r\n window.history.forward ();\r\n</script>\r\n");
 }
 
-std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
-                               bool cache)
+Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache)
 {
-    std::string e;
+    Html e;
     if (historique)
         e += ScriptHistoriqueSuivant();
-    e += std::string(" <head id=\"head\">") + FinLigne;
-    e += "  <title>" + html(titre) + "</title>" + FinLigne;
-    e += std::string("  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">") + FinLigne;
+    e += " <head id=\"head\">\r\n";
+    e += "  <title>" + TexteHtml(titre) + "</title>\r\n";
+    e += "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\r\n";
     if (cache && ParametresServeurHTTP().LireBooleen("BloquerCache")) {
-        e += std::string("  <meta http-equiv=\"expires\" content=\"0\">") + FinLigne;
-        e += std::string("  <meta http-equiv=\"pragma\" content=\"no-cache\">") + FinLigne;
-        e += std::string("  <meta http-equiv=\"cache-control\" content=\"no-cache\">") + FinLigne;
+        e += "  <meta http-equiv=\"expires\" content=\"0\">\r\n";
+        e += "  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n";
+        e += "  <meta http-equiv=\"cache-control\" content=\"no-cache\">\r\n";
     }
     if (robots == RobotsNonIndexe) {
-        e += std::string("  <meta name=\"robots\" content=\"noindex, nofollow\">") + FinLigne;
+        e += "  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n";
     } else {
-        e += std::string("  <meta name=\"description\" content=\"\"/>") + FinLigne;
-        e += std::string("  <meta name=\"keywords\" content=\"\"/>") + FinLigne;
-        e += std::string("  <meta name=\"robots\" content=\"index, nofollow\">") + FinLigne;
+        e += "  <meta name=\"description\" content=\"\"/>\r\n";
+        e += "  <meta name=\"keywords\" content=\"\"/>\r\n";
+        e += "  <meta name=\"robots\" content=\"index, nofollow\">\r\n";
     }
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    for (const char *script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
-        e += catalogue.BaliseScript(script, true) + FinLigne;
-    if (!balises.empty())
-        e += std::string(balises) + FinLigne;
-    e += std::string(" </head>") + FinLigne;
+    for (std::string_view script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
+        e += BaliseFichierPage(catalogue, script) + FinLigneHtml;
+    if (!balises.empty()) {
+        e += balises;
+        e += FinLigneHtml;
+    }
+    e += " </head>\r\n";
     return e;
 }
 
-std::string EnteteHtmlAvecBase(std::string entete, std::string_view base)
+Html EnteteHtmlAvecBase(Html entete, std::string_view base)
 {
-    const std::string tete = std::string(" <head id=\"head\">") + FinLigne;
-    if (entete.starts_with(tete))
-        entete.insert(tete.size(), "  <base href=\"" + html(base) + "\">" + FinLigne);
-    return entete;
+    constexpr std::string_view tete = " <head id=\"head\">\r\n";
+    if (!entete.Texte().starts_with(tete))
+        return entete;
+    std::string texte = std::move(entete).Texte();
+    // The address is a text of the settings: escaped once, here.
+    texte.insert(tete.size(), "  <base href=\"" + html(base) + "\">" + FinLigne);
+    return Html::Brut(std::move(texte));
 }
 
-std::string ComposerPageIndisponible()
+Html ComposerPageIndisponible()
 {
-    static const char *const lignes[] = {
-        "<html>",
-        " <head>",
-        "  <style>",
-        "   .titre",
-        "   {",
-        "    font-family : Verdana,Arial;",
-        "    font-size : 14px;",
-        "    font-weight : bold;",
-        "    text-transform : none;",
-        "    padding : 3px;",
-        "   }",
-        "   .message",
-        "   {",
-        "    font-family : Verdana,Arial;",
-        "    font-size : 12px;",
-        "    text-transform : none;",
-        "    padding : 3px;",
-        "   }",
-        "  </style>",
-        " </head>",
-        " <body bgcolor=\"#FFFFFF\" leftmargin=\"5\" topmargin=\"5\" rightmargin=\"5\" bottommargin=\"5\">",
-        "  <table cellspacing=\"0\" cellpadding=\"0\">",
-        "   <tr><td class=\"titre\">Impossible d'afficher la page</td></tr>",
-        "   <tr><td class=\"message\"><BR>La page que vous recherchez est actuellement indisponible<br>ou "
-        "inexistante</td></tr>",
-        "  </table>",
-        " </body>",
-        "</html>",
-    };
-    std::string page;
-    for (const char *ligne : lignes)
-        page += std::string(ligne) + FinLigne;
-    return page;
+    return Html("<html>\r\n"
+                " <head>\r\n"
+                "  <style>\r\n"
+                "   .titre\r\n"
+                "   {\r\n"
+                "    font-family : Verdana,Arial;\r\n"
+                "    font-size : 14px;\r\n"
+                "    font-weight : bold;\r\n"
+                "    text-transform : none;\r\n"
+                "    padding : 3px;\r\n"
+                "   }\r\n"
+                "   .message\r\n"
+                "   {\r\n"
+                "    font-family : Verdana,Arial;\r\n"
+                "    font-size : 12px;\r\n"
+                "    text-transform : none;\r\n"
+                "    padding : 3px;\r\n"
+                "   }\r\n"
+                "  </style>\r\n"
+                " </head>\r\n"
+                " <body bgcolor=\"#FFFFFF\" leftmargin=\"5\" topmargin=\"5\" rightmargin=\"5\" bottommargin=\"5\">\r\n"
+                "  <table cellspacing=\"0\" cellpadding=\"0\">\r\n"
+                "   <tr><td class=\"titre\">Impossible d'afficher la page</td></tr>\r\n"
+                "   <tr><td class=\"message\"><BR>La page que vous recherchez est actuellement indisponible<br>ou "
+                "inexistante</td></tr>\r\n"
+                "  </table>\r\n"
+                " </body>\r\n"
+                "</html>\r\n");
 }
 
-std::string ComposerPageRedirection(std::string_view suffixe)
+Html ComposerPageRedirection(std::string_view suffixe)
 {
-    return std::string("<html>") + FinLigne + " <body onload=\"window.location += '" + jsString(suffixe) + "'\">" +
-           FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+    const Script chargement = Script("window.location += ") + ChaineScript(suffixe);
+    return "<html>\r\n <body onload=\"" + AttributScript(chargement) + "\">\r\n </body>\r\n</html>\r\n";
 }
 
 namespace {
 
-// A script inside a double-quoted event attribute: only what could end the
-// attribute or start an entity is escaped, so the script reads as written.
-std::string AttributScript(std::string_view script)
+// The refresh of the connection frame's access number with the page key.
+Script ScriptNumeroAcces(uint32_t session)
 {
-    std::string texte;
-    for (char c : script) {
-        if (c == '&')
-            texte += "&amp;";
-        else if (c == '"')
-            texte += "&quot;";
-        else if (c == '<')
-            texte += "&lt;";
-        else
-            texte += c;
-    }
-    return texte;
+    return Script("top.enteteconnexion.ChangerNumeroAcces (") + ChaineScript(CleSessionPourPage(session)) + ")";
 }
 
 } // namespace
 
-std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
-                                std::string_view scriptChargement, std::string_view scriptClic)
+Html ComposerPageMessage(uint32_t session, VueHtml message, std::string_view couleur, VueScript scriptChargement,
+                         VueScript scriptClic)
 {
-    const std::string chargement = "if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
-                                   CleSessionPourPage(session) + "'); " + std::string(scriptChargement) + ";";
+    const Script chargement =
+        "if (top.enteteconnexion != null) " + ScriptNumeroAcces(session) + "; " + scriptChargement + ";";
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    return std::string("<html>") + FinLigne +
-           ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true), RobotsNonIndexe, false) +
-           " <body class=\"BodySansBordure\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) +
-           "\" onclick=\"" + AttributScript(scriptClic) + "\">" + FinLigne + "  <br><div class=\"Message\">" +
-           std::string(message) + "</div>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+    return "<html>\r\n" +
+           ComposerEnteteHtml(true, "", BaliseFichierPage(catalogue, "ProfesseurStyle"), RobotsNonIndexe, false) +
+           " <body class=\"BodySansBordure\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" +
+           AttributScript(chargement) + "\" onclick=\"" + AttributScript(scriptClic) + "\">\r\n" +
+           "  <br><div class=\"Message\">" + message + "</div>\r\n" + " </body>\r\n</html>\r\n";
 }
 
-std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
-                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
-                                          std::string_view scriptChargement)
+Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, VueHtml texte1, VueHtml texte2,
+                                   uint32_t delaiSecondes, VueScript script, VueScript scriptChargement)
 {
-    const std::string chargement =
-        session == 0 ? std::string(scriptChargement)
-                     : "top.enteteconnexion.ChangerNumeroAcces ('" + CleSessionPourPage(session) + "'); " +
-                           std::string(scriptChargement) + ";";
+    const Script chargement =
+        session == 0 ? Script(scriptChargement) : ScriptNumeroAcces(session) + "; " + scriptChargement + ";";
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    std::string page = std::string("<html>") + FinLigne +
-                       ComposerEnteteHtml(true, "", catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true),
-                                          RobotsNonIndexe, false) +
-                       " <body class=\"Body\" bgcolor=\"" + css(couleur) + "\" onload=\"" + AttributScript(chargement) + "\">" +
-                       FinLigne + "  <br><br><br><br>" + FinLigne + "  <TABLE width=\"100%\"><TR><TD align=\"center\">" +
-                       FinLigne + "   <TABLE class= \"TraitementEnCours\">" + FinLigne + "     <TR><TD width=\"100%\">" +
-                       std::string(texte1) + "</TD></TR>" + FinLigne + "    <TR><TD width=\"100%\">" +
-                       std::string(texte2) + "</TD></TR>" + FinLigne + "   </TD></TR></TABLE>" + FinLigne +
-                       "  </TABLE>" + FinLigne;
-    if (delaiSecondes > 0 && !script.empty())
-        page += std::string("<script>") + FinLigne + " setTimeout(\"" + jsString(script) + "\"," +
-                std::to_string(static_cast<uint64_t>(delaiSecondes) * 1000) + ")" + FinLigne + "</script>" + FinLigne;
-    page += std::string(" </body>") + FinLigne + "</html>" + FinLigne;
+    Html page = "<html>\r\n" +
+                ComposerEnteteHtml(true, "", BaliseFichierPage(catalogue, "ProfesseurStyle"), RobotsNonIndexe, false) +
+                " <body class=\"Body\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" + AttributScript(chargement) +
+                "\">\r\n" + "  <br><br><br><br>\r\n" + "  <TABLE width=\"100%\"><TR><TD align=\"center\">\r\n" +
+                "   <TABLE class= \"TraitementEnCours\">\r\n" + "     <TR><TD width=\"100%\">" + texte1 +
+                "</TD></TR>\r\n" + "    <TR><TD width=\"100%\">" + texte2 + "</TD></TR>\r\n" +
+                "   </TD></TR></TABLE>\r\n" + "  </TABLE>\r\n";
+    if (delaiSecondes > 0 && !script.empty()) {
+        // The script travels as a string literal that setTimeout runs.
+        const Script minuterie = Script("setTimeout(") + ChaineScript(script.Texte(), true) + "," +
+                                 NombreScript(static_cast<int64_t>(delaiSecondes) * 1000) + ")";
+        page += ElementScript("\r\n " + minuterie + "\r\n") + FinLigneHtml;
+    }
+    page += " </body>\r\n</html>\r\n";
     return page;
 }
 
-std::string ComposerPageExpiree(bool parents, uint8_t genre)
+Html ComposerPageExpiree(bool parents, uint8_t genre)
 {
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    const std::string balises = catalogue.BaliseFeuilleDeStyle("DiversStyle", true) + FinLigne +
-                                catalogue.BaliseScript("DiversScript_PageExpiree", true);
-    return std::string("<html>") + FinLigne + ComposerEnteteHtml(true, "", balises, RobotsNonIndexe, false) +
-           " <body class=\"Body\" bgcolor=\"" + css(CouleurFondPage(genre)) + "\">" + FinLigne + "  <script>" +
-           FinLigne + "   PageExpiree_Initialisation (\"" + (parents ? "parent" : "professeur") + "\");" + FinLigne +
-           "  </script>" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+    const Html balises = BaliseFichierPage(catalogue, "DiversStyle") + FinLigneHtml +
+                         BaliseFichierPage(catalogue, "DiversScript_PageExpiree");
+    const Script initialisation =
+        AppelScript("PageExpiree_Initialisation", {ChaineScript(parents ? "parent" : "professeur", true)});
+    return "<html>\r\n" + ComposerEnteteHtml(true, "", balises, RobotsNonIndexe, false) + " <body class=\"Body\" bgcolor=\"" +
+           StyleHtml(CouleurFondPage(genre)) + "\">\r\n  " + ElementScript("\r\n   " + initialisation + ";\r\n  ") +
+           "\r\n </body>\r\n</html>\r\n";
 }
 
-std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent)
+Html ComposerPageCommune(bool pageCommune, bool professeur, bool parent)
 {
     if (!(professeur && parent)) {
         if (professeur)
@@ -695,13 +681,14 @@ std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent)
         return ComposerPageIndisponible();
     const std::string etablissement = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    const std::string balises =
-        catalogue.BaliseFeuilleDeStyle("DiversStyle_Commune", true) + FinLigne + catalogue.BaliseScript("DiversScript_Commune", true);
-    return std::string("<html>") + FinLigne + ComposerEnteteHtml(false, etablissement, balises, RobotsIndexe, false) +
-           " <body class=\"Body PageCommune\">" + FinLigne +
-           "  <script language=\"javascript\" type=\"text/javascript\">" + FinLigne + "   Commune_Initialisation (\"" +
-           VersionPageCommune + "\",\"" + jsString(etablissement) + "\");" + FinLigne + "  </script>" + FinLigne +
-           " </body>" + FinLigne + "</html>" + FinLigne;
+    const Html balises = BaliseFichierPage(catalogue, "DiversStyle_Commune") + FinLigneHtml +
+                         BaliseFichierPage(catalogue, "DiversScript_Commune");
+    const Script initialisation = Script("Commune_Initialisation (") + ChaineScript(VersionPageCommune, true) + "," +
+                                  ChaineScript(etablissement, true) + ")";
+    return "<html>\r\n" + ComposerEnteteHtml(false, etablissement, balises, RobotsIndexe, false) +
+           " <body class=\"Body PageCommune\">\r\n  " +
+           ElementScript("\r\n   " + initialisation + ";\r\n  ", " language=\"javascript\" type=\"text/javascript\"") +
+           "\r\n </body>\r\n</html>\r\n";
 }
 
 TDateTime DateCouranteAnneeScolaire()

@@ -32,6 +32,7 @@
 // Main thread only.
 #pragma once
 
+#include "http/Balisage.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
@@ -160,16 +161,11 @@ private:
 // What every page of both spaces shares: the page kinds with their names
 // and titles, the head block, the small pages (unavailable, redirection,
 // common page), two school-year date helpers and the averages context.
-// Every generated line ends with CR LF. Values from the base or the
-// settings go through the page encoders (EncodeursPage.h): a title is
-// html(), a text inside a script literal jsString().
+// Every generated line ends with CR LF. The builders take markup and
+// script as the types of Balisage.h: a text from the base or the settings
+// reaches them escaped (TexteHtml, AppelScript), never as it is.
 //
-// The composition contract of the page composers: they run inside the
-// composition of their handler (the writer paused, every table position
-// saved), read the replica and never change it (an entry is queued in the
-// request ring), and answer the whole page; a "donnees" text that does
-// not read gives the page Traduire("EcnPrincipalServeurHttpErreurDonnees")
-// alone.
+// The composers of the pages follow the contract of ContratPage.h.
 
 // Page kinds: 0 to 12 the parents' pages, 13 to 25 the teachers', 26 unknown.
 enum TypePage : uint8_t {
@@ -221,39 +217,37 @@ std::string CouleurFondPage(uint8_t genre);
 // declarations alone while no site exists.
 const TGestionFichierjs &CatalogueFichiersWeb();
 
-std::string ScriptHistoriqueSuivant();
+Html ScriptHistoriqueSuivant();
 // The head block: the history script (historique), the title (escaped),
 // the content type, the no-cache lines (cache, while the setting
 // "BloquerCache" is on), the robots lines (robots 0: not indexed), the
-// four common scripts, then `balises` as they are (tags of catalogue files).
+// four common scripts, then `balises` (tags of catalogue files).
 constexpr uint8_t RobotsNonIndexe = 0;
 constexpr uint8_t RobotsIndexe = 1;
-std::string ComposerEnteteHtml(bool historique, std::string_view titre, std::string_view balises, uint8_t robots,
-                               bool cache);
+Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache);
 // A head block of ComposerEnteteHtml for a page shown from another site
 // (the frames the SOAP page service hands out): a base address first, so
-// that its scripts load from `base` (an absolute address ending with "/").
-std::string EnteteHtmlAvecBase(std::string entete, std::string_view base);
-std::string ComposerPageIndisponible();
-// The small pages. Messages and texts are page text as given (the callers
-// escape what they take from the base); the colour is kept to the
-// characters a colour may hold, the scripts are code of the callers. Each
-// page refreshes the access number of the connection frame with the page
-// key of the session ("0" without one).
-std::string ComposerPageMessage(uint32_t session, std::string_view message, std::string_view couleur,
-                                std::string_view scriptChargement, std::string_view scriptClic);
+// that its scripts load from `base` (an absolute address ending with "/",
+// a text: escaped here, once).
+Html EnteteHtmlAvecBase(Html entete, std::string_view base);
+Html ComposerPageIndisponible();
+// The small pages: the message and texts are markup, the scripts script;
+// the colour is kept to the characters a colour may hold. Each page
+// refreshes the access number of the connection frame with the page key
+// of the session ("0" without one).
+Html ComposerPageMessage(uint32_t session, VueHtml message, std::string_view couleur, VueScript scriptChargement,
+                         VueScript scriptClic);
 // The page answered once an entry is queued: the two texts, and
 // `script` run after `delaiSecondes` (none when either is empty or 0).
-std::string ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, std::string_view texte1,
-                                          std::string_view texte2, uint32_t delaiSecondes, std::string_view script,
-                                          std::string_view scriptChargement);
+Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, VueHtml texte1, VueHtml texte2,
+                                   uint32_t delaiSecondes, VueScript script, VueScript scriptChargement);
 // The page of an expired session, in the colour of the kind.
-std::string ComposerPageExpiree(bool parents, uint8_t genre);
+Html ComposerPageExpiree(bool parents, uint8_t genre);
 // A page that appends `suffixe` (a keyword of the request table) to its address.
-std::string ComposerPageRedirection(std::string_view suffixe);
+Html ComposerPageRedirection(std::string_view suffixe);
 // The answer of "commune" from the three settings PublierPageCommune,
 // PublierProfesseur and PublierParent.
-std::string ComposerPageCommune(bool pageCommune, bool professeur, bool parent);
+Html ComposerPageCommune(bool pageCommune, bool professeur, bool parent);
 // The version the common page shows.
 extern const char VersionPageCommune[]; // "7.0.2.12"
 

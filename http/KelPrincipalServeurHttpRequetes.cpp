@@ -68,12 +68,14 @@ bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t gen
                                                           : "EcnPrincipalServeurHttpSiteMaintenance1Parent";
         const char *cle2 = espace == EspaceWebProfesseurs ? "EcnPrincipalServeurHttpSiteMaintenance2Professeur"
                                                           : "EcnPrincipalServeurHttpSiteMaintenance2Parent";
-        page = ComposerPageMessage(0, Traduire(cle1) + "<BR>" + Traduire(cle2), CouleurFondPage(genre), "", "");
+        page = ComposerPageMessage(0, HtmlTraduit(Traduire(cle1)) + "<BR>" + HtmlTraduit(Traduire(cle2)),
+                                   CouleurFondPage(genre), "", "")
+                   .Texte();
         Journal(client, 0, Traduire("EcnPrincipalServeurHttpModeExclusifLog"));
         return true;
     }
     if (ServeurBloque != 0) {
-        page = ComposerPageMessage(0, TexteSiteIndisponible, CouleurFondPage(genre), "", "");
+        page = ComposerPageMessage(0, TexteHtml(TexteSiteIndisponible), CouleurFondPage(genre), "", "").Texte();
         Journal(client, 0, TexteCauseIndisponibilite);
         return true;
     }
@@ -87,7 +89,7 @@ bool RefuserNonPublie(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8
                         (espace != EspaceWebParents || site.Parametres().LireBooleen("PublierParent"));
     if (publie)
         return false;
-    page = ComposerPageIndisponible();
+    page = ComposerPageIndisponible().Texte();
     Journal(client, 0, Traduire("EcnPrincipalServeurHttpPageNonPublieeLog"));
     return true;
 }
@@ -115,31 +117,43 @@ bool SessionDuClient(const TConnexionHttp &client, uint8_t espace, uint32_t nume
     return trouvee;
 }
 
-template <typename Composeur, typename... Arguments>
-void Composer(const Composeur &composeur, std::string &page, Arguments &&...arguments)
+// The script that hands the next page key to the connection frame.
+std::string ScriptCleSuivante(uint32_t session)
 {
-    page.clear();
-    if (composeur)
-        composeur(std::forward<Arguments>(arguments)..., page);
-    else
-        page = ComposerPageIndisponible();
+    return "  " +
+           ElementScript(Script("if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces (") +
+                         ChaineScript(CleSessionPourPage(session)) + ");")
+               .Texte() +
+           FinLigne + " ";
 }
 
-// A page of a session that no composer answers: the unavailable page,
-// which still hands the next page key to the connection frame (the
-// request moved the session's page number on; without it the next
-// request of the session would be refused as a replay).
-template <typename Composeur, typename... Arguments>
-void ComposerPageSession(const Composeur &composeur, uint32_t session, std::string &page, Arguments &&...arguments)
+// The page given before "</body>" gets the key script.
+void InsererCleSuivante(std::string &page, uint32_t session)
 {
-    Composer(composeur, page, std::forward<Arguments>(arguments)...);
-    if (composeur)
-        return;
-    const std::string cle = CleSessionPourPage(session);
     const size_t fin = page.rfind("</body>");
-    if (NumeroPageSession(session) != 0 && fin != std::string::npos)
-        page.insert(fin, "  <script>if (top.enteteconnexion != null) top.enteteconnexion.ChangerNumeroAcces ('" +
-                             jsString(cle) + "');</script>" + FinLigne + " ");
+    if (fin != std::string::npos)
+        page.insert(fin, ScriptCleSuivante(session));
+}
+
+// The journal's words for a refusal.
+std::string TexteMotif(IssuePage issue, const std::string &motif)
+{
+    const char *texte = "";
+    switch (issue) {
+    case IssuePage::ErreurDonnees:
+        texte = "Donn\xE9" "es incorrectes";
+        break;
+    case IssuePage::NonAutorise:
+        texte = "Non autoris\xE9";
+        break;
+    case IssuePage::Indisponible:
+        texte = "Indisponible";
+        break;
+    case IssuePage::Page:
+    case IssuePage::EnFile:
+        return std::string();
+    }
+    return motif.empty() ? std::string(texte) : texte + (" : " + motif);
 }
 
 // Whether "donnees" of a detail page is ciphered and interleaved (the
@@ -156,6 +170,31 @@ std::string UserAgentPourJournal(std::string_view agent)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             texte += c;
     return texte;
+}
+
+// The context of a request of the space, before its session is known.
+TContextePage ContexteRequete(TPrincipalServeurHttp &site, const TConnexionHttp &client, uint8_t espace, uint8_t genre)
+{
+    TContextePage contexte;
+    contexte.Espace = espace;
+    contexte.Genre = genre;
+    contexte.Adresse = client.AdressePair;
+    contexte.File = &site.FileRequetes;
+    contexte.Parametres = &site.Parametres();
+    contexte.Catalogue = &site.Catalogue;
+    return contexte;
+}
+
+TContextePage ContexteAiguillage(TPrincipalServeurHttp &site, const TConnexionHttp &client, uint8_t espace,
+                                 const TypeRequeteAiguillage &r)
+{
+    TContextePage contexte = ContexteRequete(site, client, espace, r.Genre);
+    contexte.Contexte = r.Contexte;
+    contexte.Session = r.Session;
+    contexte.Action = r.Action;
+    contexte.Texte1 = r.Texte1;
+    contexte.Texte2 = r.Texte2;
+    return contexte;
 }
 
 } // namespace
@@ -180,10 +219,11 @@ void DefinirLigneJournalConnexion(TConnexionHttp &client, uint32_t numero, std::
 
 std::string ComposerPageInformationsConnexion()
 {
-    return std::string("<html>") + FinLigne +
-           ComposerEnteteHtml(true, "", CatalogueFichiersWeb().BaliseScript("DiversScript_Connexion", true),
-                              RobotsNonIndexe, false) +
-           " <body class=\"Body\">" + FinLigne + " </body>" + FinLigne + "</html>" + FinLigne;
+    return ("<html>\r\n" +
+            ComposerEnteteHtml(true, "", BaliseFichierPage(CatalogueFichiersWeb(), "DiversScript_Connexion"),
+                               RobotsNonIndexe, false) +
+            " <body class=\"Body\">\r\n </body>\r\n</html>\r\n")
+        .Texte();
 }
 
 // ---------------------------------------------------------------- validations
@@ -250,7 +290,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     if (!accueil && !verifiee) {
         if (duClient) {
             // Its own session, expired.
-            page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre);
+            page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
             Journal(client, requete.Session, "");
             return false;
         }
@@ -285,7 +325,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
         EnregistrerEvenementAdresse(client, EvenementPagePublique);
     } else if (statut != IdentificationAcceptee) {
         if (statut == IdentificationRefusee)
-            page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre);
+            page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
         else if (statut == IdentificationNonAutorisee && espace == EspaceWebProfesseurs)
             page = Traduire("EcnPrincipalServeurHttpErreurAutorisations");
         else
@@ -365,30 +405,77 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
 
 // ---------------------------------------------------------------- dispatch
 
-void ComposerPageCadreParent(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
-                             std::string &page)
+std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &contexte, bool cleSuivante,
+                         std::string &motif)
 {
-    page.clear();
-    if (genre <= DernierePageParent)
-        ComposerPageSession(ComposeursPages().Cadre[genre], session, page, contexte, session, message);
+    motif.clear();
+    contexte.Fichiers = enregistree.Fichiers;
+    TResultatPage resultat;
+    if (!enregistree)
+        resultat = TResultatPage::Indisponible("page non construite");
+    else
+        try {
+            resultat = enregistree.Composeur(contexte);
+        } catch (const std::exception &e) {
+            resultat = TResultatPage::Indisponible(e.what());
+        }
+    // Only an identified session's answer carries its next page key.
+    const bool identifie = cleSuivante && contexte.Identifie();
+    const uint32_t session = identifie ? contexte.Session : 0;
+    const std::string couleur = CouleurFondPage(contexte.Genre);
+    motif = TexteMotif(resultat.Issue, resultat.Motif);
+    std::string page;
+    switch (resultat.Issue) {
+    case IssuePage::Page:
+        page = std::move(resultat.Texte).Texte();
+        if (identifie)
+            InsererCleSuivante(page, session);
+        break;
+    case IssuePage::Indisponible:
+        page = ComposerPageIndisponible().Texte();
+        if (identifie)
+            InsererCleSuivante(page, session);
+        break;
+    case IssuePage::ErreurDonnees:
+        page = ComposerPageMessage(session, HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurDonnees")), couleur, "", "")
+                   .Texte();
+        break;
+    case IssuePage::NonAutorise:
+        page = ComposerPageMessage(session, HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurAutorisations")), couleur,
+                                   "", "")
+                   .Texte();
+        break;
+    case IssuePage::EnFile:
+        page = ComposerPageTraitementEnCours(session, couleur, TexteHtml(TexteEtatFileRequetes(resultat.EtatFile)),
+                                             resultat.Texte2, resultat.DelaiSecondes, resultat.Relance, "")
+                   .Texte();
+        break;
+    }
+    return page;
 }
 
-void ComposerPageMenuProfesseur(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
-                                std::string &page)
+std::string ComposerPageCadreParent(TContextePage &contexte, std::string &motif)
 {
-    page.clear();
-    if (genre >= PremierePageProfesseur && genre <= DernierePageProfesseur)
-        ComposerPageSession(ComposeursPages().Cadre[genre], session, page, contexte, session, message);
+    motif.clear();
+    if (contexte.Genre > DernierePageParent)
+        return std::string();
+    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
 }
 
-void ComposerPageDetail(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &donnees,
-                        uint32_t action, const std::string &texte1, const std::string &texte2, std::string &page)
+std::string ComposerPageMenuProfesseur(TContextePage &contexte, std::string &motif)
 {
-    page.clear();
-    if (genre == PageAccueilParent || genre >= PageAccueilProfesseur)
-        return;
-    ComposerPageSession(ComposeursPages().Detail[genre], session, page, contexte, session, donnees, action, texte1,
-                        texte2);
+    motif.clear();
+    if (contexte.Genre < PremierePageProfesseur || contexte.Genre > DernierePageProfesseur)
+        return std::string();
+    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
+}
+
+std::string ComposerPageDetail(TContextePage &contexte, std::string &motif)
+{
+    motif.clear();
+    if (contexte.Genre == PageAccueilParent || contexte.Genre >= PageAccueilProfesseur)
+        return std::string();
+    return RepondrePage(ComposeursPages().Detail[contexte.Genre], contexte, true, motif);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -406,7 +493,8 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
         GardeComposition composition(site.Ecriture);
         const TParametresServeurHTTP &p = site.Parametres();
         page = ComposerPageCommune(p.LireBooleen("PublierPageCommune"), p.LireBooleen("PublierProfesseur"),
-                                   p.LireBooleen("PublierParent"));
+                                   p.LireBooleen("PublierParent"))
+                   .Texte();
     });
 
     auto premierePage = [&site](uint8_t espace, uint8_t famille) {
@@ -415,7 +503,11 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
                 return;
             GardeComposition composition(site.Ecriture);
             const TComposeursPages &c = ComposeursPages();
-            Composer(espace == EspaceWebParents ? c.CadresParent : c.CadresProfesseur, page, 0u);
+            TContextePage contexte = ContexteRequete(site, client, espace, PageAccueil(espace));
+            std::string motif;
+            page = RepondrePage(espace == EspaceWebParents ? c.CadresParent : c.CadresProfesseur, contexte, false, motif);
+            if (!motif.empty())
+                Journal(client, 0, Puce + motif);
         };
     };
     for (TTypeRequete type : {RequeteGet, RequetePost}) {
@@ -437,9 +529,19 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
                 return;
             GardeComposition composition(site.Ecriture);
             const TComposeursPages &c = ComposeursPages();
-            Composer(espace == EspaceWebParents ? c.EnteteParent : c.EnteteProfesseur, page, r.Contexte, r.Session,
-                     r.Cle, r.Message, r.Texte1, r.Texte2);
-            Journal(client, r.Session, espace == EspaceWebParents ? EntetePageParent : EntetePageProfesseur);
+            TContextePage contexte = ContexteRequete(site, client, espace, PageAccueil(espace));
+            contexte.Contexte = r.Contexte;
+            contexte.Session = r.Session;
+            contexte.Cle = r.Cle;
+            contexte.Message = r.Message;
+            contexte.Texte1 = r.Texte1;
+            contexte.Texte2 = r.Texte2;
+            std::string motif;
+            // The header carries the session's keys itself.
+            page = RepondrePage(espace == EspaceWebParents ? c.EnteteParent : c.EnteteProfesseur, contexte, false, motif);
+            Journal(client, r.Session,
+                    std::string(espace == EspaceWebParents ? EntetePageParent : EntetePageProfesseur) +
+                        (motif.empty() ? std::string() : Puce + motif));
         };
     };
     for (const char *motCle : {"entete.htm", "reconstruireentete.htm"})
@@ -452,21 +554,24 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
             TypeRequeteAiguillage r;
             if (!LaRequeteAiguillageEstValide(site, client, espace, false, page, r))
                 return;
-            const std::string message = page;
             GardeComposition composition(site.Ecriture);
+            TContextePage contexte = ContexteAiguillage(site, client, espace, r);
+            contexte.Message = page;
             std::string titre;
             TitrePage(r.Genre, titre);
+            std::string motif;
             if (espace == EspaceWebParents) {
                 // A visit of an identified parent is counted.
                 if (!r.Texte1.empty())
                     site.FileRequetes.AjouterConnexionParent(GenreRequeteParent, r.Texte1, r.Texte2, r.Genre);
-                ComposerPageCadreParent(r.Genre, r.Contexte, r.Session, message, page);
+                page = ComposerPageCadreParent(contexte, motif);
             } else {
-                ComposerPageMenuProfesseur(r.Genre, r.Contexte, r.Session, message, page);
+                page = ComposerPageMenuProfesseur(contexte, motif);
             }
             Journal(client, r.Session,
                     std::string(espace == EspaceWebParents ? "<LI>Onglets parent<LI>" : "<LI>Onglets professeur<LI>") +
-                        titre + (message.empty() ? std::string() : Puce + message));
+                        titre + (contexte.Message.empty() ? std::string() : Puce + contexte.Message) +
+                        (motif.empty() ? std::string() : Puce + motif));
         };
     };
     lier("aiguillageparent.htm", RequetePost, cadre(EspaceWebParents));
@@ -478,16 +583,18 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
             if (!LaRequeteAiguillageEstValide(site, client, espace, true, page, r))
                 return;
             GardeComposition composition(site.Ecriture);
+            TContextePage contexte = ContexteAiguillage(site, client, espace, r);
             const bool chiffrees = DonneesChiffrees(r.Genre, r.Action);
-            const std::string donnees =
+            contexte.Donnees =
                 DechiffrerDonneeSession(TServiceWeb::ValeurChampPoste(client, ChampDonnees), r.Session, chiffrees,
                                         chiffrees ? ModeDonneeChiffree : ModeDonneeSignee);
-            ComposerPageDetail(r.Genre, r.Contexte, r.Session, donnees, r.Action, r.Texte1, r.Texte2, page);
+            std::string motif;
+            page = ComposerPageDetail(contexte, motif);
             std::string titre;
             TitrePage(r.Genre, titre);
             Journal(client, r.Session,
                     std::string(espace == EspaceWebParents ? "<LI>Page parent<LI>" : "<LI>Page professeur<LI>") +
-                        titre + (r.Action > 0 ? "<LI>Saisie" : ""));
+                        titre + (r.Action > 0 ? "<LI>Saisie" : "") + (motif.empty() ? std::string() : Puce + motif));
         };
     };
     lier("aiguillageparentdetail.htm", RequetePost, detail(EspaceWebParents));

@@ -18,25 +18,32 @@
 //     end of the session ("3" identified, "2" not yet); a session is only
 //     ever ended by a request from its own address and space.
 //
-// The composition (GardeComposition): the writer is paused and every table
-// position saved for the life of the guard; compositions nest (a request
-// to the main server pumps events, so another page may be composed inside
-// the first), and the last one to end lets the writer go on.
+// The composition (GardeComposition): the writer is paused, every table
+// position and the averages context saved for the life of the guard;
+// compositions nest (a request to the main server pumps events, so another
+// page may be composed inside the first), and the last one to end lets the
+// writer go on.
 //
-// Composers are found by page kind in ComposeursPages(); the pages built
-// later register theirs there. A kind without composer answers the
-// unavailable page, which for an identified session still hands the next
-// page key to the connection frame.
+// Composers follow the contract of ContratPage.h; they are found by page
+// kind in ComposeursPages(), which the program fills once (the page
+// registration of pages/). The dispatcher turns a composer's result into
+// the answer: the page, or the data-error, not-allowed, unavailable or
+// wait page; a kind without composer, or a composer that throws, answers
+// the unavailable page. Refusals are journalled with their reason, and
+// every answer of an identified session hands the next page key to the
+// connection frame, so that the session's next request is accepted.
 //
 // Main thread only.
 #pragma once
 
 #include "base/ToutesTables.h"
+#include "http/ContratPage.h"
 #include "http/KelPrincipalServeurHttp.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // The space of a request: the common page, or a session's space (EspaceWeb).
@@ -52,28 +59,21 @@ extern const char ChampCompatibilite[]; // "compatibilite"
 // The refusal of a malformed page request.
 extern const char TexteErreurRequete[]; // "Erreur sur la requête"
 
-// A detail page: (context, session, deciphered "donnees", action number,
-// the two texts of the session check, page). The context is the pupil's
-// identifier (parents) or the teacher's record number (teachers).
-using ComposeurPageDetail =
-    std::function<void(uint32_t contexte, uint32_t session, const std::string &donnees, uint32_t action,
-                       const std::string &texte1, const std::string &texte2, std::string &page)>;
-// A frame or menu page: (context, session, message, page); the message is
-// that of the home pages' validation (an identification error, or empty).
-using ComposeurPageCadre =
-    std::function<void(uint32_t contexte, uint32_t session, const std::string &message, std::string &page)>;
-// A header page: (context, session, connection key, message, the two texts, page).
-using ComposeurPageEntete =
-    std::function<void(uint32_t contexte, uint32_t session, const std::string &cle, const std::string &message,
-                       const std::string &texte1, const std::string &texte2, std::string &page)>;
-// The first page of a space (its frames).
-using ComposeurPageCadres = std::function<void(uint32_t contexte, std::string &page)>;
+// A composer of a page kind, with the delivered files its page names (by
+// catalogue name, in the order of their tags).
+struct TPageEnregistree {
+    ComposeurPage Composeur;
+    std::span<const std::string_view> Fichiers;
+
+    explicit operator bool() const { return static_cast<bool>(Composeur); }
+};
 
 struct TComposeursPages {
-    std::array<ComposeurPageDetail, PageInconnue> Detail;
-    std::array<ComposeurPageCadre, PageInconnue> Cadre;
-    ComposeurPageCadres CadresParent, CadresProfesseur;
-    ComposeurPageEntete EnteteParent, EnteteProfesseur;
+    // Detail pages (kinds 0..11 and 13..24) and frame or menu pages (0..25).
+    std::array<TPageEnregistree, PageInconnue> Detail, Cadre;
+    // The first pages of the spaces (their framesets) and their headers.
+    TPageEnregistree CadresParent, CadresProfesseur;
+    TPageEnregistree EnteteParent, EnteteProfesseur;
 };
 TComposeursPages &ComposeursPages();
 
@@ -85,6 +85,7 @@ public:
 private:
     GardePauseEcriture pause_;
     GardePositionToutesTables positions_;
+    GardeContexteGlobal contexte_;
 };
 
 // The connection's journal text: the number, the system and the browser of
@@ -124,15 +125,19 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
 bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace,
                                std::string &page, TypeRequeteOnglets &requete);
 
+// The answer of a page: the registered composer run with the context
+// (its files set from the registration), its result turned into the page;
+// `motif` receives the reason of a refusal (empty for a page). With
+// `cleSuivante`, an identified session's page gets the script that hands
+// the next page key to the connection frame.
+std::string RepondrePage(const TPageEnregistree &page, TContextePage &contexte, bool cleSuivante, std::string &motif);
+
 // The dispatchers: the parents' frame pages (kinds 0 to 12), the teachers'
 // menu pages (13 to 25), the detail pages (0 to 11 and 13 to 24); another
-// kind gives an empty page.
-void ComposerPageCadreParent(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
-                             std::string &page);
-void ComposerPageMenuProfesseur(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &message,
-                                std::string &page);
-void ComposerPageDetail(uint8_t genre, uint32_t contexte, uint32_t session, const std::string &donnees,
-                        uint32_t action, const std::string &texte1, const std::string &texte2, std::string &page);
+// kind gives an empty page. The context's kind chooses.
+std::string ComposerPageCadreParent(TContextePage &contexte, std::string &motif);
+std::string ComposerPageMenuProfesseur(TContextePage &contexte, std::string &motif);
+std::string ComposerPageDetail(TContextePage &contexte, std::string &motif);
 
 // Binds the handlers of the page requests to the site's request table.
 void LierRequetesPages(TPrincipalServeurHttp &site);

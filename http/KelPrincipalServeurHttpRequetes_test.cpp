@@ -5,6 +5,7 @@
 
 #include "foundation/Traduc.h"
 #include "http/AideTestsSessions.h"
+#include "http/EncodeursPage.h"
 #include "http/KelHttpCryptage.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,10 @@ TEST_F(Requetes, PageFieldsOfTheParentsDetailEntry)
     const SessionOuverte s = Parent();
     std::vector<std::pair<uint32_t, std::string>> appels; // (kind, action) seen by the composers
     for (uint8_t genre = 0; genre < PageInconnue; ++genre)
-        ComposeursPages().Detail[genre] = [&appels, genre](uint32_t, uint32_t, const std::string &, uint32_t action,
-                                                           const std::string &, const std::string &, std::string &page) {
-            appels.push_back({genre, std::to_string(action)});
-            page = "detail";
+        ComposeursPages().Detail[genre].Composeur = [&appels, genre](const TContextePage &c) {
+            EXPECT_EQ(c.Genre, genre);
+            appels.push_back({genre, std::to_string(c.Action)});
+            return TResultatPage::Page(Html("detail"));
         };
     const struct {
         const char *Page;
@@ -113,7 +114,7 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     SessionOuverte professeur;
     ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(AdresseParent), professeur),
               IdentificationAcceptee);
-    const std::string indisponible = ComposerPageIndisponible();
+    const std::string indisponible = ComposerPageIndisponible().Texte();
 
     // A detail page with the session of another address (once the session
     // has been used from its own), or of the other space.
@@ -144,9 +145,9 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     // The home frame with an unknown session is answered; its message
     // tells of a failed identification only when one was tried.
     std::string message = "?";
-    ComposeursPages().Cadre[PageAccueilParent] = [&message](uint32_t, uint32_t, const std::string &m, std::string &page) {
-        message = m;
-        page = "accueil";
+    ComposeursPages().Cadre[PageAccueilParent].Composeur = [&message](const TContextePage &c) {
+        message = c.Message;
+        return TResultatPage::Page(Html("accueil"));
     };
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%^%"}}), "accueil");
     EXPECT_EQ(message, "");
@@ -155,9 +156,9 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     // The home frame with a captured page key, from another address: the
     // session is neither moved on nor handed its next page key.
     uint32_t contexte = 99;
-    ComposeursPages().Cadre[PageAccueilParent] = [&contexte](uint32_t c, uint32_t, const std::string &, std::string &page) {
-        contexte = c;
-        page = "accueil";
+    ComposeursPages().Cadre[PageAccueilParent].Composeur = [&contexte](const TContextePage &c) {
+        contexte = c.Contexte;
+        return TResultatPage::Page(Html("accueil"));
     };
     const uint32_t numeroAvant = NumeroPageSession(s.Numero);
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", EnteteSession(s.Numero)}}, AutreAdresse),
@@ -184,7 +185,7 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     SiteDisponible = 1;
     ServeurBloque = 1;
     TexteSiteIndisponible = "Le site est momentan\xE9ment indisponible.";
-    EXPECT_NE(Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", "1^%^%^%"}}).find(TexteSiteIndisponible),
+    EXPECT_NE(Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", "1^%^%^%"}}).find(html(TexteSiteIndisponible)),
               std::string::npos);
     ServeurBloque = 0;
     ServicePublie = 0;
@@ -194,14 +195,96 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_EQ(Poster("aiguillageprofesseurdetail.htm", {{"page", "varlixreleve"}, {"entete", "1^%^%^%"}}), indisponible);
 }
 
+// Every answer of an identified session hands the next page key on,
+// refusals included: a malformed post, a page the user may not see, an
+// entry queued, a composer that fails. The session's next request, made
+// with the key the answer handed on (as the connection frame does), is
+// accepted; each refusal is journalled with its reason.
+TEST_F(Requetes, AnIdentifiedSessionSurvivesEveryAnswer)
+{
+    const SessionOuverte s = Parent();
+    TResultatPage resultat;
+    uint32_t appels = 0;
+    ComposeursPages().Detail[PageReleve].Composeur = [&](const TContextePage &) {
+        ++appels;
+        return resultat;
+    };
+    ComposeursPages().Detail[PageBulletin].Composeur = [](const TContextePage &) -> TResultatPage {
+        throw std::logic_error("separator not declared by the page data text");
+    };
+    const std::string erreurDonnees = Traduire("EcnPrincipalServeurHttpErreurDonnees");
+    const struct {
+        const char *Page;
+        TResultatPage Resultat;
+        std::string Montre, Journal;
+    } cas[] = {
+        {"releve", TResultatPage::ErreurDonnees("p\xE9riode 99"), erreurDonnees, "Donn\xE9" "es incorrectes : p\xE9riode 99"},
+        {"releve", TResultatPage::NonAutorise("classe 4"), Traduire("EcnPrincipalServeurHttpErreurAutorisations"),
+         "Non autoris\xE9 : classe 4"},
+        {"releve", TResultatPage::EnFile(RequeteAjoutee, Html("deuxi&egrave;me"), 3, Script("top.x ()")),
+         TexteEtatFileRequetes(RequeteAjoutee), ""},
+        {"releve", TResultatPage::Indisponible(""), "Impossible d'afficher la page", "Indisponible"},
+        {"bulletin", TResultatPage{}, "Impossible d'afficher la page", "separator not declared"},
+        {"releve", TResultatPage::Page(Html("<html><body>la page</body></html>")), "la page", ""},
+    };
+    std::string cle = CleSessionPourPage(s.Numero);
+    for (const auto &c : cas) {
+        resultat = c.Resultat;
+        const std::string page = Poster("aiguillageparentdetail.htm",
+                                        {{"page", c.Page}, {"entete", std::to_string(s.Numero) + "^%" + cle + "^%^%"}});
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(c.Montre), std::string::npos);
+        if (c.Journal.empty())
+            EXPECT_EQ(dernier.SuiviConnexion.find("\\x3CLI\\x3E", dernier.SuiviConnexion.find("Relev")),
+                      std::string::npos)
+                << dernier.SuiviConnexion;
+        else
+            EXPECT_NE(dernier.SuiviConnexion.find(jsString(c.Journal)), std::string::npos) << dernier.SuiviConnexion;
+        // The key the answer hands to the connection frame.
+        const std::string appel = "ChangerNumeroAcces ('";
+        const size_t debut = page.find(appel);
+        ASSERT_NE(debut, std::string::npos);
+        cle = page.substr(debut + appel.size(), page.find('\'', debut + appel.size()) - debut - appel.size());
+        EXPECT_EQ(NumeroPageDechiffre(s.Numero, cle), NumeroPageSession(s.Numero));
+    }
+    EXPECT_EQ(appels, 5u) << "every request of the session was accepted";
+    // A stale key is still refused.
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm",
+                     {{"page", "releve"}, {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(1) + "^%^%"}})
+                  .find("la page"),
+              std::string::npos);
+}
+
+// A composer that changes the averages context (the current period, the
+// connected user) leaves it changed only for its own composition.
+TEST_F(Requetes, EveryCompositionRestoresTheAveragesContext)
+{
+    const SessionOuverte s = Parent();
+    ContexteGlobal avant;
+    SauverContexteGlobal(avant);
+    ComposeursPages().Detail[PageBulletin].Composeur = [](const TContextePage &) {
+        ContexteGlobal autre;
+        autre.UtilisateurConnecte = 4242;
+        autre.Periode = 77;
+        autre.GenrePeriode = 3;
+        RestaurerContexteGlobal(autre);
+        return TResultatPage::Page(Html("<html><body></body></html>"));
+    };
+    Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", EnteteSession(s.Numero)}});
+    ContexteGlobal apres;
+    SauverContexteGlobal(apres);
+    EXPECT_EQ(apres.UtilisateurConnecte, avant.UtilisateurConnecte);
+    EXPECT_EQ(apres.Periode, avant.Periode);
+    EXPECT_EQ(apres.GenrePeriode, avant.GenrePeriode);
+}
+
 TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
 {
     // A first header request opens a session.
     std::string cle;
-    ComposeursPages().EnteteParent = [&cle](uint32_t, uint32_t session, const std::string &c, const std::string &,
-                                            const std::string &, const std::string &, std::string &page) {
-        cle = c;
-        page = "entete " + std::to_string(session);
+    ComposeursPages().EnteteParent.Composeur = [&cle](const TContextePage &c) {
+        cle = c.Cle;
+        return TResultatPage::Page("entete " + NombreHtml(c.Session));
     };
     base.AvancerSecondes(2);
     const std::string page = Poster("entete.htm", {{"entete", "^%^%^%"}});
@@ -221,9 +304,8 @@ TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
     // A teacher's login through the header queues the teacher's connection.
     base.AvancerSecondes(2);
     SessionOuverte s = base.Nouvelle(EspaceWebProfesseurs, Client(AdresseParent));
-    ComposeursPages().EnteteProfesseur = [](uint32_t contexte, uint32_t, const std::string &, const std::string &,
-                                            const std::string &login, const std::string &, std::string &page) {
-        page = std::to_string(contexte) + " " + login;
+    ComposeursPages().EnteteProfesseur.Composeur = [](const TContextePage &c) {
+        return TResultatPage::Page(NombreHtml(c.Contexte) + " " + TexteHtml(c.Texte1));
     };
     const std::string entete =
         std::to_string(s.Numero) + "^%^%" + Reponse(s.CleConnexion, "SMARTIN", "sophie2025") + "^%";
@@ -232,7 +314,7 @@ TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
 
     // While the service is stopped, no header and no login.
     ServicePublie = 0;
-    EXPECT_EQ(Poster("entete.htm", {{"entete", "^%^%^%"}}), ComposerPageIndisponible());
+    EXPECT_EQ(Poster("entete.htm", {{"entete", "^%^%^%"}}), ComposerPageIndisponible().Texte());
     EXPECT_EQ(NombreSessions(), 1u);
 }
 
@@ -243,12 +325,15 @@ TEST_F(Requetes, FirstPagesAndTheCommonPage)
     ParametresServeurHTTP().EcrireBooleen("PublierParent", true);
     EXPECT_NE(Poster("commune", {}, AdresseParent, RequeteGet).find("Commune_Initialisation (\"7.0.2.12\""),
               std::string::npos);
-    EXPECT_EQ(Poster("parent", {}, AdresseParent, RequeteGet), ComposerPageIndisponible()) << "frames not built";
-    ComposeursPages().CadresProfesseur = [](uint32_t contexte, std::string &page) { page = "cadres " + std::to_string(contexte); };
+    const std::string indisponible = ComposerPageIndisponible().Texte();
+    EXPECT_EQ(Poster("parent", {}, AdresseParent, RequeteGet), indisponible) << "frames not built";
+    ComposeursPages().CadresProfesseur.Composeur = [](const TContextePage &c) {
+        return TResultatPage::Page("cadres " + NombreHtml(c.Contexte));
+    };
     EXPECT_EQ(Poster("professeur", {}, AdresseParent, RequetePost), "cadres 0");
     ServicePublie = 0;
-    EXPECT_EQ(Poster("professeur", {}, AdresseParent, RequeteGet), ComposerPageIndisponible());
-    EXPECT_EQ(Poster("enteteconnexion.htm", {}, AdresseParent, RequeteGet), ComposerPageIndisponible());
+    EXPECT_EQ(Poster("professeur", {}, AdresseParent, RequeteGet), indisponible);
+    EXPECT_EQ(Poster("enteteconnexion.htm", {}, AdresseParent, RequeteGet), indisponible);
 }
 
 TEST_F(Requetes, MessageWaitAndExpiredPages)
@@ -262,31 +347,32 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
                fin > debut + std::string("ChangerNumeroAcces ('").size() + 1;
     };
 
-    const std::string sansSession = ComposerPageMessage(0, "Bonjour", "#FFCC99", "a()", "b()");
+    const std::string sansSession = ComposerPageMessage(0, "Bonjour", "#FFCC99", "a()", "b()").Texte();
     EXPECT_NE(sansSession.find(" <body class=\"BodySansBordure\" bgcolor=\"#FFCC99\" onload=\"if (top.enteteconnexion != "
                                "null) top.enteteconnexion.ChangerNumeroAcces ('0'); a();\" onclick=\"b()\">\r\n"),
               std::string::npos)
         << sansSession;
     EXPECT_NE(sansSession.find("  <br><div class=\"Message\">Bonjour</div>\r\n"), std::string::npos);
-    EXPECT_NE(ComposerPageMessage(s.Numero, "", "red\" onmouseover=\"x", "", "").find("bgcolor=\"red onmouseoverx\""),
+    EXPECT_NE(ComposerPageMessage(s.Numero, "", "red\" onmouseover=\"x", "", "").Texte().find("bgcolor=\"red onmouseoverx\""),
               std::string::npos)
         << "a colour keeps only the characters of a colour";
-    EXPECT_TRUE(avecCle(ComposerPageMessage(s.Numero, "", "#FFFFFF", "", ""), ";\" onclick=\"\">"));
+    EXPECT_TRUE(avecCle(ComposerPageMessage(s.Numero, "", "#FFFFFF", "", "").Texte(), ";\" onclick=\"\">"));
 
     const struct {
         uint32_t Session;
         uint32_t Delai;
-        const char *Script;
+        Script Relance;
         std::string Attendu; // the script block, or empty for none
     } cas[] = {
-        {s.Numero, 3, "top.ongletvarlix.Menu_AffichePageDetail ()",
+        {s.Numero, 3, Script("top.ongletvarlix.Menu_AffichePageDetail ()"),
          "<script>\r\n setTimeout(\"top.ongletvarlix.Menu_AffichePageDetail ()\",3000)\r\n</script>\r\n"},
-        {s.Numero, 0, "top.x ()", ""},
-        {0, 3, "", ""},
+        {s.Numero, 0, Script("top.x ()"), ""},
+        {0, 3, Script(""), ""},
     };
     for (const auto &c : cas) {
         const std::string page = ComposerPageTraitementEnCours(c.Session, "#009966", "Validation en cours !", "", c.Delai,
-                                                               c.Script, "top.ongletvarlix.MasquerMenus ()");
+                                                               c.Relance, "top.ongletvarlix.MasquerMenus ()")
+                                     .Texte();
         EXPECT_EQ(page.find("setTimeout") != std::string::npos, !c.Attendu.empty()) << page;
         if (!c.Attendu.empty())
             EXPECT_NE(page.find(c.Attendu + " </body>\r\n</html>\r\n"), std::string::npos) << page;
@@ -297,7 +383,7 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
         EXPECT_NE(page.find("     <TR><TD width=\"100%\">Validation en cours !</TD></TR>\r\n"), std::string::npos);
     }
 
-    const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin);
+    const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin).Texte();
     EXPECT_NE(expiree.find(" <body class=\"Body\" bgcolor=\"#8866ff\">\r\n  <script>\r\n   PageExpiree_Initialisation "
                            "(\"professeur\");\r\n"),
               std::string::npos)

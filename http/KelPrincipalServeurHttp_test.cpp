@@ -465,8 +465,8 @@ struct PagesCommunesSite : ::testing::Test {
 
 TEST_F(PagesCommunesSite, TheHeadEscapesItsTitleAndFollowsItsFlags)
 {
-    const std::string e = ComposerEnteteHtml(true, "A </title><script>x", "<link rel=x>", RobotsNonIndexe, true);
-    EXPECT_EQ(e.rfind(ScriptHistoriqueSuivant(), 0), 0u);
+    const std::string e = ComposerEnteteHtml(true, "A </title><script>x", "<link rel=x>", RobotsNonIndexe, true).Texte();
+    EXPECT_EQ(e.rfind(ScriptHistoriqueSuivant().Texte(), 0), 0u);
     EXPECT_NE(e.find("  <title>A &lt;/title&gt;&lt;script&gt;x</title>\r\n"), std::string::npos) << e;
     EXPECT_NE(e.find("  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n"), std::string::npos);
     EXPECT_NE(e.find(CatalogueFichiersWeb().BaliseScript("DiversScript_Cryptage", true) + "\r\n<link rel=x>\r\n </head>\r\n"),
@@ -474,9 +474,9 @@ TEST_F(PagesCommunesSite, TheHeadEscapesItsTitleAndFollowsItsFlags)
         << e;
     EXPECT_EQ(e.find("no-cache"), std::string::npos) << "BloquerCache is off";
     ParametresServeurHTTP().EcrireBooleen("BloquerCache", true);
-    EXPECT_NE(ComposerEnteteHtml(false, "", "", RobotsIndexe, true).find("  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n"),
+    EXPECT_NE(ComposerEnteteHtml(false, "", "", RobotsIndexe, true).Texte().find("  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n"),
               std::string::npos);
-    const std::string sansCache = ComposerEnteteHtml(false, "", "", RobotsIndexe, false);
+    const std::string sansCache = ComposerEnteteHtml(false, "", "", RobotsIndexe, false).Texte();
     EXPECT_EQ(sansCache.find("no-cache"), std::string::npos);
     EXPECT_EQ(sansCache.find("<script>"), std::string::npos);
     EXPECT_NE(sansCache.find("  <meta name=\"robots\" content=\"index, nofollow\">\r\n"), std::string::npos);
@@ -485,7 +485,7 @@ TEST_F(PagesCommunesSite, TheHeadEscapesItsTitleAndFollowsItsFlags)
 
 TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
 {
-    const std::string indisponible = ComposerPageIndisponible();
+    const std::string indisponible = ComposerPageIndisponible().Texte();
     EXPECT_NE(indisponible.find("La page que vous recherchez est actuellement indisponible<br>ou inexistante"),
               std::string::npos);
     const struct {
@@ -499,7 +499,7 @@ TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
         {true, false, false, indisponible},
     };
     for (const auto &c : cas) {
-        const std::string page = ComposerPageCommune(c.Commune, c.Professeur, c.Parent);
+        const std::string page = ComposerPageCommune(c.Commune, c.Professeur, c.Parent).Texte();
         if (!c.Attendu.empty()) {
             EXPECT_EQ(page, c.Attendu) << c.Commune << c.Professeur << c.Parent;
             continue;
@@ -521,8 +521,8 @@ TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
 {
     const std::string nom = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
     ASSERT_TRUE(EcrireFichierSur(repertoire / "nom", nom));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "commune.htm", ComposerPageCommune(true, true, true)));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "expiree.htm", ComposerPageExpiree(true, PageAccueilParent)));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "commune.htm", ComposerPageCommune(true, true, true).Texte()));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "expiree.htm", ComposerPageExpiree(true, PageAccueilParent).Texte()));
     ASSERT_TRUE(EcrireFichierSur(repertoire / "attente.htm",
                                  PageConnexionEnCours(EspaceWebParents, CatalogueFichiersWeb())));
     const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelPrincipalServeurHttp_test.js' '" +

@@ -1,6 +1,7 @@
 #include "http/VCLBulletinHTML.h"
 
 #include "foundation/Collation.h"
+#include "http/EncodeursPage.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ constexpr char ChiffresHexa[] = "0123456789ABCDEF";
 
 std::string Nombre(uint32_t n) { return std::to_string(n); }
 
+// An attribute whose value is markup (a class) or a number.
 void Attribut(std::string &texte, std::string_view nom, std::string_view valeur)
 {
     texte += ' ';
@@ -18,6 +20,12 @@ void Attribut(std::string &texte, std::string_view nom, std::string_view valeur)
     texte += "=\"";
     texte += valeur;
     texte += '"';
+}
+
+// An attribute whose value is a text of sizes or colours.
+void AttributStyle(std::string &texte, std::string_view nom, std::string_view valeur)
+{
+    Attribut(texte, nom, css(valeur));
 }
 
 } // namespace
@@ -58,13 +66,13 @@ void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, 
     if (colspan != "0" && colspan != "1")
         Attribut(balise, "COLSPAN", colspan);
     if (largeur != "0")
-        Attribut(balise, "WIDTH", largeur);
+        AttributStyle(balise, "WIDTH", largeur);
     if (hauteur != "0")
-        Attribut(balise, "HEIGHT", hauteur);
+        AttributStyle(balise, "HEIGHT", hauteur);
     if (!classe.empty())
         Attribut(balise, "class", classe);
     if (!bgcolor.empty())
-        Attribut(balise, "bgcolor", bgcolor);
+        AttributStyle(balise, "bgcolor", bgcolor);
     balise += extra;
     balise += '>';
     Ligne(balise);
@@ -73,9 +81,10 @@ void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, 
 }
 
 void TBulletinHTML::DebuterTableau(std::string_view largeur, std::string_view hauteur, std::string_view alignement,
-                                   uint32_t cellpadding, bool sortieEntete, std::string_view classeFinLigne,
-                                   std::string_view contenuFinLigne)
+                                   uint32_t cellpadding, bool sortieEntete, VueHtml classeFinLigneHtml,
+                                   VueHtml contenuFinLigneHtml)
 {
+    const std::string_view classeFinLigne = classeFinLigneHtml.Texte(), contenuFinLigne = contenuFinLigneHtml.Texte();
     limiteColonnes_ = 0;
     sortieEntete_ = sortieEntete;
     celluleFinLigne_ = !classeFinLigne.empty();
@@ -93,11 +102,11 @@ void TBulletinHTML::DebuterTableau(std::string_view largeur, std::string_view ha
     Attribut(balise, "cellspacing", "0");
     Attribut(balise, "cellpadding", Nombre(cellpadding));
     if (!largeur.empty())
-        Attribut(balise, "WIDTH", largeur);
+        AttributStyle(balise, "WIDTH", largeur);
     if (!hauteur.empty())
-        Attribut(balise, "HEIGHT", hauteur);
+        AttributStyle(balise, "HEIGHT", hauteur);
     if (!alignement.empty())
-        Attribut(balise, "align", alignement);
+        AttributStyle(balise, "align", alignement);
     balise += '>';
     Ligne(balise);
     Ligne("<TR>");
@@ -106,22 +115,23 @@ void TBulletinHTML::DebuterTableau(std::string_view largeur, std::string_view ha
     texteEnAttente_.clear();
 }
 
-void TBulletinHTML::AjouterCelluleGroupe(std::string_view contenu, std::string_view largeur, uint32_t n,
-                                         std::string_view classe)
+void TBulletinHTML::AjouterCelluleGroupe(VueHtml contenu, std::string_view largeur, uint32_t n, VueHtml classe)
 {
     if (n == 0)
         return;
     sousCellulesRestantes_ = n - 1;
     groupeOuvert_ = true;
     if (sortieEntete_) {
-        Cellule(contenu, "0", Nombre(n), largeur, "0", classe, "", "");
+        Cellule(contenu.Texte(), "0", Nombre(n), largeur, "0", classe.Texte(), "", "");
         Ligne("");
     }
 }
 
-void TBulletinHTML::AjouterCellule(std::string_view contenu, std::string_view largeur, std::string_view classe,
-                                   bool visible, std::string_view classeDonnee, uint32_t colspan)
+void TBulletinHTML::AjouterCellule(VueHtml contenuHtml, std::string_view largeur, VueHtml classeHtml, bool visible,
+                                   VueHtml classeDonneeHtml, uint32_t colspan)
 {
+    const std::string_view contenu = contenuHtml.Texte(), classe = classeHtml.Texte(),
+                           classeDonnee = classeDonneeHtml.Texte();
     Colonne &c = ColonneDe(colonneCourante_);
     c.TexteSousCellule.clear();
     c.Visible = visible;
@@ -143,11 +153,11 @@ void TBulletinHTML::AjouterCellule(std::string_view contenu, std::string_view la
     ++colonneCourante_;
 }
 
-void TBulletinHTML::AjouterCelluleDonnee(std::string_view contenu, uint32_t rowspan, uint32_t colspan,
-                                         std::string_view largeur, std::string_view hauteur,
-                                         std::string_view classe, std::string_view bgcolor, bool fermerEtendue,
-                                         std::string_view extra)
+void TBulletinHTML::AjouterCelluleDonnee(VueHtml contenu, uint32_t rowspan, uint32_t colspan, std::string_view largeur,
+                                         std::string_view hauteur, VueHtml classeHtml, std::string_view bgcolor,
+                                         bool fermerEtendue, VueHtml extra)
 {
+    const std::string_view classe = classeHtml.Texte();
     if (colonneCourante_ == limiteColonnes_)
         etendueRestante_ = 0;
     if (etendueRestante_ > 0 && Visible(colonneCourante_))
@@ -177,8 +187,8 @@ void TBulletinHTML::AjouterCelluleDonnee(std::string_view contenu, uint32_t rows
             if (c.LignesCouvertes > 0) {
                 --c.LignesCouvertes;
             } else {
-                Cellule(contenu, Nombre(rowspan), Nombre(colspan), largeur, hauteur,
-                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra);
+                Cellule(contenu.Texte(), Nombre(rowspan), Nombre(colspan), largeur, hauteur,
+                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra.Texte());
                 if (rowspan != 0)
                     ColonneDe(colonneCourante_).LignesCouvertes = rowspan - 1;
             }
@@ -197,32 +207,33 @@ void TBulletinHTML::AjouterCelluleDonnee(std::string_view contenu, uint32_t rows
     ++colonneCourante_;
 }
 
-void TBulletinHTML::AjouterCelluleSimple(std::string_view contenu, uint32_t rowspan, std::string_view classe)
+void TBulletinHTML::AjouterCelluleSimple(VueHtml contenu, uint32_t rowspan, VueHtml classe)
 {
     AjouterCelluleDonnee(contenu, rowspan, 0, "0", "0", classe, "", false, "");
 }
 
-void TBulletinHTML::AjouterCelluleDimensionnee(std::string_view contenu, uint32_t rowspan, std::string_view classe,
+void TBulletinHTML::AjouterCelluleDimensionnee(VueHtml contenu, uint32_t rowspan, VueHtml classe,
                                                std::string_view hauteur, std::string_view largeur,
                                                std::string_view bgcolor)
 {
     AjouterCelluleDonnee(contenu, rowspan, 0, largeur, hauteur, classe, bgcolor, false, "");
 }
 
-void TBulletinHTML::AjouterCelluleColoree(std::string_view contenu, uint32_t rowspan, std::string_view bgcolor,
-                                          std::string_view extra, std::string_view classe)
+void TBulletinHTML::AjouterCelluleColoree(VueHtml contenu, uint32_t rowspan, std::string_view bgcolor, VueHtml extra,
+                                          VueHtml classe)
 {
     AjouterCelluleDonnee(contenu, rowspan, 0, "0", "0", classe, bgcolor, false, extra);
 }
 
-void TBulletinHTML::AjouterCelluleEtendue(std::string_view contenu, uint32_t rowspan, uint32_t colspan,
-                                          std::string_view bgcolor, std::string_view classe, bool fermerEtendue)
+void TBulletinHTML::AjouterCelluleEtendue(VueHtml contenu, uint32_t rowspan, uint32_t colspan,
+                                          std::string_view bgcolor, VueHtml classe, bool fermerEtendue)
 {
     AjouterCelluleDonnee(contenu, rowspan, colspan, "0", "0", classe, bgcolor, fermerEtendue, "");
 }
 
-void TBulletinHTML::AjouterTexte(std::string_view ligne, std::string_view classePolice)
+void TBulletinHTML::AjouterTexte(VueHtml ligneHtml, VueHtml classePoliceHtml)
 {
+    const std::string_view ligne = ligneHtml.Texte(), classePolice = classePoliceHtml.Texte();
     std::string morceau;
     if (!classePolice.empty()) {
         morceau = "<FONT Class=\"";
@@ -240,20 +251,21 @@ void TBulletinHTML::AjouterTexte(std::string_view ligne, std::string_view classe
     modeTexte_ = true;
 }
 
-void TBulletinHTML::TerminerTexte(uint32_t rowspan, std::string_view classe)
+void TBulletinHTML::TerminerTexte(uint32_t rowspan, VueHtml classe)
 {
-    const std::string texte = std::move(texteEnAttente_);
+    // Pieces of markup joined by AjouterTexte.
+    const Html texte = Html::Brut(std::move(texteEnAttente_));
     AjouterCelluleSimple(texte, rowspan, classe);
     modeTexte_ = false;
     texteEnAttente_.clear();
 }
 
-void TBulletinHTML::AjouterCelluleFinDeLigne(std::string_view contenu, std::string_view classe)
+void TBulletinHTML::AjouterCelluleFinDeLigne(VueHtml contenu, VueHtml classe)
 {
     uint32_t n = 0;
     for (uint32_t c = colonneCourante_; c <= limiteColonnes_; ++c)
         n += Visible(c) ? 1 : 0;
-    Cellule(contenu, "0", Nombre(n), "0", "0", classe, "", "");
+    Cellule(contenu.Texte(), "0", Nombre(n), "0", "0", classe.Texte(), "", "");
 }
 
 void TBulletinHTML::NouvelleLigne(bool sansCelluleFinLigne)
@@ -302,8 +314,9 @@ std::string TStyleHTML::NomCourt(uint32_t n)
     return nom;
 }
 
-void TStyleHTML::OuvrirClasse(std::string_view nom)
+void TStyleHTML::OuvrirClasse(VueHtml nomHtml)
 {
+    const std::string_view nom = nomHtml.Texte();
     if (!groupage_) {
         feuille_ += "." + std::string(nom) + FinLigne + "{" + FinLigne;
         return;
@@ -322,9 +335,9 @@ void TStyleHTML::OuvrirClasse(std::string_view nom)
     nomsCourts_.emplace_back(minuscules, selecteurCourant_);
 }
 
-void TStyleHTML::AjouterPropriete(std::string_view propriete, std::string_view valeur)
+void TStyleHTML::AjouterPropriete(VueHtml propriete, std::string_view valeur)
 {
-    const std::string declaration = MinusculesLatin1(propriete) + ":" + MinusculesLatin1(valeur);
+    const std::string declaration = MinusculesLatin1(propriete.Texte()) + ":" + MinusculesLatin1(css(valeur));
     if (!groupage_) {
         feuille_ += declaration + ";" + FinLigne;
         return;
@@ -345,10 +358,10 @@ void TStyleHTML::FermerClasse()
         feuille_ += std::string("}") + FinLigne;
 }
 
-std::string TStyleHTML::TexteFeuilleDeStyle() const
+Html TStyleHTML::TexteFeuilleDeStyle() const
 {
     if (!groupage_)
-        return feuille_;
+        return Html::Brut(feuille_);
     std::vector<const Declaration *> ordre;
     for (const Declaration &d : declarations_)
         ordre.push_back(&d);
@@ -368,16 +381,16 @@ std::string TStyleHTML::TexteFeuilleDeStyle() const
     }
     if (precedents != nullptr)
         feuille += std::string("}") + FinLigne;
-    return feuille;
+    return Html::Brut(std::move(feuille));
 }
 
-std::string TStyleHTML::NomClasse(std::string_view nom) const
+Html TStyleHTML::NomClasse(VueHtml nom) const
 {
     if (!avecNomsCourts_)
-        return std::string(nom);
-    const std::string minuscules = MinusculesLatin1(nom);
+        return Html(nom);
+    const std::string minuscules = MinusculesLatin1(nom.Texte());
     for (const auto &[classe, court] : nomsCourts_)
         if (classe == minuscules)
-            return court;
-    return std::string();
+            return Html::Brut(court);
+    return Html();
 }

@@ -13,9 +13,13 @@
 // it), optionally with short generated class names (a, b, ... z, aa, ab ...)
 // that NomClasse gives to the cells.
 //
-// Both only build text; every line ends with CR LF. Contents and classes
-// are written as given: callers pass escaped texts.
+// Both only build text; every line ends with CR LF. Contents, classes and
+// the extra attributes are markup (Balisage.h: a literal, or a text
+// escaped by TexteHtml); widths, heights, alignments, colours and style
+// values are kept to the characters a style value may hold (css()).
 #pragma once
+
+#include "http/Balisage.h"
 
 #include <cstdint>
 #include <string>
@@ -27,27 +31,26 @@ std::string CouleurHTML(uint32_t couleur);
 
 class TBulletinHTML {
 public:
-    const std::string &TexteHTML() const { return texte_; }
+    Html TexteHTML() const { return Html::Brut(texte_); }
 
     void DebuterTableau(std::string_view largeur, std::string_view hauteur, std::string_view alignement,
-                        uint32_t cellpadding, bool sortieEntete, std::string_view classeFinLigne,
-                        std::string_view contenuFinLigne);
-    void AjouterCelluleGroupe(std::string_view contenu, std::string_view largeur, uint32_t n, std::string_view classe);
-    void AjouterCellule(std::string_view contenu, std::string_view largeur, std::string_view classe, bool visible,
-                        std::string_view classeDonnee, uint32_t colspan);
-    void AjouterCelluleDonnee(std::string_view contenu, uint32_t rowspan, uint32_t colspan, std::string_view largeur,
-                              std::string_view hauteur, std::string_view classe, std::string_view bgcolor,
-                              bool fermerEtendue, std::string_view extra);
-    void AjouterCelluleSimple(std::string_view contenu, uint32_t rowspan, std::string_view classe);
-    void AjouterCelluleDimensionnee(std::string_view contenu, uint32_t rowspan, std::string_view classe,
-                                    std::string_view hauteur, std::string_view largeur, std::string_view bgcolor);
-    void AjouterCelluleColoree(std::string_view contenu, uint32_t rowspan, std::string_view bgcolor,
-                               std::string_view extra, std::string_view classe);
-    void AjouterCelluleEtendue(std::string_view contenu, uint32_t rowspan, uint32_t colspan,
-                               std::string_view bgcolor, std::string_view classe, bool fermerEtendue);
-    void AjouterTexte(std::string_view ligne, std::string_view classePolice);
-    void TerminerTexte(uint32_t rowspan, std::string_view classe);
-    void AjouterCelluleFinDeLigne(std::string_view contenu, std::string_view classe);
+                        uint32_t cellpadding, bool sortieEntete, VueHtml classeFinLigne, VueHtml contenuFinLigne);
+    void AjouterCelluleGroupe(VueHtml contenu, std::string_view largeur, uint32_t n, VueHtml classe);
+    void AjouterCellule(VueHtml contenu, std::string_view largeur, VueHtml classe, bool visible, VueHtml classeDonnee,
+                        uint32_t colspan);
+    void AjouterCelluleDonnee(VueHtml contenu, uint32_t rowspan, uint32_t colspan, std::string_view largeur,
+                              std::string_view hauteur, VueHtml classe, std::string_view bgcolor, bool fermerEtendue,
+                              VueHtml extra);
+    void AjouterCelluleSimple(VueHtml contenu, uint32_t rowspan, VueHtml classe);
+    void AjouterCelluleDimensionnee(VueHtml contenu, uint32_t rowspan, VueHtml classe, std::string_view hauteur,
+                                    std::string_view largeur, std::string_view bgcolor);
+    void AjouterCelluleColoree(VueHtml contenu, uint32_t rowspan, std::string_view bgcolor, VueHtml extra,
+                               VueHtml classe);
+    void AjouterCelluleEtendue(VueHtml contenu, uint32_t rowspan, uint32_t colspan, std::string_view bgcolor,
+                               VueHtml classe, bool fermerEtendue);
+    void AjouterTexte(VueHtml ligne, VueHtml classePolice);
+    void TerminerTexte(uint32_t rowspan, VueHtml classe);
+    void AjouterCelluleFinDeLigne(VueHtml contenu, VueHtml classe);
     void NouvelleLigne(bool sansCelluleFinLigne);
     void AjouterLigneFinDeTableau();
     void TerminerTableau();
@@ -86,12 +89,13 @@ class TStyleHTML {
 public:
     TStyleHTML(bool groupage, bool nomsCourts);
 
-    void OuvrirClasse(std::string_view nom);
-    void AjouterPropriete(std::string_view propriete, std::string_view valeur);
+    void OuvrirClasse(VueHtml nom);
+    // The value is a text: kept to the characters a style value may hold.
+    void AjouterPropriete(VueHtml propriete, std::string_view valeur);
     void FermerClasse();
-    std::string TexteFeuilleDeStyle() const;
+    Html TexteFeuilleDeStyle() const;
     // The name to write in the class attributes of the page.
-    std::string NomClasse(std::string_view nom) const;
+    Html NomClasse(VueHtml nom) const;
 
     // The short name of the n-th class (1: "a", 26: "z", 27: "aa" ...).
     static std::string NomCourt(uint32_t n);

@@ -38,7 +38,7 @@ TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
     t.AjouterCellule("G1", "20", "s", true, "", 0);
     t.AjouterCellule("G2", "20", "s", true, "", 0);
     for (int i = 1; i <= 10; ++i)
-        t.AjouterCelluleSimple(std::to_string(i), 0, "");
+        t.AjouterCelluleSimple(NombreHtml(i), 0, "");
     t.TerminerTableau();
 
     std::vector<std::string> attendu = {"", "", "<TABLE cellspacing=\"0\" cellpadding=\"2\" WIDTH=\"100%\" align=\"center\">",
@@ -57,7 +57,7 @@ TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
             Ajouter(attendu, Cellule(std::string("<TD class=\"") + classes[c] + "\">", std::to_string(ligne * 5 + c + 1)));
     }
     Ajouter(attendu, {"</TR>", "</TABLE>", ""});
-    EXPECT_EQ(Lignes(t.TexteHTML()), attendu);
+    EXPECT_EQ(Lignes(t.TexteHTML().Texte()), attendu);
     EXPECT_EQ(t.NombreColonnesVisibles(), 5u);
 }
 
@@ -77,10 +77,10 @@ TEST(BulletinHTML, HiddenColumnsSpansAndRowEndCells)
     // Rows 2 and 3: column D is covered by the ROWSPAN.
     for (int ligne = 2; ligne <= 3; ++ligne)
         for (const char *c : {"a", "b", "c", "d"})
-            t.AjouterCelluleSimple(std::string(c) + std::to_string(ligne), 0, "");
+            t.AjouterCelluleSimple(TexteHtml(std::string(c) + std::to_string(ligne)), 0, "");
     t.AjouterLigneFinDeTableau();
     t.TerminerTableau();
-    const std::string &h = t.TexteHTML();
+    const std::string h = t.TexteHTML().Texte();
     EXPECT_EQ(h.find("<TD ROWSPAN=\"2\""), std::string::npos) << "no header rows";
     EXPECT_NE(h.find("<TD COLSPAN=\"2\" class=\"a\" bgcolor=\"#FFFFFF\">\r\nx\r\n"), std::string::npos);
     for (const char *absent : {"hidden", "covered", "b2", "d2", "d3", ">\r\nB\r\n"})
@@ -112,7 +112,7 @@ TEST(BulletinHTML, CellAttributesTextsAndTheRestOfARow)
     t.AjouterTexte("ligne 2", "gras");
     t.TerminerTexte(0, "k");
     t.AjouterCelluleFinDeLigne("reste", "r");
-    const std::string &h = t.TexteHTML();
+    const std::string h = t.TexteHTML().Texte();
     EXPECT_NE(h.find("<TD WIDTH=\"\" HEIGHT=\"12\" class=\"k\" onclick=\"f()\">\r\na\r\n"), std::string::npos)
         << "1 writes no span, an empty width an empty WIDTH";
     EXPECT_NE(h.find("<TD class=\"k\">\r\nligne 1\r\n<BR>\r\n<FONT Class=\"gras\">ligne 2</FONT>\r\n</TD>"),
@@ -126,14 +126,33 @@ TEST(BulletinHTML, AnyNumberOfColumns)
     TBulletinHTML t;
     t.DebuterTableau("", "", "", 0, true, "", "");
     for (int c = 1; c <= 150; ++c)
-        t.AjouterCellule("h" + std::to_string(c), "0", "", true, "", 0);
+        t.AjouterCellule("h" + NombreHtml(c), "0", "", true, "", 0);
     for (int c = 1; c <= 300; ++c)
-        t.AjouterCelluleSimple("v" + std::to_string(c), 0, "");
+        t.AjouterCelluleSimple("v" + NombreHtml(c), 0, "");
     t.TerminerTableau();
     EXPECT_EQ(t.NombreColonnesVisibles(), 150u);
-    const std::string &h = t.TexteHTML();
+    const std::string h = t.TexteHTML().Texte();
     EXPECT_NE(h.find("\r\nv150\r\n</TD>\r\n</TR>\r\n<TR>\r\n<TD>\r\nv151\r\n"), std::string::npos);
     EXPECT_NE(h.find("\r\nv300\r\n</TD>\r\n</TR>\r\n</TABLE>"), std::string::npos);
+}
+
+// Sizes, colours and style values come from layouts and settings: they keep
+// only the characters such a value holds, whatever they held.
+TEST(BulletinHTML, SizesColoursAndStyleValuesCannotCarryMarkup)
+{
+    TBulletinHTML t;
+    t.DebuterTableau("100%\" onmouseover=\"x", "", "", 0, false, "", "");
+    t.AjouterCellule("A", "0", "", true, "", 0);
+    t.AjouterCelluleDimensionnee("a", 0, "", "12\"><script>", "3", "#FFF\" onclick=\"y");
+    const std::string h = t.TexteHTML().Texte();
+    EXPECT_NE(h.find("WIDTH=\"100% onmouseoverx\">"), std::string::npos) << h;
+    EXPECT_NE(h.find("<TD WIDTH=\"3\" HEIGHT=\"12script\" bgcolor=\"#FFF onclicky\">"), std::string::npos) << h;
+
+    TStyleHTML s(false, false);
+    s.OuvrirClasse("Police");
+    s.AjouterPropriete("font-family", "Arial;}</style><script>alert(1)</script>");
+    s.FermerClasse();
+    EXPECT_EQ(s.TexteFeuilleDeStyle().Texte(), ".Police\r\n{\r\nfont-family:arialstylescriptalert1script;\r\n}\r\n");
 }
 
 TEST(BulletinHTML, Colours)
@@ -148,14 +167,14 @@ TEST(StyleHTML, PlainRules)
     s.OuvrirClasse("Titre");
     s.AjouterPropriete("COLOR", "Red");
     s.FermerClasse();
-    EXPECT_EQ(s.TexteFeuilleDeStyle(), ".Titre\r\n{\r\ncolor:red;\r\n}\r\n");
-    EXPECT_EQ(s.NomClasse("Titre"), "Titre");
+    EXPECT_EQ(s.TexteFeuilleDeStyle().Texte(), ".Titre\r\n{\r\ncolor:red;\r\n}\r\n");
+    EXPECT_EQ(s.NomClasse("Titre").Texte(), "Titre");
 }
 
 TEST(StyleHTML, GroupedWithShortNames)
 {
     TStyleHTML s(true, true);
-    EXPECT_EQ(s.TexteFeuilleDeStyle(), "");
+    EXPECT_EQ(s.TexteFeuilleDeStyle().Texte(), "");
     s.OuvrirClasse("Premier");
     s.AjouterPropriete("color", "red");
     s.AjouterPropriete("font-weight", "bold");
@@ -163,20 +182,20 @@ TEST(StyleHTML, GroupedWithShortNames)
     s.OuvrirClasse("Second");
     s.AjouterPropriete("COLOR", "RED");
     s.FermerClasse();
-    EXPECT_EQ(Lignes(s.TexteFeuilleDeStyle()),
+    EXPECT_EQ(Lignes(s.TexteFeuilleDeStyle().Texte()),
               (std::vector<std::string>{".a", "{", "font-weight:bold;", "}", ".a,.b", "{", "color:red;", "}"}));
-    EXPECT_EQ(s.NomClasse("premier"), "a");
+    EXPECT_EQ(s.NomClasse("premier").Texte(), "a");
     s.OuvrirClasse("PREMIER");
     s.FermerClasse();
-    EXPECT_EQ(s.NomClasse("Second"), "b") << "a class opened again keeps its name";
+    EXPECT_EQ(s.NomClasse("Second").Texte(), "b") << "a class opened again keeps its name";
 
     // Long selector lists are not cut.
     for (int i = 0; i < 100; ++i) {
-        s.OuvrirClasse("c" + std::to_string(i));
+        s.OuvrirClasse("c" + NombreHtml(i));
         s.AjouterPropriete("margin", "0");
         s.FermerClasse();
     }
-    const std::string feuille = s.TexteFeuilleDeStyle();
+    const std::string feuille = s.TexteFeuilleDeStyle().Texte();
     EXPECT_NE(feuille.find(",." + TStyleHTML::NomCourt(102) + "\r\n{\r\nmargin:0;"), std::string::npos);
     EXPECT_EQ(TStyleHTML::NomCourt(26), "z");
     EXPECT_EQ(TStyleHTML::NomCourt(27), "aa");

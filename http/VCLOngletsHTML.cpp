@@ -218,7 +218,7 @@ std::string TMenuJavascript::TexteFonctionsClic() const
     return t.Valeur();
 }
 
-std::string TMenuJavascript::ComposerScript() const
+Script TMenuJavascript::ComposerScript() const
 {
     std::string ongletDefaut;
     uint32_t sousOngletDefaut = 0;
@@ -255,7 +255,7 @@ std::string TMenuJavascript::ComposerScript() const
             t << identification + ".compte.readOnly = false;" << identification + ".pwd.readOnly = false;"
               << "changeclass (\"idcompte\", \"Texte10 Onglet_SaisieNom Onglet_SaisieActive\");"
               << "changeclass (\"idpwd\", \"Texte10 OngletSaisieMotDePasse Onglet_SaisieActive\");";
-        const std::string liste = ListeEleves.empty() ? std::string("\"\"") : ListeEleves;
+        const std::string liste = ListeEleves.empty() ? std::string("\"\"") : ListeEleves.Texte();
         t << " if (Connexion.cle1==\"\")  { remplircombo(\"\");} else {remplircombo(" + liste + ");};";
         if (!ligneDefaut.empty())
             t << ligneDefaut;
@@ -306,12 +306,13 @@ std::string TMenuJavascript::ComposerScript() const
         t.Ajouter(partie);
         t << "";
     }
-    return t.Valeur();
+    // Built by this menu from code and escaped values only.
+    return Script::Brut(t.Valeur());
 }
 
 // ---------------------------------------------------------------- body
 
-std::string TMenuJavascript::ComposerCorps() const
+Html TMenuJavascript::ComposerCorps() const
 {
     Texte t;
     t << "<body class=\"BodySansBordure\" onload=\"Interval = setInterval('Initialisation ()', 50);\">" << "<script>";
@@ -360,5 +361,6 @@ std::string TMenuJavascript::ComposerCorps() const
                      nom + "()\">" + html(l.Libelle) + "</td>";
         }
     t << "</tr>" << "</table>" << "</TD>" << "</TR>" << "</table>";
-    return t.Valeur();
+    // Built by this menu from code and escaped values only.
+    return Html::Brut(t.Valeur());
 }

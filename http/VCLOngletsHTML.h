@@ -15,9 +15,11 @@
 // Latin-1 capitals. Every value lands in the text through the encoder of
 // its place (EncodeursPage.h); names of tabs, sub-tabs and forms, which
 // become script identifiers, keep only [A-Za-z0-9_]; ListeEleves is a
-// script expression that the caller builds with jsString. A menu without
-// any tab still gives a well-formed script.
+// script expression (of the markup kit, Balisage.h). A menu without any
+// tab still gives a well-formed script.
 #pragma once
+
+#include "http/Balisage.h"
 
 #include <cstdint>
 #include <string>
@@ -51,7 +53,7 @@ public:
     std::string NomTitre;
     std::string NomEtablissement;
     std::string TexteLogin;
-    std::string ListeEleves;
+    Script ListeEleves;
     std::string NomCadreOnglet;
     std::string FormNom;
     std::string FormIdentification;
@@ -68,8 +70,8 @@ public:
                            std::string_view couleurActive, std::string_view couleurInactive, std::string_view cible,
                            int32_t largeur, int32_t reserve, bool defaut);
     uint32_t NombreOnglets() const;
-    std::string ComposerScript() const;
-    std::string ComposerCorps() const;
+    Script ComposerScript() const;
+    Html ComposerCorps() const;
 
     const std::vector<TypeLigneOnglet> &Lignes() const { return lignes_; }
 

@@ -61,7 +61,7 @@ TEST(MenuJavascript, TabsSubTabsAndTheirNumbers)
     EXPECT_EQ(m.Lignes()[3].Onglet, 2u) << "an invisible tab takes no number and drops its sub-tabs";
     EXPECT_EQ(m.Lignes()[2].Libelle, "MENUS \xc9T\xc9");
 
-    const std::string script = m.ComposerScript();
+    const std::string script = m.ComposerScript().Texte();
     EXPECT_TRUE(Contient(script, "etatinfos=1;\r\nposinfos=1;\r\netatnotes=0;\r\nposnotes=1;\r\netatvide=0;"));
     EXPECT_TRUE(Contient(script, "function sousongletvide (pos)\r\n{\r\nswitch(pos){\r\n}\r\n}\r\n"))
         << "a tab whose sub-tabs were all refused keeps an empty switch";
@@ -74,7 +74,7 @@ TEST(MenuJavascript, TabsSubTabsAndTheirNumbers)
     EXPECT_TRUE(Contient(script, "document.FormPage.target=\"onglet\";\r\ndocument.FormPage.page.value=\"releve\";"));
     EXPECT_TRUE(Contient(script, " Onglet_ActiverOnglet (0);"));
 
-    const std::string corps = m.ComposerCorps();
+    const std::string corps = m.ComposerCorps().Texte();
     EXPECT_TRUE(Contient(corps, "Onglet_ComposeOnglet (1,\"infos(posinfos)\",\"INFORMATIONS\", 160);"));
     EXPECT_TRUE(Contient(corps, "id=\"btninfos_menus\" class=\"hide\" onClick=\"clickinfos_menus()\">MENUS &Eacute;T&Eacute;</td>"));
     EXPECT_FALSE(Contient(corps, "btnvide_")) << "no cell for a refused sub-tab";
@@ -90,12 +90,12 @@ TEST(MenuJavascript, IdentificationFields)
     m.NumeroSession = 42;
     m.CleSessionPage = "ABC";
     m.TexteLogin = "Identifiant";
-    const std::string script = m.ComposerScript();
+    const std::string script = m.ComposerScript().Texte();
     EXPECT_TRUE(Contient(script, "    Connexion.ChangerEtatConnexion ('0','42', 'ABC', '', '');"));
     EXPECT_TRUE(Contient(script, " if (Connexion.cle1==\"\")  { remplircombo(\"\");} else {remplircombo(\"\");};"));
     EXPECT_TRUE(Contient(script, "document.FormIdent.compte.readOnly = false;"));
     EXPECT_TRUE(Contient(script, "document.FormPage.select_combo.options[loop]=null;  document.FormPage.select_combo"));
-    const std::string corps = m.ComposerCorps();
+    const std::string corps = m.ComposerCorps().Texte();
     EXPECT_TRUE(Contient(corps, "  Onglet_ComposeIdentification (\"Identifiant&nbsp;:\",\"Mot&nbsp;de&nbsp;passe&nbsp;:\");"));
     VerifierScripts(script, corps);
 }
@@ -114,8 +114,8 @@ TEST(MenuJavascript, HostileValuesStayInsideTheirStrings)
     m.FormNom = "Form\");alert(1);//";
     m.AjouterOnglet(true, "x\");alert(1)", hostile, "red;background:url(x)", "#fff", 160, 30);
     m.AjouterSousOnglet(true, "y", hostile, "#000", "#fff", hostile, 80, 0, false);
-    const std::string script = m.ComposerScript();
-    const std::string corps = m.ComposerCorps();
+    const std::string script = m.ComposerScript().Texte();
+    const std::string corps = m.ComposerCorps().Texte();
     for (const std::string &texte : {script, corps}) {
         EXPECT_FALSE(Contient(texte, "alert(1)</script>"));
         EXPECT_FALSE(Contient(texte, "<img src=x"));
@@ -128,13 +128,13 @@ TEST(MenuJavascript, AMenuWithoutTabsStillGivesAWellFormedScript)
 {
     TMenuJavascript m;
     m.FormNom = "FormPage";
-    const std::string script = m.ComposerScript();
+    const std::string script = m.ComposerScript().Texte();
     EXPECT_FALSE(Contient(script, " Onglet_ActiverOnglet (0);"));
     EXPECT_FALSE(Contient(script, "    (0);"));
     m.AvecIdentification = true;
     m.FormIdentification = "FormIdent";
     m.FormNomEntete = "FormEntete";
-    VerifierScripts(m.ComposerScript(), m.ComposerCorps());
+    VerifierScripts(m.ComposerScript().Texte(), m.ComposerCorps().Texte());
     VerifierScripts(script, "");
 }
 

@@ -51,6 +51,8 @@ public:
     std::string BaliseScript(std::string_view nom, bool balise) const;
     std::string BaliseFeuilleDeStyle(std::string_view nom, bool balise) const;
     std::string NomFichier(std::string_view nom) const;
+    // The declared file of that short name; null when none is declared.
+    const TypeEnregistrementFichierWeb *Fichier(std::string_view nom) const { return FichierDeNom(nom); }
     std::string ListeCheminsAcceptes() const;
     // The served names, joined by ", ", of the rows of that kind whose file
     // is there but differs from its digest / whose file is missing.

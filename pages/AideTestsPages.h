@@ -5,17 +5,51 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "pages/PagesWeb.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
 namespace aide_pages {
 
 inline bool Contient(const std::string &texte, const std::string &motif) { return texte.find(motif) != std::string::npos; }
+
+// The context the dispatcher gives a page of the space (no ring, the
+// site's settings and catalogue of the process).
+inline TContextePage ContextePage(uint8_t espace, uint8_t genre, uint32_t contexte, uint32_t session)
+{
+    TContextePage c;
+    c.Espace = espace;
+    c.Genre = genre;
+    c.Contexte = contexte;
+    c.Session = session;
+    c.Adresse = "192.0.2.10";
+    return c;
+}
+
+// The answer of a page as the program gives it: the pages registered as
+// the program registers them, the registered composer with the context,
+// the result turned into the page by the dispatcher.
+inline std::string Repondre(TPageEnregistree TComposeursPages::*page, TContextePage contexte, bool cleSuivante = true)
+{
+    EnregistrerPagesWeb();
+    std::string motif;
+    return RepondrePage(ComposeursPages().*page, contexte, cleSuivante, motif);
+}
+inline std::string RepondreCadre(TContextePage contexte)
+{
+    EnregistrerPagesWeb();
+    std::string motif;
+    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
+}
 
 // The text of every inline script element of a page (those with a source
 // are left out).
@@ -86,6 +120,124 @@ inline std::vector<std::string> AppelsAccueil(const std::string &pages)
         appels.push_back(appel);
     }
     return appels;
+}
+
+// The hexadecimal text of a node program's output, as Latin-1 bytes.
+inline std::string DeHexa(const std::string &hexa)
+{
+    std::string texte;
+    for (size_t i = 0; i + 1 < hexa.size(); i += 2)
+        texte += static_cast<char>(std::stoi(hexa.substr(i, 2), nullptr, 16));
+    return texte;
+}
+
+// A composed page run as a browser runs it (testing/ExecuterPage.js): its
+// delivered scripts, its inline scripts and its onload script, in a
+// document that refuses markup and dialogs.
+struct PageExecutee {
+    int Code = -1;
+    // The page keys handed to the connection frame.
+    std::vector<std::string> Cles;
+    // Each initialisation call: the function's name, then its arguments.
+    std::vector<std::vector<std::string>> Appels;
+    // The data texts of the detail calls, read back with the session key.
+    std::vector<std::string> Donnees;
+    // What the page shows, as text.
+    std::string Texte;
+    std::string Erreur;
+    std::string Sortie;
+};
+inline PageExecutee ExecuterPage(const std::string &page, const std::string &cleSession = std::string())
+{
+    RepertoireTemporaire repertoire;
+    const std::string fichier = repertoire / "page.htm", cle = repertoire / "cle", sortie = repertoire / "sortie";
+    EXPECT_TRUE(EcrireFichierSur(fichier, page));
+    EXPECT_TRUE(EcrireFichierSur(cle, cleSession));
+    PageExecutee p;
+    const int code =
+        std::system(("node '" + std::string(VARENTO_RACINE) + "/testing/ExecuterPage.js' '" + VARENTO_BIN +
+                     "/wwwroot' '" + fichier + "' " + (cleSession.empty() ? std::string() : "'" + cle + "'") + " > '" +
+                     sortie + "' 2>&1")
+                        .c_str());
+    p.Code = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    LireFichier(sortie, p.Sortie);
+    size_t debut = 0;
+    for (size_t fin; (fin = p.Sortie.find('\n', debut)) != std::string::npos; debut = fin + 1) {
+        std::vector<std::string> mots;
+        const std::string ligne = p.Sortie.substr(debut, fin - debut);
+        for (size_t a = 0, b; a <= ligne.size(); a = b + 1) {
+            b = ligne.find(' ', a);
+            if (b == std::string::npos)
+                b = ligne.size();
+            mots.push_back(ligne.substr(a, b - a));
+        }
+        if (mots.size() < 2)
+            continue;
+        if (mots[0] == "cle")
+            p.Cles.push_back(DeHexa(mots[1]));
+        else if (mots[0] == "donnees")
+            p.Donnees.push_back(DeHexa(mots[1]));
+        else if (mots[0] == "texte")
+            p.Texte = DeHexa(mots[1]);
+        else if (mots[0] == "erreur")
+            p.Erreur = DeHexa(mots[1]);
+        else if (mots[0] == "appel") {
+            std::vector<std::string> appel;
+            for (size_t i = 1; i < mots.size(); ++i)
+                appel.push_back(DeHexa(mots[i]));
+            p.Appels.push_back(appel);
+        }
+    }
+    return p;
+}
+
+// The fields of the first record of a data text, as the delivered reader
+// (DiversScript.js) cuts them.
+inline std::vector<std::string> ChampsLusParLeNavigateur(const std::string &texte, const std::string &separateurEnregistrement,
+                                                          const std::string &separateurChamp)
+{
+    RepertoireTemporaire repertoire;
+    const std::string fichier = repertoire / "texte";
+    EXPECT_TRUE(EcrireFichierSur(fichier, texte));
+    std::string programme = "const D = require('" + std::string(VARENTO_BIN) +
+                            "/wwwroot/' + require('fs').readdirSync('" + VARENTO_BIN +
+                            "/wwwroot/divers/javascript').filter(f => /^DiversScript-[0-9.]+\\.js$/.test(f) || f == 'DiversScript.js')"
+                            ".map(f => 'divers/javascript/' + f)[0]);\n"
+                            "const l = new D.LecteurDonnees(require('fs').readFileSync('" + fichier + "', 'latin1'));\n"
+                            "const e = l.Champ('" + jsString(separateurEnregistrement) + "');\n"
+                            "for (const c of D.ChampsDonnees(e, '" + jsString(separateurChamp) + "'))"
+                            " console.log('=' + Buffer.from(c, 'latin1').toString('hex'));\n";
+    int code = -1;
+    const std::string sortie = ExecuterNode(programme, code);
+    EXPECT_EQ(code, 0) << sortie;
+    std::vector<std::string> champs;
+    size_t debut = 0;
+    for (size_t fin; (fin = sortie.find('\n', debut)) != std::string::npos; debut = fin + 1)
+        if (sortie[debut] == '=')
+            champs.push_back(DeHexa(sortie.substr(debut + 1, fin - debut - 1)));
+    return champs;
+}
+
+// A page safe whatever the names it shows: every inline script parses,
+// every script element that opens closes where the page closes it (no
+// name's "</script>" ends one), no name's markup stands raw, and the page
+// runs in the browser with no error, no dialog, no markup written.
+inline void VerifierPageSure(const std::string &page, const std::string &cleSession = std::string())
+{
+    VerifierScriptsPage(page);
+    auto compter = [&page](const std::string &motif) {
+        size_t n = 0;
+        std::string minuscules = page;
+        for (char &c : minuscules)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (size_t p = minuscules.find(motif); p != std::string::npos; p = minuscules.find(motif, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(compter("<script"), compter("</script>")) << page;
+    EXPECT_EQ(compter("<img src=x"), 0u) << page;
+    const PageExecutee p = ExecuterPage(page, cleSession);
+    EXPECT_EQ(p.Code, 0) << p.Erreur << "\n" << p.Sortie << "\n" << page;
 }
 
 } // namespace aide_pages

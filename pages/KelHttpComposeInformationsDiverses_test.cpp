@@ -6,6 +6,7 @@
 #include "http/EncodeursPage.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "pages/AideTestsPages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@ std::string Entre(const std::string &page, const std::string &debut, const std::
     return q == std::string::npos ? "<absent>" : page.substr(p + debut.size(), q - p - debut.size());
 }
 
+// The home frame as the program composes it.
+std::string Accueil(uint32_t eleve, uint32_t session, const std::string &message)
+{
+    TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageAccueilParent, eleve, session);
+    c.Message = message;
+    return aide_pages::RepondreCadre(c);
+}
+
 TEST(AccueilParent, TheMessageStaysInsideItsStringWhateverItHolds)
 {
     BaseDemoSessions base;
@@ -30,7 +39,7 @@ TEST(AccueilParent, TheMessageStaysInsideItsStringWhateverItHolds)
     for (const std::string message : {std::string(), std::string("Identifiant ou mot de passe incorrect."),
                                       std::string("fin\\"), std::string("a'); alert(1); ('"),
                                       std::string("</script><img src=x onerror=alert(1)>"), std::string("l\xE9gal\r\n")}) {
-        ComposerPageAccueilParent(0, 0, message, page);
+        page = Accueil(0, 0, message);
         EXPECT_EQ(Entre(page, "   Accueil_Initialisation ('7.0.2.12', '", "');\r\n"), jsString(message)) << page;
         const std::string corps = page.substr(page.find(" <body"));
         EXPECT_EQ(corps.find("</script>"), corps.rfind("</script>")) << "only the page's own script ends: " << page;
@@ -50,18 +59,18 @@ TEST(AccueilParent, AnIdentifiedSessionGetsItsNextPageKey)
     SessionOuverte s;
     ASSERT_EQ(base.Connecter(EspaceWebParents, "LNGUYEN", "linh2025", Client(), s), IdentificationAcceptee);
     AvancerNumeroPage(s.Numero);
-    std::string page;
-    ComposerPageAccueilParent(0, s.Numero, "", page);
+    std::string page = Accueil(0, s.Numero, "");
     EXPECT_EQ(page.find("ChangerNumeroAcces"), std::string::npos) << "a foreign request naming the session: " << page;
-    ComposerPageAccueilParent(1, s.Numero, "", page);
+    page = Accueil(1, s.Numero, "");
     const std::string cle = Entre(page, "top.enteteconnexion.ChangerNumeroAcces ('", "');");
     EXPECT_EQ(NumeroPageDechiffre(s.Numero, cle), NumeroPageSession(s.Numero)) << page;
 
-    EnregistrerComposeursInformationsDiverses();
-    std::string parLeDispatcher;
-    ComposerPageCadreParent(PageAccueilParent, 0, 0, "x", parLeDispatcher);
+    EnregistrerPagesWeb();
+    TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageAccueilParent, 0, 0);
+    c.Message = "x";
+    std::string motif;
+    const std::string parLeDispatcher = ComposerPageCadreParent(c, motif);
     EXPECT_NE(parLeDispatcher.find("Accueil_Initialisation ('7.0.2.12', 'x');"), std::string::npos);
-    ComposeursPages() = TComposeursPages{};
 }
 
 } // namespace

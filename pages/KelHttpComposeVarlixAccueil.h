@@ -5,15 +5,9 @@
 // the page out. The message reaches the script as HTML text (entities)
 // inside a script string literal, so that it can only ever be shown.
 //
-// The page shows nothing of a teacher. The accepted request of an
-// identified teacher (`professeur` not 0) moved the session's page key on,
-// so the page then hands the next key to the connection frame; a home
-// request is answered whatever its session, so no other gets the key.
-//
 // Main thread only, inside a composition.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "http/ContratPage.h"
 
-void ComposerAccueilProfesseur(uint32_t professeur, uint32_t session, const std::string &texte, std::string &page);
+TResultatPage ComposerAccueilProfesseur(const TContextePage &contexte);

@@ -9,10 +9,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VCLOngletsHTML.h"
-#include "http/VrSvcWPage.h"
-#include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 
 #include <algorithm>
@@ -25,7 +22,6 @@ constexpr char TexteErreurPublication[] = "Erreur Publication";
 constexpr char TexteErreurAlea[] = "Erreur Alea";
 constexpr char TexteErreurNumen[] = "Erreur Numen";
 
-constexpr char FinLigne[] = "\r\n";
 
 constexpr char PageErreurPublication[] =
     "<HTML><BODY>Erreur pas de publication. <BR>Connexion impossible.</BODY></HTML>";
@@ -143,10 +139,10 @@ std::string PrefixeCadres(bool service)
     return SchemaServiceWeb() + p.LireChaine("IPPublique") + ":" + p.LireChaine("PortIPPublique") + "/";
 }
 
-std::string LigneCadre(const std::string &nom, const std::string &source)
+Html LigneCadre(std::string_view nom, const std::string &source)
 {
-    return "  <frame name=\"" + html(nom) + "\" src=\"" + html(source) +
-           "\" noresize marginwidth=\"0\" marginheight=\"0\" scrolling=\"no\" frameborder=\"0\">" + FinLigne;
+    return "  <frame name=\"" + TexteHtml(nom) + "\" src=\"" + TexteHtml(source) +
+           "\" noresize marginwidth=\"0\" marginheight=\"0\" scrolling=\"no\" frameborder=\"0\">\r\n";
 }
 
 std::string NomEtablissementCourant()
@@ -156,11 +152,11 @@ std::string NomEtablissementCourant()
 
 // A picture of the catalogue as a script string: its served name with "/"
 // separators.
-std::string ImageOnglet(const char *nom)
+Script ImageOnglet(const char *nom)
 {
     std::string fichier = CatalogueFichiersWeb().NomFichier(nom);
     std::replace(fichier.begin(), fichier.end(), '\\', '/');
-    return jsString(fichier);
+    return ChaineScript(fichier, true);
 }
 
 } // namespace
@@ -183,18 +179,27 @@ void ComposerCadresProfesseur(const std::string &texte, std::string &page)
     const std::string prefixe = PrefixeCadres(service);
     // Shown from another site (the SOAP page service), the scripts of the
     // head load from here too.
-    std::string entete = ComposerEnteteHtml(false, NomEtablissementCourant() + " - Espace Professeurs - VARENTO", "",
-                                            RobotsIndexe, false);
-    page = std::string("<html>") + FinLigne + (service ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
-    page += std::string(" <frameset  rows=\"0,0,") + (service ? HauteurEnteteService : HauteurEntete) +
-            ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
-            "(top.entetevarlix.reconstruireentetevarlix)\">" +
-            FinLigne;
-    page += LigneCadre(service ? texte : CadreEspace, prefixe + "espace.htm");
-    page += LigneCadre("enteteconnexion", prefixe + "enteteconnexion.htm");
-    page += LigneCadre(CadreEntete, prefixe + "pageblanche.htm");
-    page += LigneCadre(CadreOnglet, prefixe + "pageblanche.htm");
-    page += std::string(" </frameset>") + FinLigne + "</html>" + FinLigne;
+    Html entete = ComposerEnteteHtml(false, NomEtablissementCourant() + " - Espace Professeurs - VARENTO", "",
+                                     RobotsIndexe, false);
+    Html cadres = "<html>\r\n" + (service ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
+    cadres += " <frameset  rows=\"0,0," + (service ? Html(HauteurEnteteService) : Html(HauteurEntete)) +
+              ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
+              "(top.entetevarlix.reconstruireentetevarlix)\">\r\n";
+    cadres += LigneCadre(service ? std::string_view(texte) : std::string_view(CadreEspace), prefixe + "espace.htm");
+    cadres += LigneCadre("enteteconnexion", prefixe + "enteteconnexion.htm");
+    cadres += LigneCadre(CadreEntete, prefixe + "pageblanche.htm");
+    cadres += LigneCadre(CadreOnglet, prefixe + "pageblanche.htm");
+    cadres += " </frameset>\r\n</html>\r\n";
+    page = std::move(cadres).Texte();
+}
+
+std::vector<std::string> PagesDesOngletsProfesseur()
+{
+    std::vector<std::string> pages;
+    for (const OngletProfesseur &onglet : OngletsDuProfesseur(0))
+        for (const SousOngletProfesseur &s : onglet.SousOnglets)
+            pages.push_back(s.Nom);
+    return pages;
 }
 
 void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu)
@@ -222,15 +227,16 @@ void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu)
     }
 }
 
-void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle, const std::string &,
-                              const std::string &, const std::string &, std::string &page)
+TResultatPage ComposerEnteteProfesseur(const TContextePage &contexte)
 {
+    const uint32_t professeur = contexte.Professeur();
+    const uint32_t session = contexte.Session;
     TMenuJavascript menu;
     DefinirOngletsProfesseur(professeur, menu);
     menu.AvecIdentification = true;
     menu.NumeroSession = session;
     menu.CleSessionPage = CleSessionPourPage(session);
-    menu.CleConnexion = cle;
+    menu.CleConnexion = contexte.Cle;
     // The session key, ciphered for the teacher who logged in: only his
     // browser, which holds his login and password, reads it.
     if (professeur > 0)
@@ -255,30 +261,15 @@ void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::
         menu.TitreENT = "Bonjour, " + NomProfesseurNumero(professeur, false, FormatNomPrenom);
     }
 
-    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    const std::string balises = catalogue.BaliseFeuilleDeStyle("ProfesseurStyle", true) + FinLigne +
-                                catalogue.BaliseFeuilleDeStyle("ProfesseurStyle_Onglet", true) + FinLigne +
-                                catalogue.BaliseScript("ProfesseurScript", true) + FinLigne +
-                                catalogue.BaliseScript("DiversScript_Onglet", true);
-    page = std::string("<html>") + FinLigne +
-           ComposerEnteteHtml(true, etablissement + " - " + Traduire("ecnprincipalserveurhttpplateformevarento"),
-                              balises, RobotsNonIndexe, true);
-    page += std::string(" <script language=\"javascript\" type=\"text/javascript\">") + FinLigne;
-    page += " var Onglet_ImageGauche = \"" + ImageOnglet("ongletvarlixg") + "\";" + FinLigne;
-    page += " var Onglet_ImageDroite = \"" + ImageOnglet("ongletvarlixd") + "\";" + FinLigne;
-    page += menu.ComposerScript();
-    page += std::string(" </script>") + FinLigne;
-    page += std::string(" </head>") + FinLigne;
+    Html page = "<html>\r\n" +
+                ComposerEnteteHtml(true, etablissement + " - " + Traduire("ecnprincipalserveurhttpplateformevarento"),
+                                   BalisesFichiersPage(contexte), RobotsNonIndexe, true);
+    const Script script = "\r\n var Onglet_ImageGauche = " + ImageOnglet("ongletvarlixg") +
+                          ";\r\n var Onglet_ImageDroite = " + ImageOnglet("ongletvarlixd") + ";\r\n" +
+                          menu.ComposerScript() + " ";
+    page += " " + ElementScript(script, " language=\"javascript\" type=\"text/javascript\"") + "\r\n";
+    page += " </head>\r\n";
     page += menu.ComposerCorps();
-    page += std::string("</html>") + FinLigne;
-}
-
-void EnregistrerPagesProfesseur()
-{
-    TComposeursPages &composeurs = ComposeursPages();
-    composeurs.CadresProfesseur = [](uint32_t, std::string &page) { ComposerCadresProfesseur(std::string(), page); };
-    // The SOAP page service's first page: the frames with its ticket.
-    CadresServiceWeb().Professeur = ComposerCadresProfesseur;
-    composeurs.EnteteProfesseur = ComposerEnteteProfesseur;
-    composeurs.Cadre[PageAccueilProfesseur] = ComposerAccueilProfesseur;
+    page += "</html>\r\n";
+    return TResultatPage::Page(std::move(page));
 }

@@ -20,21 +20,22 @@
 // Main thread only, inside a composition.
 #pragma once
 
+#include "http/ContratPage.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TMenuJavascript;
 
 void ComposerCadresProfesseur(const std::string &texte, std::string &page);
-// `cle` is the connection key of the header validation; the message and
-// the two texts of the session check are not read: an identified teacher's
-// header carries the session key ciphered for him alone (the hand-off of
-// doc/web-sessions.md).
-void ComposerEnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle,
-                              const std::string &message, const std::string &texte1, const std::string &texte2,
-                              std::string &page);
+// The context's key is the connection key of the header validation; the
+// message and the two texts of the session check are not read: an
+// identified teacher's header carries the session key ciphered for him
+// alone (the hand-off of doc/web-sessions.md).
+TResultatPage ComposerEnteteProfesseur(const TContextePage &contexte);
 // The tabs and sub-tabs of a teacher (0: the home tab alone).
 void DefinirOngletsProfesseur(uint32_t professeur, TMenuJavascript &menu);
+// The page names of every sub-tab a teacher may be offered.
+std::vector<std::string> PagesDesOngletsProfesseur();
 
-// The teachers' frameset, header and home page in the page composers.
-void EnregistrerPagesProfesseur();

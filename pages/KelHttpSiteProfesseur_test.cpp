@@ -230,6 +230,20 @@ TEST_F(SiteProfesseur, TheFramesetAndTheErrorKeywordsOfTheWebService)
     EXPECT_TRUE(Contient(page, "name=\"f&quot; onload=&quot;alert(2)\""));
 }
 
+// The header and the home page as the program composes them.
+std::string EnteteProfesseur(uint32_t professeur, uint32_t session, const std::string &cle)
+{
+    TContextePage c = aide_pages::ContextePage(EspaceWebProfesseurs, PageAccueilProfesseur, professeur, session);
+    c.Cle = cle;
+    return aide_pages::Repondre(&TComposeursPages::EnteteProfesseur, c, false);
+}
+std::string AccueilProfesseur(uint32_t professeur, uint32_t session, const std::string &message)
+{
+    TContextePage c = aide_pages::ContextePage(EspaceWebProfesseurs, PageAccueilProfesseur, professeur, session);
+    c.Message = message;
+    return aide_pages::RepondreCadre(c);
+}
+
 TEST_F(SiteProfesseur, TheHeaderPageWithHostileNames)
 {
     DefinirChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom, "Lyc\xE9" "e </script>\"'\\");
@@ -237,8 +251,7 @@ TEST_F(SiteProfesseur, TheHeaderPageWithHostileNames)
     Service(professeur, 0, UnGroupe());
 
     SessionOuverte s = base.Nouvelle(EspaceWebProfesseurs, Client(Adresse));
-    std::string page;
-    ComposerEnteteProfesseur(professeur, s.Numero, s.CleConnexion, "", "LOGIN", "", page);
+    std::string page = EnteteProfesseur(professeur, s.Numero, s.CleConnexion);
     VerifierScriptsPage(page);
     EXPECT_FALSE(Contient(page, "<img src=x")) << page;
     EXPECT_FALSE(Contient(page, "</script>\"")) << page;
@@ -260,7 +273,7 @@ TEST_F(SiteProfesseur, TheHeaderPageWithHostileNames)
     EXPECT_TRUE(page.ends_with("</table>\r\n</html>\r\n"));
 
     // Nobody identified: the home tab, the open fields, no greeting.
-    ComposerEnteteProfesseur(0, s.Numero, s.CleConnexion, "", "", "", page);
+    page = EnteteProfesseur(0, s.Numero, s.CleConnexion);
     VerifierScriptsPage(page);
     EXPECT_TRUE(Contient(page, "Onglet_ComposeOnglet (1,\"accueil(posaccueil)\",\"ACCUEIL\", 160);"));
     EXPECT_TRUE(Contient(page, "    accueil(1);\r\n"));
@@ -272,8 +285,7 @@ TEST_F(SiteProfesseur, TheHeaderPageWithHostileNames)
 
 TEST_F(SiteProfesseur, TheHomePageMessageReachesItsScriptAsText)
 {
-    std::string page;
-    ComposerAccueilProfesseur(0, 0, "", page);
+    std::string page = AccueilProfesseur(0, 0, "");
     EXPECT_TRUE(Contient(page, " <body class=\"Body PageAccueil\">\r\n  <script language=\"javascript\" "
                                "type=\"text/javascript\">\r\n   Accueil_Initialisation ('7.0.2.12', '');\r\n"
                                "  </script>\r\n </body>\r\n</html>\r\n"))
@@ -293,10 +305,8 @@ TEST_F(SiteProfesseur, TheHomePageMessageReachesItsScriptAsText)
     std::vector<std::string> attendus;
     std::string pages;
     for (const std::string &m : messages) {
-        std::string p;
-        ComposerAccueilProfesseur(0, 0, m, p);
-        std::string autre;
-        ComposerAccueilProfesseur(7, 12, m, autre);
+        const std::string p = AccueilProfesseur(0, 0, m);
+        const std::string autre = AccueilProfesseur(7, 12, m);
         EXPECT_EQ(p, autre) << "the teacher and a session not identified change nothing";
         EXPECT_FALSE(Contient(p, "ChangerNumeroAcces")) << "no page key without an identified session";
         EXPECT_FALSE(Contient(p, "<script>alert")) << p;
@@ -329,7 +339,7 @@ struct RequetesProfesseur : SiteProfesseur {
         ParametresServeurHTTP().EcrireBooleen("PublierProfesseur", true);
         site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), base.Repertoire().Chemin());
         ServicePublie = 1;
-        EnregistrerPagesProfesseur();
+        EnregistrerPagesWeb();
     }
     void TearDown() override
     {

@@ -2,7 +2,7 @@
 
 #include "base/KelProfesseur.h"
 #include "foundation/Octets.h"
-#include "foundation/Traduc.h"
+#include "foundation/TexteDate.h"
 
 #include <cstdio>
 
@@ -20,22 +20,8 @@ std::string Heure(TDateTime moment)
     return texte;
 }
 
-constexpr const char *ClesMois[] = {
-    "KelInternetEvenementMois1", "KelInternetEvenementMois2",  "KelInternetEvenementMois3",
-    "KelInternetEvenementMois4", "KelInternetEvenementMois5",  "KelInternetEvenementMois6",
-    "KelInternetEvenementMois7", "KelInternetEvenementMois8",  "KelInternetEvenementMois9",
-    "KelInternetEvenementMois10", "KelInternetEvenementMois11", "KelInternetEvenementMois12",
-};
-
 // "dd" and the month's name.
-std::string Jour(TDateTime date)
-{
-    int annee = 0, mois = 0, jour = 0;
-    DecoderDate(date, annee, mois, jour);
-    char texte[8];
-    std::snprintf(texte, sizeof texte, "%02d ", jour);
-    return mois >= 1 && mois <= 12 ? texte + Traduire(ClesMois[mois - 1]) : std::string(texte);
-}
+std::string Jour(TDateTime date) { return JourEtNomDuMois(date); }
 
 bool ParcourirRelations(const RappelParcours &rappel)
 {

@@ -16,7 +16,7 @@ var SeparateurListe = "^%";
 var SeparateurChamp = "\xA7|";
 var SeparateurEnregistrement = "@\xA3";
 // Every separator sequence of the data texts, the longest first.
-var SeparateursDonnees = ["?#?", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"];
+var SeparateursDonnees = ["?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"];
 
 function LecteurDonnees(ATexte) {
   var LNul = String(ATexte === undefined || ATexte === null ? "" : ATexte).indexOf("\x00");

@@ -1,6 +1,6 @@
 // The busy test: an open in-place entry and a list's cell action make the
 // server busy; ending the entry through the test frees it.
-#include "pages/ServeurWebOccupe.h"
+#include "widgets/ServeurWebOccupe.h"
 
 #include "app/AideTestsEcrans.h"
 #include "widgets/NoyauListe.h"

@@ -2,13 +2,14 @@
 // the web service's error pages, the header of a visitor and of an
 // identified parent (tabs, the pupils list signed for the session, the
 // session key ciphered for the parent), and the pupil title texts.
-#include "http/KelHttpSiteParent.h"
+#include "pages/KelHttpSiteParent.h"
 
 #include "base/KelParametre.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "pages/AideTestsPages.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
 #include "tools/DemoBase.h"
@@ -59,6 +60,14 @@ uint32_t IdentifiantDupont(std::string_view prenom)
 
 struct SiteParent : ::testing::Test {
     BaseDemoSessions base;
+
+    // The header page of the pupil for the session, as the program composes it.
+    static std::string Entete(uint32_t eleve, uint32_t session, const std::string &cle = std::string())
+    {
+        TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageAccueilParent, eleve, session);
+        c.Cle = cle;
+        return aide_pages::Repondre(&TComposeursPages::EnteteParent, c, false);
+    }
 };
 
 TEST_F(SiteParent, FramesetOfTheEntryPageAndOfTheWebService)
@@ -98,13 +107,17 @@ TEST_F(SiteParent, FramesetOfTheEntryPageAndOfTheWebService)
     EXPECT_TRUE(Contient(page, "  <frame name=\"onglet\" src= \"http://203.0.113.5:8080/pageblanche.htm\""));
     // The head's scripts too: the page is shown from the platform's site.
     EXPECT_TRUE(Contient(page, " <head id=\"head\">\r\n  <base href=\"http://203.0.113.5:8080/\">\r\n")) << page;
+    // A text of the settings is escaped once, in the base address as in the sources.
+    ParametresServeurHTTP().EcrireChaine("IPPublique", "ent&co.example");
+    ComposerCadresParent("jeton", page);
+    EXPECT_TRUE(Contient(page, "  <base href=\"http://ent&amp;co.example:8080/\">\r\n")) << page;
+    EXPECT_TRUE(Contient(page, "src=\"http://ent&amp;co.example:8080/espace.htm\"")) << page;
 }
 
 TEST_F(SiteParent, HeaderOfAVisitor)
 {
     const SessionOuverte s = base.Nouvelle(EspaceWebParents, Client());
-    std::string page;
-    ComposerEnteteParent(0, s.Numero, s.CleConnexion, "", "", "", page);
+    const std::string page = Entete(0, s.Numero, s.CleConnexion);
     EXPECT_EQ(Onglets(page), std::vector<std::string>{"ACCUEIL"});
     EXPECT_TRUE(Contient(page, "    Connexion.ChangerEtatConnexion ('0','" + std::to_string(s.Numero) + "', '0', '" +
                                    s.CleConnexion + "', '');\r\n"));
@@ -124,8 +137,7 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
     const uint32_t lea = IdentifiantDupont("L\xE9" "a");
     ASSERT_NE(lea, 0u);
 
-    std::string page;
-    ComposerEnteteParent(lea, s.Numero, "", "", "MDUPONT", "", page);
+    std::string page = Entete(lea, s.Numero);
     EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "COMPTE"})) << "no school life in the base";
     EXPECT_TRUE(Contient(page, "    infosgen(1);\r\n")) << "the first published sub-tab opens";
     EXPECT_TRUE(Contient(page, "clickinfosgen_infodiv") && Contient(page, "clickperso_compte"));
@@ -148,13 +160,14 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
 
     // The school life of the base brings its tab.
     ParametresCourants().BlocConserve2[0] = 1;
-    ComposerEnteteParent(lea, s.Numero, "", "", "MDUPONT", "", page);
+    page = Entete(lea, s.Numero);
     EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"}));
     ParametresCourants().BlocConserve2[0] = 0;
 
     // A pupil that is not in the base any more: the data-error page.
-    ComposerEnteteParent(999999, s.Numero, "", "", "MDUPONT", "", page);
-    EXPECT_EQ(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"));
+    page = Entete(999999, s.Numero);
+    EXPECT_TRUE(Contient(page, "<div class=\"Message\">" + Traduire("EcnPrincipalServeurHttpErreurDonnees") + "</div>"))
+        << page;
 }
 
 TEST_F(SiteParent, PupilsOfEveryFamilyOfTheLogin)

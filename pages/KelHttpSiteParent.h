@@ -10,30 +10,32 @@
 // login, in pupil record order, names signed for the session.
 //
 // The pupil texts take a pupil identifier. An identifier that matches no
-// pupil gives False (and empty texts): the composers answer the data-error
-// page (PageErreurDonnees) then.
+// pupil gives False (and empty texts): the composers answer a data error
+// then.
 //
 // Main thread, inside a composition; table positions are kept.
 #pragma once
 
 #include "foundation/LongSet.h"
+#include "http/ContratPage.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMenuJavascript;
 
 // The frameset. `texte` is empty for the HTTP entry page; the web service
 // gives a frame name, or one of its error texts.
 void ComposerCadresParent(std::string_view texte, std::string &page);
-// The header page; `contexte` is the identified pupil's identifier (0: not
-// identified), `cle` the connection key of the session.
-void ComposerEnteteParent(uint32_t contexte, uint32_t session, std::string_view cle,
-                          std::string_view texteIdentification, std::string_view cle1, std::string_view cle2,
-                          std::string &page);
+// The header page: the context's pupil is the identified pupil's
+// identifier (0: not identified), its key the connection key of the session.
+TResultatPage ComposerEnteteParent(const TContextePage &contexte);
 // The parents' tabs of the parents'-site parameters.
 void DefinirOngletsParent(TMenuJavascript &menu);
+// The page names of every sub-tab a parent may be offered.
+std::vector<std::string> PagesDesOngletsParent();
 // The display names of the pupils of the families of that login, in pupil
 // record order, joined by "µ"; empty for an empty or unknown login.
 std::string ListeElevesDuParent(std::string_view login);
@@ -52,8 +54,3 @@ bool NomClasseActuelleEleve(uint32_t eleve, std::string &texte);
 void GroupesActuelsEleve(uint32_t eleve, EnsembleEntiers &ensemble);
 bool NomsGroupesActuelsEleve(uint32_t eleve, std::string &texte);
 
-// The page of data that do not read, or of a pupil that is not there.
-std::string PageErreurDonnees();
-
-// The frameset and header composers of the parents' space.
-void EnregistrerComposeursParent();

@@ -1,4 +1,4 @@
-#include "pages/ServeurWebOccupe.h"
+#include "widgets/ServeurWebOccupe.h"
 
 #include "widgets/NoyauListe.h"
 #include "widgets/Saisies.h"

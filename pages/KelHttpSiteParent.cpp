@@ -1,4 +1,4 @@
-#include "http/KelHttpSiteParent.h"
+#include "pages/KelHttpSiteParent.h"
 
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
@@ -10,10 +10,8 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/VCLOngletsHTML.h"
-#include "http/VrSvcWPage.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -23,7 +21,6 @@
 
 namespace {
 
-constexpr char FinLigne[] = "\r\n";
 constexpr char SeparateurEleves[] = "\xB5";
 constexpr char TitreEspace[] = "Espace Parents";
 constexpr char TexteLogin[] = "Identifiant";
@@ -126,28 +123,30 @@ void ComposerCadresParent(std::string_view texte, std::string &page)
     const bool nomme = !texte.empty();
     const TParametresServeurHTTP &parametres = ParametresServeurHTTP();
     // The web service's frameset is shown from another site: every frame
-    // source is an absolute address of this server.
+    // source is an absolute address of this server (a text of the
+    // settings, escaped where it is written).
     const std::string prefixe =
-        nomme ? SchemaServiceWeb() + html(parametres.LireChaine("IPPublique")) + ":" + html(parametres.LireChaine("PortIPPublique")) + "/"
+        nomme ? SchemaServiceWeb() + parametres.LireChaine("IPPublique") + ":" + parametres.LireChaine("PortIPPublique") + "/"
               : std::string();
-    const std::string premierCadre = nomme ? html(texte) : std::string(PremierCadre);
-    const std::string hauteur = std::to_string(nomme ? HauteurEnteteNomme : HauteurEntete);
-    const std::string attributs = "\" noresize marginwidth=\"0\" marginheight=\"0\" scrolling=\"no\" frameborder=\"0\">";
+    const Html source = TexteHtml(prefixe);
+    const Html premierCadre = nomme ? TexteHtml(texte) : Html(PremierCadre);
+    const Html hauteur = NombreHtml(nomme ? HauteurEnteteNomme : HauteurEntete);
+    const Html attributs("\" noresize marginwidth=\"0\" marginheight=\"0\" scrolling=\"no\" frameborder=\"0\">\r\n");
     const std::string titre = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom) +
                               " - Espace Parents - VARENTO";
 
     // Shown from another site, the scripts of the head load from here too.
-    std::string entete = ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
-    page = std::string("<html>") + FinLigne + (nomme ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
-    page += " <frameset  rows=\"0,0," + hauteur +
-            ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
-            "(top.entete.reconstruireentete)\">" +
-            FinLigne;
-    page += "  <frame name=\"" + premierCadre + "\" src=\"" + prefixe + "espace.htm" + attributs + FinLigne;
-    page += "  <frame name=\"enteteconnexion\" src=\"" + prefixe + "enteteconnexion.htm" + attributs + FinLigne;
-    page += "  <frame name=\"entete\" src=\"" + prefixe + "pageblanche.htm" + attributs + FinLigne;
-    page += "  <frame name=\"onglet\" src= \"" + prefixe + "pageblanche.htm" + attributs + FinLigne;
-    page += std::string(" </frameset>") + FinLigne + "</html>" + FinLigne;
+    Html entete = ComposerEnteteHtml(false, titre, "", RobotsIndexe, false);
+    Html cadres = "<html>\r\n" + (nomme ? EnteteHtmlAvecBase(std::move(entete), prefixe) : entete);
+    cadres += " <frameset  rows=\"0,0," + hauteur +
+              ",*\" framespacing=\"0\" frameborder=\"0\" onunload=\"top.enteteconnexion.DetruireConnexion "
+              "(top.entete.reconstruireentete)\">\r\n";
+    cadres += "  <frame name=\"" + premierCadre + "\" src=\"" + source + "espace.htm" + attributs;
+    cadres += "  <frame name=\"enteteconnexion\" src=\"" + source + "enteteconnexion.htm" + attributs;
+    cadres += "  <frame name=\"entete\" src=\"" + source + "pageblanche.htm" + attributs;
+    cadres += "  <frame name=\"onglet\" src= \"" + source + "pageblanche.htm" + attributs;
+    cadres += " </frameset>\r\n</html>\r\n";
+    page = std::move(cadres).Texte();
 }
 
 // ---------------------------------------------------------------- header
@@ -172,6 +171,15 @@ void DefinirOngletsParent(TMenuJavascript &menu)
                                l.Largeur, ReserveSousOnglet, defaut);
         defaut = false;
     }
+}
+
+std::vector<std::string> PagesDesOngletsParent()
+{
+    std::vector<std::string> pages;
+    for (const LigneOngletParent &l : OngletsParent)
+        if (!l.Onglet)
+            pages.push_back(l.Nom);
+    return pages;
 }
 
 std::string ListeElevesDuParent(std::string_view login)
@@ -199,17 +207,15 @@ std::string ListeElevesDuParent(std::string_view login)
     return liste;
 }
 
-void ComposerEnteteParent(uint32_t contexte, uint32_t session, std::string_view cle,
-                          std::string_view /*texteIdentification*/, std::string_view /*cle1*/,
-                          std::string_view /*cle2*/, std::string &page)
+TResultatPage ComposerEnteteParent(const TContextePage &contexte)
 {
     // The pupil comes from the session: one that is not there any more is
     // a request that cannot be answered.
-    if (contexte != 0 && EleveDeIdentifiant(contexte) == 0) {
-        page = PageErreurDonnees();
-        return;
-    }
-    const bool identifie = contexte != 0;
+    const uint32_t eleve = contexte.Eleve();
+    if (eleve != 0 && EleveDeIdentifiant(eleve) == 0)
+        return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
+    const uint32_t session = contexte.Session;
+    const bool identifie = eleve != 0;
     TMenuJavascript menu;
     if (identifie) {
         DefinirOngletsParent(menu);
@@ -222,7 +228,7 @@ void ComposerEnteteParent(uint32_t contexte, uint32_t session, std::string_view 
     menu.AvecIdentification = true;
     menu.NumeroSession = session;
     menu.CleSessionPage = CleSessionPourPage(session);
-    menu.CleConnexion = std::string(cle);
+    menu.CleConnexion = contexte.Cle;
     // The session key, ciphered for the one who logged in: only his
     // browser, which holds the login and the password, reads it.
     if (identifie)
@@ -238,30 +244,22 @@ void ComposerEnteteParent(uint32_t contexte, uint32_t session, std::string_view 
     menu.FormNom = FormNom;
     menu.FormActionEntete = FormActionEntete;
     menu.FormNomEntete = FormNomEntete;
-    menu.ListeEleves = identifie ? DonneeNominativeJavascript(ListeElevesDuParent(LoginUtilisateurSession(session)), session)
-                                 : std::string();
+    if (identifie)
+        menu.ListeEleves = DonneeNominativeJavascript(ListeElevesDuParent(LoginUtilisateurSession(session)), session);
     menu.AvecListeEleves = identifie;
     menu.EstConnecte = identifie;
 
-    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    std::string balises;
-    for (const char *feuille : {"ParentStyle", "ParentStyle_Onglet"})
-        balises += catalogue.BaliseFeuilleDeStyle(feuille, true) + FinLigne;
-    for (const char *script : {"ParentScript", "DiversScript_Onglet", "DiversScript_Cryptage", "DiversScript_AES",
-                               "DiversScript_MD5"})
-        balises += catalogue.BaliseScript(script, true) + FinLigne;
-
-    page = std::string("<html>") + FinLigne;
+    Html page("<html>\r\n");
     page += ComposerEnteteHtml(true,
                                menu.NomEtablissement + " - " + Traduire("ecnprincipalserveurhttpplateformevarento"),
-                               balises, RobotsNonIndexe, true);
-    page += std::string(" <script language=\"javascript\" type=\"text/javascript\">") + FinLigne;
-    page += " var Onglet_ImageGauche = \"" + jsString(NomImage("ongletg")) + "\";" + FinLigne;
-    page += " var Onglet_ImageDroite = \"" + jsString(NomImage("ongletd")) + "\";" + FinLigne;
-    page += menu.ComposerScript();
-    page += std::string(" </script>") + FinLigne;
+                               BalisesFichiersPage(contexte), RobotsNonIndexe, true);
+    const Script images = "\r\n var Onglet_ImageGauche = " + ChaineScript(NomImage("ongletg"), true) +
+                          ";\r\n var Onglet_ImageDroite = " + ChaineScript(NomImage("ongletd"), true) + ";\r\n" +
+                          menu.ComposerScript() + " ";
+    page += " " + ElementScript(images, " language=\"javascript\" type=\"text/javascript\"") + "\r\n";
     page += menu.ComposerCorps();
-    page += std::string(" </html>") + FinLigne;
+    page += " </html>\r\n";
+    return TResultatPage::Page(std::move(page));
 }
 
 // ---------------------------------------------------------------- pupil texts
@@ -353,19 +351,4 @@ bool TitrePageEleve(std::string_view prefixe, uint32_t eleve, bool avecGroupes, 
         titre += " - Aucune classe pour cet \xE9l\xE8ve";
     }
     return true;
-}
-
-std::string PageErreurDonnees() { return Traduire("EcnPrincipalServeurHttpErreurDonnees"); }
-
-void EnregistrerComposeursParent()
-{
-    TComposeursPages &composeurs = ComposeursPages();
-    composeurs.CadresParent = [](uint32_t, std::string &page) { ComposerCadresParent("", page); };
-    // The SOAP page service's first page: the frames with its ticket.
-    CadresServiceWeb().Parent = [](const std::string &texte, std::string &page) { ComposerCadresParent(texte, page); };
-    composeurs.EnteteParent = [](uint32_t contexte, uint32_t session, const std::string &cle,
-                                 const std::string &message, const std::string &texte1, const std::string &texte2,
-                                 std::string &page) {
-        ComposerEnteteParent(contexte, session, cle, message, texte1, texte2, page);
-    };
 }

@@ -1,0 +1,121 @@
+#include "http/ContratPage.h"
+
+#include "foundation/Traduc.h"
+#include "http/EncodeursPage.h"
+#include "http/KelHttpConnexion.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "http/VclInternetGestionFichierJS.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view ExtensionFeuilleDeStyle = ".css";
+
+} // namespace
+
+bool TContextePage::Identifie() const { return Contexte != 0 && NumeroPageSession(Session) != 0; }
+
+bool TContextePage::Parents() const { return Espace == EspaceWebParents; }
+
+TResultatPage TResultatPage::Page(Html page)
+{
+    TResultatPage r;
+    r.Issue = IssuePage::Page;
+    r.Texte = std::move(page);
+    return r;
+}
+
+namespace {
+
+TResultatPage Refus(IssuePage issue, std::string motif)
+{
+    TResultatPage r;
+    r.Issue = issue;
+    r.Motif = std::move(motif);
+    return r;
+}
+
+} // namespace
+
+TResultatPage TResultatPage::ErreurDonnees(std::string motif) { return Refus(IssuePage::ErreurDonnees, std::move(motif)); }
+TResultatPage TResultatPage::NonAutorise(std::string motif) { return Refus(IssuePage::NonAutorise, std::move(motif)); }
+TResultatPage TResultatPage::Indisponible(std::string motif) { return Refus(IssuePage::Indisponible, std::move(motif)); }
+
+TResultatPage TResultatPage::EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance)
+{
+    TResultatPage r;
+    r.Issue = IssuePage::EnFile;
+    r.EtatFile = etatFile;
+    r.Texte2 = std::move(texte2);
+    r.DelaiSecondes = delaiSecondes;
+    r.Relance = std::move(relance);
+    return r;
+}
+
+// ---------------------------------------------------------------- skeleton
+
+Html BaliseFichierPage(const TGestionFichierjs &catalogue, std::string_view nom)
+{
+    const TypeEnregistrementFichierWeb *fichier = catalogue.Fichier(nom);
+    if (fichier == nullptr)
+        throw std::logic_error("web file not declared: " + std::string(nom));
+    // The catalogue writes a tag of a declared file's served name: names of
+    // the declarations, never a request's text.
+    return Html::Brut(fichier->Chemin.ends_with(ExtensionFeuilleDeStyle) ? catalogue.BaliseFeuilleDeStyle(nom, true)
+                                                                          : catalogue.BaliseScript(nom, true));
+}
+
+Html BalisesFichiersPage(const TContextePage &contexte)
+{
+    const TGestionFichierjs &catalogue = contexte.Catalogue != nullptr ? *contexte.Catalogue : CatalogueFichiersWeb();
+    Html balises;
+    for (std::string_view nom : contexte.Fichiers) {
+        if (!balises.empty())
+            balises += FinLigneHtml;
+        balises += BaliseFichierPage(catalogue, nom);
+    }
+    return balises;
+}
+
+Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette)
+{
+    Html page("<html>\r\n");
+    page += ComposerEnteteHtml(true, squelette.Titre, BalisesFichiersPage(contexte), RobotsNonIndexe, false);
+    page += " <body class=\"" + squelette.ClasseCorps + "\"";
+    if (!squelette.Couleur.empty())
+        page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
+    page += ">\r\n  ";
+    page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
+                          " language=\"javascript\" type=\"text/javascript\"");
+    page += "\r\n </body>\r\n</html>\r\n";
+    return page;
+}
+
+std::string TitreEspacePage(const TContextePage &contexte, std::string_view titre)
+{
+    return (contexte.Parents() ? Traduire("EcnprincipalserveurhttpEspaceParents")
+                               : Traduire("EcnprincipalserveurhttpEspaceProfesseurs")) +
+           " - " + std::string(titre);
+}
+
+Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view nom, const TChaineDonneesPage &donnees)
+{
+    // The page's name is a name of the code; kept to an identifier's characters.
+    const Script fonction = Script::Brut(identifiant(nom) + "Detail_Initialisation");
+    return AppelScript(fonction, {CleSessionPourPage(contexte.Session), CrypterPourSession(donnees.Texte(), contexte.Session)});
+}
+
+TResultatPage PageDetail(const TContextePage &contexte, std::string_view nom, std::string_view titre,
+                         const TChaineDonneesPage &donnees)
+{
+    TSquelettePage squelette;
+    squelette.Titre = TitreEspacePage(contexte, titre);
+    squelette.ClasseCorps = (contexte.Parents() ? Html("BodyDetail Page") : Html("BodyBordureSansHaut Page")) +
+                            Html::Brut(identifiant(nom));
+    squelette.Initialisation = AppelDetailInitialisation(contexte, nom, donnees);
+    return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
+}
+
+Html HtmlTraduit(std::string texte) { return Html::Brut(std::move(texte)); }

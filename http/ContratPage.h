@@ -1,0 +1,143 @@
+// The contract of every page composer of the two web spaces, and the page
+// skeleton they write their pages with.
+//
+// A composer gets one context (TContextePage) and answers one result
+// (TResultatPage):
+//   - Page: the page it composed (with the skeleton, usually);
+//   - ErreurDonnees: the posted data do not read, or name something the
+//     user may not reach (another pupil's item, a period the list does not
+//     offer): the answer is the data-error page;
+//   - NonAutorise: the user may not open this page or make this entry;
+//   - Indisponible: the page cannot be given now;
+//   - EnFile: an entry was handed to the request ring; the answer is the
+//     wait page with the ring's answer.
+// The page dispatcher (KelPrincipalServeurHttpRequetes.h) writes the pages
+// of the last four, journals every refusal with its reason, and hands the
+// next page key to the connection frame on every answer of an identified
+// session: a refused or malformed request never costs the session.
+//
+// A composer runs inside the composition of its request (the writer
+// paused, every table position and the averages context saved and
+// restored by the dispatcher); it reads the replica and changes nothing
+// of it (an entry goes to the ring in the context), and it writes every
+// value through the markup kit (Balisage.h) and the data writer
+// (ChaineDonneesPage.h).
+//
+// The skeleton writes a page: "<html>", the head (the title, then the tags
+// of the page's delivered files by catalogue name: a name the catalogue
+// does not declare throws std::logic_error, which the dispatcher answers
+// as unavailable and journals; never an empty tag), the body with its
+// class and colour, and the page's one initialisation call, for a detail
+// page "<Name>Detail_Initialisation ('<next page key>', '<sealed data>')".
+//
+// Main thread only.
+#pragma once
+
+#include "http/Balisage.h"
+#include "http/ChaineDonneesPage.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TBufferRequetesVarento;
+class TParametresServeurHTTP;
+class TGestionFichierjs;
+
+struct TContextePage {
+    // The space (EspaceWebParents, EspaceWebProfesseurs of KelHttpConnexion.h).
+    uint8_t Espace = 0;
+    uint8_t Genre = 0;
+    // The identified user: the pupil's identifier (parents) or the
+    // teacher's record number (teachers); 0 when nobody is identified.
+    uint32_t Contexte = 0;
+    uint32_t Session = 0;
+    // The action number of the field "page" (0 when absent).
+    uint32_t Action = 0;
+    // The deciphered "donnees" (detail pages; empty when they did not read).
+    std::string Donnees;
+    // The home frames: why a login was refused, or nothing.
+    std::string Message;
+    // The two texts of the session check (login and second text).
+    std::string Texte1, Texte2;
+    // The header pages: the connection key of the session.
+    std::string Cle;
+    // The peer's address.
+    std::string Adresse;
+    // The files of the page, by catalogue name, in the order of their tags.
+    std::span<const std::string_view> Fichiers;
+
+    TBufferRequetesVarento *File = nullptr;
+    const TParametresServeurHTTP *Parametres = nullptr;
+    const TGestionFichierjs *Catalogue = nullptr;
+
+    uint32_t Eleve() const { return Contexte; }
+    uint32_t Professeur() const { return Contexte; }
+    bool Parents() const;
+    // The session is identified and the request was accepted for it: its
+    // answer hands the next page key on.
+    bool Identifie() const;
+};
+
+enum class IssuePage : uint8_t { Page, ErreurDonnees, NonAutorise, Indisponible, EnFile };
+
+struct TResultatPage {
+    IssuePage Issue = IssuePage::Page;
+    Html Texte;
+    // Why a request was refused: for the journal, never shown.
+    std::string Motif;
+    // EnFile: the ring's answer (ResultatFileRequetes), the second text of
+    // the wait page, and the script run after the delay (none when 0).
+    uint8_t EtatFile = 0;
+    Html Texte2;
+    uint32_t DelaiSecondes = 0;
+    Script Relance;
+
+    static TResultatPage Page(Html page);
+    static TResultatPage ErreurDonnees(std::string motif);
+    static TResultatPage NonAutorise(std::string motif);
+    static TResultatPage Indisponible(std::string motif);
+    static TResultatPage EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance);
+};
+
+using ComposeurPage = std::function<TResultatPage(const TContextePage &)>;
+
+// ---------------------------------------------------------------- skeleton
+
+// The tag of a delivered file by its catalogue name (a script or a style
+// sheet, as its path says); throws std::logic_error for a name the
+// catalogue does not declare.
+Html BaliseFichierPage(const TGestionFichierjs &catalogue, std::string_view nom);
+// The tags of the context's files, each followed by CR LF but the last.
+Html BalisesFichiersPage(const TContextePage &contexte);
+
+struct TSquelettePage {
+    // The page's title, a text.
+    std::string Titre;
+    // The body's class attribute, and its background colour (none when empty).
+    Html ClasseCorps;
+    std::string Couleur;
+    // The page's initialisation call.
+    Script Initialisation;
+};
+// "<html>", ComposerEnteteHtml (history, the title, the context's files),
+// the body, a script element holding the initialisation call, the end.
+Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
+
+// The title of a page of the space: the space's title, " - ", the text.
+std::string TitreEspacePage(const TContextePage &contexte, std::string_view titre);
+// "<Nom>Detail_Initialisation ('<next page key>', '<data sealed for the session>')".
+Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view nom, const TChaineDonneesPage &donnees);
+// A detail page: the skeleton with the space's detail body class
+// ("BodyDetail Page<Nom>" parents, "BodyBordureSansHaut Page<Nom>"
+// teachers), the colour of the kind and the call of "<Nom>Detail_Initialisation".
+// `nom` is the page's own name in the code (Agenda, Vacances ...).
+TResultatPage PageDetail(const TContextePage &contexte, std::string_view nom, std::string_view titre,
+                         const TChaineDonneesPage &donnees);
+
+// The translation book's texts are the program's own: some hold markup
+// ("<BR>"), and they are written as they are.
+Html HtmlTraduit(std::string texte);

@@ -1,0 +1,98 @@
+#include "pages/PagesWeb.h"
+
+#include "http/KelHttpConnexion.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/VrSvcWPage.h"
+#include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpSiteParent.h"
+#include "pages/KelHttpSiteProfesseur.h"
+
+#include <string_view>
+
+namespace {
+
+// The delivered files of each page, by catalogue name, in the order of
+// their tags.
+constexpr std::string_view FichiersEnteteParent[] = {"ParentStyle",     "ParentStyle_Onglet",    "ParentScript",
+                                                     "DiversScript_Onglet", "DiversScript_Cryptage", "DiversScript_AES",
+                                                     "DiversScript_MD5"};
+constexpr std::string_view FichiersEnteteProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Onglet", "ProfesseurScript",
+                                                         "DiversScript_Onglet"};
+constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyle_Accueil", "ParentScript",
+                                                      "ParentScript_Accueil"};
+constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
+                                                          "ProfesseurScript", "ProfesseurScript_Accueil"};
+
+// The pages not composed yet: every kind but the two home pages.
+constexpr uint8_t PagesNonConstruites[] = {
+    PageInfoDiv,
+    PageAgenda,
+    PageMenus,
+    PageVacances,
+    PageReleve,
+    PageBulletin,
+    PageOrientation,
+    PageOrientationSaisie,
+    PageVek,
+    PageRetard,
+    PageAutres,
+    PageCompte,
+    PageVarlixSaisieClasse,
+    PageVarlixSaisieGroupe,
+    PageVarlixReleve,
+    PageVarlixOrientationSaisie,
+    PageVarlixSaisieAppreciationClasse,
+    PageVarlixSaisieAppreciationGroupe,
+    PageVarlixSaisieAppreciationPiedPage,
+    PageVarlixBulletin,
+    PageVarlixAgenda,
+    PageVarlixMenus,
+    PageVarlixVacances,
+    PageVarlixCompte,
+};
+
+// A frameset composed by its space's builder (which the SOAP page service
+// also calls) is markup by construction.
+TResultatPage PageCadres(void (*composer)(const std::string &, std::string &))
+{
+    std::string page;
+    composer(std::string(), page);
+    return TResultatPage::Page(Html::Brut(std::move(page)));
+}
+
+void ComposerCadresParentTexte(const std::string &texte, std::string &page) { ComposerCadresParent(texte, page); }
+
+} // namespace
+
+void EnregistrerPagesWeb()
+{
+    TComposeursPages &c = ComposeursPages();
+    c = TComposeursPages{};
+
+    c.CadresParent = {[](const TContextePage &) { return PageCadres(ComposerCadresParentTexte); }, {}};
+    c.CadresProfesseur = {[](const TContextePage &) { return PageCadres(ComposerCadresProfesseur); }, {}};
+    c.EnteteParent = {ComposerEnteteParent, FichiersEnteteParent};
+    c.EnteteProfesseur = {ComposerEnteteProfesseur, FichiersEnteteProfesseur};
+
+    c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
+    c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+
+    // The SOAP page service's first pages: the frames with its ticket.
+    CadresServiceWeb().Parent = ComposerCadresParentTexte;
+    CadresServiceWeb().Professeur = ComposerCadresProfesseur;
+}
+
+std::span<const uint8_t> PagesAConstruire() { return PagesNonConstruites; }
+
+std::vector<uint8_t> PagesDesOnglets(uint8_t espace)
+{
+    std::vector<uint8_t> genres;
+    if (espace == EspaceWebParents)
+        for (const std::string &nom : PagesDesOngletsParent())
+            genres.push_back(PageParentDepuisNom(nom));
+    else
+        for (const std::string &nom : PagesDesOngletsProfesseur())
+            genres.push_back(PageProfesseurDepuisNom(nom));
+    return genres;
+}
