@@ -4,6 +4,7 @@
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
@@ -23,6 +24,14 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
+                                                      "ParentScript_AbsencesRetards"};
+constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
+                                                 "ParentStyle_AbsencesRetards",
+                                                 "ParentScript",
+                                                 "ParentScript_AbsencesRetards",
+                                                 "ParentScript_AbsencesRetards_Affichage",
+                                                 "ParentScript_AbsencesRetards_Fenetre"};
 
 // The pages not composed yet: every kind but the two home pages.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -35,7 +44,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageOrientation,
     PageOrientationSaisie,
     PageVek,
-    PageRetard,
     PageAutres,
     PageCompte,
     PageVarlixSaisieClasse,
@@ -77,6 +85,8 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+    c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
+    c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

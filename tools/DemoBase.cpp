@@ -140,6 +140,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
     AjouterVieScolaireDemo();
+    AjouterAbsencesPageDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
