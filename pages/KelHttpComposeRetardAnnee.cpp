@@ -169,54 +169,17 @@ void TGrilleAnnee::Decouper()
             continue;
         uint32_t courant = n;
         if (AutreGenreMemeJour(e.Date, e.Genre)) {
-            EnregistrementEvenementPresence reste = e;
-            e.PlaceFin = DernierePlaceDemiJournee(e.PlaceDebut);
-            e.ApresMidiFin = e.ApresMidiDebut;
-            e.DemiJournees = 1;
-            evenements_.Ecrire(n, e);
-            reste.PlaceDebut = FinDemiJournee(reste.PlaceDebut);
-            reste.Date = DateDePlace(reste.PlaceDebut);
-            reste.ApresMidiDebut = EstPlaceApresMidi(reste.PlaceDebut) ? 1 : 0;
-            reste.DemiJournees -= 1;
-            courant = evenements_.Inserer(reste);
-            e = reste;
-            if (courant == 0 || e.DemiJournees <= 1)
+            courant = evenements_.SeparerPremiereDemiJournee(n);
+            if (courant == 0)
                 continue;
+            e = evenements_.Lire(courant);
         }
-        // The half-days left in the month's row.
-        const uint32_t libres =
-            2 * static_cast<uint32_t>(JoursDuMois(e.Date) - JourDuMois(e.Date) + 1) - (e.ApresMidiDebut ? 1 : 0);
-        if (e.DemiJournees > libres) {
-            const TDateTime finMois = DernierJourDuMois(e.Date);
-            uint32_t premiere = 0, fin = 0;
-            if (!PlacesDuJour(finMois, premiere, fin))
-                continue;
-            EnregistrementEvenementPresence suite = e;
-            e.PlaceFin = fin;
-            e.ApresMidiFin = 1;
-            e.DemiJournees = libres;
-            evenements_.Ecrire(courant, e);
-            if (finMois + 1 <= derniere_ && PlacesDuJour(finMois + 1, premiere, fin)) {
-                suite.PlaceDebut = premiere;
-                suite.Date = finMois + 1;
-                suite.ApresMidiDebut = 0;
-                suite.DemiJournees -= libres;
-                evenements_.Inserer(suite);
-            }
+        if (DernierJourDuMois(e.Date) < DateDePlace(e.PlaceFin)) {
+            evenements_.CouperApresJour(courant, DernierJourDuMois(e.Date), derniere_);
+            e = evenements_.Lire(courant);
         }
-        if (e.DemiJournees > 1 && AutreGenreMemeJour(DateDePlace(e.PlaceFin), e.Genre)) {
-            const uint32_t debutDerniere = PremierePlaceDemiJournee(e.PlaceFin);
-            EnregistrementEvenementPresence fin = e;
-            fin.PlaceDebut = debutDerniere;
-            fin.Date = DateDePlace(debutDerniere);
-            fin.ApresMidiDebut = EstPlaceApresMidi(debutDerniere) ? 1 : 0;
-            fin.DemiJournees = 1;
-            e.PlaceFin = debutDerniere - 1;
-            e.ApresMidiFin = e.ApresMidiFin != 0 ? 0 : 1;
-            e.DemiJournees -= 1;
-            evenements_.Ecrire(courant, e);
-            evenements_.Inserer(fin);
-        }
+        if (e.DemiJournees > 1 && AutreGenreMemeJour(DateDePlace(e.PlaceFin), e.Genre))
+            evenements_.SeparerDerniereDemiJournee(courant);
     }
 }
 

@@ -271,17 +271,59 @@ bool TEvenementsPresence::RepasSuivantMemeDemiJournee(uint32_t numero)
     return s.Genre == EvenementRepas && s.Date == e.Date && s.ApresMidiDebut == e.ApresMidiDebut;
 }
 
-bool TEvenementsPresence::RepasDansLaSuiteDeLaDemiJournee(uint32_t numero)
+uint32_t TEvenementsPresence::SeparerPremiereDemiJournee(uint32_t numero)
 {
-    const EnregistrementEvenementPresence e = Lire(numero);
-    for (uint32_t n = Suivant(numero, IndexPlaces); n != 0; n = Suivant(n, IndexPlaces)) {
-        const EnregistrementEvenementPresence s = Lire(n);
-        if (s.Date != e.Date || s.ApresMidiDebut != e.ApresMidiDebut)
-            break;
-        if (s.Genre == EvenementRepas)
-            return true;
-    }
-    return false;
+    EnregistrementEvenementPresence e = Lire(numero);
+    if (e.DemiJournees <= 1)
+        return 0;
+    EnregistrementEvenementPresence reste = e;
+    e.PlaceFin = DernierePlaceDemiJournee(e.PlaceDebut);
+    e.ApresMidiFin = e.ApresMidiDebut;
+    e.DemiJournees = 1;
+    Ecrire(numero, e);
+    reste.PlaceDebut = FinDemiJournee(reste.PlaceDebut);
+    reste.Date = DateDePlace(reste.PlaceDebut);
+    reste.ApresMidiDebut = EstPlaceApresMidi(reste.PlaceDebut) ? 1 : 0;
+    reste.DemiJournees -= 1;
+    return Inserer(reste);
+}
+
+uint32_t TEvenementsPresence::CouperApresJour(uint32_t numero, TDateTime jour, TDateTime fin)
+{
+    EnregistrementEvenementPresence e = Lire(numero);
+    uint32_t premiere = 0, derniere = 0;
+    if (!PlacesDuJour(jour, premiere, derniere) || e.PlaceFin <= derniere || e.PlaceDebut > derniere)
+        return 0;
+    EnregistrementEvenementPresence suite = e;
+    e.PlaceFin = derniere;
+    e.ApresMidiFin = 1;
+    e.DemiJournees = NombreDemiJournees(e.PlaceDebut, e.PlaceFin);
+    Ecrire(numero, e);
+    if (jour + 1 > fin || !PlacesDuJour(jour + 1, premiere, derniere))
+        return 0;
+    suite.PlaceDebut = premiere;
+    suite.Date = jour + 1;
+    suite.ApresMidiDebut = 0;
+    suite.DemiJournees -= e.DemiJournees;
+    return Inserer(suite);
+}
+
+void TEvenementsPresence::SeparerDerniereDemiJournee(uint32_t numero)
+{
+    EnregistrementEvenementPresence e = Lire(numero);
+    if (e.DemiJournees <= 1)
+        return;
+    const uint32_t debutDerniere = PremierePlaceDemiJournee(e.PlaceFin);
+    EnregistrementEvenementPresence fin = e;
+    fin.PlaceDebut = debutDerniere;
+    fin.Date = DateDePlace(debutDerniere);
+    fin.ApresMidiDebut = EstPlaceApresMidi(debutDerniere) ? 1 : 0;
+    fin.DemiJournees = 1;
+    e.PlaceFin = debutDerniere - 1;
+    e.ApresMidiFin = e.ApresMidiFin != 0 ? 0 : 1;
+    e.DemiJournees -= 1;
+    Ecrire(numero, e);
+    Inserer(fin);
 }
 
 // The piece of the event within [premiere, derniere]: its first place, day,

@@ -133,10 +133,16 @@ public:
     bool EvenementMultiDemiJourneeDansDemiJournee(uint32_t place);
     bool AutreEvenementDansDemiJournee(uint32_t place);
     bool SecondEvenementDansDemiJournee(uint32_t place);
-    // The event after this one (place order) is a meal of its date and
-    // half; any event after it of its date and half is one.
+    // The event after this one (place order) is a meal of its date and half.
     bool RepasSuivantMemeDemiJournee(uint32_t numero);
-    bool RepasDansLaSuiteDeLaDemiJournee(uint32_t numero);
+
+    // The cuts of a piece of several half-days, each answering the piece
+    // that goes on (0 when none): after its first half-day; after the day
+    // given (the rest from the next morning, kept only when that day is not
+    // after `fin`); before its last half-day (which becomes a piece).
+    uint32_t SeparerPremiereDemiJournee(uint32_t numero);
+    uint32_t CouperApresJour(uint32_t numero, TDateTime jour, TDateTime fin);
+    void SeparerDerniereDemiJournee(uint32_t numero);
 
 private:
     uint32_t Chercher(int32_t index, const EnregistrementEvenementPresence &cle);

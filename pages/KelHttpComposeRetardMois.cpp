@@ -128,62 +128,24 @@ void TGrilleMois::Composer()
 // half-day when another event starts there.
 void TGrilleMois::Decouper()
 {
-    for (uint32_t n = evenements_.Premier(TEvenementsPresence::IndexPlaces); n != 0;
-         n = evenements_.Suivant(n, TEvenementsPresence::IndexPlaces)) {
+    using E = TEvenementsPresence;
+    for (uint32_t n = evenements_.Premier(E::IndexPlaces); n != 0; n = evenements_.Suivant(n, E::IndexPlaces)) {
         EnregistrementEvenementPresence e = evenements_.Lire(n);
         if (e.DemiJournees <= 1)
             continue;
-        const uint32_t derniere = e.PlaceFin;
         uint32_t courant = n;
         if (evenements_.SecondEvenementDansDemiJournee(e.PlaceDebut)) {
-            EnregistrementEvenementPresence reste = e;
-            e.PlaceFin = DernierePlaceDemiJournee(e.PlaceDebut);
-            e.ApresMidiFin = e.ApresMidiDebut;
-            e.DemiJournees = 1;
-            evenements_.Ecrire(n, e);
-            reste.PlaceDebut = FinDemiJournee(reste.PlaceDebut);
-            reste.Date = DateDePlace(reste.PlaceDebut);
-            reste.ApresMidiDebut = EstPlaceApresMidi(reste.PlaceDebut) ? 1 : 0;
-            reste.DemiJournees -= 1;
-            courant = evenements_.Inserer(reste);
-            e = reste;
+            courant = evenements_.SeparerPremiereDemiJournee(n);
             if (courant == 0)
                 continue;
+            e = evenements_.Lire(courant);
         }
-        const uint32_t libres = LargeurColonnes - ColonneDe(e.Date, e.ApresMidiDebut != 0);
-        if (e.DemiJournees > libres) {
-            const TDateTime dimanche = e.Date + (JoursSemaine - JourIsoDeDate(e.Date));
-            uint32_t premiere = 0, fin = 0;
-            if (!PlacesDuJour(dimanche, premiere, fin))
-                continue;
-            EnregistrementEvenementPresence suite = e;
-            e.PlaceFin = fin;
-            e.ApresMidiFin = 1;
-            e.DemiJournees = libres;
-            evenements_.Ecrire(courant, e);
-            const TDateTime lundi = dimanche + 1;
-            if (lundi <= fin_ && PlacesDuJour(lundi, premiere, fin)) {
-                suite.PlaceDebut = premiere;
-                suite.Date = lundi;
-                suite.ApresMidiDebut = 0;
-                suite.PlaceFin = derniere;
-                suite.DemiJournees -= libres;
-                evenements_.Inserer(suite);
-            }
+        if (e.DemiJournees > LargeurColonnes - ColonneDe(e.Date, e.ApresMidiDebut != 0)) {
+            evenements_.CouperApresJour(courant, e.Date + (JoursSemaine - JourIsoDeDate(e.Date)), fin_);
+            e = evenements_.Lire(courant);
         }
-        if (e.DemiJournees > 1 && evenements_.AutreEvenementDansDemiJournee(e.PlaceFin)) {
-            const uint32_t debutDerniere = PremierePlaceDemiJournee(e.PlaceFin);
-            EnregistrementEvenementPresence fin = e;
-            fin.PlaceDebut = debutDerniere;
-            fin.Date = DateDePlace(debutDerniere);
-            fin.ApresMidiDebut = EstPlaceApresMidi(debutDerniere) ? 1 : 0;
-            fin.DemiJournees = 1;
-            e.PlaceFin = debutDerniere - 1;
-            e.ApresMidiFin = e.ApresMidiFin != 0 ? 0 : 1;
-            e.DemiJournees -= 1;
-            evenements_.Ecrire(courant, e);
-            evenements_.Inserer(fin);
-        }
+        if (e.DemiJournees > 1 && evenements_.AutreEvenementDansDemiJournee(e.PlaceFin))
+            evenements_.SeparerDerniereDemiJournee(courant);
     }
 }
 
