@@ -9,6 +9,7 @@
 #include "foundation/Notes.h"
 #include "http/AideTestsSessions.h"
 #include "pages/AideTestsRetard.h"
+#include "tables/KelJourFerie.h"
 #include "tables/KelMoyennes.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,35 @@ TEST_F(GrilleAnneeTest, TheMonthsOfTheTable)
     EXPECT_EQ(g.C("caro/3/2")->Classe, "jours_nul") << "before the first date";
     EXPECT_EQ(g.C("caro/15/30")->Classe, "jours_nul") << "after the last date";
     EXPECT_EQ(MoisDeLAnnee().size(), 13u);
+}
+
+// With the summer holidays, July and August hold no school day: ten month
+// rows, the last June's. An event of August (within the year) has no row
+// and is drawn nowhere, never over the header; one on the year's last day
+// is counted, one the day after is not.
+TEST_F(GrilleAnneeTest, AMonthWithoutSchoolDaysHasNoRow)
+{
+    demo::Ajouter<TableJourFerie>([](EnregistrementJourFerie &j) {
+        j.DateDebut = Date(2026, 7, 1);
+        j.DateFin = Date(2026, 8, 31);
+        demo::Texte(j.Libelle, "Vacances d'\xE9t\xE9");
+    });
+    Retard(EleveAnnee, Place(Date(2026, 8, 20), Matin), 1);
+    Retard(EleveAnnee, Place(Date(2026, 8, 31), Matin), 1);
+    Retard(EleveAnnee, Place(Date(2026, 9, 1), Matin), 1);
+    const Grille g = Composer();
+    ASSERT_NE(g.T("caro"), nullptr);
+    EXPECT_EQ(g.T("caro")->Lignes, 13u) << "ten months";
+    EXPECT_EQ(g.C("caro/12/1")->Texte, "Juin   2026");
+    for (uint32_t c = 2; c <= 32; ++c) {
+        const Cellule *titre = g.C(AdresseCaro(2, c));
+        ASSERT_NE(titre, nullptr);
+        EXPECT_EQ(titre->Classe, "titre") << c;
+        EXPECT_EQ(titre->Enregistrements, 1u) << c;
+    }
+    const Cellule *lignes = g.C("caro/13/1/2/1/1/2");
+    ASSERT_NE(lignes, nullptr);
+    EXPECT_NE(lignes->Texte.find(" Retards  : 2<br>"), std::string::npos) << lignes->Texte;
 }
 
 // The totals of each month and the recapitulation of the year are the
