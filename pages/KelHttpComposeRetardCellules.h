@@ -130,7 +130,7 @@ void ComposerRecapitulatif(TEcrivainGrille &g, uint32_t ligne, bool anneeComplet
 
 // ---------------------------------------------------------------- the main table
 
-// The main table's first records: "table" with its attributes, then the
-// rows (1 of height 1, 2 of height 5, the others `hauteur`) and the columns
-// (1 of width 7, the others `largeur`, then those given).
+// The main table's first records: "table" with its attributes, then its
+// rows (1 of height 1, 2 of height 5, the others `hauteur`); each grid
+// writes its columns.
 void EcrireEnteteTableau(TEcrivainGrille &g, uint32_t lignes, double hauteur);
