@@ -6,6 +6,7 @@
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpSiteParent.h"
@@ -29,6 +30,14 @@ constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "Pr
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
+constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
+                                                      "ParentScript_AbsencesRetards"};
+constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
+                                                 "ParentStyle_AbsencesRetards",
+                                                 "ParentScript",
+                                                 "ParentScript_AbsencesRetards",
+                                                 "ParentScript_AbsencesRetards_Affichage",
+                                                 "ParentScript_AbsencesRetards_Fenetre"};
 
 // The pages not composed yet: every kind but the two home pages.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -41,7 +50,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageOrientation,
     PageOrientationSaisie,
     PageVek,
-    PageRetard,
     PageAutres,
     PageCompte,
     PageVarlixSaisieClasse,
@@ -83,6 +91,8 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+    c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
+    c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the

@@ -174,6 +174,10 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
+// pupil life: absences across months and holidays, a lateness and an
+// absence in one morning, missed meals.
+void AjouterAbsencesPageDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

@@ -271,7 +271,7 @@ void AjouterParametresSiteParentDemo()
         parametres.push_back({"Actualites_Style", ParametreStyle, n, niveau.Style});
     }
     const std::pair<const char *, bool> absences[] = {
-        {"AR_PublierAbsences", true},   {"AR_PublierRetards", true},    {"AR_PublierRepasNonPris", false},
+        {"AR_PublierAbsences", true},   {"AR_PublierRetards", true},    {"AR_PublierRepasNonPris", true},
         {"AR_AfficherRepasNonPris", false}, {"AR_PublierExclusions", true}, {"AR_PublierExclusionsEtabl", false},
     };
     for (const auto &[nom, actif] : absences)
