@@ -133,6 +133,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
+    AjouterCalendriersOrientationDemo();
     AjouterVieScolaireDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
