@@ -137,7 +137,7 @@ uint32_t NatureOrientation(uint32_t niveau, uint32_t orientation)
                                                      }))
         return 0;
     const EnregistrementRelationOrientationNiveau &r = TableRelationOrientationNiveau::Courant();
-    return r.Niveau == niveau && r.Orientation == orientation ? (r.Nature != 0 ? r.Nature : 0) : 0;
+    return r.Niveau == niveau && r.Orientation == orientation ? r.Nature : 0;
 }
 
 bool OrientationDuNiveau(uint32_t niveau, uint32_t orientation)
