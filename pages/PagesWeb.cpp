@@ -7,8 +7,11 @@
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeRetard.h"
+#include "pages/KelHttpComposeOrientations.h"
+#include "pages/KelHttpComposeOrientationssaisies.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixOrientations.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -27,6 +30,20 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
+                                                     "ParentScript_Orientations"};
+constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
+                                                                 "ParentScript", "ParentScript_OrientationsSaisies"};
+// Both spaces' detail page of the orientation wishes.
+constexpr std::string_view FichiersOrientationsSaisies[] = {
+    "ParentStyle",
+    "ParentStyle_OrientationsSaisies",
+    "ParentScript",
+    "ParentScript_OrientationsSaisies",
+    "ParentScript_OrientationsSaisies_Affichage",
+    "ParentScript_OrientationsSaisies_Structure",
+    "ParentScript_OrientationsSaisies_Traitement",
+    "ParentScript_OrientationsSaisies_Autre"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
@@ -47,15 +64,12 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageVacances,
     PageReleve,
     PageBulletin,
-    PageOrientation,
-    PageOrientationSaisie,
     PageVek,
     PageAutres,
     PageCompte,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
     PageVarlixReleve,
-    PageVarlixOrientationSaisie,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
@@ -100,6 +114,15 @@ void EnregistrerPagesWeb()
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
     c.ControleProfesseur = ControlerRequeteProfesseur;
+
+    // The orientation catalogue and wishes; the writer checks a set of
+    // wishes again (phase, step, catalogue) before it applies it.
+    c.Cadre[PageOrientation] = {ComposerCadreOrientations, FichiersOrientations};
+    c.Detail[PageOrientation] = {ComposerPageOrientations, FichiersOrientations};
+    c.Cadre[PageOrientationSaisie] = {ComposerCadreOrientationsSaisies, FichiersCadreOrientationsSaisies};
+    c.Detail[PageOrientationSaisie] = {ComposerPageOrientationsSaisiesParent, FichiersOrientationsSaisies};
+    c.Detail[PageVarlixOrientationSaisie] = {ComposerPageOrientationsSaisiesProfesseur, FichiersOrientationsSaisies};
+    TraitementsRequetes().DefinirControle(GenreRequeteParent, RequeteSaisieOrientations, ControlerSaisieOrientations);
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);

@@ -139,6 +139,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
+    AjouterCalendriersOrientationDemo();
     AjouterVieScolaireDemo();
     AjouterAbsencesPageDemo();
     AjouterActualitesDemo();

@@ -159,6 +159,10 @@ void AjouterElevesDemo(uint32_t eleves);
 // pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+// The orientation calendars of some classes, placed in each phase around
+// the year's last day, and the text of the last year's level
+// (tools/DemoBaseOrientations.cpp).
+void AjouterCalendriersOrientationDemo();
 
 // Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
 // orientation tables and their relations, follow-up actions, events,
