@@ -581,10 +581,16 @@ void TFicheServeurHttp::ImageServeurBloqueClick()
 
 // ---------------------------------------------------------------- state and closing
 
+void TFicheServeurHttp::AfficherNomBase(const std::string &nom)
+{
+    nomServeur_ = nom;
+    AfficherEtatServeur();
+}
+
 void TFicheServeurHttp::AfficherEtatServeur()
 {
     const bool prete = etape_ == 11 || etape_ == 14;
-    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : std::string()));
+    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : nomServeur_));
     const EtatServeurHttp etat = serveur_ ? serveur_->Etat() : EtatServeurHttp::Arrete;
     const std::string bouton = Traduire(etat == EtatServeurHttp::Arrete ? "EcnprincipalserveurhttpActiverLeServeur"
                                                                         : "EcnPrincipalServeurHttpDesactiverLeServeur");

@@ -18,6 +18,7 @@
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
 #include "link/NetClient.h"
+#include "link/NetModif.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -46,6 +47,7 @@ TPrincipalServeurHttp *SiteCourant = nullptr;
 
 constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.";
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
+constexpr char CauseSansBase[] = "aucune base charg\xE9" "e (liaison avec le serveur principal)";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
 
@@ -150,6 +152,21 @@ void ReprendreEcritureApresRequete()
 }
 
 } // namespace
+
+bool SiteBloque(std::string &texte, std::string &cause)
+{
+    if (ServeurBloque != 0) {
+        texte = TexteSiteIndisponible;
+        cause = TexteCauseIndisponibilite;
+        return true;
+    }
+    if (!BaseChargee) {
+        texte = TexteIndisponible;
+        cause = CauseSansBase;
+        return true;
+    }
+    return false;
+}
 
 void DefinirSiteDisponible(bool disponible)
 {
@@ -320,7 +337,7 @@ void TPrincipalServeurHttp::VerifierSite()
 
 EtatServeurHttp TPrincipalServeurHttp::Etat() const
 {
-    if (ServeurBloque != 0)
+    if (ServeurBloque != 0 || (ServicePublie != 0 && !BaseChargee))
         return EtatServeurHttp::Bloque;
     return ServicePublie != 0 ? EtatServeurHttp::EnService : EtatServeurHttp::Arrete;
 }
@@ -365,8 +382,20 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
 
 void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 {
+    const bool perdue = liaisonEtablie_ && !etablie;
+    const bool retrouvee = etablie && !liaisonEtablie_ && basePerdue_;
     liaisonEtablie_ = etablie;
     ActualiserLiaison();
+    if (perdue) {
+        basePerdue_ = true;
+        ::Journaliser("Site indisponible : liaison avec le serveur principal perdue, aucune page n'est servie "
+                      "avant le retour de la base");
+    } else if (retrouvee) {
+        basePerdue_ = false;
+        ::Journaliser("Base de nouveau charg\xE9" "e : le site sert ses pages");
+    }
+    if (perdue || retrouvee)
+        Signaler();
 }
 
 void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }

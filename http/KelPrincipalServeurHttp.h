@@ -3,8 +3,8 @@
 // activation and deactivation of the service and the health check. The
 // main window (app/EcnPrincipalServeurHttp) owns one and shows its state.
 //
-// Site flags, read by the page handlers in the order maintenance, blocked,
-// published:
+// Site flags, read by the page handlers in the order maintenance, blocked
+// (or no base loaded: SiteBloque), published:
 //   SiteDisponible  0 while the main server is in exclusive mode;
 //   ServeurBloque   1 while the link has a socket error or delivered web
 //                   files are altered or missing (set by the health check,
@@ -56,6 +56,10 @@ extern uint8_t ServicePublie;
 extern std::string TexteSiteIndisponible;
 extern std::string TexteCauseIndisponibilite;
 void DefinirSiteDisponible(bool disponible);
+// The site answers no page now: blocked (ServeurBloque), or no base loaded
+// (BaseChargee: at start, and from the loss of the link until a base has
+// been read again). Gives the page text and the journal text.
+bool SiteBloque(std::string &texte, std::string &cause);
 
 constexpr int64_t IntervalleVerificationSiteMs = 600000;
 // The peer address of the operator's own browser.
@@ -66,7 +70,8 @@ extern const char AdresseBoucleLocale[]; // "127.0.0.1"
 // outside request look local).
 bool RequeteDeLaBoucleLocale(const TConnexionHttp &client);
 
-// The three states the main window shows, tested in this order.
+// The three states the main window shows, tested in this order: blocked
+// (ServeurBloque, or published without a base loaded), in service, stopped.
 enum class EtatServeurHttp { Bloque, EnService, Arrete };
 
 class TPrincipalServeurHttp {
@@ -122,7 +127,9 @@ public:
     // Told with the number of waiting entries, before and after each entry applied.
     std::function<void(uint32_t enAttente)> SurActivite;
     // A base is loaded through a working link (the writer may apply entries
-    // while the main server is not in exclusive mode).
+    // while the main server is not in exclusive mode). The loss of the link
+    // after a base was loaded, and the return of a base, are journalled and
+    // shown.
     void DefinirLiaisonEtablie(bool etablie);
     // Closing: the ring refuses new entries; with `appliquer`, the waiting
     // entries are applied while the event loop runs, for as long as the
@@ -144,6 +151,10 @@ public:
 
 private:
     friend void DefinirSiteDisponible(bool disponible);
+// The site answers no page now: blocked (ServeurBloque), or no base loaded
+// (BaseChargee: at start, and from the loss of the link until a base has
+// been read again). Gives the page text and the journal text.
+bool SiteBloque(std::string &texte, std::string &cause);
     void DefinirRequetes();
     void Signaler() const;
     void ActualiserLiaison();
@@ -153,6 +164,7 @@ private:
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
     bool liaisonEtablie_ = false;
+    bool basePerdue_ = false; // the loss of the link was journalled
 };
 
 // ================================================================ common page helpers

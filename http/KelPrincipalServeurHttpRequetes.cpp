@@ -59,8 +59,8 @@ bool RefuserAdresse(TConnexionHttp &client, bool avecPuce, std::string &page)
     return true;
 }
 
-// The main server in exclusive mode, or the site blocked: the message page
-// in the colour of the kind.
+// The main server in exclusive mode, or the site blocked or without a base:
+// the message page in the colour of the kind.
 bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t genre, std::string &page)
 {
     if (SiteDisponible == 0) {
@@ -72,9 +72,10 @@ bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t gen
         Journal(client, 0, Traduire("EcnPrincipalServeurHttpModeExclusifLog"));
         return true;
     }
-    if (ServeurBloque != 0) {
-        page = ComposerPageMessage(0, TexteSiteIndisponible, CouleurFondPage(genre), "", "");
-        Journal(client, 0, TexteCauseIndisponibilite);
+    std::string texte, cause;
+    if (SiteBloque(texte, cause)) {
+        page = ComposerPageMessage(0, texte, CouleurFondPage(genre), "", "");
+        Journal(client, 0, cause);
         return true;
     }
     return false;
