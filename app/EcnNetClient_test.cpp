@@ -31,6 +31,7 @@
 #include "tables/KelInternetCategorie.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
+#include "testing/GardeCrochets.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -426,10 +427,13 @@ TEST_F(NetClient, PushedRequestsByModule)
 
     // A changed category picture reloads the pictures; the module's other codes are not handled.
     int rechargements = 0;
-    CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
-    CrochetsInternetCategorie.RechargerImages = nullptr;
+    {
+        // A recording fake of the main window's reload.
+        GardeCrochets garde(CrochetsInternetCategorie);
+        CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
+    }
     EXPECT_EQ(rechargements, 1);
 }
 

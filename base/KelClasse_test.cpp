@@ -11,6 +11,7 @@
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,9 @@ protected:
         CreerParDefautNiveau();
         CreerParDefautClasse();
     }
-    void TearDown() override
-    {
-        CrochetsClasses = CrochetsClassesBase{};
-        OptionsBase.SystemePeriodesParDefaut = 1;
-    }
+    void TearDown() override { OptionsBase.SystemePeriodesParDefaut = 1; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsClassesBase> gardeCrochets_{CrochetsClasses};
     static std::string NomNiveau(uint32_t niveau)
     {
         TableNiveau::GardePosition garde;

@@ -8,6 +8,7 @@
 #include "base/KelRelationPeriodeService.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,8 @@ TEST(ServiceOctetsTest, TheBlockReadsAndWritesBackWithItsReferences)
 
 class ServicesTest : public ::testing::Test {
 protected:
-    void TearDown() override { CrochetsServices = CrochetsServicesBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsServicesBase> gardeCrochets_{CrochetsServices};
 
     static std::vector<uint32_t> Visites(const std::function<bool(const RappelParcours &)> &parcourir)
     {
@@ -387,7 +389,7 @@ TEST_F(ServicesTest, TheServicesChangedByARequestsOrdersAreFollowedOnceAtItsEnd)
     const EnregistrementService s = Lire(francais);
     ReinitialiserEnsemble(ServicesModifies);
     // A recording fake in place of the link data module's refresh, put back at the end.
-    const auto rafraichir = CrochetsClasses.RafraichirProfesseurCourant;
+    GardeCrochets gardeClasses(CrochetsClasses);
     int rafraichi = 0;
     CrochetsClasses.RafraichirProfesseurCourant = [&rafraichi] { ++rafraichi; };
     base_.Relire(RepliqueDeTest::Ecrire());
@@ -433,7 +435,6 @@ TEST_F(ServicesTest, TheServicesChangedByARequestsOrdersAreFollowedOnceAtItsEnd)
     DebutRequeteServeurServices();
     FinRequeteServeurServices();
     EXPECT_EQ(rafraichi, 2);
-    CrochetsClasses.RafraichirProfesseurCourant = rafraichir;
 }
 
 TEST_F(ServicesTest, DeletingAServiceTakesWhatHangsOnItAndTheAssessmentsOfAGroupService)

@@ -8,6 +8,7 @@
 #include "base/KelRelationGroupeEleve.h"
 #include "base/KelService.h"
 #include "tables/KelGroupe.h"
+#include "tables/KelPlace.h"
 
 #include <algorithm>
 
@@ -43,7 +44,10 @@ bool ServiceCourant(ServiceCours &service)
 
 void DescripteurCours::Inscrire()
 {
-    CrochetsParametres.SupprimerCoursDemiJournee = SupprimerCoursDemiJournee;
+    CrochetsParametres.SupprimerCoursDemiJournee = [](uint32_t jourSemaine, uint8_t demiJournee) {
+        if (const int32_t jour = JourOuvreDeJourSemaine(static_cast<int>(jourSemaine)); jour >= 0)
+            SupprimerCoursDemiJournee(static_cast<uint32_t>(jour), demiJournee);
+    };
     CrochetsServices.SupprimerCoursDuService = SupprimerCoursDuService;
     CrochetsAbsences.ParcourirCoursDeLEleve = [](TDateTime debut, TDateTime fin,
                                                  const std::function<bool(const CoursAbsence &)> &rappel) {

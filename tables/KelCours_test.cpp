@@ -5,6 +5,8 @@
 #include "base/AideTestsEcole.h"
 #include "base/KelAbsence.h"
 #include "base/KelClasse.h"
+#include "base/KelParametre.h"
+#include "base/KelParametreCommandes.h"
 #include "base/KelProfesseur.h"
 #include "base/KelService.h"
 #include "tables/AideTestsReferences.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -218,6 +221,33 @@ TEST_F(CoursTest, ClosingAHalfDayDeletesTheLessonsThatOverlapIt)
         SupprimerCoursDemiJournee(1, c.DemiJournee);
         EXPECT_EQ(Vus(ParcourirCours), c.Restent) << "half-day " << int(c.DemiJournee);
     }
+}
+
+// A grid whose week starts on Wednesday: its open days are Wednesday (0),
+// Thursday, Friday, Monday (3) and Tuesday. Closing Monday morning deletes
+// Monday's lessons, not those of the grid's first day.
+TEST_F(CoursTest, ClosingAHalfDayFollowsTheGridsFirstWeekday)
+{
+    const uint32_t premierJour = PremierJourDeLaSemaine;
+    const uint8_t gele = OptionsBase.GeleParametreGrille;
+    const auto joursOuvres = ParametresCourants().JoursOuvres;
+    PremierJourDeLaSemaine = 4; // Wednesday, 1 being Sunday
+    OptionsBase.GeleParametreGrille = 1;
+    ParametresCourants().JoursOuvres = {1, 1, 1, 1, 1, 0, 0};
+    const uint32_t parJour = ParametresCourants().Grille.PlacesParJour;
+    ASSERT_GT(parJour, 2u);
+    base_.Base.Reinitialiser();
+    Charger(FichierCours, {DisqueCours({.Identifiant = 1, .Place = 1, .Duree = 1}),               // Wednesday morning
+                           DisqueCours({.Identifiant = 2, .Place = 3 * parJour + 1, .Duree = 1}), // Monday morning
+                           DisqueCours({.Identifiant = 3, .Place = 4 * parJour + 1, .Duree = 1})}); // Tuesday morning
+    std::array<uint8_t, 14> demiJournees;
+    demiJournees.fill(1);
+    demiJournees[0] = 0; // Monday morning
+    EXPECT_EQ(ModifierDemiJournees(demiJournees, true), 1);
+    EXPECT_EQ(Vus(ParcourirCours), (std::vector<uint32_t>{1, 3}));
+    PremierJourDeLaSemaine = premierJour;
+    OptionsBase.GeleParametreGrille = gele;
+    ParametresCourants().JoursOuvres = joursOuvres;
 }
 
 TEST_F(CoursTest, ADeletionThroughTheServerOnlySendsItsRequest)
