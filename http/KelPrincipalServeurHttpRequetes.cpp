@@ -267,6 +267,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     if (statut == IdentificationAcceptee) {
         requete.Contexte = identifie.Personne;
         requete.Texte1 = identifie.Login;
+        requete.Texte2 = TexteCompte(identifie);
     }
     if (accueil) {
         // The home page is answered whatever the session; the message tells
@@ -329,6 +330,7 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
                                   identifie.Utilisateur)) {
                 requete.Contexte = identifie.Personne;
                 requete.Texte1 = identifie.Login;
+                requete.Texte2 = TexteCompte(identifie);
                 if (espace == EspaceWebProfesseurs) {
                     GardeComposition composition(site.Ecriture);
                     site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, requete.Contexte,
