@@ -185,6 +185,9 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_->SurChangementEtat = [this] {
         AfficherEtatServeur();
         VerrouillerParametres();
+        // A listener found stopped is told at the next idle pass.
+        if (serveur_->CodeErreurSocket != 0)
+            ProgrammerPasse(0);
     };
     serveur_->SurActivite = [this](uint32_t enAttente) { AfficherActivite(enAttente); };
     serveur_->CodeErreurLiaison = [] {

@@ -285,6 +285,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
         return;
     }
     ServicePublie = 1;
+    portSonde_ = ServiceWeb.PortEcoute();
     ::Journaliser("Service web actif sur le port " + std::to_string(ServiceWeb.PortEcoute()));
     ActiverWebServiceENT();
     Signaler();
@@ -315,6 +316,7 @@ void TPrincipalServeurHttp::VerifierSite()
 {
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
+    SonderServiceWeb();
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
         TexteCauseIndisponibilite = CauseIndisponibilite;
@@ -333,6 +335,21 @@ void TPrincipalServeurHttp::VerifierSite()
         ServeurBloque = 0;
     }
     Signaler();
+}
+
+void TPrincipalServeurHttp::SonderServiceWeb()
+{
+    if (ServicePublie == 0 || portSonde_ == 0 || sonde_.EnCours())
+        return;
+    const uint16_t port = portSonde_;
+    sonde_.Lancer(port, [this, port](int erreur) {
+        if (erreur == 0 || ServicePublie == 0)
+            return;
+        ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + " (erreur syst\xE8me " +
+                      std::to_string(erreur) + ")");
+        ServiceWebServerStopped(erreur);
+        Signaler();
+    });
 }
 
 EtatServeurHttp TPrincipalServeurHttp::Etat() const

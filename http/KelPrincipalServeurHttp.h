@@ -36,6 +36,7 @@
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/KelWebService.h"
+#include "http/SondeServiceWeb.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
@@ -111,8 +112,16 @@ public:
     void ActivationServiceWeb();
     void DesActivationServiceWeb();
 
-    // The health check (every ten minutes).
+    // The health check (every ten minutes): the link, the delivered files,
+    // and, while the service is published, a probe of the service from
+    // inside (SonderServiceWeb).
     void VerifierSite();
+    // Asks a page of the service on its own port; a failure (no answer:
+    // the listener stopped) is journalled and kept as the listener's error
+    // (CodeErreurSocket), which the idle pass tells the operator before
+    // stopping the service.
+    void SonderServiceWeb();
+    bool SondeEnCours() const { return sonde_.EnCours(); }
     EtatServeurHttp Etat() const;
     // The altered and the missing files for the operator, while the site is
     // blocked by them; False when there is nothing to show.
@@ -163,6 +172,8 @@ bool SiteBloque(std::string &texte, std::string &cause);
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    TSondeServiceWeb sonde_;
+    uint16_t portSonde_ = 0; // the port the service was published on
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
 };

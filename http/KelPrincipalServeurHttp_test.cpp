@@ -311,6 +311,43 @@ TEST_F(Site, ListenerErrorsAreToldAndStopTheService)
     EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0);
 }
 
+// A listener that stops after it started sets no error on its socket: the
+// probe from inside finds it out, journals it and keeps it for the idle
+// pass, which tells the operator and stops the service.
+TEST_F(Site, TheProbeFromInsideFindsAListenerThatStopped)
+{
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    site.SonderServiceWeb();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }));
+    EXPECT_EQ(site.CodeErreurSocket, 0) << "a service that answers";
+
+    // The listener goes behind the service's back.
+    site.ServiceWeb.DefinirActivation(false);
+    EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0) << "nothing to read on a socket";
+    changements = 0;
+    site.VerifierSite();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }));
+    EXPECT_EQ(site.CodeErreurSocket, ECONNREFUSED);
+    EXPECT_GE(changements, 2) << "the check, then the probe's failure";
+    ASSERT_FALSE(journal.empty());
+    EXPECT_NE(journal.back().find("ne r\xE9pond plus sur le port"), std::string::npos) << journal.back();
+    messages.clear();
+    EXPECT_TRUE(site.SignalerErreurSocket());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte, "Le port HTTP \"0\" n'est plus accessible (erreur syst\xE8me " +
+                                     std::to_string(ECONNREFUSED) + ")");
+    EXPECT_EQ(ServicePublie, 0);
+    site.VerifierSite();
+    EXPECT_FALSE(site.SondeEnCours()) << "no probe of a service that is stopped";
+    DefinirPuitsJournal(puitsJournal);
+}
+
 // The web entries: held while the link is down or the main server is
 // exclusive; closing applies them, or journals them when the link is down,
 // never with a password.
