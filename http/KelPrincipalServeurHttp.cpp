@@ -202,6 +202,8 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
+    // The mirror as a previous run left it.
+    DeclarerFichiersMiroir(*this);
     ServiceWeb.DefinirJournal(&Journal);
     if (const uint32_t taille = parametres_.LireCardinal("TailleMaxCorpsPost"); taille > 0)
         ServiceWeb.DefinirTailleMaxCorps(taille);
@@ -257,6 +259,19 @@ void TPrincipalServeurHttp::DefinirRequetes()
 }
 
 void TPrincipalServeurHttp::ActualiserCheminsAcceptes() { PublierCheminsAcceptes(*this); }
+
+void TPrincipalServeurHttp::RafraichirRepertoireWeb()
+{
+    const size_t fichiers = DeclarerFichiersMiroir(*this);
+    ::Journaliser("Site de r\xE9" "f\xE9rence : " + std::to_string(fichiers) + " fichier(s) publi\xE9(s) sous /" +
+                  DossierMiroirSiteWeb);
+}
+
+void RafraichirRepertoireWeb()
+{
+    if (SiteCourant != nullptr)
+        SiteCourant->RafraichirRepertoireWeb();
+}
 
 void TPrincipalServeurHttp::Signaler() const
 {

@@ -57,6 +57,10 @@ extern uint8_t ServicePublie;
 extern std::string TexteSiteIndisponible;
 extern std::string TexteCauseIndisponibilite;
 void DefinirSiteDisponible(bool disponible);
+// After the mirror of the main server's reference site changed: the
+// program's site (the first made) serves the mirror as it is now. Nothing
+// while there is no site.
+void RafraichirRepertoireWeb();
 // The site answers no page now: blocked (ServeurBloque), or no base loaded
 // (BaseChargee: at start, and from the loss of the link until a base has
 // been read again). Gives the page text and the journal text.
@@ -132,6 +136,9 @@ public:
 
     // Rebuilds the accepted paths and the static files from the catalogue.
     void ActualiserCheminsAcceptes();
+    // The files of the mirror of the main server's reference site declared
+    // again and served (HttpFichiersExternes.h DeclarerFichiersMiroir).
+    void RafraichirRepertoireWeb();
 
     // Told with the number of waiting entries, before and after each entry applied.
     std::function<void(uint32_t enAttente)> SurActivite;
