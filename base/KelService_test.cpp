@@ -627,3 +627,26 @@ TEST_F(ServicesTest, ClassPartsFollowThePupilsOfTheGroup)
 }
 
 } // namespace
+
+namespace {
+
+// The colour of a service is that of its subject's family; the positions of
+// the subjects and families stay where they were.
+TEST_F(ServicesTest, TheValueOfAServicesSubjectIsItsFamilysColour)
+{
+    const uint32_t francais =
+        EcoleDeTest::CreerServiceLocal(EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
+    ASSERT_TRUE(TableMetaMatiere::AllerA(ecole_.FamilleFrancais));
+    TableMetaMatiere::Courant().Couleur = 0x00336699;
+    ASSERT_TRUE(ModifierEnregistrement(TableMetaMatiere::Table()).Reussi);
+    ASSERT_TRUE(TableMatiere::AllerA(ecole_.Anglais));
+    ASSERT_TRUE(TableMetaMatiere::AllerA(ecole_.FamilleAnglais));
+    ASSERT_TRUE(TableService::AllerA(francais));
+    EXPECT_EQ(ValeurMatiereService(), 0x00336699u);
+    EXPECT_EQ(TableMatiere::Numero(), ecole_.Anglais);
+    EXPECT_EQ(TableMetaMatiere::Numero(), ecole_.FamilleAnglais);
+    AllerAEnregistrement(TableService::Table(), 0);
+    EXPECT_EQ(ValeurMatiereService(), 0u) << "no current service";
+}
+
+} // namespace
