@@ -587,6 +587,82 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
         ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
 }
 
+// The main server stops: until its base is back the site answers its
+// unavailable page (the state shown is blocked, the journal says why);
+// once the main server is back and the base read again, pages again.
+TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
+{
+    RepertoireTemporaire repertoire(true);
+    OptionsServeurSimule options = PreparerDemo(repertoire);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
+                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "PublierParent\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    options.PortTcp = serveur.PortTcp();
+
+    std::vector<std::string> journal;
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    const std::string indisponible = "Le site est momentan\xE9ment indisponible.";
+    std::string avant, pendant, apres;
+    EtatServeurHttp etatPendant = EtatServeurHttp::Arrete, etatApres = EtatServeurHttp::Arrete;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); };
+        auto parent = [] {
+            const std::string url =
+                "http://127.0.0.1:" + std::to_string(FicheServeurHttp->Serveur().ServiceWeb.PortEcoute()) + "/parent";
+            return aide_http::Curl({"-A",
+                                    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                    "Chrome/120.0 Safari/537.36",
+                                    url})
+                .Corps;
+        };
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 1;
+        avant = parent();
+        serveur.Arreter();
+        if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() != 14; }, 10000))
+            return 2;
+        pendant = parent();
+        etatPendant = FicheServeurHttp->Serveur().Etat();
+        std::string e;
+        if (!serveur.Demarrer(options, &e))
+            return 3;
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 4;
+        apres = parent();
+        etatApres = FicheServeurHttp->Serveur().Etat();
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_NE(avant.find("<html"), std::string::npos);
+    EXPECT_EQ(avant.find(indisponible), std::string::npos) << avant;
+    EXPECT_NE(pendant.find(indisponible), std::string::npos) << pendant;
+    EXPECT_EQ(etatPendant, EtatServeurHttp::Bloque);
+    EXPECT_EQ(apres, avant) << "the same first page once the base is back";
+    EXPECT_EQ(etatApres, EtatServeurHttp::EnService);
+    std::string tout;
+    for (const std::string &l : journal)
+        tout += l + "\n";
+    EXPECT_NE(tout.find("Site indisponible"), std::string::npos) << tout;
+    EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the program's wiring
