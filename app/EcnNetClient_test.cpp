@@ -29,9 +29,9 @@
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "tables/KelCriteresSelectionListes.h"
 #include "tables/KelInternetCategorie.h"
+#include "testing/GardeCrochets.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
-#include "testing/GardeCrochets.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -9,8 +9,8 @@
 #include "foundation/Utilisateurs.h"
 #include "foundation/Version.h"
 #include "link/AideTestsTables.h"
-#include "testing/RepertoireTemporaire.h"
 #include "testing/GardeCrochets.h"
+#include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 

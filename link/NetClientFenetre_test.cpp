@@ -2,8 +2,8 @@
 
 #include "foundation/Traduc.h"
 #include "link/AideTestsTables.h"
-#include "widgets/Patience.h"
 #include "testing/GardeCrochets.h"
+#include "widgets/Patience.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -29,11 +29,11 @@
 #include "link/VclClient.h"
 #include "tables/KelInternetCategorie.h"
 #include "tables/KelJourFerie.h"
+#include "testing/GardeCrochets.h"
 #include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "tools/ImagesCategoriesSimulees.h"
-#include "testing/GardeCrochets.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
