@@ -420,8 +420,8 @@ void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
     ActualiserLiaison();
     if (perdue) {
         basePerdue_ = true;
-        ::Journaliser("Site indisponible : liaison avec le serveur principal perdue, aucune page n'est servie "
-                      "avant le retour de la base");
+        ::Journaliser("Site indisponible : plus de base charg\xE9" "e par la liaison avec le serveur principal, "
+                      "aucune page n'est servie avant le retour de la base");
     } else if (retrouvee) {
         basePerdue_ = false;
         ::Journaliser("Base de nouveau charg\xE9" "e : le site sert ses pages");
