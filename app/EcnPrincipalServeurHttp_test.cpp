@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -193,6 +194,28 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_FALSE(fenetre.ServiceWebActif());
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnprincipalserveurhttpActiverLeServeur"));
+    BaseChargee = false;
+}
+
+// The probe finds the listener stopped: the next idle pass tells the
+// operator, and the service is shown stopped.
+TEST_F(FenetrePrincipale, AListenerFoundStoppedIsToldAndTheServiceStops)
+{
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    TFicheServeurHttp fenetre;
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_TRUE(fenetre.ServiceWebActif());
+    fenetre.InstallerIdle();
+    fenetre.Serveur().ServiceWeb.DefinirActivation(false); // behind the service's back
+    fenetre.Serveur().SonderServiceWeb();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !messages.Messages.empty(); }, 15000));
+    EXPECT_EQ(messages.Messages[0].Texte, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"0\" n'est plus accessible "
+                                          "(erreur syst\xE8me " + std::to_string(ECONNREFUSED) + ")");
+    EXPECT_FALSE(fenetre.ServiceWebActif());
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
+    fenetre.RetirerIdle();
     BaseChargee = false;
 }
 
