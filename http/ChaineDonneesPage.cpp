@@ -43,6 +43,11 @@ TChaineDonneesPage &TChaineDonneesPage::Champ(std::string_view valeur, std::stri
 
 TChaineDonneesPage &TChaineDonneesPage::Champ(int64_t valeur) { return Valeur(valeur).Separateur(separateurs_.front()); }
 
+TChaineDonneesPage &TChaineDonneesPage::Champ(int64_t valeur, std::string_view separateur)
+{
+    return Valeur(valeur).Separateur(separateur);
+}
+
 TChaineDonneesPage &TChaineDonneesPage::ChampBooleen(bool valeur) { return Champ(valeur ? "1" : "0"); }
 
 TChaineDonneesPage &TChaineDonneesPage::ChampHtml(const Html &valeur) { return Champ(std::string_view(valeur.Texte())); }

@@ -35,6 +35,7 @@ public:
     TChaineDonneesPage &Champ(const char *valeur) { return Champ(std::string_view(valeur)); }
     TChaineDonneesPage &Champ(const std::string &valeur) { return Champ(std::string_view(valeur)); }
     TChaineDonneesPage &Champ(int64_t valeur);
+    TChaineDonneesPage &Champ(int64_t valeur, std::string_view separateur);
     TChaineDonneesPage &Champ(int32_t valeur) { return Champ(static_cast<int64_t>(valeur)); }
     TChaineDonneesPage &Champ(uint32_t valeur) { return Champ(static_cast<int64_t>(valeur)); }
     // "1" or "0".

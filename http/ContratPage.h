@@ -122,9 +122,15 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
+    // The body's load script (no onload attribute when empty).
+    Script Chargement;
+    // A style sheet of the page's own (built by TStyleHTML), in a style
+    // element before the tags of its files; none when empty.
+    Html StyleEnLigne;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the context's files),
-// the body, a script element holding the initialisation call, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's own style
+// sheet and the context's files), the body, a script element holding the
+// initialisation call, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

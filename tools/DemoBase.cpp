@@ -135,6 +135,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterOrientationsDemo();
     AjouterVieScolaireDemo();
     AjouterActualitesDemo();
+    AjouterInformationsDemo(options.Date);
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
     return ResumerBase();
