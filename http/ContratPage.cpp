@@ -118,6 +118,11 @@ Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view
 {
     // The page's name is a name of the code; kept to an identifier's characters.
     const Script fonction = Script::Brut(identifiant(nom) + "Detail_Initialisation");
+    return AppelInitialisationScellee(contexte, fonction, donnees);
+}
+
+Script AppelInitialisationScellee(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage &donnees)
+{
     return AppelScript(fonction, {CleSessionPourPage(contexte.Session), CrypterPourSession(donnees.Texte(), contexte.Session)});
 }
 

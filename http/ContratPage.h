@@ -137,6 +137,8 @@ Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &
 std::string TitreEspacePage(const TContextePage &contexte, std::string_view titre);
 // "<Nom>Detail_Initialisation ('<next page key>', '<data sealed for the session>')".
 Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view nom, const TChaineDonneesPage &donnees);
+// The same call of another function of the page (a frame's "<Nom>_Initialisation").
+Script AppelInitialisationScellee(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage &donnees);
 // A detail page: the skeleton with the space's detail body class
 // ("BodyDetail Page<Nom>" parents, "BodyBordureSansHaut Page<Nom>"
 // teachers), the colour of the kind and the call of "<Nom>Detail_Initialisation".

@@ -176,45 +176,25 @@ TTableTraitementsRequetes &TraitementsRequetes()
 
 // ---------------------------------------------------------------- teacher's account
 
-namespace {
-
-bool ContientControle(std::string_view texte)
-{
-    for (char c : texte)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
-
-std::string SansBlancsAutour(std::string_view texte)
-{
-    std::string s(texte);
-    SupprimerBlancsAGauche(s);
-    SupprimerBlancsADroite(s);
-    return s;
-}
-
-} // namespace
-
 std::string DefautMotDePasseWeb(std::string_view motDePasse)
 {
     if (motDePasse.empty())
         return "mot de passe vide";
     if (motDePasse.size() > LongueurMaxMotDePasse)
         return "mot de passe de plus de " + std::to_string(LongueurMaxMotDePasse) + " caract\xE8res";
-    if (ContientControle(motDePasse))
+    if (ContientCaractereDeControle(motDePasse))
         return "caract\xE8re de contr\xF4le dans le mot de passe";
     return std::string();
 }
 
 std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view login)
 {
-    const std::string texte = SansBlancsAutour(login);
+    const std::string texte = SansBlancsDebutFin(login);
     if (texte.empty())
         return "identifiant vide";
     if (texte.size() > LongueurMaxTexte36)
         return "identifiant de plus de " + std::to_string(LongueurMaxTexte36) + " caract\xE8res";
-    if (ContientControle(texte))
+    if (ContientCaractereDeControle(texte))
         return "caract\xE8re de contr\xF4le dans l'identifiant";
     const std::string majuscules = MajusculesLatin1(texte);
     bool pris = false;

@@ -7,7 +7,6 @@
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelEleve.h"
@@ -82,8 +81,7 @@ TResultatPage CadreAgenda(const TContextePage &contexte, const std::string &titr
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpAgenda"));
     squelette.ClasseCorps = classeCorps;
-    squelette.Initialisation = AppelScript(
-        "Agenda_Initialisation", {CleSessionPourPage(contexte.Session), CrypterPourSession(d.Texte(), contexte.Session)});
+    squelette.Initialisation = AppelInitialisationScellee(contexte, "Agenda_Initialisation", d);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 

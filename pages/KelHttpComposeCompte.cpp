@@ -15,6 +15,7 @@
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,6 @@ bool LireChamps(const std::string &donnees, size_t nombre, std::vector<std::stri
     return true;
 }
 
-bool ContientControle(std::string_view texte)
-{
-    for (char c : texte)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
-
 // The identified account of the session: its record and parent number.
 bool CompteDeLaSession(uint32_t session, uint8_t espace, uint32_t &utilisateur, uint32_t &parent)
 {
@@ -89,14 +82,6 @@ bool CompteDeLaSession(uint32_t session, uint8_t espace, uint32_t &utilisateur, 
     return utilisateur != 0;
 }
 
-std::string SansBlancsAutour(std::string_view texte)
-{
-    std::string s(texte);
-    SupprimerBlancsAGauche(s);
-    SupprimerBlancsADroite(s);
-    return s;
-}
-
 // The page of an account: the frame (no data) or the account page.
 TResultatPage PageCompte(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage *donnees)
 {
@@ -104,9 +89,9 @@ TResultatPage PageCompte(const TContextePage &contexte, VueScript fonction, cons
     squelette.Titre = TitreEspacePage(contexte, Traduire(contexte.Parents() ? "EcnprincipalserveurhttpCompte"
                                                                              : "EcnprincipalserveurhttpCompteVarlix"));
     squelette.ClasseCorps = Html("BodySansBordure PageCompte");
-    squelette.Initialisation =
-        AppelScript(fonction, {CleSessionPourPage(contexte.Session),
-                               donnees != nullptr ? CrypterPourSession(donnees->Texte(), contexte.Session) : ""});
+    // The frames carry no data.
+    squelette.Initialisation = donnees != nullptr ? AppelInitialisationScellee(contexte, fonction, *donnees)
+                                                  : AppelScript(fonction, {CleSessionPourPage(contexte.Session), ""});
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 
@@ -147,6 +132,21 @@ TResultatPage SaisieEnFile(uint8_t etat, uint32_t delai, VueScript relance)
     return TResultatPage::EnFile(etat, Html(), delai, Script(relance));
 }
 
+// An action that types the account's password first: its `nombre` fields
+// read, a platform's session refused, the password checked (`correct`).
+// A result when the request stops there.
+std::optional<TResultatPage> LireActionAvecMotDePasse(const TContextePage &contexte, size_t nombre,
+                                                      std::vector<std::string> &champs, bool &correct)
+{
+    correct = false;
+    if (!LireChamps(contexte.Donnees, nombre, champs))
+        return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
+    if (SessionParJeton(contexte.Session))
+        return TResultatPage::NonAutorise(MotifJeton);
+    correct = VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) == MotDePasseCompteCorrect;
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- parents
@@ -174,11 +174,10 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
 
     switch (contexte.Action) {
     case ActionMotDePasse: {
-        if (!LireChamps(contexte.Donnees, 2, champs))
-            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (SessionParJeton(contexte.Session))
-            return TResultatPage::NonAutorise(MotifJeton);
-        if (VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) != MotDePasseCompteCorrect) {
+        bool correct = false;
+        if (auto refus = LireActionAvecMotDePasse(contexte, 2, champs, correct))
+            return *refus;
+        if (!correct) {
             message = MessageMotDePasseIncorrect;
             break;
         }
@@ -201,8 +200,8 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
             (sms && (!ExtraireBooleen(texte, SeparateurListe, autorise) ||
                      !ExtraireChaine(texte, SeparateurListe, portable))))
             return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (email.size() > LongueurMaxEmail || portable.size() > LongueurMaxPortable || ContientControle(email) ||
-            ContientControle(portable))
+        if (email.size() > LongueurMaxEmail || portable.size() > LongueurMaxPortable ||
+            ContientCaractereDeControle(email) || ContientCaractereDeControle(portable))
             return TResultatPage::ErreurDonnees("coordonn\xE9" "es non valides");
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
@@ -211,11 +210,8 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
         return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresCoordonnees);
     }
     case ActionVerifierMotDePasse:
-        if (!LireChamps(contexte.Donnees, 1, champs))
-            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (SessionParJeton(contexte.Session))
-            return TResultatPage::NonAutorise(MotifJeton);
-        reussi = VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) == MotDePasseCompteCorrect;
+        if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
+            return *refus;
         message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
         break;
     default:
@@ -271,16 +267,17 @@ TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
     case ActionMotDePasse:
     case ActionIdentifiant: {
         const bool motDePasse = contexte.Action == ActionMotDePasse;
-        if (!LireChamps(contexte.Donnees, motDePasse ? 2 : 3, champs))
-            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (SessionParJeton(contexte.Session))
-            return TResultatPage::NonAutorise(MotifJeton);
-        if (VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) != MotDePasseCompteCorrect) {
+        bool correct = false;
+        if (auto refus = LireActionAvecMotDePasse(contexte, motDePasse ? 2 : 3, champs, correct))
+            return *refus;
+        if (!correct) {
             message = MessageMotDePasseIncorrect;
             break;
         }
         const std::string &nouveau = champs[motDePasse ? 1 : 2];
-        if (!(motDePasse ? DefautMotDePasseWeb(nouveau) : DefautIdentifiantProfesseurWeb(professeur, nouveau)).empty()) {
+        const std::string defaut =
+            motDePasse ? DefautMotDePasseWeb(nouveau) : DefautIdentifiantProfesseurWeb(professeur, nouveau);
+        if (!defaut.empty()) {
             message = motDePasse ? MessageMotDePasseNonValide : MessageIdentifiantNonValide;
             break;
         }
@@ -288,20 +285,18 @@ TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
             return TResultatPage::Indisponible("pas de file des saisies");
         const uint8_t etat = motDePasse ? contexte.File->AjouterMotDePasseProfesseur(professeur, nouveau)
                                         : contexte.File->AjouterIdentifiantProfesseur(professeur, nouveau);
-        return SaisieEnFile(etat, DelaiApresSaisie, motDePasse ? RelanceApresMotDePasseProfesseur : RelanceApresIdentifiant);
+        return SaisieEnFile(etat, DelaiApresSaisie,
+                            motDePasse ? RelanceApresMotDePasseProfesseur : RelanceApresIdentifiant);
     }
     case ActionVerifierMotDePasse:
-        if (!LireChamps(contexte.Donnees, 1, champs))
-            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (SessionParJeton(contexte.Session))
-            return TResultatPage::NonAutorise(MotifJeton);
-        reussi = VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) == MotDePasseCompteCorrect;
+        if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
+            return *refus;
         message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
         break;
     case ActionVerifierIdentifiant:
         if (!LireChamps(contexte.Donnees, 1, champs))
             return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        reussi = MajusculesLatin1(SansBlancsAutour(champs[0])) == login;
+        reussi = MajusculesLatin1(SansBlancsDebutFin(champs[0])) == login;
         message = reussi ? MessageModificationReussie : MessageIdentifiantNonValide;
         break;
     default:

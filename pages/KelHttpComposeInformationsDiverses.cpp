@@ -5,7 +5,6 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/VclInternetGestionFichierJS.h"
@@ -432,8 +431,7 @@ TResultatPage ComposerPageActualites(const TContextePage &contexte)
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpActualites"));
     squelette.ClasseCorps = Html("Body PageActualites");
     squelette.Chargement = Script("Actualites_SurChargement ()");
-    squelette.Initialisation = AppelScript("Actualites_Initialisation", {CleSessionPourPage(contexte.Session),
-                                                                         CrypterPourSession(donnees.Texte(), contexte.Session)});
+    squelette.Initialisation = AppelInitialisationScellee(contexte, "Actualites_Initialisation", donnees);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelInternetAliment.h"
 #include "tables/KelInternetRepas.h"
@@ -26,8 +25,7 @@ TResultatPage CadreMenus(const TContextePage &contexte, VueHtml classeCorps)
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpMenus"));
     squelette.ClasseCorps = classeCorps;
-    squelette.Initialisation = AppelScript(
-        "Menus_Initialisation", {CleSessionPourPage(contexte.Session), CrypterPourSession(d.Texte(), contexte.Session)});
+    squelette.Initialisation = AppelInitialisationScellee(contexte, "Menus_Initialisation", d);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 

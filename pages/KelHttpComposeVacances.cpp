@@ -5,7 +5,6 @@
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelJourFerie.h"
 
@@ -30,8 +29,7 @@ TResultatPage CadreVacances(const TContextePage &contexte, VueHtml classeCorps)
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpVacances"));
     squelette.ClasseCorps = classeCorps;
-    squelette.Initialisation = AppelScript(
-        "Vacances_Initialisation", {CleSessionPourPage(contexte.Session), CrypterPourSession(d.Texte(), contexte.Session)});
+    squelette.Initialisation = AppelInitialisationScellee(contexte, "Vacances_Initialisation", d);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 

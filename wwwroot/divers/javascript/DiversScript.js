@@ -127,6 +127,50 @@ function CreerElement(ABalise, AClasse, ATexte, AParent) {
   return LElement;
 }
 
+// The frame a page asks its detail page into (DemanderPageDetail), named
+// ANom.
+function CreerCadreDetail(AParent, ANom, AClasse) {
+  var LFrame = CreerElement("iframe", AClasse, "", AParent);
+  LFrame.name = ANom;
+  LFrame.id = ANom;
+  LFrame.setAttribute("frameborder", "0");
+  return LFrame;
+}
+
+// A field of a form after its label, on a line of its own.
+function CreerSaisie(AParent, ALibelle, AType, AId, AValeur) {
+  var LLigne = CreerElement("div", "Formulaire_Ligne", "", AParent);
+  CreerElement("label", "Formulaire_Libelle", ALibelle, LLigne).htmlFor = AId;
+  var LChamp = CreerElement("input", "Formulaire_Saisie", "", LLigne);
+  LChamp.type = AType;
+  LChamp.id = AId;
+  if (AValeur !== undefined) LChamp.value = AValeur;
+  return LChamp;
+}
+
+// A check box (or a radio button, AType) and its label.
+function CreerCase(AParent, ALibelle, AType, ANom, AValeur, ACoche) {
+  var LLigne = CreerElement("label", "Formulaire_Case", "", AParent);
+  var LCase = document.createElement("input");
+  LCase.type = AType;
+  LCase.name = ANom;
+  LCase.id = ANom + AValeur;
+  LCase.value = String(AValeur);
+  LCase.checked = !!ACoche;
+  LLigne.appendChild(LCase);
+  AjouterTexte(LLigne, " " + ALibelle);
+  return LCase;
+}
+
+function CreerBouton(AParent, AId, ALibelle, ASurClic) {
+  var LBouton = CreerElement("input", "Formulaire_Bouton", "", AParent);
+  LBouton.type = "button";
+  LBouton.id = AId;
+  LBouton.value = ALibelle;
+  LBouton.onclick = ASurClic;
+  return LBouton;
+}
+
 // A colour of the data ("#RRGGBB"), or "" for anything else.
 function CouleurDonnees(ATexte) { return /^#[0-9A-Fa-f]{6}$/.test(String(ATexte)) ? String(ATexte) : ""; }
 

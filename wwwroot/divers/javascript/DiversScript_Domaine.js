@@ -84,10 +84,7 @@ function Domaine_CadreSemaines(ACle, ADonnees, APage, ACible) {
   Domaine_Semaine = LSemaine;
   if (LPremierJour)
     Domaine_Liste = Domaine_SelecteurSemaines(LCadre, LPremierJour, LSemaine, LChamps[2] || "", Domaine_AfficherSemaine);
-  var LFrame = CreerElement("iframe", "Domaine_Cadre", "", LCadre);
-  LFrame.name = ACible;
-  LFrame.id = ACible;
-  LFrame.setAttribute("frameborder", "0");
+  CreerCadreDetail(LCadre, ACible, "Domaine_Cadre");
   InsererALaPlaceDuScript(LCadre);
   // The week once the frame is in the page.
   setTimeout(function () { Domaine_AfficherSemaine(LSemaine); }, 0);
@@ -102,10 +99,7 @@ function Domaine_CadreListe(ACle, ADonnees, APage, ACible) {
   LCadre.id = "domaine";
   var LTitre = CreerElement("div", "TitrePage", LChamps.length > 0 ? LChamps[0] : "", LCadre);
   LTitre.id = "titrepage";
-  var LFrame = CreerElement("iframe", "", "", LCadre);
-  LFrame.name = ACible;
-  LFrame.id = ACible;
-  LFrame.setAttribute("frameborder", "0");
+  var LFrame = CreerCadreDetail(LCadre, ACible, "");
   // The frame's size here: the list pages' frames load no style sheet of this script.
   LFrame.style.display = "block";
   LFrame.style.width = "100%";

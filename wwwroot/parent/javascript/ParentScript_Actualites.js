@@ -25,10 +25,7 @@ function Actualites_Initialisation(ACle, ADonnees) {
   LDroite.className = "Actualites_Droite";
   Actualites_Liste = Actualites_AfficherListe(LListe, Actualites_Choisir);
   LGauche.appendChild(Actualites_Liste.Cadre);
-  var LFrame = CreerElement("iframe", "Actualites_CadreDetail", "", LDroite);
-  LFrame.name = Actualites_Cadre;
-  LFrame.id = Actualites_Cadre;
-  LFrame.setAttribute("frameborder", "0");
+  CreerCadreDetail(LDroite, Actualites_Cadre, "Actualites_CadreDetail");
   InsererALaPlaceDuScript(LTable);
   if (LListe.Informations.length > 0) Actualites_Choisie = LListe.Informations[0].Numero;
 }

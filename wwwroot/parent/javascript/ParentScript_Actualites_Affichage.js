@@ -48,18 +48,6 @@ function Actualites_AfficherListe(AListe, ASurChoix) {
   return { Cadre: LCadre, Liens: LLiens };
 }
 
-function Actualites_ChampChoix(AParent, AType, ANom, AValeur, ALibelle, ACoche) {
-  var LLigne = CreerElement("label", "Actualites_Choix", "", AParent);
-  var LChamp = document.createElement("input");
-  LChamp.type = AType;
-  LChamp.name = ANom;
-  LChamp.value = String(AValeur);
-  LChamp.checked = !!ACoche;
-  LLigne.appendChild(LChamp);
-  AjouterTexte(LLigne, " " + ALibelle);
-  return LChamp;
-}
-
 // One item: AEnvoyer(answer text) posts the answer.
 function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   var LCadre = CreerElement("div", "Actualites_Detail");
@@ -78,11 +66,7 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
       CreerElement("div", "StyleBoutonLu", Actualites_TexteDejaLu, LQuestion).id = "reponseenregistree";
       break;
     }
-    var LLu = CreerElement("input", "StyleBoutonLu", "", LQuestion);
-    LLu.type = "button";
-    LLu.id = "valider";
-    LLu.value = Actualites_TexteLu;
-    LLu.onclick = function () { AEnvoyer(""); };
+    CreerBouton(LQuestion, "valider", Actualites_TexteLu, function () { AEnvoyer(""); }).className = "StyleBoutonLu";
     break;
   case Actualites_GenreTexte:
     AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
@@ -98,8 +82,7 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
     AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
     var LType = AInfo.Multiple ? "checkbox" : "radio";
     for (var r = 0; r < AInfo.Reponses.length; r++)
-      LChamps.push(Actualites_ChampChoix(LQuestion, LType, "reponse", r + 1, AInfo.Reponses[r],
-                                         AInfo.Choix.indexOf(r + 1) >= 0));
+      LChamps.push(CreerCase(LQuestion, AInfo.Reponses[r], LType, "reponse", r + 1, AInfo.Choix.indexOf(r + 1) >= 0));
     LLire = function () {
       var LChoix = [];
       for (var i = 0; i < LChamps.length; i++)
@@ -113,19 +96,15 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   if (LLire) {
     if (AInfo.Repondu) CreerElement("div", "Actualites_Enregistree", Actualites_TexteReponseEnregistree, LQuestion).id =
       "reponseenregistree";
-    var LValider = CreerElement("input", "Actualites_Bouton", "", LQuestion);
-    LValider.type = "button";
-    LValider.id = "valider";
-    LValider.value = Actualites_TexteValider;
     LMessage = CreerElement("div", "Actualites_Message Erreur", "", LQuestion);
-    LValider.onclick = function () {
+    CreerBouton(LQuestion, "valider", Actualites_TexteValider, function () {
       var LReponse = LLire();
       if (LReponse === null || LReponse === "") {
         RemplacerTexte(LMessage, Actualites_TexteChoisir);
         return;
       }
       AEnvoyer(LReponse);
-    };
+    });
   }
   InsererALaPlaceDuScript(LCadre);
   return LCadre;

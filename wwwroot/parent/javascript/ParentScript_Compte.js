@@ -33,11 +33,7 @@ var Compte_LongueurMaxMotDePasse = 12;
 
 function Compte_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
-  var LFrame = CreerElement("iframe", "Compte_Cadre");
-  LFrame.name = Compte_Cadre;
-  LFrame.id = Compte_Cadre;
-  LFrame.setAttribute("frameborder", "0");
-  InsererALaPlaceDuScript(LFrame);
+  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre"));
   setTimeout(Compte_AffichePageDetail, 0);
 }
 
@@ -55,36 +51,6 @@ function Compte_AffichePageDetailApresSaisie() {
 }
 
 // ---------------------------------------------------------------- the account page
-
-function Compte_Saisie(AParent, ALibelle, AType, AId, AValeur) {
-  var LLigne = CreerElement("div", "Compte_Ligne", "", AParent);
-  CreerElement("label", "Compte_Libelle", ALibelle, LLigne).htmlFor = AId;
-  var LChamp = CreerElement("input", "Compte_Saisie", "", LLigne);
-  LChamp.type = AType;
-  LChamp.id = AId;
-  if (AValeur !== undefined) LChamp.value = AValeur;
-  return LChamp;
-}
-
-function Compte_Case(AParent, ALibelle, AId, ACoche) {
-  var LLigne = CreerElement("label", "Compte_Ligne", "", AParent);
-  var LCase = document.createElement("input");
-  LCase.type = "checkbox";
-  LCase.id = AId;
-  LCase.checked = !!ACoche;
-  LLigne.appendChild(LCase);
-  AjouterTexte(LLigne, " " + ALibelle);
-  return LCase;
-}
-
-function Compte_Bouton(AParent, AId, ASurClic) {
-  var LBouton = CreerElement("input", "Compte_Bouton", "", AParent);
-  LBouton.type = "button";
-  LBouton.id = AId;
-  LBouton.value = Compte_Textes.Valider;
-  LBouton.onclick = ASurClic;
-  return LBouton;
-}
 
 function CompteDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
@@ -104,12 +70,12 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
 
   var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
-  var LActuel = Compte_Saisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
-  var LNouveau = Compte_Saisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
-  var LConfirmation = Compte_Saisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
+  var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
+  var LNouveau = CreerSaisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
+  var LConfirmation = CreerSaisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
   var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
   LErreur.id = "erreurmotdepasse";
-  Compte_Bouton(LMotDePasse, "validermotdepasse", function () {
+  CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
     var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
     if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
       return RemplacerTexte(LErreur, Compte_Textes.Differents);
@@ -123,16 +89,17 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
 
   var LCoordonnees = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.Coordonnees, LCoordonnees);
-  var LCourriel = Compte_Saisie(LCoordonnees, Compte_Textes.Courriel, "text", "email", LChamps[9]);
+  var LCourriel = CreerSaisie(LCoordonnees, Compte_Textes.Courriel, "text", "email", LChamps[9]);
   LCourriel.maxLength = 50;
-  var LRecevoir = Compte_Case(LCoordonnees, Compte_Textes.RecevoirCourriel, "destinataireemail", LChamps[8] != "");
+  var LRecevoir = CreerCase(LCoordonnees, Compte_Textes.RecevoirCourriel, "checkbox", "destinataireemail", "",
+                            LChamps[8] != "");
   var LPortable = null, LSmsCase = null;
   if (LSms) {
-    LPortable = Compte_Saisie(LCoordonnees, Compte_Textes.Portable, "text", "portable", LChamps[11]);
+    LPortable = CreerSaisie(LCoordonnees, Compte_Textes.Portable, "text", "portable", LChamps[11]);
     LPortable.maxLength = 20;
-    LSmsCase = Compte_Case(LCoordonnees, Compte_Textes.RecevoirSms, "smsautorise", LChamps[10] != "");
+    LSmsCase = CreerCase(LCoordonnees, Compte_Textes.RecevoirSms, "checkbox", "smsautorise", "", LChamps[10] != "");
   }
-  Compte_Bouton(LCoordonnees, "validercoordonnees", function () {
+  CreerBouton(LCoordonnees, "validercoordonnees", Compte_Textes.Valider, function () {
     var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LCourriel.value) + SeparateurListe;
     if (LSms)
       LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LPortable.value) + SeparateurListe;

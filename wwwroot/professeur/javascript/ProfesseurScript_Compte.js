@@ -33,11 +33,7 @@ var Compte_LongueurMaxMotDePasse = 12, Compte_LongueurMaxIdentifiant = 32;
 
 function Compte_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
-  var LFrame = CreerElement("iframe", "Compte_Cadre");
-  LFrame.name = Compte_Cadre;
-  LFrame.id = Compte_Cadre;
-  LFrame.setAttribute("frameborder", "0");
-  InsererALaPlaceDuScript(LFrame);
+  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre"));
   setTimeout(Compte_AffichePageDetail, 0);
 }
 
@@ -58,24 +54,6 @@ function Compte_AffichePageDetail2() { Compte_AffichePageDetail1(); }
 
 // ---------------------------------------------------------------- the account page
 
-function Compte_Saisie(AParent, ALibelle, AType, AId) {
-  var LLigne = CreerElement("div", "Compte_Ligne", "", AParent);
-  CreerElement("label", "Compte_Libelle", ALibelle, LLigne).htmlFor = AId;
-  var LChamp = CreerElement("input", "Compte_Saisie", "", LLigne);
-  LChamp.type = AType;
-  LChamp.id = AId;
-  return LChamp;
-}
-
-function Compte_Bouton(AParent, AId, ASurClic) {
-  var LBouton = CreerElement("input", "Compte_Bouton", "", AParent);
-  LBouton.type = "button";
-  LBouton.id = AId;
-  LBouton.value = Compte_Textes.Valider;
-  LBouton.onclick = ASurClic;
-  return LBouton;
-}
-
 // The change is sent; the frame keeps what the check will need.
 function Compte_Envoyer(AAction, ADonnees, AVerification, AValeur) {
   parent.Compte_Verification = { Action: AVerification, Valeur: AValeur };
@@ -94,11 +72,11 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
 
   var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
-  var LActuel = Compte_Saisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
-  var LNouveau = Compte_Saisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
-  var LConfirmation = Compte_Saisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
+  var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
+  var LNouveau = CreerSaisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
+  var LConfirmation = CreerSaisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
   var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
-  Compte_Bouton(LMotDePasse, "validermotdepasse", function () {
+  CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
     var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
     if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
       return RemplacerTexte(LErreur, Compte_Textes.Differents);
@@ -111,11 +89,11 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
 
   var LIdentifiant = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.Identifiant, LIdentifiant);
-  var LActuel2 = Compte_Saisie(LIdentifiant, Compte_Textes.Actuel, "password", "motdepasseidentifiant");
-  var LNouvel = Compte_Saisie(LIdentifiant, Compte_Textes.NouvelIdentifiant, "text", "nouvelidentifiant");
+  var LActuel2 = CreerSaisie(LIdentifiant, Compte_Textes.Actuel, "password", "motdepasseidentifiant");
+  var LNouvel = CreerSaisie(LIdentifiant, Compte_Textes.NouvelIdentifiant, "text", "nouvelidentifiant");
   LNouvel.maxLength = Compte_LongueurMaxIdentifiant;
   var LErreur2 = CreerElement("div", "Erreur", "", LIdentifiant);
-  Compte_Bouton(LIdentifiant, "valideridentifiant", function () {
+  CreerBouton(LIdentifiant, "valideridentifiant", Compte_Textes.Valider, function () {
     var LLogin = NettoyerSaisie(TexteLatin1(LNouvel.value)).trim();
     if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
       return RemplacerTexte(LErreur2, Compte_Textes.LongueurIdentifiant);
