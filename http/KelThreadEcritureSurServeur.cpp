@@ -36,7 +36,6 @@ const char MotifTraitementIndisponible[] = "traitement non disponible dans cette
 
 namespace {
 
-
 uint16_t Cle(uint8_t genre, uint8_t sousGenre) { return static_cast<uint16_t>(genre << 8 | sousGenre); }
 
 struct GenreConnu {

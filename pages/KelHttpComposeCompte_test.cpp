@@ -130,6 +130,11 @@ TEST_F(Compte, AParentChangesHisPassword)
     champs = Champs(marie, PageCompte, Page(marie, PageCompte, 3, "marie2025^%"));
     EXPECT_EQ(champs[0], MotDePasseNonValide);
     EXPECT_EQ(champs[1], "0");
+    // Accented letters have their capitals whatever the host's locale.
+    r.T11 = "\xE9t\xE9" "2025";
+    TraitementsRequetes().Appliquer(r, refus);
+    ASSERT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(Champs(marie, PageCompte, Page(marie, PageCompte, 3, "\xC9t\xC9" "2025^%"))[0], Reussie);
     // Data that do not read.
     for (const char *donnees : {"", "neuf", "seul^%"}) {
         std::string motif;

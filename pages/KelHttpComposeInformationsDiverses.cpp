@@ -47,7 +47,6 @@ enum StyleActualite : uint32_t {
     StyleSignatureMessage = 2,
     StyleTitreReponse = 3,
     StyleTexteReponse = 4,
-    NombreStylesActualite = 5,
 };
 struct StyleTexteActualite {
     std::string Police;
@@ -388,10 +387,10 @@ std::string DefautReponseQuestionnaire(uint32_t eleve, uint32_t information, std
             return "choix illisible";
         const uint32_t proposees = NombreReponsesProposees(i);
         uint32_t choisies = 0;
-        for (uint32_t n = 0; n < NombreBitsReponses; ++n) {
+        for (uint32_t n = 1; n < NombreBitsReponses; ++n) {
             if (!ReponseChoisie(choix, n))
                 continue;
-            if (n == 0 || n > proposees)
+            if (n > proposees)
                 return "choix " + std::to_string(n) + " non propos\xE9";
             ++choisies;
         }
