@@ -89,14 +89,22 @@ Html BalisesFichiersPage(const TContextePage &contexte)
 
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette)
 {
+    Html entete;
+    if (!squelette.FeuilleDeStyle.empty())
+        entete += " <style type=\"text/css\">\r\n" + squelette.FeuilleDeStyle + "\r\n </style>\r\n";
+    entete += BalisesFichiersPage(contexte);
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, BalisesFichiersPage(contexte), RobotsNonIndexe, false);
+    page += ComposerEnteteHtml(true, squelette.Titre, entete, RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
+    if (!squelette.Clic.empty())
+        page += " onclick=\"" + AttributScript(squelette.Clic) + "\"";
     page += ">\r\n  ";
     page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
                           " language=\"javascript\" type=\"text/javascript\"");
+    if (!squelette.Corps.empty())
+        page += FinLigneHtml + squelette.Corps;
     page += "\r\n </body>\r\n</html>\r\n";
     return page;
 }

@@ -122,9 +122,16 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
+    // What some pages add: a style sheet of their own in the head (before
+    // the files' tags), the body's click script, the markup the body shows
+    // after the initialisation (a table built by the server).
+    Html FeuilleDeStyle;
+    Script Clic;
+    Html Corps;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the context's files),
-// the body, a script element holding the initialisation call, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's style
+// sheet, the context's files), the body, a script element holding the
+// initialisation call, the body's markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

@@ -3,6 +3,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
+#include "pages/KelHttpComposeBulletin.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpSiteParent.h"
@@ -23,15 +24,15 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersBulletinParent[] = {"ParentStyle", "ParentScript", "ParentScript_Bulletin"};
 
-// The pages not composed yet: every kind but the two home pages.
+// The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
     PageInfoDiv,
     PageAgenda,
     PageMenus,
     PageVacances,
     PageReleve,
-    PageBulletin,
     PageOrientation,
     PageOrientationSaisie,
     PageVek,
@@ -77,6 +78,9 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+
+    c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
+    c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;
