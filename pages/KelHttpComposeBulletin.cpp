@@ -14,6 +14,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelEleve.h"
@@ -639,6 +640,22 @@ TResultatPage ComposerBulletinDetail(const TContextePage &contexte)
     TDemandeBulletin demande;
     demande.Eleve = NumeroEleveParIdentifiant(contexte.Eleve());
     demande.Selecteur = static_cast<uint32_t>(selecteur);
+    return ComposerPageBulletin(contexte, demande);
+}
+
+TResultatPage ComposerVarlixBulletin(const TContextePage &contexte)
+{
+    TSelectionMenu selection;
+    if (!ExtraireSelectionMenu(contexte.Donnees, selection))
+        return TResultatPage::ErreurDonnees("s\xE9lection illisible");
+    TResultatPage message;
+    if (ComposerMessageSelection(contexte, PageVarlixBulletin, selection.Premier, selection.Second, message))
+        return message;
+    TDemandeBulletin demande;
+    demande.Classe = selection.Premier;
+    demande.Eleve = static_cast<uint32_t>(selection.Second);
+    demande.Selecteur = selection.Mode;
+    demande.Professeur = contexte.Professeur();
     return ComposerPageBulletin(contexte, demande);
 }
 

@@ -90,6 +90,11 @@ private:
 // Parents: the frame page and the detail page (kind 5).
 TResultatPage ComposerCadreBulletin(const TContextePage &contexte);
 TResultatPage ComposerBulletinDetail(const TContextePage &contexte);
+// Teachers: the detail page of the report-card menu (kind 20), for the
+// selection the menu posts (class, pupil, period, selector), which the
+// dispatcher checked against the teacher's allowed sets; the teacher is
+// the context's. No class or pupil chosen: the menu's message page.
+TResultatPage ComposerVarlixBulletin(const TContextePage &contexte);
 
 // The report card of a pupil in a class for a selector, for the space of
 // the context: for parents the class is the pupil's over the school year

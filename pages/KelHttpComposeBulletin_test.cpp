@@ -13,6 +13,7 @@
 #include "http/VCLBulletinHTML.h"
 #include "pages/AideTestsBulletin.h"
 #include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "base/KelMatiere.h"
 #include "base/KelProfesseur.h"
@@ -398,6 +399,119 @@ TEST_F(BulletinParents, TheReportCardRunsInTheBrowserWithNamesWhole)
     ASSERT_EQ(p.Appels.size(), 1u);
     EXPECT_EQ(p.Appels[0][0], "BulletinDetail_Initialisation");
     EXPECT_EQ(p.Cles.size(), 1u);
+}
+
+// ---------------------------------------------------------------- the teachers' report card
+
+// Sophie Martin teaches French in 3A to 4D and leads 6A; her profile has
+// every flag, the one that hides colleagues' appreciations included.
+struct BulletinProfesseurs : ::testing::Test {
+    BaseDemoSessions base;
+    SessionOuverte s;
+    uint32_t professeur = 0;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(), s), IdentificationAcceptee);
+        professeur = s.Identifie.Personne;
+        AvancerNumeroPage(s.Numero);
+    }
+    // The detail page of the report-card menu for that selection, as the
+    // dispatcher answers it (the teacher's allowed sets checked first).
+    std::string Page(uint32_t classe, int64_t eleve, uint32_t periode, uint32_t selecteur, std::string &motif)
+    {
+        EnregistrerPagesWeb();
+        TContextePage c = ContextePage(EspaceWebProfesseurs, PageVarlixBulletin, professeur, s.Numero);
+        c.Donnees = std::to_string(classe) + "^%" + std::to_string(eleve) + "^%^%" + std::to_string(periode) + "^%" +
+                    std::to_string(selecteur) + "^%";
+        motif.clear();
+        return ComposerPageDetail(c, motif);
+    }
+    // A pupil of her report-card menu in a class she leads, or not.
+    TEleveMenu Eleve(bool principale)
+    {
+        TEnsemblesAutorises ensembles(professeur);
+        for (const TEleveMenu &e : ensembles.Eleves(PageVarlixBulletin))
+            if (ProfesseurPrincipalClasse(professeur, e.Classe) == principale)
+                return e;
+        ADD_FAILURE() << "no pupil";
+        return {};
+    }
+    // The appreciation cells of a report card's page: masked ones, clear ones.
+    static std::pair<size_t, size_t> Appreciations(const std::string &page)
+    {
+        size_t masquees = 0, claires = 0;
+        for (const std::vector<std::string> &ligne : CellulesTableau(page))
+            for (std::string cellule : ligne) {
+                cellule = cellule.substr(0, cellule.find('|'));
+                if (cellule.size() > 20 && cellule.find_first_not_of('*') == std::string::npos)
+                    ++masquees;
+                else if (cellule.size() > 20 && cellule.find('*') == std::string::npos && cellule.find('(') == std::string::npos)
+                    ++claires;
+            }
+        return {masquees, claires};
+    }
+};
+
+TEST_F(BulletinProfesseurs, AColleaguesAppreciationIsMaskedUnlessSheLeadsTheClass)
+{
+    std::string motif;
+    const TEleveMenu ailleurs = Eleve(false);
+    const std::string page = Page(ailleurs.Classe, ailleurs.Eleve, 1, 0, motif);
+    EXPECT_TRUE(motif.empty()) << motif;
+    EXPECT_NE(page.find(" <body class=\"BodyBordureSansHaut PageBulletin\" onclick=\"parent.parent.ongletvarlix.MasquerMenus ()\">"),
+              std::string::npos)
+        << page;
+    const auto [masquees, claires] = Appreciations(page);
+    EXPECT_GT(masquees, 0u) << "her colleagues'";
+    EXPECT_GT(claires, 0u) << "her own";
+    VerifierPageSure(page, s.CleSession);
+
+    const TEleveMenu sienne = Eleve(true);
+    const auto [masqueesChezElle, clairesChezElle] = Appreciations(Page(sienne.Classe, sienne.Eleve, 1, 0, motif));
+    EXPECT_TRUE(motif.empty()) << motif;
+    EXPECT_EQ(masqueesChezElle, 0u);
+    EXPECT_GT(clairesChezElle, 0u);
+}
+
+TEST_F(BulletinProfesseurs, WhatHerMenusDoNotOfferIsRefused)
+{
+    const TEleveMenu sienne = Eleve(true);
+    // A class she neither teaches nor leads, with one of its pupils.
+    uint32_t classe = 0, eleve = 0;
+    TableRelationClasseEleve::Parcourir([&] {
+        const EnregistrementRelationClasseEleve &r = TableRelationClasseEleve::Courant();
+        TEnsemblesAutorises ensembles(professeur);
+        if (!ensembles.ClasseOuGroupeAutorise(PageVarlixBulletin, r.Classe)) {
+            classe = r.Classe;
+            eleve = r.Eleve;
+            return true;
+        }
+        return false;
+    });
+    ASSERT_NE(classe, 0u);
+    struct Cas {
+        const char *Nom;
+        uint32_t Classe;
+        int64_t Eleve;
+        uint32_t Periode, Selecteur;
+    };
+    const Cas cas[] = {
+        {"a class outside her sets", classe, eleve, 1, 0},
+        {"her class, a pupil of another class", sienne.Classe, eleve, 1, 0},
+        {"her pupil, a selector of another period", sienne.Classe, sienne.Eleve, 1, 2},
+        {"her pupil, a period beyond the list", sienne.Classe, sienne.Eleve, 99, 2},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        std::string motif;
+        const std::string page = Page(c.Classe, c.Eleve, c.Periode, c.Selecteur, motif);
+        EXPECT_FALSE(motif.empty());
+        EXPECT_EQ(page.find("Moyennes g"), std::string::npos);
+    }
+    // Nothing chosen: the menu's message.
+    std::string motif;
+    EXPECT_NE(Page(sienne.Classe, 0, 1, 0, motif).find("S\xE9lectionnez un \xE9l\xE8ve"), std::string::npos);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/VrSvcWPage.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeBulletin.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -25,6 +28,11 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
 constexpr std::string_view FichiersBulletinParent[] = {"ParentStyle", "ParentScript", "ParentScript_Bulletin"};
+constexpr std::string_view FichiersBulletinProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
+                                                           "ProfesseurScript_Bulletin"};
+constexpr std::string_view FichiersMenuProfesseur[] = {
+    "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
+    "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
 
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -46,7 +54,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
-    PageVarlixBulletin,
     PageVarlixAgenda,
     PageVarlixMenus,
     PageVarlixVacances,
@@ -79,8 +86,19 @@ void EnregistrerPagesWeb()
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
 
+    // The teachers' menus, and what a teacher may open and change: every
+    // teachers' menu and detail request, and every teachers' entry when the
+    // writer applies it, passes through his allowed sets.
+    for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
+        c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
+    c.ControleProfesseur = ControlerRequeteProfesseur;
+    for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
+                              RequeteAppreciationPiedDePage})
+        TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+
     c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
     c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
+    c.Detail[PageVarlixBulletin] = {ComposerVarlixBulletin, FichiersBulletinProfesseur};
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

@@ -26,10 +26,18 @@ async function BulletinAffiche(page, onglet) {
   return detail.$$eval("td", (cellules) => cellules.map((c) => c.textContent.trim()));
 }
 
+// The login once the visitor's home page is there; the header once the
+// first page of the space is answered.
+async function SeConnecter(page, espace, login, motDePasse) {
+  await page.goto(page.demo.adresse + espace.adresse);
+  await N.EnteteChargee(page, espace, false);
+  await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
+  await N.PageDemandee(page, espace, () => N.Connecter(page, espace, login, motDePasse));
+  return N.EnteteChargee(page, espace, true);
+}
+
 async function OuvrirBulletin(page, login, motDePasse) {
-  await page.goto(page.demo.adresse + P.adresse);
-  await N.Connecter(page, P, login, motDePasse);
-  const entete = await N.EnteteChargee(page, P, true);
+  const entete = await SeConnecter(page, P, login, motDePasse);
   await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
   const demande = await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
   assert.strictEqual(demande.page, "bulletin");
@@ -74,4 +82,34 @@ N.Executer("bulletin", async (demo, navigateur) => {
   await BulletinAffiche(hostile, ongletHostile);
   await hostile.screenshot({ path: path.join(demo.travail, "bulletin-hostile.png"), fullPage: true });
   N.VerifierSansFaute(hostile, "the report card of a family with hostile names");
+
+  // A teacher: the report-card menu, a class and a pupil; the report card
+  // in the menu's detail frame.
+  const T = N.ESPACES.professeur;
+  const professeur = await N.NouvellePage(navigateur);
+  professeur.demo = demo;
+  const entete = await SeConnecter(professeur, T, "SMARTIN", "sophie2025");
+  await N.PageDemandee(professeur, T, () => entete.click("#Onglet2"));
+  const demande = await N.PageDemandee(professeur, T, () => entete.click("#btnbulletin_varlixbulletin"));
+  assert.strictEqual(demande.page, "varlixbulletin");
+  const menu = await N.Cadre(professeur, T.page);
+  await menu.waitForSelector("#menuclasse", { timeout: 15000 });
+  const classes = await menu.$eval("#menuclasse", (s) => Array.from(s.options).map((o) => o.text));
+  const classe = classes.find((c) => c.startsWith("3"));
+  assert.ok(classe, "a class she teaches: " + JSON.stringify(classes));
+  await menu.selectOption("#menuclasse", { label: classe });
+  await menu.selectOption("#menuperiode", { label: "1er trimestre" });
+  await menu.waitForFunction(() => {
+    const s = document.getElementById("menuchoix");
+    return s && !s.disabled && s.options.length > 1;
+  }, null, { timeout: 15000 });
+  await menu.selectOption("#menuchoix", { index: 1 });
+  const detailProfesseur = await N.Cadre(professeur, "detailvarlix");
+  await detailProfesseur.waitForFunction(() => document.body && document.body.textContent.includes("Moyennes g"), null,
+                               { timeout: 30000 });
+  const cellulesProfesseur = await detailProfesseur.$$eval("td", (cs) => cs.map((c) => c.textContent.trim()));
+  await professeur.screenshot({ path: path.join(demo.travail, "bulletin-professeur.png"), fullPage: true });
+  assert.ok(cellulesProfesseur.some((c) => /^\*{10,}$/.test(c)), "a colleague's appreciation masked: " +
+            JSON.stringify(cellulesProfesseur));
+  N.VerifierSansFaute(professeur, "the teacher's report card");
 });
