@@ -31,8 +31,6 @@
 
 namespace {
 
-// The standard period codes.
-constexpr uint32_t Trimestre1 = 1, Trimestre2 = 2, Trimestre3 = 3, Semestre1 = 4, Semestre2 = 5;
 // The evolution modes of a layout: computed for the pupil alone, against
 // the class; any other value is a sign entered by hand.
 constexpr uint8_t ModeEvolutionEleve = 1, ModeEvolutionClasse = 2;
@@ -247,12 +245,12 @@ void CalculerMoyennesSurMatiere(TEtatBulletin &etat, size_t premiere)
     // the values there are count each value once.
     ValeurNote poids[3] = {CoefficientUn, CoefficientUn, CoefficientUn};
     if (etat.SystemePeriodes == PeriodeTrimestre) {
-        poids[0] = CoefficientPeriode(etat.Classe, Trimestre3);
-        poids[1] = CoefficientPeriode(etat.Classe, Trimestre1);
-        poids[2] = CoefficientPeriode(etat.Classe, Trimestre2);
+        poids[0] = CoefficientPeriode(etat.Classe, PeriodeTrimestre3);
+        poids[1] = CoefficientPeriode(etat.Classe, PeriodeTrimestre1);
+        poids[2] = CoefficientPeriode(etat.Classe, PeriodeTrimestre2);
     } else if (etat.SystemePeriodes == PeriodeSemestre) {
-        poids[0] = CoefficientPeriode(etat.Classe, Semestre2);
-        poids[1] = CoefficientPeriode(etat.Classe, Semestre1);
+        poids[0] = CoefficientPeriode(etat.Classe, PeriodeSemestre2);
+        poids[1] = CoefficientPeriode(etat.Classe, PeriodeSemestre1);
     }
     const ValeurNote annee[3] = {groupe.Eleve, groupe.Precedentes[0], groupe.Precedentes[1]};
     bool pese = false;
@@ -364,7 +362,7 @@ void CalculerMoyennesGeneralesBulletin(TEtatBulletin &etat)
 
     etat.EvolutionGenerale = EvolutionSans;
     const uint32_t periode = etat.Periode;
-    if (periode != Trimestre2 && periode != Trimestre3 && periode != Semestre2)
+    if (periode != PeriodeTrimestre2 && periode != PeriodeTrimestre3 && periode != PeriodeSemestre2)
         return;
     if (etat.ModeEvolution != ModeEvolutionEleve && etat.ModeEvolution != ModeEvolutionClasse) {
         if (TableAppreciation::Existe() &&
@@ -372,7 +370,7 @@ void CalculerMoyennesGeneralesBulletin(TEtatBulletin &etat)
             etat.EvolutionGenerale = SigneAppreciation(TableAppreciation::Courant());
         return;
     }
-    const ValeurNote precedente = etat.MoyennesGeneralesPrecedentes[periode == Trimestre3 ? 1 : 0];
+    const ValeurNote precedente = etat.MoyennesGeneralesPrecedentes[periode == PeriodeTrimestre3 ? 1 : 0];
     const ValeurNote courante = etat.MoyenneGenerale;
     const int32_t seuil = Centiemes(NoteReferenceBulletinClasse(etat.Classe));
     if (!EstNoteValide(precedente) || !EstNoteValide(courante))

@@ -28,6 +28,16 @@
 
 constexpr uint32_t NombreBlocsAppreciation = NombreColonnesBulletin;
 
+// The period codes of the standard periods (their records in the period table).
+enum CodePeriodeBulletin : uint32_t {
+    PeriodeTrimestre1 = 1,
+    PeriodeTrimestre2 = 2,
+    PeriodeTrimestre3 = 3,
+    PeriodeSemestre1 = 4,
+    PeriodeSemestre2 = 5,
+    PeriodeAnneeBulletin = 6,
+};
+
 // How a service shows on the report card. The service record carries the
 // detail flag and the flag that keeps its appreciations in its
 // sub-services, and its byte 10; the rest is the same for every service.

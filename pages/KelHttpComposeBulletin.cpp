@@ -29,9 +29,9 @@ namespace {
 struct PeriodeStandard {
     uint32_t Periode, Emplacement;
 };
-constexpr PeriodeStandard PeriodesTrimestres[] = {{1, 1}, {2, 2}, {3, 3}};
-constexpr PeriodeStandard PeriodesSemestres[] = {{4, 2}, {5, 3}};
-constexpr PeriodeStandard PeriodesAnnee[] = {{6, 3}};
+constexpr PeriodeStandard PeriodesTrimestres[] = {{PeriodeTrimestre1, 1}, {PeriodeTrimestre2, 2}, {PeriodeTrimestre3, 3}};
+constexpr PeriodeStandard PeriodesSemestres[] = {{PeriodeSemestre1, 2}, {PeriodeSemestre2, 3}};
+constexpr PeriodeStandard PeriodesAnnee[] = {{PeriodeAnneeBulletin, 3}};
 constexpr const char *LibellesTrimestres[] = {"KelConstTrimestre1", "KelConstTrimestre2", "KelConstTrimestre3"};
 constexpr const char *LibellesSemestres[] = {"KelConstSemestre1", "KelConstSemestre2"};
 
@@ -84,13 +84,18 @@ TResultatPage MessageBulletin(const TContextePage &contexte, std::string_view me
 // for an empty one.
 Html Nom(std::string_view nom, uint32_t session) { return nom.empty() ? Html() : DonneeNominativeHtml(nom, session); }
 
-Html Traduit(const char *cle) { return TexteHtml(Traduire(cle)); }
-
 Html Texte(std::string_view texte) { return TexteHtml(texte) + "&nbsp;"; }
 
 // The number of previous periods shown for a period code.
-uint32_t NombrePeriodesPrecedentes(uint32_t periode) { return periode == 2 || periode == 5 ? 1 : periode == 3 ? 2 : 0; }
-bool EstFinDeCycle(uint32_t periode) { return periode == 3 || periode == 5; }
+uint32_t NombrePeriodesPrecedentes(uint32_t periode)
+{
+    return periode == PeriodeTrimestre2 || periode == PeriodeSemestre2 ? 1 : periode == PeriodeTrimestre3 ? 2 : 0;
+}
+bool EstFinDeCycle(uint32_t periode) { return periode == PeriodeTrimestre3 || periode == PeriodeSemestre2; }
+// The periods that show the family's wishes of the first step and the
+// council's opinion, and those of the second step and the decision.
+bool PeriodePremiereEtape(uint32_t p) { return p == PeriodeTrimestre2 || p == PeriodeSemestre2; }
+bool PeriodeSecondeEtape(uint32_t p) { return p == PeriodeTrimestre3; }
 
 class TableauBulletin {
 public:
@@ -125,37 +130,37 @@ private:
     {
         const bool classe = Option(OptionBulletinMoyenneClasse), extremes = Option(OptionBulletinMoyennesExtremes);
         t_.AjouterCellule("&nbsp;", "10", Classe("regr"), true, Classe("regr"), 1);
-        t_.AjouterCellule(Traduit("KelHttpComposeBulletinMatieres"), "150", Classe("titre"), true, Classe("matprof"), 1);
+        t_.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinMatieres")), "150", Classe("titre"), true, Classe("matprof"), 1);
         const struct {
-            const char *Cle;
+            std::string Titre;
             OptionBulletin Option;
-        } colonnes[] = {{"KelHttpComposeBulletinVolumeHoraire", OptionBulletinVolumeHoraire},
-                        {"KelHttpComposeBulletinCoefficient", OptionBulletinCoefficient},
-                        {"KelHttpComposeBulletinNombreNotes", OptionBulletinNombreNotes},
-                        {"KelHttpComposeBulletinRang", OptionBulletinRang}};
+        } colonnes[] = {{Traduire("KelHttpComposeBulletinVolumeHoraire"), OptionBulletinVolumeHoraire},
+                        {Traduire("KelHttpComposeBulletinCoefficient"), OptionBulletinCoefficient},
+                        {Traduire("KelHttpComposeBulletinNombreNotes"), OptionBulletinNombreNotes},
+                        {Traduire("KelHttpComposeBulletinRang"), OptionBulletinRang}};
         for (const auto &c : colonnes)
-            t_.AjouterCellule(Traduit(c.Cle), "35", Classe("titre"), Option(c.Option), Classe("notmat"), 1);
+            t_.AjouterCellule(TexteHtml(c.Titre), "35", Classe("titre"), Option(c.Option), Classe("notmat"), 1);
         if (n_ > 0) {
-            t_.AjouterCellule(Traduit("KelHttpComposeBulletinEvolution"), "25", Classe("titre"),
+            t_.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinEvolution")), "25", Classe("titre"),
                               Option(OptionBulletinEvolution), Classe("notmat"), 1);
-            t_.AjouterCellule(Traduit("KelHttpComposeBulletinMoyenneAnnee"), "25", Classe("titre"),
+            t_.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinMoyenneAnnee")), "25", Classe("titre"),
                               Option(OptionBulletinMoyenneAnnuelle) && EstFinDeCycle(etat_.Periode), Classe("notmat"),
                               1);
         }
         for (uint32_t k = 1; k <= n_; ++k) {
-            const char *cle = etat_.SystemePeriodes == PeriodeTrimestre
-                                  ? (k == 1 ? "EcnAffBulletinMoyT1" : "EcnAffBulletinMoyT2")
-                                  : "EcnAffBulletinMoyS1";
-            t_.AjouterCellule(Traduit(cle), "35", Classe("titre"), Option(OptionBulletinMoyennesPrecedentes),
+            const std::string titre = etat_.SystemePeriodes == PeriodeTrimestre
+                                          ? (k == 1 ? Traduire("EcnAffBulletinMoyT1") : Traduire("EcnAffBulletinMoyT2"))
+                                          : Traduire("EcnAffBulletinMoyS1");
+            t_.AjouterCellule(TexteHtml(titre), "35", Classe("titre"), Option(OptionBulletinMoyennesPrecedentes),
                               Classe("notmat"), 1);
         }
         // The averages under one group cell; each switch counts once.
         const uint32_t nombre = 1 + (classe ? 1 : 0) + 2 * (extremes ? 1 : 0);
         const uint32_t largeur = 35 * (classe ? 1 : 0) + 100 * (extremes ? 1 : 0) + 35;
-        t_.AjouterCelluleGroupe(Traduit("KelHttpComposeBulletinMoyenne"), std::to_string(largeur), nombre,
+        t_.AjouterCelluleGroupe(TexteHtml(Traduire("KelHttpComposeBulletinMoyenne")), std::to_string(largeur), nombre,
                                 Classe("titre"));
-        t_.AjouterCellule(Traduit("KelHttpComposeBulletinEleve"), "35", Classe("titre"), true, Classe("notmateleve"), 1);
-        t_.AjouterCellule(Traduit("KelHttpComposeBulletinClasse"), "35", Classe("titre"), classe, Classe("notmat"), 1);
+        t_.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinEleve")), "35", Classe("titre"), true, Classe("notmateleve"), 1);
+        t_.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinClasse")), "35", Classe("titre"), classe, Classe("notmat"), 1);
         t_.AjouterCellule("-", "35", Classe("titre"), extremes, Classe("notmat"), 1);
         t_.AjouterCellule("+", "35", Classe("titre"), extremes, Classe("notmat"), 1);
         for (uint32_t b = 0; b < NombreBlocsAppreciation; ++b) {
@@ -168,10 +173,10 @@ private:
 
     // A value cell: main row with the column's class ("&nbsp;" alone when
     // the main row shows no values), sub rows with the class given.
-    void Valeur(const std::string &texte, uint32_t i, bool valeurs, VueHtml classeSous, uint32_t rowspan = 0)
+    void Valeur(const std::string &texte, uint32_t i, bool valeurs, VueHtml classeSous)
     {
         if (i == 0)
-            t_.AjouterCelluleSimple(valeurs ? Texte(texte) : Html("&nbsp;"), rowspan, "");
+            t_.AjouterCelluleSimple(valeurs ? Texte(texte) : Html("&nbsp;"), 0, "");
         else
             t_.AjouterCelluleSimple(Texte(texte), 0, Classe(classeSous));
     }
@@ -366,9 +371,9 @@ private:
             t_.AjouterCellule("", largeur, Classe(classe), true, Classe(classe), 1);
     }
 
-    void LigneTitre(const char *cle)
+    void LigneTitre(const std::string &titre)
     {
-        t_.AjouterCelluleSimple(Texte(Traduire(cle)), 0, Classe("orienttitre"));
+        t_.AjouterCelluleSimple(Texte(titre), 0, Classe("orienttitre"));
         t_.AjouterCelluleFinDeLigne("&nbsp;", Classe("orient"));
         t_.NouvelleLigne(false);
     }
@@ -397,8 +402,8 @@ private:
         Debuter(3, {"150", "30", "0", "0", "50"}, "orient");
         const uint32_t p = etat_.Periode;
         const uint8_t *etapes = etat_.Bulletin.EtapesOrientation;
-        if ((etapes[1] != 0 && (p == 2 || p == 5)) || (etapes[2] != 0 && p == 3)) {
-            LigneTitre("EcnAffBulletinsDemandeFamille");
+        if ((etapes[1] != 0 && PeriodePremiereEtape(p)) || (etapes[2] != 0 && PeriodeSecondeEtape(p))) {
+            LigneTitre(Traduire("EcnAffBulletinsDemandeFamille"));
             for (uint32_t rang = 1; rang <= 3; ++rang) {
                 const TOrientationBulletin *e = etat_.Orientation(OrientationDemandeEtape1, rang);
                 if (e == nullptr)
@@ -413,9 +418,9 @@ private:
                 FinEntree(*e);
             }
         }
-        if ((etapes[3] != 0 && (p == 2 || p == 5)) || (etapes[4] != 0 && p == 3)) {
+        if ((etapes[3] != 0 && PeriodePremiereEtape(p)) || (etapes[4] != 0 && PeriodeSecondeEtape(p))) {
             const TOrientationBulletin *avis = etat_.Orientation(OrientationAvisConseil, 1);
-            LigneTitre(avis != nullptr ? "EcnAffBulletinsAvisDuConseil" : "EcnAffBulletinsDecision");
+            LigneTitre(avis != nullptr ? Traduire("EcnAffBulletinsAvisDuConseil") : Traduire("EcnAffBulletinsDecision"));
             const TOrientationBulletin *e = avis != nullptr ? avis : etat_.Orientation(OrientationDecision, 1);
             if (e != nullptr) {
                 t_.AjouterCelluleSimple("&nbsp;", 0, "");
@@ -546,8 +551,8 @@ std::vector<TEntreePeriodeBulletin> ListePeriodesBulletin(uint32_t classe)
                     e.Genre = EntreePeriodeAnnee;
                     e.Libelle = Traduire("EcnPeriodeAnneeContinue");
                 } else {
-                    e.Libelle = Traduire(c.SystemePeriodes == PeriodeTrimestre ? LibellesTrimestres[selecteur]
-                                                                               : LibellesSemestres[selecteur]);
+                    e.Libelle = c.SystemePeriodes == PeriodeTrimestre ? Traduire(LibellesTrimestres[selecteur])
+                                                                      : Traduire(LibellesSemestres[selecteur]);
                 }
                 liste.push_back(std::move(e));
             }

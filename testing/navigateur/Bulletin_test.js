@@ -26,19 +26,40 @@ async function BulletinAffiche(page, onglet) {
   return detail.$$eval("td", (cellules) => cellules.map((c) => c.textContent.trim()));
 }
 
+// A page asked through the header, once answered and once whatever it
+// asks by itself (a menu's detail page) is answered too: the next request
+// then carries the last page key.
+async function PageChargee(page, espace, action) {
+  const demande = await N.PageDemandee(page, espace, action);
+  // Half a second without a request under way, in any frame.
+  for (let calme = 0; calme < 5; calme = page.enCours === 0 ? calme + 1 : 0) await N.attendre(100);
+  return demande;
+}
+
+// A page whose requests under way are counted.
+async function NouvellePage(navigateur, demo) {
+  const page = await N.NouvellePage(navigateur);
+  page.demo = demo;
+  page.enCours = 0;
+  page.on("request", () => page.enCours++);
+  page.on("requestfinished", () => page.enCours--);
+  page.on("requestfailed", () => page.enCours--);
+  return page;
+}
+
 // The login once the visitor's home page is there; the header once the
 // first page of the space is answered.
 async function SeConnecter(page, espace, login, motDePasse) {
   await page.goto(page.demo.adresse + espace.adresse);
   await N.EnteteChargee(page, espace, false);
   await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, espace, () => N.Connecter(page, espace, login, motDePasse));
+  await PageChargee(page, espace, () => N.Connecter(page, espace, login, motDePasse));
   return N.EnteteChargee(page, espace, true);
 }
 
 async function OuvrirBulletin(page, login, motDePasse) {
   const entete = await SeConnecter(page, P, login, motDePasse);
-  await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
+  await PageChargee(page, P, () => entete.click("#Onglet2"));
   const demande = await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
   assert.strictEqual(demande.page, "bulletin");
   const onglet = await N.Cadre(page, P.page);
@@ -47,8 +68,7 @@ async function OuvrirBulletin(page, login, motDePasse) {
 }
 
 N.Executer("bulletin", async (demo, navigateur) => {
-  const page = await N.NouvellePage(navigateur);
-  page.demo = demo;
+  const page = await NouvellePage(navigateur, demo);
   const onglet = await OuvrirBulletin(page, "MDUPONT", "marie2025");
   const periodes = await onglet.$eval("#Periode", (s) => Array.from(s.options).map((o) => o.text));
   assert.ok(periodes.includes("1er trimestre"), JSON.stringify(periodes));
@@ -76,8 +96,7 @@ N.Executer("bulletin", async (demo, navigateur) => {
 
   // Names that hold quotes, a backslash and markup: shown as text.
   await N.attendre(N.DELAI_SESSION_MS);
-  const hostile = await N.NouvellePage(navigateur);
-  hostile.demo = demo;
+  const hostile = await NouvellePage(navigateur, demo);
   const ongletHostile = await OuvrirBulletin(hostile, "ALEMAIRE", "agnes2025");
   await BulletinAffiche(hostile, ongletHostile);
   await hostile.screenshot({ path: path.join(demo.travail, "bulletin-hostile.png"), fullPage: true });
@@ -86,10 +105,9 @@ N.Executer("bulletin", async (demo, navigateur) => {
   // A teacher: the report-card menu, a class and a pupil; the report card
   // in the menu's detail frame.
   const T = N.ESPACES.professeur;
-  const professeur = await N.NouvellePage(navigateur);
-  professeur.demo = demo;
+  const professeur = await NouvellePage(navigateur, demo);
   const entete = await SeConnecter(professeur, T, "SMARTIN", "sophie2025");
-  await N.PageDemandee(professeur, T, () => entete.click("#Onglet2"));
+  await PageChargee(professeur, T, () => entete.click("#Onglet2"));
   const demande = await N.PageDemandee(professeur, T, () => entete.click("#btnbulletin_varlixbulletin"));
   assert.strictEqual(demande.page, "varlixbulletin");
   const menu = await N.Cadre(professeur, T.page);
