@@ -90,13 +90,20 @@ Html BalisesFichiersPage(const TContextePage &contexte)
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette)
 {
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, BalisesFichiersPage(contexte), RobotsNonIndexe, false);
+    Html entete = squelette.Entete;
+    if (!entete.empty() && !contexte.Fichiers.empty())
+        entete += FinLigneHtml;
+    page += ComposerEnteteHtml(true, squelette.Titre, entete + BalisesFichiersPage(contexte), RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
+    if (!squelette.Chargement.empty())
+        page += " onload=\"" + AttributScript(squelette.Chargement) + "\"";
     page += ">\r\n  ";
     page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
                           " language=\"javascript\" type=\"text/javascript\"");
+    if (!squelette.Corps.empty())
+        page += "\r\n" + squelette.Corps;
     page += "\r\n </body>\r\n</html>\r\n";
     return page;
 }

@@ -122,9 +122,16 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
+    // The page's own markup: in the head before the files' tags (its style
+    // sheet), and in the body after the initialisation script (its tables).
+    Html Entete;
+    Html Corps;
+    // The body's onload script (none when empty).
+    Script Chargement;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the context's files),
-// the body, a script element holding the initialisation call, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's head markup
+// and the context's files), the body, a script element holding the
+// initialisation call, the page's body markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

@@ -1,6 +1,7 @@
 #include "tables/KelMoyennes.h"
 
 #include "base/AideTestsServices.h"
+#include "tables/AideTestsMoyennes.h"
 #include "base/KelAbsence.h"
 #include "base/KelDevoir.h"
 #include "base/KelRelationEleveService.h"
@@ -23,103 +24,35 @@ using namespace aide_services;
 
 namespace {
 
-constexpr ValeurNote N(int unites, int centiemes = 0)
-{
-    return ComposerNote(static_cast<uint8_t>(unites), static_cast<uint8_t>(centiemes));
-}
+using aide_moyennes::N;
 constexpr ValeurNote Aucune = NoteSansValeurFaible; // -1
 constexpr ValeurNote Vide = NoteSansValeur;         // -2
 
-// The school of the averages, checked by hand:
-//
-// 6A follows French (Martin) and English (Durand; two sub-services, Ecrit
-// coefficient 2 and Oral coefficient 1). Pupils: A and B all year, C from
-// day 10 of the first term. French, first term (linked to term 1; a
-// semester takes the terms its chosen period maps to), rounding to the upper half point, A has +1.50 of points:
-//   D1 day 5,  /20, coefficient 1:          A 12   B 8    C 20 (before C came)
-//   D2 day 20, /10, coefficient 2:          A 7    B Abs  C 5
-//   D3 day 25, optional:                    A 17   B 6    C 14
-//   D4 day 30, optional as a bonus:         A 13   B 9
-// French, second term: D5 A 11.
-// English, first term: Ecrit A 10, Oral A 16.
-//
-// 5A follows German (Martin), where both pupils have 0.00, and Latin
-// (Durand) without any assessment.
+// The school of the averages, checked by hand (tables/AideTestsMoyennes.h).
 class MoyennesTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        A = ecole_.Eleves[0];
-        B = ecole_.Eleves[1];
-        C = InsererCible(FichierEleve, 104);
-        ASSERT_NE(C, 0u);
-        BornesPeriode(1, t1_);
-        BornesPeriode(2, t2_);
-        ASSERT_TRUE(CreerRelationClasseEleve(ecole_.Sixieme, C, t1_.Debut + 10, PremierJour() + JoursAnneeScolaire));
-
-        francais_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
-        anglais_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Sixieme, 0));
-        ASSERT_NE(francais_, 0u);
-        ASSERT_NE(anglais_, 0u);
-        ecrit_ = SousService(anglais_, 71);
-        oral_ = SousService(anglais_, 72);
-
-        Modifier(1, francais_, [] { return ModifierArrondiRelationPeriodeService(ArrondiDemiPointSuperieur); });
-        Modifier(1, francais_, [] { return ModifierAvecBonusRelationPeriodeService(1); });
-        ASSERT_TRUE(ChercherRelationPeriodeService(1, francais_));
-        ASSERT_TRUE(CreerRelationEleveService(A, TableRelationPeriodeService::Numero(), N(1, 50)));
-        for (uint32_t s : {ecrit_, oral_})
-            Modifier(1, s, [] { return ModifierMoyenneParSousMatiereRelationPeriodeService(1); });
-        Modifier(1, ecrit_, [] { return ModifierCoefficientServiceRelationPeriodeService(N(2)); });
-
-        Devoir(francais_, 1, t1_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(12)}, {B, N(8)}, {C, N(20)}});
-        Devoir(francais_, 1, t1_.Debut + 20, N(2), N(10), false, false,
-               {{A, N(7)}, {B, NoteAbsent}, {C, N(5)}});
-        Devoir(francais_, 1, t1_.Debut + 25, N(1), NoteVingt, true, false, {{A, N(17)}, {B, N(6)}, {C, N(14)}});
-        Devoir(francais_, 1, t1_.Debut + 30, N(1), NoteVingt, true, true, {{A, N(13)}, {B, N(9)}});
-        Devoir(francais_, 2, t2_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(11)}});
-        Devoir(ecrit_, 1, t1_.Debut + 6, N(1), NoteVingt, false, false, {{A, N(10)}});
-        Devoir(oral_, 1, t1_.Debut + 7, N(1), NoteVingt, false, false, {{A, N(16)}});
-
-        allemand_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Cinquieme, 0));
-        latin_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Cinquieme, 0));
-        Devoir(allemand_, 1, t1_.Debut + 8, N(1), NoteVingt, false, false,
-               {{ecole_.Eleves[2], N(0)}, {ecole_.Eleves[3], N(0)}});
-
+        if (HasFatalFailure())
+            return;
+        A = moyennes_.A;
+        B = moyennes_.B;
+        C = moyennes_.C;
+        t1_ = moyennes_.T1;
+        t2_ = moyennes_.T2;
+        francais_ = moyennes_.Francais;
+        anglais_ = moyennes_.Anglais;
+        ecrit_ = moyennes_.Ecrit;
+        oral_ = moyennes_.Oral;
+        allemand_ = moyennes_.Allemand;
+        latin_ = moyennes_.Latin;
         SystemePeriodesCourant = 1;
         Periode(1);
     }
 
-    static uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
-    {
-        const uint32_t numero = EcoleDeTest::CreerSousService(pere, identifiantSousMatiere);
-        EXPECT_NE(numero, 0u);
-        return numero;
-    }
     static void Modifier(uint32_t periode, uint32_t service, const std::function<bool()> &setter)
     {
-        ASSERT_TRUE(ChercherRelationPeriodeService(periode, service));
-        ASSERT_TRUE(setter());
-    }
-    static void Devoir(uint32_t service, uint32_t periode, TDateTime date, ValeurNote coefficient,
-                       ValeurNote bareme, bool facultatif, bool bonus,
-                       const std::vector<std::pair<uint32_t, ValeurNote>> &notes)
-    {
-        ValeursDevoir v;
-        v.Service = service;
-        v.Date = date;
-        v.Coefficient = coefficient;
-        v.Bareme = bareme;
-        v.Facultatif = facultatif;
-        v.VarianteFacultatif = bonus;
-        ASSERT_TRUE(CreerDevoir(v, {{service, periode, 0}}));
-        const uint32_t devoir = TableDevoir::Numero();
-        for (const auto &[eleve, note] : notes)
-            ASSERT_TRUE(CreerNoteDEleve(note, eleve, devoir, false));
+        aide_moyennes::EcoleDesMoyennes::Modifier(periode, service, setter);
     }
     // The current period context: one period shown.
     static void Periode(uint32_t periode)
@@ -149,6 +82,7 @@ public:
     GardeContextePeriode contexte_;
     RepliqueDeTest base_;
     EcoleDeTest ecole_{base_};
+    aide_moyennes::EcoleDesMoyennes moyennes_{ecole_};
     BornesDePeriode t1_, t2_;
     uint32_t A = 0, B = 0, C = 0;
     uint32_t francais_ = 0, anglais_ = 0, ecrit_ = 0, oral_ = 0, allemand_ = 0, latin_ = 0;
