@@ -137,6 +137,8 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
     const uint32_t lea = IdentifiantDupont("L\xE9" "a");
     ASSERT_NE(lea, 0u);
 
+    // A base without school life (the demo base has it).
+    ParametresCourants().BlocConserve2[0] = 0;
     std::string page = Entete(lea, s.Numero);
     EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "COMPTE"})) << "no school life in the base";
     EXPECT_TRUE(Contient(page, "    infosgen(1);\r\n")) << "the first published sub-tab opens";

@@ -3,8 +3,11 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/VrSvcWPage.h"
+#include "pages/KelHttpComposeAutres.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -23,20 +26,33 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersReleveParent[] = {"ParentStyle", "ParentScript", "ParentScript_Releve"};
+constexpr std::string_view FichiersAutresCadre[] = {"ParentStyle", "ParentScript", "ParentScript_VieScolaire"};
+constexpr std::string_view FichiersAutresDetail[] = {"ParentStyle",
+                                                     "ParentStyle_VieScolaire",
+                                                     "ParentScript",
+                                                     "ParentScript_VieScolaire",
+                                                     "ParentScript_VieScolaire_Affichage",
+                                                     "ParentScript_VieScolaire_Structure"};
+constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
+                                                 "ParentStyle",
+                                                 "ParentStyle_EmploiDuTemps_MenuImprimer",
+                                                 "DiversScript_Domaine",
+                                                 "ParentScript",
+                                                 "ParentScript_EmploiDuTemps",
+                                                 "ParentScript_EmploiDuTemps_MenuImprimer"};
+constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
 
-// The pages not composed yet: every kind but the two home pages.
+// The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
     PageInfoDiv,
     PageAgenda,
     PageMenus,
     PageVacances,
-    PageReleve,
     PageBulletin,
     PageOrientation,
     PageOrientationSaisie,
-    PageVek,
     PageRetard,
-    PageAutres,
     PageCompte,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
@@ -77,6 +93,13 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+
+    c.Cadre[PageReleve] = {ComposerReleveCadre, FichiersReleveParent};
+    c.Detail[PageReleve] = {ComposerReleveDetail, FichiersReleveParent};
+    c.Cadre[PageAutres] = {ComposerAutresCadre, FichiersAutresCadre};
+    c.Detail[PageAutres] = {ComposerAutresDetail, FichiersAutresDetail};
+    c.Cadre[PageVek] = {ComposerVekCadre, FichiersVekCadre};
+    c.Detail[PageVek] = {ComposerVekDetail, FichiersVekDetail};
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

@@ -134,6 +134,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
     AjouterVieScolaireDemo();
+    AjouterDossiersDemo();
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();

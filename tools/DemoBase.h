@@ -174,6 +174,10 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// The option that offers the parents' school-life tab, and the published
+// school-life files (tools/DemoBaseDossiers.cpp), once punishments,
+// absences and follow-up actions are there.
+void AjouterDossiersDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

@@ -13,7 +13,7 @@ const N = require("./Navigateur.js");
 
 const MESSAGE_REFUS = "Identifiant ou mot de passe incorrect.";
 // The tabs that the demo's parents'-site parameters publish.
-const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "COMPTE"];
+const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"];
 const P = N.ESPACES.parent;
 const { Onglets, Selecteur, SousOngletVisible } = N;
 
@@ -65,6 +65,8 @@ N.Executer("espace-parent", async (demo, navigateur) => {
   // a sub-tab asks its page, for the child still chosen.
   let demande = await PageDemandee(page, () => entete.click("#Onglet2"));
   assert.strictEqual(demande.page, "releve");
+  // The statement asks for its period's page: the next request follows it.
+  await (await N.Cadre(page, "detailreleve")).waitForSelector("table, .Message", { timeout: 20000 });
   assert.strictEqual(await SousOngletVisible(entete, "btnNotes_releve"), true);
   assert.strictEqual(await SousOngletVisible(entete, "btninfosgen_infodiv"), false);
   demande = await PageDemandee(page, () => entete.click("#btnNotes_bulletin"));
