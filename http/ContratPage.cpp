@@ -27,29 +27,21 @@ TResultatPage TResultatPage::Page(Html page)
     return r;
 }
 
-TResultatPage TResultatPage::ErreurDonnees(std::string motif)
+namespace {
+
+TResultatPage Refus(IssuePage issue, std::string motif)
 {
     TResultatPage r;
-    r.Issue = IssuePage::ErreurDonnees;
+    r.Issue = issue;
     r.Motif = std::move(motif);
     return r;
 }
 
-TResultatPage TResultatPage::NonAutorise(std::string motif)
-{
-    TResultatPage r;
-    r.Issue = IssuePage::NonAutorise;
-    r.Motif = std::move(motif);
-    return r;
-}
+} // namespace
 
-TResultatPage TResultatPage::Indisponible(std::string motif)
-{
-    TResultatPage r;
-    r.Issue = IssuePage::Indisponible;
-    r.Motif = std::move(motif);
-    return r;
-}
+TResultatPage TResultatPage::ErreurDonnees(std::string motif) { return Refus(IssuePage::ErreurDonnees, std::move(motif)); }
+TResultatPage TResultatPage::NonAutorise(std::string motif) { return Refus(IssuePage::NonAutorise, std::move(motif)); }
+TResultatPage TResultatPage::Indisponible(std::string motif) { return Refus(IssuePage::Indisponible, std::move(motif)); }
 
 TResultatPage TResultatPage::EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance)
 {

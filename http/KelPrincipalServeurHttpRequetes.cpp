@@ -449,6 +449,31 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
     return page;
 }
 
+namespace {
+
+// A teachers' page of kinds 13 to 24: the teacher's check, then its composer.
+std::string RepondrePageProfesseur(const TPageEnregistree &page, TContextePage &contexte, bool detail,
+                                   std::string &motif)
+{
+    if (contexte.Genre < PremierePageProfesseur || contexte.Genre >= PageAccueilProfesseur)
+        return RepondrePage(page, contexte, true, motif);
+    const ControlePageProfesseur &controle = ComposeursPages().ControleProfesseur;
+    const TPageEnregistree gardee{[&page, &controle, detail](const TContextePage &c) {
+                                      std::string refus;
+                                      if (!controle)
+                                          return TResultatPage::ErreurDonnees("ensembles autoris\xE9s absents");
+                                      if (!controle(c, detail, refus))
+                                          return TResultatPage::ErreurDonnees(refus);
+                                      if (!page)
+                                          return TResultatPage::Indisponible("page non construite");
+                                      return page.Composeur(c);
+                                  },
+                                  page.Fichiers};
+    return RepondrePage(gardee, contexte, true, motif);
+}
+
+} // namespace
+
 std::string ComposerPageCadreParent(TContextePage &contexte, std::string &motif)
 {
     motif.clear();
@@ -462,7 +487,7 @@ std::string ComposerPageMenuProfesseur(TContextePage &contexte, std::string &mot
     motif.clear();
     if (contexte.Genre < PremierePageProfesseur || contexte.Genre > DernierePageProfesseur)
         return std::string();
-    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
+    return RepondrePageProfesseur(ComposeursPages().Cadre[contexte.Genre], contexte, false, motif);
 }
 
 std::string ComposerPageDetail(TContextePage &contexte, std::string &motif)
@@ -470,7 +495,7 @@ std::string ComposerPageDetail(TContextePage &contexte, std::string &motif)
     motif.clear();
     if (contexte.Genre == PageAccueilParent || contexte.Genre >= PageAccueilProfesseur)
         return std::string();
-    return RepondrePage(ComposeursPages().Detail[contexte.Genre], contexte, true, motif);
+    return RepondrePageProfesseur(ComposeursPages().Detail[contexte.Genre], contexte, true, motif);
 }
 
 // ---------------------------------------------------------------- handlers

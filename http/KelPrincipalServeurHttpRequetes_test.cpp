@@ -139,9 +139,21 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     };
     const std::string page = Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}});
     EXPECT_TRUE(indisponibleAvecCle(page, s.Numero)) << page;
+    // A teachers' page passes the teacher's check first: while none is
+    // installed it is refused (with the data-error page and the key).
+    const std::string sansControle =
+        Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}});
+    EXPECT_NE(sansControle.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")), std::string::npos) << sansControle;
+    EXPECT_NE(sansControle.find("ChangerNumeroAcces"), std::string::npos) << sansControle;
+    std::vector<std::pair<uint8_t, bool>> controles;
+    ComposeursPages().ControleProfesseur = [&controles](const TContextePage &c, bool detail, std::string &) {
+        controles.push_back({c.Genre, detail});
+        return true;
+    };
     EXPECT_TRUE(indisponibleAvecCle(
         Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
         professeur.Numero));
+    EXPECT_EQ(controles, (std::vector<std::pair<uint8_t, bool>>{{PageVarlixReleve, false}}));
     // The home frame with an unknown session is answered; its message
     // tells of a failed identification only when one was tried.
     std::string message = "?";

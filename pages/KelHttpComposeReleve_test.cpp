@@ -76,7 +76,7 @@ TEST_F(ReleveParent, ThePeriodsOfferedFollowTheClassesSystem)
         {"6A", {"0*2 Tous les devoirs", "0*0 Ann\xE9" "e (3 trimestres)", "1*0 1er trimestre", "2*0 2\xE8me trimestre",
                 "3*0 3\xE8me trimestre"}},
         {"4D", {"0*2 Tous les devoirs", "0*0 Ann\xE9" "e (2 semestres)", "4*0 1er semestre", "5*0 2\xE8me semestre"}},
-        {"3D", {"0*2 Tous les devoirs", "6*1 Ann\xE9" "e continue"}},
+        {"3D", {"0*2 Tous les devoirs", "6*1 Ann\xE9" "e"}},
     };
     for (Cas &c : cas) {
         SCOPED_TRACE(c.Classe);

@@ -2,11 +2,14 @@
 
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/VrSvcWPage.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAutres.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
@@ -42,6 +45,9 @@ constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
                                                  "ParentScript_EmploiDuTemps",
                                                  "ParentScript_EmploiDuTemps_MenuImprimer"};
 constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
+constexpr std::string_view FichiersMenuProfesseur[] = {
+    "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
+    "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
 
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -100,6 +106,15 @@ void EnregistrerPagesWeb()
     c.Detail[PageAutres] = {ComposerAutresDetail, FichiersAutresDetail};
     c.Cadre[PageVek] = {ComposerVekCadre, FichiersVekCadre};
     c.Detail[PageVek] = {ComposerVekDetail, FichiersVekDetail};
+    // The teachers' menus, and what a teacher may open and change: every
+    // teachers' menu and detail request, and every teachers' entry when the
+    // writer applies it, passes through his allowed sets.
+    for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
+        c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
+    c.ControleProfesseur = ControlerRequeteProfesseur;
+    for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
+                              RequeteAppreciationPiedDePage})
+        TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;
