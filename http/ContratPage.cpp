@@ -91,6 +91,8 @@ Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
     if (!squelette.Chargement.empty())
         page += " onload=\"" + AttributScript(squelette.Chargement) + "\"";
+    if (!squelette.Clic.empty())
+        page += " onclick=\"" + AttributScript(squelette.Clic) + "\"";
     page += ">\r\n  ";
     page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
                           " language=\"javascript\" type=\"text/javascript\"");

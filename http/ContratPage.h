@@ -126,8 +126,9 @@ struct TSquelettePage {
     // sheet), and in the body after the initialisation script (its tables).
     Html Entete;
     Html Corps;
-    // The body's onload script (none when empty).
+    // The body's onload and onclick scripts (none when empty).
     Script Chargement;
+    Script Clic;
 };
 // "<html>", ComposerEnteteHtml (history, the title, the page's head markup
 // and the context's files), the body, a script element holding the

@@ -3,7 +3,9 @@
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
 #include "base/KelPeriode.h"
+#include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -15,6 +17,7 @@
 #include "pages/KelAffReleve.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelAppreciation.h"
+#include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
 
 #include <algorithm>
@@ -417,9 +420,14 @@ TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur,
     TChaineDonneesPage donnees({SeparateurListe});
     if (pourProfesseur) {
         squelette.ClasseCorps = Html("BodyBordureSansHaut PageReleve");
+        squelette.Clic = Script("parent.parent.ongletvarlix.MasquerMenus ()");
+        // The appreciation is his to write as principal teacher of the
+        // class with right 31, in a period open for the class.
+        const bool droit = ProfesseurPrincipalClasse(professeur, classe) &&
+                           AutorisationProfesseurDroit31(professeur, BlocDroitsB);
+        const bool close = periode.Periode == 0 || ClotureRelationPeriodeClasse(periode.Periode, classe) != 0;
         donnees.Champ(eleve).Champ(classe).Champ(periode.Periode).Champ(appreciation);
-        donnees.ChampBooleen(false).ChampBooleen(false);
-        static_cast<void>(professeur);
+        donnees.ChampBooleen(droit).ChampBooleen(close);
     } else {
         squelette.ClasseCorps = Html("BodyDetail PageReleve");
     }

@@ -10,6 +10,7 @@
 #include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixReleve.h"
 #include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
@@ -45,6 +46,8 @@ constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
                                                  "ParentScript_EmploiDuTemps",
                                                  "ParentScript_EmploiDuTemps_MenuImprimer"};
 constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
+constexpr std::string_view FichiersReleveProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
+                                                         "ProfesseurScript_Releve"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
@@ -62,7 +65,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageCompte,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
-    PageVarlixReleve,
     PageVarlixOrientationSaisie,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
@@ -106,6 +108,8 @@ void EnregistrerPagesWeb()
     c.Detail[PageAutres] = {ComposerAutresDetail, FichiersAutresDetail};
     c.Cadre[PageVek] = {ComposerVekCadre, FichiersVekCadre};
     c.Detail[PageVek] = {ComposerVekDetail, FichiersVekDetail};
+    c.Detail[PageVarlixReleve] = {ComposerVarlixReleveDetail, FichiersReleveProfesseur};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationReleve, TraiterSaisieAppreciationReleve);
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the
     // writer applies it, passes through his allowed sets.

@@ -2,8 +2,10 @@
 // browser, against the demo: a parent opens the statement of a period, the
 // week's timetable with a lesson's card and the next week, the print menu,
 // and the school-life files of her second child; then the families whose
-// names hold quotes, a backslash and markup open each page. Any page
-// error, console error or dialog fails the test.
+// names hold quotes, a backslash and markup open each page; then a
+// principal teacher opens the statement of a pupil of her class and writes
+// its general appreciation, which the page shows once the main server took
+// it. Any page error, console error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -108,4 +110,38 @@ N.Executer("vie-scolaire-releve", async (demo, navigateur) => {
     N.VerifierSansFaute(page, login[0]);
     await N.Deconnecter(page, P);
   }
+
+  // The principal teacher of 6A: the statement of a pupil of her class
+  // for the first term, and its general appreciation written.
+  const T = N.ESPACES.professeur;
+  const professeur = await N.NouvellePage(navigateur);
+  await professeur.goto(demo.adresse + T.adresse);
+  await N.Connecter(professeur, T, "SMARTIN", "sophie2025");
+  const enteteT = await N.EnteteChargee(professeur, T, true);
+  assert.strictEqual((await N.PageDemandee(professeur, T, () => enteteT.click("#btnNotes_varlixreleve"))).page,
+                     "varlixreleve");
+  const menu = await N.Cadre(professeur, T.page);
+  await menu.waitForSelector("#menuclasse");
+  await menu.selectOption("#menuclasse", { label: "6A" });
+  await menu.selectOption("#menuperiode", { label: "1er trimestre" });
+  await menu.selectOption("#menuchoix", { index: 1 });
+  let detail = await Detail(professeur, "detailvarlix", "#texteappreciationreleve");
+  assert.ok(/Fran\u00E7ais/.test(await detail.textContent("body")));
+  const appreciation = "Tr\u00E8s bon trimestre, \u0153uvre appliqu\u00E9e";
+  await detail.fill("#texteappreciationreleve", appreciation);
+  await detail.click("#validerappreciationreleve");
+  // The wait page, then the statement again once the entry is applied.
+  let valeur = null;
+  for (let essai = 0; essai < 60 && valeur !== appreciation.replace("\u0153", "oe"); essai++) {
+    await N.attendre(500);
+    try {
+      const cadre = professeur.frame({ name: "detailvarlix" });
+      valeur = cadre ? await cadre.$eval("#texteappreciationreleve", (z) => z.value).catch(() => null) : null;
+    } catch (e) {
+      valeur = null;
+    }
+  }
+  assert.strictEqual(valeur, appreciation.replace("\u0153", "oe"));
+  await professeur.screenshot({ path: path.join(demo.travail, "releve-professeur.png") });
+  N.VerifierSansFaute(professeur, "teacher's statement");
 });
