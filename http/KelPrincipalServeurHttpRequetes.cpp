@@ -286,7 +286,8 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     // Every page but the home page comes from the session's own address
     // and space, detail pages included.
     const bool duClient = SessionDuClient(client, espace, requete.Session);
-    if (!accueil && !VerifierSession(client, espace, requete.Session)) {
+    const bool verifiee = VerifierSession(client, espace, requete.Session);
+    if (!accueil && !verifiee) {
         if (duClient) {
             // Its own session, expired.
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
@@ -301,8 +302,12 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     if (detail)
         EnregistrerEvenementAdresse(client, EvenementPagePrivee);
 
+    // A home request is answered whatever session it names, but only one
+    // that passes the session check moves the session on (and gets its
+    // next page key).
     TypeUtilisateurIdentifie identifie;
-    const uint8_t statut = IdentifierUtilisateur(client, espace, entete, false, identifie);
+    const uint8_t statut = accueil && !verifiee ? static_cast<uint8_t>(IdentificationRefusee)
+                                                : IdentifierUtilisateur(client, espace, entete, false, identifie);
     if (statut == IdentificationAcceptee) {
         requete.Contexte = identifie.Personne;
         requete.Texte1 = identifie.Login;

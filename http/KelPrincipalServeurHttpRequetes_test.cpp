@@ -165,6 +165,22 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_EQ(message, "");
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%ABCDEF^%"}}), "accueil");
     EXPECT_FALSE(message.empty()) << "a failed identification";
+    // The home frame with a captured page key, from another address: the
+    // session is neither moved on nor handed its next page key.
+    uint32_t contexte = 99;
+    ComposeursPages().Cadre[PageAccueilParent].Composeur = [&contexte](const TContextePage &c) {
+        contexte = c.Contexte;
+        return TResultatPage::Page(Html("accueil"));
+    };
+    const uint32_t numeroAvant = NumeroPageSession(s.Numero);
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", EnteteSession(s.Numero)}}, AutreAdresse),
+              "accueil");
+    EXPECT_EQ(contexte, 0u) << "no pupil: the home frame hands out no page key";
+    EXPECT_EQ(NumeroPageSession(s.Numero), numeroAvant);
+    // From its own address it is.
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", EnteteSession(s.Numero)}}), "accueil");
+    EXPECT_NE(contexte, 0u);
+    EXPECT_NE(NumeroPageSession(s.Numero), numeroAvant);
     // An expired session.
     const std::string entete = EnteteSession(s.Numero);
     base.AvancerSecondes(7 * 3600);
