@@ -294,8 +294,6 @@ TEST(FileRequetes, NewEntriesAreToldOutsideTheLock)
     EXPECT_EQ(annonces, 2);
 }
 
-} // namespace
-
 // A statement appreciation is found by its pupil while it waits, and no
 // more once applied.
 TEST(FileRequetes, AStatementAppreciationIsFoundByItsPupil)
@@ -317,3 +315,5 @@ TEST(FileRequetes, AStatementAppreciationIsFoundByItsPupil)
     file.TerminerRequete();
     EXPECT_FALSE(file.EtatSaisieAppreciationReleve(12, position, second, enCours));
 }
+
+} // namespace

@@ -17,7 +17,7 @@
 // class's highest (both empty for the continuous year, which has none, so
 // that the columns keep their places), then the marks by date. The mark
 // columns are as many as the most marks of a row, and never more than
-// NombreMaxColonnesNotesReleve (the first marks by date are kept).
+// NombreMaxColonnesNotesReleve (a row with more keeps its latest marks).
 //
 // Main thread only.
 #pragma once

@@ -202,9 +202,8 @@ struct StyleVek {
 // The cell of a lesson (current): its lines, cut to the column's width.
 Html CelluleCours(uint32_t etendue, int64_t largeur, const StyleVek &style, std::string &fond)
 {
-    std::string texte = "#000000";
     fond = style.Impression ? CouleurFondImpression : CouleurFondCoursDefaut;
-    texte = CouleurTexteCoursDefaut;
+    std::string texte = CouleurTexteCoursDefaut;
     if (!style.Impression) {
         const uint32_t couleur = CouleurCours();
         if (couleur != 0) {
