@@ -194,6 +194,16 @@ TEST(InfosDossier, CountTextsAndSocialFiles)
     ASSERT_NE(hugo, 0u);
     InfosDossierEleve infos = ConstruireInfosDossierEleve(hugo, true);
     ASSERT_FALSE(infos.Lignes.empty());
+    // Each build is its own: another pupil's leaves Hugo's lines as they were.
+    const size_t lignes = infos.Lignes.size();
+    uint32_t yasmine = 0;
+    TableEleve::Parcourir([&] {
+        if (EleveNomAuFormat(FormatElevePrenom) == "Yasmine")
+            yasmine = TableEleve::Numero();
+        return yasmine != 0;
+    });
+    EXPECT_TRUE(ConstruireInfosDossierEleve(yasmine, true).Lignes.empty());
+    EXPECT_EQ(infos.Lignes.size(), lignes);
     ASSERT_TRUE(TableDossier::AllerA(infos.Lignes[0].Dossier));
     TableDossier::Courant().Lieu = 1;
     TableDossier::Courant().Acteur = 1;
