@@ -5,6 +5,7 @@
 // pupil not found, and texts that hold separators and markup.
 #include "pages/KelHttpComposeAutres.h"
 
+#include "base/KelAbsence.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsSessions.h"
@@ -91,7 +92,14 @@ TEST_F(VieScolaireParent, HugosPublishedFileWithItsElementsAndTheYearsCounts)
     // sent), exemptions, punishments, sanctions: every record, published or not.
     const std::vector<std::string> recapitulatif = Couper(sections[1], "@\xA3");
     ASSERT_EQ(recapitulatif.size(), 6u);
-    EXPECT_EQ(recapitulatif[0], "1\xA7|1 absence\xA7|#F5DEB3");
+    uint32_t absences = 0;
+    TableAbsence::Parcourir([&] {
+        absences += TableAbsence::Courant().Eleve == NumeroEleveParIdentifiant(hugo) ? 1 : 0;
+        return false;
+    });
+    ASSERT_GT(absences, 0u);
+    const std::string n = std::to_string(absences);
+    EXPECT_EQ(recapitulatif[0], n + "\xA7|" + n + (absences == 1 ? " absence" : " absences") + "\xA7|#F5DEB3");
     EXPECT_EQ(recapitulatif[2], "2\xA7|2 communications\xA7|#CCFFFF");
     EXPECT_EQ(recapitulatif[3], "0\xA7|0 dispense\xA7|#CCFF99");
     EXPECT_EQ(recapitulatif[4], "1\xA7|1 punition\xA7|#FF9933");

@@ -7,9 +7,13 @@
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAutres.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeOrientations.h"
+#include "pages/KelHttpComposeOrientationssaisies.h"
 #include "pages/KelHttpComposeReleve.h"
+#include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixOrientations.h"
 #include "pages/KelHttpComposeVarlixReleve.h"
 #include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
@@ -48,9 +52,31 @@ constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
 constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
 constexpr std::string_view FichiersReleveProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
                                                          "ProfesseurScript_Releve"};
+constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
+                                                     "ParentScript_Orientations"};
+constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
+                                                                 "ParentScript", "ParentScript_OrientationsSaisies"};
+// Both spaces' detail page of the orientation wishes.
+constexpr std::string_view FichiersOrientationsSaisies[] = {
+    "ParentStyle",
+    "ParentStyle_OrientationsSaisies",
+    "ParentScript",
+    "ParentScript_OrientationsSaisies",
+    "ParentScript_OrientationsSaisies_Affichage",
+    "ParentScript_OrientationsSaisies_Structure",
+    "ParentScript_OrientationsSaisies_Traitement",
+    "ParentScript_OrientationsSaisies_Autre"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
+constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
+                                                      "ParentScript_AbsencesRetards"};
+constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
+                                                 "ParentStyle_AbsencesRetards",
+                                                 "ParentScript",
+                                                 "ParentScript_AbsencesRetards",
+                                                 "ParentScript_AbsencesRetards_Affichage",
+                                                 "ParentScript_AbsencesRetards_Fenetre"};
 
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -59,13 +85,9 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageMenus,
     PageVacances,
     PageBulletin,
-    PageOrientation,
-    PageOrientationSaisie,
-    PageRetard,
     PageCompte,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
-    PageVarlixOrientationSaisie,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
@@ -101,6 +123,8 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+    c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
+    c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
     c.Cadre[PageReleve] = {ComposerReleveCadre, FichiersReleveParent};
     c.Detail[PageReleve] = {ComposerReleveDetail, FichiersReleveParent};
@@ -116,6 +140,15 @@ void EnregistrerPagesWeb()
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
     c.ControleProfesseur = ControlerRequeteProfesseur;
+
+    // The orientation catalogue and wishes; the writer checks a set of
+    // wishes again (phase, step, catalogue) before it applies it.
+    c.Cadre[PageOrientation] = {ComposerCadreOrientations, FichiersOrientations};
+    c.Detail[PageOrientation] = {ComposerPageOrientations, FichiersOrientations};
+    c.Cadre[PageOrientationSaisie] = {ComposerCadreOrientationsSaisies, FichiersCadreOrientationsSaisies};
+    c.Detail[PageOrientationSaisie] = {ComposerPageOrientationsSaisiesParent, FichiersOrientationsSaisies};
+    c.Detail[PageVarlixOrientationSaisie] = {ComposerPageOrientationsSaisiesProfesseur, FichiersOrientationsSaisies};
+    TraitementsRequetes().DefinirControle(GenreRequeteParent, RequeteSaisieOrientations, ControlerSaisieOrientations);
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);

@@ -159,6 +159,10 @@ void AjouterElevesDemo(uint32_t eleves);
 // pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+// The orientation calendars of some classes, placed in each phase around
+// the year's last day, and the text of the last year's level
+// (tools/DemoBaseOrientations.cpp).
+void AjouterCalendriersOrientationDemo();
 
 // Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
 // orientation tables and their relations, follow-up actions, events,
@@ -174,10 +178,13 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
-// The option that offers the parents' school-life tab, and the published
-// school-life files (tools/DemoBaseDossiers.cpp), once punishments,
-// absences and follow-up actions are there.
+// The published school-life files (tools/DemoBaseDossiers.cpp), once
+// punishments, absences and follow-up actions are there.
 void AjouterDossiersDemo();
+// What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
+// pupil life: absences across months and holidays, a lateness and an
+// absence in one morning, missed meals.
+void AjouterAbsencesPageDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

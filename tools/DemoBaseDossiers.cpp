@@ -1,15 +1,13 @@
-// The school-life files of the demo school that the parents' page shows,
-// and the option that offers the parents' school-life tab: Hugo Dupont's
-// behaviour file, published, holding his detention, his absence over a
-// weekend and the letter sent to his family about the detention (a
-// communication with its letter), with one more element the school keeps
-// unpublished (an earlier communication); and Théo Nguyen's health file,
-// published, with its text only.
+// The school-life files of the demo school that the parents' page shows:
+// Hugo Dupont's behaviour file, published, holding his detention, his
+// absence over a weekend and the letter sent to his family about the
+// detention (a communication with its letter), with one more element the
+// school keeps unpublished (an earlier communication); and Théo Nguyen's
+// health file, published, with its text only.
 #include "tools/DemoBase.h"
 
 #include "base/KelAbsence.h"
 #include "base/KelLettreType.h"
-#include "base/KelParametre.h"
 #include "tables/KelActionDeSuivi.h"
 #include "tables/KelAgent.h"
 #include "tables/KelCommunication.h"
@@ -28,8 +26,6 @@ using demo::Texte;
 
 namespace {
 
-// The first byte of the base's option block: the base has school life.
-constexpr size_t OctetOptionVieScolaire = 0;
 constexpr uint32_t Hugo = 2, Theo = 3;
 
 template <class T, class Garder> uint32_t Premier(Garder garder)
@@ -61,7 +57,6 @@ void AjouterElement(uint32_t dossier, GenreElementDossier genre, uint32_t elemen
 
 void AjouterDossiersDemo()
 {
-    ParametresCourants().BlocConserve2[OctetOptionVieScolaire] = 1;
     if (TableEleve::Nombre() < Theo)
         return;
     const uint32_t cpe = Premier<TableAgent>([](const EnregistrementAgent &a) {

@@ -10,7 +10,6 @@ const http = require("http");
 const path = require("path");
 const N = require("./Navigateur.js");
 
-// The demo base has school life: its tab comes with the others.
 const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"];
 const P = N.ESPACES.parent;
 

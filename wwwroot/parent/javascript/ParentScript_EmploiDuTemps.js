@@ -34,7 +34,7 @@ function EmploiDuTemps_SemaineChoisie() {
 
 // The grid of the week chosen, for the screen or for print.
 function EmploiDuTemps_Demander(AImpression, APourcentage, ACadre) {
-  return Parent_DemanderDetail(EmploiDuTemps_NomPage, [AImpression ? "1" : "0", String(APourcentage),
+  return Parent_DemanderDetail(EmploiDuTemps_NomPage, "0", [AImpression ? "1" : "0", String(APourcentage),
                                String(EmploiDuTemps_SemaineChoisie()), ""].join(SeparateurListe), ACadre);
 }
 

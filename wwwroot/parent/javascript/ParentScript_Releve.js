@@ -42,7 +42,7 @@ function Releve_AfficherPeriode() {
   var LListe = document.getElementById("Periode");
   if (!LListe || LListe.selectedIndex < 0) return;
   LListe.disabled = true;
-  if (!Parent_DemanderDetail(Releve_NomPage, LListe.value + SeparateurListe, Releve_CadreDetail))
+  if (!Parent_DemanderDetail(Releve_NomPage, "0", LListe.value + SeparateurListe, Releve_CadreDetail))
     LListe.disabled = false;
 }
 

@@ -21,7 +21,7 @@ function VieScolaire_Initialisation(AClePage, ADonnees) {
   Parent_CadreDetail(VieScolaire_CadreDetail, LPage);
   InsererALaPlaceDuScript(LPage);
   Parent_AuChargement(function () {
-    Parent_DemanderDetail(VieScolaire_NomPage, "0" + SeparateurListe, VieScolaire_CadreDetail);
+    Parent_DemanderDetail(VieScolaire_NomPage, "0", "0" + SeparateurListe, VieScolaire_CadreDetail);
   });
 }
 
