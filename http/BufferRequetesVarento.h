@@ -135,6 +135,8 @@ public:
     // True when a matching entry is in the ring: its place (1 + the entries
     // ahead), a second number that is always 1, and whether it is being applied.
     bool EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second, bool &enCours) const;
+    // A statement appreciation of the pupil N7.
+    bool EtatSaisieAppreciationReleve(uint32_t n7, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     // A parent's password entry is the account's: keyed by its login T14

@@ -84,9 +84,13 @@ Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &
     Html entete;
     if (!squelette.FeuilleDeStyle.empty())
         entete += " <style type=\"text/css\">\r\n" + squelette.FeuilleDeStyle + "\r\n </style>\r\n";
-    entete += BalisesFichiersPage(contexte);
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, entete, RobotsNonIndexe, false);
+    if (!squelette.Entete.empty()) {
+        entete += squelette.Entete;
+        if (!contexte.Fichiers.empty())
+            entete += FinLigneHtml;
+    }
+    page += ComposerEnteteHtml(true, squelette.Titre, entete + BalisesFichiersPage(contexte), RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";

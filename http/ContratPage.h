@@ -122,18 +122,20 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
-    // What some pages add: a style sheet of their own in the head (built by
-    // TStyleHTML, before the files' tags), the body's load and click
-    // scripts, the markup the body shows after the initialisation (a table
-    // built by the server). Each left out when empty.
+    // What some pages add, each left out when empty: a style sheet of their
+    // own (built by TStyleHTML, in a style element), other markup of their
+    // own in the head, both before the files' tags; the body's load and
+    // click scripts; the markup the body shows after the initialisation (a
+    // table built by the server).
     Html FeuilleDeStyle;
+    Html Entete;
     Script Chargement;
     Script Clic;
     Html Corps;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the page's style
-// sheet, the context's files), the body, a script element holding the
-// initialisation call, the body's markup, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's style sheet
+// and head markup, the context's files), the body, a script element holding
+// the initialisation call, the page's body markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

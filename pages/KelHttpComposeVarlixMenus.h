@@ -164,7 +164,8 @@ bool ExtraireSelectionMenuPiedDePage(std::string texte, TSelectionMenu &selectio
 bool ComposerMessageSelection(const TContextePage &contexte, uint8_t genre, uint32_t premier, int32_t second,
                               TResultatPage &page);
 // While an entry of that number (a service) waits in the ring (grades for
-// kinds 13 and 14, report-card appreciations for 17 and 18): the wait page
+// kinds 13 and 14, report-card appreciations for 17 and 18; for kind 15,
+// a statement appreciation of that pupil): the wait page
 // that asks for the detail page again after 5 seconds; otherwise False.
 bool ComposerPageAttenteSaisie(const TContextePage &contexte, uint8_t genre, uint32_t numero, TResultatPage &page);
 

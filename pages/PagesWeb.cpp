@@ -6,17 +6,21 @@
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAgenda.h"
-#include "pages/KelHttpComposeCompte.h"
+#include "pages/KelHttpComposeAutres.h"
 #include "pages/KelHttpComposeBulletin.h"
+#include "pages/KelHttpComposeCompte.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeMenus.h"
 #include "pages/KelHttpComposeOrientations.h"
 #include "pages/KelHttpComposeOrientationssaisies.h"
+#include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVarlixOrientations.h"
+#include "pages/KelHttpComposeVarlixReleve.h"
+#include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -35,6 +39,24 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersReleveParent[] = {"ParentStyle", "ParentScript", "ParentScript_Releve"};
+constexpr std::string_view FichiersAutresCadre[] = {"ParentStyle", "ParentScript", "ParentScript_VieScolaire"};
+constexpr std::string_view FichiersAutresDetail[] = {"ParentStyle",
+                                                     "ParentStyle_VieScolaire",
+                                                     "ParentScript",
+                                                     "ParentScript_VieScolaire",
+                                                     "ParentScript_VieScolaire_Affichage",
+                                                     "ParentScript_VieScolaire_Structure"};
+constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
+                                                 "ParentStyle",
+                                                 "ParentStyle_EmploiDuTemps_MenuImprimer",
+                                                 "DiversScript_Domaine",
+                                                 "ParentScript",
+                                                 "ParentScript_EmploiDuTemps",
+                                                 "ParentScript_EmploiDuTemps_MenuImprimer"};
+constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
+constexpr std::string_view FichiersReleveProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
+                                                         "ProfesseurScript_Releve"};
 constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
                                                      "ParentScript_Orientations"};
 constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
@@ -108,12 +130,8 @@ constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "Pro
 
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
-    PageReleve,
-    PageVek,
-    PageAutres,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
-    PageVarlixReleve,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
@@ -147,6 +165,14 @@ void EnregistrerPagesWeb()
     c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
     c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
+    c.Cadre[PageReleve] = {ComposerReleveCadre, FichiersReleveParent};
+    c.Detail[PageReleve] = {ComposerReleveDetail, FichiersReleveParent};
+    c.Cadre[PageAutres] = {ComposerAutresCadre, FichiersAutresCadre};
+    c.Detail[PageAutres] = {ComposerAutresDetail, FichiersAutresDetail};
+    c.Cadre[PageVek] = {ComposerVekCadre, FichiersVekCadre};
+    c.Detail[PageVek] = {ComposerVekDetail, FichiersVekDetail};
+    c.Detail[PageVarlixReleve] = {ComposerVarlixReleveDetail, FichiersReleveProfesseur};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationReleve, TraiterSaisieAppreciationReleve);
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the
     // writer applies it, passes through his allowed sets.

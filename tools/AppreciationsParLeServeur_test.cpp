@@ -147,6 +147,32 @@ TEST_F(AppreciationsParLeServeur, ACommandTheMainServerRefusesIsAFailureAndChang
     EXPECT_EQ(NombreSurLeServeur(), 1u);
 }
 
+// The simulated main server program registers no table file of its own:
+// its base answers by the places' fixed order all the same.
+TEST_F(AppreciationsParLeServeur, ABaseOfAProcessThatRegisteredNoFileTakesAppreciations)
+{
+    AjouterEleves(1);
+    const auto numeros = NumerosRegistre;
+    NumerosRegistre.fill(0);
+    EcrivainOctets creation(276);
+    creation.U32A(0, 1);
+    creation.U32A(4, IdentifiantDeReference(FichierClasse, classe_));
+    creation.U32A(16, 1);
+    creation.ChaineCourteA(20, "Bien", 255);
+    const std::optional<ReponseRequeteSimulee> reponse = base_.TraiterRequete(CM_CREER_APPRECIATION, 0, creation.Octets());
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_EQ(reponse->Statut, 1);
+    ASSERT_EQ(reponse->Donnees.size(), 4u);
+    EcrivainOctets texte(256);
+    texte.ChaineCourteA(0, "Très bien", 255);
+    const std::optional<ReponseRequeteSimulee> modification =
+        base_.TraiterRequete(CM_MODIFIER_INTITULE_APPRECIATION, LireU32LE(reponse->Donnees.data()), texte.Octets());
+    NumerosRegistre = numeros;
+    ASSERT_TRUE(modification.has_value());
+    EXPECT_EQ(modification->Statut, 1);
+    EXPECT_EQ(NombreSurLeServeur(), 1u);
+}
+
 // Annual appreciations (".APA", 284 bytes): identifier 0, kind 4, pupil 8,
 // text string[255] at 25. The main server has two of pupil 1, the second
 // detached from its service.

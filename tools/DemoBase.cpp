@@ -141,6 +141,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterOrientationsDemo();
     AjouterCalendriersOrientationDemo();
     AjouterVieScolaireDemo();
+    AjouterDossiersDemo();
     AjouterAbsencesPageDemo();
     AjouterActualitesDemo();
     AjouterInformationsDemo(options.Date);

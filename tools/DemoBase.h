@@ -190,6 +190,9 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// The published school-life files (tools/DemoBaseDossiers.cpp), once
+// punishments, absences and follow-up actions are there.
+void AjouterDossiersDemo();
 // What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
 // pupil life: absences across months and holidays, a lateness and an
 // absence in one morning, missed meals.
