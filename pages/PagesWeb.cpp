@@ -5,6 +5,7 @@
 #include "http/VrSvcWPage.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -77,6 +78,9 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+
+    // The entries the pages queue, applied by the writer.
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteSaisieNotes, AppliquerSaisieNotes);
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

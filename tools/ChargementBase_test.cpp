@@ -339,7 +339,7 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     EXPECT_EQ(ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Ville), VilleDemo);
     EXPECT_EQ(ParametresCourants().AnneeScolaire, "2025-2026");
     EXPECT_TRUE(ChercherNiveauParNom("6EME"));
-    EXPECT_EQ(TablePeriode::Nombre(), 9u);
+    EXPECT_EQ(TablePeriode::Nombre(), 10u) << "the nine default periods and the demo's free period";
     EXPECT_TRUE(EstJourFerie(EncoderDate(2025, 12, 24) + 0.5));
     EXPECT_FALSE(EstJourFerie(EncoderDate(2026, 1, 5)));
     EXPECT_TRUE(messages_.empty());

@@ -159,6 +159,12 @@ void AjouterElevesDemo(uint32_t eleves);
 // pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+// What the grade entry pages show besides (tools/DemoBaseSaisieNotes.cpp),
+// after the services: the free period "Devoir commun" (its page number is
+// not its record number) with an assessment of 4A's French and its marks,
+// and a homonym, in 6A from September, of the pupil who comes into 6A in
+// January.
+void AjouterSaisieNotesDemo();
 
 // Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
 // orientation tables and their relations, follow-up actions, events,
