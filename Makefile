@@ -6,8 +6,9 @@
 #   make bench  builds the benchmarks optimised (RelWithDebInfo, in
 #               $(BUILD)-bench) and runs them, then measures the HTTP
 #               service against nginx with wrk (installs both when missing),
-#               and the program's composed pages while the simulated main
-#               server answers late
+#               the program's composed pages while the simulated main
+#               server answers late, and the program under attack (slow
+#               connections, slow bodies, a journal flood)
 #   make asan   builds the whole suite with clang under AddressSanitizer and
 #               UndefinedBehaviorSanitizer into build-asan and runs ctest
 #   make tsan   the same under ThreadSanitizer, into build-tsan
@@ -55,6 +56,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	    [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@BUILD=$(BENCH_BUILD) scripts/bench-http
 	@BUILD=$(BENCH_BUILD) scripts/bench-pages
+	@BUILD=$(BENCH_BUILD) scripts/bench-attaques
 
 # The sanitizer builds: the compiler and its run-time libraries come with them.
 SAN_CXX ?= clang++-14

@@ -45,6 +45,10 @@ public:
     // and whether it is published now. The main window overrides both.
     virtual void ActiverServiceWeb(bool /*force*/, bool /*actif*/) {}
     virtual bool ServiceWebActif() const { return false; }
+    // Nobody at the keyboard (the unattended start): a login that cannot go
+    // on leaves the link, whose reconnection delay then runs, instead of
+    // waiting for someone to type.
+    virtual bool SansOperateur() const { return false; }
 
     // Overwrites both passwords before emptying them.
     void EffacerMotsDePasse()

@@ -20,6 +20,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
+#include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "link/EtatConnexion.h"
@@ -37,6 +38,8 @@
 
 #include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 bool UtilisateurSPR = false;
 bool UtilisateurPeutChangerMotDePasse = false;
@@ -86,10 +89,10 @@ void MessageTemporaire(const std::string &texte, const std::string &titre, int32
     AfficherMessageTemporaire(texte, titre, delaiMs, GenreInformation, BoutonValider, true);
 }
 
-std::string NomCourt100(std::string_view nom)
+std::string NomCourt(std::string_view nom, size_t longueur)
 {
     EcrivainOctets e;
-    e.ChaineCourte(nom, LongueurNomUtilisateurConnecte);
+    e.ChaineCourte(nom, longueur);
     return e.Prendre();
 }
 
@@ -104,6 +107,14 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     Client.KeepSocketTcpAlive = true;
     Client.DefinirPortUdpServeur("55000");
     Client.DefinirPortTcpServeur("049200");
+    // The largest base taken, compressed or not.
+    std::string texteTaille;
+    int64_t tailleMo = 0;
+    LireValeurClient("Taille Maximale Base", texteTaille);
+    if (!TexteVersEntier(texteTaille, tailleMo) || tailleMo <= 0)
+        tailleMo = TailleMaximaleBaseDefautMo;
+    tailleMo = std::min(tailleMo, TailleMaximaleBasePlafondMo);
+    Client.PlafondTailleStream = Client.PlafondStreamDecompresse = tailleMo << 20;
 
     Client.OnVerifierVersionServeur = [this](const TypeVersion &v) { return ClientVerifierVersionServeur(v); };
     Client.SurConnexionServeur = [this](TCommunicationTcp &, int32_t, int32_t) { ClientConnexionServeur(); };
@@ -284,6 +295,10 @@ void TFicheNetClient::ClientSurReponseLogin(int32_t, int32_t aIdentEtendu, uint8
         Message(Traduire("EcnIdentificationAdresseIPServeurHTTPNonAutorisee"));
         fatal = true;
         break;
+    case ResultatLoginSansReponse:
+        // Unattended, the link is left: the reconnection tries again later.
+        fatal = champs_.SansOperateur();
+        break;
     default:
         break;
     }
@@ -357,14 +372,15 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
                 // teacher's name, and what the teacher sees.
                 ProfesseurCourantPrincipal = ProfesseurPrincipalDUneClasse(ProfesseurCourant);
                 operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE,
-                                            NomCourt100(NomCompletProfesseurNumero(ProfesseurCourant, false, true)));
+                                            NomCourt(NomCompletProfesseurNumero(ProfesseurCourant, false, true),
+                                                     LongueurNomProfesseurConnecte));
                 PreparerServicesProfesseur(operations_->CodeUtilisateur());
                 return true;
             }
             std::string nom;
             if (ChercherUtilisateurParCode(operations_->CodeUtilisateur()))
                 nom = LireChaineCourte(TableUtilisateurs.Courant().Nom, sizeof TableUtilisateurs.Courant().Nom - 1);
-            operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomCourt100(nom));
+            operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomCourt(nom, LongueurNomUtilisateurConnecte));
             return true;
         }
         if (resultat == ResultatLectureBase::Incompatible) {
@@ -637,6 +653,16 @@ void TFicheNetClient::ReprendreConnexion()
 {
     if (!operations_->TcpActif())
         return;
+    if (champs_.SansOperateur()) {
+        // Nobody to log in again: the link is left, and the reconnection
+        // delay runs.
+        FermerBase();
+        loginReussi_ = false;
+        operations_->DeconnecterLogin(0);
+        Journaliser("D\xE9marrage sans op\xE9rateur : la liaison est quitt\xE9" "e, nouvel essai apr\xE8s le d\xE9lai");
+        champs_.DefinirEtapeConnexion(0);
+        return;
+    }
     FermerBase();
     if (EcranIdentification != nullptr && EcranIdentification->isVisible())
         EcranIdentification->DefinirModalResult(ResultatAnnuler);

@@ -37,7 +37,15 @@ extern bool UtilisateurPeutChangerMotDePasse;
 // payload), and the connected user's display name (string[100]).
 constexpr uint32_t CM_LOGIN_REFUSE_VU = 0x30002;
 constexpr uint32_t CM_NOM_UTILISATEUR_CONNECTE = 0x10006;
-constexpr size_t LongueurNomUtilisateurConnecte = 100;
+// The name sent in CM_NOM_UTILISATEUR_CONNECTE: a teacher's display name
+// in a string[100], another user's name in a string[32].
+constexpr size_t LongueurNomProfesseurConnecte = 100;
+constexpr size_t LongueurNomUtilisateurConnecte = 32;
+// The largest base taken from the main server, in MiB (the client setting
+// "Taille Maximale Base"): a few times the largest real base, so that a
+// stream that inflates without end is refused early.
+constexpr int64_t TailleMaximaleBaseDefautMo = 256;
+constexpr int64_t TailleMaximaleBasePlafondMo = 2047;
 
 // The size of the identifier counters block of CM_MODIFIER_COMPTEURS_ARTICLES.
 constexpr uint32_t TailleBlocCompteurs = 536;

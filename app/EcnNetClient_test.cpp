@@ -12,6 +12,7 @@
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
+#include "foundation/Registre.h"
 #include "foundation/Commandes.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
@@ -80,6 +81,8 @@ public:
     }
     void ActiverServiceWeb(bool force, bool actif) override { Activations.emplace_back(force, actif); }
     bool ServiceWebActif() const override { return ServicePublie; }
+    bool Seul = false; // the unattended start
+    bool SansOperateur() const override { return Seul; }
 };
 
 std::string LivreTraductions()
@@ -187,6 +190,34 @@ TEST_F(NetClient, LoginAnswers)
     }
     // The login screen's keys are in the translation file.
     EXPECT_FALSE(Traduire("EcnNetClientAccesBaseImpossible").empty());
+
+    // Unattended, a login without answer leaves the link (step 0: the
+    // reconnection delay runs) instead of waiting on the login screen.
+    champs.Seul = true;
+    champs.Etapes.clear();
+    client.Deconnexions.clear();
+    module->ClientSurReponseLogin(7, 0, NonAutorise, ResultatLoginSansReponse);
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
+    EXPECT_EQ(client.Deconnexions, std::vector<int32_t>{0});
+    champs.Seul = false;
+}
+
+// A stream from the main server is refused beyond a few times the largest
+// real base (a client setting), not at 2 GiB.
+TEST_F(NetClient, TheLargestBaseTakenIsASetting)
+{
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, TailleMaximaleBaseDefautMo << 20);
+    EXPECT_EQ(module->Client.PlafondTailleStream, TailleMaximaleBaseDefautMo << 20);
+    InitialiserRegistre(RemplirVersionProgramme);
+    ASSERT_TRUE(EcrireValeurClient("Taille Maximale Base", "64"));
+    module = std::make_unique<TFicheNetClient>(champs);
+    module->DefinirOperations(&client);
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, int64_t{64} << 20);
+    ASSERT_TRUE(EcrireValeurClient("Taille Maximale Base", "pas un nombre"));
+    module = std::make_unique<TFicheNetClient>(champs);
+    module->DefinirOperations(&client);
+    EXPECT_EQ(module->Client.PlafondStreamDecompresse, TailleMaximaleBaseDefautMo << 20);
+    LibererRegistre();
 }
 
 TEST_F(NetClient, GrantedStatusGivesTheConnectionMode)
@@ -467,7 +498,7 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
     EXPECT_EQ(client.Streams, std::vector<uint8_t>{StreamInfosUtilisateur});
     ASSERT_EQ(client.Messages.size(), 1u);
     EXPECT_EQ(client.Messages[0].first, CM_NOM_UTILISATEUR_CONNECTE);
-    EXPECT_EQ(client.Messages[0].second.size(), LongueurNomUtilisateurConnecte + 1);
+    EXPECT_EQ(client.Messages[0].second.size(), 33u) << "a user who is no teacher: a string[32]";
     EXPECT_TRUE(champs.Etapes.empty());
 
     TFluxMemoire infos(std::string(4, '\0'));
@@ -587,6 +618,19 @@ TEST_F(NetClient, ARefusedOrUnreadableStreamReturnsToTheLoginScreen)
     journal.clear();
     module->ClientSurStreamRefuse(3);
     EXPECT_TRUE(journal.empty());
+
+    // Unattended, a refused base leaves the link: step 0, where the
+    // reconnection delay runs, not the login screen.
+    champs.Seul = true;
+    Loguer();
+    client.Deconnexions.clear();
+    champs.Etapes.clear();
+    module->ClientSurStreamRefuse(StreamBase);
+    EXPECT_FALSE(BaseChargee);
+    EXPECT_EQ(client.Deconnexions, std::vector<int32_t>{0});
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
+    EXPECT_FALSE(module->LoginReussi());
+    champs.Seul = false;
 }
 
 } // namespace

@@ -118,6 +118,7 @@ public:
     // The web service (the link calls Activation when a base is loaded).
     void ActiverServiceWeb(bool force, bool actif) override;
     bool ServiceWebActif() const override { return ServicePublie != 0; }
+    bool SansOperateur() const override { return sansOperateur_; }
     TPrincipalServeurHttp &Serveur() { return *serveur_; }
     // The button: after the administrator's login, stops a published
     // service or starts it.

@@ -262,6 +262,9 @@ program connects again by itself, for as long as it runs, waiting between
 tries a delay that doubles from "Reconnexion Delai Initial" (default 5000)
 to "Reconnexion Delai Maximal" (default 300000), in milliseconds, two values
 of the client section of orvelle.ini; the password is kept in memory only.
+A base refused or a login left without answer also leaves the link, and
+the program tries again after that delay. A base larger than "Taille
+Maximale Base" of the same section (in MiB, default 256) is refused.
 )";
 }
 

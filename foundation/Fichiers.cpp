@@ -387,6 +387,51 @@ bool CreerArborescence(const std::string &chemin)
 
 namespace {
 
+constexpr mode_t DroitsDossierPrive = 0700;
+constexpr mode_t DroitsFichierPrive = 0600;
+constexpr mode_t DroitsDesAutres = 0077;
+
+} // namespace
+
+bool CreerArborescencePrivee(const std::string &chemin)
+{
+    std::filesystem::path p(chemin);
+    if (!p.empty() && !p.has_filename())
+        p = p.parent_path();
+    std::filesystem::path partiel;
+    for (const std::filesystem::path &element : p) {
+        partiel /= element;
+        if (::mkdir(partiel.c_str(), DroitsDossierPrive) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat etat {};
+    if (::stat(p.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode))
+        return false;
+    if ((etat.st_mode & DroitsDesAutres) != 0)
+        ::chmod(p.c_str(), DroitsDossierPrive);
+    return true;
+}
+
+std::FILE *OuvrirJournalPrive(const std::string &chemin)
+{
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, DroitsFichierPrive);
+    if (fd < 0)
+        return nullptr;
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if ((etat.st_mode & DroitsDesAutres) != 0)
+        ::fchmod(fd, DroitsFichierPrive);
+    std::FILE *f = ::fdopen(fd, "a");
+    if (f == nullptr)
+        ::close(fd);
+    return f;
+}
+
+namespace {
+
 // Writes every byte (an interrupted write is retried).
 bool EcrireTout(int fd, std::string_view octets)
 {

@@ -145,6 +145,13 @@ std::string ConstruireCheminComplet(const std::string &repertoire, const std::st
 bool RepertoireExiste(const std::string &chemin);
 // Creates every missing directory of the path; True when the last exists.
 bool CreerArborescence(const std::string &chemin);
+// The same for a folder of journals, readable by its owner only: the
+// directories it creates get mode 0700, and the last one is narrowed to
+// 0700 when it exists with wider rights.
+bool CreerArborescencePrivee(const std::string &chemin);
+// Opens a journal file for appending, created with mode 0600 (an existing
+// file with wider rights is narrowed to 0600); nullptr when it cannot be.
+std::FILE *OuvrirJournalPrive(const std::string &chemin);
 // Whole-file helpers.
 bool LireFichier(const std::string &chemin, std::string &contenu);
 // Writes through a temporary file in the same directory and a rename, so

@@ -125,10 +125,10 @@ uint8_t TBufferRequetesVarento::AjouterConnexionParent(uint8_t genre, std::strin
 
 uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std::string_view t3, std::string_view t4,
                                                    std::string_view t5, std::string_view t6, std::string_view t7,
-                                                   std::string_view t8)
+                                                   std::string_view t8, uint32_t professeur)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
-        r.N3 = 0;
+        r.N3 = professeur;
         r.N4 = n4;
         r.N6 = n6;
         r.T3 = t3;
@@ -159,9 +159,10 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
-                                                                std::string_view t1)
+                                                                std::string_view t1, uint32_t professeur)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationReleve, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = professeur;
         r.N7 = n7;
         r.N5 = n5;
         r.N6 = n6;

@@ -43,6 +43,20 @@ TChaineDonneesPage &TChaineDonneesPage::Champ(std::string_view valeur, std::stri
 
 TChaineDonneesPage &TChaineDonneesPage::Champ(int64_t valeur) { return Valeur(valeur).Separateur(separateurs_.front()); }
 
+TChaineDonneesPage &TChaineDonneesPage::Champ(int64_t valeur, std::string_view separateur)
+{
+    return Valeur(valeur).Separateur(separateur);
+}
+
 TChaineDonneesPage &TChaineDonneesPage::ChampBooleen(bool valeur) { return Champ(valeur ? "1" : "0"); }
+
+TChaineDonneesPage &TChaineDonneesPage::Inserer(const TChaineDonneesPage &partie)
+{
+    for (std::string_view s : separateurs_)
+        if (std::find(partie.separateurs_.begin(), partie.separateurs_.end(), s) == partie.separateurs_.end())
+            throw std::logic_error("an inserted page data text must strip this text's separators");
+    texte_ += partie.texte_;
+    return *this;
+}
 
 TChaineDonneesPage &TChaineDonneesPage::ChampHtml(const Html &valeur) { return Champ(std::string_view(valeur.Texte())); }

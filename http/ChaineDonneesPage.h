@@ -35,12 +35,19 @@ public:
     TChaineDonneesPage &Champ(const char *valeur) { return Champ(std::string_view(valeur)); }
     TChaineDonneesPage &Champ(const std::string &valeur) { return Champ(std::string_view(valeur)); }
     TChaineDonneesPage &Champ(int64_t valeur);
+    TChaineDonneesPage &Champ(int64_t valeur, std::string_view separateur);
     TChaineDonneesPage &Champ(int32_t valeur) { return Champ(static_cast<int64_t>(valeur)); }
     TChaineDonneesPage &Champ(uint32_t valeur) { return Champ(static_cast<int64_t>(valeur)); }
     // "1" or "0".
     TChaineDonneesPage &ChampBooleen(bool valeur);
     // Markup built by the server (its values escaped), as a field.
     TChaineDonneesPage &ChampHtml(const Html &valeur);
+
+    // The text of another writer, as it stands: that writer stripped its
+    // values of all its separators, which must include every separator of
+    // this text (std::logic_error otherwise), so that its values cannot
+    // cut this text either.
+    TChaineDonneesPage &Inserer(const TChaineDonneesPage &partie);
 
     // A value alone (no separator after it).
     TChaineDonneesPage &Valeur(std::string_view valeur);

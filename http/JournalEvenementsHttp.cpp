@@ -7,8 +7,13 @@
 #include "foundation/Utilitaires.h"
 #include "http/EncodeursPage.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -266,7 +271,26 @@ std::string EnteteJournalHtml()
     return entete;
 }
 
-TJournalEvenements::TJournalEvenements(std::string repertoire) : repertoire_(std::move(repertoire)) {}
+namespace {
+
+constexpr double MinuteJournal = 1.0 / 1440;
+constexpr double SecondeJournal = 1.0 / 86400;
+
+std::string Heure(TDateTime date)
+{
+    int heure, minute, seconde, milliseconde;
+    DecoderHeure(date, heure, minute, seconde, milliseconde);
+    return DeuxChiffres(heure) + ":" + DeuxChiffres(minute) + ":" + DeuxChiffres(seconde);
+}
+
+} // namespace
+
+TJournalEvenements::TJournalEvenements(std::string repertoire, LimitesJournal limites)
+    : repertoire_(std::move(repertoire)), limites_(limites)
+{
+}
+
+TJournalEvenements::~TJournalEvenements() { Vider(); }
 
 std::string TJournalEvenements::RepertoireEvenements()
 {
@@ -280,32 +304,144 @@ std::string TJournalEvenements::FichierDuJour() const
     return repertoire_ + std::to_string(annee) + "-" + DeuxChiffres(mois) + "-" + DeuxChiffres(jour) + ".log";
 }
 
-bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
+// Removes the oldest files of the folder (last written first) until the
+// others and a full new day fit within the folder's bound.
+void TJournalEvenements::Elaguer(const std::string &fichierDuJour)
 {
-    int heure, minute, seconde, milliseconde;
-    DecoderHeure(HorlogeCourante().Maintenant(), heure, minute, seconde, milliseconde);
-    std::string ligne =
-        LigneEvenementHttp(DeuxChiffres(heure) + ":" + DeuxChiffres(minute) + ":" + DeuxChiffres(seconde), evenement);
-    ligne += '\n';
+    struct Fichier {
+        std::filesystem::file_time_type Date;
+        std::string Chemin;
+        uint64_t Taille;
+    };
+    std::vector<Fichier> fichiers;
+    uint64_t total = 0;
+    std::error_code erreur;
+    for (const auto &entree : std::filesystem::directory_iterator(repertoire_, erreur)) {
+        std::error_code e;
+        if (!entree.is_regular_file(e) || entree.path().extension() != ".log" || entree.path() == fichierDuJour)
+            continue;
+        const uint64_t taille = entree.file_size(e);
+        fichiers.push_back({entree.last_write_time(e), entree.path().string(), taille});
+        total += taille;
+    }
+    std::sort(fichiers.begin(), fichiers.end(), [](const Fichier &a, const Fichier &b) { return a.Date < b.Date; });
+    const uint64_t place = limites_.TailleMaxDossier > limites_.TailleMaxJour
+                               ? limites_.TailleMaxDossier - limites_.TailleMaxJour
+                               : 0;
+    for (const Fichier &f : fichiers) {
+        if (total <= place)
+            break;
+        if (std::filesystem::remove(f.Chemin, erreur)) {
+            total -= f.Taille;
+            ::Journaliser("Journal des \xE9v\xE9nements HTTP : " + f.Chemin + " retir\xE9 (dossier plein)");
+        }
+    }
+}
 
-    std::lock_guard<std::mutex> garde(verrou_);
+// Appends one line (line feed included) to the day's file, within its bound.
+bool TJournalEvenements::Ecrire(const std::string &ligne)
+{
     const std::string fichier = FichierDuJour();
     bool ok = false;
-    if (CreerArborescence(repertoire_)) {
-        std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(fichier.c_str(), "ae"), std::fclose);
+    if (CreerArborescencePrivee(repertoire_)) {
+        if (fichier != fichierOuvert_) {
+            // A new day (or the first line of this run): its size, and room in the folder.
+            struct stat etat {};
+            tailleFichier_ = ::stat(fichier.c_str(), &etat) == 0 ? static_cast<uint64_t>(etat.st_size) : 0;
+            fichierOuvert_ = fichier;
+            jourPlein_ = tailleFichier_ >= limites_.TailleMaxJour;
+            Elaguer(fichier);
+        }
+        if (jourPlein_)
+            return true;
+        std::string texte = ligne;
+        if (tailleFichier_ + texte.size() > limites_.TailleMaxJour) {
+            // One last line, then nothing more this day.
+            jourPlein_ = true;
+            EvenementHttp plein;
+            plein.SuiviConnexion =
+                TexteSuiviConnexion("", "", "", "Journal du jour plein : les requ\xEAtes suivantes ne sont plus "
+                                                "\xE9" "crites");
+            texte = LigneEvenementHttp(Heure(HorlogeCourante().Maintenant()), plein) + "\n";
+        }
+        std::unique_ptr<FILE, int (*)(FILE *)> f(OuvrirJournalPrive(fichier), std::fclose);
         if (f) {
             // A new file gets the page head first.
             std::fseek(f.get(), 0, SEEK_END);
-            if (std::ftell(f.get()) == 0) {
-                const std::string entete = EnteteJournalHtml() + "\n";
-                std::fwrite(entete.data(), 1, entete.size(), f.get());
-            }
-            ok = std::fwrite(ligne.data(), 1, ligne.size(), f.get()) == ligne.size();
+            const long avant = std::max(std::ftell(f.get()), 0L);
+            if (avant == 0)
+                texte = EnteteJournalHtml() + "\n" + texte;
+            ok = std::fwrite(texte.data(), 1, texte.size(), f.get()) == texte.size();
             ok = std::fclose(f.release()) == 0 && ok;
+            tailleFichier_ = static_cast<uint64_t>(avant) + texte.size();
         }
     }
     if (!ok && !echecSignale_)
         ::Journaliser("Journal des \xE9v\xE9nements HTTP : \xE9" "criture impossible dans " + fichier);
     echecSignale_ = !ok;
     return ok;
+}
+
+void TJournalEvenements::EcrireOmises(const Serie &serie)
+{
+    EvenementHttp e;
+    e.Adresse = serie.Adresse;
+    e.Statut = serie.Statut;
+    e.SuiviConnexion = TexteSuiviConnexion("", "", "",
+                                           std::to_string(serie.Omises) + " requ\xEAtes semblables non \xE9" "crites depuis " +
+                                               Heure(serie.Debut));
+    Ecrire(LigneEvenementHttp(Heure(HorlogeCourante().Maintenant()), e) + "\n");
+}
+
+// Tells the counts of the series whose minute has passed (all with `tout`)
+// and forgets them.
+void TJournalEvenements::Balayer(TDateTime maintenant, bool tout)
+{
+    dernierBalayage_ = maintenant;
+    for (auto it = series_.begin(); it != series_.end();) {
+        if (tout || maintenant - it->second.Debut >= MinuteJournal) {
+            if (it->second.Omises > 0)
+                EcrireOmises(it->second);
+            it = series_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
+{
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
+    EvenementHttp coupe = evenement;
+    if (coupe.Chemin.size() > limites_.LongueurMaxChamp)
+        coupe.Chemin.resize(limites_.LongueurMaxChamp);
+    if (coupe.Adresse.size() > limites_.LongueurMaxChamp)
+        coupe.Adresse.resize(limites_.LongueurMaxChamp);
+    if (coupe.Methode.size() > limites_.LongueurMaxChamp)
+        coupe.Methode.resize(limites_.LongueurMaxChamp);
+
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
+        Balayer(maintenant, false);
+    std::string cle = coupe.Adresse;
+    cle += '\0';
+    cle += std::to_string(coupe.Statut);
+    Serie &serie = series_[cle];
+    if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal || maintenant < serie.Debut) {
+        if (serie.Omises > 0)
+            EcrireOmises(serie);
+        serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+    }
+    if (serie.Ecrites >= limites_.LignesParMinute) {
+        ++serie.Omises;
+        return true;
+    }
+    ++serie.Ecrites;
+    return Ecrire(LigneEvenementHttp(Heure(maintenant), coupe) + "\n");
+}
+
+void TJournalEvenements::Vider()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    Balayer(HorlogeCourante().Maintenant(), true);
 }

@@ -18,13 +18,31 @@
 // (SuiviConnexion), which the page handlers fill with TexteSuiviConnexion;
 // an empty one stands for four empty arguments.
 //
+// Bounds, so that no flood of requests fills the disk:
+//   - the path is cut to LongueurMaxChamp bytes before it is escaped;
+//   - lines of one address with one status are written up to
+//     LignesParMinute in a minute; the others of that minute are counted
+//     and told by one line (the address, the status and the message
+//     "N requêtes semblables non écrites depuis hh:mm:ss") once the minute
+//     has passed, at the next event or by Vider;
+//   - the day's file stops at TailleMaxJour bytes (one last line says so);
+//   - when a day's file is created, the oldest files of the folder are
+//     removed until the folder with a full new day stays within
+//     TailleMaxDossier.
+// The folder is created readable by its owner only (0700), each file
+// 0600; an existing one with wider rights is narrowed.
+//
 // Writing is safe from any thread (one lock); a failure to write is told
 // once in the diagnostic journal until a write succeeds again.
 #pragma once
 
+#include "foundation/Calendrier.h"
+
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct EvenementHttp {
     std::string Adresse;   // the peer's IP address
@@ -44,21 +62,51 @@ std::string LigneEvenementHttp(std::string_view heure, const EvenementHttp &even
 // The page head written at the top of a new journal file (lines ended by CR LF).
 std::string EnteteJournalHtml();
 
+struct LimitesJournal {
+    uint32_t LignesParMinute = 120;              // per address and status
+    uint64_t TailleMaxJour = 64ULL << 20;        // bytes
+    uint64_t TailleMaxDossier = 512ULL << 20;    // bytes
+    size_t LongueurMaxChamp = 255;               // bytes of the path
+};
+
 class TJournalEvenements {
 public:
     // `repertoire`: the folder of the day files, ending with "/".
-    explicit TJournalEvenements(std::string repertoire);
+    explicit TJournalEvenements(std::string repertoire, LimitesJournal limites = LimitesJournal());
+    ~TJournalEvenements();
+    TJournalEvenements(const TJournalEvenements &) = delete;
+    TJournalEvenements &operator=(const TJournalEvenements &) = delete;
     // The folder of the program's event journal.
     static std::string RepertoireEvenements();
 
-    // Appends the event with the local time of the clock in force; False
-    // when the file could not be written.
+    // Appends the event with the local time of the clock in force (or
+    // counts it, see above); False when the file could not be written.
     bool Journaliser(const EvenementHttp &evenement);
+    // Writes the counts of the lines not written, whatever their minute.
+    void Vider();
     // The file of the day of the clock in force.
     std::string FichierDuJour() const;
 
 private:
+    struct Serie {
+        TDateTime Debut = 0;
+        uint32_t Ecrites = 0;
+        uint32_t Omises = 0;
+        std::string Adresse;
+        int Statut = 0;
+    };
+    bool Ecrire(const std::string &ligne);
+    void EcrireOmises(const Serie &serie);
+    void Balayer(TDateTime maintenant, bool tout);
+    void Elaguer(const std::string &fichierDuJour);
+
     std::string repertoire_;
+    LimitesJournal limites_;
     std::mutex verrou_;
     bool echecSignale_ = false;
+    std::unordered_map<std::string, Serie> series_;
+    TDateTime dernierBalayage_ = 0;
+    std::string fichierOuvert_;   // the day's file whose size is known
+    uint64_t tailleFichier_ = 0;
+    bool jourPlein_ = false;
 };

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -95,6 +99,111 @@ TEST(JournalEvenementsHttp, RequestTextsStayInsideTheirScriptCall)
         EXPECT_TRUE(textes.ends_with("|127.0.0.1|GET|" + chemin + "|404|1|s\"|</script>|m\\")) << textes;
     }
     EXPECT_EQ(n, chemins.size());
+}
+
+} // namespace
+
+namespace {
+
+size_t TailleFichier(const std::string &chemin)
+{
+    std::error_code e;
+    const auto n = std::filesystem::file_size(chemin, e);
+    return e ? 0 : static_cast<size_t>(n);
+}
+
+unsigned Droits(const std::string &chemin)
+{
+    struct stat etat {};
+    return ::stat(chemin.c_str(), &etat) == 0 ? (etat.st_mode & 0777) : 0;
+}
+
+// A flood of refused requests with long paths from one address: a bounded
+// number of lines a minute, each path cut, then one line that counts the rest.
+TEST(JournalEvenementsHttp, AFloodFromOneAddressIsCountedNotWritten)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(15, 4, 0));
+    GardeHorloge garde(&horloge);
+    const LimitesJournal limites;
+    TJournalEvenements journal(repertoire / "journaux/evenements/");
+    const std::string chemin = "/" + std::string(16384, 'a');
+    constexpr int Requetes = 5000;
+    for (int i = 0; i < Requetes; ++i)
+        ASSERT_TRUE(journal.Journaliser({"203.0.113.9", "GET", chemin, 404, ""}));
+    // Another address still gets its lines.
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_EQ(Occurrences(contenu, "AjouterEvenement (\""), limites.LignesParMinute + 1);
+    EXPECT_EQ(Occurrences(contenu, std::string(limites.LongueurMaxChamp - 1, 'a') + "\""), limites.LignesParMinute)
+        << "every path cut to its first bytes";
+    EXPECT_LT(contenu.size(), EnteteJournalHtml().size() + (limites.LignesParMinute + 1) * 400);
+
+    // A minute later, the next event tells how many were not written.
+    horloge.Avancer(61000);
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_NE(contenu.find("\"203.0.113.9\", \"\", \"\", \"404\", \"\", \"\", \"\", \"" +
+                           std::to_string(Requetes - limites.LignesParMinute) +
+                           " requ\xEAtes semblables non \xE9" "crites depuis 15:04:00\""),
+              std::string::npos);
+}
+
+// The day's file stops at its size, with one line that says so; a new day
+// removes the oldest days until the folder keeps its bound.
+TEST(JournalEvenementsHttp, TheDaysFileAndTheFolderHaveASizeBound)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(8, 0, 0));
+    GardeHorloge garde(&horloge);
+    LimitesJournal limites;
+    limites.TailleMaxJour = 64 * 1024;
+    limites.TailleMaxDossier = 200 * 1024;
+    const std::string dossier = repertoire / "journaux/evenements/";
+    ASSERT_TRUE(CreerArborescence(dossier));
+    // Three older days of 60 KB, the oldest first.
+    const char *anciens[] = {"2026-08-30.log", "2026-08-31.log", "2026-09-01.log"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(EcrireFichierSur(dossier + anciens[i], std::string(60 * 1024, 'x')));
+        std::filesystem::last_write_time(dossier + anciens[i],
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(72 - 24 * i));
+    }
+    TJournalEvenements journal(dossier, limites);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(journal.Journaliser({"198.51.100." + std::to_string(i % 250), "GET", "/x" + std::to_string(i), 404, ""}));
+    const size_t taille = TailleFichier(journal.FichierDuJour());
+    EXPECT_LE(taille, limites.TailleMaxJour + 512);
+    EXPECT_GT(taille, limites.TailleMaxJour - 1024);
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_NE(contenu.find("Journal du jour plein"), std::string::npos);
+    // The oldest day had to go; the folder stays within its bound.
+    EXPECT_FALSE(std::filesystem::exists(dossier + anciens[0]));
+    EXPECT_TRUE(std::filesystem::exists(dossier + anciens[1]));
+    EXPECT_TRUE(std::filesystem::exists(dossier + anciens[2]));
+    size_t total = 0;
+    for (const auto &entree : std::filesystem::directory_iterator(dossier))
+        total += TailleFichier(entree.path().string());
+    EXPECT_LE(total, limites.TailleMaxDossier + 512);
+}
+
+// The journals hold addresses and session numbers: readable by their owner only.
+TEST(JournalEvenementsHttp, TheJournalIsReadableByItsOwnerOnly)
+{
+    RepertoireTemporaire repertoire;
+    const std::string dossier = repertoire / "journaux/evenements/";
+    TJournalEvenements journal(dossier);
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
+    EXPECT_EQ(Droits(journal.FichierDuJour()), 0600u);
+    EXPECT_EQ(Droits(dossier), 0700u);
+    EXPECT_EQ(Droits(repertoire / "journaux"), 0700u);
+    // A file and a folder left readable by all are narrowed.
+    ASSERT_EQ(::chmod(journal.FichierDuJour().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
+    EXPECT_EQ(Droits(journal.FichierDuJour()), 0600u);
+    EXPECT_EQ(Droits(dossier), 0700u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 const char NomFichierAdressesPrivilegiees[] = "AdressesPrivilegiees.txt";
+std::function<void()> SurAdressesPrivilegieesModifiees;
 
 namespace {
 
@@ -52,6 +53,8 @@ void ChargerAdressesPrivilegiees(const std::string &repertoire)
 bool SauverAdressesPrivilegiees(const std::string &repertoire)
 {
     const std::string fichier = Dossier(repertoire) + NomFichierAdressesPrivilegiees;
+    if (SurAdressesPrivilegieesModifiees)
+        SurAdressesPrivilegieesModifiees();
     if (EcrireFichierSur(fichier, TableAdressesPrivilegiees().Texte()))
         return true;
     Journaliser("Adresses privil\xE9gi\xE9" "es : \xE9" "criture impossible de " + fichier);

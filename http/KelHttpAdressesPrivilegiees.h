@@ -9,6 +9,7 @@
 
 #include "http/ListeAdresses.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ TListeAdresses &TableAdressesPrivilegiees();
 // which is then read and saved into the directory.
 void ChargerAdressesPrivilegiees(const std::string &repertoire = std::string());
 // Writes the list anew, sorted; False (and a diagnostic line) on failure.
+// Then tells SurAdressesPrivilegieesModifiees (the web service takes the
+// new list for its shares of connections).
 bool SauverAdressesPrivilegiees(const std::string &repertoire = std::string());
+extern std::function<void()> SurAdressesPrivilegieesModifiees;
 bool AdresseEstPrivilegiee(std::string_view adressePair);
 // An IPv4 address in dotted form: four decimal numbers 0 to 255 (at most
 // three digits each) separated by ".", nothing else.

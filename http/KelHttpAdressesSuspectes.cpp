@@ -523,9 +523,9 @@ bool EcrireJournalConnexions(const std::string &repertoire)
     if (maintenant - Etat().DernierJournal < UneMinute)
         return false;
     const std::string fichier = FichierJournalConnexions(repertoire);
-    if (!CreerArborescence(fichier.substr(0, fichier.rfind('/') + 1)))
+    if (!CreerArborescencePrivee(fichier.substr(0, fichier.rfind('/') + 1)))
         return false;
-    std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(fichier.c_str(), "ae"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE *)> f(OuvrirJournalPrive(fichier), std::fclose);
     if (!f)
         return false;
     std::string texte;

@@ -282,6 +282,15 @@ bool NoteStockee(uint32_t devoir, uint32_t eleve, ValeurNote &valeur)
     return true;
 }
 
+// The teacher's allowed sets on a service the entry changes.
+bool Permis(const TListesSaisieNotes &listes, uint32_t service, std::string &motif)
+{
+    std::string raison;
+    if (!listes.PeutModifierService || listes.PeutModifierService(service, raison))
+        return true;
+    return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieNonPermise"), {raison}));
+}
+
 std::string MessageDevoirFerme(TDateTime date)
 {
     return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieDevoirFerme"), {Date(date)});
@@ -407,7 +416,7 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieServiceEtranger"));
     if ((EtatVerrouillageDevoir(d.Numero) & 2) != 0 || (resteVerrouille && autreQueVerrou))
         return Refus(motif, MessageDevoirFerme(stocke.Date));
-    return true;
+    return Permis(listes, stocke.Service, motif);
 }
 
 bool PlanifierNouveauDevoir(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, const DevoirSaisi &d,
@@ -418,7 +427,7 @@ bool PlanifierNouveauDevoir(const TSaisieNotes &saisie, const TListesSaisieNotes
     if (d.Service != listes.ServiceTravail || !MemesLiens(d.Liens, listes.LiensNouveauDevoir) ||
         d.Notes.size() != listes.Eleves.size())
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
-    if (!ValeursDevoirAdmises(d, motif))
+    if (!ValeursDevoirAdmises(d, motif) || !Permis(listes, d.Service, motif))
         return false;
     etape.Creation = true;
     CreationDevoir &n = etape.Nouveau;
@@ -477,6 +486,8 @@ bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes
             return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
         if (ClotureRelationPeriodeClasse(listes.Periode, listes.ClassesEleves[j]) != 0)
             return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePeriodeClose"));
+        if (plan.Bonus.empty() && !Permis(listes, listes.ServiceTravail, motif))
+            return false;
         plan.Bonus.push_back(b);
     }
     return true;
@@ -523,7 +534,7 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
                       c.CoefficientService || c.RefBulletin;
     if (plan.Parametres && (listes.PeriodeCloturee || ClotureServicePeriode(listes.Periode, p.Service)))
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePeriodeClose"));
-    return true;
+    return !plan.Parametres || Permis(listes, p.Service, motif);
 }
 
 // ------------------------------------------------------------ applying
@@ -681,6 +692,8 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
             return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieServiceEtranger"));
         if (EtatVerrouillageDevoir(devoir) != 0)
             return Refus(motif, MessageDevoirFerme(TableDevoir::Courant().Date));
+        if (!Permis(listes, TableDevoir::Courant().Service, motif))
+            return false;
         plan.Suppressions.push_back(devoir);
     }
     // The assessments returned: those shown and kept, in page order, and the

@@ -36,6 +36,7 @@
 #include "http/KelThreadEcritureSurServeur.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,6 +157,11 @@ struct TListesSaisieNotes {
     bool CreationPossible = false;
     // The period is closed for one of the page's classes.
     bool PeriodeCloturee = false;
+    // The teacher's allowed sets: whether he may change the grades,
+    // assessments and parameters of a service from this page (the reason
+    // when not); every service an entry changes is asked. Unset, nothing
+    // is asked beyond the checks of this unit.
+    std::function<bool(uint32_t service, std::string &motif)> PeutModifierService;
 };
 
 // ---------------------------------------------------------------- the commands that follow

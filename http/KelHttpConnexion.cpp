@@ -123,11 +123,12 @@ void PurgerSessions()
 
 // ------------------------------------------------------------ failed logins
 
-double DelaiEchecs(uint32_t echecs)
+double DelaiEchecs(uint32_t echecs, bool privilegiee)
 {
-    if (echecs < EchecsAvantDelai)
+    const uint32_t seuil = privilegiee ? EchecsAvantDelaiAdressePrivilegiee : EchecsAvantDelai;
+    if (echecs < seuil)
         return 0;
-    const double delai = DelaiEchecInitialSecondes * std::ldexp(1.0, static_cast<int>(std::min<uint32_t>(echecs - EchecsAvantDelai, 30)));
+    const double delai = DelaiEchecInitialSecondes * std::ldexp(1.0, static_cast<int>(std::min<uint32_t>(echecs - seuil, 30)));
     return std::min(delai, DelaiEchecMaxSecondes);
 }
 
@@ -135,7 +136,7 @@ double DelaiEchecs(uint32_t echecs)
 bool AdresseRetardee(std::string_view adresse)
 {
     auto it = Etat().Echecs.find(adresse);
-    if (it == Etat().Echecs.end() || AdresseEstPrivilegiee(adresse))
+    if (it == Etat().Echecs.end())
         return false;
     const TDateTime maintenant = Maintenant();
     const double ecoule = (maintenant - it->second.Dernier) * SecondesParJour;
@@ -143,15 +144,13 @@ bool AdresseRetardee(std::string_view adresse)
         Etat().Echecs.erase(it);
         return false;
     }
-    return ecoule < DelaiEchecs(it->second.Nombre);
+    return ecoule < DelaiEchecs(it->second.Nombre, AdresseEstPrivilegiee(adresse));
 }
 
 void NoterEchec(std::string_view adresse, Session &session)
 {
     if (++session.Echecs >= EchecsParSession)
         session.S.CleConnexion.clear();
-    if (AdresseEstPrivilegiee(adresse))
-        return;
     auto &echecs = Etat().Echecs;
     const TDateTime maintenant = Maintenant();
     auto it = echecs.find(adresse);

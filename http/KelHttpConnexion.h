@@ -30,8 +30,9 @@
 //     fifth failure of an address its next tries are refused without being
 //     tried until a delay has passed since its last failure (1 second,
 //     doubled at each further failure, at most 15 minutes; the count is
-//     forgotten an hour after the last failure; privileged addresses are
-//     not delayed). A session whose login failed five times takes no more
+//     forgotten an hour after the last failure). A privileged address (a
+//     school's own network, many users behind one address) is delayed the
+//     same way only from its hundredth failure. A session whose login failed five times takes no more
 //     logins: a new session is needed. The login a failed answer was meant
 //     for cannot be known (it is only inside the cipher key);
 //   - passwords never leave this unit: identifications give back logins,
@@ -86,6 +87,7 @@ constexpr uint32_t NumeroPageInitialMax = 100000;
 constexpr uint32_t PasNumeroPageMax = 1000;
 constexpr size_t LongueurCleSession = 16;
 constexpr uint32_t EchecsAvantDelai = 5;
+constexpr uint32_t EchecsAvantDelaiAdressePrivilegiee = 100;
 constexpr uint32_t EchecsParSession = 5;
 constexpr double DelaiEchecInitialSecondes = 1;
 constexpr double DelaiEchecMaxSecondes = 900;

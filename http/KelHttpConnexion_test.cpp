@@ -318,7 +318,8 @@ TEST_F(Sessions, FailedLoginsAreDelayed)
     base.AvancerSecondes(1);
     EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs, bonneT, true, identifie), IdentificationAcceptee);
 
-    // A privileged address is not delayed; a session stops after five failures.
+    // A privileged address (many users behind it) is delayed only from a
+    // much higher count; a session stops after five failures.
     TableAdressesPrivilegiees().Ajouter("192.0.2.20");
     const TConnexionHttp ecole = Client("192.0.2.20");
     SessionOuverte u = base.Nouvelle(EspaceWebParents, ecole);
@@ -330,6 +331,25 @@ TEST_F(Sessions, FailedLoginsAreDelayed)
                                     Entete(u.Numero, "", Reponse(u.CleConnexion, "MDUPONT", "marie2025")), true, identifie),
               IdentificationSessionInvalide);
     EXPECT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", ecole, u), IdentificationAcceptee);
+    for (uint32_t echecs = EchecsParSession; echecs < EchecsAvantDelaiAdressePrivilegiee; echecs += EchecsParSession) {
+        SessionOuverte v = base.Nouvelle(EspaceWebParents, ecole);
+        for (uint32_t i = 0; i < EchecsParSession; ++i)
+            ASSERT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents,
+                                            Entete(v.Numero, "", Reponse(v.CleConnexion, "MDUPONT", "x")), true,
+                                            identifie),
+                      IdentificationRefusee);
+    }
+    // The hundred-and-first failure: two seconds to wait.
+    SessionOuverte v = base.Nouvelle(EspaceWebParents, ecole);
+    ASSERT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, Entete(v.Numero, "", Reponse(v.CleConnexion, "MDUPONT", "x")),
+                                    true, identifie),
+              IdentificationRefusee);
+    SessionOuverte w = base.Nouvelle(EspaceWebParents, ecole); // one second after the last failure
+    const TypeEnteteRequete bonneW = Entete(w.Numero, "", Reponse(w.CleConnexion, "MDUPONT", "marie2025"));
+    EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, bonneW, true, identifie), IdentificationRefusee)
+        << "a privileged address guessing for ever is slowed down too";
+    base.AvancerSecondes(1);
+    EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, bonneW, true, identifie), IdentificationAcceptee);
 }
 
 TEST_F(Sessions, PupilChoiceOfAParent)

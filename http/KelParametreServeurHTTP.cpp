@@ -45,9 +45,13 @@ const Declaration Declarations[] = {
     {"PortIPPublique", TypeParametreChaine, "", VersionPortPublique},
     {"LogTotalWebService", TypeParametreBooleen, "false", VersionInitiale},
     // The largest posted body taken, in bytes (TailleMaxCorpsPostParDefaut).
-    {"TailleMaxCorpsPost", TypeParametreCardinal, "1048576", VersionLimites},
+    {"TailleMaxCorpsPost", TypeParametreCardinal, "524288", VersionLimites},
     // How long a connection ticket of the SOAP page service may be used, in seconds.
     {"DureeVieJetonConnexion", TypeParametreCardinal, "120", VersionLimites},
+    // HTTPS: the files (PEM) of the certificate and of its private key,
+    // relative to the program directory or absolute; both empty: plain HTTP.
+    {"CertificatHTTPS", TypeParametreChaine, "", VersionLimites},
+    {"CleHTTPS", TypeParametreChaine, "", VersionLimites},
 };
 
 std::string Couper(std::string_view texte, size_t n) { return std::string(texte.substr(0, n)); }

@@ -35,8 +35,10 @@ constexpr size_t LongueurMaxVersionParametre = 20;
 
 extern const char NomFichierParametresServeurHTTP[]; // "ServeurHTTP.ini"
 
-// The size above which a posted body is refused (413), by default.
-constexpr uint32_t TailleMaxCorpsPostParDefaut = 1048576;
+// The size above which a posted body is refused (413), by default: room
+// for the largest entry of a page (a batch of 500 appreciations of 255
+// characters, escaped and ciphered in hexadecimal) with a margin.
+constexpr uint32_t TailleMaxCorpsPostParDefaut = 524288;
 
 struct EnregistrementParametreServeurHTTP {
     std::string Nom;

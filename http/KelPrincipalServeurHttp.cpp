@@ -17,7 +17,9 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/SecuriteServiceWeb.h"
 #include "http/VrSvcWPage.h"
+#include "link/CryptageClientServeur.h"
 #include "link/NetClient.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
@@ -183,6 +185,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         SiteCourant = this;
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
+        SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
@@ -202,6 +205,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         SiteCourant = nullptr;
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
+        SurAdressesPrivilegieesModifiees = nullptr;
     }
     if (EcriturePauseePourRequete == &Ecriture)
         EcriturePauseePourRequete = nullptr;
@@ -262,14 +266,29 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServiceWeb.DefinirActivation(false);
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
+    // HTTPS when the settings name a certificate; never plain in its place.
+    std::string certificat, cle, erreurTls;
+    if (!LireCertificatHttps(parametres_, RepertoireApplication(), certificat, cle, erreurTls)) {
+        ::Journaliser(erreurTls + " : service web arr\xEAt\xE9");
+        AfficherMessage(true, erreurTls, std::string(), GenreConfirmation, BoutonValider, nullptr, true);
+        DesActivationServiceWeb();
+        return;
+    }
+    ServiceWeb.DefinirTls(certificat, cle);
+    WebService.DefinirTls(certificat, cle);
+    EffacerTexte(cle);
+    ServiceWeb.DefinirEntetesReponses(EntetesSecuriteReponses(parametres_));
+    ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses());
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
         ServiceWeb.DefinirActivation(false);
         SignalerErreurPort(port, erreur);
         DesActivationServiceWeb();
         return;
     }
+    DefinirServiceWebChiffre(ServiceWeb.Tls());
     ServicePublie = 1;
-    ::Journaliser("Service web actif sur le port " + std::to_string(ServiceWeb.PortEcoute()));
+    ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
+                  (ServiceWeb.Tls() ? " (HTTPS)" : ""));
     ActiverWebServiceENT();
     Signaler();
 }
@@ -342,6 +361,8 @@ void TPrincipalServeurHttp::SignalerErreurPort(const std::string &port, int erre
         cause = "n'est accessible que par le super utilisateur";
     else if (erreur == EINVAL || erreur == EADDRINUSE || erreur == EADDRNOTAVAIL)
         cause = Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
+    else if (erreur == EPROTO || erreur == ENOTSUP)
+        cause = "ne peut servir HTTPS avec ce certificat et cette cl\xE9";
     else
         cause = "n'est plus accessible (erreur syst\xE8me " + std::to_string(erreur) + ")";
     AfficherMessage(true, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"" + port + "\" " + cause,

@@ -286,7 +286,8 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     // Every page but the home page comes from the session's own address
     // and space, detail pages included.
     const bool duClient = SessionDuClient(client, espace, requete.Session);
-    if (!accueil && !VerifierSession(client, espace, requete.Session)) {
+    const bool verifiee = VerifierSession(client, espace, requete.Session);
+    if (!accueil && !verifiee) {
         if (duClient) {
             // Its own session, expired.
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
@@ -301,8 +302,12 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     if (detail)
         EnregistrerEvenementAdresse(client, EvenementPagePrivee);
 
+    // A home request is answered whatever session it names, but only one
+    // that passes the session check moves the session on (and gets its
+    // next page key).
     TypeUtilisateurIdentifie identifie;
-    const uint8_t statut = IdentifierUtilisateur(client, espace, entete, false, identifie);
+    const uint8_t statut = accueil && !verifiee ? static_cast<uint8_t>(IdentificationRefusee)
+                                                : IdentifierUtilisateur(client, espace, entete, false, identifie);
     if (statut == IdentificationAcceptee) {
         requete.Contexte = identifie.Personne;
         requete.Texte1 = identifie.Login;
@@ -452,6 +457,31 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
     return page;
 }
 
+namespace {
+
+// A teachers' page of kinds 13 to 24: the teacher's check, then its composer.
+std::string RepondrePageProfesseur(const TPageEnregistree &page, TContextePage &contexte, bool detail,
+                                   std::string &motif)
+{
+    if (contexte.Genre < PremierePageProfesseur || contexte.Genre >= PageAccueilProfesseur)
+        return RepondrePage(page, contexte, true, motif);
+    const ControlePageProfesseur &controle = ComposeursPages().ControleProfesseur;
+    const TPageEnregistree gardee{[&page, &controle, detail](const TContextePage &c) {
+                                      std::string refus;
+                                      if (!controle)
+                                          return TResultatPage::ErreurDonnees("ensembles autoris\xE9s absents");
+                                      if (!controle(c, detail, refus))
+                                          return TResultatPage::ErreurDonnees(refus);
+                                      if (!page)
+                                          return TResultatPage::Indisponible("page non construite");
+                                      return page.Composeur(c);
+                                  },
+                                  page.Fichiers};
+    return RepondrePage(gardee, contexte, true, motif);
+}
+
+} // namespace
+
 std::string ComposerPageCadreParent(TContextePage &contexte, std::string &motif)
 {
     motif.clear();
@@ -465,7 +495,7 @@ std::string ComposerPageMenuProfesseur(TContextePage &contexte, std::string &mot
     motif.clear();
     if (contexte.Genre < PremierePageProfesseur || contexte.Genre > DernierePageProfesseur)
         return std::string();
-    return RepondrePage(ComposeursPages().Cadre[contexte.Genre], contexte, true, motif);
+    return RepondrePageProfesseur(ComposeursPages().Cadre[contexte.Genre], contexte, false, motif);
 }
 
 std::string ComposerPageDetail(TContextePage &contexte, std::string &motif)
@@ -473,7 +503,7 @@ std::string ComposerPageDetail(TContextePage &contexte, std::string &motif)
     motif.clear();
     if (contexte.Genre == PageAccueilParent || contexte.Genre >= PageAccueilProfesseur)
         return std::string();
-    return RepondrePage(ComposeursPages().Detail[contexte.Genre], contexte, true, motif);
+    return RepondrePageProfesseur(ComposeursPages().Detail[contexte.Genre], contexte, true, motif);
 }
 
 // ---------------------------------------------------------------- handlers

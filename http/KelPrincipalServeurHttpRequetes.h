@@ -68,9 +68,17 @@ struct TPageEnregistree {
     explicit operator bool() const { return static_cast<bool>(Composeur); }
 };
 
+// The check every teachers' menu (`detail` False) and detail request of
+// kinds 13 to 24 passes before its composer: False refuses the request
+// (the data-error answer) with the reason.
+using ControlePageProfesseur = std::function<bool(const TContextePage &contexte, bool detail, std::string &motif)>;
+
 struct TComposeursPages {
     // Detail pages (kinds 0..11 and 13..24) and frame or menu pages (0..25).
     std::array<TPageEnregistree, PageInconnue> Detail, Cadre;
+    // The teacher's allowed sets; while none is installed, every teachers'
+    // menu and detail request of kinds 13 to 24 is refused.
+    ControlePageProfesseur ControleProfesseur;
     // The first pages of the spaces (their framesets) and their headers.
     TPageEnregistree CadresParent, CadresProfesseur;
     TPageEnregistree EnteteParent, EnteteProfesseur;
@@ -134,7 +142,9 @@ std::string RepondrePage(const TPageEnregistree &page, TContextePage &contexte, 
 
 // The dispatchers: the parents' frame pages (kinds 0 to 12), the teachers'
 // menu pages (13 to 25), the detail pages (0 to 11 and 13 to 24); another
-// kind gives an empty page. The context's kind chooses.
+// kind gives an empty page. The context's kind chooses. A teachers' menu or
+// detail request of kinds 13 to 24 passes the teacher's check
+// (ControleProfesseur) before its composer, whether it has one or not.
 std::string ComposerPageCadreParent(TContextePage &contexte, std::string &motif);
 std::string ComposerPageMenuProfesseur(TContextePage &contexte, std::string &motif);
 std::string ComposerPageDetail(TContextePage &contexte, std::string &motif);

@@ -139,9 +139,21 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     };
     const std::string page = Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}});
     EXPECT_TRUE(indisponibleAvecCle(page, s.Numero)) << page;
+    // A teachers' page passes the teacher's check first: while none is
+    // installed it is refused (with the data-error page and the key).
+    const std::string sansControle =
+        Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}});
+    EXPECT_NE(sansControle.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")), std::string::npos) << sansControle;
+    EXPECT_NE(sansControle.find("ChangerNumeroAcces"), std::string::npos) << sansControle;
+    std::vector<std::pair<uint8_t, bool>> controles;
+    ComposeursPages().ControleProfesseur = [&controles](const TContextePage &c, bool detail, std::string &) {
+        controles.push_back({c.Genre, detail});
+        return true;
+    };
     EXPECT_TRUE(indisponibleAvecCle(
         Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
         professeur.Numero));
+    EXPECT_EQ(controles, (std::vector<std::pair<uint8_t, bool>>{{PageVarlixReleve, false}}));
     // The home frame with an unknown session is answered; its message
     // tells of a failed identification only when one was tried.
     std::string message = "?";
@@ -153,6 +165,22 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_EQ(message, "");
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%ABCDEF^%"}}), "accueil");
     EXPECT_FALSE(message.empty()) << "a failed identification";
+    // The home frame with a captured page key, from another address: the
+    // session is neither moved on nor handed its next page key.
+    uint32_t contexte = 99;
+    ComposeursPages().Cadre[PageAccueilParent].Composeur = [&contexte](const TContextePage &c) {
+        contexte = c.Contexte;
+        return TResultatPage::Page(Html("accueil"));
+    };
+    const uint32_t numeroAvant = NumeroPageSession(s.Numero);
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", EnteteSession(s.Numero)}}, AutreAdresse),
+              "accueil");
+    EXPECT_EQ(contexte, 0u) << "no pupil: the home frame hands out no page key";
+    EXPECT_EQ(NumeroPageSession(s.Numero), numeroAvant);
+    // From its own address it is.
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", EnteteSession(s.Numero)}}), "accueil");
+    EXPECT_NE(contexte, 0u);
+    EXPECT_NE(NumeroPageSession(s.Numero), numeroAvant);
     // An expired session.
     const std::string entete = EnteteSession(s.Numero);
     base.AvancerSecondes(7 * 3600);

@@ -175,6 +175,53 @@ TEST_F(Site, APortInUseIsToldAndTheServiceStaysStopped)
     EXPECT_GE(changements, 1);
 }
 
+// HTTPS when the settings name a certificate and its key; never plain
+// HTTP in its place when they cannot be used. The framing policy names
+// the outside platform's address while its page service is published.
+TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                 repertoire / "cle.pem" + "' -out '" + repertoire / "certificat.pem" +
+                                 "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    parametres->EcrireChaine("CertificatHTTPS", "certificat.pem");
+    parametres->EcrireBooleen("PublierPourENT", true);
+    parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
+    parametres->EcrireChaine("PortWS", "0");
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0) << "a certificate without its key";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Texte.find("ensemble"), std::string::npos) << messages[0].Texte;
+
+    parametres->EcrireChaine("CleHTTPS", repertoire / "cle.pem");
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_TRUE(site.ServiceWeb.Tls());
+    const std::string port = std::to_string(site.ServiceWeb.PortEcoute());
+    const auto r = Curl({"--cacert", repertoire / "certificat.pem", "https://127.0.0.1:" + port + "/robots.txt"});
+    EXPECT_EQ(r.Code, 200);
+    EXPECT_EQ(Entete(r, "Content-Security-Policy"), "frame-ancestors 'self' http://127.0.0.1:* https://127.0.0.1:*");
+    EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 0);
+    const auto wsdl = Curl({"--cacert", repertoire / "certificat.pem",
+                            "https://127.0.0.1:" + std::to_string(site.WebService.PortEcoute()) + "/wsdl"});
+    EXPECT_EQ(wsdl.Code, 200) << "the SOAP service speaks HTTPS too";
+    EXPECT_NE(wsdl.Corps.find("location=\"https://127.0.0.1:"), std::string::npos) << wsdl.Corps;
+    site.DesActivationServiceWeb();
+
+    // A key file that cannot be read: the service stays stopped.
+    parametres->EcrireChaine("CleHTTPS", "absente.pem");
+    messages.clear();
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0);
+    EXPECT_FALSE(site.ServiceWeb.Activation());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Texte.find("absente.pem"), std::string::npos) << messages[0].Texte;
+}
+
 // Every ten minutes: the link's error or a defective delivered file blocks the site.
 TEST_F(Site, TheHealthCheckBlocksTheSite)
 {

@@ -88,9 +88,9 @@ std::string TLogConnexion::NomFichier(const std::string &repertoire)
 bool TLogConnexion::Ouvrir(const std::string &repertoire)
 {
     Fermer();
-    if (!CreerArborescence(repertoire))
+    if (!CreerArborescencePrivee(repertoire))
         return false;
-    fichier_ = std::fopen(NomFichier(repertoire).c_str(), "ae");
+    fichier_ = OuvrirJournalPrive(NomFichier(repertoire));
     return fichier_ != nullptr;
 }
 
@@ -125,6 +125,9 @@ void TSvcWConnexion::EnvoyerDocument(std::string texte, std::string_view type)
     std::string hote = Requete.Entete("Host");
     if (!HoteSimple(hote))
         hote = Requete.AdresseLocale;
+    // The addresses of this server in the document, in the scheme it was asked in.
+    if (Requete.Chiffree)
+        RemplacerSansCasse(texte, "http://{RequestHost}", "https://{RequestHost}");
     RemplacerSansCasse(texte, "{RequestHost}", hote);
     RemplacerSansCasse(texte, "{DateCopyright}", AnneeCopyright);
     Envoyer(200, std::string(type), std::move(texte));

@@ -32,6 +32,7 @@
 #include <exception>
 
 const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
+const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
 
 namespace {
 
@@ -124,6 +125,16 @@ std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r)
 
 // ---------------------------------------------------------------- dispatch table
 
+namespace {
+
+// The teachers' grade and appreciation entries: never applied unchecked.
+bool ControleRequis(uint8_t genre, uint8_t sousGenre)
+{
+    return genre == GenreRequeteProfesseur && sousGenre >= RequeteSaisieNotes && sousGenre <= RequeteAppreciationPiedDePage;
+}
+
+} // namespace
+
 TTableTraitementsRequetes::TTableTraitementsRequetes()
 {
     for (const GenreConnu &g : GenresConnus)
@@ -144,12 +155,34 @@ bool TTableTraitementsRequetes::Connu(uint8_t genre, uint8_t sousGenre) const
     return traitements_.count(Cle(genre, sousGenre)) != 0;
 }
 
+void TTableTraitementsRequetes::DefinirControle(uint8_t genre, uint8_t sousGenre, ControleRequete controle)
+{
+    controles_[Cle(genre, sousGenre)] = std::move(controle);
+}
+
+bool TTableTraitementsRequetes::AControle(uint8_t genre, uint8_t sousGenre) const
+{
+    const auto it = controles_.find(Cle(genre, sousGenre));
+    return it != controles_.end() && it->second;
+}
+
 void TTableTraitementsRequetes::Appliquer(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus) const
 {
     const auto it = traitements_.find(Cle(requete.Genre, requete.SousGenre));
     if (it == traitements_.end() || !it->second)
         return;
     try {
+        const auto controle = controles_.find(Cle(requete.Genre, requete.SousGenre));
+        if (controle != controles_.end() && controle->second) {
+            std::string motif;
+            if (!controle->second(requete, motif)) {
+                refus.push_back("non autoris\xE9 : " + motif);
+                return;
+            }
+        } else if (ControleRequis(requete.Genre, requete.SousGenre)) {
+            refus.emplace_back(MotifControleAbsent);
+            return;
+        }
         it->second(requete, refus);
     } catch (const std::exception &e) {
         refus.push_back(std::string("erreur : ") + e.what());

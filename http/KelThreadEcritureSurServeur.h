@@ -28,7 +28,12 @@
 //
 // The dispatch table maps each kind of entry to its handler. Kinds whose
 // handlers are not built yet refuse their entries (one journal line each);
-// kinds the ring does not know are taken and finished without effect.
+// kinds the ring does not know are taken and finished without effect. A
+// kind may have a check that runs before its handler (what the user who
+// typed the entry may still change, against the base as it is now): a
+// refusal is one journal line and the handler does not run. The teachers'
+// grade and appreciation entries (0/2 to 0/5) are refused while no check
+// is installed for them.
 #pragma once
 
 #include "http/BufferRequetesVarento.h"
@@ -48,6 +53,8 @@ class QSocketNotifier;
 // What a handler reports: one text per refused record or failed command.
 using RefusTraitement = std::vector<std::string>;
 using TraitementRequete = std::function<void(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)>;
+// False refuses the entry, with the reason.
+using ControleRequete = std::function<bool(const TypeEnregistrementRequeteHttp &requete, std::string &motif)>;
 
 // The journal text of an entry for a refusal line: its kind and what
 // identifies it, never a password, cut to a bounded length.
@@ -55,6 +62,8 @@ std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &requete);
 constexpr size_t LongueurMaxDescriptionRequete = 1000;
 // The refusal of a kind whose handler is not built.
 extern const char MotifTraitementIndisponible[];
+// The refusal of an entry whose kind needs a check that is not installed.
+extern const char MotifControleAbsent[];
 
 class TTableTraitementsRequetes {
 public:
@@ -62,11 +71,16 @@ public:
     TTableTraitementsRequetes();
     void Definir(uint8_t genre, uint8_t sousGenre, TraitementRequete traitement);
     bool Connu(uint8_t genre, uint8_t sousGenre) const;
-    // Runs the entry's handler; an exception it lets out becomes a refusal.
+    // The check of a kind, run before its handler.
+    void DefinirControle(uint8_t genre, uint8_t sousGenre, ControleRequete controle);
+    bool AControle(uint8_t genre, uint8_t sousGenre) const;
+    // Runs the entry's check, then its handler; an exception either lets
+    // out becomes a refusal.
     void Appliquer(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus) const;
 
 private:
     std::map<uint16_t, TraitementRequete> traitements_;
+    std::map<uint16_t, ControleRequete> controles_;
 };
 
 // The program's table: every kind, with the handlers built so far (the

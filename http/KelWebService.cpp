@@ -30,6 +30,11 @@ TKelWebService::TKelWebService(std::string port, std::string adresseAutorisee, C
       journal_(repertoireJournal.empty() ? TSvcWConnexion::RepertoireJournal() : std::move(repertoireJournal))
 {
     serveur_.DefinirTailleMaxCorps(TailleMaxCorpsSoap);
+    LimitesServiceWeb limites;
+    limites.ConnexionsMax = limites.ConnexionsParAdresse = limites.ConnexionsParAdresseLarge = ConnexionsMaxSoap;
+    limites.BudgetCorps = ConnexionsMaxSoap * TailleMaxCorpsSoap;
+    serveur_.DefinirLimites(limites);
+    DefinirAdresseAutorisee(adresseAutorisee_);
     serveur_.DefinirJournal(&journal_);
     serveur_.DefinirTraitement([this](TConnexionHttp &requete, TReponseHttp &reponse) { Traiter(requete, reponse); });
 }
@@ -51,6 +56,14 @@ void TKelWebService::DefinirMotDePasse(const BlocMotDePasse &motDePasse)
 void TKelWebService::DefinirAuthentification(std::unique_ptr<TWebServiceAuthentification> authentification)
 {
     authentification_ = std::move(authentification);
+}
+
+void TKelWebService::DefinirAdresseAutorisee(std::string adresse)
+{
+    adresseAutorisee_ = std::move(adresse);
+    // The filter of the accept: the allowed address alone (nobody when empty).
+    serveur_.DefinirAdressesAdmises(adresseAutorisee_.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{adresseAutorisee_});
 }
 
 int TKelWebService::Demarrer()

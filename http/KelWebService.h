@@ -15,8 +15,11 @@
 //         opaque that differs, a wrong nonce count (a replay): 400; no
 //         SOAPAction header: 404; else the SOAP call, its answer (200,
 //         text/xml) or a SOAP fault (200) with the message of its failure.
-// An empty allowed address refuses everyone. A body above
-// TailleMaxCorpsSoap is refused (413) before it is read.
+// An empty allowed address refuses everyone. Connections from any other
+// address than the allowed one are closed as they are accepted, before
+// anything is read (the 403 above stays for a request handed over by
+// other means). A body above TailleMaxCorpsSoap is refused (413) before
+// it is read. The server speaks HTTPS when given a certificate (DefinirTls).
 //
 // The credentials come from the suite user "ENT" (DefinirAuthentification
 // each time the users change) and from the security settings window.
@@ -34,6 +37,8 @@
 #include <string>
 
 constexpr uint64_t TailleMaxCorpsSoap = 65536;
+// The connections of the one allowed address.
+constexpr unsigned ConnexionsMaxSoap = 64;
 extern const char CheminWsdl[]; // "/wsdl"
 
 class TKelWebService {
@@ -53,7 +58,12 @@ public:
     void DefinirMotDePasse(const BlocMotDePasse &motDePasse);
     void DefinirAuthentification(std::unique_ptr<TWebServiceAuthentification> authentification);
     TWebServiceAuthentification *Authentification() { return authentification_.get(); }
-    void DefinirAdresseAutorisee(std::string adresse) { adresseAutorisee_ = std::move(adresse); }
+    void DefinirAdresseAutorisee(std::string adresse);
+    // HTTPS with this certificate and key (PEM texts) from the next start;
+    // two empty texts: plain HTTP.
+    void DefinirTls(std::string certificat, std::string cle) { serveur_.DefinirTls(std::move(certificat), std::move(cle)); }
+    // Connections open now (tests).
+    size_t ConnexionsOuvertes() const { return serveur_.ConnexionsOuvertes(); }
     void DefinirPort(std::string port) { port_ = std::move(port); }
     const std::string &Port() const { return port_; }
 

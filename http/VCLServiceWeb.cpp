@@ -1,6 +1,7 @@
 #include "http/VCLServiceWeb.h"
 
 #include "foundation/Collation.h"
+#include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
 #include "http/JournalEvenementsHttp.h"
 
@@ -10,8 +11,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +32,39 @@ namespace {
 
 constexpr uint64_t TailleMaxCorpsInitiale = 1048576;
 constexpr auto AttenteArretMax = std::chrono::seconds(2);
-constexpr int FileEcoute = 256;
+// The queue of connections not yet accepted: room for a burst of them (the
+// system caps it at its own maximum), so that a flood of connections closed
+// at the accept does not make a normal client's connection wait for a retry.
+constexpr int FileEcoute = 4096;
+// Room taken at once for a body; the rest as it comes.
+constexpr size_t ReserveInitialeCorps = 65536;
+// The watch of the deadlines wakes this often.
+constexpr auto PeriodeVeille = std::chrono::milliseconds(200);
+// Counts of cut and refused connections go to the diagnostic journal at most this often.
+constexpr int64_t PeriodeBilanMs = 60000;
+// Memory held for a connection by the library (its buffer pool).
+constexpr uint64_t MemoireParConnexion = 32768;
+// Memory given back to the system once what connections and bodies hold
+// has fallen this much below its peak.
+constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
+// Descriptors kept for the rest of the program beside the connections.
+constexpr rlim_t DescripteursReserves = 256;
+// The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
+constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+
+enum PhaseConnexion : uint8_t {
+    PhaseRepos,      // before a request line
+    PhaseEntete,     // from the request line to the end of the head
+    PhaseCorps,      // a body being read
+    PhaseTraitement, // being answered
+};
+
+int64_t MaintenantMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr char PageIntrouvable[] =
     "<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD><BODY><H1>Not Found</H1>"
@@ -82,15 +117,39 @@ std::string AdresseLocale(MHD_Connection *connexion)
     return std::string(texte) + ":" + std::to_string(ntohs(locale.sin_port));
 }
 
+std::string TexteAdresse(const sockaddr *adresse)
+{
+    if (adresse == nullptr || adresse->sa_family != AF_INET)
+        return std::string();
+    char texte[INET_ADDRSTRLEN] = {};
+    const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(adresse);
+    inet_ntop(AF_INET, &ipv4->sin_addr, texte, sizeof texte);
+    return texte;
+}
+
 std::string AdressePair(MHD_Connection *connexion)
 {
     const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (info == nullptr || info->client_addr == nullptr || info->client_addr->sa_family != AF_INET)
-        return std::string();
-    char texte[INET_ADDRSTRLEN] = {};
-    const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(info->client_addr);
-    inet_ntop(AF_INET, &ipv4->sin_addr, texte, sizeof texte);
-    return texte;
+    return info == nullptr ? std::string() : TexteAdresse(info->client_addr);
+}
+
+// Room in the process's table of descriptors for `besoin` more: the soft
+// limit is raised towards the hard one. Answers how many there is room for.
+rlim_t PlaceDescripteurs(rlim_t besoin)
+{
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0)
+        return besoin;
+    const rlim_t voulu = besoin + DescripteursReserves;
+    if (limite.rlim_cur != RLIM_INFINITY && limite.rlim_cur < voulu) {
+        rlimit nouvelle = limite;
+        nouvelle.rlim_cur = limite.rlim_max == RLIM_INFINITY ? voulu : std::min(voulu, limite.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &nouvelle) == 0)
+            limite = nouvelle;
+    }
+    if (limite.rlim_cur == RLIM_INFINITY || limite.rlim_cur >= voulu)
+        return besoin;
+    return limite.rlim_cur > 2 * DescripteursReserves ? limite.rlim_cur - DescripteursReserves : limite.rlim_cur / 2;
 }
 
 MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *valeur)
@@ -102,13 +161,24 @@ MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *
 
 using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
 
+// The headers of every answer.
+void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
+{
+    MHD_add_response_header(reponse, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(reponse, "Referrer-Policy", "same-origin");
+    for (const auto &[nom, valeur] : entetes)
+        MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
+}
+
 MHD_Result RepondreTexte(MHD_Connection *connexion, unsigned statut, std::string_view corps, bool fermer,
-                         const char *type = TypeHtml, const EntetesHttp &entetes = {})
+                         const char *type = TypeHtml, const EntetesHttp &entetes = {},
+                         const EntetesHttp &communes = {})
 {
     MHD_Response *reponse =
         MHD_create_response_from_buffer(corps.size(), const_cast<char *>(corps.data()), MHD_RESPMEM_MUST_COPY);
     if (reponse == nullptr)
         return MHD_NO;
+    AjouterEntetesCommunes(reponse, communes);
     if (type != nullptr && *type != '\0')
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     for (const auto &[nom, valeur] : entetes)
@@ -148,6 +218,22 @@ struct TServiceWeb::Instantane {
     std::unordered_map<std::string, Fichier> Fichiers; // "/" + served name
     uint64_t TailleMaxCorps = TailleMaxCorpsInitiale;
     bool ToutAccepter = false; // a service with its own handler
+    std::unordered_set<std::string> Larges;  // addresses with the larger share
+    bool Filtre = false;                     // only Admises may connect
+    std::unordered_set<std::string> Admises;
+    EntetesHttp EntetesCommunes;             // added to every answer
+};
+
+// One connection, from its start to its close. Its HTTP thread moves its
+// phase on; the watch reads it under verrouSuivi_, which also guards
+// Coupee and the membership of the service's set.
+struct TServiceWeb::Suivi {
+    int Fd = -1;
+    std::string Adresse;
+    std::atomic<uint8_t> Phase{PhaseRepos};
+    std::atomic<int64_t> Debut{0}; // ms of the steady clock, when the phase began
+    std::atomic<uint64_t> Octets{0}; // body bytes come
+    bool Coupee = false;
 };
 
 // One job for the main thread, and its answer.
@@ -171,6 +257,7 @@ struct TServiceWeb::Contexte {
     std::string Chemin;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
+    uint64_t Reserve = 0; // bytes of the body budget held by this request
     std::shared_ptr<TServiceWeb::Tache> Travail;
 };
 
@@ -185,6 +272,15 @@ std::string TConnexionHttp::Entete(std::string_view nom) const
 // ---------------------------------------------------------------- HTTP threads
 
 struct AppelsMhd {
+    // An answer with the service's common headers.
+    static MHD_Result RepondreService(TServiceWeb &service, MHD_Connection *connexion, unsigned statut,
+                                      std::string_view corps, bool fermer, const char *type = TypeHtml,
+                                      const EntetesHttp &entetes = {})
+    {
+        return RepondreTexte(connexion, statut, corps, fermer, type, entetes,
+                             service.InstantaneCourant()->EntetesCommunes);
+    }
+
     // The decoding of paths, in place.
     static size_t Decoder(void *, MHD_Connection *, char *texte)
     {
@@ -194,12 +290,92 @@ struct AppelsMhd {
         return chemin.size();
     }
 
-    static void Terminee(void *cls, MHD_Connection *, void **conCls, MHD_RequestTerminationCode)
+    static TServiceWeb::Suivi *SuiviDe(MHD_Connection *connexion)
+    {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info == nullptr ? nullptr : static_cast<TServiceWeb::Suivi *>(info->socket_context);
+    }
+
+    static void Phase(MHD_Connection *connexion, PhaseConnexion phase)
+    {
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion)) {
+            suivi->Debut = MaintenantMs();
+            suivi->Phase = phase;
+        }
+    }
+
+    // At the accept, before anything is read: the address filter, then the
+    // connection budget and the address's share.
+    static MHD_Result Admettre(void *cls, const sockaddr *adresse, socklen_t)
+    {
+        auto &service = *static_cast<TServiceWeb *>(cls);
+        const std::string texte = TexteAdresse(adresse);
+        const std::shared_ptr<const TServiceWeb::Instantane> instantane = service.InstantaneCourant();
+        if (instantane->Filtre && instantane->Admises.count(texte) == 0) {
+            JournalAdresse(service, texte, "", "", MHD_HTTP_FORBIDDEN);
+            return MHD_NO;
+        }
+        const LimitesServiceWeb &limites = service.limites_;
+        const unsigned part =
+            instantane->Larges.count(texte) != 0 ? limites.ConnexionsParAdresseLarge : limites.ConnexionsParAdresse;
+        {
+            std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            const auto it = service.parAdresse_.find(texte);
+            const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
+            if (service.suivis_.size() < limites.ConnexionsMax && ouvertes < part)
+                return MHD_YES;
+            ++service.refusees_;
+        }
+        JournalAdresse(service, texte, "", "", MHD_HTTP_SERVICE_UNAVAILABLE);
+        return MHD_NO;
+    }
+
+    static void Connexion(void *cls, MHD_Connection *connexion, void **contexteSocket,
+                          MHD_ConnectionNotificationCode code)
+    {
+        auto &service = *static_cast<TServiceWeb *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto *suivi = new TServiceWeb::Suivi;
+            const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CONNECTION_FD);
+            suivi->Fd = info != nullptr ? info->connect_fd : -1;
+            suivi->Adresse = AdressePair(connexion);
+            suivi->Debut = MaintenantMs();
+            *contexteSocket = suivi;
+            std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            service.suivis_.insert(suivi);
+            ++service.parAdresse_[suivi->Adresse];
+            return;
+        }
+        auto *suivi = static_cast<TServiceWeb::Suivi *>(*contexteSocket);
+        if (code != MHD_CONNECTION_NOTIFY_CLOSED || suivi == nullptr)
+            return;
+        {
+            // Before the library closes the socket: the watch no longer sees it.
+            std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            service.suivis_.erase(suivi);
+            const auto it = service.parAdresse_.find(suivi->Adresse);
+            if (it != service.parAdresse_.end() && --it->second == 0)
+                service.parAdresse_.erase(it);
+        }
+        delete suivi;
+        *contexteSocket = nullptr;
+    }
+
+    // The request line has come: the head must follow within its deadline.
+    static void *DebutRequete(void *, const char *, MHD_Connection *connexion)
+    {
+        Phase(connexion, PhaseEntete);
+        return nullptr;
+    }
+
+    static void Terminee(void *cls, MHD_Connection *connexion, void **conCls, MHD_RequestTerminationCode)
     {
         auto *service = static_cast<TServiceWeb *>(cls);
+        Phase(connexion, PhaseRepos);
         auto *contexte = static_cast<TServiceWeb::Contexte *>(*conCls);
         if (contexte == nullptr)
             return;
+        service->RendreCorps(contexte->Reserve);
         if (contexte->Travail) {
             std::lock_guard<std::mutex> garde(service->verrou_);
             contexte->Travail->Mhd = nullptr;
@@ -213,17 +389,23 @@ struct AppelsMhd {
         *conCls = nullptr;
     }
 
-    static void Journal(TServiceWeb &service, MHD_Connection *connexion, const char *methode, std::string chemin,
-                        int statut)
+    static void JournalAdresse(TServiceWeb &service, std::string adresse, const char *methode, std::string chemin,
+                               int statut)
     {
         if (service.journal_ == nullptr)
             return;
         EvenementHttp e;
-        e.Adresse = AdressePair(connexion);
+        e.Adresse = std::move(adresse);
         e.Methode = methode;
         e.Chemin = std::move(chemin);
         e.Statut = statut;
         service.journal_->Journaliser(e);
+    }
+
+    static void Journal(TServiceWeb &service, MHD_Connection *connexion, const char *methode, std::string chemin,
+                        int statut)
+    {
+        JournalAdresse(service, AdressePair(connexion), methode, std::move(chemin), statut);
     }
 
     static MHD_Result ServirFichier(TServiceWeb &service, MHD_Connection *connexion, const std::string &chemin,
@@ -238,9 +420,10 @@ struct AppelsMhd {
             if (fd >= 0)
                 ::close(fd);
             Journal(service, connexion, MHD_HTTP_METHOD_GET, chemin, MHD_HTTP_NOT_FOUND);
-            return RepondreTexte(connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
+            return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
         }
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, fichier.Type.c_str());
+        AjouterEntetesCommunes(reponse, service.InstantaneCourant()->EntetesCommunes);
         const MHD_Result r = MHD_queue_response(connexion, MHD_HTTP_OK, reponse);
         MHD_destroy_response(reponse);
         Journal(service, connexion, MHD_HTTP_METHOD_GET, chemin, MHD_HTTP_OK);
@@ -257,12 +440,14 @@ struct AppelsMhd {
         c.Chemin = contexte.Chemin;
         c.Version = version != nullptr ? version : "";
         c.AdressePair = AdressePair(connexion);
+        c.Chiffree = service.Tls();
         if (service.InstantaneCourant()->ToutAccepter)
             c.AdresseLocale = AdresseLocale(connexion);
         MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &c.Entetes);
         c.Corps = std::move(contexte.Corps);
         c.Champs = DecoderChampsFormulaire(c.Corps);
         tache->Mhd = connexion;
+        Phase(connexion, PhaseTraitement);
         {
             std::lock_guard<std::mutex> garde(service.verrou_);
             if (!service.fermeture_) {
@@ -271,7 +456,7 @@ struct AppelsMhd {
             }
         }
         if (!contexte.Travail)
-            return RepondreTexte(connexion, MHD_HTTP_SERVICE_UNAVAILABLE, PageErreurInterne, true);
+            return RepondreService(service, connexion, MHD_HTTP_SERVICE_UNAVAILABLE, PageErreurInterne, true);
         MHD_suspend_connection(connexion);
         bool dejaRepondue;
         {
@@ -313,7 +498,7 @@ struct AppelsMhd {
             type = std::move(contexte.Travail->TypeReponse);
             entetes = std::move(contexte.Travail->EntetesReponse);
         }
-        return RepondreTexte(connexion, statut, corps, fermer, type.c_str(), entetes);
+        return RepondreService(service, connexion, statut, corps, fermer, type.c_str(), entetes);
     }
 
     static MHD_Result Requete(void *cls, MHD_Connection *connexion, const char *url, const char *methode,
@@ -333,10 +518,11 @@ struct AppelsMhd {
         const bool post = m == MHD_HTTP_METHOD_POST;
         if (!contexte->Entame) {
             contexte->Entame = true;
+            Phase(connexion, post ? PhaseCorps : PhaseTraitement);
             std::string chemin = url;
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
-                return RepondreTexte(connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
+                return RepondreService(service, connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
             }
             for (char &c : chemin)
                 if (c == '\\')
@@ -346,7 +532,7 @@ struct AppelsMhd {
                                                                   : instantane->Post.count(MinusculesLatin1(chemin)) != 0);
             if (!accepte) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
-                return RepondreTexte(connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
+                return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
             }
             contexte->Chemin = chemin;
             // Accepted requests are answered once wholly received, which
@@ -366,19 +552,38 @@ struct AppelsMhd {
                 const auto r = std::from_chars(l.data(), l.data() + l.size(), annoncee);
                 if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps) {
                     Journal(service, connexion, methode, chemin, MHD_HTTP_CONTENT_TOO_LARGE);
-                    return RepondreTexte(connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
+                    return RepondreService(service, connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
                 }
-                contexte->Corps.reserve(static_cast<size_t>(annoncee));
+                // The whole declared body must fit in the bodies' budget.
+                if (!service.ReserverCorps(annoncee)) {
+                    Journal(service, connexion, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
+                    return RepondreService(service, connexion, MHD_HTTP_SERVICE_UNAVAILABLE, TexteServeurSature,
+                                           true);
+                }
+                contexte->Reserve = annoncee;
+                contexte->Corps.reserve(static_cast<size_t>(std::min<uint64_t>(annoncee, ReserveInitialeCorps)));
             }
             return MHD_YES;
         }
         if (*tailleDonnees > 0) {
-            // Body bytes; a body sent without a length stops at the limit.
-            if (contexte->Corps.size() + *tailleDonnees > service.InstantaneCourant()->TailleMaxCorps) {
+            // Body bytes; a body sent without a length stops at the limit,
+            // and takes the budget as it comes.
+            const size_t n = *tailleDonnees;
+            if (contexte->Corps.size() + n > service.InstantaneCourant()->TailleMaxCorps) {
                 Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
                 return MHD_NO;
             }
-            contexte->Corps.append(donnees, *tailleDonnees);
+            if (contexte->Corps.size() + n > contexte->Reserve) {
+                const uint64_t supplement = contexte->Corps.size() + n - contexte->Reserve;
+                if (!service.ReserverCorps(supplement)) {
+                    Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
+                    return MHD_NO;
+                }
+                contexte->Reserve += supplement;
+            }
+            contexte->Corps.append(donnees, n);
+            if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+                suivi->Octets += n;
             *tailleDonnees = 0;
             return MHD_YES;
         }
@@ -495,6 +700,131 @@ void TServiceWeb::DefinirTraitement(TraitementHttp traitement)
     RemplacerInstantane(std::move(nouveau));
 }
 
+void TServiceWeb::DefinirAdressesLarges(const std::vector<std::string> &adresses)
+{
+    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    nouveau->Larges = std::unordered_set<std::string>(adresses.begin(), adresses.end());
+    RemplacerInstantane(std::move(nouveau));
+}
+
+void TServiceWeb::DefinirAdressesAdmises(std::optional<std::vector<std::string>> adresses)
+{
+    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    nouveau->Filtre = adresses.has_value();
+    nouveau->Admises.clear();
+    if (adresses)
+        nouveau->Admises.insert(adresses->begin(), adresses->end());
+    RemplacerInstantane(std::move(nouveau));
+}
+
+void TServiceWeb::DefinirEntetesReponses(std::vector<std::pair<std::string, std::string>> entetes)
+{
+    auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
+    nouveau->EntetesCommunes = std::move(entetes);
+    RemplacerInstantane(std::move(nouveau));
+}
+
+void TServiceWeb::DefinirTls(std::string certificat, std::string cle)
+{
+    certificatTls_ = std::move(certificat);
+    cleTls_ = std::move(cle);
+    if (certificatTls_.empty() || cleTls_.empty()) {
+        certificatTls_.clear();
+        cleTls_.clear();
+    }
+}
+
+bool TServiceWeb::TlsDisponible() { return MHD_is_feature_supported(MHD_FEATURE_TLS) == MHD_YES; }
+
+size_t TServiceWeb::ConnexionsOuvertes() const
+{
+    std::lock_guard<std::mutex> garde(verrouSuivi_);
+    return suivis_.size();
+}
+
+bool TServiceWeb::ReserverCorps(uint64_t octets)
+{
+    uint64_t retenus = corpsRetenus_.load();
+    do {
+        if (retenus + octets > limites_.BudgetCorps)
+            return false;
+    } while (!corpsRetenus_.compare_exchange_weak(retenus, retenus + octets));
+    return true;
+}
+
+void TServiceWeb::RendreCorps(uint64_t octets) { corpsRetenus_ -= octets; }
+
+// The watch: cuts the connections past their deadline, tells the counts,
+// and gives memory back after a burst.
+void TServiceWeb::Surveiller()
+{
+    int64_t dernierBilan = MaintenantMs();
+    uint64_t pic = 0;
+    std::unique_lock<std::mutex> veille(verrouVeille_);
+    while (!finVeille_) {
+        reveilVeille_.wait_for(veille, PeriodeVeille);
+        if (finVeille_)
+            break;
+        const int64_t maintenant = MaintenantMs();
+        std::vector<std::string> coupees;
+        uint64_t connexions = 0, refusees = 0, totalCoupees = 0;
+        {
+            std::lock_guard<std::mutex> garde(verrouSuivi_);
+            for (Suivi *suivi : suivis_) {
+                if (suivi->Coupee)
+                    continue;
+                const int64_t ecoule = maintenant - suivi->Debut.load();
+                int64_t delai;
+                switch (suivi->Phase.load()) {
+                case PhaseRepos:
+                    delai = int64_t{limites_.DelaiReposSecondes} * 1000;
+                    break;
+                case PhaseEntete:
+                    delai = int64_t{limites_.DelaiEnteteSecondes} * 1000;
+                    break;
+                case PhaseCorps:
+                    delai = int64_t{limites_.DelaiCorpsSecondes} * 1000 +
+                            static_cast<int64_t>(suivi->Octets.load() * 1000 / std::max(limites_.DebitCorpsMin, 1u));
+                    break;
+                default:
+                    continue;
+                }
+                if (ecoule <= delai || suivi->Fd < 0)
+                    continue;
+                // The library sees the end of the stream and closes the connection.
+                ::shutdown(suivi->Fd, SHUT_RDWR);
+                suivi->Coupee = true;
+                ++coupees_;
+                coupees.push_back(suivi->Adresse);
+            }
+            connexions = suivis_.size();
+            if (maintenant - dernierBilan >= PeriodeBilanMs) {
+                refusees = refusees_;
+                totalCoupees = coupees_;
+                refusees_ = coupees_ = 0;
+            }
+        }
+        veille.unlock();
+        for (std::string &adresse : coupees)
+            AppelsMhd::JournalAdresse(*this, std::move(adresse), "", "", MHD_HTTP_REQUEST_TIMEOUT);
+        if (maintenant - dernierBilan >= PeriodeBilanMs) {
+            dernierBilan = maintenant;
+            if (refusees + totalCoupees > 0)
+                ::Journaliser("Service web sur le port " + std::to_string(portEcoute_) + " : " +
+                              std::to_string(totalCoupees) + " connexions trop lentes coup\xE9" "es, " +
+                              std::to_string(refusees) + " connexions refus\xE9" "es (trop nombreuses)");
+        }
+        // After a burst, the memory the connections and bodies held goes back.
+        const uint64_t charge = connexions * MemoireParConnexion + corpsRetenus_.load();
+        pic = std::max(pic, charge);
+        if (pic - charge > SeuilRenduMemoire && charge < pic / 2) {
+            ::malloc_trim(0);
+            pic = charge;
+        }
+        veille.lock();
+    }
+}
+
 void TServiceWeb::DefinirTailleMaxCorps(uint64_t octets)
 {
     auto nouveau = std::make_shared<Instantane>(*InstantaneCourant());
@@ -540,19 +870,48 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     socklen_t taille = sizeof adresse;
     ::getsockname(s, reinterpret_cast<sockaddr *>(&adresse), &taille);
+    // Every connection needs a descriptor. The library splits its own limit
+    // between its threads: each may take them all, the budget being kept at
+    // the accept (a connection the library leaves unaccepted would wait,
+    // where one refused at the accept is closed at once).
+    const rlim_t place = PlaceDescripteurs(limites_.ConnexionsMax);
+    if (place < limites_.ConnexionsMax) {
+        ::Journaliser("Service web : " + std::to_string(place) + " connexions au plus (limite des descripteurs)");
+        limites_.ConnexionsMax = static_cast<unsigned>(place);
+    }
+    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    std::vector<MHD_OptionItem> tls;
+    if (Tls()) {
+        if (!TlsDisponible()) {
+            ::close(s);
+            return ENOTSUP;
+        }
+        drapeaux |= MHD_USE_TLS;
+        tls.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(certificatTls_.c_str())});
+        tls.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char *>(cleTls_.c_str())});
+        tls.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(PrioritesTls)});
+    }
+    tls.push_back({MHD_OPTION_END, 0, nullptr});
     daemon_ = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-        &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s, MHD_OPTION_THREAD_POOL_SIZE, FilsHttp,
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(DelaiInactiviteSecondes),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, ConnexionsParAdresse, MHD_OPTION_UNESCAPE_CALLBACK, &AppelsMhd::Decoder,
-        this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this, MHD_OPTION_END);
+        drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
+        MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(DelaiInactiviteSecondes), MHD_OPTION_CONNECTION_LIMIT, limites_.ConnexionsMax * FilsHttp,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(MemoireParConnexion), MHD_OPTION_UNESCAPE_CALLBACK,
+        &AppelsMhd::Decoder, this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &AppelsMhd::Connexion, this, MHD_OPTION_URI_LOG_CALLBACK,
+        &AppelsMhd::DebutRequete, this, MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
-        const int erreur = errno != 0 ? errno : EINVAL;
+        const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
         ::close(s);
         return erreur;
     }
     socketEcoute_ = s;
     portEcoute_ = ntohs(adresse.sin_port);
+    {
+        std::lock_guard<std::mutex> garde(verrouVeille_);
+        finVeille_ = false;
+    }
+    veille_ = std::thread([this] { Surveiller(); });
     return 0;
 }
 
@@ -571,6 +930,13 @@ void TServiceWeb::Arreter()
 {
     if (daemon_ == nullptr)
         return;
+    {
+        std::lock_guard<std::mutex> garde(verrouVeille_);
+        finVeille_ = true;
+    }
+    reveilVeille_.notify_all();
+    if (veille_.joinable())
+        veille_.join();
     MHD_quiesce_daemon(daemon_);
     std::vector<MHD_Connection *> areprendre;
     {
@@ -676,7 +1042,8 @@ void TServiceWeb::Traiter(const std::shared_ptr<Tache> &tache)
         std::string page;
         if (gestionnaire)
             gestionnaire(*this, c, page);
-        Repondre(tache, MHD_HTTP_OK, std::move(page), type == RequeteGet);
+        // A composed page belongs to its visitor: no cache keeps it.
+        Repondre(tache, MHD_HTTP_OK, std::move(page), type == RequeteGet, std::string(), {{"Cache-Control", "no-store"}});
     }
     Journaliser(c, c.Methode);
 }

@@ -20,7 +20,30 @@
 //   - methods other than GET and POST get 501.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
-// answers included), 413 for a refused body.
+// answers included), 413 for a refused body, 503 for a body refused for
+// want of memory, 408 for a connection cut for its slowness.
+//
+// Slow and greedy clients (LimitesServiceWeb, before activation):
+//   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
+//     from one address (ConnexionsParAdresseLarge from a privileged
+//     address): a connection beyond is closed as it is accepted;
+//   - a connection that has not sent a whole request line within
+//     DelaiReposSecondes of its start (or of the end of its previous
+//     request), or whose head is not complete DelaiEnteteSecondes after
+//     its request line, is cut; so is a body that has not come at
+//     DebitCorpsMin bytes a second after DelaiCorpsSecondes;
+//   - bodies declared, being read or handled, share BudgetCorps bytes: a
+//     request whose declared body does not fit is answered 503 before it
+//     is read. Memory freed after a burst is given back to the system.
+// An address filter (DefinirAdressesAdmises) closes at the accept every
+// connection from another address, before anything is read.
+//
+// Every answer carries "X-Content-Type-Options: nosniff" and
+// "Referrer-Policy: same-origin", and the headers given by
+// DefinirEntetesReponses; composed pages also "Cache-Control: no-store".
+//
+// TLS: with a certificate and its key (PEM, DefinirTls before
+// activation), the service speaks HTTPS only (TLS 1.2 and 1.3).
 //
 // Nothing in an HTTP thread touches tables, sessions, settings or the
 // request table; the handlers run on the main thread and may pump events
@@ -45,6 +68,7 @@
 #include "http/ChampsFormulaire.h"
 
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <cstdint>
@@ -52,9 +76,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +100,7 @@ public:
     std::string Version;     // "HTTP/1.1" ...
     std::string AdressePair; // the peer's IPv4 address as text
     std::string AdresseLocale; // the local end, "address:port" (handler services only)
+    bool Chiffree = false;   // came over HTTPS
     std::vector<std::pair<std::string, std::string>> Entetes; // request headers, in order
     std::string Corps;       // the posted body (bytes)
     std::vector<ChampFormulaire> Champs; // its URL-encoded fields
@@ -110,10 +138,20 @@ struct TRequete {
     TypePageHTML OnComposePageHtml;
 };
 
+struct LimitesServiceWeb {
+    unsigned ConnexionsMax = 1024;
+    unsigned ConnexionsParAdresse = 64;
+    unsigned ConnexionsParAdresseLarge = 512;
+    unsigned DelaiReposSecondes = 30;
+    unsigned DelaiEnteteSecondes = 10;
+    unsigned DelaiCorpsSecondes = 10;
+    unsigned DebitCorpsMin = 4096;         // bytes a second
+    uint64_t BudgetCorps = 64ULL << 20;    // bytes
+};
+
 class TServiceWeb {
 public:
     static constexpr int DelaiInactiviteSecondes = 30;
-    static constexpr unsigned ConnexionsParAdresse = 128;
     static constexpr unsigned FilsHttp = 4;
 
     // Created on the main thread, whose event loop runs the jobs.
@@ -155,20 +193,44 @@ public:
     void DefinirTraitement(TraitementHttp traitement);
     // The event journal (none at creation); given before activation.
     void DefinirJournal(TJournalEvenements *journal) { journal_ = journal; }
+    // The bounds against slow and greedy clients, taken at the next activation.
+    void DefinirLimites(const LimitesServiceWeb &limites) { limites_ = limites; }
+    const LimitesServiceWeb &Limites() const { return limites_; }
+    // The addresses that get the larger share of connections (privileged
+    // addresses); any thread may read them, the main thread gives them.
+    void DefinirAdressesLarges(const std::vector<std::string> &adresses);
+    // Only these addresses may connect (none when the list is empty);
+    // without a filter (nullopt, at creation), every address may.
+    void DefinirAdressesAdmises(std::optional<std::vector<std::string>> adresses);
+    // Headers added to every answer (a framing policy ...).
+    void DefinirEntetesReponses(std::vector<std::pair<std::string, std::string>> entetes);
+    // HTTPS with this certificate (chain) and private key, both PEM texts,
+    // from the next activation; two empty texts give plain HTTP back.
+    void DefinirTls(std::string certificat, std::string cle);
+    bool Tls() const { return !certificatTls_.empty(); }
+    // The library can speak TLS.
+    static bool TlsDisponible();
 
     // The value of a posted field (ASCII case of the name ignored); empty when absent.
     static std::string ValeurChampPoste(const TConnexionHttp &client, std::string_view nom);
 
     // Jobs waiting for the main thread (tests).
     size_t TachesEnAttente() const;
+    // Connections open now, and bytes of bodies held now (tests, bench).
+    size_t ConnexionsOuvertes() const;
+    uint64_t CorpsRetenus() const { return corpsRetenus_.load(); }
 
 private:
     struct Tache;
     struct Contexte;
     struct Instantane;
+    struct Suivi;
     friend struct AppelsMhd;
 
     void Arreter();
+    void Surveiller();
+    bool ReserverCorps(uint64_t octets);
+    void RendreCorps(uint64_t octets);
     void TraiterFile();
     void Traiter(const std::shared_ptr<Tache> &tache);
     void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
@@ -195,4 +257,20 @@ private:
     std::set<std::shared_ptr<Tache>> enAttente_;
     size_t suspendues_ = 0;
     bool fermeture_ = false;
+
+    LimitesServiceWeb limites_;
+    std::string certificatTls_, cleTls_;
+    // The connections open, for their limits and their deadlines; guarded
+    // by verrouSuivi_ (a connection's record lives from its start to its
+    // close; its HTTP thread updates its phase without the lock).
+    mutable std::mutex verrouSuivi_;
+    std::set<Suivi *> suivis_;
+    std::unordered_map<std::string, unsigned> parAdresse_;
+    uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
+    std::atomic<uint64_t> corpsRetenus_{0};
+    // The watch of the deadlines, from activation to stop.
+    std::thread veille_;
+    std::mutex verrouVeille_;
+    std::condition_variable reveilVeille_;
+    bool finVeille_ = false;
 };

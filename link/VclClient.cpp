@@ -369,6 +369,7 @@ void TIeClient::DemanderStream(uint8_t genre)
     }
     const char octet = static_cast<char>(genre);
     Tcp().EnvoyerMessage(Tcp().AdressePropre(), CM_DEMANDER_STREAM, std::string_view(&octet, 1));
+    AttendreStream(genre);
 }
 
 void TIeClient::RecevoirOrdre(const uint8_t *ordre, uint32_t taille)

@@ -1,5 +1,6 @@
 #include "link/VclClientServeur.h"
 
+#include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "foundation/Utilisateurs.h"
 #include "link/Trame.h"
@@ -145,6 +146,7 @@ void TIeClientServeur::FinStream(uint8_t) {}
 
 void TIeClientServeur::LiaisonTcpDesactivee()
 {
+    silenceStream_.Arreter();
     reception_ = Reception();
     envoi_ = Envoi();
 }
@@ -231,8 +233,34 @@ bool TIeClientServeur::TraiterDemanderUtilisateurs(const MessageRecu &)
 
 void TIeClientServeur::RefuserStream(uint8_t genre)
 {
+    silenceStream_.Arreter();
     if (SurStreamRefuse)
         SurStreamRefuse(genre);
+}
+
+void TIeClientServeur::AttendreStream(uint8_t genre)
+{
+    // One periodic look, not a timer per block: the silence counts the
+    // periods gone by since the last sign of the stream.
+    silenceStreamMs_ = 0;
+    genreAttendu_ = genre;
+    if (silenceStream_.Active())
+        return;
+    const int64_t periode = std::clamp<int64_t>(DelaiSilenceStreamMs / 4, 1, PeriodeVeilleStreamMaxMs);
+    silenceStream_.Demarrer(periode, true, [this, periode] {
+        silenceStreamMs_ += periode;
+        if (silenceStreamMs_ >= DelaiSilenceStreamMs)
+            SilenceStream(genreAttendu_);
+    });
+}
+
+void TIeClientServeur::SilenceStream(uint8_t genre)
+{
+    Journaliser("Flux " + std::to_string(genre) + " : rien du serveur principal depuis " +
+                std::to_string(DelaiSilenceStreamMs / 1000) + " s, la liaison est coup\xE9" "e");
+    silenceStream_.Arreter();
+    reception_ = Reception();
+    tcp_.Desactiver(MDA_Silencieux, false);
 }
 
 void TIeClientServeur::DemanderBlocSuivant()
@@ -257,6 +285,7 @@ bool TIeClientServeur::TraiterStreamPret(const MessageRecu &message)
     reception_.EnCours = true;
     reception_.Genre = genre;
     reception_.Taille = taille;
+    AttendreStream(genre);
     reception_.Inflation.Commencer(static_cast<size_t>(taille), static_cast<size_t>(PlafondStreamDecompresse));
     if (SurProgressionStream)
         SurProgressionStream(genre, 0, taille);
@@ -366,6 +395,7 @@ bool TIeClientServeur::TraiterEnvoiStream(const MessageRecu &message)
         return true;
     }
     reception_.Position += n;
+    AttendreStream(genre);
     const int32_t position = reception_.Position, taille = reception_.Taille;
     if (SurProgressionStream)
         SurProgressionStream(genre, position, taille);
@@ -381,6 +411,7 @@ bool TIeClientServeur::TraiterEnvoiStream(const MessageRecu &message)
     }
 
     // Complete.
+    silenceStream_.Arreter();
     reception_.Inflation.Ajouter(bloc, static_cast<size_t>(n));
     TDecompresseurFlux inflation = std::move(reception_.Inflation);
     reception_ = Reception();

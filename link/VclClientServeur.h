@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/Fichiers.h"
+#include "foundation/Minuteries.h"
 #include "link/VclCommTcp.h"
 #include "link/VclCommUdp.h"
 
@@ -43,9 +44,13 @@ public:
     using TDeconnexionApplicatif = std::function<void(int32_t connexion, uint8_t cause, double parametre)>;
 
     // Caps of a received stream (settings): the announced size, and the size
-    // once decompressed.
-    static constexpr int64_t PlafondTailleStreamDefaut = 512LL * 1024 * 1024;
-    static constexpr int64_t PlafondStreamDecompresseDefaut = 2048LL * 1024 * 1024;
+    // once decompressed; a few times the largest real base, so that a
+    // stream that inflates without end is refused early.
+    static constexpr int64_t PlafondTailleStreamDefaut = 256LL * 1024 * 1024;
+    static constexpr int64_t PlafondStreamDecompresseDefaut = 256LL * 1024 * 1024;
+    // A stream asked or being received with no block of it for this long
+    // ends the link (its loss is told as any other).
+    static constexpr int64_t DelaiSilenceStreamDefautMs = 120000;
 
     TIeClientServeur();
     virtual ~TIeClientServeur();
@@ -59,6 +64,7 @@ public:
     TCommunicationTcp::TSurErreurSocket SurErreurSocketTcp; // unassigned: the endpoint's own message
     int64_t PlafondTailleStream = PlafondTailleStreamDefaut;
     int64_t PlafondStreamDecompresse = PlafondStreamDecompresseDefaut;
+    int64_t DelaiSilenceStreamMs = DelaiSilenceStreamDefautMs;
 
     // ------------------------------------------------------------ events
     TCommunicationIp::TSurRequeteActivation SurRequeteActivationUdp, SurRequeteDesactivationUdp;
@@ -110,6 +116,10 @@ protected:
     // Called once all the bytes of a stream have come, after it was read
     // (or refused when it does not decompress).
     virtual void FinStream(uint8_t genre);
+    // A stream was asked: it must come, block after block, without a
+    // silence of DelaiSilenceStreamMs (a block of another stream does not
+    // count); else the link is ended.
+    void AttendreStream(uint8_t genre);
     // Called when the TCP endpoint has gone down, before its event.
     virtual void LiaisonTcpDesactivee();
 
@@ -128,6 +138,7 @@ private:
     bool OffrirStream(uint8_t genre);
     void DemanderBlocSuivant();
     void RefuserStream(uint8_t genre);
+    void SilenceStream(uint8_t genre);
 
     struct Reception {
         bool EnCours = false;
@@ -147,4 +158,10 @@ private:
     TCommunicationTcpClient tcp_;
     Reception reception_;
     Envoi envoi_;
+    // The stream awaited, from its request to its last block: the silence
+    // since its last sign of life, counted periodically.
+    static constexpr int64_t PeriodeVeilleStreamMaxMs = 1000;
+    TMinuterie silenceStream_;
+    int64_t silenceStreamMs_ = 0;
+    uint8_t genreAttendu_ = 0;
 };

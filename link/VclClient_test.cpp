@@ -318,6 +318,53 @@ TEST_F(Client, StreamsOfABadSizeOrWithBlocksPastTheirSizeAreRefused)
     EXPECT_EQ(evenements[5], "lecture");
 }
 
+// A main server that stops sending the blocks of a stream, or sends those
+// of the other stream, does not hold the link for ever: after a bounded
+// silence the link ends, and its loss is told as any other.
+TEST_F(Client, AStreamLeftSilentEndsTheLink)
+{
+    bool desactive = false;
+    client->SurDesactivationTcp = [&](TCommunicationIp &) { desactive = true; };
+    client->DelaiSilenceStreamMs = 10000;
+    auto bloc = [&](uint8_t genre, int32_t n) {
+        EcrivainOctets e(TailleEnvoiStream);
+        e.U8A(0, genre);
+        e.I32A(4, n);
+        serveur.Envoyer(CM_ENVOI_STREAM, e.Octets());
+    };
+    client->DemanderStream(StreamBase);
+    ASSERT_TRUE(serveur.AttendreMessage(CM_DEMANDER_STREAM));
+    EcrivainOctets pret(8);
+    pret.U8A(0, StreamBase);
+    pret.I32A(4, 3 * 4096);
+    serveur.Envoyer(CM_STREAM_PRET, pret.Octets());
+    ASSERT_TRUE(serveur.AttendreMessage(CM_DEMANDER_STREAM_SUIVANT));
+    // Blocks keep it alive; a block of the other stream does not.
+    minuteries.Avancer(9000);
+    bloc(StreamBase, 4096);
+    ASSERT_TRUE(serveur.AttendreMessage(CM_DEMANDER_STREAM_SUIVANT, 2));
+    minuteries.Avancer(9000);
+    EXPECT_FALSE(desactive);
+    bloc(StreamInfosUtilisateur, 4096);
+    Pomper();
+    minuteries.Avancer(1000);
+    EXPECT_TRUE(desactive) << "ten seconds without a block of the stream asked";
+    EXPECT_FALSE(client->StreamEnCours());
+    EXPECT_FALSE(client->CommunicationTcp().Actif());
+}
+
+// A stream asked and never offered ends the link the same way.
+TEST_F(Client, AStreamAskedAndNeverOfferedEndsTheLink)
+{
+    bool desactive = false;
+    client->SurDesactivationTcp = [&](TCommunicationIp &) { desactive = true; };
+    client->DemanderStream(StreamInfosUtilisateur);
+    minuteries.Avancer(TIeClientServeur::DelaiSilenceStreamDefautMs - 1000);
+    EXPECT_FALSE(desactive);
+    minuteries.Avancer(1000);
+    EXPECT_TRUE(desactive);
+}
+
 TEST_F(Client, OrdersArrivingWhileTheBaseIsCollectedAreReplayedAfterTheUserInformation)
 {
     std::vector<std::string> ordres;

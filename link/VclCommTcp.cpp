@@ -1,5 +1,7 @@
 #include "link/VclCommTcp.h"
 
+#include "foundation/Journal.h"
+
 #include "foundation/Messages.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -437,16 +439,23 @@ bool TCommunicationTcpClient::TraiterIdentConnexion(const MessageRecu &message)
 bool TCommunicationTcpClient::TraiterOrdres(const MessageRecu &message)
 {
     // Each element: [i32 L][L bytes: one order]. An order holds at least its
-    // kind, registry number and position (9 bytes): a shorter element, or
-    // one that runs past the payload, ends the walk.
+    // kind, registry number and position (9 bytes): a shorter element is
+    // skipped (and journalled), the orders after it still apply. A
+    // negative length, or one that runs past the payload, ends the walk.
     constexpr int32_t TailleMinimaleOrdre = 9;
     size_t position = 0;
     while (message.Longueur - position >= 4) {
         const int32_t longueur = static_cast<int32_t>(LireU32LE(message.Donnees + position));
         position += 4;
-        if (longueur < TailleMinimaleOrdre || static_cast<size_t>(longueur) > message.Longueur - position)
+        if (longueur < 0 || static_cast<size_t>(longueur) > message.Longueur - position) {
+            Journaliser("Liste d'ordres de modification : \xE9l\xE9ment de " + std::to_string(longueur) +
+                        " octets au-del\xE0 du message, la suite est ignor\xE9" "e");
             break;
-        if (OnReceptionOrdreModif)
+        }
+        if (longueur < TailleMinimaleOrdre)
+            Journaliser("Liste d'ordres de modification : \xE9l\xE9ment de " + std::to_string(longueur) +
+                        " octets, trop court pour un ordre, ignor\xE9");
+        else if (OnReceptionOrdreModif)
             OnReceptionOrdreModif(*this, message.Donnees + position, static_cast<uint32_t>(longueur));
         position += static_cast<size_t>(longueur);
     }

@@ -102,7 +102,7 @@ TEST_F(LiaisonTcp, ConnectsThenTakesTheConnectionIdentifiersAndTheHostRecord)
     EXPECT_EQ(host.Donnees.size(), TypeEnvoiHostClient::Taille);
 }
 
-TEST_F(LiaisonTcp, AListOfOrdersStopsAtAnElementTooShortOrRunningPastThePayload)
+TEST_F(LiaisonTcp, AListOfOrdersSkipsAnElementTooShortAndStopsAtOneRunningPastThePayload)
 {
     std::vector<std::string> ordres;
     tcp->OnReceptionOrdreModif = [&](TCommunicationTcpClient &, const uint8_t *o, uint32_t n) {
@@ -113,24 +113,31 @@ TEST_F(LiaisonTcp, AListOfOrdersStopsAtAnElementTooShortOrRunningPastThePayload)
     struct Cas {
         std::string Charge;
         std::vector<std::string> Livres;
+        size_t Lignes = 0; // journalled elements
     };
+    std::vector<std::string> lignes;
+    const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { lignes.push_back(l); });
     const std::vector<Cas> cas = {
         {Element(a) + Element(b), {a, b}},
-        {Element(a) + Le32(8) + std::string(8, 'x') + Element(b), {a}},      // 8 bytes: not an order
-        {Element(a) + Le32(40) + c, {a}},                                     // runs past the payload
+        {Element(a) + Le32(8) + std::string(8, 'x') + Element(b), {a, b}, 1}, // 8 bytes: not an order, skipped
+        {Le32(0) + Element(b) + Le32(3) + "xyz" + Element(a), {b, a}, 2},     // empty and short ones skipped
+        {Element(a) + Le32(40) + c, {a}, 1},                                  // runs past the payload
         {Element(b) + Element(a) + "\x01\x02\x03", {b, a}},                   // fewer than 4 bytes left
-        {Le32(0xFFFFFFFF) + Element(a), {}},                                  // negative length
+        {Le32(0xFFFFFFFF) + Element(a), {}, 1},                               // negative length
         {std::string(), {}},
     };
     for (const Cas &k : cas) {
         ordres.clear();
+        lignes.clear();
         serveur.Envoyer(CM_ENVOI_ORDRES_MODIFS, k.Charge);
         serveur.Envoyer(CM_FIN_REQUETE); // marks the end of this case
         bool fin = false;
         tcp->OnFinRequete = [&](TCommunicationTcpClient &) { fin = true; };
         ASSERT_TRUE(AttendreQue([&] { return fin; }));
         EXPECT_EQ(ordres, k.Livres);
+        EXPECT_EQ(lignes.size(), k.Lignes);
     }
+    DefinirPuitsJournal(puits);
     // A single order is handed over whatever its size, but not when empty.
     ordres.clear();
     serveur.Envoyer(CM_ENVOI_ORDRE_MODIF, "");

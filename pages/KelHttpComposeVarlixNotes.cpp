@@ -22,6 +22,8 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/VclInternetGestionFichierJS.h"
+#include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/TronquerTexteLargeur.h"
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelEleve.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -37,9 +40,6 @@ const std::string_view FichiersSaisieNotes[3] = {"ProfesseurScript", "varlixjava
 
 namespace {
 
-// The fixed period records (trimesters, semesters, the year) keep their
-// number on the page; the others come after.
-constexpr uint32_t DernierePeriodeFixe = 6;
 constexpr uint8_t SystemeTrimestres = 1, SystemeSemestres = 2, SystemeAnnee = 3;
 constexpr int JoursAnneeScolaire = 364;
 // Subject labels of the sheet are cut to 50 pixels at font size 10.
@@ -446,7 +446,7 @@ bool ConstruireFeuille(uint32_t professeur, bool parGroupe, uint32_t serviceChoi
     f.ParGroupe = parGroupe;
     f.ServiceChoisi = serviceChoisi;
     f.Periode = periode;
-    f.ServiceTravail = ServiceTravailSaisieNotes(serviceChoisi);
+    f.ServiceTravail = TEnsemblesAutorises::ServiceDeTravail(serviceChoisi);
     if (f.ServiceTravail == 0 || periode == 0)
         return false;
     {
@@ -778,15 +778,19 @@ void BlocAffichage(const Feuille &f, TChaineDonneesPage &d, uint32_t modeMoyenne
         else
             valeurs = {false, false, false, false, false, false, false, false, false, false, !G};
     }
+    // Grades may be typed on the teacher's own service, unless the period
+    // is closed for the class of a class service.
+    const uint32_t classeChoisie = Service(f.ServiceChoisi).Classe;
+    const bool saisie = ServiceDuProfesseur(f.ServiceTravail, f.Professeur) &&
+                        !(classeChoisie != 0 && ClotureRelationPeriodeClasse(f.Periode, classeChoisie) != 0);
     std::vector<std::string> fenetre = {Oui(lecture), Oui(sous)};
     for (bool v : valeurs)
         fenetre.push_back(Oui(v));
-    fenetre.push_back(Oui(ServiceDuProfesseur(f.ServiceTravail, f.Professeur)));
+    fenetre.push_back(Oui(saisie));
     Liste(d, fenetre, SeparateurEnregistrement);
 
     // Buttons: create, validate.
-    Liste(d, std::vector<std::string>{Oui(f.CreationPossible), Oui(ServiceDuProfesseur(f.ServiceTravail, f.Professeur))},
-          SeparateurEnregistrement);
+    Liste(d, std::vector<std::string>{Oui(f.CreationPossible), Oui(saisie)}, SeparateurEnregistrement);
     // The school year.
     Liste(d, std::vector<std::string>{Date(f.DebutAnnee), Date(f.DebutAnnee + JoursAnneeScolaire)},
           SeparateurEnregistrement);
@@ -835,32 +839,6 @@ const TGestionFichierjs &Catalogue(const TContextePage &contexte)
 
 uint8_t Genre(bool parGroupe) { return parGroupe ? PageVarlixSaisieGroupe : PageVarlixSaisieClasse; }
 
-// While an entry of the working service waits, the page would show grades
-// about to change: the wait page, asking again after five seconds.
-constexpr uint32_t DelaiAttenteSaisie = 5;
-constexpr double SecondesParJour = 86400.0;
-
-bool PageAttente(const TContextePage &contexte, uint32_t serviceTravail, TResultatPage &resultat)
-{
-    uint32_t jusquALaFin = 0;
-    bool enTete = false;
-    double attente = 0;
-    if (contexte.File == nullptr || !contexte.File->EtatSaisieNotes(serviceTravail, jusquALaFin, enTete, attente))
-        return false;
-    const long secondes = std::lround(std::max(0.0, attente) * SecondesParJour);
-    resultat = TResultatPage::EnFile(RequeteAjoutee,
-                                     TexteHtml(Traduire("KelHttpComposeVarlixNotesTempsEstime") + " " +
-                                               std::to_string(secondes) + " s"),
-                                     DelaiAttenteSaisie, Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
-    return true;
-}
-
-TResultatPage Message(const TContextePage &contexte, std::string_view cle)
-{
-    return TResultatPage::Page(ComposerPageMessage(0, HtmlTraduit(Traduire(cle)), CouleurFondPage(contexte.Genre),
-                                                   "", "top.ongletvarlix.MasquerMenus ()"));
-}
-
 TResultatPage ComposerKind(const TContextePage &contexte, bool parGroupe)
 {
     if (contexte.Action == 1) {
@@ -877,39 +855,21 @@ TResultatPage ComposerKind(const TContextePage &contexte, bool parGroupe)
             return TResultatPage::ErreurDonnees("service ou p\xE9riode inconnus");
         return MettreEnFileSaisieNotes(contexte, listes);
     }
-    SelectionSaisieNotes selection;
-    if (!LireSelectionSaisieNotes(contexte.Donnees, selection))
+    TSelectionMenu selection;
+    if (!ExtraireSelectionMenu(contexte.Donnees, selection))
         return TResultatPage::ErreurDonnees("s\xE9lection illisible");
-    if (selection.ClasseOuGroupe == 0)
-        return Message(contexte, parGroupe ? "KelHttpComposeVarlixNotesSelectionGroupe"
-                                           : "KelHttpComposeVarlixNotesSelectionClasse");
-    if (selection.Service == 0)
-        return Message(contexte, "KelHttpComposeVarlixNotesSelectionService");
-    if (selection.Service < 0)
-        return Message(contexte, "KelHttpComposeVarlixNotesAucunService");
-    const uint32_t service = static_cast<uint32_t>(selection.Service);
-    TResultatPage attente;
-    if (PageAttente(contexte, ServiceTravailSaisieNotes(service), attente))
-        return attente;
-    return ComposerPageSaisieNotes(contexte, parGroupe, service, selection.Periode, selection.ModeMoyennes);
+    TResultatPage page;
+    if (ComposerMessageSelection(contexte, contexte.Genre, selection.Premier, selection.Second, page))
+        return page;
+    const uint32_t service = static_cast<uint32_t>(selection.Second);
+    if (ComposerPageAttenteSaisie(contexte, contexte.Genre, TEnsemblesAutorises::ServiceDeTravail(service), page))
+        return page;
+    return ComposerPageSaisieNotes(contexte, parGroupe, service, selection.Periode, selection.Mode);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- helpers
-
-bool LireSelectionSaisieNotes(std::string_view texte, SelectionSaisieNotes &selection)
-{
-    std::string t(texte);
-    std::string ignore;
-    int32_t classe = 0, service = 0, periode = 0, mode = 0;
-    if (t.empty() || !(ExtraireEntierPositif(t, SeparateurListe, classe) && ExtraireEntier(t, SeparateurListe, service) &&
-                       ExtraireChaine(t, SeparateurListe, ignore) && ExtraireEntierPositif(t, SeparateurListe, periode) &&
-                       ExtraireEntierPositif(t, SeparateurListe, mode)))
-        return false;
-    selection = {static_cast<uint32_t>(classe), service, static_cast<uint32_t>(periode), static_cast<uint32_t>(mode)};
-    return true;
-}
 
 uint32_t NumeroPeriodePage(uint32_t periode)
 {
@@ -939,14 +899,6 @@ std::pair<std::string, std::string> TexteArrondi(uint8_t mode)
     return {Textes[mode].first, Textes[mode].second};
 }
 
-uint32_t ServiceTravailSaisieNotes(uint32_t serviceChoisi)
-{
-    TableService::GardePosition garde;
-    if (serviceChoisi == 0 || !TableService::AllerA(serviceChoisi))
-        return 0;
-    return ChercherServiceGroupeDuServiceClasse() ? TableService::Numero() : serviceChoisi;
-}
-
 bool ConstruireListesSaisieNotes(uint32_t professeur, bool parGroupe, uint32_t serviceChoisi, uint32_t periode,
                                  TListesSaisieNotes &listes)
 {
@@ -954,6 +906,11 @@ bool ConstruireListesSaisieNotes(uint32_t professeur, bool parGroupe, uint32_t s
     if (!ConstruireFeuille(professeur, parGroupe, serviceChoisi, periode, f))
         return false;
     RemplirListes(f, listes);
+    auto ensembles = std::make_shared<TEnsemblesAutorises>(professeur);
+    const uint32_t travail = f.ServiceTravail;
+    listes.PeutModifierService = [ensembles, travail, periode](uint32_t service, std::string &motif) {
+        return ensembles->PeutModifierNotes(travail, service, periode, motif);
+    };
     return true;
 }
 

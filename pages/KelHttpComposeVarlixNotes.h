@@ -17,7 +17,7 @@
 // again, so a post is compared with exactly what the page showed.
 //
 // The page data text: blocks of "^%"-closed items, records "@£"-separated,
-// fields "§|"-separated, as doc/pages-saisie-notes.md tells.
+// fields "§|"-separated, as doc/saisie-notes.md tells.
 //
 // Main thread only; compositions read the replica and keep every position.
 #pragma once
@@ -29,16 +29,6 @@
 #include <string>
 #include <utility>
 
-// What a menu of kinds 13 and 14 posts: class or group, service (negative:
-// none for the period), a text, period, averages mode.
-struct SelectionSaisieNotes {
-    uint32_t ClasseOuGroupe = 0;
-    int32_t Service = 0;
-    uint32_t Periode = 0;
-    uint32_t ModeMoyennes = 0;
-};
-bool LireSelectionSaisieNotes(std::string_view texte, SelectionSaisieNotes &selection);
-
 // The page number of a period: records 1 to 6 keep their number, the
 // others get 7, 8 ... in the order of the period table's third index; 0
 // for a record that does not exist.
@@ -49,13 +39,10 @@ uint32_t PeriodeDeNumeroPage(uint32_t numeroPage);
 // ("0", "0.5", "1", "0.1"); nothing above 6.
 std::pair<std::string, std::string> TexteArrondi(uint8_t mode);
 
-// The working service of a chosen one: its group service for a class part
-// of one, else itself (0 when it does not exist).
-uint32_t ServiceTravailSaisieNotes(uint32_t serviceChoisi);
-
 // The lists the page of (teacher, kind, service, period) carries by
-// position, as the entry is checked against them. False when the service
-// or the period does not exist.
+// position, as the entry is checked against them, with the teacher's
+// allowed sets (PeutModifierNotes) for every service an entry changes.
+// False when the service or the period does not exist.
 bool ConstruireListesSaisieNotes(uint32_t professeur, bool parGroupe, uint32_t serviceChoisi, uint32_t periode,
                                  TListesSaisieNotes &listes);
 
@@ -65,11 +52,12 @@ bool ConstruireListesSaisieNotes(uint32_t professeur, bool parGroupe, uint32_t s
 TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGroupe, uint32_t service,
                                       uint32_t periode, uint32_t modeMoyennes);
 
-// The composers of kinds 13 and 14: action 1 queues the entry posted
-// (MettreEnFileSaisieNotes, against the lists rebuilt for its service and
-// period); otherwise the selection of the menu, the messages that ask for
-// a choice, the wait page while an entry of the same working service
-// waits, and the sheet.
+// The composers of kinds 13 and 14 (the dispatcher checked the selection
+// or the entry against the teacher's allowed sets): action 1 queues the
+// entry posted (MettreEnFileSaisieNotes, against the lists rebuilt for its
+// service and period); otherwise the menu's selection, its messages when
+// nothing is chosen, the wait page while an entry of the same working
+// service waits, and the sheet.
 TResultatPage ComposerPageSaisieNotesClasse(const TContextePage &contexte);
 TResultatPage ComposerPageSaisieNotesGroupe(const TContextePage &contexte);
 

@@ -28,6 +28,7 @@
 #include "http/KelHttpCryptage.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
 #include "tools/AideTestsBaseSimulee.h"
@@ -738,16 +739,16 @@ TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
     const uint32_t partB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
     ASSERT_NE(partA, 0u);
     ASSERT_NE(partB, 0u);
-    EXPECT_EQ(ServiceTravailSaisieNotes(partA), groupe);
-    EXPECT_EQ(ServiceTravailSaisieNotes(partB), groupe);
+    EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partA), groupe);
+    EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partB), groupe);
     const Connecte c = Connecter("PROFESP", "espagnol2025");
     ASSERT_EQ(file_.AjouterSaisieNotes(c.Professeur, groupe, partA, Trimestre1, PageVarlixSaisieClasse, "", "", "", "", ""),
               RequeteAjoutee);
     TContextePage contexte = Contexte(c, false);
     contexte.Donnees = std::to_string(ClasseNommee("6B")) + "^%" + std::to_string(partB) + "^%^%1^%1^%";
     const TResultatPage r = ComposerPageSaisieNotesClasse(contexte);
-    EXPECT_EQ(r.Issue, IssuePage::EnFile);
-    EXPECT_NE(r.Texte2.Texte().find("Temps estim"), std::string::npos);
+    EXPECT_EQ(r.Issue, IssuePage::Page);
+    EXPECT_NE(r.Texte.Texte().find("Temps estim"), std::string::npos);
     // Another service's page is composed.
     contexte.Donnees = std::to_string(ClasseNommee("4A")) + "^%" + std::to_string(ServiceDe("4A", "FRANC")) + "^%^%1^%1^%";
     EXPECT_EQ(ComposerPageSaisieNotesClasse(contexte).Issue, IssuePage::Page);

@@ -10,6 +10,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/SecuriteServiceWeb.h"
 #include "http/VCLOngletsHTML.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
@@ -125,7 +126,7 @@ void ComposerCadresParent(std::string_view texte, std::string &page)
     // source is an absolute address of this server (a text of the
     // settings, escaped where it is written).
     const std::string prefixe =
-        nomme ? "http://" + parametres.LireChaine("IPPublique") + ":" + parametres.LireChaine("PortIPPublique") + "/"
+        nomme ? SchemaServiceWeb() + parametres.LireChaine("IPPublique") + ":" + parametres.LireChaine("PortIPPublique") + "/"
               : std::string();
     const Html source = TexteHtml(prefixe);
     const Html premierCadre = nomme ? TexteHtml(texte) : Html(PremierCadre);

@@ -7,6 +7,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/SecuriteServiceWeb.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLOngletsHTML.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
@@ -135,7 +136,7 @@ std::string PrefixeCadres(bool service)
     if (!service)
         return std::string();
     const TParametresServeurHTTP &p = ParametresServeurHTTP();
-    return "http://" + p.LireChaine("IPPublique") + ":" + p.LireChaine("PortIPPublique") + "/";
+    return SchemaServiceWeb() + p.LireChaine("IPPublique") + ":" + p.LireChaine("PortIPPublique") + "/";
 }
 
 Html LigneCadre(std::string_view nom, const std::string &source)

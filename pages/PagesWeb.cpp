@@ -2,9 +2,12 @@
 
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/VrSvcWPage.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
@@ -24,6 +27,9 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersMenuProfesseur[] = {
+    "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
+    "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
 
 // The pages not composed yet: every kind but the two home pages.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -39,8 +45,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageRetard,
     PageAutres,
     PageCompte,
-    PageVarlixSaisieClasse,
-    PageVarlixSaisieGroupe,
     PageVarlixReleve,
     PageVarlixOrientationSaisie,
     PageVarlixSaisieAppreciationClasse,
@@ -79,7 +83,19 @@ void EnregistrerPagesWeb()
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
 
-    // The entries the pages queue, applied by the writer.
+    // The teachers' menus, and what a teacher may open and change: every
+    // teachers' menu and detail request, and every teachers' entry when the
+    // writer applies it, passes through his allowed sets.
+    for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
+        c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
+    c.ControleProfesseur = ControlerRequeteProfesseur;
+    for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
+                              RequeteAppreciationPiedDePage})
+        TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+
+    // The grade entry pages, and the writer's handler of the grades they queue.
+    c.Detail[PageVarlixSaisieClasse] = {ComposerPageSaisieNotesClasse, FichiersSaisieNotes};
+    c.Detail[PageVarlixSaisieGroupe] = {ComposerPageSaisieNotesGroupe, FichiersSaisieNotes};
     TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteSaisieNotes, AppliquerSaisieNotes);
 
     // The SOAP page service's first pages: the frames with its ticket.

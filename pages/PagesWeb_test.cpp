@@ -45,10 +45,12 @@ TEST(PagesWeb, EveryKindATabOffersHasItsComposersOrIsStillToBuild)
             EXPECT_TRUE(Accueil(genre) || c.Detail[genre]) << NomPage(genre) << ": no detail composer";
         }
     }
-    // A page on the list has no composer: the list empties as pages land.
+    // A page on the list has no composer (but the teachers' menu, which
+    // the menus of kinds 13 to 20 share): the list empties as pages land.
     std::string restantes;
     for (uint8_t genre : PagesAConstruire()) {
-        EXPECT_FALSE(c.Cadre[genre] || c.Detail[genre]) << NomPage(genre) << " is built: take it off the list";
+        const bool menu = genre >= PageVarlixSaisieClasse && genre <= PageVarlixBulletin;
+        EXPECT_FALSE((c.Cadre[genre] && !menu) || c.Detail[genre]) << NomPage(genre) << " is built: take it off the list";
         restantes += " " + NomPage(genre);
     }
     std::cout << "[          ] pages still to build:" << (restantes.empty() ? " none" : restantes) << "\n";

@@ -87,7 +87,7 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     autre.Graine = 2;
     EXPECT_NE(FluxBaseDemo(autre), flux) << "the seed reaches the scrambled blocks";
 
-    EXPECT_EQ(resume.Enregistrements[FichierPeriode - 1], 9u);
+    EXPECT_EQ(resume.Enregistrements[FichierPeriode - 1], 10u) << "the nine default periods and a free one";
     EXPECT_EQ(resume.Enregistrements[FichierNiveau - 1], 8u);
     EXPECT_EQ(resume.Enregistrements[FichierJourFerie - 1], std::size(Vacances));
     EXPECT_GT(resume.Enregistrements[FichierMotifAbsence - 1], 0u);

@@ -85,7 +85,9 @@ void AjouterDevoirCommun()
 }
 
 // The last pupil enrolled in the class from the start takes the name and
-// first names of the pupil who comes into it in January.
+// first names of the pupil who comes into it in January (in a demo large
+// enough for the class to hold pupils of other families than the demo's
+// own).
 void AjouterHomonyme()
 {
     const uint32_t classe = Classe(ClasseArrivee);
@@ -101,7 +103,10 @@ void AjouterHomonyme()
             return false;
         },
         false, debut, fin);
-    if (presents.empty() || arrivants.empty() || !TableEleve::AllerA(arrivants.front()))
+    // The pupils of the demo's own families are the first of each class;
+    // a pupil enrolled after one round of the classes belongs to none of them.
+    if (presents.empty() || arrivants.empty() || presents.back() <= TableClasse::Nombre() ||
+        !TableEleve::AllerA(arrivants.front()))
         return;
     const EnregistrementEleve modele = TableEleve::Courant();
     if (!TableEleve::AllerA(presents.back()))

@@ -38,6 +38,8 @@ constexpr uint8_t StatutNonAutorise = 6;
 // user (string[100]).
 constexpr uint32_t CM_LOGIN_REFUSE_VU = 0x30002;
 constexpr uint32_t CM_NOM_UTILISATEUR_CONNECTE = 0x10006;
+constexpr uint32_t TailleNomProfesseur = 101;  // string[100]
+constexpr uint32_t TailleNomUtilisateur = 33;  // string[32]
 
 constexpr size_t TailleBlocStream = 4096;
 constexpr size_t TailleEnvoiStream = 4108;
@@ -998,14 +1000,22 @@ void TServeurSimule::Etat::Enregistrer()
     apresLogin(CM_DEMANDER_MODE_EXCLUSIF, [this](const MessageRecu &m) { DemandeExclusif(m); });
     apresLogin(CM_LIBERER_MODE_EXCLUSIF, [this](const MessageRecu &m) { LiberationExclusif(m); });
     apresLogin(CM_ENVOI_REQUETE, [this](const MessageRecu &m) { Requete(m); });
-    extremiteTcp.EnregistrerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomMessage(CM_NOM_UTILISATEUR_CONNECTE), 101, 101,
-                                    [this](const MessageRecu &m) {
-                                        if (ExigerLogin(m) && m.Donnees[0] > 100)
-                                            Defaut(courante->Numero, m.Code,
-                                                   "user display name of length " + std::to_string(m.Donnees[0]) +
-                                                       " in a string[100]");
-                                        return true;
-                                    });
+    // The connected user's name: a teacher's display name in a string[100]
+    // (101 bytes), another user's name in a string[32] (33 bytes).
+    extremiteTcp.EnregistrerMessage(
+        CM_NOM_UTILISATEUR_CONNECTE, NomMessage(CM_NOM_UTILISATEUR_CONNECTE), TailleNomUtilisateur, TailleNomProfesseur,
+        [this](const MessageRecu &m) {
+            if (!ExigerLogin(m))
+                return true;
+            const bool professeur = courante->Compte.IdentifiantEtendu > 0;
+            const uint32_t attendue = professeur ? TailleNomProfesseur : TailleNomUtilisateur;
+            if (m.Longueur != attendue || m.Donnees[0] > attendue - 1)
+                Defaut(courante->Numero, m.Code,
+                       std::string(professeur ? "teacher" : "user") + " name of " + std::to_string(m.Longueur) +
+                           " bytes and length " + std::to_string(m.Donnees[0]) + " where a string[" +
+                           std::to_string(attendue - 1) + "] is expected");
+            return true;
+        });
 
     // UDP: discovery.
     extremiteUdp.EnregistrerMessage(CM_DEMANDER_PRESENCE, [this](const MessageRecu &m) {

@@ -467,6 +467,9 @@ TEST_F(ServeurSimuleTest, ReponseLoginImposeeEtNouvelEssai)
 
 // ---------------------------------------------------------------- faults
 
+// The connected user's name the client sends once the base is read.
+constexpr uint32_t CodeNomUtilisateurConnecte = 0x10006;
+
 TEST_F(ServeurSimuleTest, DefautsDeProtocoleSignales)
 {
     Demarrer();
@@ -528,6 +531,10 @@ TEST_F(ServeurSimuleTest, DefautsDeProtocoleSignales)
         {"hote serveur du client", false,
          [](ClientManuel &c) { c.Envoyer(CM_ENVOYER_HOST, std::string(108, '\0')); },
          "client host record of 108 bytes"},
+        // The account logged in is a teacher's (extended identifier 42).
+        {"nom d'un professeur en string[32]", true,
+         [](ClientManuel &c) { c.Envoyer(CodeNomUtilisateurConnecte, std::string(33, '\0')); },
+         "teacher name of 33 bytes and length 0 where a string[100] is expected"},
         {"requete mal annoncee", true,
          [](ClientManuel &c) { c.Envoyer(CM_ENVOI_REQUETE, std::string(2, '\0') + Le32(0x10203) + std::string(5, '\0') + Le32(0) + Le32(3) + "ab"); },
          "announces 3 argument bytes, 2 follow"},

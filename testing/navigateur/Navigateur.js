@@ -8,7 +8,9 @@
 //   const N = require("./Navigateur.js");
 //   N.Executer("name", async (demo, navigateur) => { ... });
 // (a third argument { serviceSoap: true } also publishes the SOAP page
-// service: demo.adresseSoap, demo.compteEnt);
+// service: demo.adresseSoap, demo.compteEnt; { https: true } serves HTTPS
+// with a certificate made for the test, demo.certificat, and the browser
+// contexts accept it);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
@@ -22,6 +24,7 @@
 const assert = require("assert");
 const fs = require("fs");
 const http = require("http");
+const https = require("https");
 const net = require("net");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
@@ -101,9 +104,11 @@ async function arreter(processus) {
   }
 }
 
-function obtenir(adresse) {
+function obtenir(adresse, certificat) {
   return new Promise((resolu) => {
-    const requete = http.get(adresse, { headers: { "User-Agent": AGENT_SONDE } }, (reponse) => {
+    const options = { headers: { "User-Agent": AGENT_SONDE } };
+    if (certificat) options.ca = fs.readFileSync(certificat);
+    const requete = (adresse.startsWith("https:") ? https : http).get(adresse, options, (reponse) => {
       const morceaux = [];
       reponse.on("data", (m) => morceaux.push(m));
       reponse.on("end", () => resolu({ statut: reponse.statusCode, texte: Buffer.concat(morceaux).toString("latin1") }));
@@ -170,6 +175,17 @@ async function DemarrerDemo(nom, options) {
       demo.adresseSoap = "http://127.0.0.1:" + portSoap;
       demo.compteEnt = COMPTE_ENT;
     }
+    if (options.https) {
+      // A certificate made for the test, for the address the browser uses.
+      demo.certificat = path.join(travail, "certificat.pem");
+      const cle = path.join(travail, "cle.pem");
+      const o = spawnSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                                      "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                      "-keyout", cle, "-out", demo.certificat], { encoding: "latin1" });
+      assert.strictEqual(o.status, 0, "openssl failed: " + o.stderr);
+      fs.chmodSync(cle, 0o600);
+      parametres += "CertificatHTTPS\tstring\t7.1.0.0\t" + demo.certificat + "\nCleHTTPS\tstring\t7.1.0.0\t" + cle + "\n";
+    }
     fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"), parametres);
     // Without a display the single-instance lock lies in XDG_RUNTIME_DIR:
     // one of its own, so that a demo running beside the test (or another
@@ -179,7 +195,7 @@ async function DemarrerDemo(nom, options) {
     demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
                                path.join(travail, "varento-net.log"),
                                { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution }));
-    demo.adresse = "http://127.0.0.1:" + port;
+    demo.adresse = (options.https ? "https" : "http") + "://127.0.0.1:" + port;
 
     // The web service answers once the base is loaded.
     for (let essai = 0; ; essai++) {
@@ -187,7 +203,7 @@ async function DemarrerDemo(nom, options) {
                 "the web service did not start; see " + path.join(travail, "varento-net.log"));
       const p = demo.processus[1];
       assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
-      const reponse = await obtenir(demo.adresse + "/parent");
+      const reponse = await obtenir(demo.adresse + "/parent", demo.certificat);
       if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) break;
       await attendre(PAS_ATTENTE_MS);
     }
@@ -223,7 +239,8 @@ const DEMANDES_DU_NAVIGATEUR = new Set(["/favicon.ico"]);
 // A page that records every page error, console error and dialog of all
 // its frames; a dialog is dismissed so that the page goes on.
 async function NouvellePage(navigateur) {
-  const contexte = await navigateur.newContext({ viewport: { width: 1100, height: 700 } });
+  // The certificate made for an HTTPS demo is trusted by no authority.
+  const contexte = await navigateur.newContext({ viewport: { width: 1100, height: 700 }, ignoreHTTPSErrors: true });
   const page = await contexte.newPage();
   const nonLivres = FichiersNonLivres();
   page.fautes = [];

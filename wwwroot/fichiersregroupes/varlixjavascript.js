@@ -1003,8 +1003,15 @@ function transformerdevoirentexte(ADevoir) {
 }
 
 // The request of the page again, with its action and its data signed for
-// the session.
+// the session: through the menu when the page is shown in it, else by a
+// form of its own.
 function EnvoieRequete(APage, AAction, ATexte) {
+  var LMenu = null;
+  try { LMenu = top.ongletvarlix || null; } catch (e) { LMenu = null; }
+  if (LMenu && typeof LMenu.Menu_EnvoyerSaisie == "function" && String(AAction) == "1") {
+    LMenu.Menu_EnvoyerSaisie(ATexte);
+    return;
+  }
   var LConnexion = null;
   try { LConnexion = top.enteteconnexion || null; } catch (e) { LConnexion = null; }
   var LFormulaire = document.createElement("form");

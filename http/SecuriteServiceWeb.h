@@ -1,0 +1,33 @@
+// What the web service is told of its protection when it is activated:
+// the certificate of HTTPS from the settings, the headers every answer
+// carries, the addresses that get the larger share of connections.
+//
+// HTTPS: the settings "CertificatHTTPS" and "CleHTTPS" name two PEM files
+// (relative to the program directory, or absolute). Both empty: plain HTTP,
+// for a school that terminates TLS in front of the program. One without
+// the other, a file that cannot be read, or a pair the TLS library refuses
+// keep the service stopped: it never falls back to plain HTTP by itself.
+//
+// Framing: pages may be shown in frames of this server only, and of the
+// outside platform's address (the setting "AdresseIpEntranteWS") while the
+// SOAP page service is published ("PublierPourENT").
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TParametresServeurHTTP;
+
+// The two PEM texts (both empty for plain HTTP); False with the reason
+// (for the operator) when the settings name files that cannot be used.
+bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
+                         std::string &certificat, std::string &cle, std::string &erreur);
+// The headers added to every answer of the spaces.
+std::vector<std::pair<std::string, std::string>> EntetesSecuriteReponses(const TParametresServeurHTTP &parametres);
+// "https://" while the web service speaks HTTPS, else "http://": the
+// scheme of the addresses of this server written into pages.
+const char *SchemaServiceWeb();
+void DefinirServiceWebChiffre(bool chiffre);

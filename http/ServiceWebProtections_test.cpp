@@ -1,0 +1,357 @@
+// The HTTP service against slow and greedy clients, with real sockets: the
+// deadlines of a head and of a body, the share of connections of an
+// address and the whole budget, the memory budget of bodies, the address
+// filter at the accept, the headers of every answer, and HTTPS.
+#include "http/VCLServiceWeb.h"
+
+#include "foundation/Fichiers.h"
+#include "http/AideTestsHttp.h"
+#include "http/KelWebService.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using aide_http::Curl;
+using Horloge = std::chrono::steady_clock;
+
+void Pomper(int ms)
+{
+    const auto fin = Horloge::now() + std::chrono::milliseconds(ms);
+    while (Horloge::now() < fin)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A connection from a loopback address of the 127/8 block (each one is
+// another peer address for the service).
+int Connecter(uint16_t port, const char *source = "127.0.0.1")
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in distante{};
+    distante.sin_family = AF_INET;
+    distante.sin_port = htons(port);
+    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+bool Envoyer(int s, const std::string &octets)
+{
+    return ::send(s, octets.data(), octets.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(octets.size());
+}
+
+// What the service sent before it closed the connection, when it closed it
+// within `ms` (the event loop turning meanwhile); nullopt when it is still open.
+std::optional<std::string> FermeeAvant(int s, int ms)
+{
+    std::string recu;
+    const auto fin = Horloge::now() + std::chrono::milliseconds(ms);
+    while (Horloge::now() < fin) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::recv(s, tampon, sizeof tampon, 0);
+        if (n <= 0)
+            return recu;
+        recu.append(tampon, static_cast<size_t>(n));
+    }
+    return std::nullopt;
+}
+
+struct Protections : ::testing::Test {
+    TServiceWeb service;
+    LimitesServiceWeb limites;
+    std::string url;
+    std::vector<int> sockets;
+
+    void SetUp() override
+    {
+        service.Requetes.push_back({false, true, true, "page", "", "page", RequeteGet, nullptr});
+        service.Requetes.push_back({false, true, true, "poste", "", "poste", RequetePost, nullptr});
+        service.Requete("page", RequeteGet)->OnComposePageHtml = [](TServiceWeb &, TConnexionHttp &, std::string &p) {
+            p = "page";
+        };
+        service.Requete("poste", RequetePost)->OnComposePageHtml = [](TServiceWeb &, TConnexionHttp &c,
+                                                                       std::string &p) {
+            p = std::to_string(c.Corps.size());
+        };
+        service.DefinirCheminsAcceptes("GET/page#POST/poste#");
+        service.DefinirPort("0");
+        limites.DelaiReposSecondes = 2;
+        limites.DelaiEnteteSecondes = 1;
+        limites.DelaiCorpsSecondes = 1;
+        limites.DebitCorpsMin = 1000;
+    }
+    void Activer()
+    {
+        service.DefinirLimites(limites);
+        ASSERT_EQ(service.DefinirActivation(true), 0);
+        url = "http://127.0.0.1:" + std::to_string(service.PortEcoute());
+    }
+    void TearDown() override
+    {
+        for (int s : sockets)
+            ::close(s);
+    }
+    int Ouvrir(const char *source = "127.0.0.1")
+    {
+        const int s = Connecter(service.PortEcoute(), source);
+        if (s >= 0)
+            sockets.push_back(s);
+        return s;
+    }
+    // The service counts the connection once its library has it.
+    void AttendreConnexions(size_t n)
+    {
+        const auto fin = Horloge::now() + std::chrono::seconds(5);
+        while (service.ConnexionsOuvertes() < n && Horloge::now() < fin)
+            Pomper(5);
+    }
+};
+
+// A head that comes a line at a time (slow connections holding the
+// service) is cut at its deadline, while other clients are answered.
+TEST_F(Protections, AHeadThatComesTooSlowlyIsCut)
+{
+    Activer();
+    const int lent = Ouvrir("127.0.0.2");
+    ASSERT_GE(lent, 0);
+    ASSERT_TRUE(Envoyer(lent, "GET /page HTTP/1.1\r\n"));
+    const auto debut = Horloge::now();
+    bool coupee = false;
+    for (int i = 0; i < 12 && !coupee; ++i) {
+        Envoyer(lent, "X-Lent-" + std::to_string(i) + ": a\r\n");
+        coupee = FermeeAvant(lent, 250).has_value();
+    }
+    EXPECT_TRUE(coupee) << "a header line every quarter of a second for three seconds";
+    const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut).count();
+    EXPECT_GE(duree, 900);
+    EXPECT_LT(duree, 2000);
+    EXPECT_EQ(Curl({url + "/page"}).Code, 200);
+
+    // A request line that never ends: cut at the deadline of a connection
+    // without request.
+    const int muet = Ouvrir("127.0.0.2");
+    bool fermee = false;
+    for (int i = 0; i < 16 && !fermee; ++i) {
+        Envoyer(muet, "G");
+        fermee = FermeeAvant(muet, 250).has_value();
+    }
+    EXPECT_TRUE(fermee);
+}
+
+// A body that comes slower than the minimum rate is cut; one at the rate goes through.
+TEST_F(Protections, ABodySlowerThanTheMinimumRateIsCut)
+{
+    Activer();
+    const int lent = Ouvrir("127.0.0.3");
+    ASSERT_TRUE(Envoyer(lent, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"));
+    bool coupee = false;
+    for (int i = 0; i < 12 && !coupee; ++i) {
+        Envoyer(lent, std::string(100, 'a')); // 400 bytes a second, where 1000 are needed
+        coupee = FermeeAvant(lent, 250).has_value();
+    }
+    EXPECT_TRUE(coupee);
+
+    const int regulier = Ouvrir("127.0.0.3");
+    ASSERT_TRUE(Envoyer(regulier,
+                        "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3000\r\n\r\n"));
+    for (int i = 0; i < 6; ++i) {
+        Envoyer(regulier, std::string(500, 'a')); // 2000 bytes a second
+        Pomper(250);
+    }
+    const std::optional<std::string> reponse = FermeeAvant(regulier, 2000);
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_TRUE(reponse->starts_with("HTTP/1.1 200")) << *reponse;
+    EXPECT_TRUE(reponse->ends_with("3000")) << *reponse;
+}
+
+// An address holds its share of connections, a privileged address a larger
+// one, and all of them the budget; beyond, a connection is closed as it
+// comes, and the others are still answered.
+TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
+{
+    limites.ConnexionsParAdresse = 3;
+    limites.ConnexionsParAdresseLarge = 5;
+    limites.ConnexionsMax = 10;
+    limites.DelaiReposSecondes = 30;
+    service.DefinirAdressesLarges({"127.0.0.5"});
+    Activer();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GE(Ouvrir("127.0.0.4"), 0);
+    AttendreConnexions(3);
+    const int quatrieme = Ouvrir("127.0.0.4");
+    ASSERT_GE(quatrieme, 0);
+    EXPECT_TRUE(FermeeAvant(quatrieme, 2000).has_value()) << "beyond the share of an address";
+    for (int i = 0; i < 5; ++i)
+        ASSERT_GE(Ouvrir("127.0.0.5"), 0);
+    AttendreConnexions(8);
+    const int largeEnTrop = Ouvrir("127.0.0.5");
+    EXPECT_TRUE(FermeeAvant(largeEnTrop, 2000).has_value()) << "beyond the larger share";
+    EXPECT_EQ(service.ConnexionsOuvertes(), 8u);
+    // Two more from others fill the budget; the next one is refused.
+    ASSERT_GE(Ouvrir("127.0.0.6"), 0);
+    ASSERT_GE(Ouvrir("127.0.0.7"), 0);
+    AttendreConnexions(10);
+    const int enTrop = Ouvrir("127.0.0.8");
+    EXPECT_TRUE(FermeeAvant(enTrop, 2000).has_value()) << "beyond the budget";
+    // Closing one gives its place back.
+    ::close(sockets[0]);
+    sockets.erase(sockets.begin());
+    const auto fin = Horloge::now() + std::chrono::seconds(5);
+    while (service.ConnexionsOuvertes() > 9 && Horloge::now() < fin)
+        Pomper(5);
+    EXPECT_EQ(Curl({"--interface", "127.0.0.9", url + "/page"}).Code, 200);
+}
+
+// Bodies share a memory budget: a declared body that does not fit is
+// refused with 503 before it is read, and the budget comes back.
+TEST_F(Protections, BodiesShareAMemoryBudget)
+{
+    limites.BudgetCorps = 10000;
+    limites.DelaiCorpsSecondes = 30;
+    Activer();
+    const int premier = Ouvrir();
+    ASSERT_TRUE(Envoyer(premier, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 8000\r\n\r\n" +
+                                     std::string(100, 'a')));
+    const auto fin = Horloge::now() + std::chrono::seconds(5);
+    while (service.CorpsRetenus() == 0 && Horloge::now() < fin)
+        Pomper(5);
+    EXPECT_EQ(service.CorpsRetenus(), 8000u);
+    const auto refuse = Curl({"--data-binary", std::string(5000, 'b'), url + "/poste"});
+    EXPECT_EQ(refuse.Code, 503);
+    EXPECT_EQ(refuse.Corps, "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard");
+    ASSERT_TRUE(Envoyer(premier, std::string(7900, 'a')));
+    const std::optional<std::string> reponse = FermeeAvant(premier, 2000);
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_TRUE(reponse->ends_with("8000")) << *reponse;
+    Pomper(100);
+    EXPECT_EQ(service.CorpsRetenus(), 0u);
+    EXPECT_EQ(Curl({"--data-binary", std::string(5000, 'b'), url + "/poste"}).Corps, "5000");
+}
+
+// Every answer carries the headers a browser uses to protect a page;
+// composed pages are never kept in a cache.
+TEST_F(Protections, HeadersOfEveryAnswer)
+{
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "f.js", "var a;"));
+    service.DefinirCheminsEtFichiers("GET/page#POST/poste#GET/f.js#", {{"f.js", repertoire / "f.js"}});
+    service.DefinirEntetesReponses({{"Content-Security-Policy", "frame-ancestors 'self'"}});
+    Activer();
+    const auto page = Curl({url + "/page"});
+    const auto fichier = Curl({url + "/f.js"});
+    const auto introuvable = Curl({url + "/nulle-part"});
+    for (const auto *r : {&page, &fichier, &introuvable}) {
+        EXPECT_EQ(aide_http::Entete(*r, "X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(aide_http::Entete(*r, "Referrer-Policy"), "same-origin");
+        EXPECT_EQ(aide_http::Entete(*r, "Content-Security-Policy"), "frame-ancestors 'self'");
+    }
+    EXPECT_EQ(aide_http::Entete(page, "Cache-Control"), "no-store");
+    EXPECT_EQ(aide_http::Entete(fichier, "Cache-Control"), "") << "delivered files may be kept";
+}
+
+// An address filter closes other addresses' connections at the accept,
+// before anything is read.
+TEST_F(Protections, TheAddressFilterActsAtTheAccept)
+{
+    service.DefinirAdressesAdmises(std::vector<std::string>{"127.0.0.1"});
+    Activer();
+    const int autre = Ouvrir("127.0.0.10");
+    ASSERT_GE(autre, 0);
+    EXPECT_TRUE(FermeeAvant(autre, 2000).has_value());
+    EXPECT_EQ(Curl({"--interface", "127.0.0.10", url + "/page"}).Code, 0);
+    EXPECT_EQ(Curl({url + "/page"}).Code, 200);
+    service.DefinirAdressesAdmises(std::vector<std::string>{});
+    EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "an empty list admits nobody";
+}
+
+// The SOAP service serves one address: any other is closed at the accept,
+// so that slow connections from elsewhere never hold it.
+TEST(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
+{
+    RepertoireTemporaire repertoire;
+    TKelWebService soap("0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/");
+    soap.TexteWsdl = "<definitions/>";
+    soap.DefinirAutorise(true);
+    ASSERT_EQ(soap.Demarrer(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(soap.PortEcoute());
+    std::vector<int> lents;
+    for (int i = 0; i < 20; ++i) {
+        const int s = Connecter(soap.PortEcoute(), "127.0.0.11");
+        ASSERT_GE(s, 0);
+        lents.push_back(s);
+        Envoyer(s, "GET /wsdl HTTP/1.1\r\n");
+    }
+    for (int s : lents) {
+        EXPECT_TRUE(FermeeAvant(s, 1000).has_value());
+        ::close(s);
+    }
+    EXPECT_EQ(soap.ConnexionsOuvertes(), 0u);
+    const auto r = Curl({url + "/wsdl"});
+    EXPECT_EQ(r.Code, 200);
+    EXPECT_EQ(r.Corps, "<definitions/>");
+    soap.DefinirAdresseAutorisee("");
+    EXPECT_EQ(Curl({url + "/wsdl"}).Code, 0) << "an empty allowed address refuses everyone";
+}
+
+// HTTPS with a certificate made for the test.
+TEST_F(Protections, HttpsWithACertificateAndItsKey)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    RepertoireTemporaire repertoire;
+    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                 repertoire / "cle.pem" + "' -out '" + repertoire / "certificat.pem" +
+                                 "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    std::string certificat, cle;
+    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
+    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    service.DefinirTls(certificat, cle);
+    Activer();
+    const std::string https = "https://127.0.0.1:" + std::to_string(service.PortEcoute());
+    const auto r = Curl({"--cacert", repertoire / "certificat.pem", https + "/page"});
+    EXPECT_EQ(r.Code, 200);
+    EXPECT_EQ(r.Corps, "page");
+    EXPECT_EQ(Curl({"--data", "a=b", "--cacert", repertoire / "certificat.pem", https + "/poste"}).Corps, "3");
+    EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
+        << "no TLS before 1.2";
+    EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "no plain HTTP on the port";
+    // A key that is not the certificate's: the service does not start.
+    service.DefinirActivation(false);
+    ASSERT_EQ(std::system(("openssl genrsa -out '" + repertoire / "autre.pem" + "' 2048 > /dev/null 2>&1").c_str()), 0);
+    std::string autre;
+    ASSERT_TRUE(LireFichier(repertoire / "autre.pem", autre));
+    service.DefinirTls(certificat, autre);
+    EXPECT_NE(service.DefinirActivation(true), 0);
+    EXPECT_FALSE(service.Activation());
+}
+
+} // namespace

@@ -1,0 +1,560 @@
+// A teacher's allowed sets on the demo school: a table of what each
+// teachers' page kind lets him choose and change (his own service, a
+// colleague's, a class he leads without right 31, a pupil of another
+// class, a closed period, a forged selection), as the detail dispatcher
+// and the writer check them; and the proof that every teachers' menu,
+// detail request and entry of the program passes through them.
+#include "pages/EnsemblesAutorises.h"
+
+#include "base/KelClasse.h"
+#include "base/KelMatiere.h"
+#include "base/KelProfesseur.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "base/KelService.h"
+#include "http/AideTestsSessions.h"
+#include "http/KelThreadEcritureSurServeur.h"
+#include "link/EtatConnexion.h"
+#include "pages/AideTestsPages.h"
+#include "tables/KelAutorisationProfesseur.h"
+#include "tables/KelGroupe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace aide_sessions;
+using aide_pages::Contient;
+
+uint32_t ProfesseurNomme(std::string_view nom, std::string_view prenom)
+{
+    uint32_t trouve = 0;
+    TableProfesseur::Parcourir([&] {
+        const EnregistrementProfesseur &p = TableProfesseur::Courant();
+        if (LireChaineCourte(p.Nom, sizeof p.Nom - 1) == nom && LireChaineCourte(p.Prenom, sizeof p.Prenom - 1) == prenom)
+            trouve = TableProfesseur::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+uint32_t ClasseNommee(std::string_view nom)
+{
+    uint32_t trouve = 0;
+    TableClasse::Parcourir([&] {
+        if (NomClasse() == nom)
+            trouve = TableClasse::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+uint32_t MatiereDeCode(std::string_view code)
+{
+    uint32_t trouve = 0;
+    TableMatiere::Parcourir([&] {
+        if (LireChaineCourte(TableMatiere::Courant().Code, sizeof TableMatiere::Courant().Code - 1) == code)
+            trouve = TableMatiere::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+// The first service of the shape that `garder` keeps, in record order.
+uint32_t ServiceTel(const std::function<bool(const EnregistrementService &)> &garder)
+{
+    uint32_t trouve = 0;
+    TableService::Parcourir([&] {
+        if (TableService::Courant().MarqueSuppression == 0 && garder(TableService::Courant()))
+            trouve = TableService::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+// A pupil who is in the class the whole year and in no other.
+uint32_t EleveDe(uint32_t classe)
+{
+    uint32_t trouve = 0;
+    const TDateTime debut = DebutAnneeScolaireBase(), fin = FinAnneeScolaireBase();
+    ParcourirElevesDeLaClasseNumero(
+        classe,
+        [&] {
+            const uint32_t eleve = EleveCourant();
+            if (ClassesDeLEleve(eleve, debut, fin) == std::vector<uint32_t>{classe})
+                trouve = eleve;
+            return trouve != 0;
+        },
+        false, debut, fin);
+    return trouve;
+}
+
+std::string Selection(uint32_t premier, int64_t second, uint32_t periode, uint32_t mode)
+{
+    return std::to_string(premier) + "^%" + std::to_string(second) + "^%^%" + std::to_string(periode) + "^%" +
+           std::to_string(mode) + "^%";
+}
+std::string SelectionPied(uint32_t classe, int64_t genre, int64_t emplacement, uint32_t periode)
+{
+    return std::to_string(classe) + "^%" + std::to_string(genre) + "^%" + std::to_string(emplacement) + "^%" +
+           std::to_string(periode) + "^%0^%";
+}
+
+// The two demo teachers whose sets the cases compare: Sophie Martin teaches
+// French in 3A to 4D (in written and oral parts in 3A) and a language
+// group, and leads 6A, where she does not teach; Julien Lefèvre teaches
+// French in 5A to 6D and another language group, and leads 6B.
+struct EnsemblesDemo : ::testing::Test {
+    BaseDemoSessions base{60};
+    uint8_t modeAvant = ModeConnexion;
+    uint32_t martin = 0, lefevre = 0;
+    uint32_t c3A = 0, c3B = 0, c5A = 0, c6A = 0, c6B = 0;
+    uint32_t francais3A = 0, ecrit3A = 0, maths3A = 0, maths6A = 0, francais5A = 0;
+    uint32_t groupeMartin = 0, serviceGroupeMartin = 0, groupeAutre = 0, serviceGroupeAutre = 0;
+    uint32_t eleve3A = 0, eleve5A = 0, eleve6A = 0, eleve6B = 0;
+    uint32_t profilTout = 0, profilSans31 = 0, profilSans8 = 0, profilSans32 = 0;
+
+    void SetUp() override
+    {
+        ModeConnexion = ModeConnexionModification;
+        martin = ProfesseurNomme("Martin", "Sophie");
+        lefevre = ProfesseurNomme("Lef\xE8vre", "Julien");
+        c3A = ClasseNommee("3A");
+        c3B = ClasseNommee("3B");
+        c5A = ClasseNommee("5A");
+        c6A = ClasseNommee("6A");
+        c6B = ClasseNommee("6B");
+        const uint32_t francais = MatiereDeCode("FRANC"), maths = MatiereDeCode("MATHS");
+        auto deClasse = [](uint32_t matiere, uint32_t classe) {
+            return ServiceTel([=](const EnregistrementService &s) {
+                return s.ServiceMatiere == ServiceDeMatiere && s.Matiere == matiere && s.Classe == classe &&
+                       s.Groupe == 0;
+            });
+        };
+        francais3A = deClasse(francais, c3A);
+        maths3A = deClasse(maths, c3A);
+        maths6A = deClasse(maths, c6A);
+        francais5A = deClasse(francais, c5A);
+        ecrit3A = ServiceTel([&](const EnregistrementService &s) {
+            return s.ServiceMatiere == ServiceDeSousMatiere && s.Classe == c3A;
+        });
+        // Her group service, and a group service of another teacher in a
+        // group that none of the services of 6A has.
+        serviceGroupeMartin = ServiceTel([&](const EnregistrementService &s) {
+            return s.Professeur == martin && s.Classe == 0 && s.Groupe != 0;
+        });
+        std::set<uint32_t> groupesDe6A;
+        ParcourirServicesDeLaClasseNumero(
+            c6A,
+            [&groupesDe6A] {
+                if (TableService::Courant().Groupe != 0)
+                    groupesDe6A.insert(TableService::Courant().Groupe);
+                return false;
+            },
+            true);
+        serviceGroupeAutre = ServiceTel([&](const EnregistrementService &s) {
+            return s.Professeur != martin && s.Classe == 0 && s.Groupe != 0 && groupesDe6A.count(s.Groupe) == 0;
+        });
+        if (TableService::AllerA(serviceGroupeMartin))
+            groupeMartin = TableService::Courant().Groupe;
+        if (TableService::AllerA(serviceGroupeAutre))
+            groupeAutre = TableService::Courant().Groupe;
+        eleve3A = EleveDe(c3A);
+        eleve5A = EleveDe(c5A);
+        eleve6A = EleveDe(c6A);
+        eleve6B = EleveDe(c6B);
+
+        auto profil = [](const char *libelle, std::initializer_list<std::pair<bool, size_t>> retires) {
+            return demo::Ajouter<TableAutorisationProfesseur>([&](EnregistrementAutorisationProfesseur &p) {
+                demo::Texte(p.Libelle, libelle);
+                std::fill(std::begin(p.DroitsGeneraux), std::end(p.DroitsGeneraux), 1);
+                std::fill(std::begin(p.DroitsA), std::end(p.DroitsA), 1);
+                std::fill(std::begin(p.DroitsB), std::end(p.DroitsB), 1);
+                for (const auto &[blocA, n] : retires)
+                    (blocA ? p.DroitsA : p.DroitsB)[n] = 0;
+            });
+        };
+        if (TableProfesseur::AllerA(martin))
+            profilTout = TableProfesseur::Courant().Profil;
+        profilSans31 = profil("Test sans 31", {{false, 31}});
+        profilSans8 = profil("Test sans 8", {{false, 8}});
+        profilSans32 = profil("Test sans 32", {{true, 32}});
+        const uint32_t trouves[] = {martin,   lefevre,    c3A,     c3B,     c5A,        c6A,
+                                    c6B,      francais3A, ecrit3A, maths3A, maths6A,    francais5A,
+                                    groupeMartin, groupeAutre, eleve3A, eleve5A, eleve6A, eleve6B};
+        for (size_t i = 0; i < std::size(trouves); ++i)
+            ASSERT_NE(trouves[i], 0u) << "the demo school changed: " << i;
+        ASSERT_TRUE(TableClasse::AllerA(c6A));
+        ASSERT_EQ(TableClasse::Courant().ProfesseurPrincipal, martin);
+        ASSERT_TRUE(TableClasse::AllerA(c6B));
+        ASSERT_EQ(TableClasse::Courant().ProfesseurPrincipal, lefevre);
+    }
+    void TearDown() override { ModeConnexion = modeAvant; }
+
+    static void DonnerProfil(uint32_t professeur, uint32_t profil)
+    {
+        TableProfesseur::GardePosition garde;
+        ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+        TableProfesseur::Courant().Profil = profil;
+        ASSERT_TRUE(ModifierEnregistrement(TableProfesseur::Table()).Reussi);
+    }
+    static void Cloturer(uint32_t periode, uint32_t classe, bool close)
+    {
+        TableRelationPeriodeClasse::GardePosition garde;
+        bool trouve = false;
+        TableRelationPeriodeClasse::Parcourir([&] {
+            EnregistrementRelationPeriodeClasse &r = TableRelationPeriodeClasse::Courant();
+            if (r.Classe != classe || r.Periode != periode)
+                return false;
+            r.Cloture = close ? 1 : 0;
+            trouve = ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi;
+            return true;
+        });
+        ASSERT_TRUE(trouve);
+    }
+};
+
+// A request of a page kind (with its action and data) by a teacher under
+// a profile, with period 1 closed for a class (none: null); allowed or not.
+struct Cas {
+    const char *Quoi;
+    uint8_t Genre;
+    uint32_t Action;
+    std::function<std::string()> Donnees;
+    uint32_t *Professeur;
+    uint32_t *Profil;
+    uint32_t *Cloturee;
+    bool Autorise;
+};
+
+TEST_F(EnsemblesDemo, EachKindAllowsWhatTheMenusOfferAndRefusesTheRest)
+{
+    auto &f = *this;
+    constexpr uint32_t T1 = 1, T2 = 2, S1 = 4, Libre = 7;
+    auto notes = [](uint32_t periode, uint32_t service) {
+        return std::to_string(periode) + "^%" + std::to_string(service) + "^%^%^%^%^%^%";
+    };
+    auto releve = [](uint32_t eleve, uint32_t classe, uint32_t periode) {
+        return std::to_string(eleve) + "^%" + std::to_string(classe) + "^%" + std::to_string(periode) + "^%Bien.";
+    };
+    auto bulletin = [](uint32_t periode, uint32_t service, std::vector<std::array<uint32_t, 4>> lignes) {
+        std::string texte = std::to_string(periode) + "^%" + std::to_string(service) + "^%";
+        for (size_t i = 0; i < lignes.size(); ++i)
+            texte += (i > 0 ? "@\xA3" : "") + std::to_string(lignes[i][0]) + "\xA7|" + std::to_string(lignes[i][1]) +
+                     "\xA7|" + std::to_string(lignes[i][2]) + "\xA7|" + std::to_string(lignes[i][3]) + "\xA7|Bien";
+        return texte + "^%";
+    };
+    auto pied = [](uint32_t classe, uint32_t periode, uint32_t eleve, uint32_t emplacement) {
+        return std::to_string(classe) + "^%" + std::to_string(periode) + "^%" + std::to_string(eleve) + "\xA7|" +
+               std::to_string(emplacement) + "\xA7|Bon trimestre.\xA7|^%";
+    };
+    uint32_t *M = &martin, *L = &lefevre, *Tout = &profilTout, *Sans31 = &profilSans31, *Sans8 = &profilSans8,
+             *Sans32 = &profilSans32, *Ouvert = nullptr, *Clos3A = &c3A, *Clos6A = &c6A;
+    const Cas cas[] = {
+        // 13: grades of a class.
+        {"own service", PageVarlixSaisieClasse, 0, [&] { return Selection(f.c3A, f.francais3A, T1, 0); }, M, Tout, Ouvert, true},
+        {"nothing chosen", PageVarlixSaisieClasse, 0, [&] { return Selection(0, 0, 0, 0); }, M, Tout, Ouvert, true},
+        {"none for the period", PageVarlixSaisieClasse, 0, [&] { return Selection(f.c3A, -1, T1, 0); }, M, Tout, Ouvert, true},
+        {"a colleague's service in a class she teaches", PageVarlixSaisieClasse, 0,
+         [&] { return Selection(f.c3A, f.maths3A, T1, 0); }, M, Tout, Ouvert, false},
+        {"the class she leads but does not teach", PageVarlixSaisieClasse, 0,
+         [&] { return Selection(f.c6A, f.maths6A, T1, 0); }, M, Tout, Ouvert, false},
+        {"a class she does not teach", PageVarlixSaisieClasse, 0, [&] { return Selection(f.c5A, f.francais5A, T1, 0); }, M,
+         Tout, Ouvert, false},
+        {"her service under another class", PageVarlixSaisieClasse, 0,
+         [&] { return Selection(f.c3B, f.francais3A, T1, 0); }, M, Tout, Ouvert, false},
+        {"a period the list does not offer", PageVarlixSaisieClasse, 0,
+         [&] { return Selection(f.c3A, f.francais3A, 9999, 0); }, M, Tout, Ouvert, false},
+        {"an averages mode out of range", PageVarlixSaisieClasse, 0,
+         [&] { return Selection(f.c3A, f.francais3A, T1, 77); }, M, Tout, Ouvert, false},
+        {"forged: not a selection", PageVarlixSaisieClasse, 0, [] { return std::string("<script>^%x"); }, M, Tout, Ouvert,
+         false},
+        {"forged: empty", PageVarlixSaisieClasse, 0, [] { return std::string(); }, M, Tout, Ouvert, false},
+        {"grades of her service", PageVarlixSaisieClasse, 1, [&] { return notes(T1, f.francais3A); }, M, Tout, Ouvert, true},
+        {"grades of her sub-service", PageVarlixSaisieClasse, 1, [&] { return notes(T1, f.ecrit3A); }, M, Tout, Ouvert, true},
+        {"grades of a colleague's service in a class she teaches", PageVarlixSaisieClasse, 1,
+         [&] { return notes(T1, f.maths3A); }, M, Tout, Ouvert, false},
+        {"grades in a closed period", PageVarlixSaisieClasse, 1, [&] { return notes(T1, f.francais3A); }, M, Tout, Clos3A,
+         false},
+        {"grades in another period, open", PageVarlixSaisieClasse, 1, [&] { return notes(T2, f.francais3A); }, M, Tout,
+         Clos3A, true},
+        {"grades of a colleague elsewhere", PageVarlixSaisieClasse, 1, [&] { return notes(T1, f.francais5A); }, M, Tout,
+         Ouvert, false},
+        // 14: grades of a group.
+        {"own group service", PageVarlixSaisieGroupe, 0,
+         [&] { return Selection(f.groupeMartin, f.serviceGroupeMartin, T1, 0); }, M, Tout, Ouvert, true},
+        {"a group she has nothing to do with", PageVarlixSaisieGroupe, 0,
+         [&] { return Selection(f.groupeAutre, f.serviceGroupeAutre, T1, 0); }, M, Tout, Ouvert, false},
+        {"grades of her group service", PageVarlixSaisieGroupe, 1, [&] { return notes(T1, f.serviceGroupeMartin); }, M, Tout,
+         Ouvert, true},
+        {"grades of another group's service", PageVarlixSaisieGroupe, 1, [&] { return notes(T1, f.serviceGroupeAutre); }, M,
+         Tout, Ouvert, false},
+        // 15: statements.
+        {"a pupil of a class she teaches", PageVarlixReleve, 0, [&] { return Selection(f.c3A, f.eleve3A, T1, 0); }, M, Tout,
+         Ouvert, true},
+        {"a pupil of the class she leads", PageVarlixReleve, 0, [&] { return Selection(f.c6A, f.eleve6A, T1, 0); }, M, Tout,
+         Ouvert, true},
+        {"every homework", PageVarlixReleve, 0, [&] { return Selection(f.c3A, f.eleve3A, 0, 2); }, M, Tout, Ouvert, true},
+        {"a period with another period's code", PageVarlixReleve, 0, [&] { return Selection(f.c3A, f.eleve3A, T1, 3); }, M,
+         Tout, Ouvert, false},
+        {"a pupil of another class", PageVarlixReleve, 0, [&] { return Selection(f.c3A, f.eleve5A, T1, 0); }, M, Tout, Ouvert,
+         false},
+        {"a class she neither teaches nor leads", PageVarlixReleve, 0, [&] { return Selection(f.c5A, f.eleve5A, T1, 0); }, M,
+         Tout, Ouvert, false},
+        {"without right 8: the class she leads", PageVarlixReleve, 0, [&] { return Selection(f.c6A, f.eleve6A, T1, 0); }, M,
+         Sans8, Ouvert, true},
+        {"without right 8: a class she only teaches", PageVarlixReleve, 0,
+         [&] { return Selection(f.c3A, f.eleve3A, T1, 0); }, M, Sans8, Ouvert, false},
+        {"the appreciation as principal teacher", PageVarlixReleve, 1, [&] { return releve(f.eleve6A, f.c6A, T1); }, M, Tout,
+         Ouvert, true},
+        {"the appreciation in the class she leads, without right 31", PageVarlixReleve, 1,
+         [&] { return releve(f.eleve6A, f.c6A, T1); }, M, Sans31, Ouvert, false},
+        {"the appreciation in a closed period", PageVarlixReleve, 1, [&] { return releve(f.eleve6A, f.c6A, T1); }, M, Tout,
+         Clos6A, false},
+        {"the appreciation of a pupil of another class", PageVarlixReleve, 1, [&] { return releve(f.eleve6B, f.c6A, T1); },
+         M, Tout, Ouvert, false},
+        {"the appreciation in a class she only teaches", PageVarlixReleve, 1, [&] { return releve(f.eleve3A, f.c3A, T1); },
+         M, Tout, Ouvert, false},
+        // 16: orientation wishes, read only.
+        {"wishes of a pupil she teaches", PageVarlixOrientationSaisie, 0, [&] { return Selection(f.c3A, f.eleve3A, 0, 0); },
+         M, Tout, Ouvert, true},
+        {"wishes of a pupil of another class", PageVarlixOrientationSaisie, 0,
+         [&] { return Selection(f.c5A, f.eleve5A, 0, 0); }, M, Tout, Ouvert, false},
+        {"wishes posted as an entry: a selection all the same", PageVarlixOrientationSaisie, 1,
+         [&] { return Selection(f.c5A, f.eleve5A, 0, 0); }, M, Tout, Ouvert, false},
+        // 17: report-card appreciations of a class.
+        {"appreciations of her service", PageVarlixSaisieAppreciationClasse, 0,
+         [&] { return Selection(f.c3A, f.francais3A, T1, 0); }, M, Tout, Ouvert, true},
+        {"appreciations of a colleague in the class she leads", PageVarlixSaisieAppreciationClasse, 0,
+         [&] { return Selection(f.c6A, f.maths6A, T1, 0); }, M, Tout, Ouvert, true},
+        {"appreciations of a colleague elsewhere", PageVarlixSaisieAppreciationClasse, 0,
+         [&] { return Selection(f.c5A, f.francais5A, T1, 0); }, M, Tout, Ouvert, false},
+        {"an appreciation of her pupil", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais3A, {{f.eleve3A, f.francais3A, f.c3A, 1}}); }, M, Tout, Ouvert, true},
+        {"an appreciation in a colleague's service as principal (right 32)", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.maths6A, {{f.eleve6A, f.maths6A, f.c6A, 2}}); }, M, Tout, Ouvert, true},
+        {"an appreciation in a colleague's service without right 32", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.maths6A, {{f.eleve6A, f.maths6A, f.c6A, 2}}); }, M, Sans32, Ouvert, false},
+        {"an appreciation of a pupil who does not follow the service", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais3A, {{f.eleve5A, f.francais3A, f.c5A, 1}}); }, M, Tout, Ouvert, false},
+        {"an appreciation of kind 4", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais3A, {{f.eleve3A, f.francais3A, f.c3A, 4}}); }, M, Tout, Ouvert, false},
+        {"an appreciation in a closed period", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais3A, {{f.eleve3A, f.francais3A, f.c3A, 1}}); }, M, Tout, Clos3A, false},
+        {"an appreciation of another service slipped into her page", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais3A, {{f.eleve5A, f.francais5A, f.c5A, 1}}); }, M, Tout, Ouvert, false},
+        {"a colleague's page", PageVarlixSaisieAppreciationClasse, 1,
+         [&] { return bulletin(T1, f.francais5A, {{f.eleve5A, f.francais5A, f.c5A, 1}}); }, M, Tout, Ouvert, false},
+        // 18: report-card appreciations of a group.
+        {"appreciations of her group", PageVarlixSaisieAppreciationGroupe, 0,
+         [&] { return Selection(f.groupeMartin, f.serviceGroupeMartin, T1, 0); }, M, Tout, Ouvert, true},
+        {"appreciations of another group", PageVarlixSaisieAppreciationGroupe, 0,
+         [&] { return Selection(f.groupeAutre, f.serviceGroupeAutre, T1, 0); }, M, Tout, Ouvert, false},
+        // 19: footer appreciations.
+        {"the council of the class she leads", PageVarlixSaisieAppreciationPiedPage, 0,
+         [&] { return SelectionPied(f.c6A, 1, 0, T1); }, M, Tout, Ouvert, true},
+        {"a slot in use", PageVarlixSaisieAppreciationPiedPage, 0, [&] { return SelectionPied(f.c6A, 0, 3, T1); }, M, Tout,
+         Ouvert, true},
+        {"a slot not in use", PageVarlixSaisieAppreciationPiedPage, 0, [&] { return SelectionPied(f.c6A, 0, 4, T1); }, M,
+         Tout, Ouvert, false},
+        {"a kind outside the three", PageVarlixSaisieAppreciationPiedPage, 0,
+         [&] { return SelectionPied(f.c6A, 5, 0, T1); }, M, Tout, Ouvert, false},
+        {"a class she does not lead", PageVarlixSaisieAppreciationPiedPage, 0,
+         [&] { return SelectionPied(f.c6B, 1, 0, T1); }, M, Tout, Ouvert, false},
+        {"the class she leads, without right 31", PageVarlixSaisieAppreciationPiedPage, 0,
+         [&] { return SelectionPied(f.c6A, 1, 0, T1); }, M, Sans31, Ouvert, false},
+        {"a footer appreciation of her pupil", PageVarlixSaisieAppreciationPiedPage, 1,
+         [&] { return pied(f.c6A, T1, f.eleve6A, 3); }, M, Tout, Ouvert, true},
+        {"a footer appreciation in slot 8", PageVarlixSaisieAppreciationPiedPage, 1,
+         [&] { return pied(f.c6A, T1, f.eleve6A, 8); }, M, Tout, Ouvert, false},
+        {"a footer appreciation of a pupil of another class", PageVarlixSaisieAppreciationPiedPage, 1,
+         [&] { return pied(f.c6A, T1, f.eleve6B, 3); }, M, Tout, Ouvert, false},
+        {"a footer appreciation in a closed period", PageVarlixSaisieAppreciationPiedPage, 1,
+         [&] { return pied(f.c6A, T1, f.eleve6A, 3); }, M, Tout, Clos6A, false},
+        {"a footer appreciation in a class another teacher leads", PageVarlixSaisieAppreciationPiedPage, 1,
+         [&] { return pied(f.c6B, T1, f.eleve6B, 3); }, M, Tout, Ouvert, false},
+        // 20: report cards.
+        {"a report card of her pupil", PageVarlixBulletin, 0, [&] { return Selection(f.c3A, f.eleve3A, T2, 1); }, M, Tout,
+         Ouvert, true},
+        {"a report card with a selector of another period", PageVarlixBulletin, 0,
+         [&] { return Selection(f.c3A, f.eleve3A, T2, 0); }, M, Tout, Ouvert, false},
+        {"a report card of a semester in a trimester class", PageVarlixBulletin, 0,
+         [&] { return Selection(f.c3A, f.eleve3A, S1, 0); }, M, Tout, Ouvert, false},
+        {"a report card of a free period", PageVarlixBulletin, 0,
+         [&] {
+             return Selection(f.c3A, f.eleve3A, Libre,
+                              static_cast<uint32_t>(TEnsemblesAutorises::SelecteurBulletin(f.c3A, Libre)));
+         },
+         M, Tout, Ouvert, true},
+        {"a report card of a pupil of another class", PageVarlixBulletin, 0,
+         [&] { return Selection(f.c3A, f.eleve5A, T2, 1); }, M, Tout, Ouvert, false},
+        // Another teacher: his own sets.
+        {"his French in 5A", PageVarlixSaisieClasse, 0, [&] { return Selection(f.c5A, f.francais5A, T1, 0); }, L, Tout,
+         Ouvert, true},
+        {"her French in 3A", PageVarlixSaisieClasse, 0, [&] { return Selection(f.c3A, f.francais3A, T1, 0); }, L, Tout,
+         Ouvert, false},
+        {"his council of 6B", PageVarlixSaisieAppreciationPiedPage, 0, [&] { return SelectionPied(f.c6B, 1, 0, T1); }, L,
+         Tout, Ouvert, true},
+        {"her council of 6A", PageVarlixSaisieAppreciationPiedPage, 0, [&] { return SelectionPied(f.c6A, 1, 0, T1); }, L,
+         Tout, Ouvert, false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(NomPage(c.Genre)) + ": " + c.Quoi);
+        DonnerProfil(*c.Professeur, *c.Profil);
+        if (c.Cloturee != nullptr)
+            Cloturer(T1, *c.Cloturee, true);
+        TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, c.Genre, *c.Professeur, 1);
+        contexte.Action = c.Action;
+        contexte.Donnees = c.Donnees();
+        std::string motif;
+        EXPECT_EQ(ControlerRequeteProfesseur(contexte, true, motif), c.Autorise) << motif;
+        EXPECT_EQ(motif.empty(), c.Autorise) << motif;
+        DonnerProfil(*c.Professeur, profilTout);
+        if (c.Cloturee != nullptr)
+            Cloturer(T1, *c.Cloturee, false);
+    }
+}
+
+// Every teachers' menu and detail request of kinds 13 to 24 reaches its
+// composer only through the allowed sets: a teacher the base does not
+// know is refused on each of them, with the data-error page, and the
+// composer never runs; a request the sets allow reaches it.
+TEST_F(EnsemblesDemo, EveryTeachersMenuAndDetailRequestOfTheProgramPassesThroughTheSets)
+{
+    EnregistrerPagesWeb();
+    TComposeursPages &c = ComposeursPages();
+    ASSERT_TRUE(c.ControleProfesseur) << "the program installs the allowed sets";
+    std::vector<std::pair<uint8_t, bool>> appels;
+    for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixCompte; ++genre)
+        for (bool detail : {false, true})
+            (detail ? c.Detail : c.Cadre)[genre] = {[&appels, detail](const TContextePage &contexte) {
+                                                        appels.push_back({contexte.Genre, detail});
+                                                        return TResultatPage::Page(Html("<html><body>vu</body></html>"));
+                                                    },
+                                                    {}};
+    const std::map<uint8_t, std::string> permis = {
+        {PageVarlixSaisieClasse, Selection(c3A, francais3A, 1, 0)},
+        {PageVarlixSaisieGroupe, Selection(groupeMartin, serviceGroupeMartin, 1, 0)},
+        {PageVarlixReleve, Selection(c3A, eleve3A, 1, 0)},
+        {PageVarlixOrientationSaisie, Selection(c3A, eleve3A, 0, 0)},
+        {PageVarlixSaisieAppreciationClasse, Selection(c3A, francais3A, 1, 0)},
+        {PageVarlixSaisieAppreciationGroupe, Selection(groupeMartin, serviceGroupeMartin, 1, 0)},
+        {PageVarlixSaisieAppreciationPiedPage, SelectionPied(c6A, 1, 0, 1)},
+        {PageVarlixBulletin, Selection(c3A, eleve3A, 2, 1)},
+    };
+    for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixCompte; ++genre)
+        for (bool detail : {false, true}) {
+            SCOPED_TRACE(NomPage(genre) + (detail ? " detail" : " menu"));
+            const auto p = permis.find(genre);
+            const std::string donnees = p != permis.end() ? p->second : std::string();
+            for (uint32_t professeur : {999999u, martin}) {
+                appels.clear();
+                TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, genre, professeur, 1);
+                contexte.Donnees = donnees;
+                std::string motif;
+                const std::string page =
+                    detail ? ComposerPageDetail(contexte, motif) : ComposerPageMenuProfesseur(contexte, motif);
+                if (professeur == martin) {
+                    EXPECT_EQ(appels, (std::vector<std::pair<uint8_t, bool>>{{genre, detail}})) << motif;
+                    EXPECT_TRUE(Contient(page, "vu")) << page;
+                } else {
+                    EXPECT_TRUE(appels.empty());
+                    EXPECT_TRUE(Contient(page, "Les donn\xE9" "es de la page sont incorrectes.")) << page;
+                    EXPECT_TRUE(Contient(motif, "inconnu")) << motif;
+                }
+            }
+        }
+    // A forged selection of a teacher who exists, on a detail page.
+    appels.clear();
+    TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, PageVarlixSaisieClasse, lefevre, 1);
+    contexte.Donnees = Selection(c3A, francais3A, 1, 0);
+    std::string motif;
+    ComposerPageDetail(contexte, motif);
+    EXPECT_TRUE(appels.empty());
+    EXPECT_TRUE(Contient(motif, "hors des lignes")) << motif;
+    // Without the sets installed, nothing of the teachers' pages is answered.
+    c.ControleProfesseur = nullptr;
+    contexte.Contexte = martin;
+    ComposerPageDetail(contexte, motif);
+    EXPECT_TRUE(appels.empty());
+    EnregistrerPagesWeb();
+}
+
+// Every teachers' grade and appreciation entry is checked again when the
+// writer applies it, by the program's own table: an entry of a teacher the
+// base does not know, or of a service that is not his, is refused with
+// one journal line and its handler never runs; a table with no check
+// installed refuses them all.
+TEST_F(EnsemblesDemo, EveryTeachersEntryIsCheckedAgainWhenApplied)
+{
+    EnregistrerPagesWeb();
+    struct Saisie {
+        uint8_t SousGenre;
+        std::function<void(TypeEnregistrementRequeteHttp &)> Remplir;
+    };
+    const std::string ligneBulletin = std::to_string(eleve3A) + "\xA7|" + std::to_string(francais3A) + "\xA7|" +
+                                      std::to_string(c3A) + "\xA7|1\xA7|Bien";
+    const std::string lignePied = std::to_string(eleve6A) + "\xA7|3\xA7|Bon trimestre.\xA7|";
+    const Saisie saisies[] = {
+        {RequeteSaisieNotes, [&](TypeEnregistrementRequeteHttp &r) { r.N4 = francais3A, r.N6 = 1; }},
+        {RequeteAppreciationReleve, [&](TypeEnregistrementRequeteHttp &r) { r.N7 = eleve6A, r.N5 = c6A, r.N6 = 1; }},
+        {RequeteAppreciationBulletin,
+         [&](TypeEnregistrementRequeteHttp &r) { r.N4 = francais3A, r.N6 = 1, r.T9 = ligneBulletin; }},
+        {RequeteAppreciationPiedDePage, [&](TypeEnregistrementRequeteHttp &r) { r.N5 = c6A, r.N6 = 1, r.T9 = lignePied; }},
+    };
+    TTableTraitementsRequetes programme = TraitementsRequetes();
+    TTableTraitementsRequetes sansControle;
+    std::vector<uint8_t> appliquees;
+    for (TTableTraitementsRequetes *table : {&programme, &sansControle})
+        for (const Saisie &s : saisies)
+            table->Definir(GenreRequeteProfesseur, s.SousGenre,
+                           [&appliquees](const TypeEnregistrementRequeteHttp &r, RefusTraitement &) {
+                               appliquees.push_back(r.SousGenre);
+                           });
+    for (const Saisie &s : saisies) {
+        SCOPED_TRACE("entry 0/" + std::to_string(s.SousGenre));
+        EXPECT_TRUE(TraitementsRequetes().AControle(GenreRequeteProfesseur, s.SousGenre));
+        for (uint32_t professeur : {martin, lefevre, 999999u, 0u}) {
+            TypeEnregistrementRequeteHttp r;
+            r.Genre = GenreRequeteProfesseur;
+            r.SousGenre = s.SousGenre;
+            r.N3 = professeur;
+            s.Remplir(r);
+            appliquees.clear();
+            RefusTraitement refus;
+            programme.Appliquer(r, refus);
+            if (professeur == martin) {
+                EXPECT_TRUE(refus.empty()) << refus.front();
+                EXPECT_EQ(appliquees, std::vector<uint8_t>{s.SousGenre});
+            } else {
+                ASSERT_EQ(refus.size(), 1u);
+                EXPECT_TRUE(Contient(refus.front(), "non autoris\xE9 : ")) << refus.front();
+                EXPECT_TRUE(appliquees.empty());
+            }
+            r.N3 = martin;
+            appliquees.clear();
+            refus.clear();
+            sansControle.Appliquer(r, refus);
+            EXPECT_EQ(refus, RefusTraitement{MotifControleAbsent});
+            EXPECT_TRUE(appliquees.empty());
+        }
+    }
+    // The base no longer open to web entries when the entry is applied.
+    ModeConnexion = ModeConnexionConsultation;
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.N3 = martin;
+    saisies[0].Remplir(r);
+    r.SousGenre = saisies[0].SousGenre;
+    RefusTraitement refus;
+    appliquees.clear();
+    programme.Appliquer(r, refus);
+    EXPECT_EQ(refus.size(), 1u);
+    EXPECT_TRUE(appliquees.empty());
+}
+
+} // namespace
