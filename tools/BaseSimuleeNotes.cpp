@@ -7,6 +7,7 @@
 
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
+#include "base/KelRelationDevoirService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
@@ -37,12 +38,15 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterNotes(uint32_t code, u
     if (code != CM_CREER_DEVOIR && code != CM_SUPPRIMER_DEVOIR && code != CM_MODIFIER_FACULTATIF_DEVOIR &&
         code != CM_CALCULER_MOYENNE_ET_ECART_TYPE_DEVOIR && code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
         return std::nullopt;
-    const uint32_t numeroDevoirs = NumerosRegistre[FichierDevoir - 1];
-    const uint32_t numeroLiens = NumerosRegistre[FichierRelationDevoirService - 1];
-    const uint32_t numeroNotes = NumerosRegistre[FichierNoteDEleve - 1];
-    Fichier &devoirs = fichiers_[numeroDevoirs - 1];
-    Fichier &liens = fichiers_[numeroLiens - 1];
-    Fichier &notes = fichiers_[numeroNotes - 1];
+    // The files by their commands' module (the registry's places, which a
+    // client's replica need not have declared here).
+    uint32_t numeroDevoirs = 0, numeroLiens = 0, numeroNotes = 0;
+    Fichier *fichierDevoirs = FichierDuModule(DescripteurDevoir::Module, numeroDevoirs);
+    Fichier *fichierLiens = FichierDuModule(DescripteurRelationDevoirService::Module, numeroLiens);
+    Fichier *fichierNotes = FichierDuModule(DescripteurNoteDEleve::Module, numeroNotes);
+    if (fichierDevoirs == nullptr || fichierLiens == nullptr || fichierNotes == nullptr)
+        return std::nullopt;
+    Fichier &devoirs = *fichierDevoirs, &liens = *fichierLiens, &notes = *fichierNotes;
     ReponseRequeteSimulee reponse;
     reponse.Statut = 1;
     const auto refus = [&reponse] {

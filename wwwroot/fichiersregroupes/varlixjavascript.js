@@ -552,14 +552,21 @@ function construireuntableau() {
       }
     }
   }
+  construireuntableaumoyennepardevoir(LTable);
   return LTable;
 }
 
-function construireuntableaumoyennepardevoir() {
-  var LTable = SaisieNote_Element("table", "tableaumoyennes");
+// The averages of the class and of each assessment shown: the last row of
+// the grade table, under the columns it sums up.
+function construireuntableaumoyennepardevoir(ATable) {
+  var LTable = ATable || SaisieNote_Element("table", "tableaunotes");
   var LLigne = LTable.insertRow(-1);
+  LLigne.className = "lignemoyennes";
   SaisieNote_Element("td", "libellemoyenneclasse", "Moyenne de la classe", LLigne);
-  SaisieNote_Element("td", "moyenneclasse", moyenneclasse, LLigne).id = "moyenneclasse";
+  if (visibleclasse) SaisieNote_Element("td", "", "", LLigne);
+  if (visiblemoyenne) SaisieNote_Element("td", "moyenneclasse", moyenneclasse, LLigne).id = "moyenneclasse";
+  if (visiblemoyennebrute) SaisieNote_Element("td", "", "", LLigne);
+  if (visiblebonus) SaisieNote_Element("td", "", "", LLigne);
   var LVisibles = SaisieNote_DevoirsVisibles();
   for (var i = 0; i < LVisibles.devoirs.length; i++)
     SaisieNote_Element("td", "moyennedevoir", "", LLigne).id = "moyennedevoir_" + (LVisibles.debut + i);
@@ -589,7 +596,7 @@ function SaisieNote_Redessiner() {
   changecellule("divpourtableau", construireuntableau());
   calculmoyennepourtableau();
   calcultouteslesmoyennespourlaclasse();
-  changecellule("divpourtableaumoyennedevoir", construireuntableaumoyennepardevoir());
+  changecellule("divpourtableaumoyennedevoir", null);
   SaisieNote_MettreAJourMoyennes();
   changeretatbouton();
 }
