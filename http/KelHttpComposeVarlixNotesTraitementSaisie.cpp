@@ -32,7 +32,6 @@ namespace {
 // The links of one posted assessment, at most (a group service has one
 // class part per class of its group).
 constexpr int32_t MaxLiensDevoir = 1000;
-constexpr size_t ChampsLien = 6;
 // A bonus is a signed grade of at most 20 points either way.
 constexpr ValeurNote BonusMaximal = NoteVingt;
 // The school year of the pages: the first date and 364 days after it.

@@ -839,7 +839,7 @@ const TGestionFichierjs &Catalogue(const TContextePage &contexte)
 
 uint8_t Genre(bool parGroupe) { return parGroupe ? PageVarlixSaisieGroupe : PageVarlixSaisieClasse; }
 
-TResultatPage ComposerKind(const TContextePage &contexte, bool parGroupe)
+TResultatPage ComposerSaisieNotes(const TContextePage &contexte, bool parGroupe)
 {
     if (contexte.Action == 1) {
         // The entry names its own period and service: the lists are those
@@ -923,7 +923,8 @@ TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGro
     if (!ConstruireFeuille(contexte.Professeur(), parGroupe, service, periode, f))
         return TResultatPage::ErreurDonnees("service ou p\xE9riode inconnus");
     if (f.Lignes.empty())
-        return TResultatPage::Page(ComposerPageMessage(0, HtmlTraduit(Traduire("KelHttpComposeVarlixNotesAucunEleve")),
+        return TResultatPage::Page(ComposerPageMessage(contexte.Session,
+                                                       HtmlTraduit(Traduire("KelHttpComposeVarlixNotesAucunEleve")),
                                                        CouleurFondPage(PageVarlixSaisieClasse), "",
                                                        "parent.parent.ongletvarlix.MasquerMenus ()"));
     const TGestionFichierjs &catalogue = Catalogue(contexte);
@@ -942,8 +943,8 @@ TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGro
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 
-TResultatPage ComposerPageSaisieNotesClasse(const TContextePage &contexte) { return ComposerKind(contexte, false); }
-TResultatPage ComposerPageSaisieNotesGroupe(const TContextePage &contexte) { return ComposerKind(contexte, true); }
+TResultatPage ComposerPageSaisieNotesClasse(const TContextePage &contexte) { return ComposerSaisieNotes(contexte, false); }
+TResultatPage ComposerPageSaisieNotesGroupe(const TContextePage &contexte) { return ComposerSaisieNotes(contexte, true); }
 
 void AppliquerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {

@@ -204,7 +204,8 @@ function SaisieNote_Lire(ATexte) {
   listenumeroarticleclasse = GetTableauDonnee2();
   nombreclasse = listenumeroarticleclasse.length - 1;
   periodecloturee = GetDonnee1() != "0";
-  // Per class, per period in page order: "1" when the period is closed.
+  // Per class, per period in page order: "1" when the period is closed
+  // (cut per class once the periods are read).
   listeperiodeclotureeparclasse = GetDonnee1().split("*");
 
   nombredeservices = parseInt(GetDonnee1(), 10) || 0;
@@ -236,6 +237,7 @@ function SaisieNote_Lire(ATexte) {
     numeroarticleperiodesselectionnables.push(parseInt(LChamps[1], 10) || 0);
     periodesselectionnables.push(LChamps[2] || "");
   }
+  initialiserlistedeperiodeparclasse();
   liste_de_devoirs = [];
   for (var d = 0; d < LDevoirs.length; d++) liste_de_devoirs.push(creer_devoir(LDevoirs[d].split(SeparateurChamp)));
   listebonus = [];
@@ -276,6 +278,15 @@ function SaisieNote_Lire(ATexte) {
   texteimageboutonservicevoir = LImages[0] || "";
   texteimageboutonservicecache = LImages[1] || "";
   devoir_affichage = liste_de_devoirs[0] || creer_devoir([]);
+}
+
+// The closed flags read as one list, cut into one list of booleans per
+// class (index 1 for the first class), a flag per period in page order.
+function initialiserlistedeperiodeparclasse() {
+  var LPlat = listeperiodeclotureeparclasse, LParClasse = [null], n = numeropageperiodes.length;
+  for (var c = 0; c < nombreclasse; c++)
+    LParClasse.push(LPlat.slice(c * n, (c + 1) * n).map(function (x) { return x == "1"; }));
+  listeperiodeclotureeparclasse = LParClasse;
 }
 
 // ------------------------------------------------------------ small DOM helpers
