@@ -225,9 +225,9 @@ struct CrochetsParametresBase {
     // the list columns follow it.
     std::function<void()> ActiviteFiliereModifiee;
     // The lessons unit: deletes every lesson that overlaps a half-day (0
-    // morning, 1 afternoon) of the day whose index among the open days is
-    // given (its first place is that index x slots per day).
-    std::function<void(uint32_t jourOuvre, uint8_t demiJournee)> SupprimerCoursDemiJournee;
+    // morning, 1 afternoon) of an open weekday (Monday = 0); the lessons
+    // count their days from the grid's first weekday, which that unit knows.
+    std::function<void(uint32_t jourSemaine, uint8_t demiJournee)> SupprimerCoursDemiJournee;
 };
 extern CrochetsParametresBase CrochetsParametres;
 

@@ -20,6 +20,7 @@
 #include "tables/KelResponsable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -618,6 +619,31 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
     }
     NoterPreuve(*s, responsable, parent, std::move(cleTexte));
     return IdentificationAcceptee;
+}
+
+std::string TexteCompte(const TypeUtilisateurIdentifie &identifie)
+{
+    if (identifie.Utilisateur == 0)
+        return std::string();
+    return std::to_string(identifie.Utilisateur) + "/" + std::to_string(identifie.NumeroResponsable);
+}
+
+bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &numeroResponsable)
+{
+    utilisateur = numeroResponsable = 0;
+    const size_t barre = texte.find('/');
+    if (barre == std::string_view::npos)
+        return false;
+    auto lire = [](std::string_view chiffres, uint32_t &valeur) {
+        const auto [fin, erreur] = std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), valeur);
+        return !chiffres.empty() && erreur == std::errc() && fin == chiffres.data() + chiffres.size();
+    };
+    if (!lire(texte.substr(0, barre), utilisateur) || !lire(texte.substr(barre + 1), numeroResponsable) ||
+        utilisateur == 0) {
+        utilisateur = numeroResponsable = 0;
+        return false;
+    }
+    return true;
 }
 
 uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,

@@ -182,6 +182,15 @@ size_t NombreSessions();
 bool LireEnteteRequete(const TConnexionHttp &client, TypeEnteteRequete &entete);
 bool DecouperEnteteRequete(std::string_view texte, TypeEnteteRequete &entete);
 
+// The second text of a session's check: the identified account named by its
+// records, "<teacher or parents record>/<0 for a teacher, parent 1 or 2>";
+// empty for no account. Never a password: the session keeps the password
+// to itself, and an entry names the one account it changes by this text
+// (with the login, checked again when the entry is applied).
+std::string TexteCompte(const TypeUtilisateurIdentifie &identifie);
+// Reads it back; False for a text that names no account.
+bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &numeroResponsable);
+
 // Login mode (connexion True) proves who answers the challenge; the
 // continuation mode checks the page number of a request on an identified
 // session and moves it on. Space 1 for a teacher, 2 for a parent; any

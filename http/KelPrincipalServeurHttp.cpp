@@ -21,6 +21,7 @@
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
 #include "link/NetClient.h"
+#include "link/NetModif.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -49,6 +50,7 @@ TPrincipalServeurHttp *SiteCourant = nullptr;
 
 constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.";
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
+constexpr char CauseSansBase[] = "aucune base charg\xE9" "e (liaison avec le serveur principal)";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
 
@@ -154,6 +156,21 @@ void ReprendreEcritureApresRequete()
 
 } // namespace
 
+bool SiteBloque(std::string &texte, std::string &cause)
+{
+    if (ServeurBloque != 0) {
+        texte = TexteSiteIndisponible;
+        cause = TexteCauseIndisponibilite;
+        return true;
+    }
+    if (!BaseChargee) {
+        texte = TexteIndisponible;
+        cause = CauseSansBase;
+        return true;
+    }
+    return false;
+}
+
 void DefinirSiteDisponible(bool disponible)
 {
     SiteDisponible = disponible ? 1 : 0;
@@ -189,6 +206,8 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
+    // The mirror as a previous run left it.
+    DeclarerFichiersMiroir(*this);
     ServiceWeb.DefinirJournal(&Journal);
     if (const uint32_t taille = parametres_.LireCardinal("TailleMaxCorpsPost"); taille > 0)
         ServiceWeb.DefinirTailleMaxCorps(taille);
@@ -246,6 +265,19 @@ void TPrincipalServeurHttp::DefinirRequetes()
 
 void TPrincipalServeurHttp::ActualiserCheminsAcceptes() { PublierCheminsAcceptes(*this); }
 
+void TPrincipalServeurHttp::RafraichirRepertoireWeb()
+{
+    const size_t fichiers = DeclarerFichiersMiroir(*this);
+    ::Journaliser("Site de r\xE9" "f\xE9rence : " + std::to_string(fichiers) + " fichier(s) publi\xE9(s) sous /" +
+                  DossierMiroirSiteWeb);
+}
+
+void RafraichirRepertoireWeb()
+{
+    if (SiteCourant != nullptr)
+        SiteCourant->RafraichirRepertoireWeb();
+}
+
 void TPrincipalServeurHttp::Signaler() const
 {
     if (SurChangementEtat)
@@ -287,6 +319,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     }
     DefinirServiceWebChiffre(ServiceWeb.Tls());
     ServicePublie = 1;
+    portSonde_ = ServiceWeb.PortEcoute();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
                   (ServiceWeb.Tls() ? " (HTTPS)" : ""));
     ActiverWebServiceENT();
@@ -318,6 +351,7 @@ void TPrincipalServeurHttp::VerifierSite()
 {
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
+    SonderServiceWeb();
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
         TexteCauseIndisponibilite = CauseIndisponibilite;
@@ -338,9 +372,24 @@ void TPrincipalServeurHttp::VerifierSite()
     Signaler();
 }
 
+void TPrincipalServeurHttp::SonderServiceWeb()
+{
+    if (ServicePublie == 0 || portSonde_ == 0 || sonde_.EnCours())
+        return;
+    const uint16_t port = portSonde_;
+    sonde_.Lancer(port, [this, port](int erreur) {
+        if (erreur == 0 || ServicePublie == 0)
+            return;
+        ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + " (erreur syst\xE8me " +
+                      std::to_string(erreur) + ")");
+        ServiceWebServerStopped(erreur);
+        Signaler();
+    });
+}
+
 EtatServeurHttp TPrincipalServeurHttp::Etat() const
 {
-    if (ServeurBloque != 0)
+    if (ServeurBloque != 0 || (ServicePublie != 0 && !BaseChargee))
         return EtatServeurHttp::Bloque;
     return ServicePublie != 0 ? EtatServeurHttp::EnService : EtatServeurHttp::Arrete;
 }
@@ -387,8 +436,20 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
 
 void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 {
+    const bool perdue = liaisonEtablie_ && !etablie;
+    const bool retrouvee = etablie && !liaisonEtablie_ && basePerdue_;
     liaisonEtablie_ = etablie;
     ActualiserLiaison();
+    if (perdue) {
+        basePerdue_ = true;
+        ::Journaliser("Site indisponible : plus de base charg\xE9" "e par la liaison avec le serveur principal, "
+                      "aucune page n'est servie avant le retour de la base");
+    } else if (retrouvee) {
+        basePerdue_ = false;
+        ::Journaliser("Base de nouveau charg\xE9" "e : le site sert ses pages");
+    }
+    if (perdue || retrouvee)
+        Signaler();
 }
 
 void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }

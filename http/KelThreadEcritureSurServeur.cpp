@@ -10,6 +10,7 @@
 #include "link/CryptageClientServeur.h"
 #include "foundation/Horloge.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
@@ -253,30 +254,24 @@ constexpr size_t LongueurMaxPortableParent = 20;
 constexpr size_t DrapeauSmsAutorise = 0;
 constexpr size_t DrapeauDestinataireEmail = 1;
 
-// Runs `modifier` on every parent (record current, parent 1 or 2) who can
-// log in with exactly `login`; the parents table's position is kept. False
-// when no parent has that login.
-bool PourChaqueParentDuLogin(std::string_view login, const std::function<void(uint32_t parent)> &modifier)
+// Runs `modifier` on the one parent the entry names (its account text T10,
+// TexteCompte), the parents record current, while that parent can still log
+// in with exactly the entry's login T14; the parents table's position is
+// kept. False, nothing run, otherwise: another parent who logs in with the
+// same login is never touched.
+bool ParentDuCompte(const TypeEnregistrementRequeteHttp &requete, const std::function<void(uint32_t parent)> &modifier)
 {
+    uint32_t responsable = 0, parent = 0;
+    if (!LireTexteCompte(requete.T10, responsable, parent) || parent < 1 || parent > ParentsParResponsable)
+        return false;
     TableResponsable::GardePosition garde;
-    EnsembleEntiers ensemble;
-    InitialiserEnsemble(ensemble);
-    ChercherResponsablesParLogin(ensemble, login);
-    bool trouve = false;
-    for (int32_t i = 1; i <= ensemble.Nombre; ++i) {
-        const uint32_t numero = ensemble.Element(i);
-        for (uint32_t parent = 1; parent <= ParentsParResponsable; ++parent) {
-            if (!TableResponsable::AllerA(numero))
-                continue;
-            const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
-            if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != login)
-                continue;
-            trouve = true;
-            modifier(parent);
-        }
-    }
-    LibererEnsemble(ensemble);
-    return trouve;
+    if (!TableResponsable::AllerA(responsable))
+        return false;
+    const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
+    if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != requete.T14)
+        return false;
+    modifier(parent);
+    return true;
 }
 
 } // namespace
@@ -286,7 +281,7 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
     std::string motDePasse = MajusculesLatin1(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
     const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
     EffacerTexte(motDePasse);
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         if (!ModifierMotDePasseResponsable(parent, bloc))
             refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
     });
@@ -296,7 +291,7 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
 
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
         EcrireChaineCourte(p.Email, sizeof p.Email - 1, std::string_view(requete.T15).substr(0, LongueurMaxEmailParent));
@@ -321,7 +316,7 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
     const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
     TableStatsUtilisateurInternet::GardePosition gardeUtilisateurs;
     TableStatsPageInternet::GardePosition gardePages;
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         const uint32_t responsable = TableResponsable::Numero();
         if (EnregistrerConnexionUtilisateur(UtilisateurInternetParent, responsable, parent, jour))
             return;

@@ -94,8 +94,11 @@ TTableTraitementsRequetes &TraitementsRequetes();
 void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
-// The handlers of a parent's account, applied to every parent whose login
-// is exactly T14 (several records may share it): the password T11 (its
+// The handlers of a parent's account, applied to the one parent the entry
+// names (its account text T10, KelHttpConnexion.h TexteCompte) while that
+// parent still logs in with exactly T14; another parent who shares the
+// login is never touched, an entry without its account is refused: the
+// password T11 (its
 // first 12 characters in capitals), the contact details (e-mail T15, at
 // most 50 characters; mobile T16, at most 20; e-mail recipient F1; SMS
 // allowed F2). The parents table's position is kept.
@@ -107,8 +110,9 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
 // set changes nothing). The positions of the answers and the news are kept.
 void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's visit to a page of the parents' space (page kind, 0 to 12):
-// today marked as a connection day of every parent whose login is exactly
-// T14, then one access to the page kind counted for today.
+// today marked as a connection day of the parent the entry names (T10,
+// with the login T14, as above), then one access to the page kind counted
+// for today.
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // The orientation wishes of the pupil whose identifier is N3, at step 1
 // (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank

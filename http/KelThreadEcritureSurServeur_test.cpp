@@ -10,6 +10,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
+#include "http/KelHttpConnexion.h"
 #include "link/AideTestsTables.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"
@@ -354,9 +355,11 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     EXPECT_EQ(refus, (RefusTraitement{"professeur introuvable", "professeur introuvable"}));
 }
 
-// The handlers of a parent's account on a local replica: every parent who
-// logs in with the login, and only they, get the change.
-TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
+// The handlers of a parent's account on a local replica: the one parent the
+// entry names by its account (the session's second text) gets the change,
+// never another parent who logs in with the same login; an entry without
+// its account, or whose parent no longer logs in with that login, is refused.
+TEST(TraitementsParent, PasswordAndContactDetailsOfTheParentOfTheAccountOnly)
 {
     using namespace aide_references;
     BaseReferences base;
@@ -368,12 +371,15 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
     const uint32_t r1 = NumeroDe(FichierResponsable, 1), r2 = NumeroDe(FichierResponsable, 2),
                    r3 = NumeroDe(FichierResponsable, 3), r4 = NumeroDe(FichierResponsable, 4);
     ASSERT_TRUE(TableResponsable::AllerA(r1));
+    auto compte = [](uint32_t responsable, uint32_t parent) {
+        return TexteCompte({.Utilisateur = responsable, .NumeroResponsable = parent});
+    };
 
     TypeEnregistrementRequeteHttp r;
     r.Genre = GenreRequeteParent;
     r.SousGenre = RequeteMotDePasseParent;
     r.T14 = "LEBLANC";
-    r.T10 = "ancien";
+    r.T10 = compte(r2, 2);
     r.T11 = "nouv\xE9" "auSecret14";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
@@ -383,7 +389,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
         uint32_t Responsable, Parent;
         const char *MotDePasse; // empty: cannot log in
     } attendus[] = {
-        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "NOUV\xC9" "AUSECRE"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
+        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "z9"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
     };
     for (const auto &a : attendus) {
         std::string login, motDePasse;
@@ -393,6 +399,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
 
     r.SousGenre = RequeteCoordonneesParent;
     r.T14 = "DUPONT.JEAN";
+    r.T10 = compte(r1, 2);
     r.T15 = std::string(60, 'm') + "@example.org";
     r.T16 = "06 12 34 56 78 90 12 34";
     r.F1 = 1;
@@ -407,13 +414,25 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
     EXPECT_EQ(jean.Drapeaux2[0], 0) << "SMS allowed";
     EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[0].Email, 50), "") << "the other parent of the record";
 
-    // A login nobody logs in with changes nothing, with one refusal.
-    for (const char *login : {"INCONNU", "", "leblanc"}) {
-        r.T14 = login;
-        RefusTraitement refusInconnu;
-        TraitementsRequetes().Appliquer(r, refusInconnu);
-        EXPECT_EQ(refusInconnu, RefusTraitement{"parent introuvable"}) << login;
+    // Refused, nothing changed: no account, an account of nobody, an
+    // account whose parent does not log in with that login (or at all).
+    const struct {
+        const char *Login;
+        std::string Compte;
+    } refuses[] = {
+        {"DUPONT.JEAN", ""}, {"DUPONT.JEAN", "t2"}, {"DUPONT.JEAN", compte(999, 1)}, {"DUPONT.JEAN", compte(r1, 3)},
+        {"DUPONT", compte(r1, 2)}, {"dupont.jean", compte(r1, 2)}, {"LEBLANC", compte(r3, 1)},
+    };
+    r.T15 = "autre@example.org";
+    for (const auto &c : refuses) {
+        r.T14 = c.Login;
+        r.T10 = c.Compte;
+        RefusTraitement refusCompte;
+        TraitementsRequetes().Appliquer(r, refusCompte);
+        EXPECT_EQ(refusCompte, RefusTraitement{"parent introuvable"}) << c.Login << " " << c.Compte;
     }
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+    EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[1].Email, 50), std::string(50, 'm'));
 }
 
 // A parent's questionnaire answers on the demo base (no link: the commands
@@ -497,9 +516,9 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     EXPECT_EQ(refus, RefusTraitement{"information introuvable"});
 }
 
-// A parent's visits on the demo base: today is marked for every parent of
-// the login, once, and each visit counts one access to its page kind.
-TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
+// A parent's visits on the demo base: today is marked for the parent of the
+// account, once, and each visit counts one access to its page kind.
+TEST(TraitementsParent, VisitsMarkTheParentOfTheAccountAndCountThePage)
 {
     aide_sessions::BaseDemoSessions base;
     std::string login;
@@ -537,6 +556,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     r.Genre = GenreRequeteParent;
     r.SousGenre = RequeteVisiteParent;
     r.T14 = login;
+    r.T10 = TexteCompte({.Utilisateur = responsable, .NumeroResponsable = parent});
     r.TypePage = PageReleve;
     RefusTraitement refus;
     // Twice the grade statement, once the report card: the day is marked
@@ -553,7 +573,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     EXPECT_EQ(acces(PageBulletin), bulletins + 1);
 
     // Refused, with nothing counted: a login nobody logs in with, a page
-    // that is not one of the parents' space.
+    // that is not one of the parents' space, an entry without its account.
     const struct {
         const char *Login;
         uint8_t Page;
@@ -571,6 +591,12 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
         TraitementsRequetes().Appliquer(r, motifs);
         EXPECT_EQ(motifs, RefusTraitement{c.Motif}) << r.T14 << " " << int(c.Page);
     }
+    r.T14 = login;
+    r.T10.clear();
+    r.TypePage = PageReleve;
+    RefusTraitement sansCompte;
+    TraitementsRequetes().Appliquer(r, sansCompte);
+    EXPECT_EQ(sansCompte, RefusTraitement{"parent introuvable"});
     EXPECT_EQ(acces(PageReleve), releves + 2);
     EXPECT_EQ(acces(PageVarlixReleve), 0u);
     EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);

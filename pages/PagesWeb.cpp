@@ -6,9 +6,13 @@
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeRetard.h"
+#include "pages/KelHttpComposeOrientations.h"
+#include "pages/KelHttpComposeOrientationssaisies.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
+#include "pages/KelHttpComposeVarlixOrientations.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -27,9 +31,31 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
+                                                     "ParentScript_Orientations"};
+constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
+                                                                 "ParentScript", "ParentScript_OrientationsSaisies"};
+// Both spaces' detail page of the orientation wishes.
+constexpr std::string_view FichiersOrientationsSaisies[] = {
+    "ParentStyle",
+    "ParentStyle_OrientationsSaisies",
+    "ParentScript",
+    "ParentScript_OrientationsSaisies",
+    "ParentScript_OrientationsSaisies_Affichage",
+    "ParentScript_OrientationsSaisies_Structure",
+    "ParentScript_OrientationsSaisies_Traitement",
+    "ParentScript_OrientationsSaisies_Autre"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
+constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
+                                                      "ParentScript_AbsencesRetards"};
+constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
+                                                 "ParentStyle_AbsencesRetards",
+                                                 "ParentScript",
+                                                 "ParentScript_AbsencesRetards",
+                                                 "ParentScript_AbsencesRetards_Affichage",
+                                                 "ParentScript_AbsencesRetards_Fenetre"};
 
 // The pages not composed yet: every kind but the two home pages.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -39,14 +65,10 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageVacances,
     PageReleve,
     PageBulletin,
-    PageOrientation,
-    PageOrientationSaisie,
     PageVek,
-    PageRetard,
     PageAutres,
     PageCompte,
     PageVarlixReleve,
-    PageVarlixOrientationSaisie,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
@@ -82,6 +104,8 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+    c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
+    c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the
@@ -89,6 +113,15 @@ void EnregistrerPagesWeb()
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
     c.ControleProfesseur = ControlerRequeteProfesseur;
+
+    // The orientation catalogue and wishes; the writer checks a set of
+    // wishes again (phase, step, catalogue) before it applies it.
+    c.Cadre[PageOrientation] = {ComposerCadreOrientations, FichiersOrientations};
+    c.Detail[PageOrientation] = {ComposerPageOrientations, FichiersOrientations};
+    c.Cadre[PageOrientationSaisie] = {ComposerCadreOrientationsSaisies, FichiersCadreOrientationsSaisies};
+    c.Detail[PageOrientationSaisie] = {ComposerPageOrientationsSaisiesParent, FichiersOrientationsSaisies};
+    c.Detail[PageVarlixOrientationSaisie] = {ComposerPageOrientationsSaisiesProfesseur, FichiersOrientationsSaisies};
+    TraitementsRequetes().DefinirControle(GenreRequeteParent, RequeteSaisieOrientations, ControlerSaisieOrientations);
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);

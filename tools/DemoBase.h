@@ -159,6 +159,10 @@ void AjouterElevesDemo(uint32_t eleves);
 // pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+// The orientation calendars of some classes, placed in each phase around
+// the year's last day, and the text of the last year's level
+// (tools/DemoBaseOrientations.cpp).
+void AjouterCalendriersOrientationDemo();
 // What the grade entry pages show besides (tools/DemoBaseSaisieNotes.cpp),
 // after the services: the free period "Devoir commun" (its page number is
 // not its record number) with an assessment of 4A's French and its marks,
@@ -180,6 +184,10 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
+// pupil life: absences across months and holidays, a lateness and an
+// absence in one morning, missed meals.
+void AjouterAbsencesPageDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

@@ -20,6 +20,7 @@
 #include "tables/KelRelationOptionEtablissementAccueil.h"
 #include "tables/KelRetard.h"
 #include "tables/KelSuivis.h"
+#include "testing/GardeCrochets.h"
 
 #include <QImage>
 
@@ -62,11 +63,9 @@ protected:
         ASSERT_TRUE(TableDossier::AllerA(1));
         ASSERT_EQ(TableDossier::Courant().Eleve, 1u);
     }
-    void TearDown() override
-    {
-        CrochetsDossiers = {};
-        LibererToutesTablesBase0();
-    }
+    void TearDown() override { LibererToutesTablesBase0(); }
+    // A fake of the punishments' unit where a test needs one, the real hook put back.
+    GardeCrochets<CrochetsDossiersBase> gardeCrochets_{CrochetsDossiers};
 };
 
 TEST_F(DemoSuiviTest, OrientationFollowUpsLatenessFilesCommunicationsAndMenus)

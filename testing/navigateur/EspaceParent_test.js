@@ -13,7 +13,7 @@ const N = require("./Navigateur.js");
 
 const MESSAGE_REFUS = "Identifiant ou mot de passe incorrect.";
 // The tabs that the demo's parents'-site parameters publish.
-const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "COMPTE"];
+const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"];
 const P = N.ESPACES.parent;
 const { Onglets, Selecteur, SousOngletVisible } = N;
 
