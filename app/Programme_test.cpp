@@ -17,6 +17,7 @@
 #include "base/KelService.h"
 #include "base/SelectionBase.h"
 #include "foundation/DBase.h"
+#include "http/EncodeursPage.h"
 #include "link/NetClient.h"
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelDroitsUtilisateur.h"
@@ -613,7 +614,7 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
     sansOperateur.Port = std::to_string(serveur.PortTcp());
     sansOperateur.MotDePasse = "demo";
     FabriqueEssai fabrique(sansOperateur);
-    const std::string indisponible = "Le site est momentan\xE9ment indisponible.";
+    const std::string indisponible = html("Le site est momentan\xE9ment indisponible.");
     std::string avant, pendant, apres;
     EtatServeurHttp etatPendant = EtatServeurHttp::Arrete, etatApres = EtatServeurHttp::Arrete;
     EnvironnementProgramme environnement;

@@ -111,6 +111,7 @@ struct TypeParametresBase {
     std::string AnneeScolaire;
     // Carried with the header, not interpreted.
     std::array<uint8_t, 16> BlocConserve{};
+    // The base's option block: byte OctetOptionSms offers SMS to the parents.
     std::array<uint8_t, 24> BlocConserve2{};
     TypeSuspensionImport SuspensionImport;
     uint64_t DateConservee = 0; // 8 bytes carried as they came
@@ -122,6 +123,10 @@ struct TypeParametresBase {
     // One byte per weekday, Monday first.
     std::array<uint8_t, 7> JoursRepas{1, 1, 1, 1, 1, 1, 1};
 };
+
+// The byte of the option block (BlocConserve2) that offers SMS to the
+// parents: their account page then shows and takes their mobile number.
+constexpr size_t OctetOptionSms = 1;
 
 extern std::array<TypeParametresBase, NombreBases> ParametresBase;
 inline TypeParametresBase &ParametresCourants() { return ParametresBase[BaseCourante]; }

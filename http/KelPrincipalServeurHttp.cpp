@@ -12,6 +12,7 @@
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpAdressesSuspectes.h"
+#include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
@@ -535,7 +536,6 @@ static_assert(std::size(DefinitionsPages) == PageInconnue + 1);
 
 constexpr uint8_t MasqueGenrePage = 0x7F;
 constexpr uint32_t RangCouleurFond = 2;
-constexpr TDateTime DureeAnneeScolaire = 364;
 
 uint8_t PageDepuisNom(std::string_view nom, uint8_t premiere, uint8_t derniere)
 {
@@ -767,6 +767,29 @@ uint32_t SemaineCourante()
     if (place < 0 || placesParSemaine == 0)
         return 1;
     return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineAnnee);
+}
+
+TDateTime DebutSemaineAnnee(uint32_t semaine)
+{
+    const uint32_t dansAnnee = std::clamp<uint32_t>(semaine, 1, DerniereSemaineAnnee);
+    return std::floor(DateReferencePlaces()) + static_cast<TDateTime>(JoursSemaineAnnee * (dansAnnee - 1));
+}
+
+bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
+{
+    semaine = 1;
+    if (donnees.empty())
+        return false;
+    std::string texte(donnees);
+    std::string champ;
+    ExtraireChaine(texte, SeparateurListe, champ);
+    if (champ.empty())
+        return true;
+    int32_t valeur = 0;
+    if (!ExtraireEntier(champ, SeparateurListe, valeur))
+        return false;
+    semaine = static_cast<uint32_t>(std::clamp<int32_t>(valeur, 1, DerniereSemaineAnnee));
+    return true;
 }
 
 void SauverContexteGlobal(ContexteGlobal &contexte)

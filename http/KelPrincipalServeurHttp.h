@@ -288,6 +288,18 @@ TDateTime DateCouranteAnneeScolaire();
 // or when the base has no slot in its week).
 uint32_t SemaineCourante();
 constexpr uint32_t DerniereSemaineAnnee = 52;
+// The school year's length after its first day, in days: the year runs
+// from its first day to that day + DureeAnneeScolaire.
+constexpr TDateTime DureeAnneeScolaire = 364;
+constexpr uint32_t JoursSemaineAnnee = 7;
+// The first day of a week of the school year (1 to 52): the weeks count
+// from the first day of the week that holds the year's first date, as
+// the timetable's places do.
+TDateTime DebutSemaineAnnee(uint32_t semaine);
+// The week that a page's data ask ("<week>^%", an empty field for the
+// first): a week before the year is the first, after it the last. False
+// for empty data or a field that is not a number.
+bool LireSemainePage(std::string_view donnees, uint32_t &semaine);
 
 // The context of the averages computations: the connected user and the
 // current period with its filter. A page that computes for another period

@@ -335,8 +335,8 @@ TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
 TEST_F(Requetes, AParentsVisitNamesTheAccountOfTheSession)
 {
     const SessionOuverte s = Parent();
-    ComposeursPages().Cadre[PageAgenda] = [](uint32_t, uint32_t, const std::string &, std::string &page) {
-        page = "agenda";
+    ComposeursPages().Cadre[PageAgenda].Composeur = [](const TContextePage &) {
+        return TResultatPage::Page(Html("agenda"));
     };
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(s.Numero)}}), "agenda");
     const std::vector<TypeEnregistrementRequeteHttp> file = site->FileRequetes.Requetes();

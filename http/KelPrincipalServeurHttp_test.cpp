@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Minuteries.h"
 #include "foundation/Traduc.h"
+#include "http/EncodeursPage.h"
 #include "http/AideTestsHttp.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetModif.h"
@@ -293,7 +294,8 @@ TEST_F(Site, WithoutABaseThePagesAnswerTheUnavailablePage)
     const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute());
     const std::string chrome =
         "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
-    const std::string indisponible = "Le site est momentan\xE9ment indisponible.";
+    // The text as the page shows it (page text, escaped).
+    const std::string indisponible = html("Le site est momentan\xE9ment indisponible.");
     auto page = [&](const char *espace) { return Curl({"-A", chrome, url + "/" + espace}).Corps; };
     for (const char *espace : {"parent", "professeur"})
         EXPECT_EQ(page(espace).find(indisponible), std::string::npos) << espace;

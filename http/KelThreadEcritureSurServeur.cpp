@@ -7,6 +7,7 @@
 #include "foundation/Journal.h"
 #include "foundation/LongSet.h"
 #include "foundation/Octets.h"
+#include "foundation/Utilitaires.h"
 #include "link/CryptageClientServeur.h"
 #include "foundation/Horloge.h"
 #include "http/KelHttpChaine.h"
@@ -36,8 +37,6 @@ const char MotifTraitementIndisponible[] = "traitement non disponible dans cette
 const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
 
 namespace {
-
-constexpr size_t LongueurMaxIdentifiantProfesseur = 255;
 
 uint16_t Cle(uint8_t genre, uint8_t sousGenre) { return static_cast<uint16_t>(genre << 8 | sousGenre); }
 
@@ -201,7 +200,6 @@ TTableTraitementsRequetes &TraitementsRequetes()
         t.Definir(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, AppliquerIdentifiantProfesseur);
         t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
         t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
-        t.Definir(GenreRequeteParent, RequeteReponseQuestionnaire, AppliquerReponseQuestionnaire);
         t.Definir(GenreRequeteParent, RequeteVisiteParent, AppliquerVisiteParent);
         t.Definir(GenreRequeteParent, RequeteSaisieOrientations, AppliquerSaisieOrientations);
         return t;
@@ -210,6 +208,35 @@ TTableTraitementsRequetes &TraitementsRequetes()
 }
 
 // ---------------------------------------------------------------- teacher's account
+
+std::string DefautMotDePasseWeb(std::string_view motDePasse)
+{
+    if (motDePasse.empty())
+        return "mot de passe vide";
+    if (motDePasse.size() > LongueurMaxMotDePasse)
+        return "mot de passe de plus de " + std::to_string(LongueurMaxMotDePasse) + " caract\xE8res";
+    if (ContientCaractereDeControle(motDePasse))
+        return "caract\xE8re de contr\xF4le dans le mot de passe";
+    return std::string();
+}
+
+std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view login)
+{
+    const std::string texte = SansBlancsDebutFin(login);
+    if (texte.empty())
+        return "identifiant vide";
+    if (texte.size() > LongueurMaxTexte36)
+        return "identifiant de plus de " + std::to_string(LongueurMaxTexte36) + " caract\xE8res";
+    if (ContientCaractereDeControle(texte))
+        return "caract\xE8re de contr\xF4le dans l'identifiant";
+    const std::string majuscules = MajusculesLatin1(texte);
+    bool pris = false;
+    TableProfesseur::Parcourir([&] {
+        pris = TableProfesseur::Numero() != professeur && LoginInfosProfesseur() == majuscules;
+        return pris;
+    });
+    return pris ? "identifiant d\xE9j\xE0 pris" : std::string();
+}
 
 void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
@@ -226,7 +253,11 @@ void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete,
         refus.emplace_back("professeur introuvable");
         return;
     }
-    std::string motDePasse = MajusculesAscii(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    if (const std::string defaut = DefautMotDePasseWeb(requete.T11); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    std::string motDePasse = MajusculesAscii(requete.T11);
     const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
     EffacerTexte(motDePasse);
     if (!ModifierMotDePasseInternetProfesseur(bloc, true))
@@ -240,8 +271,11 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
         refus.emplace_back("professeur introuvable");
         return;
     }
-    if (!ModifierLoginTexteProfesseur(
-            MajusculesAscii(std::string_view(requete.T12).substr(0, LongueurMaxIdentifiantProfesseur))))
+    if (const std::string defaut = DefautIdentifiantProfesseurWeb(requete.N3, requete.T12); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    if (!ModifierLoginTexteProfesseur(MajusculesAscii(requete.T12)))
         refus.emplace_back("modification refus\xE9" "e");
 }
 
@@ -278,7 +312,11 @@ bool ParentDuCompte(const TypeEnregistrementRequeteHttp &requete, const std::fun
 
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
-    std::string motDePasse = MajusculesLatin1(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    if (const std::string defaut = DefautMotDePasseWeb(requete.T11); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    std::string motDePasse = MajusculesLatin1(requete.T11);
     const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
     EffacerTexte(motDePasse);
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
@@ -389,8 +427,10 @@ void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete,
     case ReponseOuiNon:
     case ReponseChoixDansListe: {
         const ReponsesEnumerees choix = TexteVersEnsembleSemaines(requete.T13);
-        if (choix == ReponsesEnumerees{})
+        if (choix == ReponsesEnumerees{}) {
+            refus.emplace_back("aucun choix lisible");
             break;
+        }
         if (existante == 0) {
             if (!CreerInternetReponseQuestionnaire(requete.N8, requete.N3, choix, jour, 0, true))
                 echec("cr\xE9" "ation de la r\xE9ponse");

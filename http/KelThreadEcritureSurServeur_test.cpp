@@ -319,13 +319,23 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     r.Genre = GenreRequeteProfesseur;
     r.SousGenre = RequeteMotDePasseProfesseur;
     r.N3 = professeur;
-    r.T11 = "nouveauSecret14";
+    r.T11 = "nouveauSecre";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_TRUE(refus.empty());
     EXPECT_EQ(TableProfesseur::Numero(), autre) << "the teachers table's position is kept";
     ASSERT_TRUE(TableProfesseur::AllerA(professeur));
-    EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE") << "the first 12 characters in capitals";
+    EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE") << "in capitals";
+    // A password that is not one is tested again here, refused, never written.
+    for (const char *motDePasse : {"nouveauSecret", "", "tab\tulation"}) {
+        r.T11 = motDePasse;
+        RefusTraitement refuse;
+        TraitementsRequetes().Appliquer(r, refuse);
+        ASSERT_EQ(refuse.size(), 1u) << motDePasse;
+        EXPECT_FALSE(refuse[0].empty() || (*motDePasse != '\0' && refuse[0].find(motDePasse) != std::string::npos));
+        ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+        EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE");
+    }
 
     r.SousGenre = RequeteIdentifiantProfesseur;
     r.T12 = " sophie.m ";
@@ -333,6 +343,18 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     EXPECT_TRUE(refus.empty());
     ASSERT_TRUE(TableProfesseur::AllerA(professeur));
     EXPECT_EQ(LoginInfosProfesseur(), "SOPHIE.M");
+    // Another teacher's login, an empty one, one too long: refused, one line each.
+    r.N3 = autre;
+    for (const std::string login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p')}) {
+        r.T12 = login;
+        RefusTraitement refuse;
+        TraitementsRequetes().Appliquer(r, refuse);
+        EXPECT_EQ(refuse.size(), 1u) << login;
+    }
+    EXPECT_EQ(refus, RefusTraitement{});
+    ASSERT_TRUE(TableProfesseur::AllerA(autre));
+    EXPECT_NE(LoginInfosProfesseur(), "SOPHIE.M");
+    r.N3 = professeur;
 
     r.SousGenre = RequeteConnexionProfesseur;
     r.N1 = professeur;
@@ -380,7 +402,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfTheParentOfTheAccountOnly)
     r.SousGenre = RequeteMotDePasseParent;
     r.T14 = "LEBLANC";
     r.T10 = compte(r2, 2);
-    r.T11 = "nouv\xE9" "auSecret14";
+    r.T11 = "nouv\xE9" "auSecr";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_TRUE(refus.empty());
@@ -389,7 +411,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfTheParentOfTheAccountOnly)
         uint32_t Responsable, Parent;
         const char *MotDePasse; // empty: cannot log in
     } attendus[] = {
-        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "z9"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
+        {r2, 2, "NOUV\xC9" "AUSECR"}, {r4, 1, "z9"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
     };
     for (const auto &a : attendus) {
         std::string login, motDePasse;
@@ -477,10 +499,12 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     r.SousGenre = RequeteReponseQuestionnaire;
     r.N3 = Eleve;
     RefusTraitement refus;
+    // The applier itself: whether the pupil may answer is the news page's
+    // test, which the program's handler runs first.
     auto appliquer = [&](uint32_t info, std::string texte) {
         r.N8 = info;
         r.T13 = std::move(texte);
-        TraitementsRequetes().Appliquer(r, refus);
+        AppliquerReponseQuestionnaire(r, refus);
     };
 
     // An acknowledgement, once.
@@ -498,9 +522,11 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     ASSERT_TRUE(reponse(cantine));
     EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
 
-    // Choices: an empty set changes nothing; 6 is answers 2 and 3.
+    // Choices: an empty set changes nothing and says so; 6 is answers 2 and 3.
     appliquer(ateliers, "");
     EXPECT_FALSE(reponse(ateliers));
+    EXPECT_EQ(refus, RefusTraitement{"aucun choix lisible"});
+    refus.clear();
     appliquer(ateliers, "6");
     ASSERT_TRUE(reponse(ateliers));
     EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));

@@ -5,10 +5,14 @@
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeAgenda.h"
+#include "pages/KelHttpComposeCompte.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
-#include "pages/KelHttpComposeRetard.h"
+#include "pages/KelHttpComposeMenus.h"
 #include "pages/KelHttpComposeOrientations.h"
 #include "pages/KelHttpComposeOrientationssaisies.h"
+#include "pages/KelHttpComposeRetard.h"
+#include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
@@ -56,27 +60,60 @@ constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
                                                  "ParentScript_AbsencesRetards",
                                                  "ParentScript_AbsencesRetards_Affichage",
                                                  "ParentScript_AbsencesRetards_Fenetre"};
+// DiversScript, which the head of every page loads first, is not named again.
+constexpr std::string_view FichiersActualites[] = {"ParentStyle",
+                                                   "ParentStyle_Actualites",
+                                                   "ParentScript",
+                                                   "ParentScript_Actualites",
+                                                   "ParentScript_Actualites_Affichage",
+                                                   "ParentScript_Actualites_Structure"};
+constexpr std::string_view FichiersAgendaParent[] = {"DiversStyle_Domaine", "ParentStyle", "DiversScript_Domaine",
+                                                     "ParentScript", "ParentScript_Agenda"};
+constexpr std::string_view FichiersSemaineAgendaParent[] = {"ParentStyle",         "DiversStyle_Agenda",
+                                                            "ParentScript",        "ParentScript_Agenda",
+                                                            "DiversScript_Agenda_Affichage", "DiversScript_Agenda_Structure"};
+constexpr std::string_view FichiersAgendaProfesseur[] = {"DiversStyle_Domaine", "ProfesseurStyle", "DiversScript_Domaine",
+                                                         "ProfesseurScript", "ProfesseurScript_Agenda"};
+constexpr std::string_view FichiersSemaineAgendaProfesseur[] = {
+    "ProfesseurStyle",         "DiversStyle_Agenda",           "ProfesseurScript",
+    "ProfesseurScript_Agenda", "DiversScript_Agenda_Affichage", "DiversScript_Agenda_Structure"};
+constexpr std::string_view FichiersMenusParent[] = {"DiversStyle_Domaine", "ParentStyle", "DiversScript_Domaine",
+                                                    "ParentScript", "ParentScript_Menus"};
+constexpr std::string_view FichiersSemaineMenusParent[] = {"ParentStyle",        "DiversStyle_Menus",
+                                                           "ParentScript",       "ParentScript_Menus",
+                                                           "DiversScript_Menus_Affichage", "DiversScript_Menus_Structure"};
+constexpr std::string_view FichiersMenusProfesseur[] = {"DiversStyle_Domaine", "ProfesseurStyle", "DiversScript_Domaine",
+                                                        "ProfesseurScript", "ProfesseurScript_Menus"};
+constexpr std::string_view FichiersSemaineMenusProfesseur[] = {
+    "ProfesseurStyle",        "DiversStyle_Menus",           "ProfesseurScript",
+    "ProfesseurScript_Menus", "DiversScript_Menus_Affichage", "DiversScript_Menus_Structure"};
+constexpr std::string_view FichiersVacancesParent[] = {"ParentStyle", "DiversScript_Domaine", "ParentScript",
+                                                       "ParentScript_Vacances"};
+constexpr std::string_view FichiersListeVacancesParent[] = {"ParentStyle",           "DiversStyle_Vacances",
+                                                            "ParentScript",          "ParentScript_Vacances",
+                                                            "DiversScript_Vacances_Affichage", "DiversScript_Vacances_Structure"};
+constexpr std::string_view FichiersVacancesProfesseur[] = {"ProfesseurStyle", "DiversStyle_Vacances",
+                                                           "DiversScript_Domaine", "ProfesseurScript",
+                                                           "ProfesseurScript_Vacances"};
+constexpr std::string_view FichiersListeVacancesProfesseur[] = {
+    "ProfesseurStyle",           "DiversStyle_Vacances",           "ProfesseurScript",
+    "ProfesseurScript_Vacances", "DiversScript_Vacances_Affichage", "DiversScript_Vacances_Structure"};
+constexpr std::string_view FichiersCompteParent[] = {"ParentStyle", "ParentStyle_Compte", "ParentScript",
+                                                     "ParentScript_Compte"};
+constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Compte",
+                                                         "ProfesseurScript", "ProfesseurScript_Compte"};
 
-// The pages not composed yet: every kind but the two home pages.
+// The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
-    PageInfoDiv,
-    PageAgenda,
-    PageMenus,
-    PageVacances,
     PageReleve,
     PageBulletin,
     PageVek,
     PageAutres,
-    PageCompte,
     PageVarlixReleve,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
     PageVarlixBulletin,
-    PageVarlixAgenda,
-    PageVarlixMenus,
-    PageVarlixVacances,
-    PageVarlixCompte,
 };
 
 // A frameset composed by its space's builder (which the SOAP page service
@@ -125,6 +162,30 @@ void EnregistrerPagesWeb()
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+
+    c.Cadre[PageInfoDiv] = {ComposerPageActualites, FichiersActualites};
+    c.Detail[PageInfoDiv] = {ComposerPageActualitesDetail, FichiersActualites};
+    c.Cadre[PageAgenda] = {ComposerPageAgenda, FichiersAgendaParent};
+    c.Detail[PageAgenda] = {ComposerPageAgendaDetail, FichiersSemaineAgendaParent};
+    c.Cadre[PageVarlixAgenda] = {ComposerPageAgendaVarlix, FichiersAgendaProfesseur};
+    c.Detail[PageVarlixAgenda] = {ComposerPageAgendaVarlixDetail, FichiersSemaineAgendaProfesseur};
+    c.Cadre[PageMenus] = {ComposerPageMenus, FichiersMenusParent};
+    c.Detail[PageMenus] = {ComposerPageMenusDetail, FichiersSemaineMenusParent};
+    c.Cadre[PageVarlixMenus] = {ComposerPageMenusVarlix, FichiersMenusProfesseur};
+    c.Detail[PageVarlixMenus] = {ComposerPageMenusVarlixDetail, FichiersSemaineMenusProfesseur};
+    c.Cadre[PageVacances] = {ComposerPageVacances, FichiersVacancesParent};
+    c.Detail[PageVacances] = {ComposerPageVacancesDetail, FichiersListeVacancesParent};
+    c.Cadre[PageVarlixVacances] = {ComposerPageVacancesVarlix, FichiersVacancesProfesseur};
+    c.Detail[PageVarlixVacances] = {ComposerPageVacancesVarlixDetail, FichiersListeVacancesProfesseur};
+    c.Cadre[PageCompte] = {ComposerPageCompte, FichiersCompteParent};
+    c.Detail[PageCompte] = {ComposerPageCompteDetail, FichiersCompteParent};
+    c.Cadre[PageVarlixCompte] = {ComposerPageCompteVarlix, FichiersCompteProfesseur};
+    c.Detail[PageVarlixCompte] = {ComposerPageCompteVarlixDetail, FichiersCompteProfesseur};
+
+    // The answers of the news page's questionnaires are tested again when
+    // the writer applies them.
+    TraitementsRequetes().Definir(GenreRequeteParent, RequeteReponseQuestionnaire,
+                                  AppliquerReponseQuestionnaireControlee);
 
     // The grade entry pages, and the writer's handler of the grades they queue.
     c.Detail[PageVarlixSaisieClasse] = {ComposerPageSaisieNotesClasse, FichiersSaisieNotes};

@@ -144,6 +144,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterVieScolaireDemo();
     AjouterAbsencesPageDemo();
     AjouterActualitesDemo();
+    AjouterInformationsDemo(options.Date);
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
     return ResumerBase();

@@ -60,6 +60,14 @@ void AjouterActualitesDemo();
 // The parameters of the parents' site: published tabs, the five levels of
 // news texts with their colours, the absence data shown.
 void AjouterParametresSiteParentDemo();
+// What the information pages show beside the news, around the base's date
+// (tools/DemoBaseInformations.cpp): the news items that the news left
+// unaddressed go to every class; the web events of the agenda (the whole
+// school, the first year, some classes, the first group, the teachers who
+// log in, one not published), the meals of the base's week and the next
+// one where there are none, the meal days (Monday, Tuesday, Thursday,
+// Friday) and the SMS option of the parents' accounts.
+void AjouterInformationsDemo(TDateTime date);
 // The first term's appreciations of each pupil (each service followed,
 // with a sign, and the general one), stock comments and their families
 // (shared and of the first teachers), orientation comments of the pupils
