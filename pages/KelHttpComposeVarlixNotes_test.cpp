@@ -348,6 +348,11 @@ TEST_F(SaisieNotesParLeServeur, TypedMarksAndCodesReachTheMainServerAndNothingEl
     ASSERT_LT(vide, l.Eleves.size());
     const bool avaitNote = NoteDe(devoir, l.Eleves[vide]) >= 0;
     actions += Taper(static_cast<int>(vide), d, "");
+    // The blank code "&nbsp;&nbsp;" on a grade of the third assessment changes nothing.
+    ASSERT_GE(l.Devoirs.size(), 3u);
+    const int32_t troisieme = NoteDe(l.Devoirs[2].Numero, l.Eleves[0]);
+    ASSERT_GE(troisieme, 0) << "the case needs a grade there";
+    actions += "liste_de_devoirs[3].notes[0] = '&nbsp;&nbsp;'; liste_de_devoirs[3].notesmodifiees = true;\n";
     const std::map<uint32_t, int32_t> autres = [&] {
         std::map<uint32_t, int32_t> m;
         for (size_t e = vide + 1; e < l.Eleves.size(); ++e)
@@ -361,6 +366,7 @@ TEST_F(SaisieNotesParLeServeur, TypedMarksAndCodesReachTheMainServerAndNothingEl
     for (size_t e = 0; e < std::size(cas); ++e)
         EXPECT_EQ(NoteDe(devoir, l.Eleves[e]), cas[e].Attendu) << cas[e].Saisie;
     EXPECT_EQ(NoteDe(devoir, l.Eleves[vide]), -1) << "an emptied cell deletes the grade";
+    EXPECT_EQ(NoteDe(l.Devoirs[2].Numero, l.Eleves[0]), troisieme) << "\"&nbsp;&nbsp;\" is no change";
     for (const auto &[eleve, note] : autres)
         EXPECT_EQ(NoteDe(devoir, eleve), note) << "an unchanged cell";
     ASSERT_EQ(lots_.size(), 1u);
@@ -873,6 +879,43 @@ TEST_F(SaisieNotesParLeServeur, ThePageIsSafeAndCarriesWhatTheScriptsRead)
     EXPECT_NE(donnees.find(nom), std::string::npos) << "the name, whole, in the data";
     EXPECT_NE(p.Texte.find(nom), std::string::npos) << "and on the page, as text";
     EXPECT_NE(p.Appels[0][3].find("impressionstylepetitpoursaisienotes"), std::string::npos);
+}
+
+// An assessment linked to a dozen services: its links reach the page
+// whole, however long their text.
+TEST_F(SaisieNotesParLeServeur, AnAssessmentOfManyLinksKeepsThemAll)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    std::vector<LienDevoir> liens = {{service, Trimestre1, 0}};
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.Classe != 0 && s.Groupe == 0 && s.ServiceMatiere == ServiceDeMatiere && TableService::Numero() != service &&
+            liens.size() < 12)
+            liens.push_back({TableService::Numero(), SystemePeriodesClasse(s.Classe) == 1 ? Trimestre1 : 4, 0});
+        return false;
+    });
+    ValeursDevoir v;
+    v.Service = service;
+    v.Date = EncoderDate(2025, 10, 1);
+    v.Commentaire = "Devoir commun";
+    ASSERT_TRUE(CreerDevoir(v, liens));
+    const uint32_t devoir = TableDevoir::Numero();
+    const PageExecutee p = ExecuterPage(Page(c, false, service, Trimestre1), c.Session.CleSession);
+    ASSERT_EQ(p.Appels.size(), 1u);
+    const std::string donnees = DechiffrerDonneeSession(p.Appels[0][2], c.Session.Numero, false, ModeDonneeSignee);
+    const size_t debut = donnees.find(std::to_string(devoir) + "\xA7|01/10/2025");
+    ASSERT_NE(debut, std::string::npos);
+    std::string texteLiens;
+    size_t champ = debut;
+    for (int i = 0; i < 16; ++i)
+        champ = donnees.find("\xA7|", champ) + 2;
+    texteLiens = donnees.substr(champ, donnees.find("\xA7|", champ) - champ);
+    EXPECT_GT(texteLiens.size(), 254u);
+    size_t n = 0;
+    for (size_t q = texteLiens.find("estriel?"); q != std::string::npos; q = texteLiens.find("estriel?", q + 1))
+        ++n;
+    EXPECT_EQ(n, liens.size()) << texteLiens;
 }
 
 // No pupil for the period: the message page; a service or a period that
