@@ -40,6 +40,12 @@ TResultatPage Refus(IssuePage issue, std::string motif)
 } // namespace
 
 TResultatPage TResultatPage::ErreurDonnees(std::string motif) { return Refus(IssuePage::ErreurDonnees, std::move(motif)); }
+TResultatPage TResultatPage::ErreurDonnees(std::string motif, Html message)
+{
+    TResultatPage r = Refus(IssuePage::ErreurDonnees, std::move(motif));
+    r.Texte = std::move(message);
+    return r;
+}
 TResultatPage TResultatPage::NonAutorise(std::string motif) { return Refus(IssuePage::NonAutorise, std::move(motif)); }
 TResultatPage TResultatPage::Indisponible(std::string motif) { return Refus(IssuePage::Indisponible, std::move(motif)); }
 

@@ -86,6 +86,8 @@ enum class IssuePage : uint8_t { Page, ErreurDonnees, NonAutorise, Indisponible,
 
 struct TResultatPage {
     IssuePage Issue = IssuePage::Page;
+    // Page: the page; ErreurDonnees: the message shown instead of the
+    // fixed one (none when empty).
     Html Texte;
     // Why a request was refused: for the journal, never shown.
     std::string Motif;
@@ -98,6 +100,9 @@ struct TResultatPage {
 
     static TResultatPage Page(Html page);
     static TResultatPage ErreurDonnees(std::string motif);
+    // The same, the message page telling the user what was refused (an
+    // entry that cannot be taken, and why).
+    static TResultatPage ErreurDonnees(std::string motif, Html message);
     static TResultatPage NonAutorise(std::string motif);
     static TResultatPage Indisponible(std::string motif);
     static TResultatPage EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance);

@@ -18,6 +18,7 @@
 #include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/KelHttpComposeVarlixOrientations.h"
 #include "pages/KelHttpComposeVarlixReleve.h"
 #include "pages/KelHttpComposeVek.h"
@@ -130,8 +131,6 @@ constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "Pro
 
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
-    PageVarlixSaisieClasse,
-    PageVarlixSaisieGroupe,
     PageVarlixSaisieAppreciationClasse,
     PageVarlixSaisieAppreciationGroupe,
     PageVarlixSaisieAppreciationPiedPage,
@@ -218,6 +217,11 @@ void EnregistrerPagesWeb()
     c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
     c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
     c.Detail[PageVarlixBulletin] = {ComposerVarlixBulletin, FichiersBulletinProfesseur};
+
+    // The grade entry pages, and the writer's handler of the grades they queue.
+    c.Detail[PageVarlixSaisieClasse] = {ComposerPageSaisieNotesClasse, FichiersSaisieNotes};
+    c.Detail[PageVarlixSaisieGroupe] = {ComposerPageSaisieNotesGroupe, FichiersSaisieNotes};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteSaisieNotes, AppliquerSaisieNotes);
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

@@ -136,6 +136,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
     AjouterServicesNotesDemo();
+    AjouterSaisieNotesDemo();
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
