@@ -299,7 +299,8 @@ TEST_F(BulletinParents, TheFrameListsThePublishedPeriodsOfThePupilsClassThenTheF
     EXPECT_NE(liste[0].find("Bulletin de Benali In\xE8s"), std::string::npos) << liste[0];
     const std::vector<std::string> periodes(liste.begin() + 1, liste.end());
     EXPECT_EQ(periodes, (std::vector<std::string>{"0*0|1er trimestre", "1*0|2\xE8me trimestre", "7*3|* Bac blanc",
-                                                  "8*3|* Brevet blanc", "9*3|* Hors p\xE9riode"}));
+                                                  "8*3|* Brevet blanc", "9*3|* Devoir commun",
+                                                  "10*3|* Hors p\xE9riode"}));
 }
 
 TEST_F(BulletinParents, OnlyWhatTheListOffersIsComposed)
@@ -321,7 +322,7 @@ TEST_F(BulletinParents, OnlyWhatTheListOffersIsComposed)
         // periods (a period of a cycle); not a number.
         {"3*", IssuePage::ErreurDonnees, ""},
         {"6*", IssuePage::ErreurDonnees, ""},
-        {"10*", IssuePage::ErreurDonnees, ""},
+        {"11*", IssuePage::ErreurDonnees, ""},
         {"4294967295*", IssuePage::ErreurDonnees, ""},
         {"-1*", IssuePage::ErreurDonnees, ""},
         {"x*", IssuePage::ErreurDonnees, ""},

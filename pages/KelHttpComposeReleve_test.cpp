@@ -68,7 +68,8 @@ protected:
 
 TEST_F(ReleveParent, ThePeriodsOfferedFollowTheClassesSystem)
 {
-    const std::vector<std::string> autres = {"7*3 * Bac blanc", "8*3 * Brevet blanc", "9*3 * Hors p\xE9riode"};
+    const std::vector<std::string> autres = {"7*3 * Bac blanc", "8*3 * Brevet blanc", "9*3 * Devoir commun",
+                                             "10*3 * Hors p\xE9riode"};
     struct Cas {
         const char *Classe;
         std::vector<std::string> Periodes;
@@ -85,9 +86,10 @@ TEST_F(ReleveParent, ThePeriodsOfferedFollowTheClassesSystem)
         c.Periodes.insert(c.Periodes.end(), autres.begin(), autres.end());
         EXPECT_EQ(Liste(classe), c.Periodes);
     }
-    EXPECT_EQ(Liste(0), (std::vector<std::string>{"0*2 Tous les devoirs", autres[0], autres[1], autres[2]}))
+    EXPECT_EQ(Liste(0), (std::vector<std::string>{"0*2 Tous les devoirs", autres[0], autres[1], autres[2], autres[3]}))
         << "a pupil without class";
-    // The third out-of-cycle period is the third record of that index.
+    // The list follows that index, not the record numbers: the last one,
+    // "Hors p\xE9riode", is record 9 (the free period made after it is 10).
     EXPECT_EQ(ListePeriodesReleve(0).back().Periode, 9u);
 }
 
@@ -105,7 +107,7 @@ TEST_F(ReleveParent, TheFrameHandsThePupilsTitleAndThePeriods)
     const std::string donnees = DechiffrerDonneeSession(p.Appels[0][2], s_.Numero, false, ModeDonneeSignee);
     EXPECT_EQ(donnees.substr(0, donnees.find("^%") + 2), "Relev\xE9 de Dupont L\xE9" "a - Classe de 6A^%") << donnees;
     EXPECT_TRUE(Contient(donnees, "^%0*2@\xA3Tous les devoirs@\xA3" "0*0@\xA3")) << donnees;
-    EXPECT_TRUE(Contient(donnees, "9*3@\xA3* Hors p\xE9riode@\xA3")) << donnees;
+    EXPECT_TRUE(Contient(donnees, "10*3@\xA3* Hors p\xE9riode@\xA3")) << donnees;
     EXPECT_TRUE(Contient(p.Texte, "1er trimestre")) << "the selector shows the periods";
 }
 
@@ -123,9 +125,9 @@ TEST_F(ReleveParent, APeriodTheListDoesNotOfferIsADataError)
         {"1*7^%", "non offerte"},
         {"4*0^%", "non offerte"},           // a semester of a class on trimesters
         {"6*1^%", "non offerte"},           // the continuous year of a class on trimesters
-        {"10*3^%", "non offerte"},          // beyond the out-of-cycle periods
+        {"11*3^%", "non offerte"},          // beyond the out-of-cycle periods
         {"4294967297*3^%", "illisible"},    // beyond 32 bits
-        {"9*0^%", "non offerte"},           // an out-of-cycle period with another code
+        {"10*0^%", "non offerte"},          // an out-of-cycle period with another code
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Donnees);
