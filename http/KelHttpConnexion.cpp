@@ -57,6 +57,9 @@ struct Session {
     uint32_t ProuveUtilisateur = 0;
     uint32_t ProuveResponsable = 0;
     std::string ProuveCle;
+    // The page number before the last move, and when it moved.
+    uint32_t NumeroPagePrecedent = 0;
+    TDateTime DeplacementPage = 0;
 };
 
 struct Jeton {
@@ -379,12 +382,32 @@ void SupprimerSession(uint32_t numero, bool identifiee)
         Etat().Sessions.erase(it);
 }
 
+namespace {
+
+enum class NumeroPageLu { Refuse, Courant, Precedent };
+
+// The page number a continuation request carries: the current one, or
+// (when admitted) the one before the last move, recently.
+NumeroPageLu LireNumeroPage(const Session &s, uint32_t numero, std::string_view numeroPageChiffre, bool precedentAdmis)
+{
+    const uint32_t lu = NumeroPageDechiffre(numero, numeroPageChiffre);
+    if (lu != 0 && lu == s.S.NumeroPage)
+        return NumeroPageLu::Courant;
+    if (precedentAdmis && lu != 0 && lu == s.NumeroPagePrecedent && Maintenant() - s.DeplacementPage <= DelaiClePrecedente)
+        return NumeroPageLu::Precedent;
+    return NumeroPageLu::Refuse;
+}
+
+} // namespace
+
 uint32_t AvancerNumeroPage(uint32_t numero)
 {
     Session *s = Trouver(numero);
     if (s == nullptr)
         return 0;
     const uint32_t pas = EntierAleatoire(PasNumeroPageMax) + 1;
+    s->NumeroPagePrecedent = s->S.NumeroPage;
+    s->DeplacementPage = Maintenant();
     // The number is read back as a signed 32-bit field: it starts again low
     // long before it could pass the limit.
     s->S.NumeroPage = s->S.NumeroPage > NumeroSessionMax - PasNumeroPageMax
@@ -512,10 +535,12 @@ bool LireEnteteRequete(const TConnexionHttp &client, TypeEnteteRequete &entete)
 }
 
 uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
-                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur)
+                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur,
+                             bool clePrecedenteAdmise)
 {
     login.clear();
     professeur = 0;
+    NumeroPageLu lu = NumeroPageLu::Refuse;
     uint8_t resultat = IdentificationRefusee;
     Session *s = SessionAIdentifier(numero, numeroPageChiffre, cleChiffree, connexion, EspaceWebProfesseurs, resultat);
     if (s == nullptr)
@@ -554,7 +579,8 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
             return IdentificationRefusee;
         }
     } else {
-        if (NumeroPageDechiffre(numero, numeroPageChiffre) != s->S.NumeroPage)
+        lu = LireNumeroPage(*s, numero, numeroPageChiffre, clePrecedenteAdmise);
+        if (lu == NumeroPageLu::Refuse)
             return IdentificationRefusee;
         trouve = s->S.Utilisateur;
         if (!ProfesseurIdentifiable(trouve) || !TableProfesseur::AllerA(trouve))
@@ -573,7 +599,7 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
     }
     if (connexion)
         NoterPreuve(*s, trouve, 0, std::move(cleTexte), parJeton);
-    else
+    else if (lu == NumeroPageLu::Courant)
         AvancerNumeroPage(numero);
     professeur = trouve;
     return IdentificationAcceptee;
@@ -581,7 +607,8 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
 
 uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
                               std::string_view cleChiffree, bool connexion, std::string_view choixEleve,
-                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve)
+                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve,
+                              bool clePrecedenteAdmise)
 {
     responsable = parent = eleve = 0;
     login.clear();
@@ -592,7 +619,8 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
 
     TableResponsable::GardePosition gardeResponsable;
     if (!connexion) {
-        if (NumeroPageDechiffre(numero, numeroPageChiffre) != s->S.NumeroPage)
+        const NumeroPageLu lu = LireNumeroPage(*s, numero, numeroPageChiffre, clePrecedenteAdmise);
+        if (lu == NumeroPageLu::Refuse)
             return IdentificationRefusee;
         eleve = EleveChoisi(s->S.Utilisateur, choixEleve);
         if (eleve == 0)
@@ -600,7 +628,8 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
         responsable = s->S.Utilisateur;
         parent = s->S.NumeroResponsable;
         login = ResponsableLogin(responsable, parent);
-        AvancerNumeroPage(numero);
+        if (lu == NumeroPageLu::Courant)
+            AvancerNumeroPage(numero);
         return IdentificationAcceptee;
     }
 
@@ -678,20 +707,20 @@ bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &nu
 }
 
 uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,
-                              bool connexion, TypeUtilisateurIdentifie &identifie)
+                              bool connexion, TypeUtilisateurIdentifie &identifie, bool clePrecedenteAdmise)
 {
     identifie = TypeUtilisateurIdentifie();
     uint8_t resultat = IdentificationSessionInvalide;
     if (espace == EspaceWebProfesseurs) {
         resultat = IdentifierProfesseur(client, entete.NumeroSession, entete.NumeroPageChiffre,
                                         entete.CleConnexionChiffree, connexion, identifie.Login,
-                                        identifie.Utilisateur);
+                                        identifie.Utilisateur, clePrecedenteAdmise);
         identifie.Personne = identifie.Utilisateur;
     } else if (espace == EspaceWebParents) {
         resultat = IdentifierResponsable(client, entete.NumeroSession, entete.NumeroPageChiffre,
                                          entete.CleConnexionChiffree, connexion, entete.ChoixEleve,
                                          identifie.Utilisateur, identifie.NumeroResponsable, identifie.Login,
-                                         identifie.Personne);
+                                         identifie.Personne, clePrecedenteAdmise);
     }
     return resultat;
 }

@@ -82,6 +82,10 @@ enum ResultatIdentification : uint8_t {
 constexpr double DureeSessionNonIdentifiee = 1.0 / 144; // 10 minutes, in days
 constexpr double DureeSessionIdentifiee = 0.25;         // 6 hours
 constexpr double DelaiCreationSession = 1.0 / 86400;    // one second
+// How long a page request may still carry the page key of the number
+// before the last move (a frame asking for its detail while the user
+// clicks elsewhere): 30 seconds, in days.
+constexpr double DelaiClePrecedente = 30.0 / 86400;
 constexpr uint32_t VerificationsApprentissage = 3;
 constexpr uint32_t NumeroPageInitialMax = 100000;
 constexpr uint32_t PasNumeroPageMax = 1000;
@@ -209,14 +213,24 @@ bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &nu
 // continuation mode checks the page number of a request on an identified
 // session and moves it on. Space 1 for a teacher, 2 for a parent; any
 // other space gives 2.
+//
+// With `clePrecedenteAdmise` (a request that posts no entry), the page
+// number before the last move is accepted too, within DelaiClePrecedente
+// of that move, and then the number does not move again: two requests of
+// one page sent at once (a frame asking for its detail while the user
+// clicks a tab) both pass, and both answers hand on the key of the same
+// current number. An entry always needs the current number, so it is
+// never applied twice.
 uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,
-                              bool connexion, TypeUtilisateurIdentifie &identifie);
+                              bool connexion, TypeUtilisateurIdentifie &identifie, bool clePrecedenteAdmise = false);
 uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
-                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur);
+                             std::string_view cleChiffree, bool connexion, std::string &login, uint32_t &professeur,
+                             bool clePrecedenteAdmise = false);
 // The pupil choice: "aucun élève", empty, or a pupil's display name.
 uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std::string_view numeroPageChiffre,
                               std::string_view cleChiffree, bool connexion, std::string_view choixEleve,
-                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve);
+                              uint32_t &responsable, uint32_t &parent, std::string &login, uint32_t &eleve,
+                              bool clePrecedenteAdmise = false);
 
 // The wait page answered when a creation is refused (its style sheet and
 // script under their served names in the catalogue).

@@ -308,7 +308,8 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     // next page key).
     TypeUtilisateurIdentifie identifie;
     const uint8_t statut = accueil && !verifiee ? static_cast<uint8_t>(IdentificationRefusee)
-                                                : IdentifierUtilisateur(client, espace, entete, false, identifie);
+                                                : IdentifierUtilisateur(client, espace, entete, false, identifie,
+                                                                        requete.Action == 0);
     if (statut == IdentificationAcceptee) {
         requete.Contexte = identifie.Personne;
         requete.Texte1 = identifie.Login;
@@ -362,7 +363,8 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
     if (seConnecter == SeDeconnecter || seConnecter == SeConnecter || seConnecter == FermerSessionIdentifiee) {
         TypeUtilisateurIdentifie identifie;
         const uint8_t statut = sessionUtilisable
-                                   ? IdentifierUtilisateur(client, espace, entete, seConnecter == SeConnecter, identifie)
+                                   ? IdentifierUtilisateur(client, espace, entete, seConnecter == SeConnecter, identifie,
+                                                           true)
                                    : IdentificationSessionInvalide;
         if (statut != IdentificationAcceptee) {
             EnregistrerEvenementAdresse(client, EvenementIdentificationRefusee);

@@ -267,6 +267,48 @@ TEST_F(Requetes, AnIdentifiedSessionSurvivesEveryAnswer)
               std::string::npos);
 }
 
+// Two requests of one page sent at once carry the same key: the second
+// (no entry) is accepted too, for a short while, and both answers hand on
+// the key of the current number. An entry, an older key or a late one is
+// refused.
+TEST_F(Requetes, TwoRequestsSentAtOnceBothPass)
+{
+    const SessionOuverte s = Parent();
+    uint32_t appels = 0;
+    ComposeursPages().Detail[PageReleve].Composeur = [&](const TContextePage &) {
+        ++appels;
+        return TResultatPage::Page(Html("<html><body>la page</body></html>"));
+    };
+    auto poster = [&](const std::string &cle, const char *page = "releve") {
+        return Poster("aiguillageparentdetail.htm",
+                      {{"page", page}, {"entete", std::to_string(s.Numero) + "^%" + cle + "^%^%"}});
+    };
+    auto cleDonnee = [&](const std::string &page) {
+        const std::string appel = "ChangerNumeroAcces ('";
+        const size_t debut = page.find(appel);
+        return debut == std::string::npos
+                   ? std::string()
+                   : page.substr(debut + appel.size(), page.find('\'', debut + appel.size()) - debut - appel.size());
+    };
+    const std::string premiere = CleSessionPourPage(s.Numero);
+    const std::string a = poster(premiere), b = poster(premiere);
+    EXPECT_EQ(appels, 2u) << b;
+    const uint32_t courant = NumeroPageSession(s.Numero);
+    EXPECT_EQ(NumeroPageDechiffre(s.Numero, cleDonnee(a)), courant);
+    EXPECT_EQ(NumeroPageDechiffre(s.Numero, cleDonnee(b)), courant) << "the second did not move the number again";
+    // An entry with the previous key is refused: it would be applied twice.
+    EXPECT_EQ(poster(premiere, "releve^%1").find("la page"), std::string::npos);
+    // The current key goes on as usual; the key two moves back no more.
+    const std::string suivante = cleDonnee(poster(cleDonnee(a)));
+    EXPECT_EQ(appels, 3u);
+    EXPECT_EQ(poster(premiere).find("la page"), std::string::npos);
+    // Past the delay, the previous key is refused.
+    base.AvancerSecondes(31);
+    EXPECT_NE(poster(suivante).find("la page"), std::string::npos);
+    base.AvancerSecondes(31);
+    EXPECT_EQ(poster(suivante).find("la page"), std::string::npos) << "the previous key, too late";
+}
+
 // A composer that changes the averages context (the current period, the
 // connected user) leaves it changed only for its own composition.
 TEST_F(Requetes, EveryCompositionRestoresTheAveragesContext)
