@@ -267,6 +267,13 @@ bool TBufferRequetesVarento::EtatSaisieAppreciationBulletin(uint32_t n4, uint32_
                     [n4](const TypeEnregistrementRequeteHttp &r) { return r.N4 == n4; }, position, second, enCours);
 }
 
+bool TBufferRequetesVarento::EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second,
+                                                             bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteAppreciationPiedDePage,
+                    [n5](const TypeEnregistrementRequeteHttp &r) { return r.N5 == n5; }, position, second, enCours);
+}
+
 bool TBufferRequetesVarento::EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second,
                                                      bool &enCours) const
 {

@@ -135,6 +135,8 @@ public:
     // True when a matching entry is in the ring: its place (1 + the entries
     // ahead), a second number that is always 1, and whether it is being applied.
     bool EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second, bool &enCours) const;
+    // A footer appreciation entry of the class N5.
+    bool EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseParent(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;

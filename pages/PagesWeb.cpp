@@ -7,6 +7,8 @@
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixAppreciations.h"
+#include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
@@ -29,6 +31,12 @@ constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "Pr
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
+constexpr std::string_view FichiersSaisieAppreciation[] = {
+    "DiversScript_Liste", "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_SaisieAppreciation_Affichage",
+    "ProfesseurScript_SaisieAppreciation_Structure", "ProfesseurScript_SaisieAppreciation_Autre"};
+constexpr std::string_view FichiersSaisieAppreciationPiedPage[] = {
+    "DiversScript_Liste", "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_SaisieAppreciationPiedPage_Affichage",
+    "ProfesseurScript_SaisieAppreciationPiedPage_Structure", "ProfesseurScript_SaisieAppreciationPiedPage_Autre"};
 
 // The pages not composed yet: every kind but the two home pages.
 constexpr uint8_t PagesNonConstruites[] = {
@@ -48,9 +56,6 @@ constexpr uint8_t PagesNonConstruites[] = {
     PageVarlixSaisieGroupe,
     PageVarlixReleve,
     PageVarlixOrientationSaisie,
-    PageVarlixSaisieAppreciationClasse,
-    PageVarlixSaisieAppreciationGroupe,
-    PageVarlixSaisieAppreciationPiedPage,
     PageVarlixBulletin,
     PageVarlixAgenda,
     PageVarlixMenus,
@@ -93,6 +98,16 @@ void EnregistrerPagesWeb()
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+
+    // The appreciations of the report cards: a service's (class or group)
+    // and the footer's; their entries, applied by the writer.
+    c.Detail[PageVarlixSaisieAppreciationClasse] = {ComposerPageSaisieAppreciationClasse, FichiersSaisieAppreciation};
+    c.Detail[PageVarlixSaisieAppreciationGroupe] = {ComposerPageSaisieAppreciationGroupe, FichiersSaisieAppreciation};
+    c.Detail[PageVarlixSaisieAppreciationPiedPage] = {ComposerPageSaisieAppreciationPiedDePage,
+                                                      FichiersSaisieAppreciationPiedPage};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationBulletin, TraiterSaisieAppreciationBulletin);
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationPiedDePage,
+                                  TraiterSaisieAppreciationPiedDePage);
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;
