@@ -77,6 +77,8 @@ bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t service, ui
         if (a.Classe != classe)
             return Refuser(motif, "classe " + N(a.Classe) + " au lieu de " + N(classe) + " pour l'\xE9l\xE8ve " +
                                       N(a.Eleve));
+        if (a.Texte.size() > LongueurTexteAppreciationEnregistre)
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " trop longue");
         if (!vues.insert({a.Eleve, a.Service, a.Genre}).second)
             return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " en double");
     }

@@ -105,6 +105,8 @@ bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t classe, uin
     for (const TAppreciationPiedDePageSaisie &a : appreciations) {
         if (!ensembles.PeutSaisirAppreciationPiedDePage(classe, periode, a.Eleve, a.Emplacement, motif))
             return false;
+        if (a.Texte.size() > LongueurTexteAppreciationEnregistre)
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " trop longue");
         if (!vues.insert({a.Eleve, a.Emplacement}).second)
             return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " en double");
     }
@@ -157,6 +159,8 @@ TResultatPage ComposerPageSaisieAppreciationPiedDePage(const TContextePage &cont
     // his menu, a kind or a slot in use in its layout.
     TEnsemblesAutorises ensembles(contexte.Professeur());
     std::string motif;
+    if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage))
+        return TResultatPage::ErreurDonnees("pas professeur principal avec le droit 31");
     if (!ensembles.SelectionAutorisee(PageVarlixSaisieAppreciationPiedPage, contexte.Donnees, motif))
         return TResultatPage::ErreurDonnees(motif);
     if (PageAttente(contexte, s.Premier, page))
