@@ -200,8 +200,9 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     if (!ExtraireEntierPositif(donnees, SeparateurListe, periode) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, service))
         return TResultatPage::ErreurDonnees("saisie illisible");
+    // What follows the last field is the filling of the sealed text.
     ExtraireChaine(donnees, SeparateurListe, texte);
-    if (!donnees.empty() || !LireAppreciationsBulletin(texte, appreciations, motif))
+    if (!LireAppreciationsBulletin(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     // A second validation while the first waits: the wait page again.
     TResultatPage page;

@@ -237,8 +237,9 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     if (!ExtraireEntierPositif(donnees, SeparateurListe, classe) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, periode))
         return TResultatPage::ErreurDonnees("saisie illisible");
+    // What follows the last field is the filling of the sealed text.
     ExtraireChaine(donnees, SeparateurListe, texte);
-    if (!donnees.empty() || !LireAppreciationsPiedDePage(texte, appreciations, motif))
+    if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     // A second validation while the first waits: the wait page again.
     TResultatPage page;
