@@ -63,8 +63,8 @@ TEST_F(FicheDemo, AClassSheetHasALinePerPupilInNameOrderWithAveragesTextsAndColu
     const std::vector<uint32_t> eleves = ElevesDe(c3A, Trimestre1);
     ASSERT_GT(eleves.size(), 2u);
     ASSERT_TRUE(CreerAppreciation(eleves[0], c3A, francais3A, 1, Trimestre1, "Bon travail\r\nen classe"));
-    ASSERT_TRUE(CreerAppreciation(eleves[0], c3A, francais3A, 3, Trimestre1, "Continuer"));
-    ASSERT_TRUE(CreerAppreciation(eleves[1], c3A, francais3A, 2, Trimestre2, "Autre p\xE9riode"));
+    ASSERT_TRUE(CreerAppreciation(eleves[0], c3A, francais3A, 2, Trimestre1, "Continuer"));
+    ASSERT_TRUE(CreerAppreciation(eleves[1], c3A, francais3A, 1, Trimestre2, "Autre p\xE9riode"));
 
     const TFicheAppreciationsService f = Fiche(francais3A, ModePageClasse, c3A, martin);
     ASSERT_EQ(f.Lignes.size(), eleves.size());
@@ -91,11 +91,10 @@ TEST_F(FicheDemo, AClassSheetHasALinePerPupilInNameOrderWithAveragesTextsAndColu
     ASSERT_NE(premiere, f.Lignes.end());
     EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 0), "Bon travail en classe")
         << "its lines joined by a blank; her own texts, never masked";
-    EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 1), "");
-    EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 2), "Continuer");
+    EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 1), "Continuer");
     const auto seconde = std::find_if(f.Lignes.begin(), f.Lignes.end(),
                                       [&](const TLigneAppreciationsService &l) { return l.Eleve == eleves[1]; });
-    EXPECT_EQ(seconde->Textes[1], "") << "another period's text";
+    EXPECT_EQ(seconde->Textes[0], "") << "another period's text";
 
     // The standard layout: three columns with their titles; the first
     // term shows neither the evolution nor the recalls.

@@ -227,6 +227,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
     // Refused before anything is queued: a colleague's service, a closed
     // period, class 0, a column the layout does not use.
     const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(c3A, Trimestre1);
+    const std::string colonneC = Texte(francais3A, a, 3, c3A);
     const struct {
         const char *Quoi;
         std::string Donnees;
@@ -249,7 +250,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
         EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
     }
     EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Excellent trimestre");
-    EXPECT_EQ(Texte(francais3A, a, 3, c3A), "(none)");
+    EXPECT_EQ(Texte(francais3A, a, 3, c3A), colonneC);
 }
 
 // A principal teacher with right 31: the council's texts of the class she
@@ -272,13 +273,14 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
 
     const std::vector<uint32_t> autres = ElevesDe(c6B, Trimestre1);
     ASSERT_FALSE(autres.empty());
+    const std::string autre = Texte(0, autres[0], 1, c6B);
     EXPECT_TRUE(Refusee(Poster(s, pied, 1, SaisiePied(c6B, Trimestre1, {{autres[0], 1, "Non"}}))));
     const uint32_t profil = ProfilDe(martin);
     DonnerProfil(martin, ProfilSans("Sans 31", {{false, 31}}));
     EXPECT_TRUE(Refusee(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[1], 3, "Non"}}))));
     DonnerProfil(martin, profil);
     EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
-    EXPECT_EQ(Texte(0, autres[0], 1, c6B), "(none)");
+    EXPECT_EQ(Texte(0, autres[0], 1, c6B), autre);
     EXPECT_EQ(Texte(0, eleves[1], 3, c6A), "Bon ensemble");
 }
 
@@ -314,6 +316,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ASecondValidationWhileTheFirstWaitsGetsT
 class SaisieAppreciationsGrandeClasse : public SaisieAppreciationsParLeServeur {
 protected:
     static constexpr uint32_t ElevesAjoutes = 400;
+    std::vector<uint32_t> ajoutes;
     void Completer() override
     {
         for (uint32_t i = 0; i < ElevesAjoutes; ++i) {
@@ -324,6 +327,7 @@ protected:
                 e.Classe = c3A;
             });
             ASSERT_NE(eleve, 0u);
+            ajoutes.push_back(eleve);
             ASSERT_NE(demo::Ajouter<TableRelationClasseEleve>([&](EnregistrementRelationClasseEleve &r) {
                           r.Classe = c3A;
                           r.Eleve = eleve;
@@ -339,12 +343,11 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
 {
     const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
     uint64_t appliquees = site->Ecriture.RequetesAppliquees();
-    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
-    ASSERT_GE(eleves.size(), ElevesAjoutes);
+    ASSERT_GE(Lignes(francais3A, ModePageClasse, c3A, nullptr).size(), ElevesAjoutes);
     std::vector<Appreciation> textes;
     for (uint32_t genre = 1; genre <= 3; ++genre)
         for (size_t i = 0; i < ElevesAjoutes; ++i)
-            textes.push_back({eleves[i], francais3A, c3A, genre, "T" + std::to_string(genre) + " E" + std::to_string(i)});
+            textes.push_back({ajoutes[i], francais3A, c3A, genre, "T" + std::to_string(genre) + " E" + std::to_string(i)});
     ASSERT_EQ(textes.size(), 1200u);
     const uint32_t avant = TableAppreciation::Nombre();
     ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationclasse", 1, SaisieBulletin(Trimestre1, francais3A, textes))));

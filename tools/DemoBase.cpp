@@ -137,6 +137,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterActualitesDemo();
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
+    AjouterAppreciationsSaisiesDemo();
     return ResumerBase();
 }
 

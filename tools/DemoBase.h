@@ -65,6 +65,11 @@ void AjouterParametresSiteParentDemo();
 // (shared and of the first teachers), orientation comments of the pupils
 // of the last year (tools/DemoBaseAppreciations.cpp).
 void AjouterAppreciationsDemo();
+// What the demo teachers typed on the web in the first term: the advice
+// column of the report card of their class services' pupils, the council's
+// attendance text of the classes they lead
+// (tools/DemoBaseAppreciationsSaisies.cpp).
+void AjouterAppreciationsSaisiesDemo();
 
 namespace demo {
 

@@ -49,7 +49,7 @@ TEST(BaseDemoAppreciations, FirstTermStockCommentsAndLastYearOrientation)
     uint32_t textes = 0, signes = 0, generales = 0;
     TableAppreciation::Parcourir([&] {
         const EnregistrementAppreciation &a = TableAppreciation::Courant();
-        generales += a.Service == 0 ? 1 : 0;
+        generales += a.Service == 0 && a.Genre == 0 ? 1 : 0;
         textes += a.Service != 0 && a.Genre == 0 ? 1 : 0;
         signes += a.Genre == GenreAppreciationEvolution && SigneAppreciation(a) != EvolutionAucune ? 1 : 0;
         return false;
