@@ -128,6 +128,24 @@ TEST_F(AppreciationsParLeServeur, ABatchOf1200ItemsGoesInThreeCommandsAndEveryIt
     EXPECT_EQ(NombreSurLeServeur(), 1200u);
 }
 
+// The main server program keeps no client registry: its files are found
+// by their places in the registration order alone.
+TEST_F(AppreciationsParLeServeur, TheMainServerTakesABatchWithoutAClientsRegistry)
+{
+    AjouterEleves(2);
+    const std::string bloc = PreparerTableauAppreciations(
+        {{1, IdentifiantDeReference(FichierClasse, classe_), 0, 1, 3, "Bien"}, {2, IdentifiantDeReference(FichierClasse, classe_), 0, 1, 3, "Passable"}});
+    const auto registre = NumerosRegistre;
+    NumerosRegistre.fill(0);
+    const std::optional<ReponseRequeteSimulee> reponse =
+        base_.TraiterRequete(CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS, 0, bloc);
+    NumerosRegistre = registre;
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_EQ(reponse->Statut, 1);
+    EXPECT_EQ(reponse->Ordres.size(), 2u);
+    EXPECT_EQ(NombreSurLeServeur(), 2u);
+}
+
 TEST_F(AppreciationsParLeServeur, ACommandTheMainServerRefusesIsAFailureAndChangesNothing)
 {
     AjouterEleves(2);
