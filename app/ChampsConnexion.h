@@ -40,6 +40,10 @@ public:
     // (calling the base first).
     virtual void DefinirEtapeConnexion(uint8_t etape) { etape_ = etape; }
 
+    // The name the main server gave of its host, shown until a base is
+    // loaded. The main window overrides it.
+    virtual void AfficherNomBase(const std::string & /*nom*/) {}
+
     // The web service: switched on or off when a base has been loaded
     // (forced: `actif` decides; else the automatic-activation setting),
     // and whether it is published now. The main window overrides both.

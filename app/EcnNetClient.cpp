@@ -29,6 +29,8 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
+#include "base/KelService.h"
+#include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "tables/KelFusionBaseProfesseur.h"
 #include "tables/KelInternetCategorie.h"
@@ -143,6 +145,10 @@ TFicheNetClient::TFicheNetClient(TChampsConnexion &champs) : champs_(champs)
     Client.SurDeconnexionServeur = [this](TCommunicationTcp &, int32_t, int32_t) { ClientSurDeconnexionServeur(); };
     Client.SurDesactivationTcp = [this](TCommunicationIp &) { ClientSurDesactivationTcp(); };
     Client.SurModificationTraitementLong = [this](std::string_view infos) { TcpIpTraitementLongChange(infos); };
+    // The orders of a request of the main server come between its start and
+    // its end: the services they change are followed once, at the end.
+    Client.TraiterDebutRequete = [] { DebutRequeteServeurServices(); };
+    Client.TraiterFinRequete = [] { FinRequeteServeurServices(); };
     Client.DeconnexionApplicatif = [this](int32_t, uint8_t cause, double parametre) {
         ClientDeconnexionApplicatif(cause, parametre);
     };
@@ -224,6 +230,7 @@ void TFicheNetClient::ClientSurReceptionHostServeur(TCommunicationIp &extremite,
     if (destruction_ || &extremite != &Client.CommunicationTcp())
         return;
     HostServeur = serveur.NomHost;
+    champs_.AfficherNomBase(HostServeur);
     champs_.DefinirEtapeConnexion(5);
 }
 
@@ -237,8 +244,13 @@ void TFicheNetClient::FinDeLiaison()
 {
     loginReussi_ = false;
     CodeUtilisateurConnecte.clear();
+    UtilisateurPeutChangerMotDePasse = false;
+    UtilisateurConnecte = UtilisateurProgramme;
+    IndicateurProfesseurConnecte = 0;
     if (destruction_)
         return;
+    // A request of the main server cut short ends with the link.
+    FinRequeteServeurServices();
     champs_.DefinirEtapeConnexion(0);
     FermerProgression();
     FermerBase();
@@ -310,11 +322,9 @@ void TFicheNetClient::ClientSurReponseLogin(int32_t, int32_t aIdentEtendu, uint8
         UtilisateurSPR = code == "SPR";
         CodeUtilisateurConnecte = code.substr(0, 3);
         RecalculerModeConnexion();
-        UtilisateurPeutChangerMotDePasse = false;
-        if (ChercherUtilisateurParCode(code)) {
-            const EnregistrementUtilisateur &u = TableUtilisateurs.Courant();
-            UtilisateurPeutChangerMotDePasse = u.PeutChangerMotDePasse != 0 && u.ConsultationSeule == 0;
-        }
+        // The users come after the answer (the login empties their table):
+        // known again when they have come.
+        ActualiserUtilisateurConnecte();
         champs_.DefinirEtapeConnexion(9);
         return;
     }
@@ -325,6 +335,19 @@ void TFicheNetClient::ClientSurReponseLogin(int32_t, int32_t aIdentEtendu, uint8
     } else {
         champs_.DefinirEtapeConnexion(5);
     }
+}
+
+void TFicheNetClient::ActualiserUtilisateurConnecte()
+{
+    UtilisateurPeutChangerMotDePasse = false;
+    if (!loginReussi_ || !TableUtilisateurs)
+        return;
+    TableUtilisateurs.EmpilerPosition();
+    if (ChercherUtilisateurParCode(operations_->CodeUtilisateur())) {
+        const EnregistrementUtilisateur &u = TableUtilisateurs.Courant();
+        UtilisateurPeutChangerMotDePasse = u.PeutChangerMotDePasse != 0 && u.ConsultationSeule == 0;
+    }
+    TableUtilisateurs.DepilerPosition();
 }
 
 // ---------------------------------------------------------------- streams

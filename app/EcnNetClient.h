@@ -160,6 +160,10 @@ public:
     // When the TCP link is active: the base closed, the login cancelled
     // (CM_DECONNECTER_LOGIN), back to the login screen (step 5).
     void ReprendreConnexion();
+    // The connected user in the user table (which the main server sends
+    // after each login and each change of its users): whether the user may
+    // change the password. Called again whenever the users have come.
+    void ActualiserUtilisateurConnecte();
 
 private:
     void SurChangementModeExclusif();

@@ -30,6 +30,7 @@
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "tables/KelCriteresSelectionListes.h"
 #include "tables/KelInternetCategorie.h"
+#include "testing/GardeCrochets.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
 
@@ -73,7 +74,9 @@ class ChampsEnregistres : public TChampsConnexion {
 public:
     std::vector<uint8_t> Etapes;
     std::vector<std::pair<bool, bool>> Activations; // (forced, on)
+    std::vector<std::string> NomsBase;
     bool ServicePublie = false;
+    void AfficherNomBase(const std::string &nom) override { NomsBase.push_back(nom); }
     void DefinirEtapeConnexion(uint8_t etape) override
     {
         TChampsConnexion::DefinirEtapeConnexion(etape);
@@ -331,6 +334,34 @@ TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)
     EXPECT_EQ(CodeUtilisateurConnecte, "") << "no user is connected any more";
 }
 
+// The login empties the users' table; the main server sends the users after
+// its answer: whether the connected user may change the password is known
+// once they have come (and forgotten with the link).
+TEST_F(NetClient, ThePasswordChangeFlagFollowsTheUsersThatComeAfterTheLogin)
+{
+    CreerTableUtilisateurs();
+    Loguer();
+    EXPECT_FALSE(UtilisateurPeutChangerMotDePasse) << "no user yet";
+    struct Cas {
+        uint8_t PeutChanger, ConsultationSeule;
+        bool Attendu;
+    };
+    for (const Cas &c : {Cas{1, 0, true}, Cas{0, 0, false}, Cas{1, 1, false}}) {
+        CreerTableUtilisateurs();
+        EnregistrementUtilisateur u{};
+        EcrireChaineCourte(u.Code, sizeof u.Code - 1, "INV");
+        u.PeutChangerMotDePasse = c.PeutChanger;
+        u.ConsultationSeule = c.ConsultationSeule;
+        TableUtilisateurs.Courant() = u;
+        ASSERT_TRUE(TableUtilisateurs.Inserer());
+        module->ActualiserUtilisateurConnecte(); // what the end of the users' sending calls
+        EXPECT_EQ(UtilisateurPeutChangerMotDePasse, c.Attendu) << int(c.PeutChanger) << int(c.ConsultationSeule);
+    }
+    module->ClientSurDesactivationTcp();
+    EXPECT_FALSE(UtilisateurPeutChangerMotDePasse);
+    LibererTableUtilisateurs();
+}
+
 TEST_F(NetClient, ALongProcessingNoticeEndsAMergesTranslation)
 {
     module->Client.SurModificationTraitementLong(std::string_view("\0", 1));
@@ -349,9 +380,11 @@ TEST_F(NetClient, HostRecordsOfDiscoveryDoNotOpenTheLogin)
     serveur.NomHost = "serveur-vie-scolaire";
     module->ClientSurReceptionHostServeur(module->Client.Udp(), serveur);
     EXPECT_TRUE(champs.Etapes.empty());
+    EXPECT_TRUE(champs.NomsBase.empty());
     module->ClientSurReceptionHostServeur(module->Client.CommunicationTcp(), serveur);
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{5});
     EXPECT_EQ(module->HostServeur, "serveur-vie-scolaire");
+    EXPECT_EQ(champs.NomsBase, std::vector<std::string>{"serveur-vie-scolaire"}) << "shown in the main window";
     module->ClientConnexionServeur();
     EXPECT_EQ(champs.Etapes.back(), 4);
     EXPECT_TRUE(module->ClientVerifierVersionServeur(TypeVersion{"", 7, 0, 2, 99}));
@@ -457,10 +490,13 @@ TEST_F(NetClient, PushedRequestsByModule)
 
     // A changed category picture reloads the pictures; the module's other codes are not handled.
     int rechargements = 0;
-    CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
-    EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
-    CrochetsInternetCategorie.RechargerImages = nullptr;
+    {
+        // A recording fake of the main window's reload.
+        GardeCrochets garde(CrochetsInternetCategorie);
+        CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE, 0, 0, nullptr), 1);
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
+    }
     EXPECT_EQ(rechargements, 1);
 }
 

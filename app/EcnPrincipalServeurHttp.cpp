@@ -181,6 +181,9 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_->SurChangementEtat = [this] {
         AfficherEtatServeur();
         VerrouillerParametres();
+        // A listener found stopped is told at the next idle pass.
+        if (serveur_->CodeErreurSocket != 0)
+            ProgrammerPasse(0);
     };
     serveur_->SurActivite = [this](uint32_t enAttente) { AfficherActivite(enAttente); };
     serveur_->CodeErreurLiaison = [] {
@@ -577,10 +580,16 @@ void TFicheServeurHttp::ImageServeurBloqueClick()
 
 // ---------------------------------------------------------------- state and closing
 
+void TFicheServeurHttp::AfficherNomBase(const std::string &nom)
+{
+    nomServeur_ = nom;
+    AfficherEtatServeur();
+}
+
 void TFicheServeurHttp::AfficherEtatServeur()
 {
     const bool prete = etape_ == 11 || etape_ == 14;
-    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : std::string()));
+    LabelNomBase->setText(TexteQt(prete ? NomBaseFlux : nomServeur_));
     const EtatServeurHttp etat = serveur_ ? serveur_->Etat() : EtatServeurHttp::Arrete;
     const std::string bouton = Traduire(etat == EtatServeurHttp::Arrete ? "EcnprincipalserveurhttpActiverLeServeur"
                                                                         : "EcnPrincipalServeurHttpDesactiverLeServeur");

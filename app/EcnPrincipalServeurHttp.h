@@ -115,6 +115,9 @@ public:
     // The delay before the next unattended reconnection, in milliseconds.
     int64_t DelaiReconnexion() const { return delaiReconnexion_; }
 
+    // The main server's host name, shown beside " Base : " until a base is
+    // loaded (then the base's name).
+    void AfficherNomBase(const std::string &nom) override;
     // The web service (the link calls Activation when a base is loaded).
     void ActiverServiceWeb(bool force, bool actif) override;
     bool ServiceWebActif() const override { return ServicePublie != 0; }
@@ -193,6 +196,7 @@ private:
     bool ConnexionAdministrateur();
 
     std::unique_ptr<TPrincipalServeurHttp> serveur_;
+    std::string nomServeur_;
     bool idleInstalle_ = false;
     bool fichiersWebRefuses_ = false;
     bool fermetureEnCours_ = false;

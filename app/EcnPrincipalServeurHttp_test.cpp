@@ -20,6 +20,7 @@
 #include "link/AideTestsReseau.h"
 #include "link/AideTestsTables.h"
 #include "link/NetClient.h"
+#include "link/NetModif.h"
 #include "link/VclClient.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
@@ -31,6 +32,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -152,6 +154,7 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     ParametresServeurHTTP().EcrireChaine("Port", "0");
     TFicheServeurHttp fenetre;
     EXPECT_FALSE(fenetre.BtnActivation->isEnabled());
+    BaseChargee = true; // the base is loaded
     fenetre.DefinirEtapeConnexion(14);
     fenetre.ActiverServiceWeb(true, true);
     EXPECT_TRUE(fenetre.ServiceWebActif());
@@ -172,12 +175,48 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     fenetre.ImageServeurBloqueClick();
     EXPECT_TRUE(messages.Messages.empty());
     ServeurBloque = 0;
+    fenetre.Serveur().CodeErreurLiaison = [] { return 0; };
+
+    // The link is lost (the base closed, step 0): the state of the link,
+    // and the picture of the blocked site while the service is published.
+    BaseChargee = false;
+    fenetre.DefinirEtapeConnexion(0);
+    EXPECT_EQ(fenetre.Serveur().Etat(), EtatServeurHttp::Bloque);
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpLiaisonAbsente"));
+    EXPECT_FALSE(fenetre.ImageServeurBloque->isHidden());
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpEnService"));
+    EXPECT_TRUE(fenetre.ImageServeurBloque->isHidden());
 
     // Not forced, the setting decides: off by default.
     fenetre.ActiverServiceWeb(false, true);
     EXPECT_FALSE(fenetre.ServiceWebActif());
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnprincipalserveurhttpActiverLeServeur"));
+    BaseChargee = false;
+}
+
+// The probe finds the listener stopped: the next idle pass tells the
+// operator, and the service is shown stopped.
+TEST_F(FenetrePrincipale, AListenerFoundStoppedIsToldAndTheServiceStops)
+{
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    TFicheServeurHttp fenetre;
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_TRUE(fenetre.ServiceWebActif());
+    fenetre.InstallerIdle();
+    fenetre.Serveur().ServiceWeb.DefinirActivation(false); // behind the service's back
+    fenetre.Serveur().SonderServiceWeb();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !messages.Messages.empty(); }, 15000));
+    EXPECT_EQ(messages.Messages[0].Texte, Traduire("EcnprincipalserveurhttpLePortHttp") + " \"0\" n'est plus accessible "
+                                          "(erreur syst\xE8me " + std::to_string(ECONNREFUSED) + ")");
+    EXPECT_FALSE(fenetre.ServiceWebActif());
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
+    fenetre.RetirerIdle();
+    BaseChargee = false;
 }
 
 TEST_F(FenetrePrincipale, WithoutALinkClosingNeedsNoLogin)

@@ -6,6 +6,7 @@
 #include "foundation/Octets.h"
 #include "foundation/Utilitaires.h"
 #include "http/CryptageInternet.h"
+#include "http/KelPrincipalServeurHttp.h"
 #include "link/NetClient.h"
 
 #include <sys/stat.h>
@@ -184,6 +185,10 @@ uint8_t DemanderFichiersSiteWeb(std::string &bloc)
 
 ResultatReceptionSiteWeb RecevoirFichiersSiteWeb(std::string &texte, bool *integriteRecue)
 {
+    // Whatever came, the web service serves the mirror as it is afterwards.
+    struct Rafraichir {
+        ~Rafraichir() { RafraichirRepertoireWeb(); }
+    } rafraichir;
     if (integriteRecue != nullptr)
         *integriteRecue = false;
     std::string bloc = BlocArguments(texte);
@@ -300,4 +305,5 @@ void SynchroniserSiteWeb()
             return;
     }
     NettoyerRepertoireSiteWeb(integrite, RacineMiroirSiteWeb());
+    RafraichirRepertoireWeb();
 }

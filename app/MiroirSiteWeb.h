@@ -20,6 +20,10 @@
 // "CheminSiteWebDeReferenceServeur" carry a text for the caller; any other
 // is a file to store under the mirror root.
 //
+// After each reception of files and after the deletion pass, the web
+// service serves the mirror as it is (RafraichirRepertoireWeb): its files
+// under "/siteweb/".
+//
 // The names come from the main server and are checked: a name that is
 // absolute, holds a ".." segment or a control character, or that would
 // reach a file through a symbolic link, is skipped. Files are written under

@@ -6,7 +6,10 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
+#include "http/AideTestsHttp.h"
 #include "http/CryptageInternet.h"
+#include "http/KelParametreServeurHTTP.h"
+#include "http/KelPrincipalServeurHttp.h"
 #include "link/AideTestsTables.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -148,6 +151,31 @@ TEST_F(Miroir, FetchesWhatDiffersAndDeletesWhatIsNotListed)
     for (const auto &e : fs::recursive_directory_iterator(Racine()))
         fichiers += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(fichiers, 4u);
+}
+
+// After an update the web service serves the mirror as it now is: the
+// files fetched under "/siteweb/", no longer those deleted.
+TEST_F(Miroir, TheWebServiceServesTheMirrorAsItIsAfterEachUpdate)
+{
+    TParametresServeurHTTP parametres(repertoire.Chemin());
+    parametres.EcrireChaine("Port", "0");
+    TPrincipalServeurHttp site(parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_TRUE(site.ServiceWeb.Activation());
+    const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/siteweb/";
+    Ecrire("perime.htm", "ancien");
+    site.RafraichirRepertoireWeb();
+    EXPECT_EQ(aide_http::Curl({url + "perime.htm"}).Corps, "ancien") << "what a previous update left";
+
+    const std::string md5 = Md5("<p>accueil</p>", Chemin("tmp"));
+    reponses = {"\x01" + Entree("FichierIntegrite", Ligne("", "pages", "") + Ligne("pages", "index.htm", md5)),
+                "\x01" + Entree("pages/index.htm", "<p>accueil</p>")};
+    SynchroniserSiteWeb();
+    const aide_http::ReponseCurl page = aide_http::Curl({url + "pages/index.htm"});
+    EXPECT_EQ(page.Code, 200);
+    EXPECT_EQ(page.Corps, "<p>accueil</p>");
+    EXPECT_EQ(aide_http::Curl({url + "perime.htm"}).Code, 404) << "deleted from the mirror";
+    site.DesActivationServiceWeb();
 }
 
 TEST_F(Miroir, NothingToFetchSendsOneRequestAndCreatesListedFolders)

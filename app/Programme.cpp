@@ -9,6 +9,7 @@
 #include "app/KelFichier.h"
 #include "base/KelParametre.h"
 #include "base/ToutesTables.h"
+#include "foundation/DBase.h"
 #include "foundation/InstanceUnique.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
@@ -110,6 +111,8 @@ void TFabriqueFichesProgramme::Creer(RangFiche rang)
         f.NetClient = std::make_unique<TFicheNetClient>(*f.ServeurHttp);
         // The ENT account shown follows the users that the main server sends.
         f.NetClient->Client.SurPostModificationUtilisateurs = [] {
+            if (FicheNetClient != nullptr)
+                FicheNetClient->ActualiserUtilisateurConnecte();
             // The SOAP endpoint takes the credentials of the user "ENT".
             bool ent = false;
             if (TableUtilisateurs) {
@@ -195,6 +198,12 @@ EnvironnementProgramme EnvironnementParDefaut()
     return e;
 }
 
+void InscrireUnitesProgramme()
+{
+    InscrireUnitesTables();
+    DefinirModeErreurDBase(ErreurDBaseMessage);
+}
+
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement)
 {
     // The start-up of the units. The translation file must hold every key
@@ -207,7 +216,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
         LibererTraductions();
         return 1;
     }
-    InscrireUnitesTables();
+    InscrireUnitesProgramme();
     ReinitialiserParametresBase();
     DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>());
 

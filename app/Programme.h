@@ -76,6 +76,12 @@ struct EnvironnementProgramme {
 // The program's own: the single-instance guard and QApplication::exec.
 EnvironnementProgramme EnvironnementParDefaut();
 
+// The start-up of the units, which the main block runs once the
+// translations are loaded: every table unit at its place with its hooks
+// (tables/UnitesTables.h), and the dBase reader showing its errors as
+// messages. The screens install the rest of the hooks when they are made.
+void InscrireUnitesProgramme();
+
 // The whole main block; answers the exit code (0 when a second copy stops).
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement);
 

@@ -6,6 +6,22 @@
 #include "app/EcnClient.h"
 #include "app/EcnGlobale.h"
 #include "app/EcnNetClient.h"
+#include "app/EcnHttpParametresSecurite.h"
+#include "base/KelAbsence.h"
+#include "base/KelClasse.h"
+#include "base/KelDevoir.h"
+#include "base/KelMetaMatiere.h"
+#include "base/KelMotifAbsence.h"
+#include "base/KelProfesseur.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelService.h"
+#include "base/SelectionBase.h"
+#include "foundation/DBase.h"
+#include "http/EncodeursPage.h"
+#include "link/NetClient.h"
+#include "tables/KelCoefficientGeneral.h"
+#include "tables/KelDroitsUtilisateur.h"
+#include "tables/KelInternetCategorie.h"
 #include "app/KelFichier.h"
 #include "base/FluxBase.h"
 #include "base/KelParametreCommandes.h"
@@ -38,6 +54,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -568,6 +586,394 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
             << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
     for (const DefautProtocole &d : serveur.Defauts())
         ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
+}
+
+// The main server stops: until its base is back the site answers its
+// unavailable page (the state shown is blocked, the journal says why);
+// once the main server is back and the base read again, pages again.
+TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
+{
+    RepertoireTemporaire repertoire(true);
+    OptionsServeurSimule options = PreparerDemo(repertoire);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
+                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "PublierParent\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    options.PortTcp = serveur.PortTcp();
+
+    std::vector<std::string> journal;
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    const std::string indisponible = html("Le site est momentan\xE9ment indisponible.");
+    std::string avant, pendant, apres;
+    EtatServeurHttp etatPendant = EtatServeurHttp::Arrete, etatApres = EtatServeurHttp::Arrete;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); };
+        auto parent = [] {
+            const std::string url =
+                "http://127.0.0.1:" + std::to_string(FicheServeurHttp->Serveur().ServiceWeb.PortEcoute()) + "/parent";
+            return aide_http::Curl({"-A",
+                                    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                    "Chrome/120.0 Safari/537.36",
+                                    url})
+                .Corps;
+        };
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 1;
+        avant = parent();
+        serveur.Arreter();
+        if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() != 14; }, 10000))
+            return 2;
+        pendant = parent();
+        etatPendant = FicheServeurHttp->Serveur().Etat();
+        std::string e;
+        if (!serveur.Demarrer(options, &e))
+            return 3;
+        if (!aide_reseau::AttendreQue(prete, 15000))
+            return 4;
+        apres = parent();
+        etatApres = FicheServeurHttp->Serveur().Etat();
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_NE(avant.find("<html"), std::string::npos);
+    EXPECT_EQ(avant.find(indisponible), std::string::npos) << avant;
+    EXPECT_NE(pendant.find(indisponible), std::string::npos) << pendant;
+    EXPECT_EQ(etatPendant, EtatServeurHttp::Bloque);
+    EXPECT_EQ(apres, avant) << "the same first page once the base is back";
+    EXPECT_EQ(etatApres, EtatServeurHttp::EnService);
+    std::string tout;
+    for (const std::string &l : journal)
+        tout += l + "\n";
+    EXPECT_NE(tout.find("Site indisponible"), std::string::npos) << tout;
+    EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the program's wiring
+
+namespace {
+
+// Converts to any member type: counts the members of a hooks record.
+struct Quelconque {
+    template <class T> operator T() const;
+};
+template <class S, class... A> consteval size_t NombreChamps()
+{
+    if constexpr (requires { S{A{}..., Quelconque{}}; })
+        return NombreChamps<S, A..., Quelconque>();
+    else
+        return sizeof...(A);
+}
+
+struct Crochet {
+    std::string Nom;
+    std::function<bool()> Installe;
+};
+// A record of hooks and its number of members: every member must be listed.
+struct RecordCrochets {
+    std::string Nom;
+    size_t Champs;
+};
+#define CROCHET(objet, membre) Crochet{#objet "." #membre, [] { return static_cast<bool>(objet.membre); }}
+#define CROCHET_SEUL(objet) Crochet{#objet, [] { return static_cast<bool>(objet); }}
+#define CROCHET_DE(fiche, membre) Crochet{#fiche "->" #membre, [] { return static_cast<bool>(fiche->membre); }}
+#define RECORD_CROCHETS(objet) RecordCrochets{#objet, NombreChamps<std::remove_cvref_t<decltype(objet)>>()}
+
+// The hooks that stay empty in the running program, and why. Every other
+// hook below is installed by the program itself.
+const std::map<std::string, std::string> &CrochetsPermisVides()
+{
+    static const std::map<std::string, std::string> permis = {
+        {"CrochetsParametres.LibererEnsemblesHebdomadaires", "no unit of this program keeps weekly slot sets"},
+        {"CrochetsParametres.ModifierPremiereDate", "unset, the command CM_MODIFIER_PREMIEREDATE itself is used"},
+        {"CrochetsParametres.ModifierAnneeScolaire", "unset, the command CM_MODIFIER_ANNEESCOLAIRE itself is used"},
+        {"CrochetApresOrdre", "no unit acts after every order: each table acts in its own order hooks"},
+        {"CrochetEcrireInfosUtilisateur",
+         "this program keeps no user settings of its own: the user information it sends is an empty block"},
+        {"TraductionFusion", "set only while a teacher's grade book is merged"},
+        {"FicheNetClient->Client.RemplirHost", "the component's own host record is sent as it is"},
+        {"FicheNetClient->Client.SurChangementVerrouModeExclusif", "the lock on exclusive use changes nothing here"},
+        {"FicheGlobale->CibleModificationBase", "a change of a file of the loaded-bases set asks nothing here"},
+        {"FicheGlobale->CibleNomFichier", "a new name of a file of the loaded-bases set asks nothing here"},
+    };
+    return permis;
+}
+
+// Every hook a unit calls, whoever installs it: the table units when they
+// register, the screens when they are made.
+std::vector<Crochet> TousLesCrochets()
+{
+    return {
+        CROCHET(CrochetsProfesseurs, AjouterCriteresSelection),
+        CROCHET(CrochetsProfesseurs, TexteCivilite),
+        CROCHET(CrochetsToutesTables, ReconstruireColonnesListes),
+        CROCHET(CrochetsToutesTables, BaseMeneColonnes),
+        CROCHET(CrochetsMotifs, AjouterMotifAbsenceCriteresSelection),
+        CROCHET(CrochetsMotifs, AjouterMotifRetardCriteresSelection),
+        CROCHET(CrochetsMatieres, CreerRelationNiveauMetaMatiere),
+        CROCHET(CrochetsMatieres, SupprimerRelationsNiveauDeMetaMatiere),
+        CROCHET(CrochetsMatieres, CreerSousMatieresEcritOral),
+        CROCHET(CrochetsMatieres, AjouterCriteresSelection),
+        CROCHET(CrochetsMatieres, MetaMatiereChangee),
+        CROCHET(CrochetsAppartenances, CompterNotesEntreDates),
+        CROCHET(CrochetsAppartenances, SupprimerNotesDuGroupe),
+        CROCHET(CrochetsAppartenances, CreerPartiesClasseDuGroupe),
+        CROCHET(CrochetsAppartenances, DeplacerPartiesClasseDuGroupe),
+        CROCHET(CrochetsAppartenances, SupprimerPartiesClasseDuGroupe),
+        CROCHET(CrochetsAppartenances, MettreAJourGenreNotationGroupe),
+        CROCHET(CrochetsAppartenances, SupprimerRelationGroupeClasse),
+        CROCHET(CrochetsAppartenances, AppreciationsAnnuellesSuivent),
+        CROCHET(CrochetsClasses, AjouterCriteresSelection),
+        CROCHET(CrochetsClasses, CreerRelationsPeriodeClasse),
+        CROCHET(CrochetsClasses, NiveauChange),
+        CROCHET(CrochetsClasses, RafraichirProfesseurCourant),
+        CROCHET(CrochetsParametres, EstJourFerie),
+        CROCHET(CrochetsParametres, LibererEnsemblesHebdomadaires),
+        CROCHET(CrochetsParametres, ModifierPremiereDate),
+        CROCHET(CrochetsParametres, ModifierAnneeScolaire),
+        CROCHET(CrochetsParametres, RecalculerSemaineAbsences),
+        CROCHET(CrochetsParametres, DecalerEleves),
+        CROCHET(CrochetsParametres, DecalerAbsences),
+        CROCHET(CrochetsParametres, DecalerRetards),
+        CROCHET(CrochetsParametres, DecalerPunitions),
+        CROCHET(CrochetsParametres, ActiviteFiliereModifiee),
+        CROCHET(CrochetsParametres, SupprimerCoursDemiJournee),
+        CROCHET(CrochetsAbsences, DateDePlace),
+        CROCHET(CrochetsAbsences, DateHeureDePlace),
+        CROCHET(CrochetsAbsences, PlaceDeDate),
+        CROCHET(CrochetsAbsences, PlaceDeDateHeure),
+        CROCHET(CrochetsAbsences, PremierePlaceDemiJournee),
+        CROCHET(CrochetsAbsences, EstPlaceOuvree),
+        CROCHET(CrochetsAbsences, DecomposerPlaceEnSemaine),
+        CROCHET(CrochetsAbsences, EstPlaceScolaireOuverte),
+        CROCHET(CrochetsAbsences, ParcourirCoursDeLEleve),
+        CROCHET(CrochetsAbsences, EstEleveDispenseDuCours),
+        CROCHET(CrochetsAbsences, TotaliserDispensesDeLEleve),
+        CROCHET(CrochetsAbsences, NombreSuivisAbsence),
+        CROCHET(CrochetsAbsences, AbsenceASuiviAvecAction),
+        CROCHET(CrochetsAbsences, SupprimerSuivisAbsence),
+        CROCHET(CrochetsAbsences, SupprimerElementsDossierDeReference),
+        CROCHET(CrochetsDevoirs, StatistiquesChangees),
+        CROCHET(CrochetsDevoirs, CoefficientChange),
+        CROCHET(CrochetsDevoirs, DevoirCree),
+        CROCHET(CrochetsServices, MatiereDeSousMatiere),
+        CROCHET(CrochetsServices, LibelleSousMatiere),
+        CROCHET(CrochetsServices, SousMatiereDeLibelle),
+        CROCHET(CrochetsServices, VerifierRelationProfMetaMatiere),
+        CROCHET(CrochetsServices, VerifierRelationNiveauMetaMatiere),
+        CROCHET(CrochetsServices, SupprimerRelationProfMetaMatiere),
+        CROCHET(CrochetsServices, SupprimerRelationNiveauMetaMatiere),
+        CROCHET(CrochetsServices, SupprimerCoursDuService),
+        CROCHET(CrochetsServices, SupprimerAppreciationsDuService),
+        CROCHET(CrochetsServices, MasquerGroupes),
+        CROCHET(CrochetsServices, MontrerGroupe),
+        CROCHET(CrochetsOrientationEleve, SupprimerCommentaireOrientationParNumero),
+        CROCHET(CrochetsInternetCategorie, RechargerImages),
+        CROCHET(ServicesCoefficients, AllerAuServiceRattache),
+        CROCHET(ServicesCoefficients, MatiereService),
+        CROCHET(ServicesCoefficients, ClasseService),
+        CROCHET(ServicesCoefficients, ParcourirSousServices),
+        CROCHET(CrochetsDossiers, ObjetDossierDePunition),
+        CROCHET(CrochetsPunitions, SupprimerElementsDossierDeReference),
+        CROCHET(DroitsVoisins, ProfesseurPrincipalEleve),
+        CROCHET(DroitsVoisins, ProfesseurPrincipalClasse),
+        CROCHET(DroitsVoisins, ProfesseurService),
+        CROCHET(SourcesSelection, ClassesNommees),
+        CROCHET(SourcesSelection, GroupesNommes),
+        CROCHET(SourcesSelection, Regimes),
+        CROCHET(SourcesSelection, EnumerationsGenre3),
+        CROCHET(SourcesSelection, EtablissementsParCode),
+        CROCHET(SourcesSelection, Matieres),
+        CROCHET(SourcesSelection, AnneesNaissance),
+        CROCHET(FicheParametresSecurite->Crochets, DefinirMotDePasse),
+        CROCHET(FicheParametresSecurite->Crochets, DefinirIdentifiant),
+        CROCHET(FicheParametresSecurite->Crochets, DefinirAdresseAutorisee),
+        CROCHET(FicheParametresSecurite->Crochets, SignalerUtilisateursModifies),
+        CROCHET(FicheParametresSecurite->Crochets, ServiceWebActif),
+        // Single hooks of the link and of the base stream.
+        CROCHET_SEUL(CrochetApresOrdre),
+        CROCHET_SEUL(CrochetAvantRequete),
+        CROCHET_SEUL(CrochetApresRequete),
+        CROCHET_SEUL(CrochetLireInfosUtilisateur),
+        CROCHET_SEUL(CrochetEcrireInfosUtilisateur),
+        CROCHET_SEUL(CrochetInfosUtilisateurVides),
+        CROCHET_SEUL(ProgressionFluxBase),
+        CROCHET_SEUL(FabriqueVueAttente),
+        CROCHET_SEUL(RemplirVersion),
+        CROCHET_SEUL(TraductionFusion),
+        // The events of the client component that the link data module answers.
+        CROCHET(FicheNetClient->Client, OnVerifierVersionServeur),
+        CROCHET(FicheNetClient->Client, SurConnexionServeur),
+        CROCHET(FicheNetClient->Client, SurReceptionHostServeur),
+        CROCHET(FicheNetClient->Client, RemplirHost),
+        CROCHET(FicheNetClient->Client, SurChangementVerrouModeExclusif),
+        CROCHET(FicheNetClient->Client, SurChangementServeursPresents),
+        CROCHET(FicheNetClient->Client, SurReponseLogin),
+        CROCHET(FicheNetClient->Client, SurPreparerStream),
+        CROCHET(FicheNetClient->Client, SurProgressionStream),
+        CROCHET(FicheNetClient->Client, SurLireStream),
+        CROCHET(FicheNetClient->Client, SurStreamRefuse),
+        CROCHET(FicheNetClient->Client, TraiterOrdreModif),
+        CROCHET(FicheNetClient->Client, ExecuterRequete),
+        CROCHET(FicheNetClient->Client, TraiterReponseRequete),
+        CROCHET(FicheNetClient->Client, TraiterDebutRequete),
+        CROCHET(FicheNetClient->Client, TraiterFinRequete),
+        CROCHET(FicheNetClient->Client, SurChangementModeExclusif),
+        CROCHET(FicheNetClient->Client, SurReponseDemandeModeExclusif),
+        CROCHET(FicheNetClient->Client, SurModificationTraitementLong),
+        CROCHET(FicheNetClient->Client, SurDeconnexionServeur),
+        CROCHET(FicheNetClient->Client, SurDesactivationTcp),
+        CROCHET(FicheNetClient->Client, DeconnexionApplicatif),
+        CROCHET(FicheNetClient->Client, SurPostModificationUtilisateurs),
+        // The web service of the main window.
+        CROCHET(FicheServeurHttp->Serveur(), CodeErreurLiaison),
+        CROCHET(FicheServeurHttp->Serveur(), SurChangementEtat),
+        CROCHET(FicheServeurHttp->Serveur(), SurActivite),
+        CROCHET(FicheServeurHttp->Serveur(), ComposerPageConnexionsEnCours),
+        CROCHET(FicheServeurHttp->Serveur(), ComposerPageListeNoire),
+        CROCHET(FicheServeurHttp->Serveur().Ecriture, AfficherActivite),
+        CROCHET(FicheServeurHttp->Serveur().Ecriture, JournaliserRefus),
+        CROCHET(FicheServeurHttp->Serveur().WebService, Invoquer),
+        // The connection screen and the global data module.
+        CROCHET_DE(EcranClient, ReconnexionPasAvant),
+        CROCHET_DE(EcranClient, SurFinProgramme),
+        CROCHET_DE(FicheGlobale, CibleChargement),
+        CROCHET_DE(FicheGlobale, CibleModificationBase),
+        CROCHET_DE(FicheGlobale, CibleNomFichier),
+        CROCHET_DE(FicheGlobale, CibleAjouterBase),
+        CROCHET_DE(FicheGlobale, CibleEnleverBase),
+        CROCHET_DE(FicheGlobale, ReinitialiserCriteresSelection),
+        CROCHET_DE(FicheGlobale, InitialiserFiltresAbsence),
+    };
+}
+
+// The records of hooks, each listed member by member above.
+std::vector<RecordCrochets> RecordsCrochets()
+{
+    return {
+        RECORD_CROCHETS(CrochetsProfesseurs),       RECORD_CROCHETS(CrochetsToutesTables),
+        RECORD_CROCHETS(CrochetsMotifs),            RECORD_CROCHETS(CrochetsMatieres),
+        RECORD_CROCHETS(CrochetsAppartenances),     RECORD_CROCHETS(CrochetsClasses),
+        RECORD_CROCHETS(CrochetsParametres),        RECORD_CROCHETS(CrochetsAbsences),
+        RECORD_CROCHETS(CrochetsDevoirs),           RECORD_CROCHETS(CrochetsServices),
+        RECORD_CROCHETS(CrochetsOrientationEleve),  RECORD_CROCHETS(CrochetsInternetCategorie),
+        RECORD_CROCHETS(ServicesCoefficients),      RECORD_CROCHETS(CrochetsDossiers),
+        RECORD_CROCHETS(CrochetsPunitions),         RECORD_CROCHETS(DroitsVoisins),
+        RECORD_CROCHETS(SourcesSelection),          RECORD_CROCHETS(FicheParametresSecurite->Crochets),
+    };
+}
+
+// Every hook emptied, so that only what the program installs counts.
+void ViderTousLesCrochets()
+{
+    CrochetsProfesseurs = {};
+    CrochetsToutesTables = {};
+    CrochetsMotifs = {};
+    CrochetsMatieres = {};
+    CrochetsAppartenances = {};
+    CrochetsClasses = {};
+    CrochetsParametres = {};
+    CrochetsAbsences = {};
+    CrochetsDevoirs = {};
+    CrochetsServices = {};
+    CrochetsOrientationEleve = {};
+    CrochetsInternetCategorie = {};
+    ServicesCoefficients = {};
+    CrochetsDossiers = {};
+    CrochetsPunitions = {};
+    DroitsVoisins = {};
+    SourcesSelection = {};
+    CrochetApresOrdre = nullptr;
+    CrochetAvantRequete = nullptr;
+    CrochetApresRequete = nullptr;
+    CrochetLireInfosUtilisateur = nullptr;
+    CrochetEcrireInfosUtilisateur = nullptr;
+    CrochetInfosUtilisateurVides = nullptr;
+    ProgressionFluxBase = nullptr;
+    FabriqueVueAttente = nullptr;
+    RemplirVersion = nullptr;
+    TraductionFusion = nullptr;
+}
+
+// The program's own start-up (the function its main block calls, and its
+// own screens) installs every hook that a unit calls; the few that stay
+// empty are those of CrochetsPermisVides, with their reasons.
+TEST(CablageProgramme, TheProgramInstallsEveryHookItsUnitsCall)
+{
+    RepertoireTemporaire repertoire(true);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
+    std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
+    LibererTraductions();
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    ViderTousLesCrochets();
+    DefinirModeErreurDBase(ErreurDBaseIgnoree);
+
+    std::vector<std::string> manquants, videsInstalles, nonListes;
+    std::map<std::string, size_t> listes;
+    bool ecransCrees = false;
+    uint8_t modeDBase = ErreurDBaseIgnoree;
+    TFabriqueFichesProgramme fabrique;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        ecransCrees = FicheServeurHttp != nullptr && FicheNetClient != nullptr && FicheParametresSecurite != nullptr &&
+                      EcranClient != nullptr && FicheGlobale != nullptr;
+        if (!ecransCrees)
+            return 1;
+        modeDBase = ModeErreurDBase();
+        for (const Crochet &c : TousLesCrochets()) {
+            if (const size_t point = c.Nom.rfind('.'); point != std::string::npos)
+                ++listes[c.Nom.substr(0, point)];
+            const bool permis = CrochetsPermisVides().contains(c.Nom);
+            if (!c.Installe() && !permis)
+                manquants.push_back(c.Nom);
+            if (c.Installe() && permis)
+                videsInstalles.push_back(c.Nom);
+        }
+        for (const RecordCrochets &r : RecordsCrochets())
+            if (listes[r.Nom] != r.Champs)
+                nonListes.push_back(r.Nom + ": " + std::to_string(listes[r.Nom]) + " listed of " +
+                                    std::to_string(r.Champs));
+        // Every keyword of the request table has its handler.
+        for (const TRequete &r : FicheServeurHttp->Serveur().ServiceWeb.Requetes)
+            if (!r.OnComposePageHtml)
+                manquants.push_back("request " + r.MotCle);
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+
+    ASSERT_TRUE(ecransCrees);
+    EXPECT_EQ(modeDBase, ErreurDBaseMessage) << "the dBase reader shows its errors";
+    for (const std::string &nom : manquants)
+        ADD_FAILURE() << "not installed by the program: " << nom;
+    for (const std::string &nom : videsInstalles)
+        ADD_FAILURE() << "installed, yet listed as staying empty: " << nom;
+    for (const std::string &texte : nonListes)
+        ADD_FAILURE() << "a hook of this record is not listed: " << texte;
+    for (const auto &[nom, raison] : CrochetsPermisVides()) {
+        const std::vector<Crochet> tous = TousLesCrochets();
+        EXPECT_TRUE(std::any_of(tous.begin(), tous.end(), [&nom](const Crochet &c) { return c.Nom == nom; }))
+            << "listed as allowed to stay empty but not a hook: " << nom;
+        EXPECT_FALSE(raison.empty());
+    }
 }
 
 } // namespace

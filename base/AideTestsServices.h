@@ -27,16 +27,10 @@
 
 namespace aide_services {
 
-// The hooks the units of services, assessments, marks and their relations
-// install, installed again (a test elsewhere may have cleared them).
+// The units of this folder registered again, as the program does, each
+// installing its hooks (services, assessments, marks and their relations).
 struct InscriptionServices {
-    InscriptionServices()
-    {
-        for (const OperationsTable *unite :
-             {&TableService::Operations(), &TableNoteDEleve::Operations(), &TableAppreciationAnnuelle::Operations(),
-              &TableRelationPeriodeClasse::Operations()})
-            InscrireTable(*unite);
-    }
+    InscriptionServices() { InscrireUnitesBase(); }
 };
 
 // The first day of the school year of the tests (1 September 2025).

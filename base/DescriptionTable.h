@@ -39,8 +39,9 @@ enum class GenreChamp : uint8_t {
 
 // The table a ReferenceSelon field points into, by the value of its
 // selector field: a registry place (1 .. 125), or 0 when that value makes
-// the field a plain number (copied unchanged).
+// the field a plain number (copied unchanged, or carried apart: Portee).
 using CibleReference = uint32_t (*)(uint32_t selecteur);
+inline constexpr uint32_t SansPortee = 0xFFFFFFFF;
 
 struct ChampEntite {
     GenreChamp Genre = GenreChamp::Entier;
@@ -56,11 +57,25 @@ struct ChampEntite {
     uint32_t SelecteurDisque = 0;
     uint32_t SelecteurLargeur = 0;
     CibleReference Cible = nullptr;
+    // ReferenceSelon: where the on-disk number goes when the selector names
+    // no table (a 4-byte memory-only field), the reference itself then 0, so
+    // that the field never holds anything but a record number; SansPortee:
+    // the number stays in the field.
+    uint32_t Portee = SansPortee;
+    uint32_t LargeurPortee = 0;
 
     constexpr uint32_t PasM() const { return PasMemoire != 0 ? PasMemoire : Largeur; }
     constexpr uint32_t PasD() const { return PasDisque != 0 ? PasDisque : Largeur; }
     constexpr bool SurDisque() const { return Genre != GenreChamp::MemoireSeule; }
     constexpr bool EnMemoire() const { return Genre != GenreChamp::Inutilise; }
+    // A ReferenceSelon whose number of no table is carried in another field.
+    constexpr ChampEntite AvecPortee(uint32_t memoire, uint32_t largeur) const
+    {
+        ChampEntite c = *this;
+        c.Portee = memoire;
+        c.LargeurPortee = largeur;
+        return c;
+    }
     // The field repeated n times, the elements pasMemoire / pasDisque apart.
     constexpr ChampEntite Repete(uint32_t n, uint32_t pasMemoire, uint32_t pasDisque) const
     {
@@ -255,6 +270,8 @@ constexpr const char *DefautDescription(const DescriptionTable &d)
                 !dedans(c.SelecteurMemoire, c.SelecteurLargeur, d.TailleMemoire) ||
                 !dedans(c.SelecteurDisque, c.SelecteurLargeur, d.TailleDisque))
                 return "reference by selector without a sound selector";
+            if (c.Portee != SansPortee && (c.LargeurPortee != 4 || !dedans(c.Portee, 4, d.TailleMemoire)))
+                return "number of no table carried outside the memory record or not on 4 bytes";
             break;
         case GenreChamp::MemoireSeule:
         case GenreChamp::Octets:

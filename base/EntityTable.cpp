@@ -151,7 +151,16 @@ void ConvertirDisqueVersMemoire(const DescriptionTable &description, const uint8
                 const uint32_t selecteur =
                     static_cast<uint32_t>(LireNombre(disque + champ.SelecteurDisque, champ.SelecteurLargeur));
                 const uint32_t ligne = champ.Cible(selecteur);
-                EcrireMemoire(m, 4, ligne != 0 ? NumeroDeReference(ligne, LireU32LE(d)) : LireU32LE(d));
+                if (ligne != 0) {
+                    EcrireMemoire(m, 4, NumeroDeReference(ligne, LireU32LE(d)));
+                    if (champ.Portee != SansPortee)
+                        EcrireMemoire(memoire + champ.Portee, 4, 0);
+                } else if (champ.Portee != SansPortee) {
+                    EcrireMemoire(m, 4, 0);
+                    EcrireMemoire(memoire + champ.Portee, 4, LireU32LE(d));
+                } else {
+                    EcrireMemoire(m, 4, LireU32LE(d));
+                }
                 break;
             }
             case GenreChamp::MemoireSeule:
@@ -188,7 +197,12 @@ void ConvertirMemoireVersDisque(const DescriptionTable &description, const uint8
                     static_cast<uint32_t>(LireMemoire(memoire + champ.SelecteurMemoire, champ.SelecteurLargeur));
                 const uint32_t ligne = champ.Cible(selecteur);
                 const uint32_t valeur = static_cast<uint32_t>(LireMemoire(m, 4));
-                EcrireU32LE(d, ligne != 0 ? IdentifiantDeReference(ligne, valeur) : valeur);
+                if (ligne != 0)
+                    EcrireU32LE(d, IdentifiantDeReference(ligne, valeur));
+                else if (champ.Portee != SansPortee)
+                    EcrireU32LE(d, static_cast<uint32_t>(LireMemoire(memoire + champ.Portee, 4)));
+                else
+                    EcrireU32LE(d, valeur);
                 break;
             }
             case GenreChamp::Inutilise:

@@ -233,6 +233,31 @@ TEST_F(ReferencesTest, AReferenceByKindFollowsItsSelector)
     EXPECT_EQ(LireU32LE(memoire + 8), 4321u) << "another kind names no table: the value is kept";
     ConvertirMemoireVersDisque(d, memoire, retour);
     EXPECT_EQ(std::memcmp(retour, disque, 12), 0);
+
+    // The number of no table carried apart (memory 16): the reference is 0.
+    static constexpr ChampEntite AvecPortee[] = {
+        ReferenceSelon(8, 4, 4, 12, 1, 8, &CibleOrigine).AvecPortee(16, 4), Entier(12, 1, 8), Inutilise(9, 3),
+        MemoireSeule(16, 4)};
+    d.Champs = AvecPortee;
+    d.TailleMemoire = 20;
+    ASSERT_EQ(DefautDescription(d), nullptr);
+    uint8_t memoire2[20] = {};
+    EcrireU32LE(memoire2 + 8, 77); // what the record held before
+    ConvertirDisqueVersMemoire(d, disque, memoire2, 24);
+    EXPECT_EQ(LireU32LE(memoire2 + 8), 0u);
+    EXPECT_EQ(LireU32LE(memoire2 + 16), 4321u);
+    std::memset(retour, 0, sizeof retour);
+    ConvertirMemoireVersDisque(d, memoire2, retour);
+    EXPECT_EQ(std::memcmp(retour, disque, 12), 0) << "written back as it came";
+    disque[8] = 0;
+    EcrireU32LE(disque + 4, 2);
+    ConvertirDisqueVersMemoire(d, disque, memoire2, 24);
+    EXPECT_EQ(LireU32LE(memoire2 + 8), 2u);
+    EXPECT_EQ(LireU32LE(memoire2 + 16), 0u) << "nothing carried for a kind of a table";
+    static constexpr ChampEntite PorteeDehors[] = {
+        ReferenceSelon(8, 4, 4, 12, 1, 8, &CibleOrigine).AvecPortee(18, 4), Entier(12, 1, 8), Inutilise(9, 3)};
+    d.Champs = PorteeDehors;
+    EXPECT_NE(DefautDescription(d), nullptr);
 }
 
 TEST_F(ReferencesTest, ConvertingAnUnknownIdentifierGivesZeroAndKeepsThePosition)

@@ -10,9 +10,9 @@
 #include "link/NetFile.h"
 
 std::string NomBaseFlux;
-std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur = [](TFlux &) {};
-std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur = [](TFlux &) {};
-std::function<void()> CrochetInfosUtilisateurVides = [] {};
+std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur;
+std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
+std::function<void()> CrochetInfosUtilisateurVides;
 std::function<void(int32_t position, int32_t taille)> ProgressionFluxBase;
 
 namespace {

@@ -18,7 +18,10 @@
 extern std::string NomBaseFlux;
 
 // The user-information hooks: the content of a non-empty block (rewound),
-// the filling of the block to send, and the call for an empty block.
+// the filling of the block to send, and the call for an empty block; each
+// skipped while unset. The unit of the connected user installs the two
+// readers; nothing fills the block sent (this program keeps no user
+// settings of its own: the block goes empty).
 extern std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur;
 extern std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
 extern std::function<void()> CrochetInfosUtilisateurVides;

@@ -225,6 +225,10 @@ TEST(FluxBase, ProgressIsToldForEachTableBlock)
 
 TEST(FluxBase, TheUserInformationBlockGoesToItsHooks)
 {
+    // Recording fakes in place of the hooks, the real ones put back at the end.
+    const auto lire = CrochetLireInfosUtilisateur;
+    const auto vide = CrochetInfosUtilisateurVides;
+    const auto ecrire = CrochetEcrireInfosUtilisateur;
     std::vector<std::string> lus;
     int vides = 0;
     CrochetLireInfosUtilisateur = [&](TFlux &flux) {
@@ -255,9 +259,9 @@ TEST(FluxBase, TheUserInformationBlockGoesToItsHooks)
     EXPECT_EQ(vides, 2);
     EXPECT_EQ(lus.size(), 1u);
 
-    CrochetLireInfosUtilisateur = [](TFlux &) {};
-    CrochetInfosUtilisateurVides = [] {};
-    CrochetEcrireInfosUtilisateur = [](TFlux &) {};
+    CrochetLireInfosUtilisateur = lire;
+    CrochetInfosUtilisateurVides = vide;
+    CrochetEcrireInfosUtilisateur = ecrire;
     TFluxMemoire parDefaut;
     EcrireFluxInfosUtilisateur(parDefaut);
     EXPECT_EQ(parDefaut.Octets(), Hex("00000000")) << "this program writes an empty block";

@@ -12,6 +12,7 @@
 #include "link/AideTestsTables.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,9 @@ protected:
             Cascade.push_back("suivis " + std::to_string(TableAbsence::Courant().Identifiant));
         };
     }
-    void TearDown() override
-    {
-        CrochetsAbsences.SupprimerElementsDossierDeReference = nullptr;
-        CrochetsAbsences.SupprimerSuivisAbsence = nullptr;
-    }
+    // Recording fakes of the follow-ups' and files' units, the real hooks
+    // put back at the end.
+    GardeCrochets<CrochetsAbsencesBase> gardeCrochets_{CrochetsAbsences};
     using Notification = std::tuple<uint8_t, uint32_t, uint32_t>;
     RepliqueDeTest base_;
     LiaisonFactice liaison_;

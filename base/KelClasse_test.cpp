@@ -6,11 +6,13 @@
 #include "base/KelInternetRelationEvenementClasse.h"
 #include "base/KelNiveau.h"
 #include "base/KelParametre.h"
+#include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
 #include "base/SelectionBase.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +149,9 @@ protected:
         CreerParDefautNiveau();
         CreerParDefautClasse();
     }
-    void TearDown() override
-    {
-        CrochetsClasses = CrochetsClassesBase{};
-        OptionsBase.SystemePeriodesParDefaut = 1;
-    }
+    void TearDown() override { OptionsBase.SystemePeriodesParDefaut = 1; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsClassesBase> gardeCrochets_{CrochetsClasses};
     static std::string NomNiveau(uint32_t niveau)
     {
         TableNiveau::GardePosition garde;
@@ -375,6 +375,31 @@ TEST_F(ClassesTest, EveryOrderOnTheClassesRefreshesWhatTheActingTeacherSees)
     EXPECT_EQ(rafraichissements, 1);
     ASSERT_TRUE(TableClasse::ChercherParIdentifiant(40));
     EXPECT_EQ(TableClasse::Courant().Courante, 0) << "sent in history, it is not current";
+}
+
+} // namespace
+
+namespace {
+
+// The walker callback of the period systems: the set becomes the current
+// class's system alone; the walk goes on.
+TEST_F(ClassesTest, ThePeriodSystemOfTheCurrentClassAsASet)
+{
+    ASSERT_TRUE(CreerClasse("6A"));
+    const uint32_t classe = TableClasse::Numero();
+    uint8_t ensemble = 0xFF;
+    const RappelParcours rappel = SystemePeriodesClasseEnEnsemble(ensemble);
+    for (const auto [systeme, attendu] : {std::pair<uint8_t, uint8_t>{1, 0x02}, {2, 0x04}, {3, 0x08}, {9, 0x00}}) {
+        ASSERT_TRUE(TableClasse::AllerA(classe));
+        TableClasse::Courant().SystemePeriodes = systeme;
+        ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+        EXPECT_FALSE(rappel());
+        EXPECT_EQ(ensemble, attendu) << int(systeme);
+    }
+    AllerAEnregistrement(TableClasse::Table(), 0);
+    ensemble = 0xFF;
+    EXPECT_FALSE(rappel());
+    EXPECT_EQ(ensemble, 0) << "no current class";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/KelRelationDevoirService.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,8 @@ protected:
         ASSERT_EQ(parties_.size(), 2u);
         base_.Marques = 0;
     }
-    void TearDown() override { CrochetsDevoirs = CrochetsDevoirsBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsDevoirsBase> gardeCrochets_{CrochetsDevoirs};
 
     uint32_t Devoir(uint32_t service, TDateTime date, const std::vector<LienDevoir> &liens)
     {

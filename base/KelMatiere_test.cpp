@@ -6,6 +6,7 @@
 #include "base/SelectionBase.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,8 @@ protected:
         CreerParDefautCorrespondanceMetaMatiere();
         CreerParDefautMatiere();
     }
-    void TearDown() override { CrochetsMatieres = CrochetsMatieresBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsMatieresBase> gardeCrochets_{CrochetsMatieres};
     RepliqueDeTest base_;
 };
 

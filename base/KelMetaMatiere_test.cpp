@@ -6,10 +6,12 @@
 #include "foundation/CompteARebours.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,12 +113,13 @@ TEST_F(MetaMatieresTest, DeletingAFamilyLeavesItsSubjectsWithoutFamily)
     EXPECT_TRUE(MetaMatiereNumeroProtegee(famille));
 
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> changements;
+    std::optional<GardeCrochets<CrochetsMatieresBase>> garde(std::in_place, CrochetsMatieres); // recording fakes
     CrochetsMatieres.MetaMatiereChangee = [&](uint32_t m, uint32_t a, uint32_t n) { changements.emplace_back(m, a, n); };
     std::vector<uint32_t> relationsSupprimees;
     CrochetsMatieres.SupprimerRelationsNiveauDeMetaMatiere = [&](uint32_t f) { relationsSupprimees.push_back(f); };
     ASSERT_TRUE(TableMetaMatiere::AllerA(famille));
     EXPECT_TRUE(SupprimerMetaMatiere());
-    CrochetsMatieres = CrochetsMatieresBase{};
+    garde.reset();
 
     EXPECT_FALSE(TableMetaMatiere::AllerA(famille));
     ASSERT_TRUE(TableMatiere::AllerA(matiere));

@@ -6,6 +6,7 @@
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ protected:
             supprimes_.push_back(c);
         };
     }
-    void TearDown() override { CrochetsOrientationEleve = CrochetsOrientationEleveBase{}; }
+    // A recording fake of the comments' unit, the real hook put back at the end.
+    GardeCrochets<CrochetsOrientationEleveBase> gardeCrochets_{CrochetsOrientationEleve};
 
     RepliqueDeTest base_;
     uint32_t eleve_ = 0, commentaire_ = 0;

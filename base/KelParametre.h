@@ -111,6 +111,7 @@ struct TypeParametresBase {
     std::string AnneeScolaire;
     // Carried with the header, not interpreted.
     std::array<uint8_t, 16> BlocConserve{};
+    // The base's option block: byte OctetOptionSms offers SMS to the parents.
     std::array<uint8_t, 24> BlocConserve2{};
     TypeSuspensionImport SuspensionImport;
     uint64_t DateConservee = 0; // 8 bytes carried as they came
@@ -122,6 +123,10 @@ struct TypeParametresBase {
     // One byte per weekday, Monday first.
     std::array<uint8_t, 7> JoursRepas{1, 1, 1, 1, 1, 1, 1};
 };
+
+// The byte of the option block (BlocConserve2) that offers SMS to the
+// parents: their account page then shows and takes their mobile number.
+constexpr size_t OctetOptionSms = 1;
 
 extern std::array<TypeParametresBase, NombreBases> ParametresBase;
 inline TypeParametresBase &ParametresCourants() { return ParametresBase[BaseCourante]; }
@@ -225,9 +230,9 @@ struct CrochetsParametresBase {
     // the list columns follow it.
     std::function<void()> ActiviteFiliereModifiee;
     // The lessons unit: deletes every lesson that overlaps a half-day (0
-    // morning, 1 afternoon) of the day whose index among the open days is
-    // given (its first place is that index x slots per day).
-    std::function<void(uint32_t jourOuvre, uint8_t demiJournee)> SupprimerCoursDemiJournee;
+    // morning, 1 afternoon) of an open weekday (Monday = 0); the lessons
+    // count their days from the grid's first weekday, which that unit knows.
+    std::function<void(uint32_t jourSemaine, uint8_t demiJournee)> SupprimerCoursDemiJournee;
 };
 extern CrochetsParametresBase CrochetsParametres;
 

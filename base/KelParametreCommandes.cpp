@@ -291,14 +291,12 @@ uint8_t ModifierDemiJournees(const std::array<uint8_t, 14> &demiJournees, bool l
         // The lessons of a closed half-day go; the main server, which made
         // or accepted the change, deletes its own: nothing is sent back.
         GardeModificationsLocales seulementIci;
-        uint32_t jourOuvre = 0;
         for (size_t jour = 0; jour < p.JoursOuvres.size(); ++jour) {
             if (p.JoursOuvres[jour] == 0)
                 continue;
             for (uint8_t demi = 0; demi < 2; ++demi)
                 if (demiJournees[2 * jour + demi] == 0)
-                    CrochetsParametres.SupprimerCoursDemiJournee(jourOuvre, demi);
-            ++jourOuvre;
+                    CrochetsParametres.SupprimerCoursDemiJournee(static_cast<uint32_t>(jour), demi);
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Utilisateurs.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -322,11 +323,14 @@ TEST(ParametresPousses, AClosedHalfDayDeletesTheLessonsOfThatOpenDayOnlyWhileThe
     BaseDeTest base;
     std::vector<std::pair<uint32_t, uint8_t>> suppressions;
     bool envoisPossibles = true;
+    // A recording fake of the lessons' unit, the real hook put back at the end.
+    GardeCrochets gardeCrochets(CrochetsParametres);
     CrochetsParametres.SupprimerCoursDemiJournee = [&](uint32_t jour, uint8_t demi) {
         suppressions.push_back({jour, demi});
         envoisPossibles = envoisPossibles && ModificationsViaServeur();
     };
-    // Monday is not an open day: Wednesday is the second open day (index 1).
+    // Monday is not an open day; the weekdays go to the lessons' unit, which
+    // counts the open days from the grid's first weekday.
     ParametresCourants().JoursOuvres = {0, 1, 1, 1, 1, 1, 0};
     std::string dj(14, '\x01');
     dj[2 * 2 + 1] = 0; // Wednesday afternoon
@@ -341,12 +345,11 @@ TEST(ParametresPousses, AClosedHalfDayDeletesTheLessonsOfThatOpenDayOnlyWhileThe
     GardeLiaison garde(&liaison);
     ParametresCourants().DemiJournees.fill(1);
     EXPECT_EQ(Pousser(CM_MODIFIER_DJETABLISSEMENT, 0, dj), 1);
-    const std::vector<std::pair<uint32_t, uint8_t>> attendues = {{1, 1}, {3, 0}};
+    const std::vector<std::pair<uint32_t, uint8_t>> attendues = {{2, 1}, {4, 0}}; // Wednesday, Friday
     EXPECT_EQ(suppressions, attendues);
     EXPECT_FALSE(envoisPossibles) << "the deletions stay here";
     EXPECT_TRUE(liaison.Envoyees.empty());
     EXPECT_TRUE(ModificationsViaServeur());
-    CrochetsParametres.SupprimerCoursDemiJournee = nullptr;
 }
 
 TEST(ParametresPousses, ATemplateIdentifierIsStoredOnlyWhenThisBaseKnowsIt)

@@ -3,6 +3,7 @@
 #include "base/KelParametre.h"
 
 #include "base/AideTestsBase.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,10 @@ TEST(KelParametre, ASchoolDayIsAnOpenDayOfTheYearThatNoHolidayCovers)
     EXPECT_TRUE(EstJourScolaire(premiere + 363)) << "a Monday";
     EXPECT_FALSE(EstJourScolaire(premiere + 364)) << "a Tuesday after the year";
     EXPECT_FALSE(EstJourScolaire(premiere + 5)) << "a Sunday";
+    GardeCrochets garde(CrochetsParametres); // a fake of the holidays' unit
     CrochetsParametres.EstJourFerie = [premiere](TDateTime date) { return date == premiere + 1; };
     EXPECT_FALSE(EstJourScolaire(premiere + 1));
     EXPECT_TRUE(EstJourScolaire(premiere + 2));
-    CrochetsParametres.EstJourFerie = nullptr;
 }
 
 TEST(KelParametre, TheWeekStartsOnTheConfiguredWeekday)
@@ -138,7 +139,9 @@ TEST(KelParametre, ANewFirstDateRelabelsTheYearOnlyWhenItsYearChangesOrWhenAsked
     ModifierPremiereDateComplete(true, false, false, EncoderDate(2026, 9, 7), false);
     EXPECT_EQ(p.AnneeScolaire, "2026-2027");
 
-    // Through the commands, and with the shifts asked, in their order.
+    // Through the commands, and with the shifts asked, in their order
+    // (recording fakes, the real hooks put back at the end).
+    GardeCrochets garde(CrochetsParametres);
     std::vector<std::string> appels;
     CrochetsParametres.ModifierPremiereDate = [&](TDateTime d) {
         appels.push_back("date");
@@ -151,7 +154,6 @@ TEST(KelParametre, ANewFirstDateRelabelsTheYearOnlyWhenItsYearChangesOrWhenAsked
     ModifierPremiereDateComplete(false, true, true, EncoderDate(2026, 9, 14), true);
     EXPECT_EQ(appels, (std::vector<std::string>{"date", "eleves", "absences", "retards", "punitions"}));
     EXPECT_EQ(p.PremiereDate, EncoderDate(2026, 9, 14));
-    CrochetsParametres = CrochetsParametresBase{};
 }
 
 TEST(KelParametre, LabelsAreNotFilledFromAGridWithoutSlotsInAnHour)

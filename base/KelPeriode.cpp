@@ -1,5 +1,6 @@
 #include "base/KelPeriode.h"
 
+#include "base/KelClasse.h"
 #include "base/KelDevoir.h"
 #include "base/KelParametre.h"
 #include "base/KelParametreCommandes.h"
@@ -408,4 +409,15 @@ void BornesAnneeScolaire(TDateTime &debut, TDateTime &fin)
     const TDateTime premiere = ParametresCourants().PremiereDate;
     debut = premiere;
     fin = premiere + 363;
+}
+
+RappelParcours SystemePeriodesClasseEnEnsemble(uint8_t &ensemble)
+{
+    return [&ensemble] {
+        constexpr uint8_t BitsEnsemble = 8;
+        const uint8_t systeme =
+            TableClasse::Existe() && TableClasse::Numero() != 0 ? TableClasse::Courant().SystemePeriodes : BitsEnsemble;
+        ensemble = systeme < BitsEnsemble ? static_cast<uint8_t>(1u << systeme) : 0;
+        return false;
+    };
 }

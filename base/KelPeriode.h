@@ -155,3 +155,8 @@ TDateTime DebutSemaineAujourdhui();
 void SemaineCourante(TDateTime &debut, TDateTime &fin);
 // [first date, first date + 363].
 void BornesAnneeScolaire(TDateTime &debut, TDateTime &fin);
+// Callback of a walk over classes: the set becomes the one-bit set of the
+// current class's period system (bit n for system n; empty for a system
+// above 7 or without a current class); answers False, so the walk goes on
+// and the last class visited decides.
+RappelParcours SystemePeriodesClasseEnEnsemble(uint8_t &ensemble);

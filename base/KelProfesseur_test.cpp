@@ -9,6 +9,7 @@
 #include "foundation/Utilisateurs.h"
 #include "foundation/Version.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ TEST(ProfesseurOctetsTest, TheBlocksOfBothFilesReadAndWriteBackWithTheirReferenc
 
 class ProfesseursTest : public ::testing::Test {
 protected:
-    void TearDown() override { CrochetsProfesseurs = CrochetsProfesseursBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsProfesseursBase> gardeCrochets_{CrochetsProfesseurs};
     // The login of the current teacher's web account.
     static std::string Login() { return LoginInfosProfesseur(); }
     RepliqueDeTest base_;

@@ -8,6 +8,7 @@
 #include "base/KelRelationGroupeEleve.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ protected:
         groupe_ = InsererCible(FichierGroupe, 40);
         ASSERT_NE(groupe_, 0u);
     }
-    void TearDown() override { CrochetsAppartenances = CrochetsAppartenancesBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsAppartenancesBase> gardeCrochets_{CrochetsAppartenances};
 
     // A pupil's spans in the order of their ends.
     static std::vector<Span> Spans(uint32_t eleve)

@@ -6,6 +6,7 @@
 #include "base/KelParametre.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ protected:
         ASSERT_NE(second_, 0u);
         ASSERT_NE(classeB_, 0u);
     }
-    void TearDown() override { CrochetsAppartenances = CrochetsAppartenancesBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsAppartenancesBase> gardeCrochets_{CrochetsAppartenances};
 
     static std::vector<Span> Spans(uint32_t eleve, uint32_t groupe)
     {

@@ -4,6 +4,7 @@
 #include "base/KelClasse.h"
 #include "base/KelDevoir.h"
 #include "base/KelMatiere.h"
+#include "base/KelMetaMatiere.h"
 #include "base/KelNoteDEleve.h"
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
@@ -18,6 +19,12 @@
 
 CrochetsServicesBase CrochetsServices;
 EnsembleEntiers ServicesModifies;
+
+namespace {
+// A request of the main server is under way (its orders come between its
+// start and its end).
+bool RequeteServeurEnCours = false;
+} // namespace
 
 namespace {
 
@@ -418,6 +425,28 @@ void DescripteurService::ApresOrdre(const uint8_t *, TableIndexee *, uint32_t, u
         if (genre == GenreOrdreCreation)
             NoterServiceModifie(PereDuSousService());
     }
+    // Inside a request of the main server, once at its end.
+    if (!RequeteServeurEnCours)
+        SuivreServicesModifies();
+}
+
+void DebutRequeteServeurServices()
+{
+    LibererEnsemble(ServicesModifies);
+    RequeteServeurEnCours = true;
+}
+
+void FinRequeteServeurServices()
+{
+    RequeteServeurEnCours = false;
+    SuivreServicesModifies();
+}
+
+void SuivreServicesModifies()
+{
+    if (ServicesModifies.Nombre == 0)
+        return;
+    LibererEnsemble(ServicesModifies);
     if (CrochetsClasses.RafraichirProfesseurCourant)
         CrochetsClasses.RafraichirProfesseurCourant();
 }
@@ -629,6 +658,16 @@ bool ServiceDuProfesseur(uint32_t service, uint32_t professeur)
         return false;
     Table::GardePosition garde;
     return Table::AllerA(service) && Table::Courant().Professeur == professeur;
+}
+
+uint32_t ValeurMatiereService()
+{
+    const uint32_t matiere = NumeroMatiereService();
+    if (matiere == 0)
+        return 0;
+    TableMatiere::GardePosition gardeMatieres;
+    TableMetaMatiere::GardePosition gardeFamilles;
+    return TableMatiere::AllerA(matiere) ? CouleurMetaMatiereMatiere() : 0;
 }
 
 std::string LibelleMatiereService()

@@ -176,9 +176,17 @@ struct CrochetsServicesBase {
 };
 extern CrochetsServicesBase CrochetsServices;
 
-// The services changed by the main server's orders since the selection
-// refresh last emptied it (record numbers).
+// The services changed by the main server's orders (record numbers) and
+// not yet followed: what the acting teacher sees is recomputed once for
+// them, after each order, or at the end of a request of the main server
+// when the orders come inside one; the set is then emptied.
 extern EnsembleEntiers ServicesModifies;
+// The bracket of a request of the main server: its start empties the set,
+// its end follows the services its orders changed.
+void DebutRequeteServeurServices();
+void FinRequeteServeurServices();
+// When the set is not empty: emptied, and what the acting teacher sees recomputed.
+void SuivreServicesModifies();
 
 // ---------------------------------------------------------------- shapes of the current service
 
@@ -245,6 +253,10 @@ uint8_t ServiceFacultatif();
 uint32_t VolumeHoraireService();
 // The service's teacher is that teacher (0: False); all positions kept.
 bool ServiceDuProfesseur(uint32_t service, uint32_t professeur);
+// The colour of the family of the current service's subject (through its
+// sub-subject), 0x00BBGGRR; 0 without subject or family. Positions of the
+// subjects and families kept.
+uint32_t ValeurMatiereService();
 // The label of the subject, or of the sub-subject for a sub-service.
 std::string LibelleMatiereService();
 // Where the current service is attached (see the shapes): a group service

@@ -8,6 +8,7 @@
 #include "base/KelRelationPeriodeService.h"
 #include "foundation/Octets.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,8 @@ TEST(ServiceOctetsTest, TheBlockReadsAndWritesBackWithItsReferences)
 
 class ServicesTest : public ::testing::Test {
 protected:
-    void TearDown() override { CrochetsServices = CrochetsServicesBase{}; }
+    // Recording fakes where a test needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsServicesBase> gardeCrochets_{CrochetsServices};
 
     static std::vector<uint32_t> Visites(const std::function<bool(const RappelParcours &)> &parcourir)
     {
@@ -378,11 +380,16 @@ TEST_F(ServicesTest, MarkingTheActingTeachersServicesShowsTheirClassesAndGroups)
     EXPECT_TRUE(visible(francais)) << "every service of every active class";
 }
 
-TEST_F(ServicesTest, OrdersFeedTheChangedSetAndRefreshWhatTheTeacherSees)
+// The orders of a request of the main server note the services they touch;
+// what the teacher sees is recomputed once, at the end of the request, and
+// the set is then emptied. An order outside a request is followed at once.
+TEST_F(ServicesTest, TheServicesChangedByARequestsOrdersAreFollowedOnceAtItsEnd)
 {
     const uint32_t francais = EcoleDeTest::CreerServiceLocal(EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
     const EnregistrementService s = Lire(francais);
     ReinitialiserEnsemble(ServicesModifies);
+    // A recording fake in place of the link data module's refresh, put back at the end.
+    GardeCrochets gardeClasses(CrochetsClasses);
     int rafraichi = 0;
     CrochetsClasses.RafraichirProfesseurCourant = [&rafraichi] { ++rafraichi; };
     base_.Relire(RepliqueDeTest::Ecrire());
@@ -391,21 +398,17 @@ TEST_F(ServicesTest, OrdersFeedTheChangedSetAndRefreshWhatTheTeacherSees)
     const uint32_t position = TableService::Courant().PositionDansFichier;
     DisqueService sous{800, 0, s.Identifiant, 0, 0, 0, IdentifiantDeReference(FichierProfesseur, ecole_.Martin),
                        IdentifiantDeReference(FichierClasse, ecole_.Sixieme)};
+
+    DebutRequeteServeurServices();
     EnvoyerOrdre(Ordre(GenreOrdreCreation, TableService::NumeroRegistre(), 64 * 90, sous.Octets()));
     ASSERT_TRUE(TableService::ChercherParIdentifiant(800));
     const uint32_t nouveau = TableService::Numero();
     int32_t p = 0;
     EXPECT_TRUE(ChercherDansEnsemble(nouveau, ServicesModifies, p));
     EXPECT_TRUE(ChercherDansEnsemble(pere, ServicesModifies, p)) << "a sub-service's parent with it";
-    EXPECT_EQ(rafraichi, 1);
-    ReinitialiserEnsemble(ServicesModifies);
     EnvoyerOrdre(Ordre(GenreOrdreSuppression, TableService::NumeroRegistre(), 64 * 90, {}));
-    EXPECT_TRUE(ChercherDansEnsemble(nouveau, ServicesModifies, p));
-    EXPECT_TRUE(ChercherDansEnsemble(pere, ServicesModifies, p));
     EXPECT_FALSE(TableService::ChercherParIdentifiant(800));
-    EXPECT_EQ(rafraichi, 2);
-    EXPECT_NE(position, 0u);
-
+    EXPECT_EQ(rafraichi, 0) << "not before the end of the request";
     EnsembleEntiers classes;
     InitialiserEnsemble(classes);
     AjouterAEnsemble(ecole_.Sixieme, classes);
@@ -413,8 +416,25 @@ TEST_F(ServicesTest, OrdersFeedTheChangedSetAndRefreshWhatTheTeacherSees)
     ReinitialiserEnsemble(classes);
     AjouterAEnsemble(ecole_.Cinquieme, classes);
     EXPECT_FALSE(ClassesOntServiceModifie(classes, ServicesModifies));
-    CrochetsClasses.RafraichirProfesseurCourant = nullptr;
-    ReinitialiserEnsemble(ServicesModifies);
+    LibererEnsemble(classes);
+    FinRequeteServeurServices();
+    EXPECT_EQ(rafraichi, 1) << "once for the request";
+    EXPECT_EQ(ServicesModifies.Nombre, 0);
+    EXPECT_NE(position, 0u);
+
+    // A request without an order on services recomputes nothing.
+    DebutRequeteServeurServices();
+    FinRequeteServeurServices();
+    EXPECT_EQ(rafraichi, 1);
+    // An order outside a request: at once, and the set emptied.
+    EnvoyerOrdre(Ordre(GenreOrdreCreation, TableService::NumeroRegistre(), 64 * 90, sous.Octets()));
+    EXPECT_EQ(rafraichi, 2);
+    EXPECT_EQ(ServicesModifies.Nombre, 0);
+    // A request that starts empties what an earlier one left.
+    AjouterAEnsemble(pere, ServicesModifies);
+    DebutRequeteServeurServices();
+    FinRequeteServeurServices();
+    EXPECT_EQ(rafraichi, 2);
 }
 
 TEST_F(ServicesTest, DeletingAServiceTakesWhatHangsOnItAndTheAssessmentsOfAGroupService)
@@ -604,6 +624,29 @@ TEST_F(ServicesTest, ClassPartsFollowThePupilsOfTheGroup)
     // The last pupil of 5A leaves the group: the 5A class parts go.
     RetirerEleveDuGroupe(ecole_.Eleves[2], ecole_.Groupe, debut, fin);
     EXPECT_EQ(classes(), (std::vector<uint32_t>{ecole_.Sixieme, quatrieme}));
+}
+
+} // namespace
+
+namespace {
+
+// The colour of a service is that of its subject's family; the positions of
+// the subjects and families stay where they were.
+TEST_F(ServicesTest, TheValueOfAServicesSubjectIsItsFamilysColour)
+{
+    const uint32_t francais =
+        EcoleDeTest::CreerServiceLocal(EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
+    ASSERT_TRUE(TableMetaMatiere::AllerA(ecole_.FamilleFrancais));
+    TableMetaMatiere::Courant().Couleur = 0x00336699;
+    ASSERT_TRUE(ModifierEnregistrement(TableMetaMatiere::Table()).Reussi);
+    ASSERT_TRUE(TableMatiere::AllerA(ecole_.Anglais));
+    ASSERT_TRUE(TableMetaMatiere::AllerA(ecole_.FamilleAnglais));
+    ASSERT_TRUE(TableService::AllerA(francais));
+    EXPECT_EQ(ValeurMatiereService(), 0x00336699u);
+    EXPECT_EQ(TableMatiere::Numero(), ecole_.Anglais);
+    EXPECT_EQ(TableMetaMatiere::Numero(), ecole_.FamilleAnglais);
+    AllerAEnregistrement(TableService::Table(), 0);
+    EXPECT_EQ(ValeurMatiereService(), 0u) << "no current service";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "base/AideTestsBase.h"
 #include "base/KelNiveau.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@ std::vector<uint32_t> Elements(const EnsembleEntiers &e)
     return std::vector<uint32_t>(e.Elements.begin(), e.Elements.begin() + e.Nombre);
 }
 
+// Fakes of the sources, the real ones put back at the end.
 struct SourcesDeTest {
+    GardeCrochets<SourcesSelectionBase> garde{SourcesSelection};
     SourcesDeTest()
     {
         SourcesSelection.ClassesNommees = [](EnsembleEntiers &e) {
@@ -35,7 +38,6 @@ struct SourcesDeTest {
                 annee(a);
         };
     }
-    ~SourcesDeTest() { SourcesSelection = SourcesSelectionBase{}; }
 };
 
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 uint32_t BaseCourante = 0;
 std::array<CompteursIdentifiants, NombreBases> IdentifiantsBase{};
@@ -65,25 +66,32 @@ const std::array<const OperationsTable *, NombreLignesRegistre> &Brutes()
     return brutes;
 }
 
+// The units of this folder.
+const std::vector<const OperationsTable *> &UnitesBase()
+{
+    static const std::vector<const OperationsTable *> unites = {
+        &TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
+        &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations(),
+        &TableInfosProfesseur::Operations(), &TableProfesseur::Operations(), &TableClasse::Operations(),
+        &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
+        &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
+        &TableInternetRelationEvenementClasse::Operations(), &TableRelationClasseEleve::Operations(),
+        &TableRelationGroupeEleve::Operations(),
+        // Services, their period relations, assessments, marks, orientation, annual appreciations.
+        &TableService::Operations(), &TableRelationPeriodeService::Operations(),
+        &TableRelationEleveService::Operations(), &TableDevoir::Operations(),
+        &TableRelationDevoirService::Operations(), &TableNoteDEleve::Operations(),
+        &TableAppreciationAnnuelle::Operations(), &TableRelationPeriodeClasse::Operations(),
+        &TableOrientationEleve::Operations(), &TableAbsence::Operations()};
+    return unites;
+}
+
 // The unit of every place: the raw tables, then the units of this folder.
 std::array<const OperationsTable *, NombreLignesRegistre> &Unites()
 {
     static std::array<const OperationsTable *, NombreLignesRegistre> unites = [] {
         auto u = Brutes();
-        for (const OperationsTable *propre :
-             {&TableNiveau::Operations(), &TableBulletin::Operations(), &TablePeriode::Operations(),
-              &TableLettreType::Operations(), &TableMotifAbsence::Operations(), &TableMotifRetard::Operations(),
-              &TableInfosProfesseur::Operations(), &TableProfesseur::Operations(), &TableClasse::Operations(),
-              &TableMetaMatiere::Operations(), &TableMatiere::Operations(), &TableEtablissement::Operations(),
-              &TableHistorique::Operations(), &TableCorrespondanceMetaMatiere::Operations(),
-              &TableInternetRelationEvenementClasse::Operations(), &TableRelationClasseEleve::Operations(),
-              &TableRelationGroupeEleve::Operations(),
-              // Services, their period relations, assessments, marks, orientation, annual appreciations.
-              &TableService::Operations(), &TableRelationPeriodeService::Operations(),
-              &TableRelationEleveService::Operations(), &TableDevoir::Operations(),
-              &TableRelationDevoirService::Operations(), &TableNoteDEleve::Operations(),
-              &TableAppreciationAnnuelle::Operations(), &TableRelationPeriodeClasse::Operations(),
-              &TableOrientationEleve::Operations(), &TableAbsence::Operations()}) {
+        for (const OperationsTable *propre : UnitesBase()) {
             u[propre->Description->Ligne - 1] = propre;
             if (propre->Inscrire != nullptr)
                 propre->Inscrire();
@@ -165,6 +173,12 @@ void InscrireTable(const OperationsTable &operations)
     }
     if (operations.Inscrire != nullptr)
         operations.Inscrire();
+}
+
+void InscrireUnitesBase()
+{
+    for (const OperationsTable *unite : UnitesBase())
+        InscrireTable(*unite);
 }
 
 TableIndexee TableDeLigne(uint32_t ligne)

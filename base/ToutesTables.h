@@ -343,6 +343,9 @@ bool LigneBrute(uint32_t ligne);
 // it replaces are freed in every base first, then the unit installs its
 // hooks. Call before the tables are created.
 void InscrireTable(const OperationsTable &operations);
+// Puts every unit of this folder at its place again (InscrireTable), so
+// that each installs its hooks anew (a test may have replaced them).
+void InscrireUnitesBase();
 // The table of the current base at a place; nil when none.
 TableIndexee TableDeLigne(uint32_t ligne);
 

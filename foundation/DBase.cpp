@@ -12,7 +12,7 @@ namespace {
 
 uint8_t &Mode()
 {
-    static uint8_t mode = 2;
+    static uint8_t mode = ErreurDBaseIgnoree;
     return mode;
 }
 
@@ -74,9 +74,9 @@ void DefinirModeErreurDBase(uint8_t mode)
 void SignalerErreurDBase(const std::string &texte)
 {
     switch (Mode()) {
-    case 0:
+    case ErreurDBaseException:
         throw EDBError(texte);
-    case 1:
+    case ErreurDBaseMessage:
         if (texte != DerniereErreur()) {
             DerniereErreur() = texte;
             Montrer(texte, GenreConfirmationOuInformation);

@@ -77,5 +77,12 @@ void LireChampDBaseTexte(const FichierDBase &fichier, const std::string &nomCham
 // Reports an error by the error mode.
 void SignalerErreurDBase(const std::string &texte);
 
+// The error modes: an EDBError thrown; a message (each distinct text once
+// in a row); nothing. Ignored at start; the program shows them.
+enum ModeErreurDBaseGenre : uint8_t {
+    ErreurDBaseException = 0,
+    ErreurDBaseMessage = 1,
+    ErreurDBaseIgnoree = 2,
+};
 uint8_t ModeErreurDBase();
 void DefinirModeErreurDBase(uint8_t mode);

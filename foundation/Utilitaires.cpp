@@ -179,6 +179,22 @@ void SupprimerBlancsADroite(std::string &texte)
     texte.resize(n);
 }
 
+std::string SansBlancsDebutFin(std::string_view texte)
+{
+    std::string s(texte);
+    SupprimerBlancsAGauche(s);
+    SupprimerBlancsADroite(s);
+    return s;
+}
+
+bool ContientCaractereDeControle(std::string_view texte)
+{
+    for (char c : texte)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
 bool CaracteresEgauxSansCasse(char a, char b)
 {
     auto maj = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };

@@ -44,6 +44,10 @@ int32_t NombreNoeudsListe(const ListeChainee *liste);
 // Strings.
 void SupprimerBlancsAGauche(std::string &texte);
 void SupprimerBlancsADroite(std::string &texte);
+// The text without its leading and trailing blanks.
+std::string SansBlancsDebutFin(std::string_view texte);
+// The text holds a control character (below 32, or 127).
+bool ContientCaractereDeControle(std::string_view texte);
 bool CaracteresEgauxSansCasse(char a, char b);
 void SupprimerCaracteresDeEnsemble(std::string &texte, std::string_view ensemble);
 void RemplirChaine(std::string &texte, char c);

@@ -13,6 +13,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/VCLServiceWeb.h"
+#include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
 #include "tools/DemoBase.h"
 
@@ -63,6 +64,7 @@ public:
         OptionsBaseDemo options;
         options.Eleves = eleves;
         ConstruireBaseDemo(options);
+        BaseChargee = true; // as after a base read: the site composes pages
         DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>(repertoire_.Chemin()));
         InitialiserSessionsHttp();
         InitialiserAdressesSuspectes();
@@ -71,6 +73,7 @@ public:
     }
     ~BaseDemoSessions()
     {
+        BaseChargee = false;
         InitialiserSessionsHttp();
         InitialiserAdressesSuspectes();
         DefinirParametresServeurHTTP(nullptr);

@@ -288,11 +288,11 @@ bool TBufferRequetesVarento::EtatIdentifiantProfesseur(uint32_t n3, uint32_t &po
                     [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
 }
 
-bool TBufferRequetesVarento::EtatMotDePasseParent(uint32_t n3, uint32_t &position, uint32_t &second,
+bool TBufferRequetesVarento::EtatMotDePasseParent(std::string_view t14, uint32_t &position, uint32_t &second,
                                                  bool &enCours) const
 {
     return Chercher(GenreRequeteParent, RequeteMotDePasseParent,
-                    [n3](const TypeEnregistrementRequeteHttp &r) { return r.N3 == n3; }, position, second, enCours);
+                    [t14](const TypeEnregistrementRequeteHttp &r) { return r.T14 == t14; }, position, second, enCours);
 }
 
 bool TBufferRequetesVarento::EtatReponseQuestionnaire(uint32_t n3, uint32_t &position, uint32_t &second,

@@ -139,7 +139,9 @@ public:
     bool EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
-    bool EtatMotDePasseParent(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
+    // A parent's password entry is the account's: keyed by its login T14
+    // (the pupil N3 is shared by both parents of a family).
+    bool EtatMotDePasseParent(std::string_view t14, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatReponseQuestionnaire(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatSaisieOrientations(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatCoordonneesParent(std::string_view t14, std::string_view t10, uint32_t &position, uint32_t &second,

@@ -134,7 +134,6 @@ TEST(FileRequetes, LookupsAcrossTheWrap)
         {&TBufferRequetesVarento::EtatSaisieOrientations, 8, true, 4},
         {&TBufferRequetesVarento::EtatSaisieAppreciationBulletin, 77, true, 5},
         {&TBufferRequetesVarento::EtatSaisieAppreciationBulletin, 3, false, 0},
-        {&TBufferRequetesVarento::EtatMotDePasseParent, 5, false, 0},
     };
     for (const Cas &c : cas) {
         EXPECT_EQ((file.*c.etat)(c.numero, position, second, enCours), c.trouve) << c.numero;
@@ -187,6 +186,20 @@ TEST(FileRequetes, AFooterEntryIsFoundByItsClassUntilApplied)
         file.TerminerRequete();
     }
     EXPECT_FALSE(file.EtatSaisieAppreciationPiedDePage(12, position, second, enCours));
+}
+
+// Both parents of a family share their child: a password entry waits for
+// the account that typed it, never for the other parent.
+TEST(FileRequetes, AParentsPasswordEntryWaitsForItsLoginOnly)
+{
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterMotDePasseParent(4, "MDUPONT", "", "neuf"), RequeteAjoutee);
+    uint32_t position = 0, second = 0;
+    bool enCours = false;
+    EXPECT_TRUE(file.EtatMotDePasseParent("MDUPONT", position, second, enCours));
+    EXPECT_EQ(position, 1u);
+    EXPECT_FALSE(file.EtatMotDePasseParent("JDUPONT", position, second, enCours)) << "the other parent of pupil 4";
+    EXPECT_FALSE(file.EtatMotDePasseParent("", position, second, enCours));
 }
 
 TEST(FileRequetes, FinishedSlotsAreWiped)

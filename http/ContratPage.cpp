@@ -81,11 +81,17 @@ Html BalisesFichiersPage(const TContextePage &contexte)
 
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette)
 {
+    Html balises;
+    if (!squelette.StyleEnLigne.empty())
+        balises = "  <style>\r\n" + squelette.StyleEnLigne + "\r\n  </style>\r\n";
+    balises += BalisesFichiersPage(contexte);
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, BalisesFichiersPage(contexte), RobotsNonIndexe, false);
+    page += ComposerEnteteHtml(true, squelette.Titre, balises, RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
+    if (!squelette.Chargement.empty())
+        page += " onload=\"" + AttributScript(squelette.Chargement) + "\"";
     page += ">\r\n  ";
     page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
                           " language=\"javascript\" type=\"text/javascript\"");
@@ -104,6 +110,11 @@ Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view
 {
     // The page's name is a name of the code; kept to an identifier's characters.
     const Script fonction = Script::Brut(identifiant(nom) + "Detail_Initialisation");
+    return AppelInitialisationScellee(contexte, fonction, donnees);
+}
+
+Script AppelInitialisationScellee(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage &donnees)
+{
     return AppelScript(fonction, {CleSessionPourPage(contexte.Session), CrypterPourSession(donnees.Texte(), contexte.Session)});
 }
 

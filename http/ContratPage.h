@@ -122,15 +122,23 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
+    // The body's load script (no onload attribute when empty).
+    Script Chargement;
+    // A style sheet of the page's own (built by TStyleHTML), in a style
+    // element before the tags of its files; none when empty.
+    Html StyleEnLigne;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the context's files),
-// the body, a script element holding the initialisation call, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's own style
+// sheet and the context's files), the body, a script element holding the
+// initialisation call, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.
 std::string TitreEspacePage(const TContextePage &contexte, std::string_view titre);
 // "<Nom>Detail_Initialisation ('<next page key>', '<data sealed for the session>')".
 Script AppelDetailInitialisation(const TContextePage &contexte, std::string_view nom, const TChaineDonneesPage &donnees);
+// The same call of another function of the page (a frame's "<Nom>_Initialisation").
+Script AppelInitialisationScellee(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage &donnees);
 // A detail page: the skeleton with the space's detail body class
 // ("BodyDetail Page<Nom>" parents, "BodyBordureSansHaut Page<Nom>"
 // teachers), the colour of the kind and the call of "<Nom>Detail_Initialisation".

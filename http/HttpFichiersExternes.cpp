@@ -10,6 +10,8 @@
 #include "tables/KelInternetCategorie.h"
 #include "widgets/VclDialogue.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -63,6 +65,31 @@ bool VerifierFichiersWeb(const TPrincipalServeurHttp &site)
         return true;
     AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, true);
     return false;
+}
+
+size_t DeclarerFichiersMiroir(TPrincipalServeurHttp &site)
+{
+    namespace fs = std::filesystem;
+    site.Catalogue.RetirerFichiersDuDossier(DossierMiroirSiteWeb);
+    const fs::path racine = site.Catalogue.Repertoire() + DossierMiroirSiteWeb;
+    size_t declares = 0;
+    std::error_code erreur;
+    if (fs::is_directory(fs::symlink_status(racine, erreur))) {
+        for (fs::recursive_directory_iterator i(racine, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
+            if (!fs::is_regular_file(i->symlink_status(erreur)))
+                continue;
+            const std::string relatif = i->path().lexically_relative(racine).generic_string();
+            const bool servable = std::none_of(relatif.begin(), relatif.end(), [](char c) {
+                return c == '#' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+            });
+            if (!servable || relatif.empty() || relatif.starts_with(".."))
+                continue;
+            site.Catalogue.AjouterFichier(DossierMiroirSiteWeb + relatif, "", GenreFichierStatique, "");
+            ++declares;
+        }
+    }
+    PublierCheminsAcceptes(site);
+    return declares;
 }
 
 size_t ChargerImagesActualites(TPrincipalServeurHttp &site)

@@ -49,6 +49,15 @@ bool TexteFichiersWebDefectueux(const TGestionFichierjs &catalogue, std::string 
 // operator has then been told which, and the caller ends the program.
 bool VerifierFichiersWeb(const TPrincipalServeurHttp &site);
 
+// The folder of the mirror of the main server's reference site, under "wwwroot".
+constexpr char DossierMiroirSiteWeb[] = "siteweb/";
+// Declares every file of the mirror (a regular file, never a link; a name
+// that the accepted paths cannot carry, with "#", "\" or a control
+// character, is left out) with the digest it has now, forgets the files the
+// mirror no longer holds, and publishes the accepted paths. Answers the
+// number of files declared.
+size_t DeclarerFichiersMiroir(TPrincipalServeurHttp &site);
+
 // Fetches the news pictures from the main server (a synchronous request),
 // stores them and publishes the accepted paths again. Nothing is fetched
 // when "wwwroot" is missing or the pictures' folder cannot be made (the

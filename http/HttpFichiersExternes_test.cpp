@@ -214,6 +214,32 @@ TEST_F(Images, WithoutTheWebFolderNothingIsAsked)
 // them: every answer is the whole picture or a refusal, and a picture once
 // served is never refused again. No request is handed to the main thread,
 // which does not turn its event loop meanwhile.
+// The mirror of the reference site: its regular files are declared and
+// served, a link or a name the accepted paths cannot carry is not; files
+// gone from the mirror are forgotten at the next declaration.
+TEST_F(Programme, TheMirrorsFilesAreDeclaredWhenTheyCanBeServed)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    std::filesystem::create_directories(Web("siteweb/css"));
+    for (const char *nom : {"siteweb/index.htm", "siteweb/css/a b.css", "siteweb/mal#nom.htm"})
+        ASSERT_TRUE(EcrireFichierSur(Web(nom), "x"));
+    std::filesystem::create_symlink(repertoire / "KELT70FR", Web("siteweb/lien.htm"));
+    EXPECT_EQ(DeclarerFichiersMiroir(site), 2u);
+    auto declares = [&site] {
+        std::vector<std::string> chemins;
+        for (const TypeEnregistrementFichierWeb &l : site.Catalogue.Lignes())
+            if (l.Chemin.starts_with(DossierMiroirSiteWeb))
+                chemins.push_back(l.Chemin);
+        std::sort(chemins.begin(), chemins.end());
+        return chemins;
+    };
+    EXPECT_EQ(declares(), (std::vector<std::string>{"siteweb/css/a b.css", "siteweb/index.htm"}));
+    std::filesystem::remove(Web("siteweb/index.htm"));
+    EXPECT_EQ(DeclarerFichiersMiroir(site), 1u);
+    EXPECT_EQ(declares(), (std::vector<std::string>{"siteweb/css/a b.css"}));
+    EXPECT_EQ(site.ServiceWeb.Requete("pageblanche.htm", RequeteGet) != nullptr, true) << "the keywords stay";
+}
+
 TEST_F(Programme, ThePathsAreSwappedWhileClientsAreServed)
 {
     constexpr int NombreImages = 40;

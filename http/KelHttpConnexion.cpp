@@ -20,6 +20,7 @@
 #include "tables/KelResponsable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -47,8 +48,12 @@ struct Session {
     // writes. Memory only, never shown.
     std::string CleIdentification;
     uint32_t Echecs = 0;
+    // The user was identified by a platform ticket: he never typed a
+    // password here.
+    bool ParJeton = false;
     // What the last login on this session proved, until SessionIdentifiee.
     bool Prouvee = false;
+    bool ProuveParJeton = false;
     uint32_t ProuveUtilisateur = 0;
     uint32_t ProuveResponsable = 0;
     std::string ProuveCle;
@@ -234,9 +239,10 @@ uint32_t EleveChoisi(uint32_t responsable, std::string_view choix)
     return eleve;
 }
 
-void NoterPreuve(Session &s, uint32_t utilisateur, uint32_t responsable, std::string cle)
+void NoterPreuve(Session &s, uint32_t utilisateur, uint32_t responsable, std::string cle, bool parJeton)
 {
     s.Prouvee = true;
+    s.ProuveParJeton = parJeton;
     s.ProuveUtilisateur = utilisateur;
     s.ProuveResponsable = responsable;
     s.ProuveCle = std::move(cle);
@@ -338,6 +344,9 @@ bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t nu
     s->S.NombreVerifications = 1;
     s->S.CleConnexion.clear();
     s->CleIdentification = std::move(s->ProuveCle);
+    s->ParJeton = s->ProuveParJeton;
+    // The identified user's own password checks count from here.
+    s->Echecs = 0;
     s->Prouvee = false;
     s->ProuveCle.clear();
     return true;
@@ -358,6 +367,7 @@ void DeconnecterSession(uint32_t numero)
     s->S.CleSession.clear();
     s->S.CleConnexion.clear();
     s->CleIdentification.clear();
+    s->ParJeton = false;
     s->Prouvee = false;
     s->ProuveCle.clear();
 }
@@ -433,6 +443,25 @@ bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse)
     return !attendu.empty() && TextesEgauxTempsConstant(MajusculesLatin1(attendu), MajusculesLatin1(motDePasse));
 }
 
+uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std::string_view motDePasse)
+{
+    Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Utilisateur == 0)
+        return MotDePasseCompteIncorrect;
+    if (s->Echecs >= EchecsParSession || AdresseRetardee(adresse))
+        return MotDePasseCompteRetarde;
+    if (MotDePasseSessionCorrect(numero, motDePasse))
+        return MotDePasseCompteCorrect;
+    NoterEchec(adresse, *s);
+    return MotDePasseCompteIncorrect;
+}
+
+bool SessionParJeton(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    return s != nullptr && s->S.Utilisateur != 0 && s->ParJeton;
+}
+
 void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel)
 {
     std::vector<uint32_t> numeros;
@@ -496,6 +525,7 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
     TableInfosProfesseur::GardePosition gardeInfos;
     uint32_t trouve = 0;
     std::string cleTexte;
+    bool parJeton = false;
     if (connexion) {
         if (AdresseRetardee(client.AdressePair))
             return IdentificationRefusee;
@@ -504,6 +534,7 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
         if (JetonQuiRepond(EspaceWebProfesseurs, cleChiffree, defi, jeton)) {
             trouve = jeton.Utilisateur;
             login = cleTexte = jeton.Cle;
+            parJeton = true;
         } else {
             TableProfesseur::Parcourir([&] {
                 if (!ProfesseurIdentifiable(TableProfesseur::Numero()))
@@ -541,7 +572,7 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
         return IdentificationNonAutorisee;
     }
     if (connexion)
-        NoterPreuve(*s, trouve, 0, std::move(cleTexte));
+        NoterPreuve(*s, trouve, 0, std::move(cleTexte), parJeton);
     else
         AvancerNumeroPage(numero);
     professeur = trouve;
@@ -578,7 +609,8 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
     const std::string defi = s->S.CleConnexion;
     std::string cleTexte;
     Jeton jeton;
-    if (JetonQuiRepond(EspaceWebParents, cleChiffree, defi, jeton)) {
+    const bool parJeton = JetonQuiRepond(EspaceWebParents, cleChiffree, defi, jeton);
+    if (parJeton) {
         responsable = jeton.Utilisateur;
         parent = jeton.NumeroResponsable;
         eleve = EleveChoisi(responsable, "");
@@ -616,8 +648,33 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
         NoterEchec(client.AdressePair, *s);
         return IdentificationRefusee;
     }
-    NoterPreuve(*s, responsable, parent, std::move(cleTexte));
+    NoterPreuve(*s, responsable, parent, std::move(cleTexte), parJeton);
     return IdentificationAcceptee;
+}
+
+std::string TexteCompte(const TypeUtilisateurIdentifie &identifie)
+{
+    if (identifie.Utilisateur == 0)
+        return std::string();
+    return std::to_string(identifie.Utilisateur) + "/" + std::to_string(identifie.NumeroResponsable);
+}
+
+bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &numeroResponsable)
+{
+    utilisateur = numeroResponsable = 0;
+    const size_t barre = texte.find('/');
+    if (barre == std::string_view::npos)
+        return false;
+    auto lire = [](std::string_view chiffres, uint32_t &valeur) {
+        const auto [fin, erreur] = std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), valeur);
+        return !chiffres.empty() && erreur == std::errc() && fin == chiffres.data() + chiffres.size();
+    };
+    if (!lire(texte.substr(0, barre), utilisateur) || !lire(texte.substr(barre + 1), numeroResponsable) ||
+        utilisateur == 0) {
+        utilisateur = numeroResponsable = 0;
+        return false;
+    }
+    return true;
 }
 
 uint8_t IdentifierUtilisateur(const TConnexionHttp &client, uint8_t espace, const TypeEnteteRequete &entete,

@@ -37,7 +37,7 @@
 //     for cannot be known (it is only inside the cipher key);
 //   - passwords never leave this unit: identifications give back logins,
 //     never passwords; the account pages check a typed password with
-//     MotDePasseSessionCorrect;
+//     VerifierMotDePasseCompte, which counts a wrong one as a failed login;
 //   - numbers, keys, page numbers and tickets come from the cryptographic
 //     generator.
 //
@@ -170,6 +170,20 @@ std::string LoginUtilisateurSession(uint32_t numero);
 std::string ChiffrerIdentificationSession(uint32_t numero, std::string_view texte);
 // The typed password is the identified user's own (account pages).
 bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse);
+// The account pages' check of a typed password against the identified
+// user's stored one (constant time, capitals as at login). A wrong one is
+// a failed login of the address and of the session; while the address is
+// delayed, or once the session failed EchecsParSession times since its
+// identification, nothing is tried (Retarde).
+enum ResultatMotDePasseCompte : uint8_t {
+    MotDePasseCompteCorrect = 0,
+    MotDePasseCompteIncorrect = 1,
+    MotDePasseCompteRetarde = 2,
+};
+uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std::string_view motDePasse);
+// The session's user was identified by a platform ticket: he typed no
+// password here, and may change neither his password nor his login.
+bool SessionParJeton(uint32_t numero);
 // Every session, in number order; the callback may delete the session it
 // sees (SupprimerSession) and stops the walk by answering True.
 void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel);
@@ -181,6 +195,15 @@ size_t NombreSessions();
 // fields are there and the first is empty (0) or a number.
 bool LireEnteteRequete(const TConnexionHttp &client, TypeEnteteRequete &entete);
 bool DecouperEnteteRequete(std::string_view texte, TypeEnteteRequete &entete);
+
+// The second text of a session's check: the identified account named by its
+// records, "<teacher or parents record>/<0 for a teacher, parent 1 or 2>";
+// empty for no account. Never a password: the session keeps the password
+// to itself, and an entry names the one account it changes by this text
+// (with the login, checked again when the entry is applied).
+std::string TexteCompte(const TypeUtilisateurIdentifie &identifie);
+// Reads it back; False for a text that names no account.
+bool LireTexteCompte(std::string_view texte, uint32_t &utilisateur, uint32_t &numeroResponsable);
 
 // Login mode (connexion True) proves who answers the challenge; the
 // continuation mode checks the page number of a request on an identified

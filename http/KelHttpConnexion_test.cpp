@@ -460,6 +460,41 @@ TEST_F(Sessions, TicketsWorkOnceAndNotForLong)
     EXPECT_EQ(Connecter(EspaceWebParents, parent, "", s), IdentificationRefusee);
 }
 
+// The account pages' password check: the stored password of the
+// identified account, whatever its case; a wrong one is a failed login,
+// so guesses are few; a session opened by a ticket is told apart.
+TEST_F(Sessions, AccountPasswordChecksCountAsLogins)
+{
+    SessionOuverte s;
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", s), IdentificationAcceptee);
+    EXPECT_FALSE(SessionParJeton(s.Numero));
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, s.Numero, "MARIE2025"), MotDePasseCompteCorrect);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, s.Numero, "jean2025"), MotDePasseCompteIncorrect)
+        << "the other parent's password is not this account's";
+    for (uint32_t i = 1; i < EchecsParSession; ++i)
+        EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, s.Numero, "faux" + std::to_string(i)),
+                  MotDePasseCompteIncorrect);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, s.Numero, "marie2025"), MotDePasseCompteRetarde)
+        << "no more tries on this session, not even the right one";
+    // A new session does not start the count again: the address waits
+    // longer after each further failure.
+    SessionOuverte autre;
+    base.AvancerSecondes(DelaiEchecInitialSecondes);
+    ASSERT_EQ(Connecter(EspaceWebParents, "JDUPONT", "jean2025", autre), IdentificationAcceptee);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, autre.Numero, "faux"), MotDePasseCompteIncorrect);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, autre.Numero, "jean2025"), MotDePasseCompteRetarde);
+    base.AvancerSecondes(2 * DelaiEchecInitialSecondes + 1);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, autre.Numero, "jean2025"), MotDePasseCompteCorrect);
+    EXPECT_EQ(VerifierMotDePasseCompte(client.AdressePair, 0, "jean2025"), MotDePasseCompteIncorrect);
+
+    // Identified by a ticket: flagged, for the teacher and the parent alike.
+    DonnerNumen("Dubois", "Claire", "12E3456789AB");
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, CreerJetonProfesseur("12E3456789AB"), "", s), IdentificationAcceptee);
+    EXPECT_TRUE(SessionParJeton(s.Numero));
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", s), IdentificationAcceptee);
+    EXPECT_FALSE(SessionParJeton(s.Numero));
+}
+
 // The handlers the scripted client talks to: the header request and a page
 // request of each space, calling the operations in the order the request
 // validation does; and two keywords of the test's own, to move the clock

@@ -12,6 +12,7 @@
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpAdressesSuspectes.h"
+#include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
@@ -21,6 +22,7 @@
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
 #include "link/NetClient.h"
+#include "link/NetModif.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelPlace.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -49,6 +51,7 @@ TPrincipalServeurHttp *SiteCourant = nullptr;
 
 constexpr char TexteIndisponible[] = "Le site est momentan\xE9ment indisponible.";
 constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
+constexpr char CauseSansBase[] = "aucune base charg\xE9" "e (liaison avec le serveur principal)";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
 
@@ -154,6 +157,21 @@ void ReprendreEcritureApresRequete()
 
 } // namespace
 
+bool SiteBloque(std::string &texte, std::string &cause)
+{
+    if (ServeurBloque != 0) {
+        texte = TexteSiteIndisponible;
+        cause = TexteCauseIndisponibilite;
+        return true;
+    }
+    if (!BaseChargee) {
+        texte = TexteIndisponible;
+        cause = CauseSansBase;
+        return true;
+    }
+    return false;
+}
+
 void DefinirSiteDisponible(bool disponible)
 {
     SiteDisponible = disponible ? 1 : 0;
@@ -189,6 +207,8 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
+    // The mirror as a previous run left it.
+    DeclarerFichiersMiroir(*this);
     ServiceWeb.DefinirJournal(&Journal);
     if (const uint32_t taille = parametres_.LireCardinal("TailleMaxCorpsPost"); taille > 0)
         ServiceWeb.DefinirTailleMaxCorps(taille);
@@ -246,6 +266,19 @@ void TPrincipalServeurHttp::DefinirRequetes()
 
 void TPrincipalServeurHttp::ActualiserCheminsAcceptes() { PublierCheminsAcceptes(*this); }
 
+void TPrincipalServeurHttp::RafraichirRepertoireWeb()
+{
+    const size_t fichiers = DeclarerFichiersMiroir(*this);
+    ::Journaliser("Site de r\xE9" "f\xE9rence : " + std::to_string(fichiers) + " fichier(s) publi\xE9(s) sous /" +
+                  DossierMiroirSiteWeb);
+}
+
+void RafraichirRepertoireWeb()
+{
+    if (SiteCourant != nullptr)
+        SiteCourant->RafraichirRepertoireWeb();
+}
+
 void TPrincipalServeurHttp::Signaler() const
 {
     if (SurChangementEtat)
@@ -287,6 +320,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     }
     DefinirServiceWebChiffre(ServiceWeb.Tls());
     ServicePublie = 1;
+    portSonde_ = ServiceWeb.PortEcoute();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
                   (ServiceWeb.Tls() ? " (HTTPS)" : ""));
     ActiverWebServiceENT();
@@ -318,6 +352,7 @@ void TPrincipalServeurHttp::VerifierSite()
 {
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
+    SonderServiceWeb();
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
         TexteCauseIndisponibilite = CauseIndisponibilite;
@@ -338,9 +373,24 @@ void TPrincipalServeurHttp::VerifierSite()
     Signaler();
 }
 
+void TPrincipalServeurHttp::SonderServiceWeb()
+{
+    if (ServicePublie == 0 || portSonde_ == 0 || sonde_.EnCours())
+        return;
+    const uint16_t port = portSonde_;
+    sonde_.Lancer(port, [this, port](int erreur) {
+        if (erreur == 0 || ServicePublie == 0)
+            return;
+        ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + " (erreur syst\xE8me " +
+                      std::to_string(erreur) + ")");
+        ServiceWebServerStopped(erreur);
+        Signaler();
+    });
+}
+
 EtatServeurHttp TPrincipalServeurHttp::Etat() const
 {
-    if (ServeurBloque != 0)
+    if (ServeurBloque != 0 || (ServicePublie != 0 && !BaseChargee))
         return EtatServeurHttp::Bloque;
     return ServicePublie != 0 ? EtatServeurHttp::EnService : EtatServeurHttp::Arrete;
 }
@@ -387,8 +437,20 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
 
 void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 {
+    const bool perdue = liaisonEtablie_ && !etablie;
+    const bool retrouvee = etablie && !liaisonEtablie_ && basePerdue_;
     liaisonEtablie_ = etablie;
     ActualiserLiaison();
+    if (perdue) {
+        basePerdue_ = true;
+        ::Journaliser("Site indisponible : plus de base charg\xE9" "e par la liaison avec le serveur principal, "
+                      "aucune page n'est servie avant le retour de la base");
+    } else if (retrouvee) {
+        basePerdue_ = false;
+        ::Journaliser("Base de nouveau charg\xE9" "e : le site sert ses pages");
+    }
+    if (perdue || retrouvee)
+        Signaler();
 }
 
 void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }
@@ -474,7 +536,6 @@ static_assert(std::size(DefinitionsPages) == PageInconnue + 1);
 
 constexpr uint8_t MasqueGenrePage = 0x7F;
 constexpr uint32_t RangCouleurFond = 2;
-constexpr TDateTime DureeAnneeScolaire = 364;
 
 uint8_t PageDepuisNom(std::string_view nom, uint8_t premiere, uint8_t derniere)
 {
@@ -706,6 +767,29 @@ uint32_t SemaineCourante()
     if (place < 0 || placesParSemaine == 0)
         return 1;
     return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineAnnee);
+}
+
+TDateTime DebutSemaineAnnee(uint32_t semaine)
+{
+    const uint32_t dansAnnee = std::clamp<uint32_t>(semaine, 1, DerniereSemaineAnnee);
+    return std::floor(DateReferencePlaces()) + static_cast<TDateTime>(JoursSemaineAnnee * (dansAnnee - 1));
+}
+
+bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
+{
+    semaine = 1;
+    if (donnees.empty())
+        return false;
+    std::string texte(donnees);
+    std::string champ;
+    ExtraireChaine(texte, SeparateurListe, champ);
+    if (champ.empty())
+        return true;
+    int32_t valeur = 0;
+    if (!ExtraireEntier(champ, SeparateurListe, valeur))
+        return false;
+    semaine = static_cast<uint32_t>(std::clamp<int32_t>(valeur, 1, DerniereSemaineAnnee));
+    return true;
 }
 
 void SauverContexteGlobal(ContexteGlobal &contexte)

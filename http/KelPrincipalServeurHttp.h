@@ -3,8 +3,8 @@
 // activation and deactivation of the service and the health check. The
 // main window (app/EcnPrincipalServeurHttp) owns one and shows its state.
 //
-// Site flags, read by the page handlers in the order maintenance, blocked,
-// published:
+// Site flags, read by the page handlers in the order maintenance, blocked
+// (or no base loaded: SiteBloque), published:
 //   SiteDisponible  0 while the main server is in exclusive mode;
 //   ServeurBloque   1 while the link has a socket error or delivered web
 //                   files are altered or missing (set by the health check,
@@ -37,6 +37,7 @@
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/KelWebService.h"
+#include "http/SondeServiceWeb.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
@@ -57,6 +58,14 @@ extern uint8_t ServicePublie;
 extern std::string TexteSiteIndisponible;
 extern std::string TexteCauseIndisponibilite;
 void DefinirSiteDisponible(bool disponible);
+// After the mirror of the main server's reference site changed: the
+// program's site (the first made) serves the mirror as it is now. Nothing
+// while there is no site.
+void RafraichirRepertoireWeb();
+// The site answers no page now: blocked (ServeurBloque), or no base loaded
+// (BaseChargee: at start, and from the loss of the link until a base has
+// been read again). Gives the page text and the journal text.
+bool SiteBloque(std::string &texte, std::string &cause);
 
 constexpr int64_t IntervalleVerificationSiteMs = 600000;
 // The peer address of the operator's own browser.
@@ -67,7 +76,8 @@ extern const char AdresseBoucleLocale[]; // "127.0.0.1"
 // outside request look local).
 bool RequeteDeLaBoucleLocale(const TConnexionHttp &client);
 
-// The three states the main window shows, tested in this order.
+// The three states the main window shows, tested in this order: blocked
+// (ServeurBloque, or published without a base loaded), in service, stopped.
 enum class EtatServeurHttp { Bloque, EnService, Arrete };
 
 class TPrincipalServeurHttp {
@@ -107,8 +117,16 @@ public:
     void ActivationServiceWeb();
     void DesActivationServiceWeb();
 
-    // The health check (every ten minutes).
+    // The health check (every ten minutes): the link, the delivered files,
+    // and, while the service is published, a probe of the service from
+    // inside (SonderServiceWeb).
     void VerifierSite();
+    // Asks a page of the service on its own port; a failure (no answer:
+    // the listener stopped) is journalled and kept as the listener's error
+    // (CodeErreurSocket), which the idle pass tells the operator before
+    // stopping the service.
+    void SonderServiceWeb();
+    bool SondeEnCours() const { return sonde_.EnCours(); }
     EtatServeurHttp Etat() const;
     // The altered and the missing files for the operator, while the site is
     // blocked by them; False when there is nothing to show.
@@ -119,11 +137,16 @@ public:
 
     // Rebuilds the accepted paths and the static files from the catalogue.
     void ActualiserCheminsAcceptes();
+    // The files of the mirror of the main server's reference site declared
+    // again and served (HttpFichiersExternes.h DeclarerFichiersMiroir).
+    void RafraichirRepertoireWeb();
 
     // Told with the number of waiting entries, before and after each entry applied.
     std::function<void(uint32_t enAttente)> SurActivite;
     // A base is loaded through a working link (the writer may apply entries
-    // while the main server is not in exclusive mode).
+    // while the main server is not in exclusive mode). The loss of the link
+    // after a base was loaded, and the return of a base, are journalled and
+    // shown.
     void DefinirLiaisonEtablie(bool etablie);
     // Closing: the ring refuses new entries; with `appliquer`, the waiting
     // entries are applied while the event loop runs, for as long as the
@@ -145,6 +168,10 @@ public:
 
 private:
     friend void DefinirSiteDisponible(bool disponible);
+// The site answers no page now: blocked (ServeurBloque), or no base loaded
+// (BaseChargee: at start, and from the loss of the link until a base has
+// been read again). Gives the page text and the journal text.
+bool SiteBloque(std::string &texte, std::string &cause);
     void DefinirRequetes();
     void Signaler() const;
     void ActualiserLiaison();
@@ -153,7 +180,10 @@ private:
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    TSondeServiceWeb sonde_;
+    uint16_t portSonde_ = 0; // the port the service was published on
     bool liaisonEtablie_ = false;
+    bool basePerdue_ = false; // the loss of the link was journalled
 };
 
 // ================================================================ common page helpers
@@ -258,6 +288,18 @@ TDateTime DateCouranteAnneeScolaire();
 // or when the base has no slot in its week).
 uint32_t SemaineCourante();
 constexpr uint32_t DerniereSemaineAnnee = 52;
+// The school year's length after its first day, in days: the year runs
+// from its first day to that day + DureeAnneeScolaire.
+constexpr TDateTime DureeAnneeScolaire = 364;
+constexpr uint32_t JoursSemaineAnnee = 7;
+// The first day of a week of the school year (1 to 52): the weeks count
+// from the first day of the week that holds the year's first date, as
+// the timetable's places do.
+TDateTime DebutSemaineAnnee(uint32_t semaine);
+// The week that a page's data ask ("<week>^%", an empty field for the
+// first): a week before the year is the first, after it the last. False
+// for empty data or a field that is not a number.
+bool LireSemainePage(std::string_view donnees, uint32_t &semaine);
 
 // The context of the averages computations: the connected user and the
 // current period with its filter. A page that computes for another period

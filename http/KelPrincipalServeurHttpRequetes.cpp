@@ -59,8 +59,8 @@ bool RefuserAdresse(TConnexionHttp &client, bool avecPuce, std::string &page)
     return true;
 }
 
-// The main server in exclusive mode, or the site blocked: the message page
-// in the colour of the kind.
+// The main server in exclusive mode, or the site blocked or without a base:
+// the message page in the colour of the kind.
 bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t genre, std::string &page)
 {
     if (SiteDisponible == 0) {
@@ -74,9 +74,10 @@ bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t gen
         Journal(client, 0, Traduire("EcnPrincipalServeurHttpModeExclusifLog"));
         return true;
     }
-    if (ServeurBloque != 0) {
-        page = ComposerPageMessage(0, TexteHtml(TexteSiteIndisponible), CouleurFondPage(genre), "", "").Texte();
-        Journal(client, 0, TexteCauseIndisponibilite);
+    std::string texte, cause;
+    if (SiteBloque(texte, cause)) {
+        page = ComposerPageMessage(0, TexteHtml(texte), CouleurFondPage(genre), "", "").Texte();
+        Journal(client, 0, cause);
         return true;
     }
     return false;
@@ -311,6 +312,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     if (statut == IdentificationAcceptee) {
         requete.Contexte = identifie.Personne;
         requete.Texte1 = identifie.Login;
+        requete.Texte2 = TexteCompte(identifie);
     }
     if (accueil) {
         // The home page is answered whatever the session; the message tells
@@ -373,6 +375,7 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
                                   identifie.Utilisateur)) {
                 requete.Contexte = identifie.Personne;
                 requete.Texte1 = identifie.Login;
+                requete.Texte2 = TexteCompte(identifie);
                 if (espace == EspaceWebProfesseurs) {
                     GardeComposition composition(site.Ecriture);
                     site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, requete.Contexte,

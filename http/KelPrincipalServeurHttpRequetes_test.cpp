@@ -330,6 +330,24 @@ TEST_F(Requetes, HeaderRequestsAndTheLifeOfASession)
     EXPECT_EQ(NombreSessions(), 1u);
 }
 
+// The session check gives the identified account as its second text: the
+// parent's visit queued by a frame page names that account, never a password.
+TEST_F(Requetes, AParentsVisitNamesTheAccountOfTheSession)
+{
+    const SessionOuverte s = Parent();
+    ComposeursPages().Cadre[PageAgenda].Composeur = [](const TContextePage &) {
+        return TResultatPage::Page(Html("agenda"));
+    };
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(s.Numero)}}), "agenda");
+    const std::vector<TypeEnregistrementRequeteHttp> file = site->FileRequetes.Requetes();
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(file[0].SousGenre, RequeteVisiteParent);
+    EXPECT_EQ(file[0].T14, "LNGUYEN");
+    EXPECT_EQ(file[0].T10, TexteCompte(s.Identifie));
+    EXPECT_FALSE(file[0].T10.empty());
+    EXPECT_EQ(file[0].T10.find("linh"), std::string::npos);
+}
+
 TEST_F(Requetes, FirstPagesAndTheCommonPage)
 {
     ParametresServeurHTTP().EcrireBooleen("PublierPageCommune", true);

@@ -5,11 +5,14 @@
 #include "base/KelParametre.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Minuteries.h"
 #include "foundation/Traduc.h"
+#include "http/EncodeursPage.h"
 #include "http/AideTestsHttp.h"
 #include "link/AideTestsReseau.h"
+#include "link/NetModif.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
@@ -42,6 +45,7 @@ struct Site : ::testing::Test {
         std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
         parametres = std::make_unique<TParametresServeurHTTP>(repertoire.Chemin());
         parametres->EcrireChaine("Port", "0");
+        BaseChargee = true; // as after a base read: the site composes pages
     }
     void TearDown() override
     {
@@ -49,6 +53,7 @@ struct Site : ::testing::Test {
         LibererTraductions();
         ServeurBloque = 0;
         ServicePublie = 0;
+        BaseChargee = false;
     }
 };
 
@@ -271,6 +276,61 @@ TEST_F(Site, TheHealthCheckBlocksTheSite)
     EXPECT_EQ(TexteSiteIndisponible, "");
 }
 
+// The loss of the link closes the base: until a base has been read again,
+// every page of both spaces answers the unavailable page (its cause in the
+// request's journal line), the state shown is blocked, and the program's
+// journal tells when the site stops and when it serves again.
+TEST_F(Site, WithoutABaseThePagesAnswerTheUnavailablePage)
+{
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    parametres->EcrireBooleen("PublierParent", true);
+    parametres->EcrireBooleen("PublierProfesseur", true);
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
+    site.ActivationServiceWeb();
+    site.DefinirLiaisonEtablie(true);
+    const std::string url = "http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute());
+    const std::string chrome =
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+    // The text as the page shows it (page text, escaped).
+    const std::string indisponible = html("Le site est momentan\xE9ment indisponible.");
+    auto page = [&](const char *espace) { return Curl({"-A", chrome, url + "/" + espace}).Corps; };
+    for (const char *espace : {"parent", "professeur"})
+        EXPECT_EQ(page(espace).find(indisponible), std::string::npos) << espace;
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::EnService);
+
+    // The link goes: the base is closed.
+    changements = 0;
+    BaseChargee = false;
+    site.DefinirLiaisonEtablie(false);
+    for (const char *espace : {"parent", "professeur"})
+        EXPECT_NE(page(espace).find(indisponible), std::string::npos) << espace;
+    EXPECT_NE(Curl({"--data", "page=accueil&entete=x", url + "/aiguillageprofesseur.htm"}).Corps.find(indisponible),
+              std::string::npos);
+    EXPECT_EQ(Curl({url + "/robots.txt"}).Code, 200) << "static files are no page";
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::Bloque);
+    EXPECT_EQ(changements, 1);
+    std::string journalHttp;
+    ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), journalHttp));
+    EXPECT_NE(journalHttp.find("aucune base charg\xE9" "e"), std::string::npos);
+    ASSERT_EQ(journal.size(), 2u) << "the service started, then the site stopped";
+    EXPECT_NE(journal[1].find("Site indisponible"), std::string::npos) << journal[1];
+    site.DefinirLiaisonEtablie(false);
+    EXPECT_EQ(journal.size(), 2u) << "told once";
+
+    // A base again: pages again.
+    BaseChargee = true;
+    site.DefinirLiaisonEtablie(true);
+    EXPECT_EQ(page("parent").find(indisponible), std::string::npos);
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::EnService);
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_NE(journal[2].find("de nouveau"), std::string::npos) << journal[2];
+    EXPECT_EQ(changements, 2);
+    DefinirPuitsJournal(puitsJournal);
+}
+
 // A listening socket that fails is told once at the next idle pass, with
 // its port, and the service is marked stopped, whatever the error.
 TEST_F(Site, ListenerErrorsAreToldAndStopTheService)
@@ -298,6 +358,43 @@ TEST_F(Site, ListenerErrorsAreToldAndStopTheService)
         EXPECT_FALSE(site.SignalerErreurSocket()) << "told once";
     }
     EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0);
+}
+
+// A listener that stops after it started sets no error on its socket: the
+// probe from inside finds it out, journals it and keeps it for the idle
+// pass, which tells the operator and stops the service.
+TEST_F(Site, TheProbeFromInsideFindsAListenerThatStopped)
+{
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    int changements = 0;
+    site.SurChangementEtat = [&] { ++changements; };
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    site.SonderServiceWeb();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }));
+    EXPECT_EQ(site.CodeErreurSocket, 0) << "a service that answers";
+
+    // The listener goes behind the service's back.
+    site.ServiceWeb.DefinirActivation(false);
+    EXPECT_EQ(site.ServiceWeb.ErreurEcoute(), 0) << "nothing to read on a socket";
+    changements = 0;
+    site.VerifierSite();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }));
+    EXPECT_EQ(site.CodeErreurSocket, ECONNREFUSED);
+    EXPECT_GE(changements, 2) << "the check, then the probe's failure";
+    ASSERT_FALSE(journal.empty());
+    EXPECT_NE(journal.back().find("ne r\xE9pond plus sur le port"), std::string::npos) << journal.back();
+    messages.clear();
+    EXPECT_TRUE(site.SignalerErreurSocket());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte, "Le port HTTP \"0\" n'est plus accessible (erreur syst\xE8me " +
+                                     std::to_string(ECONNREFUSED) + ")");
+    EXPECT_EQ(ServicePublie, 0);
+    site.VerifierSite();
+    EXPECT_FALSE(site.SondeEnCours()) << "no probe of a service that is stopped";
+    DefinirPuitsJournal(puitsJournal);
 }
 
 // The web entries: held while the link is down or the main server is

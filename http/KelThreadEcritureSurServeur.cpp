@@ -7,9 +7,11 @@
 #include "foundation/Journal.h"
 #include "foundation/LongSet.h"
 #include "foundation/Octets.h"
+#include "foundation/Utilitaires.h"
 #include "link/CryptageClientServeur.h"
 #include "foundation/Horloge.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
@@ -35,8 +37,6 @@ const char MotifTraitementIndisponible[] = "traitement non disponible dans cette
 const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
 
 namespace {
-
-constexpr size_t LongueurMaxIdentifiantProfesseur = 255;
 
 uint16_t Cle(uint8_t genre, uint8_t sousGenre) { return static_cast<uint16_t>(genre << 8 | sousGenre); }
 
@@ -200,7 +200,6 @@ TTableTraitementsRequetes &TraitementsRequetes()
         t.Definir(GenreRequeteProfesseur, RequeteIdentifiantProfesseur, AppliquerIdentifiantProfesseur);
         t.Definir(GenreRequeteParent, RequeteMotDePasseParent, AppliquerMotDePasseParent);
         t.Definir(GenreRequeteParent, RequeteCoordonneesParent, AppliquerCoordonneesParent);
-        t.Definir(GenreRequeteParent, RequeteReponseQuestionnaire, AppliquerReponseQuestionnaire);
         t.Definir(GenreRequeteParent, RequeteVisiteParent, AppliquerVisiteParent);
         t.Definir(GenreRequeteParent, RequeteSaisieOrientations, AppliquerSaisieOrientations);
         return t;
@@ -209,6 +208,35 @@ TTableTraitementsRequetes &TraitementsRequetes()
 }
 
 // ---------------------------------------------------------------- teacher's account
+
+std::string DefautMotDePasseWeb(std::string_view motDePasse)
+{
+    if (motDePasse.empty())
+        return "mot de passe vide";
+    if (motDePasse.size() > LongueurMaxMotDePasse)
+        return "mot de passe de plus de " + std::to_string(LongueurMaxMotDePasse) + " caract\xE8res";
+    if (ContientCaractereDeControle(motDePasse))
+        return "caract\xE8re de contr\xF4le dans le mot de passe";
+    return std::string();
+}
+
+std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view login)
+{
+    const std::string texte = SansBlancsDebutFin(login);
+    if (texte.empty())
+        return "identifiant vide";
+    if (texte.size() > LongueurMaxTexte36)
+        return "identifiant de plus de " + std::to_string(LongueurMaxTexte36) + " caract\xE8res";
+    if (ContientCaractereDeControle(texte))
+        return "caract\xE8re de contr\xF4le dans l'identifiant";
+    const std::string majuscules = MajusculesLatin1(texte);
+    bool pris = false;
+    TableProfesseur::Parcourir([&] {
+        pris = TableProfesseur::Numero() != professeur && LoginInfosProfesseur() == majuscules;
+        return pris;
+    });
+    return pris ? "identifiant d\xE9j\xE0 pris" : std::string();
+}
 
 void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
@@ -225,7 +253,11 @@ void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete,
         refus.emplace_back("professeur introuvable");
         return;
     }
-    std::string motDePasse = MajusculesAscii(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    if (const std::string defaut = DefautMotDePasseWeb(requete.T11); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    std::string motDePasse = MajusculesAscii(requete.T11);
     const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
     EffacerTexte(motDePasse);
     if (!ModifierMotDePasseInternetProfesseur(bloc, true))
@@ -239,8 +271,11 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
         refus.emplace_back("professeur introuvable");
         return;
     }
-    if (!ModifierLoginTexteProfesseur(
-            MajusculesAscii(std::string_view(requete.T12).substr(0, LongueurMaxIdentifiantProfesseur))))
+    if (const std::string defaut = DefautIdentifiantProfesseurWeb(requete.N3, requete.T12); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    if (!ModifierLoginTexteProfesseur(MajusculesAscii(requete.T12)))
         refus.emplace_back("modification refus\xE9" "e");
 }
 
@@ -253,40 +288,38 @@ constexpr size_t LongueurMaxPortableParent = 20;
 constexpr size_t DrapeauSmsAutorise = 0;
 constexpr size_t DrapeauDestinataireEmail = 1;
 
-// Runs `modifier` on every parent (record current, parent 1 or 2) who can
-// log in with exactly `login`; the parents table's position is kept. False
-// when no parent has that login.
-bool PourChaqueParentDuLogin(std::string_view login, const std::function<void(uint32_t parent)> &modifier)
+// Runs `modifier` on the one parent the entry names (its account text T10,
+// TexteCompte), the parents record current, while that parent can still log
+// in with exactly the entry's login T14; the parents table's position is
+// kept. False, nothing run, otherwise: another parent who logs in with the
+// same login is never touched.
+bool ParentDuCompte(const TypeEnregistrementRequeteHttp &requete, const std::function<void(uint32_t parent)> &modifier)
 {
+    uint32_t responsable = 0, parent = 0;
+    if (!LireTexteCompte(requete.T10, responsable, parent) || parent < 1 || parent > ParentsParResponsable)
+        return false;
     TableResponsable::GardePosition garde;
-    EnsembleEntiers ensemble;
-    InitialiserEnsemble(ensemble);
-    ChercherResponsablesParLogin(ensemble, login);
-    bool trouve = false;
-    for (int32_t i = 1; i <= ensemble.Nombre; ++i) {
-        const uint32_t numero = ensemble.Element(i);
-        for (uint32_t parent = 1; parent <= ParentsParResponsable; ++parent) {
-            if (!TableResponsable::AllerA(numero))
-                continue;
-            const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
-            if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != login)
-                continue;
-            trouve = true;
-            modifier(parent);
-        }
-    }
-    LibererEnsemble(ensemble);
-    return trouve;
+    if (!TableResponsable::AllerA(responsable))
+        return false;
+    const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
+    if (!ParentIdentifiable(p) || DebrouillerTexte36(p.Login) != requete.T14)
+        return false;
+    modifier(parent);
+    return true;
 }
 
 } // namespace
 
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
-    std::string motDePasse = MajusculesLatin1(std::string_view(requete.T11).substr(0, LongueurMaxMotDePasse));
+    if (const std::string defaut = DefautMotDePasseWeb(requete.T11); !defaut.empty()) {
+        refus.push_back(defaut);
+        return;
+    }
+    std::string motDePasse = MajusculesLatin1(requete.T11);
     const BlocMotDePasse bloc = BrouillerMotDePasseTexte(motDePasse);
     EffacerTexte(motDePasse);
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         if (!ModifierMotDePasseResponsable(parent, bloc))
             refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
     });
@@ -296,7 +329,7 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
 
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
         EcrireChaineCourte(p.Email, sizeof p.Email - 1, std::string_view(requete.T15).substr(0, LongueurMaxEmailParent));
@@ -321,7 +354,7 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
     const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
     TableStatsUtilisateurInternet::GardePosition gardeUtilisateurs;
     TableStatsPageInternet::GardePosition gardePages;
-    const bool trouve = PourChaqueParentDuLogin(requete.T14, [&](uint32_t parent) {
+    const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         const uint32_t responsable = TableResponsable::Numero();
         if (EnregistrerConnexionUtilisateur(UtilisateurInternetParent, responsable, parent, jour))
             return;
@@ -394,8 +427,10 @@ void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete,
     case ReponseOuiNon:
     case ReponseChoixDansListe: {
         const ReponsesEnumerees choix = TexteVersEnsembleSemaines(requete.T13);
-        if (choix == ReponsesEnumerees{})
+        if (choix == ReponsesEnumerees{}) {
+            refus.emplace_back("aucun choix lisible");
             break;
+        }
         if (existante == 0) {
             if (!CreerInternetReponseQuestionnaire(requete.N8, requete.N3, choix, jour, 0, true))
                 echec("cr\xE9" "ation de la r\xE9ponse");

@@ -45,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,30 +86,49 @@ private:
 
 // The program's table: every kind, with the handlers built so far (the
 // teacher's connection, password and login, the parent's visits,
-// password, contact details, questionnaire answers and orientation
-// wishes). Main thread only.
+// password, contact details and orientation wishes; questionnaire answers
+// once the pages are registered). Main thread only.
 TTableTraitementsRequetes &TraitementsRequetes();
 
+// Why a password typed on the web cannot be stored, empty when it can: it
+// is empty, longer than LongueurMaxMotDePasse or holds a control
+// character. The reason never holds the password.
+std::string DefautMotDePasseWeb(std::string_view motDePasse);
+// Why a login typed on the web cannot become the teacher's (record number),
+// empty when it can: once trimmed it is empty, longer than
+// LongueurMaxTexte36, holds a control character, or is the login of
+// another teacher (logins are kept in capitals). Teachers' position kept.
+std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view login);
+
 // The handlers of the teacher's account, applied to teacher record N3 (N1
-// for the connection); the teachers table's position is kept.
+// for the connection); the teachers table's position is kept. A new
+// password or login is tested again first (DefautMotDePasseWeb,
+// DefautIdentifiantProfesseurWeb): a refused one changes nothing.
 void AppliquerConnexionProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerMotDePasseProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
-// The handlers of a parent's account, applied to every parent whose login
-// is exactly T14 (several records may share it): the password T11 (its
-// first 12 characters in capitals), the contact details (e-mail T15, at
-// most 50 characters; mobile T16, at most 20; e-mail recipient F1; SMS
-// allowed F2). The parents table's position is kept.
+// The handlers of a parent's account, applied to the one parent the entry
+// names (its account text T10, KelHttpConnexion.h TexteCompte) while that
+// parent still logs in with exactly T14; another parent who shares the
+// login is never touched, an entry without its account is refused: the
+// password T11 (in capitals, tested again first: a refused one changes
+// nothing), the contact details (e-mail T15, at most 50 characters; mobile
+// T16, at most 20; e-mail recipient F1; SMS allowed F2). The parents
+// table's position is kept.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
 // dated today and marked answered on the web: an acknowledgement, a free
 // text (a long text), or the choices read as a set of numbers (an empty
-// set changes nothing). The positions of the answers and the news are kept.
+// set is refused). The positions of the answers and the news are kept.
+// Whether the pupil may give that answer is the news page's test: the
+// registration of the pages installs the handler of these entries, which
+// tests, then calls this one; the table of this unit refuses them.
 void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's visit to a page of the parents' space (page kind, 0 to 12):
-// today marked as a connection day of every parent whose login is exactly
-// T14, then one access to the page kind counted for today.
+// today marked as a connection day of the parent the entry names (T10,
+// with the login T14, as above), then one access to the page kind counted
+// for today.
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // The orientation wishes of the pupil whose identifier is N3, at step 1
 // (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank

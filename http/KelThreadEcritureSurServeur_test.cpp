@@ -10,6 +10,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
+#include "http/KelHttpConnexion.h"
 #include "link/AideTestsTables.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"
@@ -318,13 +319,23 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     r.Genre = GenreRequeteProfesseur;
     r.SousGenre = RequeteMotDePasseProfesseur;
     r.N3 = professeur;
-    r.T11 = "nouveauSecret14";
+    r.T11 = "nouveauSecre";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_TRUE(refus.empty());
     EXPECT_EQ(TableProfesseur::Numero(), autre) << "the teachers table's position is kept";
     ASSERT_TRUE(TableProfesseur::AllerA(professeur));
-    EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE") << "the first 12 characters in capitals";
+    EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE") << "in capitals";
+    // A password that is not one is tested again here, refused, never written.
+    for (const char *motDePasse : {"nouveauSecret", "", "tab\tulation"}) {
+        r.T11 = motDePasse;
+        RefusTraitement refuse;
+        TraitementsRequetes().Appliquer(r, refuse);
+        ASSERT_EQ(refuse.size(), 1u) << motDePasse;
+        EXPECT_FALSE(refuse[0].empty() || (*motDePasse != '\0' && refuse[0].find(motDePasse) != std::string::npos));
+        ASSERT_TRUE(TableProfesseur::AllerA(professeur));
+        EXPECT_EQ(MotDePasseInfosProfesseur(), "NOUVEAUSECRE");
+    }
 
     r.SousGenre = RequeteIdentifiantProfesseur;
     r.T12 = " sophie.m ";
@@ -332,6 +343,18 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     EXPECT_TRUE(refus.empty());
     ASSERT_TRUE(TableProfesseur::AllerA(professeur));
     EXPECT_EQ(LoginInfosProfesseur(), "SOPHIE.M");
+    // Another teacher's login, an empty one, one too long: refused, one line each.
+    r.N3 = autre;
+    for (const std::string login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p')}) {
+        r.T12 = login;
+        RefusTraitement refuse;
+        TraitementsRequetes().Appliquer(r, refuse);
+        EXPECT_EQ(refuse.size(), 1u) << login;
+    }
+    EXPECT_EQ(refus, RefusTraitement{});
+    ASSERT_TRUE(TableProfesseur::AllerA(autre));
+    EXPECT_NE(LoginInfosProfesseur(), "SOPHIE.M");
+    r.N3 = professeur;
 
     r.SousGenre = RequeteConnexionProfesseur;
     r.N1 = professeur;
@@ -354,9 +377,11 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     EXPECT_EQ(refus, (RefusTraitement{"professeur introuvable", "professeur introuvable"}));
 }
 
-// The handlers of a parent's account on a local replica: every parent who
-// logs in with the login, and only they, get the change.
-TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
+// The handlers of a parent's account on a local replica: the one parent the
+// entry names by its account (the session's second text) gets the change,
+// never another parent who logs in with the same login; an entry without
+// its account, or whose parent no longer logs in with that login, is refused.
+TEST(TraitementsParent, PasswordAndContactDetailsOfTheParentOfTheAccountOnly)
 {
     using namespace aide_references;
     BaseReferences base;
@@ -368,13 +393,16 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
     const uint32_t r1 = NumeroDe(FichierResponsable, 1), r2 = NumeroDe(FichierResponsable, 2),
                    r3 = NumeroDe(FichierResponsable, 3), r4 = NumeroDe(FichierResponsable, 4);
     ASSERT_TRUE(TableResponsable::AllerA(r1));
+    auto compte = [](uint32_t responsable, uint32_t parent) {
+        return TexteCompte({.Utilisateur = responsable, .NumeroResponsable = parent});
+    };
 
     TypeEnregistrementRequeteHttp r;
     r.Genre = GenreRequeteParent;
     r.SousGenre = RequeteMotDePasseParent;
     r.T14 = "LEBLANC";
-    r.T10 = "ancien";
-    r.T11 = "nouv\xE9" "auSecret14";
+    r.T10 = compte(r2, 2);
+    r.T11 = "nouv\xE9" "auSecr";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_TRUE(refus.empty());
@@ -383,7 +411,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
         uint32_t Responsable, Parent;
         const char *MotDePasse; // empty: cannot log in
     } attendus[] = {
-        {r2, 2, "NOUV\xC9" "AUSECRE"}, {r4, 1, "NOUV\xC9" "AUSECRE"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
+        {r2, 2, "NOUV\xC9" "AUSECR"}, {r4, 1, "z9"}, {r2, 1, ""}, {r3, 1, ""}, {r1, 1, "a1"}, {r1, 2, "b2"},
     };
     for (const auto &a : attendus) {
         std::string login, motDePasse;
@@ -393,6 +421,7 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
 
     r.SousGenre = RequeteCoordonneesParent;
     r.T14 = "DUPONT.JEAN";
+    r.T10 = compte(r1, 2);
     r.T15 = std::string(60, 'm') + "@example.org";
     r.T16 = "06 12 34 56 78 90 12 34";
     r.F1 = 1;
@@ -407,13 +436,25 @@ TEST(TraitementsParent, PasswordAndContactDetailsOfEveryParentOfTheLogin)
     EXPECT_EQ(jean.Drapeaux2[0], 0) << "SMS allowed";
     EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[0].Email, 50), "") << "the other parent of the record";
 
-    // A login nobody logs in with changes nothing, with one refusal.
-    for (const char *login : {"INCONNU", "", "leblanc"}) {
-        r.T14 = login;
-        RefusTraitement refusInconnu;
-        TraitementsRequetes().Appliquer(r, refusInconnu);
-        EXPECT_EQ(refusInconnu, RefusTraitement{"parent introuvable"}) << login;
+    // Refused, nothing changed: no account, an account of nobody, an
+    // account whose parent does not log in with that login (or at all).
+    const struct {
+        const char *Login;
+        std::string Compte;
+    } refuses[] = {
+        {"DUPONT.JEAN", ""}, {"DUPONT.JEAN", "t2"}, {"DUPONT.JEAN", compte(999, 1)}, {"DUPONT.JEAN", compte(r1, 3)},
+        {"DUPONT", compte(r1, 2)}, {"dupont.jean", compte(r1, 2)}, {"LEBLANC", compte(r3, 1)},
+    };
+    r.T15 = "autre@example.org";
+    for (const auto &c : refuses) {
+        r.T14 = c.Login;
+        r.T10 = c.Compte;
+        RefusTraitement refusCompte;
+        TraitementsRequetes().Appliquer(r, refusCompte);
+        EXPECT_EQ(refusCompte, RefusTraitement{"parent introuvable"}) << c.Login << " " << c.Compte;
     }
+    ASSERT_TRUE(TableResponsable::AllerA(r1));
+    EXPECT_EQ(LireChaineCourte(TableResponsable::Courant().Parents[1].Email, 50), std::string(50, 'm'));
 }
 
 // A parent's questionnaire answers on the demo base (no link: the commands
@@ -458,10 +499,12 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     r.SousGenre = RequeteReponseQuestionnaire;
     r.N3 = Eleve;
     RefusTraitement refus;
+    // The applier itself: whether the pupil may answer is the news page's
+    // test, which the program's handler runs first.
     auto appliquer = [&](uint32_t info, std::string texte) {
         r.N8 = info;
         r.T13 = std::move(texte);
-        TraitementsRequetes().Appliquer(r, refus);
+        AppliquerReponseQuestionnaire(r, refus);
     };
 
     // An acknowledgement, once.
@@ -479,9 +522,11 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     ASSERT_TRUE(reponse(cantine));
     EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
 
-    // Choices: an empty set changes nothing; 6 is answers 2 and 3.
+    // Choices: an empty set changes nothing and says so; 6 is answers 2 and 3.
     appliquer(ateliers, "");
     EXPECT_FALSE(reponse(ateliers));
+    EXPECT_EQ(refus, RefusTraitement{"aucun choix lisible"});
+    refus.clear();
     appliquer(ateliers, "6");
     ASSERT_TRUE(reponse(ateliers));
     EXPECT_TRUE(ReponseChoisie(Reponses::Courant().ReponseEnumeree, 2));
@@ -497,9 +542,9 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     EXPECT_EQ(refus, RefusTraitement{"information introuvable"});
 }
 
-// A parent's visits on the demo base: today is marked for every parent of
-// the login, once, and each visit counts one access to its page kind.
-TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
+// A parent's visits on the demo base: today is marked for the parent of the
+// account, once, and each visit counts one access to its page kind.
+TEST(TraitementsParent, VisitsMarkTheParentOfTheAccountAndCountThePage)
 {
     aide_sessions::BaseDemoSessions base;
     std::string login;
@@ -537,6 +582,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     r.Genre = GenreRequeteParent;
     r.SousGenre = RequeteVisiteParent;
     r.T14 = login;
+    r.T10 = TexteCompte({.Utilisateur = responsable, .NumeroResponsable = parent});
     r.TypePage = PageReleve;
     RefusTraitement refus;
     // Twice the grade statement, once the report card: the day is marked
@@ -553,7 +599,7 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
     EXPECT_EQ(acces(PageBulletin), bulletins + 1);
 
     // Refused, with nothing counted: a login nobody logs in with, a page
-    // that is not one of the parents' space.
+    // that is not one of the parents' space, an entry without its account.
     const struct {
         const char *Login;
         uint8_t Page;
@@ -571,6 +617,12 @@ TEST(TraitementsParent, VisitsMarkTheParentsOfTheLoginAndCountThePage)
         TraitementsRequetes().Appliquer(r, motifs);
         EXPECT_EQ(motifs, RefusTraitement{c.Motif}) << r.T14 << " " << int(c.Page);
     }
+    r.T14 = login;
+    r.T10.clear();
+    r.TypePage = PageReleve;
+    RefusTraitement sansCompte;
+    TraitementsRequetes().Appliquer(r, sansCompte);
+    EXPECT_EQ(sansCompte, RefusTraitement{"parent introuvable"});
     EXPECT_EQ(acces(PageReleve), releves + 2);
     EXPECT_EQ(acces(PageVarlixReleve), 0u);
     EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);

@@ -67,6 +67,13 @@ void TGestionFichierjs::AjouterFichier(std::string_view chemin, std::string_view
     lignes_.push_back(std::move(ligne));
 }
 
+void TGestionFichierjs::RetirerFichiersDuDossier(std::string_view dossier)
+{
+    std::erase_if(lignes_, [dossier](const TypeEnregistrementFichierWeb &ligne) {
+        return ligne.Genre == GenreFichierStatique && std::string_view(ligne.Chemin).starts_with(dossier);
+    });
+}
+
 void TGestionFichierjs::AjouterRequete(uint8_t methode, std::string_view motCle)
 {
     for (const TypeEnregistrementFichierWeb &existante : lignes_)

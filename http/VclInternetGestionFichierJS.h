@@ -47,6 +47,8 @@ public:
                         std::string_view empreinte);
     // Adds a keyword row; nothing when the keyword is there for that method.
     void AjouterRequete(uint8_t methode, std::string_view motCle);
+    // Removes the file rows whose path begins with the folder (ending with "/").
+    void RetirerFichiersDuDossier(std::string_view dossier);
 
     std::string BaliseScript(std::string_view nom, bool balise) const;
     std::string BaliseFeuilleDeStyle(std::string_view nom, bool balise) const;

@@ -177,6 +177,7 @@ void EtatScellement::Reinitialiser()
 {
     ModeEnvoi = ModeEnClair;
     ModeReception = ModeEnClair;
+    TrameScelleeRecue = false;
     CleEnvoi.Effacer();
     CleReception.Effacer();
 }
@@ -185,6 +186,7 @@ void EtatScellement::NouvelleConnexion()
 {
     Reinitialiser();
     TrameEnClairJournalisee = false;
+    TrameEnClairEcarteeJournalisee = false;
 }
 
 void EtatScellement::DefinirCleSession(std::string_view cleSession)

@@ -105,13 +105,19 @@ struct EtatScellement {
     TexteCle CleEnvoi;
     uint8_t ModeReception = ModeEnClair;
     TexteCle CleReception;
-    // Setting, on by default: while receiving sealed frames, also take plain
-    // frames (the keep-alive and the disconnection message are always
-    // taken); False drops them.
+    // Setting, on by default: while the link switches to sealing (receiving
+    // sealed, no sealed frame opened yet), also take plain frames (the
+    // keep-alive and the disconnection message are always taken then);
+    // False drops them.
     bool AccepterTramesEnClair = true;
-    // A plain frame other than those two came on this connection while it
-    // was sealed (it is journalled once per connection).
+    // A sealed frame has been opened since the receiving mode became sealed:
+    // from then on every plain frame but the keep-alive (which carries
+    // nothing) is dropped, whatever the setting.
+    mutable bool TrameScelleeRecue = false;
+    // A plain frame other than the keep-alive came on this connection while
+    // it was sealed, taken / dropped (each journalled once per connection).
     mutable bool TrameEnClairJournalisee = false;
+    mutable bool TrameEnClairEcarteeJournalisee = false;
 
     // Back to plain both ways; the key texts are cleared; the setting stays.
     void Reinitialiser();

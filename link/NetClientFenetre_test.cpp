@@ -2,6 +2,7 @@
 
 #include "foundation/Traduc.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 #include "widgets/Patience.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheRepl
     QWidget principale;
     principale.setGeometry(100, 100, 640, 480);
     DefinirFichePrincipaleApplication(&principale);
+    GardeCrochets gardeVue(FabriqueVueAttente);
     InstallerFenetreAttenteReponse();
     LiaisonFactice liaison;
     GardeLiaison garde(&liaison);
@@ -64,7 +66,6 @@ TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheRepl
     EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}, false), 2);
     EXPECT_TRUE(vue.isNull());
 
-    FabriqueVueAttente = nullptr;
     DefinirFichePrincipaleApplication(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Minuteries.h"
 #include "link/AideTestsTables.h"
+#include "testing/GardeCrochets.h"
 
 #include <QTimer>
 
@@ -22,12 +23,13 @@ protected:
     void TearDown() override
     {
         ClientRequetes = ClientModifications = nullptr;
-        CrochetAvantRequete = CrochetApresRequete = nullptr;
-        FabriqueVueAttente = nullptr;
         DefinirDelaiAttenteRequete(DelaiAttenteRequeteDefautMs);
         AbandonnerRequeteEnCours();
     }
     LiaisonFactice liaison_;
+    // Fakes where a test needs them, what was there put back at the end.
+    GardeCrochets<std::function<void()>> gardeAvant_{CrochetAvantRequete}, gardeApres_{CrochetApresRequete};
+    GardeCrochets<FabriqueVueAttenteReponse> gardeVue_{FabriqueVueAttente};
 };
 
 TEST_F(RequetesTest, TheReplyGivesTheStatusAndAtMostTheCapacityOfData)

@@ -3,6 +3,7 @@
 #include "foundation/Messages.h"
 #include "link/AideTestsTables.h"
 #include "link/NetFile.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ protected:
     {
         DefinirPuitsMessages(ancienPuits_);
         BaseChargee = false;
-        CrochetApresOrdre = nullptr;
         LibererRegistreFichiers();
         TableTest::Liberer();
     }
@@ -45,6 +45,7 @@ protected:
     uint32_t numero_ = 0;
     std::vector<DemandeMessage> messages_;
     PuitsMessages ancienPuits_;
+    GardeCrochets<std::function<void()>> gardeApresOrdre_{CrochetApresOrdre};
 };
 
 TEST_F(OrdresTest, TheThreeKindsChangeTheTableAndKeepItsPosition)

@@ -180,16 +180,26 @@ ResultatDecodage DecoderMessage(TClassCryptageClientServeur &cryptage, TBufferDy
     buffer.Valider();
 
     const uint32_t code = lecteur.U32A(2);
-    if (mode != ModeTrameScellee && etat.ModeReception == ModeScelle && code != 0 && code != CM_DECONNEXION) {
-        if (!etat.TrameEnClairJournalisee) {
-            etat.TrameEnClairJournalisee = true;
+    if (mode == ModeTrameScellee)
+        etat.TrameScelleeRecue = true;
+    // Plain frames while receiving sealed: taken while the link switches to
+    // sealing (by the setting, the keep-alive and the disconnection always);
+    // once a sealed frame has come, nobody but the key's holder speaks on
+    // this link: a plain frame is unauthenticated input, dropped.
+    const bool apresScellee = etat.TrameScelleeRecue;
+    if (mode != ModeTrameScellee && etat.ModeReception == ModeScelle && code != 0 &&
+        (apresScellee || code != CM_DECONNEXION)) {
+        const bool acceptee = !apresScellee && etat.AccepterTramesEnClair;
+        bool &journalisee = acceptee ? etat.TrameEnClairJournalisee : etat.TrameEnClairEcarteeJournalisee;
+        if (!journalisee) {
+            journalisee = true;
             const DefinitionMessage *d = DefinitionDuMessage(code);
             Journaliser(std::string("Trames en clair re\xE7ues sur la liaison scell\xE9" "e (") +
                         (d ? d->Nom : "code " + std::to_string(code)) + ") : " +
-                        (etat.AccepterTramesEnClair ? "accept\xE9" "es" : "\xE9" "cart\xE9" "es") +
-                        " (une ligne par connexion)");
+                        (acceptee ? "accept\xE9" "es" : "\xE9" "cart\xE9" "es") +
+                        (apresScellee ? " apr\xE8s une trame scell\xE9" "e" : "") + " (une ligne par connexion)");
         }
-        if (!etat.AccepterTramesEnClair)
+        if (!acceptee)
             return ResultatDecodage::Ecarte;
     }
     message.Version = lecteur.U8A(0);

@@ -1,6 +1,7 @@
 #include "link/Protocole.h"
 
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "link/AideTestsLiaison.h"
 
 #include <gtest/gtest.h>
@@ -162,11 +163,40 @@ TEST(Protocole, DecodageDesTramesScellees)
                  {"trame en clair acceptee", {f3}, "M3 I"},
                  {"maintien de connexion en clair", {TrameMessageMain(0)}, "M0 I"},
                  {"deconnexion en clair", {TrameMessageMain(CM_DECONNEXION, std::string(16, '\0'))}, "MA0001 I"},
+                 // Once a sealed frame has come, no plain frame is obeyed.
+                 {"en clair apres une trame scellee", {suivante + f3, f3}, "M3 E I|E I"},
+                 {"deconnexion en clair apres une trame scellee",
+                  {suivante + TrameMessageMain(CM_DECONNEXION, std::string(16, '\0'))},
+                  "M3 E I"},
+                 {"maintien de connexion en clair apres une trame scellee", {suivante + TrameMessageMain(0)}, "M3 M0 I"},
+                 {"une trame scellee qui ne s'ouvre pas ne compte pas", {scellee("autre", f3) + f3}, "E M3 I"},
              },
              true);
     Verifier({{"trame en clair ecartee par reglage", {f3 + f3}, "E E I"},
               {"maintien de connexion en clair malgre le reglage", {TrameMessageMain(0)}, "M0 I"}},
              true, false);
+}
+
+// After the first sealed frame a plain frame is dropped and journalled
+// once; a logout (plain again, then a new key) lets the switch happen anew.
+TEST(Protocole, TrameEnClairEcarteeEtJournaliseeApresLaPremiereTrameScellee)
+{
+    std::vector<std::string> lignes;
+    const PuitsJournal puits = DefinirPuitsJournal([&lignes](const std::string &l) { lignes.push_back(l); });
+    const std::string f3 = TrameMessageMain(CM_DEMANDER_HOST, "abc");
+    const std::string scellee = TrameMain(2, BlocScelleMain(kCle, f3, std::string(16 - f3.size() % 16, 'p')));
+    Connexion c;
+    c.etat.NouvelleConnexion();
+    c.etat.DefinirCleSession(kCle);
+    EXPECT_EQ(c.Lire(f3 + scellee + f3 + f3), "M3 M3 E E I");
+    ASSERT_EQ(lignes.size(), 2u) << "one line when taken, one when dropped";
+    EXPECT_NE(lignes[0].find("accept"), std::string::npos) << lignes[0];
+    EXPECT_NE(lignes[1].find("apr\xE8s une trame scell\xE9" "e"), std::string::npos) << lignes[1];
+    c.etat.Reinitialiser();
+    c.etat.DefinirCleSession(kCle);
+    EXPECT_EQ(c.Lire(f3), "M3 I") << "a new key: the link switches to sealing again";
+    EXPECT_EQ(lignes.size(), 2u);
+    DefinirPuitsJournal(puits);
 }
 
 TEST(Protocole, EnteteDUnMessageEcritALaMain)

@@ -397,25 +397,20 @@ TEST_F(LiaisonTcp, SealedBothWaysOnceAKeyIsGivenAndPlainAgainAfterDeactivation)
     ASSERT_TRUE(serveur.AttendreMessage(CM_DEMANDER_LOGIN)); // the server opens it with the key
     ASSERT_TRUE(AttendreQue([&] { return recus.size() == 1; }));
 
-    // Plain frames are taken, and journalled once for the connection.
+    // A sealed frame has come: plain frames are now dropped, and journalled
+    // once for the connection; sealed ones are still obeyed.
     std::vector<std::string> lignes;
     const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { lignes.push_back(l); });
     EtatScellement clair;
     const std::string enClair = aide_reseau::Trame(serveur.Cryptage(), clair, CM_DEBUT_REQUETE, {}, {7, 2});
     serveur.EnvoyerOctets(enClair + enClair);
-    ASSERT_TRUE(AttendreQue([&] { return recus.size() == 3; }));
+    serveur.Envoyer(CM_DEBUT_REQUETE);
+    ASSERT_TRUE(AttendreQue([&] { return recus.size() >= 2; }));
+    Pomper();
+    EXPECT_EQ(recus.size(), 2u);
     ASSERT_EQ(lignes.size(), 1u);
     EXPECT_NE(lignes[0].find("CM_DEBUT_REQUETE"), std::string::npos) << lignes[0];
-    EXPECT_NE(lignes[0].find("accept"), std::string::npos) << lignes[0];
-
-    // Refused by the setting: dropped (the keep-alive is still taken).
-    tcp->Scellement().AccepterTramesEnClair = false;
-    serveur.EnvoyerOctets(enClair);
-    serveur.Envoyer(CM_DEBUT_REQUETE);
-    ASSERT_TRUE(AttendreQue([&] { return recus.size() >= 4; }));
-    Pomper();
-    EXPECT_EQ(recus.size(), 4u);
-    EXPECT_EQ(lignes.size(), 1u);
+    EXPECT_NE(lignes[0].find("apr\xE8s une trame scell\xE9" "e"), std::string::npos) << lignes[0];
     DefinirPuitsJournal(puits);
 
     // Deactivation tells the server (still sealed), then the state is plain.

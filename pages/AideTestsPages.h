@@ -6,6 +6,7 @@
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/PagesWeb.h"
 #include "testing/RepertoireTemporaire.h"
@@ -122,6 +123,41 @@ inline std::vector<std::string> AppelsAccueil(const std::string &pages)
     return appels;
 }
 
+// What follows the last "^%" of a data text read back: the filling of the
+// sealed text's last block, no item of the page.
+inline std::string SansRemplissage(const std::string &texte)
+{
+    const size_t fin = texte.rfind("^%");
+    return fin == std::string::npos ? std::string() : texte.substr(0, fin + 2);
+}
+
+// The data text the page's call of `fonction` hands its script (its second
+// argument), read back with the session key, without the filling.
+inline std::string DonneesDeLaPage(const std::string &page, const std::string &fonction, uint32_t session)
+{
+    const std::string appel = fonction + " ('";
+    const size_t debut = page.find(appel);
+    if (debut == std::string::npos)
+        return "<pas d'appel>";
+    const size_t cle = page.find("', '", debut);
+    const size_t fin = cle == std::string::npos ? cle : page.find('\'', cle + 4);
+    if (fin == std::string::npos)
+        return "<appel illisible>";
+    return SansRemplissage(
+        DechiffrerDonneeSession(page.substr(cle + 4, fin - cle - 4), session, false, ModeDonneeSignee));
+}
+
+// The fields of a text cut by a separator (the text after the last one too).
+inline std::vector<std::string> Decouper(const std::string &texte, const std::string &separateur)
+{
+    std::vector<std::string> champs;
+    size_t debut = 0;
+    for (size_t fin; (fin = texte.find(separateur, debut)) != std::string::npos; debut = fin + separateur.size())
+        champs.push_back(texte.substr(debut, fin - debut));
+    champs.push_back(texte.substr(debut));
+    return champs;
+}
+
 // The hexadecimal text of a node program's output, as Latin-1 bytes.
 inline std::string DeHexa(const std::string &hexa)
 {
@@ -221,10 +257,11 @@ inline std::vector<std::string> ChampsLusParLeNavigateur(const std::string &text
 // A page safe whatever the names it shows: every inline script parses,
 // every script element that opens closes where the page closes it (no
 // name's "</script>" ends one), no name's markup stands raw, and the page
-// runs in the browser with no error, no dialog, no markup written.
-inline void VerifierPageSure(const std::string &page, const std::string &cleSession = std::string())
+// runs in the browser with no error, no dialog, no markup written (the run
+// parses every inline script: one node process a page). The run is given
+// back.
+inline PageExecutee VerifierPageSure(const std::string &page, const std::string &cleSession = std::string())
 {
-    VerifierScriptsPage(page);
     auto compter = [&page](const std::string &motif) {
         size_t n = 0;
         std::string minuscules = page;
@@ -236,8 +273,9 @@ inline void VerifierPageSure(const std::string &page, const std::string &cleSess
     };
     EXPECT_EQ(compter("<script"), compter("</script>")) << page;
     EXPECT_EQ(compter("<img src=x"), 0u) << page;
-    const PageExecutee p = ExecuterPage(page, cleSession);
+    PageExecutee p = ExecuterPage(page, cleSession);
     EXPECT_EQ(p.Code, 0) << p.Erreur << "\n" << p.Sortie << "\n" << page;
+    return p;
 }
 
 } // namespace aide_pages

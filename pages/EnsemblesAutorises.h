@@ -142,8 +142,8 @@ private:
     std::optional<TPiedDePageMenu> piedDePage_;
 };
 
-// The check of a teachers' menu or detail request (kinds 13 to 24) before
-// its composer: the tab test of its kind; for a detail request of kinds
+// The check of a teachers' menu or detail (`detail`) request (kinds 13 to
+// 24) before its composer: the tab test of its kind; for a detail request of kinds
 // 13 to 20, the selection it posts, or, for an entry (action 1), what the
 // entry names (service, class, pupils, period, slots) and the base open to
 // web entries. False with the reason of the refusal.

@@ -138,7 +138,8 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
     ASSERT_NE(lea, 0u);
 
     std::string page = Entete(lea, s.Numero);
-    EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "COMPTE"})) << "no school life in the base";
+    EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"}))
+        << "the demo base has school life";
     EXPECT_TRUE(Contient(page, "    infosgen(1);\r\n")) << "the first published sub-tab opens";
     EXPECT_TRUE(Contient(page, "clickinfosgen_infodiv") && Contient(page, "clickperso_compte"));
 
@@ -158,11 +159,11 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
     EXPECT_EQ(DechiffrerIdentification(m[2].str(), "MDUPONT", "autre"), "");
     EXPECT_FALSE(Contient(page, s.CleSession));
 
-    // The school life of the base brings its tab.
-    ParametresCourants().BlocConserve2[0] = 1;
-    page = Entete(lea, s.Numero);
-    EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"}));
+    // The school life of the base brings its tab; a base without it has none.
     ParametresCourants().BlocConserve2[0] = 0;
+    page = Entete(lea, s.Numero);
+    EXPECT_EQ(Onglets(page), (std::vector<std::string>{"INFORMATIONS", "NOTES", "COMPTE"}));
+    ParametresCourants().BlocConserve2[0] = 1;
 
     // A pupil that is not in the base any more: the data-error page.
     page = Entete(999999, s.Numero);

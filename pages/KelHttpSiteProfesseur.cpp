@@ -91,6 +91,8 @@ std::vector<OngletProfesseur> OngletsDuProfesseur(uint32_t professeur)
     const bool principalGroupes = ProfesseurPrincipalAvecGroupes(professeur);
     const bool releveBulletin = ProfesseurAccedeReleveBulletin(professeur);
     const bool piedDePage = ProfesseurAccedePiedDePage(professeur);
+    // The orientation wishes of his pupils, read only.
+    const bool orientations = ProfesseurAccedeOrientations(professeur);
     return {
         {"Notes",
          Traduire("EcnprincipalserveurhttpVarlixNotes"),
@@ -103,7 +105,7 @@ std::vector<OngletProfesseur> OngletsDuProfesseur(uint32_t professeur)
            CouleurNotesInactif, LargeurSousOnglet}}},
         {"bulletin",
          Traduire("EcnprincipalserveurhttpVarlixBulletins"),
-         classe || groupe || principal || principalGroupes || releveBulletin || piedDePage,
+         classe || groupe || principal || principalGroupes || releveBulletin || piedDePage || orientations,
          {{"varlixsaisieappreciationclasse", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationClasse"),
            classe || principal, CouleurBulletins, CouleurBulletinsInactif, LargeurAppreciations},
           {"varlixsaisieappreciationgroupe", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationGroupe"),
@@ -111,7 +113,9 @@ std::vector<OngletProfesseur> OngletsDuProfesseur(uint32_t professeur)
           {"varlixsaisieappreciationpiedpage", Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciationPiedPage"),
            piedDePage, CouleurBulletins, CouleurBulletinsInactif, LargeurPiedDePage},
           {"varlixbulletin", Traduire("EcnprincipalserveurhttpVarlixBulletinEleve"), releveBulletin, CouleurBulletins,
-           CouleurBulletinsInactif, LargeurSousOnglet}}},
+           CouleurBulletinsInactif, LargeurSousOnglet},
+          {"varlixorientationsaisie", Traduire("EcnprincipalserveurhttpVarlixOrientationsSaisies"), orientations,
+           CouleurBulletins, CouleurBulletinsInactif, LargeurSousOnglet}}},
         {"informations",
          Traduire("EcnprincipalserveurhttpVarlixInformations"),
          true,

@@ -14,7 +14,8 @@
 // The header: `professeur` is the identified teacher's record number (0
 // when nobody is identified: a single tab that opens the home page). The
 // tabs follow the capability tests of the teachers' menus
-// (KelHttpComposeVarlixMenus.h). Every value from the base or the
+// (KelHttpComposeVarlixMenus.h); the orientation wishes of his pupils (read
+// only) stand last under the report cards' tab. Every value from the base or the
 // settings reaches the page through the page encoders.
 //
 // Main thread only, inside a composition.

@@ -5,11 +5,19 @@
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeAgenda.h"
+#include "pages/KelHttpComposeCompte.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
+#include "pages/KelHttpComposeMenus.h"
+#include "pages/KelHttpComposeOrientations.h"
+#include "pages/KelHttpComposeOrientationssaisies.h"
+#include "pages/KelHttpComposeRetard.h"
+#include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
 #include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixOrientations.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
@@ -28,6 +36,20 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
+                                                     "ParentScript_Orientations"};
+constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
+                                                                 "ParentScript", "ParentScript_OrientationsSaisies"};
+// Both spaces' detail page of the orientation wishes.
+constexpr std::string_view FichiersOrientationsSaisies[] = {
+    "ParentStyle",
+    "ParentStyle_OrientationsSaisies",
+    "ParentScript",
+    "ParentScript_OrientationsSaisies",
+    "ParentScript_OrientationsSaisies_Affichage",
+    "ParentScript_OrientationsSaisies_Structure",
+    "ParentScript_OrientationsSaisies_Traitement",
+    "ParentScript_OrientationsSaisies_Autre"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
@@ -37,30 +59,67 @@ constexpr std::string_view FichiersSaisieAppreciation[] = {
 constexpr std::string_view FichiersSaisieAppreciationPiedPage[] = {
     "DiversScript_Liste", "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_SaisieAppreciationPiedPage_Affichage",
     "ProfesseurScript_SaisieAppreciationPiedPage_Structure", "ProfesseurScript_SaisieAppreciationPiedPage_Autre"};
+constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
+                                                      "ParentScript_AbsencesRetards"};
+constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
+                                                 "ParentStyle_AbsencesRetards",
+                                                 "ParentScript",
+                                                 "ParentScript_AbsencesRetards",
+                                                 "ParentScript_AbsencesRetards_Affichage",
+                                                 "ParentScript_AbsencesRetards_Fenetre"};
+// DiversScript, which the head of every page loads first, is not named again.
+constexpr std::string_view FichiersActualites[] = {"ParentStyle",
+                                                   "ParentStyle_Actualites",
+                                                   "ParentScript",
+                                                   "ParentScript_Actualites",
+                                                   "ParentScript_Actualites_Affichage",
+                                                   "ParentScript_Actualites_Structure"};
+constexpr std::string_view FichiersAgendaParent[] = {"DiversStyle_Domaine", "ParentStyle", "DiversScript_Domaine",
+                                                     "ParentScript", "ParentScript_Agenda"};
+constexpr std::string_view FichiersSemaineAgendaParent[] = {"ParentStyle",         "DiversStyle_Agenda",
+                                                            "ParentScript",        "ParentScript_Agenda",
+                                                            "DiversScript_Agenda_Affichage", "DiversScript_Agenda_Structure"};
+constexpr std::string_view FichiersAgendaProfesseur[] = {"DiversStyle_Domaine", "ProfesseurStyle", "DiversScript_Domaine",
+                                                         "ProfesseurScript", "ProfesseurScript_Agenda"};
+constexpr std::string_view FichiersSemaineAgendaProfesseur[] = {
+    "ProfesseurStyle",         "DiversStyle_Agenda",           "ProfesseurScript",
+    "ProfesseurScript_Agenda", "DiversScript_Agenda_Affichage", "DiversScript_Agenda_Structure"};
+constexpr std::string_view FichiersMenusParent[] = {"DiversStyle_Domaine", "ParentStyle", "DiversScript_Domaine",
+                                                    "ParentScript", "ParentScript_Menus"};
+constexpr std::string_view FichiersSemaineMenusParent[] = {"ParentStyle",        "DiversStyle_Menus",
+                                                           "ParentScript",       "ParentScript_Menus",
+                                                           "DiversScript_Menus_Affichage", "DiversScript_Menus_Structure"};
+constexpr std::string_view FichiersMenusProfesseur[] = {"DiversStyle_Domaine", "ProfesseurStyle", "DiversScript_Domaine",
+                                                        "ProfesseurScript", "ProfesseurScript_Menus"};
+constexpr std::string_view FichiersSemaineMenusProfesseur[] = {
+    "ProfesseurStyle",        "DiversStyle_Menus",           "ProfesseurScript",
+    "ProfesseurScript_Menus", "DiversScript_Menus_Affichage", "DiversScript_Menus_Structure"};
+constexpr std::string_view FichiersVacancesParent[] = {"ParentStyle", "DiversScript_Domaine", "ParentScript",
+                                                       "ParentScript_Vacances"};
+constexpr std::string_view FichiersListeVacancesParent[] = {"ParentStyle",           "DiversStyle_Vacances",
+                                                            "ParentScript",          "ParentScript_Vacances",
+                                                            "DiversScript_Vacances_Affichage", "DiversScript_Vacances_Structure"};
+constexpr std::string_view FichiersVacancesProfesseur[] = {"ProfesseurStyle", "DiversStyle_Vacances",
+                                                           "DiversScript_Domaine", "ProfesseurScript",
+                                                           "ProfesseurScript_Vacances"};
+constexpr std::string_view FichiersListeVacancesProfesseur[] = {
+    "ProfesseurStyle",           "DiversStyle_Vacances",           "ProfesseurScript",
+    "ProfesseurScript_Vacances", "DiversScript_Vacances_Affichage", "DiversScript_Vacances_Structure"};
+constexpr std::string_view FichiersCompteParent[] = {"ParentStyle", "ParentStyle_Compte", "ParentScript",
+                                                     "ParentScript_Compte"};
+constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Compte",
+                                                         "ProfesseurScript", "ProfesseurScript_Compte"};
 
-// The pages not composed yet: every kind but the two home pages.
+// The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
-    PageInfoDiv,
-    PageAgenda,
-    PageMenus,
-    PageVacances,
     PageReleve,
     PageBulletin,
-    PageOrientation,
-    PageOrientationSaisie,
     PageVek,
-    PageRetard,
     PageAutres,
-    PageCompte,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
     PageVarlixReleve,
-    PageVarlixOrientationSaisie,
     PageVarlixBulletin,
-    PageVarlixAgenda,
-    PageVarlixMenus,
-    PageVarlixVacances,
-    PageVarlixCompte,
 };
 
 // A frameset composed by its space's builder (which the SOAP page service
@@ -88,6 +147,8 @@ void EnregistrerPagesWeb()
 
     c.Cadre[PageAccueilParent] = {ComposerPageAccueilParent, FichiersAccueilParent};
     c.Cadre[PageAccueilProfesseur] = {ComposerAccueilProfesseur, FichiersAccueilProfesseur};
+    c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
+    c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the
@@ -95,9 +156,42 @@ void EnregistrerPagesWeb()
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
     c.ControleProfesseur = ControlerRequeteProfesseur;
+
+    // The orientation catalogue and wishes; the writer checks a set of
+    // wishes again (phase, step, catalogue) before it applies it.
+    c.Cadre[PageOrientation] = {ComposerCadreOrientations, FichiersOrientations};
+    c.Detail[PageOrientation] = {ComposerPageOrientations, FichiersOrientations};
+    c.Cadre[PageOrientationSaisie] = {ComposerCadreOrientationsSaisies, FichiersCadreOrientationsSaisies};
+    c.Detail[PageOrientationSaisie] = {ComposerPageOrientationsSaisiesParent, FichiersOrientationsSaisies};
+    c.Detail[PageVarlixOrientationSaisie] = {ComposerPageOrientationsSaisiesProfesseur, FichiersOrientationsSaisies};
+    TraitementsRequetes().DefinirControle(GenreRequeteParent, RequeteSaisieOrientations, ControlerSaisieOrientations);
     for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
                               RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+
+    c.Cadre[PageInfoDiv] = {ComposerPageActualites, FichiersActualites};
+    c.Detail[PageInfoDiv] = {ComposerPageActualitesDetail, FichiersActualites};
+    c.Cadre[PageAgenda] = {ComposerPageAgenda, FichiersAgendaParent};
+    c.Detail[PageAgenda] = {ComposerPageAgendaDetail, FichiersSemaineAgendaParent};
+    c.Cadre[PageVarlixAgenda] = {ComposerPageAgendaVarlix, FichiersAgendaProfesseur};
+    c.Detail[PageVarlixAgenda] = {ComposerPageAgendaVarlixDetail, FichiersSemaineAgendaProfesseur};
+    c.Cadre[PageMenus] = {ComposerPageMenus, FichiersMenusParent};
+    c.Detail[PageMenus] = {ComposerPageMenusDetail, FichiersSemaineMenusParent};
+    c.Cadre[PageVarlixMenus] = {ComposerPageMenusVarlix, FichiersMenusProfesseur};
+    c.Detail[PageVarlixMenus] = {ComposerPageMenusVarlixDetail, FichiersSemaineMenusProfesseur};
+    c.Cadre[PageVacances] = {ComposerPageVacances, FichiersVacancesParent};
+    c.Detail[PageVacances] = {ComposerPageVacancesDetail, FichiersListeVacancesParent};
+    c.Cadre[PageVarlixVacances] = {ComposerPageVacancesVarlix, FichiersVacancesProfesseur};
+    c.Detail[PageVarlixVacances] = {ComposerPageVacancesVarlixDetail, FichiersListeVacancesProfesseur};
+    c.Cadre[PageCompte] = {ComposerPageCompte, FichiersCompteParent};
+    c.Detail[PageCompte] = {ComposerPageCompteDetail, FichiersCompteParent};
+    c.Cadre[PageVarlixCompte] = {ComposerPageCompteVarlix, FichiersCompteProfesseur};
+    c.Detail[PageVarlixCompte] = {ComposerPageCompteVarlixDetail, FichiersCompteProfesseur};
+
+    // The answers of the news page's questionnaires are tested again when
+    // the writer applies them.
+    TraitementsRequetes().Definir(GenreRequeteParent, RequeteReponseQuestionnaire,
+                                  AppliquerReponseQuestionnaireControlee);
 
     // The appreciations of the report cards: a service's (class or group)
     // and the footer's; their entries, applied by the writer.

@@ -4,7 +4,9 @@
 // first pages the SOAP page service hands out.
 //
 // EnregistrerPagesWeb is called once by the program, when its main window
-// is made; it replaces whatever was registered before.
+// is made; it replaces whatever was registered before, and installs the
+// handlers of the entries its pages queue that lie with a page (the
+// questionnaire answers).
 //
 // PagesAConstruire lists the page kinds whose pages are not composed yet
 // (they answer the unavailable page); a test asserts that every kind a tab

@@ -9,6 +9,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelEleve.h"
 
@@ -57,6 +58,24 @@ TEST(PagesWeb, EveryKindATabOffersHasItsComposersOrIsStillToBuild)
     // What every space needs whatever its pages.
     EXPECT_TRUE(c.CadresParent && c.CadresProfesseur && c.EnteteParent && c.EnteteProfesseur);
     EXPECT_TRUE(c.Cadre[PageAccueilParent] && c.Cadre[PageAccueilProfesseur]);
+}
+
+// The program's handler of questionnaire answers is the news page's, which
+// tests an answer before it applies it; the writer's own table refuses
+// them until the pages are registered.
+TEST(PagesWeb, TheRegistrationInstallsTheHandlerOfTheNewsAnswers)
+{
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteReponseQuestionnaire;
+    r.N3 = 999999;
+    RefusTraitement refus;
+    TTableTraitementsRequetes().Appliquer(r, refus);
+    EXPECT_EQ(refus, RefusTraitement{MotifTraitementIndisponible});
+    EnregistrerPagesWeb();
+    refus.clear();
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_EQ(refus, RefusTraitement{"\xE9l\xE8ve introuvable"});
 }
 
 TEST(PagesWeb, EveryRegisteredPageNamesOnlyDeclaredFiles)

@@ -15,6 +15,7 @@
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,8 @@ TEST_F(ChiffresAbsencesTest, TheFilterOfTheLists)
              .Echeance = EncoderDate(2025, 10, 16)});
     uint32_t suivis = 1;
     bool action = true;
+    // Fakes of the follow-ups' hooks, the real ones put back at the end.
+    GardeCrochets garde(CrochetsAbsences);
     CrochetsAbsences.NombreSuivisAbsence = [&suivis] { return suivis; };
     CrochetsAbsences.AbsenceASuiviAvecAction = [&action] { return action; };
     FiltreAbsence.Du = Jour(2, Lundi);
@@ -273,8 +276,6 @@ TEST_F(ChiffresAbsencesTest, TheFilterOfTheLists)
     sansAction.Au = FiltreAbsence.Au;
     sansAction.TestSansActionActif = 1;
     EXPECT_TRUE(AbsenceSatisfaitFiltre(sansAction));
-    CrochetsAbsences.NombreSuivisAbsence = nullptr;
-    CrochetsAbsences.AbsenceASuiviAvecAction = nullptr;
 
     // The pupil's absences through a filter, the positions kept.
     ASSERT_TRUE(TableEleve::AllerA(Bea));

@@ -7,6 +7,9 @@ bool ParcourirAbsencesRepasEleve(const RappelParcours &rappel)
 {
     using Table = TableAbsenceRepas;
     const uint32_t eleve = TableEleve::Numero();
+    // Records whose pupil was not found hold pupil 0: they belong to nobody.
+    if (eleve == 0)
+        return false;
     const TDateTime debutAnnee = ParametresCourants().PremiereDate;
     bool resultat = false;
     Table::ParcourirCle(

@@ -44,7 +44,8 @@ using TableAbsenceRepas = EntityTable<DescripteurAbsenceRepas>;
 // The current pupil's records dated on or after the first day of the school
 // year, in date order, each current, until the callback answers True (the
 // callback may move the table); answers the last callback result, False
-// when none was called. Position kept.
+// when none was called. Position kept. Without a current pupil, nothing
+// (the records of pupils not found are nobody's).
 bool ParcourirAbsencesRepasEleve(const RappelParcours &rappel);
 // The meals the current pupil missed on the days from `debut` to `fin`,
 // both included: a day with both meals missed counts 2.

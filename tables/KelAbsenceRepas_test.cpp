@@ -115,6 +115,26 @@ TEST_F(AbsencesRepasTest, MissedMealsAreCountedBetweenDatesBothIncluded)
         EXPECT_EQ(NombreAbsencesRepasDeLEleveEntreDates(c.debut, c.fin), c.attendu) << c.debut << ".." << c.fin;
 }
 
+// A record whose pupil was not found holds pupil 0: with no current pupil
+// (a pupil the page did not find), the walk and the count find nothing.
+TEST_F(AbsencesRepasTest, NoCurrentPupilVisitsNoOrphanRecord)
+{
+    TableAbsenceRepas::Vider();
+    TableAbsenceRepas::Courant().Identifiant = 30;
+    TableAbsenceRepas::Courant().Date = DebutAnneeRepas + 4;
+    TableAbsenceRepas::Courant().Repas = RepasMidiNonPris | RepasSoirNonPris;
+    ASSERT_TRUE(InsererEnregistrement(TableAbsenceRepas::Table()).Reussi);
+    EXPECT_FALSE(TableEleve::ChercherParIdentifiant(77));
+    ASSERT_EQ(TableEleve::Numero(), 0u);
+    uint32_t vus = 0;
+    EXPECT_FALSE(ParcourirAbsencesRepasEleve([&] {
+        ++vus;
+        return false;
+    }));
+    EXPECT_EQ(vus, 0u);
+    EXPECT_EQ(NombreAbsencesRepasDeLEleveEntreDates(DebutAnneeRepas, DebutAnneeRepas + 30), 0u);
+}
+
 TEST_F(AbsencesRepasTest, ASecondRecordForTheSamePupilAndDayIsRefused)
 {
     TableAbsenceRepas::Courant() = {.Identifiant = 20, .Eleve = 1, .Date = DebutAnneeRepas + 2, .Repas = 1};

@@ -1,5 +1,8 @@
 #include "tables/KelAutorisationProfesseur.h"
 
+#include "base/FluxBase.h"
+#include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
 #include "foundation/Octets.h"
 
 #include <array>
@@ -7,6 +10,22 @@
 
 uint32_t UtilisateurConnecte = 0;
 uint8_t IndicateurProfesseurConnecte = 0;
+
+void DescripteurAutorisationProfesseur::Inscrire()
+{
+    // The block's content belongs to the main server: this program keeps
+    // none of it; reading it ends the login.
+    CrochetLireInfosUtilisateur = [](TFlux &) { DefinirUtilisateurConnecteDuLogin(); };
+    CrochetInfosUtilisateurVides = DefinirUtilisateurConnecteDuLogin;
+}
+
+void DefinirUtilisateurConnecteDuLogin()
+{
+    TableProfesseur::GardePosition garde;
+    const bool professeur = ProfesseurCourant != 0 && TableProfesseur::AllerA(ProfesseurCourant);
+    UtilisateurConnecte = professeur ? ProfesseurCourant : UtilisateurProgramme;
+    IndicateurProfesseurConnecte = professeur ? 1 : 0;
+}
 
 namespace {
 

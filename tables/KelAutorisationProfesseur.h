@@ -43,6 +43,8 @@ struct DescripteurAutorisationProfesseur {
         {true, {Cle(CHAMP(EnregistrementAutorisationProfesseur, Libelle), ComparaisonString)}},
         ClePositionFichier,
     };
+    // The connected user taken when the user information of a login is read.
+    static void Inscrire();
 };
 using TableAutorisationProfesseur = EntityTable<DescripteurAutorisationProfesseur>;
 
@@ -55,6 +57,13 @@ extern uint32_t UtilisateurConnecte;
 extern uint8_t IndicateurProfesseurConnecte;
 // The highest number that stands for one of the program's own users.
 constexpr uint32_t DernierUtilisateurProgramme = 1;
+// The number of the program's own user connected to the main server.
+constexpr uint32_t UtilisateurProgramme = 0;
+// When the user information of a login has been read (whatever it holds):
+// the connected user becomes the acting teacher (ProfesseurCourant, the
+// record number of the teacher who logged in) with the teacher's flag set,
+// or the program's own user when the login is not a teacher's.
+void DefinirUtilisateurConnecteDuLogin();
 
 // Makes a user the connected one for the life of the guard.
 class GardeUtilisateurConnecte {

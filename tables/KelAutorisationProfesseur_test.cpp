@@ -1,6 +1,8 @@
 // Teacher authorisation profiles and their flags.
 #include "tables/KelAutorisationProfesseur.h"
 
+#include "base/FluxBase.h"
+#include "base/KelParametre.h"
 #include "tables/AideTestsReferences.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,32 @@ TEST(AutorisationsProfilsTest, TwoProfilesCannotShareANameWhateverItsCase)
     Creer(FichierAutorisationProfesseur, 1, Profil(1, "Professeur principal", {}));
     Creer(FichierAutorisationProfesseur, 2, Profil(2, "PROFESSEUR PRINCIPAL", {}));
     EXPECT_EQ(TableAutorisationProfesseur::Nombre(), 1u);
+}
+
+// The user information read after the base makes the user of the login the
+// connected one: a teacher (the acting teacher's record) with the flag that
+// opens right 34, or the program's own user.
+TEST_F(AutorisationsTest, TheUserInformationMakesTheLoginsUserTheConnectedOne)
+{
+    const uint32_t professeur = ProfesseurCourant;
+    for (const std::string &bloc : {std::string(4, '\0'), std::string("\x02\0\0\0ab", 6)}) {
+        SCOPED_TRACE(bloc.size());
+        ProfesseurCourant = 2;
+        TFluxMemoire flux(bloc);
+        ASSERT_TRUE(LireFluxInfosUtilisateur(flux));
+        EXPECT_EQ(UtilisateurConnecte, 2u);
+        EXPECT_EQ(IndicateurProfesseurConnecte, 1);
+        EXPECT_TRUE(AutorisationProfesseurDroit34(2));
+        EXPECT_TRUE(AutorisationProfesseurEspaceWeb());
+
+        ProfesseurCourant = 0; // not a teacher's login
+        flux.Positionner(0);
+        ASSERT_TRUE(LireFluxInfosUtilisateur(flux));
+        EXPECT_EQ(UtilisateurConnecte, UtilisateurProgramme);
+        EXPECT_EQ(IndicateurProfesseurConnecte, 0);
+        EXPECT_FALSE(AutorisationProfesseurDroit34(2));
+    }
+    ProfesseurCourant = professeur;
 }
 
 } // namespace

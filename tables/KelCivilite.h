@@ -1,5 +1,6 @@
 // Civilities: the forms of address of parents and teachers. Records come
-// only from the base stream and the main server's orders.
+// only from the base stream and the main server's orders. The unit gives
+// the teachers' unit the text of a civility.
 #pragma once
 
 #include "base/EntityTable.h"
@@ -25,5 +26,7 @@ struct DescripteurCivilite {
         {true, {Cle(CHAMP(EnregistrementCivilite, Libelle), ComparaisonString)}},
         ClePositionFichier,
     };
+    // The teachers' civility texts.
+    static void Inscrire();
 };
 using TableCivilite = EntityTable<DescripteurCivilite>;

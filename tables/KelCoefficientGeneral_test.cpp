@@ -6,6 +6,7 @@
 #include "tables/KelJeuCoefficient.h"
 #include "tables/KelRelationClasseSimulation.h"
 #include "tables/KelSimulation.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,8 @@ protected:
             return r;
         };
     }
-    void TearDown() override { ServicesCoefficients = {}; }
+    // Fakes of the services' hooks, the real ones put back at the end.
+    GardeCrochets<CrochetsServicesCoefficients> gardeCrochets_{ServicesCoefficients};
 
     uint32_t Trouve(uint32_t simulation, uint32_t jeu)
     {

@@ -4,6 +4,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
+#include "tables/KelAutorisationProfesseur.h"
 
 #include <algorithm>
 #include <array>
@@ -406,8 +407,8 @@ constexpr uint32_t ColonnesElevesReduite[] = {3, 4, 5, 7};
 constexpr uint32_t PremiereColonneResponsables = 32;
 constexpr uint32_t ColonneJeuCoefficients = 56;
 constexpr uint32_t DerniereColonneContacts = 65;
-// The user for whom the stream column is never offered.
-constexpr uint32_t ProfesseurSansColonneFiliere = 1;
+// The connected user for whom the stream column is never offered.
+constexpr uint32_t UtilisateurSansColonneFiliere = 1;
 
 constexpr size_t LongueurLibelleCourt = sizeof DescripteurColonne::LibelleCourt - 1;
 constexpr size_t LongueurLibelleLong = sizeof DescripteurColonne::LibelleLong - 1;
@@ -617,7 +618,7 @@ void ReconstruireColonnesListes()
 void SuivreActiviteFiliereColonnes()
 {
     ModifierIndicateurColonne(ListeClassesContexte1, "ColClasseFiliere",
-                              OptionsBase.ActiviteFiliere != 0 && ProfesseurCourant != ProfesseurSansColonneFiliere, IndicateursAffichage);
+                              OptionsBase.ActiviteFiliere != 0 && UtilisateurConnecte != UtilisateurSansColonneFiliere, IndicateursAffichage);
 }
 
 void InscrireColonnesListes()

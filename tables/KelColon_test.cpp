@@ -5,6 +5,7 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
+#include "tables/KelAutorisationProfesseur.h"
 #include "tables/UnitesTables.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -227,17 +228,20 @@ TEST_F(ColonnesTest, TheStreamColumnFollowsTheOptionOfStreams)
 
     const uint8_t option = OptionsBase.ActiviteFiliere;
     const uint32_t professeur = ProfesseurCourant;
+    // The connected user decides, not the acting teacher (a teacher of
+    // record number 1 keeps the column).
+    ProfesseurCourant = 1;
     struct Cas {
         uint8_t Option;
-        uint32_t Professeur;
+        uint32_t Utilisateur;
         uint8_t Attendu;
     } cas[] = {{1, 0, 0x0F}, {0, 0, 0x0C}, {1, 1, 0x0C}, {2, 7, 0x0F}};
     for (const Cas &c : cas) {
         OptionsBase.ActiviteFiliere = c.Option;
-        ProfesseurCourant = c.Professeur;
+        GardeUtilisateurConnecte utilisateur(c.Utilisateur);
         CrochetsParametres.ActiviteFiliereModifiee();
         EXPECT_EQ(Ligne(ListeClassesContexte1, "ColClasseFiliere").Indicateurs, c.Attendu)
-            << int(c.Option) << " " << c.Professeur;
+            << int(c.Option) << " " << c.Utilisateur;
         EXPECT_EQ(Ligne(ListeClasses, "ColClasseFiliere").Indicateurs, 0x0F) << "list 6 is not concerned";
     }
     OptionsBase.ActiviteFiliere = option;

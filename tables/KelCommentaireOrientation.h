@@ -31,6 +31,9 @@ struct DescripteurCommentaireOrientation {
     };
     enum : int32_t { IndexIdentifiant = 1, IndexPosition };
     static constexpr IndexEntite Index[] = {CleIdentifiant, ClePositionFichier};
+    // CM_CREER_COMMENTAIREORIENTATION: [0] the text string[255], [256] the pupil.
+    static constexpr SegmentArguments ArgumentsCreation[] = {{0, 5, 256}, {256, 264, 4}};
+    static constexpr uint32_t TailleArgumentsCreation = 260;
     // Deleting a pupil's orientation entry with its comment deletes the comment.
     static void Inscrire();
 };

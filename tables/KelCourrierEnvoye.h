@@ -20,16 +20,18 @@ struct EnregistrementCourrierEnvoye {
     uint32_t PositionDansFichier;
     uint32_t Identifiant;
     uint8_t GenreDestinataire; // GenreDestinataireCourrier
-    // Record number of the pupil, teacher or parents record; for another
-    // kind, the number as the main server wrote it, carried unchanged.
+    // Record number of the pupil, teacher or parents record; 0 for another kind.
     uint32_t Destinataire;
     double Date;
     uint32_t LettreType; // record number of the letter template, 0 when none
     char Texte50[51];    // string[50], carried
     char Texte12[13];    // string[12], carried
+    // Memory only: for a kind of no table, the recipient's number as the
+    // main server wrote it, carried back unchanged (never a record number).
+    uint32_t DestinataireAutre;
 };
 
-// The table of the recipient of each kind (0: none, the number carried).
+// The table of the recipient of each kind (0: none, the number carried apart).
 constexpr uint32_t CibleDestinataireCourrier(uint32_t genre)
 {
     switch (genre) {
@@ -54,12 +56,14 @@ struct DescripteurCourrierEnvoye {
         Inutilise(0, 4),
         Entier(CHAMP(E, GenreDestinataire), 8),
         Inutilise(9, 3),
-        ReferenceSelon(CHAMP(E, Destinataire), 12, CHAMP(E, GenreDestinataire), 8, &CibleDestinataireCourrier),
+        ReferenceSelon(CHAMP(E, Destinataire), 12, CHAMP(E, GenreDestinataire), 8, &CibleDestinataireCourrier)
+            .AvecPortee(CHAMP(E, DestinataireAutre)),
         Entier(CHAMP(E, Date), 16),
         Reference(CHAMP(E, LettreType), 24, FichierLettreType),
         Chaine(CHAMP(E, Texte50), 28),
         Chaine(CHAMP(E, Texte12), 79),
         Inutilise(92, 4),
+        MemoireSeule(CHAMP(E, DestinataireAutre)),
     };
     enum : int32_t { IndexIdentifiant = 1, IndexPosition, IndexDestinataire, IndexGenreDate };
     static constexpr IndexEntite Index[] = {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace aide_references;
 using aide_replique::BlocDeTable;
 using aide_replique::VerifierBlocRelu;
@@ -52,7 +54,8 @@ TEST(CourrierEnvoyeOctetsTest, EachKindOfRecipientReadsAndWritesBackByteForByte)
     EcrivainOctets lettre(312);
     lettre.U32A(0, 5);
     Charger(FichierLettreType, {lettre.Prendre()});
-    // A recipient of a kind that names no table is carried as the main server wrote it.
+    // A recipient of a kind that names no table is carried apart, as the
+    // main server wrote it: the recipient field holds no record number.
     VerifierBlocRelu(FichierCourrierEnvoye,
                      BlocDeTable(FichierCourrierEnvoye,
                                  {Courrier(10, DestinataireCourrierEleve, 42, 46000, 5, std::string(50, 'c'), "douze"),
@@ -60,10 +63,12 @@ TEST(CourrierEnvoyeOctetsTest, EachKindOfRecipientReadsAndWritesBackByteForByte)
                                   Courrier(12, DestinataireCourrierResponsable, 31, 46002, 5),
                                   Courrier(13, 3, 0x4D2, 46003, 0)}),
                      [] {
-                         const std::pair<uint32_t, uint32_t> destinataires[] = {{10, 2}, {11, 1}, {12, 2}, {13, 0x4D2}};
-                         for (const auto &[identifiant, destinataire] : destinataires) {
+                         const std::tuple<uint32_t, uint32_t, uint32_t> destinataires[] = {
+                             {10, 2, 0}, {11, 1, 0}, {12, 2, 0}, {13, 0, 0x4D2}};
+                         for (const auto &[identifiant, destinataire, autre] : destinataires) {
                              ASSERT_TRUE(TableCourrierEnvoye::ChercherParIdentifiant(identifiant));
                              EXPECT_EQ(TableCourrierEnvoye::Courant().Destinataire, destinataire) << identifiant;
+                             EXPECT_EQ(TableCourrierEnvoye::Courant().DestinataireAutre, autre) << identifiant;
                          }
                          ASSERT_TRUE(TableCourrierEnvoye::ChercherParIdentifiant(10));
                          const EnregistrementCourrierEnvoye &c = TableCourrierEnvoye::Courant();
@@ -86,9 +91,10 @@ TEST(CourrierEnvoyeTest, ARecipientOfNoTableKeepsItsNumberWhateverTheRecordBefor
     const std::string blocs = aide_replique::RepliqueDeTest::Ecrire();
     ASSERT_TRUE(base.Base.Relire(blocs));
     ASSERT_TRUE(TableCourrierEnvoye::ChercherParIdentifiant(1));
-    EXPECT_EQ(TableCourrierEnvoye::Courant().Destinataire, 888u);
+    EXPECT_EQ(TableCourrierEnvoye::Courant().DestinataireAutre, 888u);
+    EXPECT_EQ(TableCourrierEnvoye::Courant().Destinataire, 0u);
     ASSERT_TRUE(TableCourrierEnvoye::ChercherParIdentifiant(2));
-    EXPECT_EQ(TableCourrierEnvoye::Courant().Destinataire, 777u);
+    EXPECT_EQ(TableCourrierEnvoye::Courant().DestinataireAutre, 777u);
 }
 
 TEST(CourrierEnvoyeTest, APupilsLettersAreThoseSentToThePupilNotToItsParents)

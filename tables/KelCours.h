@@ -10,6 +10,7 @@
 #include "foundation/Calendrier.h"
 
 #include <functional>
+#include <vector>
 
 // The kind of lesson whose whole length counts in the weekly service volume
 // (the others count for half).
@@ -79,20 +80,11 @@ struct DescripteurCours {
         {false, {Matiere, Groupe}},
         {false, {Classe, Groupe, PlaceCours, Matiere, Professeur, Duree}},
     };
-    // The lessons of a pupil, for the absences.
+    // The lessons of a pupil, for the absences; the lessons of a service
+    // deleted with it; those of a closed half-day.
     static void Inscrire();
 };
 using TableCours = EntityTable<DescripteurCours>;
-
-// What the lessons ask of the services' unit: the subject, teacher, class
-// and group of the current service (False when there is none).
-struct ServiceCours {
-    uint32_t Matiere = 0, Professeur = 0, Classe = 0, Groupe = 0;
-};
-struct CrochetsCoursTables {
-    std::function<bool(ServiceCours &service)> ServiceCourant;
-};
-extern CrochetsCoursTables CrochetsCours;
 
 // CM_SUPPRIMER_COURS on the current lesson. True when done (or sent).
 bool SupprimerCours();
@@ -106,11 +98,27 @@ inline bool ParcourirCours(const RappelParcours &rappel) { return TableCours::Pa
 // The lessons of the current class / group.
 bool ParcourirCoursDeClasse(const RappelParcours &rappel);
 bool ParcourirCoursDeGroupe(const RappelParcours &rappel);
-// The lessons of the subject, teacher and class (group) of the current
-// service; the service's class and teacher are made current in their
-// tables and left so.
+// The lessons of the subject (through the sub-subject of a sub-service),
+// teacher and class (group) of the current service; the service's class and
+// teacher are made current in their tables and left so. Nothing without a
+// current service.
 bool ParcourirCoursDeServiceClasse(const RappelParcours &rappel);
 bool ParcourirCoursDeServiceGroupe(const RappelParcours &rappel);
+// The lessons that belong to the current service: for a class service
+// those of its subject, teacher and class without group; for a group
+// service those of its subject, teacher and group; for a class part those
+// of its subject, teacher, class and group; a sub-service has none of its
+// own (they are its parent's). Record numbers, in the walkers' order.
+std::vector<uint32_t> CoursDuService();
+// Deletes them (CM_SUPPRIMER_COURS each): the lessons of a service being deleted.
+void SupprimerCoursDuService();
+// The weekly length, in places, of the lessons of a service (record
+// number): a lesson of kind GenreCoursHebdomadaire counts its whole length,
+// any other half of it (rounded down). 0 for no service; all positions kept.
+uint32_t DureeCoursService(uint32_t service);
+// The sum of DureeCoursService over the services of the current class,
+// class parts included.
+uint32_t DureeCoursClasse();
 // The lessons of the current pupil's classes and groups over the dates,
 // each distinct lesson once (a lesson of a class and of a group, or of a
 // class the pupil joined twice, is met once).

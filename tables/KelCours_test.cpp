@@ -5,7 +5,10 @@
 #include "base/AideTestsEcole.h"
 #include "base/KelAbsence.h"
 #include "base/KelClasse.h"
+#include "base/KelParametre.h"
+#include "base/KelParametreCommandes.h"
 #include "base/KelProfesseur.h"
+#include "base/KelService.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +26,23 @@ using aide_replique::BlocDeTable;
 using aide_replique::VerifierBlocRelu;
 
 namespace {
+
+// A service (".SER", 64 bytes): identifier 0, subject service 4 (0 for a
+// sub-service, whose subject is then a sub-subject), parent 20, subject 32,
+// teacher 36, class 40, group 44.
+std::string DisqueService(uint32_t identifiant, uint32_t matiere, uint32_t professeur, uint32_t classe,
+                          uint32_t groupe, uint32_t pere = 0, bool deMatiere = true)
+{
+    EcrivainOctets d(64);
+    d.U32A(0, identifiant);
+    d.U8A(4, deMatiere ? ServiceDeMatiere : ServiceDeSousMatiere);
+    d.U32A(20, pere != 0 ? pere : identifiant);
+    d.U32A(32, matiere);
+    d.U32A(36, professeur);
+    d.U32A(40, classe);
+    d.U32A(44, groupe);
+    return d.Prendre();
+}
 
 std::vector<uint32_t> Vus(const std::function<bool(const RappelParcours &)> &parcourir)
 {
@@ -94,14 +115,63 @@ TEST_F(CoursTest, TheLessonsOfAClassAGroupAndAService)
     EXPECT_FALSE(ParcourirCoursDeGroupe([] { return true; })) << "a group without lessons calls nothing";
 
     EXPECT_TRUE(Vus(ParcourirCoursDeServiceClasse).empty()) << "no service: nothing";
-    CrochetsCours.ServiceCourant = [](ServiceCours &service) {
-        service = {.Matiere = 1, .Professeur = 1, .Classe = 2, .Groupe = 1};
-        return true;
-    };
+    Charger(FichierService, {DisqueService(1, 1, 1, 2, 1)});
+    ASSERT_TRUE(TableService::AllerA(1));
     EXPECT_EQ(Vus(ParcourirCoursDeServiceClasse), (std::vector<uint32_t>{4}));
     EXPECT_EQ(TableClasse::Numero(), 2u) << "the service's class made current";
     EXPECT_EQ(Vus(ParcourirCoursDeServiceGroupe), (std::vector<uint32_t>{4}));
-    CrochetsCours.ServiceCourant = nullptr;
+}
+
+// Each shape of service owns its lessons, which give its weekly length and
+// go with it; a sub-service owns none. Lessons of kind 2 count whole, the
+// others half.
+TEST(CoursServicesTest, AServiceOwnsItsLessonsWhichGiveItsLengthAndGoWithIt)
+{
+    BaseReferences base;
+    Charger(FichierMatiere, {Matiere(1, "EPS"), Matiere(2, "MATHS")});
+    Charger(FichierProfesseur, {Professeur(1, "MARTIN", 0)});
+    Charger(FichierClasse, {Classe(1, "6A"), Classe(2, "6B")});
+    Charger(FichierGroupe, {Groupe(1, "LATIN"), Groupe(2, "GREC")});
+    Charger(FichierCours, {DisqueCours({.Identifiant = 1, .Matiere = 1, .Professeur = 1, .Classe = 1, .Place = 8, .Duree = 4}),
+                           DisqueCours({.Identifiant = 2, .Matiere = 1, .Professeur = 1, .Classe = 1, .Place = 20, .Duree = 3, .Genre = 1}),
+                           DisqueCours({.Identifiant = 3, .Matiere = 1, .Professeur = 1, .Classe = 1, .Groupe = 2, .Place = 30, .Duree = 2}),
+                           DisqueCours({.Identifiant = 4, .Matiere = 2, .Professeur = 1, .Groupe = 1, .Place = 10, .Duree = 2}),
+                           DisqueCours({.Identifiant = 5, .Matiere = 2, .Professeur = 1, .Classe = 2, .Groupe = 1, .Place = 6, .Duree = 4}),
+                           DisqueCours({.Identifiant = 6, .Matiere = 2, .Professeur = 1, .Classe = 2, .Place = 12, .Duree = 1})});
+    // EPS to 6A; MATHS to the group LATIN, its class part of 6B, a sub-service of it.
+    Charger(FichierService, {DisqueService(1, 1, 1, 1, 0), DisqueService(2, 2, 1, 0, 1), DisqueService(3, 2, 1, 2, 1, 2),
+                             DisqueService(4, 7, 1, 0, 1, 2, false)});
+    struct Cas {
+        uint32_t Service;
+        std::vector<uint32_t> Cours;
+        uint32_t Duree;
+    };
+    const Cas cas[] = {
+        {1, {1, 2}, 4 + 3 / 2}, // not lesson 3, of the class's group
+        {2, {4, 5}, 2 + 4},     // the group's, class part lessons included
+        {3, {5}, 4},            // only its class within the group
+        {4, {}, 0},             // a sub-service
+        {9, {}, 0},             // no service
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Service);
+        TableService::AllerA(c.Service);
+        std::vector<uint32_t> cours;
+        for (uint32_t numero : CoursDuService())
+            cours.push_back(TableCours::AllerA(numero) ? TableCours::Courant().Identifiant : 0);
+        EXPECT_EQ(cours, c.Cours);
+        EXPECT_EQ(DureeCoursService(c.Service), c.Duree);
+    }
+    ASSERT_TRUE(TableClasse::AllerA(2));
+    EXPECT_EQ(DureeCoursClasse(), 4u) << "6B: the class part of MATHS; lesson 6 belongs to no service";
+    ASSERT_TRUE(TableClasse::AllerA(1));
+    EXPECT_EQ(DureeCoursClasse(), 5u);
+
+    // Deleting the group service deletes its lessons (and its class part's).
+    ASSERT_TRUE(CrochetsServices.SupprimerCoursDuService) << "installed by the lessons' unit";
+    ASSERT_TRUE(TableService::AllerA(2));
+    ASSERT_TRUE(SupprimerService());
+    EXPECT_EQ(Vus(ParcourirCours), (std::vector<uint32_t>{1, 2, 3, 6}));
 }
 
 TEST_F(CoursTest, APupilMeetsEachLessonOfItsClassesAndGroupsOnce)
@@ -151,6 +221,33 @@ TEST_F(CoursTest, ClosingAHalfDayDeletesTheLessonsThatOverlapIt)
         SupprimerCoursDemiJournee(1, c.DemiJournee);
         EXPECT_EQ(Vus(ParcourirCours), c.Restent) << "half-day " << int(c.DemiJournee);
     }
+}
+
+// A grid whose week starts on Wednesday: its open days are Wednesday (0),
+// Thursday, Friday, Monday (3) and Tuesday. Closing Monday morning deletes
+// Monday's lessons, not those of the grid's first day.
+TEST_F(CoursTest, ClosingAHalfDayFollowsTheGridsFirstWeekday)
+{
+    const uint32_t premierJour = PremierJourDeLaSemaine;
+    const uint8_t gele = OptionsBase.GeleParametreGrille;
+    const auto joursOuvres = ParametresCourants().JoursOuvres;
+    PremierJourDeLaSemaine = 4; // Wednesday, 1 being Sunday
+    OptionsBase.GeleParametreGrille = 1;
+    ParametresCourants().JoursOuvres = {1, 1, 1, 1, 1, 0, 0};
+    const uint32_t parJour = ParametresCourants().Grille.PlacesParJour;
+    ASSERT_GT(parJour, 2u);
+    base_.Base.Reinitialiser();
+    Charger(FichierCours, {DisqueCours({.Identifiant = 1, .Place = 1, .Duree = 1}),               // Wednesday morning
+                           DisqueCours({.Identifiant = 2, .Place = 3 * parJour + 1, .Duree = 1}), // Monday morning
+                           DisqueCours({.Identifiant = 3, .Place = 4 * parJour + 1, .Duree = 1})}); // Tuesday morning
+    std::array<uint8_t, 14> demiJournees;
+    demiJournees.fill(1);
+    demiJournees[0] = 0; // Monday morning
+    EXPECT_EQ(ModifierDemiJournees(demiJournees, true), 1);
+    EXPECT_EQ(Vus(ParcourirCours), (std::vector<uint32_t>{1, 3}));
+    PremierJourDeLaSemaine = premierJour;
+    OptionsBase.GeleParametreGrille = gele;
+    ParametresCourants().JoursOuvres = joursOuvres;
 }
 
 TEST_F(CoursTest, ADeletionThroughTheServerOnlySendsItsRequest)

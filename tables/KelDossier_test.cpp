@@ -10,6 +10,7 @@
 #include "tables/KelEleve.h"
 #include "tables/KelLieuDossier.h"
 #include "tables/KelObjetDossier.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ protected:
         objets_ = {{1, NumeroDe(FichierObjetDossier, 50)}, {2, NumeroDe(FichierObjetDossier, 50)}};
         CrochetsDossiers.ObjetDossierDePunition = [this](uint32_t punition) { return objets_[punition]; };
     }
-    void TearDown() override { CrochetsDossiers = {}; }
+    // A fake of the punishments' unit, the real hook put back at the end.
+    GardeCrochets<CrochetsDossiersBase> gardeCrochets_{CrochetsDossiers};
 
     static std::vector<uint32_t> Identifiants(uint32_t ligne)
     {

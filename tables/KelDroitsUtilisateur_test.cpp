@@ -5,6 +5,7 @@
 #include "link/EtatConnexion.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/KelAutorisationProfesseur.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,6 @@ protected:
         LibererTableGroupesUtilisateurs();
         CodeUtilisateurConnecte.clear();
         UtilisateurConnecte = 0;
-        DroitsVoisins = {};
         ModeModification = false;
         RecalculerModeConnexion();
     }
@@ -116,6 +116,9 @@ protected:
         UtilisateurConnecte = utilisateur;
     }
     BaseReferences base_;
+    // Fakes of the pupils', classes' and services' answers where a test
+    // needs them, the real hooks put back at the end.
+    GardeCrochets<CrochetsDroitsUtilisateur> gardeCrochets_{DroitsVoisins};
 };
 
 TEST_F(DroitsUtilisateurTest, AGroupsSetIsRestrictedByTheMaskOfItsKind)

@@ -157,7 +157,6 @@ protected:
         ParametresCourants().PremiereDate = J;
         Charger(FichierEnumeration, {Enumeration(80, "Scolaire", GenreEnumerationStatutEleve), Enumeration(81, "A", 1)});
     }
-    void TearDown() override { CrochetsAppartenances.CompterNotesEntreDates = nullptr; }
     // A pupil created by an order of the main server; its record number.
     uint32_t Nouveau(const std::string &disque)
     {

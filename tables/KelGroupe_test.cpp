@@ -11,6 +11,7 @@
 #include "tables/KelInternetEvenement.h"
 #include "tables/KelInternetRelationEvenementGroupe.h"
 #include "tables/KelRelationGroupeClasse.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -166,9 +167,13 @@ TEST_F(GroupesTest, NamesVisibilityAndTheSelection)
     EXPECT_EQ(base_.Base.Marques, 0) << "what the acting teacher sees is no change of the base";
 
     int rafraichissements = 0;
-    CrochetsClasses.RafraichirProfesseurCourant = [&] { ++rafraichissements; };
-    aide_tables::EnvoyerOrdre(aide_tables::Ordre(GenreOrdreModification, TableGroupe::NumeroRegistre(), 48, Groupe(2, "Grec ancien")));
-    CrochetsClasses.RafraichirProfesseurCourant = nullptr;
+    {
+        // A recording fake of the link data module's refresh.
+        GardeCrochets garde(CrochetsClasses);
+        CrochetsClasses.RafraichirProfesseurCourant = [&] { ++rafraichissements; };
+        aide_tables::EnvoyerOrdre(
+            aide_tables::Ordre(GenreOrdreModification, TableGroupe::NumeroRegistre(), 48, Groupe(2, "Grec ancien")));
+    }
     EXPECT_EQ(rafraichissements, 1) << "every order on the groups refreshes what the acting teacher sees";
     ASSERT_TRUE(TableGroupe::AllerA(2));
     EXPECT_EQ(GroupeNom(), "Grec ancien");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct EnregistrementInternetAliment {
     uint32_t PositionDansFichier;
@@ -40,3 +41,5 @@ using TableInternetAliment = EntityTable<DescripteurInternetAliment>;
 // in alphabetical order, joined by the separator; empty for meal 0. The
 // positions of the foods and of the relation are kept.
 std::string ListerAlimentsRepas(uint32_t repas, uint8_t plat, std::string_view separateur);
+// The same names, one by one.
+std::vector<std::string> AlimentsRepas(uint32_t repas, uint8_t plat);

@@ -1,6 +1,7 @@
 #include "tables/KelInternetCategorie.h"
 
 #include "tables/AideTestsReferences.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,8 @@ TEST(InternetCategoriesTest, ThePicturesAreAskedForOnceAndAChangedPictureReloads
     EXPECT_EQ(LireToutesImagesInternetCategorie(flux), 0);
 
     int rechargements = 0;
+    // A recording fake of the main window's reload, then none.
+    GardeCrochets gardeCrochets(CrochetsInternetCategorie);
     CrochetsInternetCategorie.RechargerImages = [&] { ++rechargements; };
     EXPECT_TRUE(TraiterRequeteInternetCategorie(CM_IMAGE_INTERNETCATEGORIE_MODIFIEE));
     EXPECT_FALSE(TraiterRequeteInternetCategorie(CM_CREER_INTERNETCATEGORIE));

@@ -57,14 +57,20 @@ std::string InternetEvenementTextePeriode()
 bool ParcourirInternetEvenementsDuProfesseur(const RappelParcours &rappel)
 {
     TableInternetEvenement::GardePosition garde;
-    return ParcourirRelations(
-        [&] { return TableInternetEvenement::AllerA(Relation::Courant().Evenement) && rappel(); });
+    return ParcourirRelations([&] {
+        // A relation whose event is unknown is visited too (so that it can be
+        // deleted), the events' table then on no record.
+        if (!TableInternetEvenement::AllerA(Relation::Courant().Evenement) && TableInternetEvenement::Existe())
+            AllerAEnregistrement(TableInternetEvenement::Table(), 0);
+        return rappel();
+    });
 }
 
 void EnsembleInternetEvenementsDuProfesseur(EnsembleEntiers &evenements)
 {
     ParcourirRelations([&evenements] {
-        AjouterAEnsemble(Relation::Courant().Evenement, evenements);
+        if (Relation::Courant().Evenement != 0)
+            AjouterAEnsemble(Relation::Courant().Evenement, evenements);
         return false;
     });
 }

@@ -85,7 +85,9 @@ using TableInternetRelationEvenementProfesseur = EntityTable<DescripteurInternet
 // mars à 17h00" (hours without a leading zero, months by name).
 std::string InternetEvenementTextePeriode();
 // For every event of the current teacher, the relation and the event
-// current in turn, until the callback answers True; both positions kept.
+// current in turn, until the callback answers True; both positions kept. A
+// relation whose event is unknown is visited with the events' table on no
+// record (Numero() 0).
 bool ParcourirInternetEvenementsDuProfesseur(const RappelParcours &rappel);
-// Adds the record number of every event of the current teacher.
+// Adds the record number of every known event of the current teacher.
 void EnsembleInternetEvenementsDuProfesseur(EnsembleEntiers &evenements);

@@ -89,6 +89,34 @@ TEST(InternetEvenementOctetsTest, TheBlocksOfEventsAndTheirTeachersReadAndWriteB
                      });
 }
 
+// A relation whose event is unknown is still walked (the events' table on
+// no record), so that it can be deleted; the set of the teacher's events
+// holds only known events.
+TEST(InternetEvenementTest, ARelationToAnUnknownEventIsWalkedAndCanBeDeleted)
+{
+    BaseReferences base;
+    Charger(FichierProfesseur, {Professeur(61, "MARTIN", 1)});
+    Charger(FichierInternetEvenement, {Evenement(7, "Conseil", 46100, 46100, 0, 0, true)});
+    Charger(FichierInternetRelationEvenementProfesseur, {Relation(1, 7, 61), Relation(2, 99, 61)});
+    ASSERT_TRUE(TableProfesseur::AllerA(1));
+    std::vector<uint32_t> evenements;
+    ParcourirInternetEvenementsDuProfesseur([&] {
+        evenements.push_back(TableInternetEvenement::Numero());
+        if (TableInternetEvenement::Numero() == 0)
+            SupprimerEnregistrement(TableInternetRelationEvenementProfesseur::Table());
+        return false;
+    });
+    EXPECT_EQ(evenements, (std::vector<uint32_t>{0, 1}));
+    EXPECT_FALSE(TableInternetRelationEvenementProfesseur::ChercherParIdentifiant(2)) << "the stale relation went";
+    EnsembleEntiers ensemble;
+    InitialiserEnsemble(ensemble);
+    Charger(FichierInternetRelationEvenementProfesseur, {Relation(3, 98, 61)});
+    EnsembleInternetEvenementsDuProfesseur(ensemble);
+    EXPECT_EQ(ensemble.Nombre, 1);
+    EXPECT_EQ(ensemble.Element(1), 1u);
+    LibererEnsemble(ensemble);
+}
+
 TEST(InternetEvenementTest, TheTextOfThePeriod)
 {
     BaseReferences base;

@@ -137,6 +137,17 @@ int JourSemaineDeJourOuvre(uint32_t n)
     return ouverts[n % nombre];
 }
 
+int32_t JourOuvreDeJourSemaine(int jour)
+{
+    if (jour < 0 || jour >= static_cast<int>(JoursParSemaine) || !JourOuvert(jour))
+        return -1;
+    int32_t rang = 0;
+    for (uint32_t i = 0; i < JoursParSemaine && JourApresPremier(i) != jour; ++i)
+        if (JourOuvert(JourApresPremier(i)))
+            ++rang;
+    return rang;
+}
+
 int32_t PlaceOuvreeDePlace(uint32_t place, bool &ok)
 {
     ok = false;

@@ -48,6 +48,9 @@ bool EstPlaceOuvree(uint32_t place);
 // weekday is not counted, so that PlaceDePlaceOuvree undoes
 // PlaceOuvreeDePlace whatever the grid.
 int JourSemaineDeJourOuvre(uint32_t n);
+// The reverse: the rank among the open days of the week, from the grid's
+// first weekday, of a weekday (Monday = 0); -1 for a closed weekday.
+int32_t JourOuvreDeJourSemaine(int jour);
 // A place in the week (0 .. places per full week - 1) numbered over the open
 // days only; -1 and ok False on a closed weekday or outside the week.
 int32_t PlaceOuvreeDePlace(uint32_t place, bool &ok);

@@ -10,6 +10,7 @@
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
 #include "tables/KelNaturePunition.h"
+#include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,8 @@ TEST(CommentaireSurUneLigneTest, EachCrLfPairBecomesOneBlank)
 TEST_F(PunitionsTest, LocallyAPlaceChangesAndADeletionTakesTheFilesElementsFirst)
 {
     std::vector<std::pair<uint8_t, uint32_t>> elements;
+    // A recording fake of the pupils' files, the real one put back at the end.
+    GardeCrochets garde(CrochetsPunitions);
     CrochetsPunitions.SupprimerElementsDossierDeReference = [&](uint8_t genre, uint32_t numero) {
         elements.emplace_back(genre, numero);
         EXPECT_TRUE(TablePunition::AllerA(numero)) << "the punishment is still there";
@@ -274,7 +277,6 @@ TEST_F(PunitionsTest, LocallyAPlaceChangesAndADeletionTakesTheFilesElementsFirst
     EXPECT_FALSE(SupprimerPunition()) << "no current punishment";
     EXPECT_FALSE(ModifierPunitionPlaceExclusion(1));
     EXPECT_EQ(elements.size(), 1u);
-    CrochetsPunitions.SupprimerElementsDossierDeReference = nullptr;
 }
 
 TEST_F(PunitionsTest, ThroughTheServerOnlyTheRequestsGo)

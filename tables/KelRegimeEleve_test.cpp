@@ -1,6 +1,7 @@
 // Civilities and boarding regimes.
 #include "tables/KelRegimeEleve.h"
 
+#include "base/KelProfesseur.h"
 #include "base/SelectionBase.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/KelCivilite.h"
@@ -81,6 +82,23 @@ TEST(CivilitesRegimesTest, TheRunningProgramFillsTheRegimesOfBothSelectionRecord
             EXPECT_EQ(regimes->Element(i), static_cast<uint32_t>(i - 1));
     }
     EXPECT_EQ(TableRegimeEleve::Numero(), 2u) << "the walk keeps the position";
+}
+
+// A teacher's civility is the text of the civilities' table, through the
+// hook that unit installs when it registers.
+TEST(CivilitesRegimesTest, ATeachersCivilityIsTheTextOfItsCivility)
+{
+    BaseReferences base;
+    Charger(FichierCivilite, {Civilite(2, "M."), Civilite(3, "Mme")});
+    std::string madame = Professeur(70, "DURAND", 0), sans = Professeur(71, "MARTIN", 0);
+    EcrireU32LE(reinterpret_cast<uint8_t *>(madame.data()) + 60, 3);
+    Charger(FichierProfesseur, {madame, sans});
+    ASSERT_TRUE(TableProfesseur::ChercherParIdentifiant(70));
+    EXPECT_EQ(CiviliteProfesseur(), "Mme");
+    EXPECT_EQ(NomCompletProfesseur(true, false), "Mme DURAND");
+    ASSERT_TRUE(TableProfesseur::ChercherParIdentifiant(71));
+    EXPECT_EQ(CiviliteProfesseur(), "");
+    EXPECT_EQ(NomCompletProfesseur(true, false), " MARTIN") << "without civility the text begins with a blank";
 }
 
 } // namespace

@@ -30,22 +30,33 @@ void DescripteurRelationNiveauMetaMatiere::Inscrire()
         CreerRelationNiveauMetaMatiere(niveau, metaMatiere);
     };
     CrochetsMatieres.SupprimerRelationsNiveauDeMetaMatiere = SupprimerRelationsNiveauDeMetaMatiere;
+    // Made for a service that has a class (a group service gets its
+    // relations through its class parts).
     CrochetsServices.VerifierRelationNiveauMetaMatiere = [] {
-        if (!TableService::Existe() || TableService::Numero() == 0 || ChercherRelationNiveauMetaMatiereDuService())
+        if (!TableService::Existe() || TableService::Numero() == 0 || TableService::Courant().Classe == 0 ||
+            ChercherRelationNiveauMetaMatiereDuService())
             return;
         CreerRelationNiveauMetaMatiere(NumeroNiveauService(), NumeroMetaMatiereService());
     };
-    // Deleted when no other service has the level and family.
+    // Deleted when no other service has the level and family. A group
+    // service counts with the level its classes share: its class parts go
+    // first and see it still there, so the relation goes with it.
     CrochetsServices.SupprimerRelationNiveauMetaMatiere = [] {
         if (!TableService::Existe() || TableService::Numero() == 0)
             return;
         const uint32_t service = TableService::Numero();
         const uint32_t niveau = NumeroNiveauService(), metaMatiere = NumeroMetaMatiereService();
-        if (ParcourirServicesDeNiveauMetaMatiere(niveau, metaMatiere,
-                                                 [service] { return TableService::Numero() != service; }))
+        if (niveau == 0 || metaMatiere == 0)
+            return;
+        if (ParcourirServicesDeNiveauMetaMatiere(niveau, metaMatiere, [service] {
+                return TableService::Numero() != service && TableService::Courant().MarqueSuppression == 0;
+            }))
             return;
         Table::GardePosition garde;
-        if (TableService::AllerA(service) && ChercherRelationNiveauMetaMatiereDuService())
+        if (Table::ChercherPar(Table::IndexMetaMatiereNiveau, [&](E &r) {
+                r.MetaMatiere = metaMatiere;
+                r.Niveau = niveau;
+            }))
             SupprimerRelationNiveauMetaMatiere();
     };
 }

@@ -3,7 +3,9 @@
 #include "base/KelMetaMatiere.h"
 #include "base/KelNiveau.h"
 #include "base/AideTestsEcole.h"
+#include "base/AideTestsServices.h"
 #include "tables/AideTestsReferences.h"
+#include "tables/AideTestsVieScolaire.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,79 @@ TEST_F(RelationsNiveauMetaMatiereTest, ANewFamilyGetsItsRelationWithThePlacehold
         r.MetaMatiere = famille;
         r.Niveau = 1;
     }));
+}
+
+} // namespace
+
+// The relations made and deleted by the services' own unit.
+namespace {
+
+class RelationsDesServicesTest : public ::testing::Test {
+protected:
+    static uint32_t Nombre(uint32_t niveau, uint32_t famille)
+    {
+        uint32_t n = 0;
+        Table::Parcourir([&] {
+            n += Table::Courant().Niveau == niveau && Table::Courant().MetaMatiere == famille ? 1 : 0;
+            return false;
+        });
+        return n;
+    }
+    static uint32_t Service(uint32_t matiere, uint32_t professeur, uint32_t classe, uint32_t groupe)
+    {
+        return aide_services::EcoleDeTest::CreerServiceLocal(
+            aide_services::EcoleDeTest::Service(matiere, professeur, classe, groupe));
+    }
+    aide_services::InscriptionServices inscription_;
+    GardeContextePeriode contexte_;
+    BaseReferences base_;
+    aide_services::EcoleDeTest ecole_{base_.Base};
+};
+
+TEST_F(RelationsDesServicesTest, AClassServiceMakesItsRelationAndTheLastServiceOfItsLevelTakesItAway)
+{
+    const uint32_t niveau = ecole_.Niveau6, famille = ecole_.FamilleFrancais;
+    EXPECT_EQ(Nombre(niveau, famille), 0u);
+    const uint32_t martin = Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0);
+    const uint32_t durand = Service(ecole_.Francais, ecole_.Durand, ecole_.Sixieme, 0);
+    ASSERT_NE(martin * durand, 0u);
+    EXPECT_EQ(Nombre(niveau, famille), 1u) << "one relation for the level and family";
+    ASSERT_TRUE(TableService::AllerA(martin));
+    ASSERT_TRUE(ChercherRelationNiveauMetaMatiereDuService());
+    EXPECT_EQ(Table::Courant().Niveau, niveau);
+    EXPECT_EQ(Table::Courant().MetaMatiere, famille);
+
+    ASSERT_TRUE(SupprimerService());
+    EXPECT_EQ(Nombre(niveau, famille), 1u) << "another service of the level and family remains";
+    ASSERT_TRUE(TableService::AllerA(durand));
+    ASSERT_TRUE(SupprimerService());
+    EXPECT_EQ(Nombre(niveau, famille), 0u);
+}
+
+// A group service has no class: it finds no relation (nothing moves); its
+// class parts make those of their classes' level, and the relation goes
+// with the group service.
+TEST_F(RelationsDesServicesTest, AGroupServicesRelationComesWithItsClassPartsAndGoesWithIt)
+{
+    // A group of two pupils of 6A: one class part, and the level of 6A.
+    Creer(FichierGroupe, 9, aide_vie_scolaire::Groupe(41, "LATIN"));
+    const uint32_t groupe = NumeroDeReference(FichierGroupe, 41);
+    for (uint32_t eleve : {ecole_.Eleves[0], ecole_.Eleves[1]})
+        ASSERT_TRUE(CreerRelationGroupeEleve(groupe, eleve, aide_services::PremierJour(),
+                                             aide_services::PremierJour() + JoursAnneeScolaire));
+    const uint32_t service = Service(ecole_.Anglais, ecole_.Durand, 0, groupe);
+    ASSERT_NE(service, 0u);
+    EXPECT_EQ(Nombre(ecole_.Niveau6, ecole_.FamilleAnglais), 1u) << "through its class part of 6A";
+    ASSERT_TRUE(TableClasse::AllerA(ecole_.Cinquieme));
+    ASSERT_TRUE(TableMatiere::AllerA(ecole_.Francais));
+    ASSERT_TRUE(TableService::AllerA(service));
+    EXPECT_FALSE(ChercherRelationNiveauMetaMatiereDuService());
+    EXPECT_EQ(TableClasse::Numero(), ecole_.Cinquieme) << "nothing moves";
+    EXPECT_EQ(TableMatiere::Numero(), ecole_.Francais);
+
+    ASSERT_TRUE(TableService::AllerA(service));
+    ASSERT_TRUE(SupprimerService());
+    EXPECT_EQ(Nombre(ecole_.Niveau6, ecole_.FamilleAnglais), 0u) << "no service of the level and family is left";
 }
 
 } // namespace

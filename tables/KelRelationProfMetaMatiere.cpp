@@ -313,10 +313,13 @@ void SupprimerRelationsProfMetaMatiereDuProfesseur(uint32_t professeur)
     TableProfesseur::GardePosition garde;
     if (!TableProfesseur::AllerA(professeur))
         return;
-    ParcourirMetaMatieresDuProfesseur([] {
-        SupprimerRelationProfMetaMatiere();
-        return false;
-    });
+    // Every relation of the teacher, that of a family no longer known too.
+    Table::ParcourirNumeros(
+        Table::NumerosCle(Table::IndexProfesseurMetaMatiere, 1, [professeur](E &r) { r.Professeur = professeur; }),
+        [] {
+            SupprimerRelationProfMetaMatiere();
+            return false;
+        });
     // The sums come back from the teacher's own assessments, each once.
     std::set<uint32_t> devoirs;
     ParcourirDevoirsProfesseur(

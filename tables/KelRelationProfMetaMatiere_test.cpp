@@ -212,6 +212,25 @@ TEST_F(RelationsProfMetaMatiereTest, DeletingEveryRelationOfATeacherWhileWalking
     EXPECT_TRUE(Familles(ecole_.Durand).empty());
 }
 
+// Rebuilding a teacher's relations deletes them all, that of a family the
+// base no longer knows too (its family is no record here).
+TEST_F(RelationsProfMetaMatiereTest, RebuildingATeachersRelationsDeletesAStaleOne)
+{
+    Creer(FichierRelationProfMetaMatiere, 50,
+          DisqueRelation(900, IdentifiantDeReference(FichierProfesseur, ecole_.Durand), 999,
+                         IdentifiantDeReference(FichierNiveau, ecole_.Niveau5), 0, 0, 0, 0));
+    ASSERT_TRUE(Table::ChercherParIdentifiant(900));
+    ASSERT_EQ(Table::Courant().MetaMatiere, 0u) << "an unknown family";
+    SupprimerRelationsProfMetaMatiereDuProfesseur(ecole_.Durand);
+    EXPECT_FALSE(Table::ChercherParIdentifiant(900));
+    uint32_t restantes = 0;
+    Table::Parcourir([&] {
+        restantes += Table::Courant().Professeur == ecole_.Durand ? 1 : 0;
+        return false;
+    });
+    EXPECT_EQ(restantes, 0u) << "no assessment of his: nothing made again";
+}
+
 TEST_F(RelationsProfMetaMatiereTest, CommandsSentToTheMainServer)
 {
     aide_tables::LiaisonFactice liaison;

@@ -18,8 +18,7 @@ struct EnregistrementSMS {
     char Cle[16];              // string[15], unique whatever its case
     double Date;
     uint8_t GenreDestinataire; // GenreDestinataireSMS
-    // Record number of the pupil or the teacher; for another kind, the
-    // number as the main server wrote it, carried unchanged.
+    // Record number of the pupil or the teacher; 0 for another kind.
     uint32_t Destinataire;
     uint32_t SMSType;          // record number of the template, 0 when none
     char Texte[161];           // string[160]
@@ -28,9 +27,12 @@ struct EnregistrementSMS {
     int32_t Valeur;            // carried
     char Texte100[101];        // string[100], carried
     uint8_t Valeur8[8];        // carried
+    // Memory only: for a kind of no table, the recipient's number as the
+    // main server wrote it, carried back unchanged (never a record number).
+    uint32_t DestinataireAutre;
 };
 
-// The table of the recipient of each kind (0: none, the number carried).
+// The table of the recipient of each kind (0: none, the number carried apart).
 constexpr uint32_t CibleDestinataireSMS(uint32_t genre)
 {
     if (genre == DestinataireSMSEleve)
@@ -50,7 +52,8 @@ struct DescripteurSMS {
         Entier(CHAMP(E, Date), 24),
         Entier(CHAMP(E, GenreDestinataire), 32),
         Inutilise(33, 3),
-        ReferenceSelon(CHAMP(E, Destinataire), 36, CHAMP(E, GenreDestinataire), 32, &CibleDestinataireSMS),
+        ReferenceSelon(CHAMP(E, Destinataire), 36, CHAMP(E, GenreDestinataire), 32, &CibleDestinataireSMS)
+            .AvecPortee(CHAMP(E, DestinataireAutre)),
         Reference(CHAMP(E, SMSType), 40, FichierSMSType),
         Chaine(CHAMP(E, Texte), 44),
         Chaine(CHAMP(E, Texte41), 205),
@@ -59,6 +62,7 @@ struct DescripteurSMS {
         Chaine(CHAMP(E, Texte100), 272),
         Inutilise(373, 3),
         Octets(CHAMP(E, Valeur8), 376),
+        MemoireSeule(CHAMP(E, DestinataireAutre)),
     };
     enum : int32_t {
         IndexIdentifiant = 1,

@@ -134,7 +134,10 @@ TEST(SMSOctetsTest, TheBlocksOfTheThreeFilesReadAndWriteBackByteForByte)
                          ASSERT_TRUE(TableSMS::ChercherParIdentifiant(21));
                          EXPECT_EQ(TableSMS::Courant().Destinataire, 1u) << "among the teachers";
                          ASSERT_TRUE(TableSMS::ChercherParIdentifiant(22));
-                         EXPECT_EQ(TableSMS::Courant().Destinataire, 0x4D2u) << "carried";
+                         EXPECT_EQ(TableSMS::Courant().Destinataire, 0u) << "no record number for a kind of no table";
+                         EXPECT_EQ(TableSMS::Courant().DestinataireAutre, 0x4D2u) << "carried apart";
+                         ASSERT_TRUE(TableSMS::ChercherParIdentifiant(21));
+                         EXPECT_EQ(TableSMS::Courant().DestinataireAutre, 0u);
                      });
 }
 

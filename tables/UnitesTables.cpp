@@ -101,6 +101,7 @@
 
 void InscrireUnitesTables()
 {
+    InscrireUnitesBase();
     for (const OperationsTable *unite : {
              &TableJourFerie::Operations(),
              // Reference tables: exams and tracks, coefficients, enumerations,

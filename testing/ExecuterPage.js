@@ -11,8 +11,9 @@
 // Every call of a page initialisation function (a name ending in
 // "_Initialisation") is recorded with its arguments, then the page's own
 // function runs when its scripts define one. With the session key, the
-// data text of a "...Detail_Initialisation" call is read back with the
-// delivered scripts' own reader (DiversScript_Cryptage.js).
+// data text of a "...Detail_Initialisation" call, and that of any other
+// initialisation call whose second argument is sealed for the session, is
+// read back with the delivered scripts' own reader (DiversScript_Cryptage.js).
 //
 // Prints, one a line, hexadecimal Latin-1 texts:
 //   cle <page key>          for each key handed to the connection frame
@@ -168,8 +169,11 @@ try {
     const propre = typeof contexte[nom] === "function" ? contexte[nom] : null;
     contexte[nom] = function (...args) {
       sortie.push(["appel", hexa(nom), ...args.map(hexa)].join(" "));
-      if (nom.endsWith("Detail_Initialisation") && cleSession !== "" && args.length > 1)
-        sortie.push("donnees " + hexa(vm.runInContext("DechiffrerDonneeSession", contexte)(args[1], cleSession, false, 2)));
+      if (cleSession !== "" && args.length > 1 && typeof contexte.DechiffrerDonneeSession === "function") {
+        // A detail page's data; the data a frame or menu page seals the same way.
+        const donnees = vm.runInContext("DechiffrerDonneeSession", contexte)(args[1], cleSession, false, 2);
+        if (nom.endsWith("Detail_Initialisation") || donnees !== "") sortie.push("donnees " + hexa(donnees));
+      }
       return propre ? propre.apply(this, args) : undefined;
     };
   }

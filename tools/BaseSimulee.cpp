@@ -28,6 +28,8 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     // Teachers: the password and its flag, the history flag.
     {CM_MODIFIER_MOT_DE_PASSE_PROFESSEUR, 68, 17},
     {CM_MODIFIER_ATTRIBUT_HISTORIQUE_PROFESSEUR, 85, 1},
+    // Orientation comments: the text.
+    {CM_MODIFIER_LIBELLE_COMMENTAIREORIENTATION, 5, 256},
     // Classes: the level, the history flag.
     {CM_MODIFIER_NIVEAU_CLASSE, 36, 4},
     {CM_MODIFIER_HISTORIQUE_CLASSE, 80, 1},

@@ -8,6 +8,7 @@
 #include "base/KelMotifAbsence.h"
 #include "base/KelPeriode.h"
 #include "foundation/Octets.h"
+#include "tables/KelCommentaireOrientation.h"
 #include "tables/UnitesTables.h"
 #include "tools/AideTestsBaseSimulee.h"
 
@@ -150,6 +151,20 @@ TEST_F(CommandesParLeServeur, AWholeRecordAndADeletionComeBackAsOrders)
     TableMotifAbsence::CommandeSuppression(CM_SUPPRIMER_MOTIFABSENCE);
     EXPECT_EQ(TableMotifAbsence::Nombre(), 0u);
     EXPECT_TRUE(base_.Enregistrements(FichierMotifAbsence).empty());
+}
+
+// An orientation comment made, then its text changed, as the orientation
+// wishes of the web make them.
+TEST_F(CommandesParLeServeur, AnOrientationCommentIsMadeAndChanged)
+{
+    ASSERT_TRUE(CreerCommentaireOrientation("Tr\xE8s motiv\xE9", 0));
+    ASSERT_EQ(TableCommentaireOrientation::Nombre(), 1u);
+    EXPECT_EQ(CommentaireOrientationTexte(), "Tr\xE8s motiv\xE9");
+    ASSERT_TRUE(ModifierLibelleCommentaireOrientation("Apprentissage"));
+    ASSERT_TRUE(TableCommentaireOrientation::AllerA(1));
+    EXPECT_EQ(CommentaireOrientationTexte(), "Apprentissage");
+    EXPECT_EQ(LecteurOctets(base_.Enregistrements(FichierCommentaireOrientation).begin()->second).ChaineCourteA(5, 255),
+              "Apprentissage");
 }
 
 TEST_F(CommandesParLeServeur, LosingTheLinkEndsAWaitingCommand)

@@ -29,6 +29,7 @@
 #include "link/VclClient.h"
 #include "tables/KelInternetCategorie.h"
 #include "tables/KelJourFerie.h"
+#include "testing/GardeCrochets.h"
 #include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
@@ -277,6 +278,8 @@ protected:
             host = true;
         };
         client_->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t resultat) { resultatLogin = resultat; };
+        // A counting fake of the link data module's progress, put back below.
+        GardeCrochets gardeProgression(ProgressionFluxBase);
         ProgressionFluxBase = [this](int32_t, int32_t) { ++chargement_.Blocs; };
         client_->SurLireStream = [&](TFlux &flux, uint8_t genre, const std::string &) {
             if (genre == StreamBase) {
@@ -297,7 +300,6 @@ protected:
         ASSERT_EQ(*resultatLogin, LoginOk);
         client_->DemanderStream(StreamBase);
         const bool lus = AttendreQue([&] { return infosLues; }, 30000);
-        ProgressionFluxBase = nullptr;
         client_->SurReceptionHostServeur = nullptr;
         client_->SurReponseLogin = nullptr;
         client_->SurLireStream = nullptr;

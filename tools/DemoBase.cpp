@@ -13,6 +13,9 @@
 
 namespace {
 
+// The base option of school life: the first byte of the kept option block.
+constexpr size_t OctetVieScolaire = 0;
+
 // A deterministic source of bytes (splitmix64) for the time of the build.
 class SourceDemo {
 public:
@@ -77,6 +80,9 @@ void RemplirEtablissement()
         DefinirChampEtablissement(p, champ, texte);
     p.NomEtablissement = "Coll\xE8ge des Tilleuls";
     p.TexteEntete = "Base de d\xE9monstration";
+    // The school runs its school life with the suite: the parents' space
+    // offers its tab (timetable, absences, school-life files).
+    p.BlocConserve2[OctetVieScolaire] = 1;
 }
 
 void AjouterVacances()
@@ -133,8 +139,11 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
+    AjouterCalendriersOrientationDemo();
     AjouterVieScolaireDemo();
+    AjouterAbsencesPageDemo();
     AjouterActualitesDemo();
+    AjouterInformationsDemo(options.Date);
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
     AjouterAppreciationsSaisiesDemo();

@@ -60,6 +60,14 @@ void AjouterActualitesDemo();
 // The parameters of the parents' site: published tabs, the five levels of
 // news texts with their colours, the absence data shown.
 void AjouterParametresSiteParentDemo();
+// What the information pages show beside the news, around the base's date
+// (tools/DemoBaseInformations.cpp): the news items that the news left
+// unaddressed go to every class; the web events of the agenda (the whole
+// school, the first year, some classes, the first group, the teachers who
+// log in, one not published), the meals of the base's week and the next
+// one where there are none, the meal days (Monday, Tuesday, Thursday,
+// Friday) and the SMS option of the parents' accounts.
+void AjouterInformationsDemo(TDateTime date);
 // The first term's appreciations of each pupil (each service followed,
 // with a sign, and the general one), stock comments and their families
 // (shared and of the first teachers), orientation comments of the pupils
@@ -164,6 +172,10 @@ void AjouterElevesDemo(uint32_t eleves);
 // pupils.
 void AjouterServicesNotesDemo();
 void AjouterOrientationsDemo();
+// The orientation calendars of some classes, placed in each phase around
+// the year's last day, and the text of the last year's level
+// (tools/DemoBaseOrientations.cpp).
+void AjouterCalendriersOrientationDemo();
 
 // Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
 // orientation tables and their relations, follow-up actions, events,
@@ -179,6 +191,10 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
+// pupil life: absences across months and holidays, a lateness and an
+// absence in one morning, missed meals.
+void AjouterAbsencesPageDemo();
 
 // The demo families whose parents can log in on the web (the first
 // parents records of the base, their children its first pupils); a parent

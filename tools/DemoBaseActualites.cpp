@@ -255,7 +255,7 @@ void AjouterParametresSiteParentDemo()
         {"O_VieEtablissement", true}, {"SO_Actualites", true},   {"SO_Agenda", true},
         {"SO_Menus", true},           {"SO_Vacances", true},     {"O_Notes", true},
         {"SO_Releves", true},         {"SO_Bulletins", true},    {"SO_Orientations", true},
-        {"SO_SaisieOrientations", false}, {"O_VieScolaire", true}, {"SO_EmploiDuTemps", true},
+        {"SO_SaisieOrientations", true}, {"O_VieScolaire", true}, {"SO_EmploiDuTemps", true},
         {"SO_AbsencesEtRetards", true}, {"SO_Suivi", true},      {"O_Compte", true},
         {"SO_VotreCompte", true},
     };
@@ -271,7 +271,7 @@ void AjouterParametresSiteParentDemo()
         parametres.push_back({"Actualites_Style", ParametreStyle, n, niveau.Style});
     }
     const std::pair<const char *, bool> absences[] = {
-        {"AR_PublierAbsences", true},   {"AR_PublierRetards", true},    {"AR_PublierRepasNonPris", false},
+        {"AR_PublierAbsences", true},   {"AR_PublierRetards", true},    {"AR_PublierRepasNonPris", true},
         {"AR_AfficherRepasNonPris", false}, {"AR_PublierExclusions", true}, {"AR_PublierExclusionsEtabl", false},
     };
     for (const auto &[nom, actif] : absences)

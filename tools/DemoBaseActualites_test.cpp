@@ -62,7 +62,7 @@ TEST(DemoActualitesTest, NewsInTwoCategoriesAndAQuestionnaireOfEveryKind)
     // The parents' site: tabs, the five levels of news texts, the absence data.
     EXPECT_TRUE(ParametreSiteParentActif("O_VieEtablissement"));
     EXPECT_TRUE(ParametreSiteParentActif("SO_Actualites"));
-    EXPECT_FALSE(ParametreSiteParentActif("SO_SaisieOrientations"));
+    EXPECT_TRUE(ParametreSiteParentActif("SO_SaisieOrientations"));
     EXPECT_FALSE(ParametreSiteParentChaine("Orientations_LibelleBouton").empty());
     for (uint32_t n = 0; n < 5; ++n) {
         EXPECT_FALSE(ParametreSiteParentCss("Actualites_NomPolice", n).empty()) << n;

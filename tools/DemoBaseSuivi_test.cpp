@@ -20,6 +20,7 @@
 #include "tables/KelRelationOptionEtablissementAccueil.h"
 #include "tables/KelRetard.h"
 #include "tables/KelSuivis.h"
+#include "testing/GardeCrochets.h"
 
 #include <QImage>
 
@@ -62,11 +63,9 @@ protected:
         ASSERT_TRUE(TableDossier::AllerA(1));
         ASSERT_EQ(TableDossier::Courant().Eleve, 1u);
     }
-    void TearDown() override
-    {
-        CrochetsDossiers = {};
-        LibererToutesTablesBase0();
-    }
+    void TearDown() override { LibererToutesTablesBase0(); }
+    // A fake of the punishments' unit where a test needs one, the real hook put back.
+    GardeCrochets<CrochetsDossiersBase> gardeCrochets_{CrochetsDossiers};
 };
 
 TEST_F(DemoSuiviTest, OrientationFollowUpsLatenessFilesCommunicationsAndMenus)
@@ -126,9 +125,10 @@ TEST_F(DemoSuiviTest, OrientationFollowUpsLatenessFilesCommunicationsAndMenus)
     EXPECT_EQ(elements[0].first, ElementRetard);
     EXPECT_EQ(elements[1].first, ElementCommunication);
 
-    // A month of menus on four days a week, each with its courses.
-    EXPECT_GE(Nombre(FichierInternetRepas), 14u);
-    EXPECT_LE(Nombre(FichierInternetRepas), 18u);
+    // A month of menus on four days a week, each with its courses, and the
+    // meals of the base's own fortnight (four before the autumn holidays).
+    EXPECT_GE(Nombre(FichierInternetRepas), 18u);
+    EXPECT_LE(Nombre(FichierInternetRepas), 22u);
     ASSERT_TRUE(TableInternetRepas::AllerA(1));
     EXPECT_EQ(TableInternetRepas::Courant().Publie, 1);
     EXPECT_FALSE(ListerAlimentsRepas(1, 1, ", ").empty());

@@ -10,7 +10,7 @@ const http = require("http");
 const path = require("path");
 const N = require("./Navigateur.js");
 
-const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "COMPTE"];
+const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"];
 const P = N.ESPACES.parent;
 
 // A plain HTTP request to the port: the answer's status, or null when none came.

@@ -13,7 +13,7 @@ const N = require("./Navigateur.js");
 
 const MESSAGE_REFUS = "Identifiant ou mot de passe incorrect.";
 // The tabs that the demo's parents'-site parameters publish.
-const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "COMPTE"];
+const ONGLETS_PARENT = ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"];
 const P = N.ESPACES.parent;
 const { Onglets, Selecteur, SousOngletVisible } = N;
 
@@ -21,6 +21,15 @@ function EnteteChargee(page, connecte) { return N.EnteteChargee(page, P, connect
 function Connecter(page, login, motDePasse) { return N.Connecter(page, P, login, motDePasse); }
 function Deconnecter(page) { return N.Deconnecter(page, P); }
 function PageDemandee(page, action) { return N.PageDemandee(page, P, action); }
+// The news frame, the first page of a parent, asks its item at once: the
+// next request of the header waits until that page has handed the next
+// page key on, so that the two never carry the same key.
+async function DetailActualites(page) {
+  const requete = await page.waitForRequest((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
+  const cle = (N.Champ(requete, "entete") || "").split("^%")[1];
+  const connexion = await N.Cadre(page, "enteteconnexion");
+  await connexion.waitForFunction((c) => Connexion_ClePage !== c, cle, { timeout: 15000 });
+}
 
 N.Executer("espace-parent", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
@@ -43,8 +52,10 @@ N.Executer("espace-parent", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "refused login");
 
   // A parent of two children: the parents' tabs and both children.
+  let detail = DetailActualites(page);
   await Connecter(page, "MDUPONT", "marie2025");
   entete = await EnteteChargee(page, true);
+  await detail;
   assert.deepStrictEqual(await Onglets(entete), ONGLETS_PARENT);
   assert.notStrictEqual(await entete.inputValue("#idpwd"), "marie2025", "the password is not shown again");
   let selecteur = await Selecteur(entete);
@@ -55,10 +66,12 @@ N.Executer("espace-parent", async (demo, navigateur) => {
 
   // Switching child, back and forth: each request carries the child chosen.
   for (const index of [1, 0, 1]) {
+    detail = DetailActualites(page);
     const demande = await PageDemandee(page, () => entete.selectOption("#idselectcombo", { index: index }));
     assert.strictEqual(demande.page, "infodiv");
     assert.strictEqual(demande.entete[3], selecteur.noms[index]);
     assert.strictEqual((await Selecteur(entete)).choisi, index);
+    await detail;
   }
 
   // Another tab opens on its first sub-tab and hides the others' sub-tabs;
@@ -88,8 +101,10 @@ N.Executer("espace-parent", async (demo, navigateur) => {
   ];
   for (const f of familles) {
     await N.attendre(N.DELAI_SESSION_MS);
+    detail = DetailActualites(page);
     await Connecter(page, f.login, f.motDePasse);
     entete = await EnteteChargee(page, true);
+    await detail;
     selecteur = await Selecteur(entete);
     assert.ok(selecteur.noms.length >= 1 && selecteur.noms.every((n) => n.startsWith(f.nom)),
               f.login + ": " + JSON.stringify(selecteur.noms));

@@ -10,7 +10,8 @@
 // (a third argument { serviceSoap: true } also publishes the SOAP page
 // service: demo.adresseSoap, demo.compteEnt; { https: true } serves HTTPS
 // with a certificate made for the test, demo.certificat, and the browser
-// contexts accept it);
+// contexts accept it; { jourBase: "YYYY-MM-DD" } makes the demo base on
+// that day, N.Aujourdhui() for today);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
@@ -72,6 +73,13 @@ name=Plateforme ENT
 
 function attendre(ms) { return new Promise((resolu) => setTimeout(resolu, ms)); }
 
+// Today, YYYY-MM-DD, in the machine's time zone (the program's).
+function Aujourdhui() {
+  const d = new Date();
+  const deux = (n) => String(n).padStart(2, "0");
+  return d.getFullYear() + "-" + deux(d.getMonth() + 1) + "-" + deux(d.getDate());
+}
+
 function portLibre() {
   return new Promise((resolu, rejete) => {
     const serveur = net.createServer();
@@ -129,7 +137,11 @@ async function DemarrerDemo(nom, options) {
   fs.mkdirSync(programme, { recursive: true });
 
   const base = path.join(travail, "demo.base");
-  const r = spawnSync(path.join(BIN, "demo-base"), ["--output", base, "--pupils", ELEVES_DEMO], { encoding: "latin1" });
+  const argumentsBase = ["--output", base, "--pupils", ELEVES_DEMO];
+  // options.jourBase: the base made on that day (YYYY-MM-DD), so that what
+  // is dated around it is current for the program, which runs today.
+  if (options.jourBase) argumentsBase.push("--date", options.jourBase);
+  const r = spawnSync(path.join(BIN, "demo-base"), argumentsBase, { encoding: "latin1" });
   assert.strictEqual(r.status, 0, "demo-base failed: " + r.stderr);
   const comptes = path.join(travail, "comptes.txt");
   fs.writeFileSync(comptes, COMPTES + (options.serviceSoap ? COMPTES_ENT : ""), { mode: 0o600 });
@@ -379,7 +391,7 @@ async function Executer(nom, test, options) {
 }
 
 module.exports = {
-  Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre,
+  Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
   PageDemandee,
 };

@@ -27,6 +27,9 @@ Options:
   --pupils N      pupils to enrol, with their parents and groups (default
                   60; about 25 a class, classes added as N grows)
   --seed N        seed of the random choices (default 1)
+  --date YYYY-MM-DD
+                  the day the base is made on: its school year, the news,
+                  events and meals around it (default 2025-10-15)
   --category-pictures DIR
                   also write the pictures of the news categories, which
                   are not in the base, as DIR/N.jpg for the category whose
@@ -47,6 +50,20 @@ bool LireNombre(const char *texte, uint64_t maximum, uint64_t &n)
     return true;
 }
 
+// A day written YYYY-MM-DD, a real one of the years 1900 to 9999.
+bool LireJour(const char *texte, TDateTime &date)
+{
+    int annee = 0, mois = 0, jour = 0;
+    char fin = 0;
+    if (texte == nullptr || std::strlen(texte) != 10 || std::sscanf(texte, "%4d-%2d-%2d%c", &annee, &mois, &jour, &fin) != 3 ||
+        annee < 1900 || mois < 1 || mois > 12 || jour < 1 || jour > 31)
+        return false;
+    date = EncoderDate(annee, mois, jour);
+    int a = 0, m = 0, j = 0;
+    DecoderDate(date, a, m, j);
+    return a == annee && m == mois && j == jour;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -54,6 +71,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     OptionsBaseDemo options;
     std::string sortie, images;
+    TDateTime jour = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char *valeur = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -72,6 +90,10 @@ int main(int argc, char **argv)
             ++i;
         } else if (option == "--seed" && LireNombre(valeur, UINT64_MAX, n)) {
             options.Graine = n;
+            ++i;
+        } else if (option == "--date" && LireJour(valeur, jour)) {
+            // Noon, as the default day.
+            options.Date = jour + 0.5;
             ++i;
         } else {
             std::fprintf(stderr, "demo-base: invalid option or value: %s\n%s", option.c_str(), Aide);

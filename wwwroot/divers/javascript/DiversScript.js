@@ -96,6 +96,14 @@ function ChampsDonnees(ATexte, ASeparateur) {
   return LChamps;
 }
 
+// The items of a text each ended by the separator. What follows the last
+// separator is no item: sealed data are filled up to whole blocks.
+function ChampsTermines(ATexte, ASeparateur) {
+  var LChamps = String(ATexte === undefined || ATexte === null ? "" : ATexte).split(ASeparateur);
+  LChamps.pop();
+  return LChamps;
+}
+
 // A typed value without any separator of the data texts.
 function NettoyerSaisie(AValeur) {
   var LTexte = String(AValeur);
@@ -110,9 +118,167 @@ function AjouterTexte(AElement, ATexte) {
   return AElement;
 }
 
+// An element with a class and a text, appended to a parent when given.
+function CreerElement(ABalise, AClasse, ATexte, AParent) {
+  var LElement = document.createElement(ABalise);
+  if (AClasse) LElement.className = AClasse;
+  if (ATexte !== undefined && ATexte !== null && ATexte !== "") AjouterTexte(LElement, ATexte);
+  if (AParent) AParent.appendChild(LElement);
+  return LElement;
+}
+
+// The frame a page asks its detail page into (DemanderPageDetail), named
+// ANom.
+function CreerCadreDetail(AParent, ANom, AClasse) {
+  var LFrame = CreerElement("iframe", AClasse, "", AParent);
+  LFrame.name = ANom;
+  LFrame.id = ANom;
+  LFrame.setAttribute("frameborder", "0");
+  return LFrame;
+}
+
+// A field of a form after its label, on a line of its own.
+function CreerSaisie(AParent, ALibelle, AType, AId, AValeur) {
+  var LLigne = CreerElement("div", "Formulaire_Ligne", "", AParent);
+  CreerElement("label", "Formulaire_Libelle", ALibelle, LLigne).htmlFor = AId;
+  var LChamp = CreerElement("input", "Formulaire_Saisie", "", LLigne);
+  LChamp.type = AType;
+  LChamp.id = AId;
+  if (AValeur !== undefined) LChamp.value = AValeur;
+  return LChamp;
+}
+
+// A check box (or a radio button, AType) and its label.
+function CreerCase(AParent, ALibelle, AType, ANom, AValeur, ACoche) {
+  var LLigne = CreerElement("label", "Formulaire_Case", "", AParent);
+  var LCase = document.createElement("input");
+  LCase.type = AType;
+  LCase.name = ANom;
+  LCase.id = ANom + AValeur;
+  LCase.value = String(AValeur);
+  LCase.checked = !!ACoche;
+  LLigne.appendChild(LCase);
+  AjouterTexte(LLigne, " " + ALibelle);
+  return LCase;
+}
+
+function CreerBouton(AParent, AId, ALibelle, ASurClic) {
+  var LBouton = CreerElement("input", "Formulaire_Bouton", "", AParent);
+  LBouton.type = "button";
+  LBouton.id = AId;
+  LBouton.value = ALibelle;
+  LBouton.onclick = ASurClic;
+  return LBouton;
+}
+
+// A colour of the data ("#RRGGBB"), or "" for anything else.
+function CouleurDonnees(ATexte) { return /^#[0-9A-Fa-f]{6}$/.test(String(ATexte)) ? String(ATexte) : ""; }
+
 function RemplacerTexte(AElement, ATexte) {
   while (AElement.firstChild) AElement.removeChild(AElement.firstChild);
   return AjouterTexte(AElement, ATexte);
+}
+
+// The entities of the characters 160 to 255, as the server writes them.
+var EntitesLatin1 = [
+  "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf", "laquo", "not",
+  "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot", "cedil", "sup1",
+  "ordm", "raquo", "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc", "Atilde", "Auml",
+  "Aring", "AElig", "Ccedil", "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml", "ETH",
+  "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash", "Ugrave", "Uacute", "Ucirc",
+  "Uuml", "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde", "auml", "aring", "aelig", "ccedil",
+  "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml", "eth", "ntilde", "ograve", "oacute",
+  "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml"
+];
+var EntitesAutres = { quot: "\"", amp: "&", lt: "<", gt: ">", apos: "'" };
+
+// The text of an HTML text: entities read back; an unknown one stays.
+function DecoderEntites(ATexte) {
+  return String(ATexte).replace(/&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]*);/g, function (AEntite, ANom) {
+    if (ANom.charAt(0) == "#") {
+      var LCode = /^#[xX]/.test(ANom) ? parseInt(ANom.substr(2), 16) : parseInt(ANom.substr(1), 10);
+      return LCode > 0 && LCode <= 0x10FFFF ? String.fromCodePoint(LCode) : AEntite;
+    }
+    var LPlace = EntitesLatin1.indexOf(ANom);
+    if (LPlace >= 0) return String.fromCharCode(160 + LPlace);
+    return Object.prototype.hasOwnProperty.call(EntitesAutres, ANom) ? EntitesAutres[ANom] : AEntite;
+  });
+}
+
+// A text the server wrote as HTML text (its values escaped, line breaks as
+// <br>) shown as text: the line breaks become elements, any other tag is
+// left out, nothing is read as markup.
+function AjouterTexteHtml(AElement, AHtml) {
+  var LLignes = String(AHtml === undefined || AHtml === null ? "" : AHtml).split(/<br\s*\/?>/i);
+  for (var i = 0; i < LLignes.length; i++) {
+    if (i > 0) AElement.appendChild(document.createElement("br"));
+    AjouterTexte(AElement, DecoderEntites(LLignes[i].replace(/<[^>]*>/g, "")));
+  }
+  return AElement;
+}
+
+// The connection frame of the space, or null outside its frameset.
+function ConnexionDeLEspace() {
+  try {
+    return top.enteteconnexion || null;
+  } catch (e) {
+    return null;
+  }
+}
+
+// The page key a page was given, handed to the connection frame at once:
+// a request the page makes next carries it.
+function RecevoirCleDePage(ACle) {
+  var LConnexion = ConnexionDeLEspace();
+  if (LConnexion && typeof LConnexion.ChangerNumeroAcces == "function") LConnexion.ChangerNumeroAcces(ACle);
+}
+
+// The data a page was given, read with the session key ("" without it).
+function DonneesDePage(ADonnees) {
+  var LConnexion = ConnexionDeLEspace();
+  var LCle = LConnexion ? LConnexion.cle1 || "" : "";
+  if (LCle == "" || typeof DechiffrerDonneeSession != "function") return "";
+  return DechiffrerDonneeSession(ADonnees, LCle, false, Cryptage_ModeSigne);
+}
+
+// Asks a detail page of the space into the frame or window ACible ("_self"
+// for the page's own): the page name with its action, the request header
+// of the connection frame, the data sealed with the session key (ciphered
+// with interleaving when AChiffrer, as the entries of passwords go;
+// signed otherwise). False outside the frameset.
+function DemanderPageDetail(ACible, APage, AAction, ADonnees, AChiffrer) {
+  var LConnexion = ConnexionDeLEspace();
+  if (!LConnexion || !LConnexion.cle1 || typeof LConnexion.RecupererEntete != "function") return false;
+  var LProfesseurs = false;
+  try {
+    LProfesseurs = !!top.frames["entetevarlix"];
+  } catch (e) {
+    LProfesseurs = false;
+  }
+  var LFormulaire = document.createElement("form");
+  LFormulaire.method = "post";
+  LFormulaire.action = LProfesseurs ? "aiguillageprofesseurdetail.htm" : "aiguillageparentdetail.htm";
+  LFormulaire.target = ACible;
+  LFormulaire.acceptCharset = "ISO-8859-1";
+  LFormulaire.style.display = "none";
+  var LChamps = {
+    page: String(APage) + (AAction ? SeparateurListe + AAction : ""),
+    entete: "",
+    donnees: ChiffrerDonneeSession(String(ADonnees), LConnexion.cle1, !!AChiffrer,
+                                   AChiffrer ? Cryptage_ModeChiffre : Cryptage_ModeSigne)
+  };
+  for (var LNom in LChamps) {
+    var LChamp = document.createElement("input");
+    LChamp.type = "hidden";
+    LChamp.name = LNom;
+    LChamp.value = LChamps[LNom];
+    LFormulaire.appendChild(LChamp);
+  }
+  document.body.appendChild(LFormulaire);
+  LConnexion.RecupererEntete(LFormulaire);
+  if (typeof LFormulaire.submit != "function") return false;
+  LFormulaire.submit();
+  return true;
 }
 
 // The two-digit form of a day, a month, an hour or a minute.
@@ -155,6 +321,7 @@ function afficherdonneesnominatives(AHexa) { InsererALaPlaceDuScript(document.cr
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
     LecteurDonnees: LecteurDonnees, ChampsDonnees: ChampsDonnees, NettoyerSaisie: NettoyerSaisie,
+    ChampsTermines: ChampsTermines, DecoderEntites: DecoderEntites,
     DateVersTexte: DateVersTexte, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
     SeparateurEnregistrement: SeparateurEnregistrement
   };

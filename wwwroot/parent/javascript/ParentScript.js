@@ -21,3 +21,75 @@ function Parent_Element(ABalise, AClasse, ATexte, AParent) {
   if (AParent) AParent.appendChild(LElement);
   return LElement;
 }
+
+// A detail request of the parents' space into a frame of the page: the
+// page name and action, the session's request header (with the pupil
+// chosen in the header), the data signed with the session key. False when
+// the page stands outside an identified session. Needs
+// DiversScript_Cryptage.js, which every page loads.
+function Parent_DemanderDetail(APage, AAction, ADonnees, ACadre) {
+  var LConnexion = Parent_Connexion();
+  if (!LConnexion || !LConnexion.cle1 || typeof ChiffrerDonneeSession != "function") return false;
+  var LFormulaire = document.createElement("form");
+  LFormulaire.method = "post";
+  LFormulaire.action = "aiguillageparentdetail.htm";
+  LFormulaire.target = ACadre;
+  LFormulaire.acceptCharset = "ISO-8859-1";
+  LFormulaire.className = "hide";
+  var LChamps = { page: APage + SeparateurListe + AAction, entete: "",
+                  donnees: ChiffrerDonneeSession(String(ADonnees), LConnexion.cle1, false, Cryptage_ModeSigne) };
+  for (var LNom in LChamps) {
+    var LChamp = document.createElement("input");
+    LChamp.type = "hidden";
+    LChamp.name = LNom;
+    LChamp.value = LChamps[LNom];
+    LFormulaire.appendChild(LChamp);
+  }
+  document.body.appendChild(LFormulaire);
+  if (typeof LConnexion.RecupererEntete == "function") LConnexion.RecupererEntete(LFormulaire);
+  if (typeof LFormulaire.submit == "function") LFormulaire.submit();
+  document.body.removeChild(LFormulaire);
+  return true;
+}
+
+// The data a page sealed for the session, read with the session key.
+function Parent_LireDonnees(ADonnees) {
+  var LConnexion = Parent_Connexion();
+  var LCle = LConnexion && LConnexion.cle1 ? LConnexion.cle1 : "";
+  return LCle && typeof DechiffrerDonneeSession == "function"
+       ? DechiffrerDonneeSession(ADonnees, LCle, false, Cryptage_ModeSigne) : "";
+}
+
+// A page's key handed to the connection frame before the page asks for
+// another one.
+function Parent_ChangerCle(ACle) {
+  var LConnexion = Parent_Connexion();
+  if (LConnexion && LConnexion.ChangerNumeroAcces) LConnexion.ChangerNumeroAcces(ACle);
+}
+
+// An orientation catalogue (the catalogue page, the wishes page): four
+// sections joined by "/#/" (orientations, specialities, options or
+// speciality-option pairs, host establishments), items joined by "?#?",
+// fields by "\xB5". An item of the first three: label, number, then what
+// follows it ("S", "O" or "E" and numbers, or "N"). An establishment: name,
+// number, short text, long text and its languages.
+function Parent_LireCatalogue(ATexte) {
+  var LSections = String(ATexte || "").split("/#/");
+  var LLire = function (ASection, AEtablissements) {
+    var LItems = {}, LOrdre = [];
+    if (!ASection) return { Items: LItems, Ordre: LOrdre };
+    ASection.split("?#?").forEach(function (AItem) {
+      var C = AItem.split("\xB5");
+      var LNumero = parseInt(C[1], 10) || 0;
+      var LItem = AEtablissements
+                ? { Libelle: C[0] || "", Numero: LNumero, Court: C[2] || "", Long: C[3] || "", Langues: C[4] || "" }
+                : { Libelle: C[0] || "", Numero: LNumero, Suite: C[2] || "N",
+                    Numeros: C.slice(3).map(function (N) { return parseInt(N, 10) || 0; }) };
+      LItems[LNumero] = LItem;
+      LOrdre.push(LNumero);
+    });
+    return { Items: LItems, Ordre: LOrdre };
+  };
+  return { Orientations: LLire(LSections[0], false), Specialites: LLire(LSections[1], false),
+           Options: LLire(LSections[2], false), Etablissements: LLire(LSections[3], true) };
+}

@@ -1,2 +1,111 @@
-// The display scripts of the parents' news page: written with that page.
+// The news of the parents' space on screen: the list of the frame, by
+// category, and one item with its questionnaire. The item's texts are
+// HTML text that the server escaped: shown as text with their line
+// breaks; every other text is shown as text. Needs DiversScript.js and
+// ParentScript_Actualites_Structure.js.
 "use strict";
+
+var Actualites_TexteAucune = "Aucune actualit\xE9 pour le moment.";
+var Actualites_TexteRepondu = "R\xE9pondu";
+var Actualites_TexteLu = "J'ai pris connaissance de cette information";
+var Actualites_TexteDejaLu = "Vous avez pris connaissance de cette information.";
+var Actualites_TexteValider = "Valider";
+var Actualites_TexteReponseEnregistree = "Votre r\xE9ponse est enregistr\xE9e. Vous pouvez la modifier.";
+var Actualites_TexteChoisir = "Choisissez une r\xE9ponse.";
+var Actualites_LongueurMaxTexte = 2000;
+
+// The list: one block per category that holds items, each item a link.
+// ASurChoix(number) is called when an item is chosen.
+function Actualites_AfficherListe(AListe, ASurChoix) {
+  var LCadre = CreerElement("div", "Actualites_Liste");
+  LCadre.id = "actualites";
+  CreerElement("div", "TitrePage", AListe.Titre, LCadre);
+  if (AListe.Informations.length == 0) CreerElement("div", "Actualites_Vide", Actualites_TexteAucune, LCadre);
+  var LLiens = {};
+  for (var c = 0; c < AListe.Categories.length; c++) {
+    var LCategorie = AListe.Categories[c];
+    var LDansCategorie = AListe.Informations.filter(function (AInfo) { return AInfo.Categorie == LCategorie.Numero; });
+    if (LDansCategorie.length == 0) continue;
+    var LBloc = CreerElement("div", "Actualites_Categorie", "", LCadre);
+    var LEntete = CreerElement("div", "Actualites_NomCategorie", "", LBloc);
+    if (LCategorie.Image) {
+      var LImage = document.createElement("img");
+      LImage.className = "Actualites_Image";
+      LImage.alt = "";
+      LImage.src = LCategorie.Image;
+      LEntete.appendChild(LImage);
+    }
+    AjouterTexte(LEntete, LCategorie.Nom);
+    for (var i = 0; i < LDansCategorie.length; i++) {
+      var LInfo = LDansCategorie[i];
+      var LLien = CreerElement("div", "Actualites_Lien avecmain", LInfo.Titre, LBloc);
+      LLien.id = "actualite" + LInfo.Numero;
+      if (LInfo.Repondu) CreerElement("span", "Actualites_Repondu", " " + Actualites_TexteRepondu, LLien);
+      LLien.onclick = (function (ANumero) { return function () { ASurChoix(ANumero); }; })(LInfo.Numero);
+      LLiens[LInfo.Numero] = LLien;
+    }
+  }
+  return { Cadre: LCadre, Liens: LLiens };
+}
+
+// One item: AEnvoyer(answer text) posts the answer.
+function Actualites_AfficherActualite(AInfo, AEnvoyer) {
+  var LCadre = CreerElement("div", "Actualites_Detail");
+  LCadre.id = "actualite";
+  AjouterTexteHtml(CreerElement("div", "StyleTitreMessage", "", LCadre), AInfo.Titre);
+  AjouterTexteHtml(CreerElement("div", "StyleContenuMessage", "", LCadre), AInfo.Texte);
+  AjouterTexteHtml(CreerElement("div", "StyleSignatureMessage", "", LCadre), AInfo.Signataire);
+  var LQuestion = CreerElement("div", "Actualites_Question", "", LCadre);
+  LQuestion.id = "questionnaire";
+  var LMessage = null;
+  var LChamps = [];
+  var LLire = null;
+  switch (AInfo.Genre) {
+  case Actualites_GenreInformation:
+    if (AInfo.Repondu) {
+      CreerElement("div", "StyleBoutonLu", Actualites_TexteDejaLu, LQuestion).id = "reponseenregistree";
+      break;
+    }
+    CreerBouton(LQuestion, "valider", Actualites_TexteLu, function () { AEnvoyer(""); }).className = "StyleBoutonLu";
+    break;
+  case Actualites_GenreTexte:
+    AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
+    var LZone = CreerElement("textarea", "StyleTexteReponse", "", LQuestion);
+    LZone.id = "reponsetexte";
+    LZone.setAttribute("rows", "4");
+    LZone.maxLength = Actualites_LongueurMaxTexte;
+    LZone.value = AInfo.Reponse;
+    LLire = function () { return NettoyerSaisie(LZone.value).substr(0, Actualites_LongueurMaxTexte); };
+    break;
+  case Actualites_GenreOuiNon:
+  case Actualites_GenreListe:
+    AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
+    var LType = AInfo.Multiple ? "checkbox" : "radio";
+    for (var r = 0; r < AInfo.Reponses.length; r++)
+      LChamps.push(CreerCase(LQuestion, AInfo.Reponses[r], LType, "reponse", r + 1, AInfo.Choix.indexOf(r + 1) >= 0));
+    LLire = function () {
+      var LChoix = [];
+      for (var i = 0; i < LChamps.length; i++)
+        if (LChamps[i].checked) LChoix.push(i + 1);
+      return LChoix.length == 0 ? null : Actualites_EcrireChoix(LChoix);
+    };
+    break;
+  default:
+    break;
+  }
+  if (LLire) {
+    if (AInfo.Repondu) CreerElement("div", "Actualites_Enregistree", Actualites_TexteReponseEnregistree, LQuestion).id =
+      "reponseenregistree";
+    LMessage = CreerElement("div", "Actualites_Message Erreur", "", LQuestion);
+    CreerBouton(LQuestion, "valider", Actualites_TexteValider, function () {
+      var LReponse = LLire();
+      if (LReponse === null || LReponse === "") {
+        RemplacerTexte(LMessage, Actualites_TexteChoisir);
+        return;
+      }
+      AEnvoyer(LReponse);
+    });
+  }
+  InsererALaPlaceDuScript(LCadre);
+  return LCadre;
+}

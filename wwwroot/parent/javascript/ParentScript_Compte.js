@@ -1,2 +1,109 @@
-// The scripts of the parents' account page: written with that page.
+// The parents' account: the frame (the frame of the account page, asked at
+// once) and the account page, where a parent changes his password and his
+// contact details. A change goes to the server, whose wait page asks the
+// page again from the frame: after a password change with the new
+// password (Compte_AffichePageDetailApresSaisie), which the server checks;
+// after the contact details plainly (Compte_AffichePageDetail). Passwords
+// are sent ciphered, never kept beyond that check. Needs DiversScript.js.
+//
+// The account page's data, each field ended by "^%": the message (HTML
+// text), the check's result (1/0), the action, the SMS option (1/0), the
+// login, the name, the address (HTML text), the town, " checked" when the
+// parent receives e-mails, the e-mail; with the SMS option " checked" when
+// he accepts SMS, the mobile number; an empty field.
 "use strict";
+
+var Compte_Page = "compte";
+var Compte_Cadre = "detailcompte";
+var Compte_ActionMotDePasse = 1, Compte_ActionCoordonnees = 2, Compte_ActionVerifier = 3;
+var Compte_NouveauMotDePasse = "";
+
+var Compte_Textes = {
+  Identifiant: "Identifiant : ", MotDePasse: "Modifier votre mot de passe", Actuel: "Mot de passe actuel",
+  Nouveau: "Nouveau mot de passe", Confirmation: "Confirmation du nouveau mot de passe", Valider: "Valider",
+  Differents: "Les deux saisies du nouveau mot de passe sont diff\xE9rentes.",
+  Longueur: "Le mot de passe doit compter de 1 \xE0 12 caract\xE8res.",
+  Coordonnees: "Vos coordonn\xE9es", Courriel: "Adresse \xE9lectronique",
+  RecevoirCourriel: "Recevoir les informations par courrier \xE9lectronique", Portable: "T\xE9l\xE9phone portable",
+  RecevoirSms: "Recevoir des SMS"
+};
+var Compte_LongueurMaxMotDePasse = 12;
+
+// ---------------------------------------------------------------- the frame
+
+function Compte_Initialisation(ACle, ADonnees) {
+  RecevoirCleDePage(ACle);
+  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre"));
+  setTimeout(Compte_AffichePageDetail, 0);
+}
+
+function Compte_AffichePageDetail() {
+  Compte_NouveauMotDePasse = "";
+  DemanderPageDetail(Compte_Cadre, Compte_Page, 0, SeparateurListe, false);
+}
+
+// After a password change: the server says whether the new one took.
+function Compte_AffichePageDetailApresSaisie() {
+  if (Compte_NouveauMotDePasse == "") return Compte_AffichePageDetail();
+  var LDonnees = Compte_NouveauMotDePasse + SeparateurListe;
+  Compte_NouveauMotDePasse = "";
+  DemanderPageDetail(Compte_Cadre, Compte_Page, Compte_ActionVerifier, LDonnees, true);
+}
+
+// ---------------------------------------------------------------- the account page
+
+function CompteDetail_Initialisation(ACle, ADonnees) {
+  RecevoirCleDePage(ACle);
+  var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
+  if (LChamps.length < 10) return;
+  var LSms = LChamps[3] == "1" && LChamps.length >= 12;
+  var LCadre = CreerElement("div", "Compte_Page");
+  LCadre.id = "compte";
+  var LMessage = CreerElement("div", "Compte_Message" + (LChamps[1] == "1" ? " Compte_Reussi" : " Erreur"), "", LCadre);
+  LMessage.id = "message";
+  AjouterTexteHtml(LMessage, LChamps[0]);
+  var LIdentite = CreerElement("div", "Compte_Identite", "", LCadre);
+  CreerElement("div", "Compte_Login", Compte_Textes.Identifiant + LChamps[4], LIdentite).id = "login";
+  CreerElement("div", "Compte_Nom", LChamps[5], LIdentite);
+  AjouterTexteHtml(CreerElement("div", "Compte_Adresse", "", LIdentite), LChamps[6]);
+  CreerElement("div", "Compte_Ville", LChamps[7], LIdentite).id = "ville";
+
+  var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
+  CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
+  var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
+  var LNouveau = CreerSaisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
+  var LConfirmation = CreerSaisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
+  var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
+  LErreur.id = "erreurmotdepasse";
+  CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
+    var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
+    if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
+      return RemplacerTexte(LErreur, Compte_Textes.Differents);
+    if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
+      return RemplacerTexte(LErreur, Compte_Textes.Longueur);
+    // Kept by the frame for the check that follows the change.
+    parent.Compte_NouveauMotDePasse = LNouvelle;
+    DemanderPageDetail("_self", Compte_Page, Compte_ActionMotDePasse,
+                       NettoyerSaisie(TexteLatin1(LActuel.value)) + SeparateurListe + LNouvelle + SeparateurListe, true);
+  });
+
+  var LCoordonnees = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
+  CreerElement("legend", "", Compte_Textes.Coordonnees, LCoordonnees);
+  var LCourriel = CreerSaisie(LCoordonnees, Compte_Textes.Courriel, "text", "email", LChamps[9]);
+  LCourriel.maxLength = 50;
+  var LRecevoir = CreerCase(LCoordonnees, Compte_Textes.RecevoirCourriel, "checkbox", "destinataireemail", "",
+                            LChamps[8] != "");
+  var LPortable = null, LSmsCase = null;
+  if (LSms) {
+    LPortable = CreerSaisie(LCoordonnees, Compte_Textes.Portable, "text", "portable", LChamps[11]);
+    LPortable.maxLength = 20;
+    LSmsCase = CreerCase(LCoordonnees, Compte_Textes.RecevoirSms, "checkbox", "smsautorise", "", LChamps[10] != "");
+  }
+  CreerBouton(LCoordonnees, "validercoordonnees", Compte_Textes.Valider, function () {
+    var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LCourriel.value) + SeparateurListe;
+    if (LSms)
+      LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LPortable.value) + SeparateurListe;
+    DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
+  });
+  InsererALaPlaceDuScript(LCadre);
+}

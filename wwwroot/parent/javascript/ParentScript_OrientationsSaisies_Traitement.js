@@ -1,2 +1,137 @@
-// The processing scripts of the parents' orientation wishes entry page: written with that page.
+// The orientation wishes page: the entry of the four ranked wishes, when
+// the calendar opens one. The page calls, after its initialisation,
+// TraitementChaineRecu (the catalogue of the pupil's level: orientations,
+// specialities, options, host establishments; its level) then
+// TraitementModif (the period system; the wishes already stored, "vide"
+// when none); TraitVide when the level has no orientation.
+//
+// Each rank chooses an orientation, then one of its specialities, then one
+// of the speciality's options, and a comment. The entry posts, as action 1
+// of the page: a step text (the server takes the step from the calendar),
+// then per rank "orientation@\xA3speciality@\xA3option@\xA3comment", each
+// followed by "^%". Every text as text; the comments are stripped of the
+// separators of the data. Needs the other wishes scripts.
 "use strict";
+
+var OrientationsSaisies_Catalogue = null;
+var OrientationsSaisies_Rangs = [];
+var OrientationsSaisies_LongueurCommentaire = 255;
+
+function OrientationsSaisies_Remplir(AListe, AItems, AChoisi) {
+  while (AListe.firstChild) AListe.removeChild(AListe.firstChild);
+  AListe.appendChild(new Option(OrientationsSaisies_Textes.choisir, "0"));
+  var LIndex = 0;
+  AItems.forEach(function (I, AIndex) {
+    AListe.appendChild(new Option(I.Libelle, String(I.Numero)));
+    if (I.Numero == AChoisi) LIndex = AIndex + 1;
+  });
+  AListe.selectedIndex = LIndex;
+  AListe.disabled = AItems.length == 0;
+}
+
+function OrientationsSaisies_Items(ASection, ANumeros) {
+  return ANumeros.map(function (N) { return ASection.Items[N]; }).filter(function (I) { return !!I; });
+}
+
+// The choices of a rank as its lists stand: the specialities of the
+// orientation chosen, the options of the speciality chosen.
+function OrientationsSaisies_Choix(R) {
+  var C = OrientationsSaisies_Catalogue;
+  var O = C.Orientations.Items[R.Orientation];
+  var LSpecialites = O && O.Suite == "S" ? OrientationsSaisies_Items(C.Specialites, O.Numeros) : [];
+  if (!LSpecialites.some(function (S) { return S.Numero == R.Specialite; })) R.Specialite = 0;
+  var S = R.Specialite ? C.Specialites.Items[R.Specialite] : null;
+  var LOptions = S && S.Suite == "O" ? OrientationsSaisies_Items(C.Options, S.Numeros) : [];
+  if (!LOptions.some(function (P) { return P.Numero == R.Option; })) R.Option = 0;
+  OrientationsSaisies_Remplir(R.Listes.Specialite, LSpecialites, R.Specialite);
+  OrientationsSaisies_Remplir(R.Listes.Option, LOptions, R.Option);
+}
+
+function OrientationsSaisies_Modifiee() {
+  var LConnexion = Parent_Connexion();
+  if (LConnexion) LConnexion.PageModifiee = true;
+}
+
+function TraitementChaineRecu(ACatalogue, ANiveau) {
+  OrientationsSaisies_Catalogue = Parent_LireCatalogue(ACatalogue);
+  OrientationsSaisies_Catalogue.Niveau = ANiveau;
+}
+
+function TraitVide() {
+  OrientationsSaisies_Catalogue = null;
+  if (OrientationsSaisies_Zone)
+    Parent_Element("div", "Message", OrientationsSaisies_Textes.aucuneOrientation, OrientationsSaisies_Zone);
+}
+
+function TraitementModif(ASysteme, AItems) {
+  var C = OrientationsSaisies_Catalogue, D = OrientationsSaisies_Donnees;
+  if (!C || !OrientationsSaisies_Zone || !D) return;
+  var LStockes = OrientationsSaisies_LireModifiables(AItems);
+  var LDefinitifs = D.Phase == 4 || ASysteme == "Annuelle";
+  var LZone = OrientationsSaisies_Zone;
+  var LFin = LDefinitifs ? D.FinSecondeSaisie : D.FinPremiereSaisie;
+  Parent_Element("div", "OrientationsSaisies_TitreListe",
+                 (LDefinitifs ? OrientationsSaisies_Textes.saisieDefinitive : OrientationsSaisies_Textes.saisieProvisoire) +
+                 (LFin ? OrientationsSaisies_Textes.jusquAu + LFin + ")" : ""), LZone);
+  var LOrientations = OrientationsSaisies_Items(C.Orientations, C.Orientations.Ordre);
+  OrientationsSaisies_Rangs = [];
+  for (var r = 1; r <= 4; r++) {
+    var LStocke = LStockes.filter(function (V) { return V.Rang == r; })[0] || {};
+    var R = { Rang: r, Orientation: LStocke.Orientation || 0, Specialite: LStocke.Specialite || 0,
+              Option: LStocke.Option || 0, Listes: {} };
+    var LLigne = Parent_Element("div", "OrientationsSaisies_Rang", "", LZone);
+    Parent_Element("span", "OrientationsSaisies_NumeroRang", OrientationsSaisies_Textes.rang + r, LLigne);
+    ["Orientation", "Specialite", "Option"].forEach(function (ANom) {
+      var LListe = document.createElement("select");
+      LListe.id = "voeu" + r + ANom.toLowerCase();
+      LListe.className = "OrientationsSaisies_Liste";
+      LLigne.appendChild(LListe);
+      R.Listes[ANom] = LListe;
+      LListe.addEventListener("change", (function (ARang, AChamp) {
+        return function () {
+          ARang[AChamp] = parseInt(this.value, 10) || 0;
+          OrientationsSaisies_Choix(ARang);
+          OrientationsSaisies_Modifiee();
+        };
+      })(R, ANom));
+    });
+    var LCommentaire = document.createElement("input");
+    LCommentaire.type = "text";
+    LCommentaire.id = "voeu" + r + "commentaire";
+    LCommentaire.className = "OrientationsSaisies_Commentaire";
+    LCommentaire.maxLength = OrientationsSaisies_LongueurCommentaire;
+    LCommentaire.value = LStocke.Commentaire || "";
+    LCommentaire.addEventListener("input", OrientationsSaisies_Modifiee);
+    LLigne.appendChild(LCommentaire);
+    R.Listes.Commentaire = LCommentaire;
+    OrientationsSaisies_Remplir(R.Listes.Orientation, LOrientations, R.Orientation);
+    if (!C.Orientations.Items[R.Orientation]) R.Orientation = 0;
+    OrientationsSaisies_Choix(R);
+    OrientationsSaisies_Rangs.push(R);
+  }
+  var LValider = document.createElement("input");
+  LValider.type = "button";
+  LValider.id = "validerorientations";
+  LValider.className = "OrientationsSaisies_Bouton";
+  LValider.value = OrientationsSaisies_Textes.valider;
+  LValider.addEventListener("click", OrientationsSaisies_Valider);
+  LZone.appendChild(LValider);
+}
+
+// The text the entry posts.
+function OrientationsSaisies_TexteSaisie() {
+  return ["souhaits"].concat(OrientationsSaisies_Rangs.map(function (R) {
+    return [R.Orientation, R.Specialite, R.Option,
+            NettoyerSaisie(String(R.Listes.Commentaire.value || "")).substr(0, OrientationsSaisies_LongueurCommentaire)]
+      .join(SeparateurEnregistrement);
+  })).join(SeparateurListe) + SeparateurListe;
+}
+
+function OrientationsSaisies_Valider() {
+  var LConnexion = Parent_Connexion();
+  if (LConnexion) LConnexion.PageModifiee = false;
+  var LBouton = document.getElementById("validerorientations");
+  if (LBouton) LBouton.disabled = true;
+  Parent_DemanderDetail(OrientationsSaisies_Page || "orientationsaisie", "1", OrientationsSaisies_TexteSaisie(),
+                        window.name || "_self");
+}

@@ -1,2 +1,105 @@
-// The scripts of the teachers' account page: written with that page.
+// The teachers' account: the frame (the frame of the account page, asked
+// at once) and the account page, where a teacher changes his password or
+// his login, typing his password each time. A change goes to the server,
+// whose wait page asks the page again from the frame
+// (Compte_AffichePageDetail1, Compte_AffichePageDetail2): the frame then
+// asks the server to check the change it made, with the new password or
+// login. Passwords are sent ciphered, never kept beyond that check. Needs
+// DiversScript.js.
+//
+// The account page's data, each field ended by "^%": the message (HTML
+// text), the check's result (1/0), the action, "1". Its initialisation
+// function is CompteDetail_Intialisation, as the server names it.
 "use strict";
+
+var Compte_Page = "varlixcompte";
+var Compte_Cadre = "detailcompte";
+var Compte_ActionMotDePasse = 1, Compte_ActionIdentifiant = 2;
+var Compte_ActionVerifierMotDePasse = 3, Compte_ActionVerifierIdentifiant = 4;
+// The change waiting for its check: its action and the value to check.
+var Compte_Verification = null;
+
+var Compte_Textes = {
+  MotDePasse: "Modifier votre mot de passe", Identifiant: "Modifier votre identifiant",
+  Actuel: "Mot de passe actuel", Nouveau: "Nouveau mot de passe",
+  Confirmation: "Confirmation du nouveau mot de passe", NouvelIdentifiant: "Nouvel identifiant", Valider: "Valider",
+  Differents: "Les deux saisies du nouveau mot de passe sont diff\xE9rentes.",
+  Longueur: "Le mot de passe doit compter de 1 \xE0 12 caract\xE8res.",
+  LongueurIdentifiant: "L'identifiant doit compter de 1 \xE0 32 caract\xE8res."
+};
+var Compte_LongueurMaxMotDePasse = 12, Compte_LongueurMaxIdentifiant = 32;
+
+// ---------------------------------------------------------------- the frame
+
+function Compte_Initialisation(ACle, ADonnees) {
+  RecevoirCleDePage(ACle);
+  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre"));
+  setTimeout(Compte_AffichePageDetail, 0);
+}
+
+function Compte_AffichePageDetail() {
+  Compte_Verification = null;
+  DemanderPageDetail(Compte_Cadre, Compte_Page, 0, SeparateurListe, false);
+}
+
+// After a change (either kind): the server checks the change waiting.
+function Compte_AffichePageDetail1() {
+  var LVerification = Compte_Verification;
+  Compte_Verification = null;
+  if (!LVerification) return Compte_AffichePageDetail();
+  DemanderPageDetail(Compte_Cadre, Compte_Page, LVerification.Action, LVerification.Valeur + SeparateurListe, true);
+}
+
+function Compte_AffichePageDetail2() { Compte_AffichePageDetail1(); }
+
+// ---------------------------------------------------------------- the account page
+
+// The change is sent; the frame keeps what the check will need.
+function Compte_Envoyer(AAction, ADonnees, AVerification, AValeur) {
+  parent.Compte_Verification = { Action: AVerification, Valeur: AValeur };
+  DemanderPageDetail("_self", Compte_Page, AAction, ADonnees, true);
+}
+
+function CompteDetail_Intialisation(ACle, ADonnees) {
+  RecevoirCleDePage(ACle);
+  var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
+  if (LChamps.length < 4) return;
+  var LCadre = CreerElement("div", "Compte_Page");
+  LCadre.id = "compte";
+  var LMessage = CreerElement("div", "Compte_Message" + (LChamps[1] == "1" ? " Compte_Reussi" : " Erreur"), "", LCadre);
+  LMessage.id = "message";
+  AjouterTexteHtml(LMessage, LChamps[0]);
+
+  var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
+  CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
+  var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
+  var LNouveau = CreerSaisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
+  var LConfirmation = CreerSaisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
+  var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
+  CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
+    var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
+    if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
+      return RemplacerTexte(LErreur, Compte_Textes.Differents);
+    if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
+      return RemplacerTexte(LErreur, Compte_Textes.Longueur);
+    Compte_Envoyer(Compte_ActionMotDePasse,
+                   NettoyerSaisie(TexteLatin1(LActuel.value)) + SeparateurListe + LNouvelle + SeparateurListe,
+                   Compte_ActionVerifierMotDePasse, LNouvelle);
+  });
+
+  var LIdentifiant = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
+  CreerElement("legend", "", Compte_Textes.Identifiant, LIdentifiant);
+  var LActuel2 = CreerSaisie(LIdentifiant, Compte_Textes.Actuel, "password", "motdepasseidentifiant");
+  var LNouvel = CreerSaisie(LIdentifiant, Compte_Textes.NouvelIdentifiant, "text", "nouvelidentifiant");
+  LNouvel.maxLength = Compte_LongueurMaxIdentifiant;
+  var LErreur2 = CreerElement("div", "Erreur", "", LIdentifiant);
+  CreerBouton(LIdentifiant, "valideridentifiant", Compte_Textes.Valider, function () {
+    var LLogin = NettoyerSaisie(TexteLatin1(LNouvel.value)).trim();
+    if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
+      return RemplacerTexte(LErreur2, Compte_Textes.LongueurIdentifiant);
+    Compte_Envoyer(Compte_ActionIdentifiant,
+                   NettoyerSaisie(TexteLatin1(LActuel2.value)) + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,
+                   Compte_ActionVerifierIdentifiant, LLogin);
+  });
+  InsererALaPlaceDuScript(LCadre);
+}

@@ -1,0 +1,44 @@
+// The probe of the web service from inside: a request to its own port on
+// the loopback address, in the background (the event loop keeps running
+// and serves it). A listener that stopped after it started sets no error
+// on its socket that the system reports: only an answer proves it serves.
+//
+// Main thread only.
+#pragma once
+
+#include "foundation/Minuteries.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTcpSocket;
+
+class TSondeServiceWeb {
+public:
+    // The longest wait for the answer.
+    static constexpr int64_t DelaiReponseMs = 10000;
+    // The page asked: a fixed page of the request table, which composes nothing.
+    static constexpr char PageSondee[] = "/pageblanche.htm";
+
+    TSondeServiceWeb();
+    ~TSondeServiceWeb();
+    TSondeServiceWeb(const TSondeServiceWeb &) = delete;
+    TSondeServiceWeb &operator=(const TSondeServiceWeb &) = delete;
+
+    // Asks the page of the port; `fin` is told once, from the event loop:
+    // 0 when an HTTP answer came, else the system error code of the failure
+    // (ECONNREFUSED, ETIMEDOUT, EIO for any other). A probe under way is
+    // dropped (its `fin` is never told).
+    void Lancer(uint16_t port, std::function<void(int erreur)> fin);
+    bool EnCours() const { return socket_ != nullptr; }
+
+private:
+    void Terminer(int erreur);
+
+    std::unique_ptr<QTcpSocket> socket_;
+    std::string recu_;
+    TMinuterie delai_;
+    std::function<void(int erreur)> fin_;
+};

@@ -1,0 +1,317 @@
+#include "pages/KelHttpComposeCompte.h"
+
+#include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Collation.h"
+#include "foundation/Octets.h"
+#include "foundation/Traduc.h"
+#include "foundation/Utilitaires.h"
+#include "http/BufferRequetesVarento.h"
+#include "http/EncodeursPage.h"
+#include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelThreadEcritureSurServeur.h"
+#include "tables/KelEleve.h"
+#include "tables/KelResponsable.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char MessageMotDePasseIncorrect[] = "Mot de passe incorrect";
+constexpr char MessageModificationReussie[] = "Modification r\xE9ussie";
+constexpr char MessageMotDePasseNonValide[] = "Mot de passe non valide !<br>Choisissez-en un autre";
+constexpr char MessageIdentifiantNonValide[] = "Identifiant non valide !<br>Choisissez-en un autre";
+constexpr char Coche[] = " checked";
+constexpr char SeparateurAdresse[] = "<br>";
+constexpr size_t LongueurMaxEmail = 50;
+constexpr size_t LongueurMaxPortable = 20;
+
+enum ActionCompte : uint32_t {
+    ActionAfficher = 0,
+    ActionMotDePasse = 1,
+    ActionCoordonnees = 2, // parents; teachers: the login
+    ActionVerifierMotDePasse = 3,
+    ActionVerifierIdentifiant = 4, // teachers
+};
+constexpr uint32_t ActionIdentifiant = ActionCoordonnees;
+
+constexpr uint32_t DelaiApresSaisie = 1;
+constexpr uint32_t DelaiSaisieEnAttente = 3;
+constexpr VueScript RelanceApresMotDePasseParent = "parent.Compte_AffichePageDetailApresSaisie ()";
+constexpr VueScript RelanceApresCoordonnees = "parent.Compte_AffichePageDetail ()";
+constexpr VueScript RelanceApresMotDePasseProfesseur = "parent.Compte_AffichePageDetail1 ()";
+constexpr VueScript RelanceApresIdentifiant = "parent.Compte_AffichePageDetail2 ()";
+constexpr char MotifJeton[] = "compte ouvert par la plateforme : ni mot de passe ni identifiant \xE0 changer";
+
+bool OptionSms() { return ParametresCourants().BlocConserve2[OctetOptionSms] != 0; }
+
+// The first `nombre` fields of the data, each ended by "^%"; False when
+// the data hold fewer.
+bool LireChamps(const std::string &donnees, size_t nombre, std::vector<std::string> &champs)
+{
+    champs.clear();
+    const std::string_view separateur = SeparateurListe;
+    size_t debut = 0;
+    for (size_t n = 0; n < nombre; ++n) {
+        const size_t fin = donnees.find(separateur, debut);
+        if (fin == std::string::npos)
+            return false;
+        champs.push_back(donnees.substr(debut, fin - debut));
+        debut = fin + separateur.size();
+    }
+    return true;
+}
+
+// The identified account of the session: its record and parent number.
+bool CompteDeLaSession(uint32_t session, uint8_t espace, uint32_t &utilisateur, uint32_t &parent)
+{
+    utilisateur = parent = 0;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) {
+        if (s.NumeroSession != session)
+            return false;
+        if (s.Espace == espace) {
+            utilisateur = s.Utilisateur;
+            parent = s.NumeroResponsable;
+        }
+        return true;
+    });
+    return utilisateur != 0;
+}
+
+// The page of an account: the frame (no data) or the account page.
+TResultatPage PageCompte(const TContextePage &contexte, VueScript fonction, const TChaineDonneesPage *donnees)
+{
+    TSquelettePage squelette;
+    squelette.Titre = TitreEspacePage(contexte, Traduire(contexte.Parents() ? "EcnprincipalserveurhttpCompte"
+                                                                             : "EcnprincipalserveurhttpCompteVarlix"));
+    squelette.ClasseCorps = Html("BodySansBordure PageCompte");
+    // The frames carry no data.
+    squelette.Initialisation = donnees != nullptr ? AppelInitialisationScellee(contexte, fonction, *donnees)
+                                                  : AppelScript(fonction, {CleSessionPourPage(contexte.Session), ""});
+    return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
+}
+
+// What the parents' account page shows of the parent.
+struct CoordonneesParent {
+    std::string NomComplet, Ville, Email, Portable;
+    Html Adresse;
+    bool DestinataireEmail = false, SmsAutorise = false;
+};
+
+CoordonneesParent LireCoordonnees(uint32_t responsable, uint32_t parent)
+{
+    CoordonneesParent c;
+    TableResponsable::GardePosition garde;
+    if (!TableResponsable::AllerA(responsable))
+        return c;
+    const ParentResponsable *p = ParentDe(TableResponsable::Courant(), parent);
+    if (p == nullptr)
+        return c;
+    auto lire = [](const auto &champ) { return LireChaineCourte(champ, sizeof champ - 1); };
+    c.NomComplet = lire(p->Nom) + " " + lire(p->Prenoms);
+    const std::string ligne1 = lire(p->Adresse1), ligne2 = lire(p->Adresse2);
+    // The address is markup: each line a text escaped, a line break between.
+    if (!ligne1.empty() && !ligne2.empty())
+        c.Adresse = TexteHtml(ligne1) + SeparateurAdresse + TexteHtml(ligne2);
+    else
+        c.Adresse = TexteHtml(ligne1.empty() ? ligne2 : ligne1);
+    c.Ville = lire(p->CodePostal) + " " + lire(p->Ville);
+    c.Email = lire(p->Email);
+    c.Portable = lire(p->TelephonePortable);
+    c.DestinataireEmail = p->Drapeaux2[1] != 0;
+    c.SmsAutorise = p->Drapeaux2[0] != 0;
+    return c;
+}
+
+TResultatPage SaisieEnFile(uint8_t etat, uint32_t delai, VueScript relance)
+{
+    return TResultatPage::EnFile(etat, Html(), delai, Script(relance));
+}
+
+// An action that types the account's password first: its `nombre` fields
+// read, a platform's session refused, the password checked (`correct`).
+// A result when the request stops there.
+std::optional<TResultatPage> LireActionAvecMotDePasse(const TContextePage &contexte, size_t nombre,
+                                                      std::vector<std::string> &champs, bool &correct)
+{
+    correct = false;
+    if (!LireChamps(contexte.Donnees, nombre, champs))
+        return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
+    if (SessionParJeton(contexte.Session))
+        return TResultatPage::NonAutorise(MotifJeton);
+    correct = VerifierMotDePasseCompte(contexte.Adresse, contexte.Session, champs[0]) == MotDePasseCompteCorrect;
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- parents
+
+TResultatPage ComposerPageCompte(const TContextePage &contexte)
+{
+    if (contexte.Eleve() == 0 || NumeroEleveParIdentifiant(contexte.Eleve()) == 0)
+        return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
+    return PageCompte(contexte, "Compte_Initialisation", nullptr);
+}
+
+TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
+{
+    uint32_t responsable = 0, parent = 0;
+    if (contexte.Eleve() == 0 || NumeroEleveParIdentifiant(contexte.Eleve()) == 0 ||
+        !CompteDeLaSession(contexte.Session, EspaceWebParents, responsable, parent))
+        return TResultatPage::ErreurDonnees("compte introuvable");
+    const std::string login = LoginUtilisateurSession(contexte.Session);
+    if (login.empty())
+        return TResultatPage::ErreurDonnees("compte introuvable");
+    const bool sms = OptionSms();
+    std::string message;
+    bool reussi = false;
+    std::vector<std::string> champs;
+
+    switch (contexte.Action) {
+    case ActionMotDePasse: {
+        bool correct = false;
+        if (auto refus = LireActionAvecMotDePasse(contexte, 2, champs, correct))
+            return *refus;
+        if (!correct) {
+            message = MessageMotDePasseIncorrect;
+            break;
+        }
+        if (!DefautMotDePasseWeb(champs[1]).empty()) {
+            message = MessageMotDePasseNonValide;
+            break;
+        }
+        if (contexte.File == nullptr)
+            return TResultatPage::Indisponible("pas de file des saisies");
+        // The current password is not carried: the session proved it. The
+        // entry names the session's account, so that only this parent changes.
+        const uint8_t etat = contexte.File->AjouterMotDePasseParent(contexte.Eleve(), login, contexte.Texte2, champs[1]);
+        return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresMotDePasseParent);
+    }
+    case ActionCoordonnees: {
+        std::string texte = contexte.Donnees;
+        bool destinataire = false, autorise = false;
+        std::string email, portable;
+        if (!LireChamps(texte, sms ? 4 : 2, champs) || !ExtraireBooleen(texte, SeparateurListe, destinataire) ||
+            !ExtraireChaine(texte, SeparateurListe, email) ||
+            (sms && (!ExtraireBooleen(texte, SeparateurListe, autorise) ||
+                     !ExtraireChaine(texte, SeparateurListe, portable))))
+            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
+        if (email.size() > LongueurMaxEmail || portable.size() > LongueurMaxPortable ||
+            ContientCaractereDeControle(email) || ContientCaractereDeControle(portable))
+            return TResultatPage::ErreurDonnees("coordonn\xE9" "es non valides");
+        if (contexte.File == nullptr)
+            return TResultatPage::Indisponible("pas de file des saisies");
+        const uint8_t etat = contexte.File->AjouterCoordonneesParent(login, contexte.Texte2, email, portable, destinataire ? 1 : 0,
+                                                                     autorise ? 1 : 0);
+        return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresCoordonnees);
+    }
+    case ActionVerifierMotDePasse:
+        if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
+            return *refus;
+        message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
+        break;
+    default:
+        break;
+    }
+
+    uint32_t position = 0, second = 0;
+    bool enCours = false;
+    if (contexte.File != nullptr) {
+        if (contexte.File->EtatMotDePasseParent(login, position, second, enCours))
+            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseParent);
+        if (contexte.File->EtatCoordonneesParent(login, contexte.Texte2, position, second, enCours))
+            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresCoordonnees);
+    }
+
+    const CoordonneesParent c = LireCoordonnees(responsable, parent);
+    TChaineDonneesPage d({SeparateurListe});
+    // The message is a text of this unit, with its line break as markup.
+    d.ChampHtml(Html::Brut(message))
+        .ChampBooleen(reussi)
+        .Champ(static_cast<int64_t>(contexte.Action))
+        .Champ(static_cast<int64_t>(ParametresCourants().BlocConserve2[OctetOptionSms]))
+        .Champ(MajusculesLatin1(login))
+        .Champ(c.NomComplet)
+        .ChampHtml(c.Adresse)
+        .Champ(c.Ville)
+        .Champ(c.DestinataireEmail ? Coche : "")
+        .Champ(c.Email);
+    if (sms)
+        d.Champ(c.SmsAutorise ? Coche : "").Champ(c.Portable);
+    d.Champ("");
+    return PageCompte(contexte, "CompteDetail_Initialisation", &d);
+}
+
+// ---------------------------------------------------------------- teachers
+
+TResultatPage ComposerPageCompteVarlix(const TContextePage &contexte)
+{
+    return PageCompte(contexte, "Compte_Initialisation", nullptr);
+}
+
+TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
+{
+    const uint32_t professeur = contexte.Professeur();
+    const std::string login = professeur == 0 ? std::string() : LoginProfesseurNumero(professeur);
+    if (login.empty())
+        return TResultatPage::ErreurDonnees("professeur introuvable");
+    std::string message;
+    bool reussi = false;
+    std::vector<std::string> champs;
+
+    switch (contexte.Action) {
+    case ActionMotDePasse:
+    case ActionIdentifiant: {
+        const bool motDePasse = contexte.Action == ActionMotDePasse;
+        bool correct = false;
+        if (auto refus = LireActionAvecMotDePasse(contexte, motDePasse ? 2 : 3, champs, correct))
+            return *refus;
+        if (!correct) {
+            message = MessageMotDePasseIncorrect;
+            break;
+        }
+        const std::string &nouveau = champs[motDePasse ? 1 : 2];
+        const std::string defaut =
+            motDePasse ? DefautMotDePasseWeb(nouveau) : DefautIdentifiantProfesseurWeb(professeur, nouveau);
+        if (!defaut.empty()) {
+            message = motDePasse ? MessageMotDePasseNonValide : MessageIdentifiantNonValide;
+            break;
+        }
+        if (contexte.File == nullptr)
+            return TResultatPage::Indisponible("pas de file des saisies");
+        const uint8_t etat = motDePasse ? contexte.File->AjouterMotDePasseProfesseur(professeur, nouveau)
+                                        : contexte.File->AjouterIdentifiantProfesseur(professeur, nouveau);
+        return SaisieEnFile(etat, DelaiApresSaisie,
+                            motDePasse ? RelanceApresMotDePasseProfesseur : RelanceApresIdentifiant);
+    }
+    case ActionVerifierMotDePasse:
+        if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
+            return *refus;
+        message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
+        break;
+    case ActionVerifierIdentifiant:
+        if (!LireChamps(contexte.Donnees, 1, champs))
+            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
+        reussi = MajusculesLatin1(SansBlancsDebutFin(champs[0])) == login;
+        message = reussi ? MessageModificationReussie : MessageIdentifiantNonValide;
+        break;
+    default:
+        break;
+    }
+
+    uint32_t position = 0, second = 0;
+    bool enCours = false;
+    if (contexte.File != nullptr && (contexte.File->EtatMotDePasseProfesseur(professeur, position, second, enCours) ||
+                                     contexte.File->EtatIdentifiantProfesseur(professeur, position, second, enCours)))
+        return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseProfesseur);
+
+    TChaineDonneesPage d({SeparateurListe});
+    d.ChampHtml(Html::Brut(message)).ChampBooleen(reussi).Champ(static_cast<int64_t>(contexte.Action)).Champ("1");
+    // The name the teachers' script gives its function.
+    return PageCompte(contexte, "CompteDetail_Intialisation", &d);
+}

@@ -1,0 +1,343 @@
+// The account pages of both spaces on the demo school: the typed password
+// checked against the account's own (guesses counted), the new password
+// and login checked, a platform's session refused, the change queued with
+// no password beside it, the wait page of the account only, the checks
+// that follow a change, the parent's address as HTML text.
+#include "pages/KelHttpComposeCompte.h"
+
+#include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSessions.h"
+#include "http/BufferRequetesVarento.h"
+#include "http/KelHttpChaine.h"
+#include "pages/AideTestsPages.h"
+#include "tables/KelEleve.h"
+#include "tables/KelResponsable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace aide_sessions;
+using namespace aide_pages;
+
+struct Compte : ::testing::Test {
+    BaseDemoSessions base;
+    TBufferRequetesVarento file;
+
+    TContextePage Contexte(const SessionOuverte &s, uint8_t genre, uint32_t action, const std::string &donnees)
+    {
+        TContextePage c = ContextePage(genre == PageCompte ? EspaceWebParents : EspaceWebProfesseurs, genre,
+                                       s.Identifie.Personne, s.Numero);
+        c.Action = action;
+        c.Donnees = donnees;
+        c.File = &file;
+        return c;
+    }
+    std::string Page(const SessionOuverte &s, uint8_t genre, uint32_t action = 0, const std::string &donnees = "^%",
+                     std::string *motif = nullptr)
+    {
+        EnregistrerPagesWeb();
+        TContextePage c = Contexte(s, genre, action, donnees);
+        std::string m;
+        const std::string page = RepondrePage(ComposeursPages().Detail[genre], c, true, m);
+        if (motif != nullptr)
+            *motif = m;
+        return page;
+    }
+    // The data of the account page, its fields.
+    std::vector<std::string> Champs(const SessionOuverte &s, uint8_t genre, const std::string &page)
+    {
+        const std::string fonction = genre == PageCompte ? "CompteDetail_Initialisation" : "CompteDetail_Intialisation";
+        std::vector<std::string> champs = Decouper(DonneesDeLaPage(page, fonction, s.Numero), "^%");
+        champs.pop_back();
+        return champs;
+    }
+    std::string Message(const SessionOuverte &s, uint8_t genre, const std::string &page)
+    {
+        const std::vector<std::string> champs = Champs(s, genre, page);
+        return champs.empty() ? "<pas de page>" : champs[0];
+    }
+    TypeEnregistrementRequeteHttp Prendre()
+    {
+        TypeEnregistrementRequeteHttp r;
+        EXPECT_TRUE(file.PrendreRequete(r));
+        file.TerminerRequete();
+        return r;
+    }
+    static bool Attente(const std::string &page) { return Contient(page, "Validation en cours !"); }
+};
+
+constexpr char Incorrect[] = "Mot de passe incorrect";
+constexpr char Reussie[] = "Modification r\xE9ussie";
+constexpr char MotDePasseNonValide[] = "Mot de passe non valide !<br>Choisissez-en un autre";
+
+// A parent changes his password: the current one is his account's (in
+// any case), the new one 1 to 12 characters; the entry carries his login
+// and the new password only; the check that follows tells whether it took.
+TEST_F(Compte, AParentChangesHisPassword)
+{
+    SessionOuverte marie;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    struct Cas {
+        const char *Actuel, *Nouveau;
+        const char *Message; // empty: queued
+    };
+    const Cas cas[] = {
+        {"jean2025", "neuf2026", Incorrect}, // the other parent's
+        {"", "neuf2026", Incorrect},
+        {"MARIE2025", "", MotDePasseNonValide},
+        {"MARIE2025", "treize-carac", ""},
+        {"marie2025", "treize-caract", MotDePasseNonValide},
+        {"marie2025", "tab\tulation", MotDePasseNonValide},
+        {"Marie2025", "neuf2026", ""},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(c.Actuel) + " -> " + c.Nouveau);
+        const std::string page = Page(marie, PageCompte, 1, std::string(c.Actuel) + "^%" + c.Nouveau + "^%");
+        if (*c.Message != '\0') {
+            EXPECT_EQ(Message(marie, PageCompte, page), c.Message) << page;
+            EXPECT_EQ(file.NombreRequetes(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(Attente(page)) << page;
+        EXPECT_TRUE(Contient(page, "parent.Compte_AffichePageDetailApresSaisie ()"));
+        // While it waits, the account page is the wait page.
+        EXPECT_TRUE(Attente(Page(marie, PageCompte)));
+        const TypeEnregistrementRequeteHttp r = Prendre();
+        EXPECT_EQ(r.SousGenre, RequeteMotDePasseParent);
+        EXPECT_EQ(r.T14, "MDUPONT");
+        EXPECT_EQ(r.T10, "") << "the current password is not carried";
+        EXPECT_EQ(r.T11, c.Nouveau);
+        EXPECT_EQ(r.N3, marie.Identifie.Personne);
+    }
+    // Applied, the check with the new password succeeds, with another fails.
+    EnregistrerPagesWeb();
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteMotDePasseParent;
+    r.T14 = "MDUPONT";
+    r.T11 = "neuf2026";
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    ASSERT_TRUE(refus.empty()) << refus.front();
+    std::vector<std::string> champs = Champs(marie, PageCompte, Page(marie, PageCompte, 3, "NEUF2026^%"));
+    ASSERT_GE(champs.size(), 3u);
+    EXPECT_EQ(champs[0], Reussie);
+    EXPECT_EQ(champs[1], "1");
+    EXPECT_EQ(champs[2], "3");
+    champs = Champs(marie, PageCompte, Page(marie, PageCompte, 3, "marie2025^%"));
+    EXPECT_EQ(champs[0], MotDePasseNonValide);
+    EXPECT_EQ(champs[1], "0");
+    // Accented letters have their capitals whatever the host's locale.
+    r.T11 = "\xE9t\xE9" "2025";
+    TraitementsRequetes().Appliquer(r, refus);
+    ASSERT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(Champs(marie, PageCompte, Page(marie, PageCompte, 3, "\xC9t\xC9" "2025^%"))[0], Reussie);
+    // Data that do not read.
+    for (const char *donnees : {"", "neuf", "seul^%"}) {
+        std::string motif;
+        EXPECT_TRUE(Contient(Page(marie, PageCompte, 1, donnees, &motif), Traduire("EcnPrincipalServeurHttpErreurDonnees")))
+            << donnees;
+    }
+}
+
+// Guesses of the current password are failed logins: after five, not even
+// the right one is tried on this session, and the check after a change is
+// counted the same way.
+TEST_F(Compte, GuessesOfThePasswordAreFew)
+{
+    SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "LNGUYEN", "linh2025", Client(), s), IdentificationAcceptee);
+    for (uint32_t i = 0; i < EchecsParSession - 1; ++i)
+        EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 1, "faux" + std::to_string(i) + "^%neuf^%")), Incorrect);
+    EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 3, "devine^%")), MotDePasseNonValide);
+    EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 1, "linh2025^%neuf^%")), Incorrect);
+    EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 3, "linh2025^%")), MotDePasseNonValide);
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+}
+
+// The wait page is the account's: a change of one parent does not hold
+// the other parent of the same child.
+TEST_F(Compte, TheWaitPageIsTheAccountsOwn)
+{
+    SessionOuverte marie, jean;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "JDUPONT", "jean2025", Client("192.0.2.11"), jean), IdentificationAcceptee);
+    ASSERT_EQ(marie.Identifie.Personne, jean.Identifie.Personne) << "the same child";
+    ASSERT_TRUE(Attente(Page(marie, PageCompte, 1, "marie2025^%neuf2026^%")));
+    EXPECT_TRUE(Attente(Page(marie, PageCompte)));
+    const std::string pourJean = Page(jean, PageCompte);
+    EXPECT_FALSE(Attente(pourJean)) << pourJean;
+    EXPECT_EQ(Champs(jean, PageCompte, pourJean)[4], "JDUPONT");
+}
+
+// The contact details: read whole (with the SMS option, the SMS flag and
+// the mobile number too), queued for the account's login; the page shows
+// the parent's own, the address as HTML text, every value in its field.
+TEST_F(Compte, ContactDetailsAndWhatThePageShows)
+{
+    SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "ALEMAIRE", "agnes2025", Client(), s), IdentificationAcceptee);
+    ASSERT_NE(ParametresCourants().BlocConserve2[OctetOptionSms], 0) << "the demo offers SMS";
+    // The parent's address lines hold markup and separators.
+    uint32_t responsable = 0, parent = 0;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
+        if (e.NumeroSession == s.Numero) {
+            responsable = e.Utilisateur;
+            parent = e.NumeroResponsable;
+        }
+        return false;
+    });
+    ASSERT_TRUE(TableResponsable::AllerA(responsable));
+    EnregistrementResponsable r = TableResponsable::Courant();
+    ParentResponsable &p = *ParentDe(r, parent);
+    EcrireChaineCourte(p.Adresse1, 25, "1 rue <b>du</b> \"Pont\"");
+    EcrireChaineCourte(p.Adresse2, 25, "B\xE2t. A^%2");
+    ASSERT_TRUE(ModifierResponsable(r));
+
+    const std::string page = Page(s, PageCompte);
+    const PageExecutee e = VerifierPageSure(page, s.CleSession);
+    const std::vector<std::string> champs = Champs(s, PageCompte, page);
+    ASSERT_EQ(champs.size(), 13u) << "with the SMS option: two fields more";
+    EXPECT_EQ(champs[3], "1");
+    EXPECT_EQ(champs[4], "ALEMAIRE");
+    EXPECT_EQ(champs[6], "1 rue &lt;b&gt;du&lt;/b&gt; &quot;Pont&quot;<br>B&acirc;t. A2");
+    EXPECT_TRUE(Contient(champs[7], "<img src=x onerror=alert(1)>")) << "the town is a text: " << champs[7];
+    EXPECT_TRUE(Contient(e.Texte, "1 rue <b>du</b> \"Pont\"B\xE2t. A2")) << e.Texte;
+
+    struct Cas {
+        std::string Donnees;
+        bool Lue;
+    };
+    const Cas cas[] = {
+        {"1^%a@b.fr^%0^%06 01 02 03 04^%", true},
+        {"0^%^%1^%^%", true},
+        {"1^%a@b.fr^%", false},            // the SMS fields missing
+        {"oui^%a@b.fr^%0^%06^%", false},
+        {"1^%" + std::string(51, 'e') + "^%0^%06^%", false},
+        {"1^%a\r@b.fr^%0^%06^%", false},
+    };
+    for (const Cas &c : cas) {
+        std::string motif;
+        const std::string reponse = Page(s, PageCompte, 2, c.Donnees, &motif);
+        EXPECT_EQ(Attente(reponse), c.Lue) << c.Donnees << " " << motif;
+        if (!c.Lue)
+            continue;
+        EXPECT_TRUE(Contient(reponse, "parent.Compte_AffichePageDetail ()"));
+        EXPECT_TRUE(Attente(Page(s, PageCompte))) << "while it waits";
+        const TypeEnregistrementRequeteHttp q = Prendre();
+        EXPECT_EQ(q.SousGenre, RequeteCoordonneesParent);
+        EXPECT_EQ(q.T14, "ALEMAIRE");
+        EXPECT_EQ(q.T10, "");
+    }
+    const TypeEnregistrementRequeteHttp q = [&] {
+        Page(s, PageCompte, 2, "1^%a@b.fr^%0^%06 01^%");
+        return Prendre();
+    }();
+    EXPECT_EQ(q.T15, "a@b.fr");
+    EXPECT_EQ(q.T16, "06 01");
+    EXPECT_EQ(q.F1, 1);
+    EXPECT_EQ(q.F2, 0);
+
+    // Without the SMS option, two fields fewer on both sides.
+    ParametresCourants().BlocConserve2[OctetOptionSms] = 0;
+    EXPECT_EQ(Champs(s, PageCompte, Page(s, PageCompte)).size(), 11u);
+    EXPECT_TRUE(Attente(Page(s, PageCompte, 2, "0^%c@d.fr^%")));
+    EXPECT_EQ(Prendre().T16, "");
+}
+
+// A teacher changes his password or his login: checked the same way; a
+// login another teacher has, or too long, is refused; the checks follow.
+TEST_F(Compte, ATeacherChangesHisPasswordAndLogin)
+{
+    SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(), s), IdentificationAcceptee);
+    const uint32_t professeur = s.Identifie.Personne;
+    const std::string page = Page(s, PageVarlixCompte);
+    VerifierPageSure(page, s.CleSession);
+    EXPECT_TRUE(Contient(page, "CompteDetail_Intialisation ('")) << page;
+    EXPECT_EQ(Champs(s, PageVarlixCompte, page), (std::vector<std::string>{"", "0", "0", "1"}));
+
+    struct Cas {
+        uint32_t Action;
+        std::string Donnees;
+        const char *Message; // empty: queued
+    };
+    const Cas cas[] = {
+        {1, "faux^%neuf2026^%", Incorrect},
+        {1, "sophie2025^%^%", MotDePasseNonValide},
+        {1, "SOPHIE2025^%neuf2026^%", ""},
+        // The new password is his from here on.
+        {2, "sophie2025^%^%SMARTIN2^%", Incorrect},
+        {2, "neuf2026^%^%jlefevre^%", "Identifiant non valide !<br>Choisissez-en un autre"},
+        {2, "neuf2026^%^%" + std::string(33, 'X') + "^%", "Identifiant non valide !<br>Choisissez-en un autre"},
+        {2, "neuf2026^%^%  ^%", "Identifiant non valide !<br>Choisissez-en un autre"},
+        {2, "NEUF2026^%x^% smartin2 ^%", ""},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Donnees);
+        const std::string reponse = Page(s, PageVarlixCompte, c.Action, c.Donnees);
+        if (*c.Message != '\0') {
+            EXPECT_EQ(Message(s, PageVarlixCompte, reponse), c.Message) << reponse;
+            EXPECT_EQ(file.NombreRequetes(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(Attente(reponse)) << reponse;
+        EXPECT_TRUE(Contient(reponse, c.Action == 1 ? "parent.Compte_AffichePageDetail1 ()"
+                                                    : "parent.Compte_AffichePageDetail2 ()"));
+        const std::string attente = Page(s, PageVarlixCompte);
+        EXPECT_TRUE(Attente(attente) && Contient(attente, "parent.Compte_AffichePageDetail1 ()"));
+        const TypeEnregistrementRequeteHttp r = Prendre();
+        EXPECT_EQ(r.N3, professeur);
+        EXPECT_EQ(c.Action == 1 ? r.T11 : r.T12, c.Action == 1 ? "neuf2026" : " smartin2 ");
+        // Applied by the program's handler.
+        EnregistrerPagesWeb();
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        EXPECT_TRUE(refus.empty()) << refus.front();
+    }
+    EXPECT_EQ(LoginProfesseurNumero(professeur), "SMARTIN2");
+    EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 3, "neuf2026^%"))[0], Reussie);
+    EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 4, "smartin2^%"))[0], Reussie);
+    EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 4, "SMARTIN^%"))[0],
+              "Identifiant non valide !<br>Choisissez-en un autre");
+}
+
+// A session a platform's ticket opened never typed a password here: it
+// may change neither the password nor the login, nor check one.
+TEST_F(Compte, APlatformSessionChangesNoCredentials)
+{
+    SessionOuverte parent, professeur;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), parent), IdentificationAcceptee);
+    std::string code;
+    ParcourirElevesDuResponsableNumero(parent.Identifie.Utilisateur, [&] {
+        code = LireChaineCourte(TableEleve::Courant().Code, sizeof TableEleve::Courant().Code - 1);
+        return true;
+    });
+    ASSERT_FALSE(code.empty());
+    ASSERT_EQ(base.Connecter(EspaceWebParents, CreerJetonResponsable("DUPONT%marie%" + code), "", Client(), parent),
+              IdentificationAcceptee);
+    const std::string jeton = CreerJetonProfesseur("90D0000001SM");
+    ASSERT_NE(jeton, ErreurJetonProfesseur);
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, jeton, "", Client(), professeur), IdentificationAcceptee);
+
+    const std::string refus = Traduire("EcnPrincipalServeurHttpErreurAutorisations");
+    for (const auto &[s, genre, action, donnees] :
+         {std::tuple{parent, PageCompte, 1u, std::string("marie2025^%neuf^%")},
+          std::tuple{parent, PageCompte, 3u, std::string("marie2025^%")},
+          std::tuple{professeur, PageVarlixCompte, 1u, std::string("sophie2025^%neuf^%")},
+          std::tuple{professeur, PageVarlixCompte, 2u, std::string("sophie2025^%^%NOUVEAU^%")},
+          std::tuple{professeur, PageVarlixCompte, 3u, std::string("sophie2025^%")}}) {
+        std::string motif;
+        EXPECT_TRUE(Contient(Page(s, genre, action, donnees, &motif), refus)) << int(genre) << " " << action;
+        EXPECT_TRUE(Contient(motif, "plateforme")) << motif;
+    }
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+    // The account itself is shown; the contact details may change.
+    EXPECT_EQ(Champs(parent, PageCompte, Page(parent, PageCompte))[4], "MDUPONT");
+    EXPECT_TRUE(Attente(Page(parent, PageCompte, 2, "1^%m@d.fr^%0^%^%")));
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+// The orientation wishes pages on the demo school: the phase of a class's
+// calendar at the reference date, the step a post writes (from the phase,
+// never from the post), the refusals of a post outside its phase and of
+// wishes outside the level's catalogue, the messages, the page data and
+// scripts of both spaces, and the writer's check when it applies a set.
+#include "pages/KelHttpComposeOrientationssaisies.h"
+
+#include "base/KelClasse.h"
+#include "base/KelNiveau.h"
+#include "base/KelOrientationEleve.h"
+#include "base/KelParametre.h"
+#include "foundation/TexteDate.h"
+#include "http/KelHttpConnexion.h"
+#include "http/KelThreadEcritureSurServeur.h"
+#include "pages/AideTestsEnsembles.h"
+#include "pages/AideTestsPages.h"
+#include "pages/KelHttpComposeVarlixOrientations.h"
+#include "tables/KelCommentaireOrientation.h"
+#include "tables/KelEleve.h"
+#include "tables/KelOption.h"
+#include "tables/KelOrientation.h"
+#include "tables/KelSpecialite.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace aide_ensembles;
+using aide_pages::Contient;
+
+uint32_t NumeroDe(auto table, std::string_view libelle)
+{
+    uint32_t trouve = 0;
+    decltype(table)::Parcourir([&] {
+        if (LireChaineCourte(decltype(table)::Courant().Libelle, sizeof decltype(table)::Courant().Libelle - 1) ==
+            libelle)
+            trouve = decltype(table)::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+struct Voeux : ::testing::Test {
+    BaseDemoSessions base{60};
+    uint8_t modeAvant = ModeConnexion;
+    TDateTime reference = 0;
+    uint32_t c3A = 0, c3D = 0, eleve3A = 0, eleve3D = 0;
+    uint32_t pro = 0, generale = 0, commerce = 0, cuisine = 0, euro = 0, football = 0;
+
+    void SetUp() override
+    {
+        ModeConnexion = ModeConnexionModification;
+        reference = DateReferenceOrientations();
+        c3A = ClasseNommee("3A");
+        c3D = ClasseNommee("3D");
+        eleve3A = EleveDe(c3A);
+        eleve3D = EleveDe(c3D);
+        pro = NumeroDe(TableOrientation(), "2NDE PRO");
+        generale = NumeroDe(TableOrientation(), "2NDE GT");
+        commerce = NumeroDe(TableSpecialite(), "M\xE9tiers du commerce et de la vente");
+        cuisine = NumeroDe(TableSpecialite(), "Cuisine");
+        TableOption::Parcourir([this] {
+            const std::string l = LibelleOption(TableOption::Courant());
+            if (l == "Euro anglais")
+                euro = TableOption::Numero();
+            if (l == "Section-sportive-football")
+                football = TableOption::Numero();
+            return false;
+        });
+        for (uint32_t n : {c3A, c3D, eleve3A, eleve3D, pro, generale, commerce, cuisine, euro, football})
+            ASSERT_NE(n, 0u);
+    }
+    void TearDown() override { ModeConnexion = modeAvant; }
+
+    // Dates 1 to 6 of a class as days from the reference date, and its flags.
+    void Calendrier(uint32_t classe, std::array<int, 6> jours, std::array<uint8_t, 3> drapeaux)
+    {
+        TableClasse::GardePosition garde;
+        ASSERT_TRUE(TableClasse::AllerA(classe));
+        EnregistrementClasse &c = TableClasse::Courant();
+        for (size_t k = 0; k < jours.size(); ++k)
+            c.FenetresOrientation[k / 2][k % 2] = reference + jours[k];
+        for (size_t k = 0; k < 3; ++k)
+            c.PublicationOrientation[k] = drapeaux[k];
+        ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+    }
+    // A context of the parents' detail page for a pupil, with a ring.
+    TContextePage Contexte(uint32_t eleve, TBufferRequetesVarento &file, uint32_t action = 0,
+                           std::string donnees = std::string())
+    {
+        TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageOrientationSaisie, IdentifiantEleveParNumero(eleve), 0);
+        c.File = &file;
+        c.Action = action;
+        c.Donnees = std::move(donnees);
+        return c;
+    }
+    static std::string Post(const std::string &etape, std::initializer_list<std::string> rangs)
+    {
+        std::string texte = etape + "^%";
+        for (const std::string &r : rangs)
+            texte += r + "^%";
+        return texte;
+    }
+    static std::string Rang(uint32_t a, uint32_t b, uint32_t c, const std::string &commentaire = std::string())
+    {
+        return std::to_string(a) + "@\xA3" + std::to_string(b) + "@\xA3" + std::to_string(c) + "@\xA3" + commentaire;
+    }
+};
+
+// Dates 1 to 6 put the reference date at each boundary of the calendar
+// (date 1 <= date 2 < date 5 <= date 3 <= date 4 < date 6).
+TEST_F(Voeux, ThePhaseOfEachPlaceOfTheReferenceDate)
+{
+    const struct {
+        std::array<int, 6> Jours; // dates 1, 2, 3, 4, 5, 6 from the reference date
+        uint32_t Trimestres, Annee;
+    } cas[] = {
+        {{1, 2, 5, 6, 3, 7}, PhaseAvantSaisie, PhaseAvantSaisie},
+        {{0, 2, 5, 6, 3, 7}, PhasePremiereSaisie, PhaseAvantSaisie},
+        {{-2, 0, 5, 6, 3, 7}, PhasePremiereSaisie, PhaseAvantSaisie},
+        {{-2, -1, 5, 6, 3, 7}, PhaseApresPremiereSaisie, PhaseAvantSaisie},
+        {{-3, -2, 5, 6, 0, 7}, PhaseAvantSecondeSaisie, PhaseAvantSaisie},
+        {{-3, -2, 0, 6, -1, 7}, PhaseSecondeSaisie, PhasePremiereSaisie},
+        {{-5, -4, -2, 0, -3, 7}, PhaseSecondeSaisie, PhasePremiereSaisie},
+        {{-5, -4, -2, -1, -3, 7}, PhaseApresSecondeSaisie, PhaseApresSecondeSaisie},
+        {{-7, -6, -4, -2, -5, 0}, PhaseApresSecondeSaisie, PhaseApresSecondeSaisie},
+        {{-7, -6, -4, -2, -5, -1}, PhaseTerminee, PhaseTerminee},
+    };
+    for (const auto &c : cas) {
+        Calendrier(c3A, c.Jours, {1, 1, 1});
+        Calendrier(c3D, c.Jours, {1, 1, 1});
+        const TPhaseOrientation trimestres = PhaseOrientationsEleve(EspaceWebParents, eleve3A);
+        const TPhaseOrientation annee = PhaseOrientationsEleve(EspaceWebParents, eleve3D);
+        EXPECT_EQ(trimestres.Phase, c.Trimestres) << c.Jours[0] << " " << c.Jours[1];
+        EXPECT_EQ(annee.Phase, c.Annee) << c.Jours[0] << " " << c.Jours[1];
+        EXPECT_EQ(trimestres.F2, trimestres.Phase >= PhaseApresPremiereSaisie);
+        EXPECT_EQ(trimestres.F3, trimestres.Phase >= PhaseApresSecondeSaisie);
+        // Teachers: everything published, whatever the class.
+        const TPhaseOrientation professeurs = PhaseOrientationsEleve(EspaceWebProfesseurs, eleve3A);
+        EXPECT_EQ(professeurs.Phase, PhaseTerminee);
+        EXPECT_TRUE(professeurs.F1 && professeurs.F2 && professeurs.F3);
+    }
+    // The reference date stays within the school year.
+    const TDateTime premiere = ParametresCourants().PremiereDate;
+    base.Horloge().DefinirDate(premiere - 40.5);
+    EXPECT_EQ(DateReferenceOrientations(), premiere);
+    base.Horloge().DefinirDate(premiere + 400.5);
+    EXPECT_EQ(DateReferenceOrientations(), premiere + 364);
+}
+
+// The step comes from the phase; the client's step text is dropped.
+TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
+{
+    const std::string voeu = Rang(pro, commerce, euro, "Motiv\xE9" "e");
+    const struct {
+        const char *Quoi;
+        uint32_t Classe;
+        std::array<int, 6> Jours;
+        std::array<uint8_t, 3> Drapeaux;
+        std::string Donnees;
+        IssuePage Issue;
+        const char *Etape; // the step text queued, when queued
+    } cas[] = {
+        {"first entry", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0}, Post("CO_DemandeFamilleT3", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}),
+         IssuePage::EnFile, TexteEtapeProvisoire},
+        {"second entry", c3A, {-5, -4, -1, 1, -3, 7}, {1, 1, 0},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::EnFile,
+         TexteEtapeDefinitive},
+        {"a class on the year: its one entry", c3D, {-5, -4, -1, 1, -3, 7}, {1, 0, 0},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::EnFile,
+         TexteEtapeDefinitive},
+        {"a comment alone, and emptied ranks", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {Rang(0, 0, 0, "Je ne sais pas encore"), Rang(0, 0, 0), Rang(generale, 0, 0), Rang(0, 0, 0)}),
+         IssuePage::EnFile, TexteEtapeProvisoire},
+        {"between the two entries", c3A, {-3, -2, 5, 6, 3, 7}, {1, 0, 0},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::Page, nullptr},
+        {"a class that takes no wishes on the web", c3A, {-1, 1, 5, 6, 3, 7}, {0, 0, 0},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::Page, nullptr},
+        {"the step text alone", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0}, "CO_DemandeFamilleT2^%", IssuePage::ErreurDonnees,
+         nullptr},
+        {"three ranks", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0}, Post("x", {voeu, Rang(0, 0, 0), Rang(0, 0, 0)}),
+         IssuePage::ErreurDonnees, nullptr},
+        {"a negative number", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {voeu, "-1@\xA3" "0@\xA3" "0@\xA3", Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees, nullptr},
+        {"an orientation of no level of the pupil", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {Rang(999, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees, nullptr},
+        {"a speciality of another orientation", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {Rang(pro, cuisine, 0), Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees, nullptr},
+        {"an option the speciality does not offer", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {Rang(pro, commerce, football), Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}),
+         IssuePage::ErreurDonnees, nullptr},
+        {"an option without speciality", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0},
+         Post("x", {Rang(pro, 0, euro), Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees, nullptr},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        Calendrier(c.Classe, c.Jours, c.Drapeaux);
+        TBufferRequetesVarento file;
+        const uint32_t eleve = c.Classe == c3A ? eleve3A : eleve3D;
+        const TResultatPage r = ComposerPageOrientationsSaisiesParent(Contexte(eleve, file, 1, c.Donnees));
+        EXPECT_EQ(r.Issue, c.Issue) << r.Motif;
+        const std::vector<TypeEnregistrementRequeteHttp> entrees = file.Requetes();
+        if (c.Etape == nullptr) {
+            EXPECT_TRUE(entrees.empty());
+            if (c.Issue == IssuePage::Page)
+                EXPECT_TRUE(Contient(r.Texte.Texte(), "vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s"))
+                    << r.Texte.Texte();
+            continue;
+        }
+        ASSERT_EQ(entrees.size(), 1u);
+        EXPECT_EQ(entrees[0].T2, c.Etape);
+        EXPECT_EQ(entrees[0].N3, IdentifiantEleveParNumero(eleve));
+    }
+    // The base no longer open to web entries.
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    ModeConnexion = ModeConnexionConsultation;
+    TBufferRequetesVarento file;
+    const TResultatPage r = ComposerPageOrientationsSaisiesParent(
+        Contexte(eleve3A, file, 1, Post("x", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)})));
+    EXPECT_EQ(r.Issue, IssuePage::Page);
+    EXPECT_TRUE(file.EstVide());
+}
+
+TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
+{
+    TBufferRequetesVarento file;
+    // Nothing open, nothing published.
+    Calendrier(c3A, {1, 2, 5, 6, 3, 7}, {0, 0, 0});
+    EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesParent(Contexte(eleve3A, file)).Texte.Texte(),
+                         "<br>Les r\xE9ponses de l'\xE9tablissement"));
+    // Before the entry: the day it opens (date 3 for a class on the year).
+    Calendrier(c3A, {1, 2, 5, 6, 3, 7}, {1, 0, 0});
+    Calendrier(c3D, {1, 2, 5, 6, 3, 7}, {1, 0, 0});
+    EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesParent(Contexte(eleve3A, file)).Texte.Texte(),
+                         "ouverte \xE0 partir du " + DateCourte(reference + 1)));
+    EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesParent(Contexte(eleve3D, file)).Texte.Texte(),
+                         "ouverte \xE0 partir du " + DateCourte(reference + 5)));
+    // A pupil the base does not know.
+    TContextePage inconnu = Contexte(eleve3A, file);
+    inconnu.Contexte = 999999;
+    EXPECT_EQ(ComposerPageOrientationsSaisiesParent(inconnu).Issue, IssuePage::ErreurDonnees);
+
+    // The first entry, with a stored wish whose comment holds quotes, a
+    // backslash and markup: the page carries the catalogue and the wish in
+    // its scripts, as texts.
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, 4, true));
+    EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
+    v.Orientation = pro;
+    v.Specialite = commerce;
+    ASSERT_TRUE(CreerCommentaireOrientation("Il a dit \"oui\" \\ </script><img src=x onerror=alert(1)>", eleve3A));
+    v.Commentaire = TableCommentaireOrientation::Numero();
+    ASSERT_TRUE(ModifierOrientationEleve(v));
+    aide_sessions::SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", aide_sessions::Client(), s),
+              IdentificationAcceptee);
+    TContextePage contexte = Contexte(eleve3A, file);
+    contexte.Session = s.Numero;
+    EnregistrerPagesWeb();
+    contexte.Fichiers = ComposeursPages().Detail[PageOrientationSaisie].Fichiers;
+    const TResultatPage page = ComposerPageOrientationsSaisiesParent(contexte);
+    ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
+    const std::string texte = page.Texte.Texte();
+    EXPECT_TRUE(Contient(texte, "OrientationsSaisiesDetail_Initialisation ('")) << texte;
+    EXPECT_TRUE(Contient(texte, "TraitementChaineRecu ('")) << texte;
+    // The stored wishes (the demo's ranks 1 and 2, then rank 4), the
+    // comment's quotes as blanks, the rest escaped in the literal.
+    EXPECT_TRUE(Contient(texte, "TraitementModif ('Trimestrielle', '1\xB5" "1\xB5")) << texte;
+    EXPECT_TRUE(Contient(texte, "?#?1\xB5" "4\xB5" + std::to_string(pro) + "\xB5" + std::to_string(commerce) +
+                                    "\xB5" "0\xB5Il a dit  oui  \\\\ \\x3C/script\\x3E"))
+        << texte;
+    EXPECT_FALSE(Contient(texte, "alert (")) << texte;
+    EXPECT_FALSE(Contient(texte, "TraitVide")) << texte;
+    aide_pages::VerifierPageSure(texte, s.CleSession);
+    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(texte, s.CleSession);
+    ASSERT_EQ(p.Donnees.size(), 1u);
+    EXPECT_TRUE(p.Donnees[0].starts_with("1^%1^%1^%0^%0^%" + DateCourte(reference + 3) + "^%" +
+                                         DateCourte(reference + 7) + "^%" + DateCourte(reference + 1) + "^%" +
+                                         DateCourte(reference + 6) + "^%^%"))
+        << p.Donnees[0];
+    EXPECT_TRUE(Contient(p.Texte, "2NDE PRO")) << "the catalogue's orientations in the lists";
+
+    // A set waits in the ring: the wait page, which asks for the page again.
+    ASSERT_EQ(file.AjouterSaisieOrientations(IdentifiantEleveParNumero(eleve3A), TexteEtapeProvisoire, {}, {}, {}, {}),
+              RequeteAjoutee);
+    const std::string attente = ComposerPageOrientationsSaisiesParent(Contexte(eleve3A, file)).Texte.Texte();
+    EXPECT_TRUE(Contient(attente, "Enregistrement en cours...")) << attente;
+    EXPECT_TRUE(Contient(attente, "top.onglet.OrientationsSaisies_AffichePageDetail ()")) << attente;
+
+    // The teacher's page: everything published, no dates, no entry.
+    TContextePage professeur =
+        aide_pages::ContextePage(EspaceWebProfesseurs, PageVarlixOrientationSaisie, ProfesseurNomme("Martin", "Sophie"), 0);
+    professeur.Donnees = Selection(c3A, eleve3A, 0, 0);
+    const TResultatPage vue = ComposerPageOrientationsSaisiesProfesseur(professeur);
+    ASSERT_EQ(vue.Issue, IssuePage::Page) << vue.Motif;
+    EXPECT_FALSE(Contient(vue.Texte.Texte(), "TraitementModif")) << vue.Texte.Texte();
+    EXPECT_FALSE(Contient(vue.Texte.Texte(), "TraitementChaineRecu"));
+    professeur.Donnees = Selection(c3A, 0, 0, 0);
+    EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesProfesseur(professeur).Texte.Texte(),
+                         "S\xE9lectionnez un \xE9l\xE8ve"));
+}
+
+TEST_F(Voeux, TheWishesListAndTheTeachersView)
+{
+    Calendrier(c3A, {-5, -4, -2, -1, -3, 7}, {1, 1, 1}); // phase 5, both steps published
+    const TPhaseOrientation phase = PhaseOrientationsEleve(EspaceWebParents, eleve3A);
+    const std::string liste = DonneesVoeuxOrientation(eleve3A, phase).Texte();
+    // The demo's wishes (step 1) and the council's opinion (step 3).
+    EXPECT_TRUE(liste.starts_with("1\xB5" "1\xB5")) << liste;
+    EXPECT_TRUE(Contient(liste, "?#?2\xB5")) << liste;
+    EXPECT_TRUE(Contient(liste, "Voeu")) << "the nature of the orientation after the level: " << liste;
+    // No record: "vide"; nothing published: nothing.
+    const uint32_t autre = EleveDe(ClasseNommee("5A"));
+    EXPECT_EQ(DonneesVoeuxOrientation(autre, PhaseOrientationsEleve(EspaceWebProfesseurs, autre)).Texte(), "vide");
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    EXPECT_EQ(DonneesVoeuxOrientation(eleve3A, PhaseOrientationsEleve(EspaceWebParents, eleve3A)).Texte(), "");
+    // A level without orientation: the entry says there is nothing to choose.
+    EXPECT_EQ(ScriptCatalogueOrientations(0).Texte(), "TraitVide ()");
+}
+
+// The frame: the pupil's title, the button's label, the level's text as a
+// text (the page shows it as text).
+TEST_F(Voeux, TheFrameCarriesTheLevelTextAsAText)
+{
+    aide_sessions::SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", aide_sessions::Client(), s),
+              IdentificationAcceptee);
+    TableClasse::AllerA(c3A);
+    TableNiveau::AllerA(TableClasse::Courant().Niveau);
+    demo::Texte(TableNiveau::Courant().TexteInformatif, "Lyc\xE9" "es & CAP <b>\"2de\"</b>");
+    TableNiveau::Courant().PublierTexteInformatif = 1;
+    ASSERT_TRUE(ModifierEnregistrement(TableNiveau::Table()).Reussi);
+    EnregistrerPagesWeb();
+    TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageOrientationSaisie, IdentifiantEleveParNumero(eleve3A),
+                                               s.Numero);
+    std::string motif;
+    const std::string page = RepondrePage(ComposeursPages().Cadre[PageOrientationSaisie], c, true, motif);
+    aide_pages::VerifierPageSure(page, s.CleSession);
+    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s.CleSession);
+    ASSERT_EQ(p.Donnees.size(), 1u) << p.Sortie;
+    EXPECT_TRUE(Contient(p.Donnees[0], "^%Saisir les souhaits d'orientation^%Lyc\xE9" "es & CAP <b>\"2de\"</b>^%"))
+        << p.Donnees[0];
+    EXPECT_TRUE(Contient(p.Texte, "Lyc\xE9" "es & CAP <b>\"2de\"</b>")) << p.Texte;
+}
+
+// The writer checks a set of wishes again when it applies it.
+TEST_F(Voeux, TheWriterChecksASetOfWishesAgain)
+{
+    auto entree = [&](uint32_t eleve, const char *etape, uint32_t a, uint32_t b, uint32_t c) {
+        TypeEnregistrementRequeteHttp r;
+        r.Genre = GenreRequeteParent;
+        r.SousGenre = RequeteSaisieOrientations;
+        r.N3 = IdentifiantEleveParNumero(eleve);
+        r.T2 = etape;
+        r.B1 = {a, 0, 0, 0};
+        r.B2 = {b, 0, 0, 0};
+        r.B3 = {c, 0, 0, 0};
+        return r;
+    };
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    const struct {
+        const char *Quoi;
+        TypeEnregistrementRequeteHttp Entree;
+        bool Accepte;
+    } cas[] = {
+        {"its phase and step", entree(eleve3A, TexteEtapeProvisoire, pro, commerce, euro), true},
+        {"the other step", entree(eleve3A, TexteEtapeDefinitive, pro, commerce, euro), false},
+        {"outside the catalogue", entree(eleve3A, TexteEtapeProvisoire, pro, cuisine, 0), false},
+        {"a pupil the base does not know", entree(0, TexteEtapeProvisoire, pro, 0, 0), false},
+        {"a class not open", entree(eleve3D, TexteEtapeDefinitive, pro, 0, 0), false},
+    };
+    EnregistrerPagesWeb();
+    ASSERT_TRUE(TraitementsRequetes().AControle(GenreRequeteParent, RequeteSaisieOrientations));
+    TTableTraitementsRequetes table = TraitementsRequetes();
+    uint32_t appliquees = 0;
+    table.Definir(GenreRequeteParent, RequeteSaisieOrientations,
+                  [&appliquees](const TypeEnregistrementRequeteHttp &, RefusTraitement &) { ++appliquees; });
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        std::string motif;
+        EXPECT_EQ(ControlerSaisieOrientations(c.Entree, motif), c.Accepte) << motif;
+        appliquees = 0;
+        RefusTraitement refus;
+        table.Appliquer(c.Entree, refus);
+        EXPECT_EQ(appliquees, c.Accepte ? 1u : 0u);
+        EXPECT_EQ(refus.size(), c.Accepte ? 0u : 1u);
+    }
+    // The calendar closed meanwhile: the set waiting in the ring is refused.
+    Calendrier(c3A, {-3, -2, 5, 6, 3, 7}, {1, 0, 0});
+    std::string motif;
+    EXPECT_FALSE(ControlerSaisieOrientations(cas[0].Entree, motif));
+    EXPECT_TRUE(Contient(motif, "phase 2")) << motif;
+}
+
+// The demo's calendars at the year's last day, which is the reference date
+// of the pages from the end of the demo's year on.
+TEST_F(Voeux, TheDemoPutsClassesInEachPhaseAtTheEndOfItsYear)
+{
+    base.Horloge().DefinirDate(ParametresCourants().PremiereDate + 400);
+    const struct {
+        const char *Classe;
+        uint32_t Phase;
+        bool F2;
+    } attendus[] = {{"3A", PhasePremiereSaisie, false},
+                    {"3B", PhaseApresPremiereSaisie, true},
+                    {"3C", PhaseSecondeSaisie, true},
+                    {"3D", PhasePremiereSaisie, false},
+                    {"4A", PhaseApresPremiereSaisie, false}};
+    for (const auto &a : attendus) {
+        const TPhaseOrientation p = PhaseOrientationsEleve(EspaceWebParents, EleveDe(ClasseNommee(a.Classe)));
+        EXPECT_EQ(p.Phase, a.Phase) << a.Classe;
+        EXPECT_TRUE(p.F1) << a.Classe;
+        EXPECT_EQ(p.F2, a.F2) << a.Classe;
+    }
+    EXPECT_FALSE(PhaseOrientationsEleve(EspaceWebParents, EleveDe(ClasseNommee("5A"))).F1);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The information pages of both spaces in a real browser, against the demo
+// made on today's date: a parent opens the news, the agenda (and the next
+// week), the canteen menus and the holidays, answers a questionnaire and
+// sees it answered, changes his password and logs in with the new one; a
+// teacher opens his agenda, the menus and the holidays, and changes his
+// login. Any page error, console error or dialog fails the test.
+"use strict";
+
+const assert = require("assert");
+const path = require("path");
+const N = require("./Navigateur.js");
+
+const PA = N.ESPACES.parent;
+const PR = N.ESPACES.professeur;
+const ATTENTE_MS = 20000;
+
+// A frame inside the page frame (the detail frames of these pages), once
+// the selector shows in it: frames are found again after every navigation
+// of the page frame.
+async function Interne(page, nom, selecteur) {
+  const limite = Date.now() + ATTENTE_MS;
+  for (;;) {
+    const cadre = page.frame({ name: nom });
+    if (cadre) {
+      try {
+        await cadre.waitForSelector(selecteur, { timeout: 1000 });
+        return cadre;
+      } catch (e) {
+        // Not there yet, or the frame was replaced: look again.
+      }
+    }
+    assert.ok(Date.now() < limite, "no " + selecteur + " in the frame " + nom);
+    await N.attendre(200);
+  }
+}
+
+// The text of an element of a frame, once it holds `attendu`.
+async function TexteAttendu(page, nom, selecteur, attendu) {
+  const limite = Date.now() + ATTENTE_MS;
+  let texte = "";
+  for (;;) {
+    const cadre = await Interne(page, nom, selecteur);
+    texte = await cadre.textContent(selecteur).catch(() => "");
+    if (texte.includes(attendu)) return cadre;
+    assert.ok(Date.now() < limite, selecteur + " in " + nom + " never showed \"" + attendu + "\": " + texte);
+    await N.attendre(200);
+  }
+}
+
+// Clicks a tab of the header by its caption.
+async function OngletDeLibelle(entete, libelle) {
+  const id = await entete.$$eval("[id^=Onglet]", (cellules, l) => {
+    const c = cellules.find((e) => /^Onglet[0-9]+$/.test(e.id) && e.textContent === l);
+    return c ? c.id : null;
+  }, libelle);
+  assert.ok(id, "no tab " + libelle);
+  await entete.click("#" + id);
+}
+
+async function Parent(demo, navigateur) {
+  const page = await N.NouvellePage(navigateur);
+  await page.goto(demo.adresse + PA.adresse);
+  await N.Connecter(page, PA, "MDUPONT", "marie2025");
+  let entete = await N.EnteteChargee(page, PA, true);
+
+  // The news: the list of the pupil's items, the first one shown.
+  const onglet = await N.Cadre(page, PA.page);
+  await onglet.waitForSelector("#actualites .Actualites_Lien", { timeout: ATTENTE_MS });
+  const titres = await onglet.$$eval(".Actualites_Lien", (l) => l.map((e) => e.textContent));
+  assert.ok(titres.length >= 5, JSON.stringify(titres));
+  await Interne(page, "detailactualite", "#actualite");
+  N.VerifierSansFaute(page, "news");
+
+  // A yes-or-no questionnaire: answered, then shown answered.
+  const lien = await onglet.$$eval(".Actualites_Lien", (l) =>
+    l.find((e) => e.textContent.startsWith("Droit \xE0 l'image")).id);
+  await onglet.click("#" + lien);
+  let detail = await TexteAttendu(page, "detailactualite", "#actualite", "Droit \xE0 l'image");
+  assert.strictEqual(await detail.$("#reponseenregistree"), null, "not answered yet");
+  await detail.check("input[name=reponse][value='1']");
+  await detail.click("#valider");
+  detail = await Interne(page, "detailactualite", "#reponseenregistree");
+  assert.strictEqual(await detail.isChecked("input[name=reponse][value='1']"), true);
+  await page.screenshot({ path: path.join(demo.travail, "actualites.png") });
+  N.VerifierSansFaute(page, "questionnaire");
+
+  // The agenda: this week's events, then the next week's.
+  await entete.click("#btninfosgen_agenda");
+  let semaine = await Interne(page, "detailagenda", "#agenda .Agenda_Evenement");
+  assert.ok((await semaine.textContent("#agenda")).includes("Semaine du go\xFBt"));
+  const enTete = await semaine.textContent(".Agenda_Entete");
+  const cadreAgenda = await N.Cadre(page, PA.page);
+  await cadreAgenda.click("#domainesuivante");
+  const limite = Date.now() + ATTENTE_MS;
+  for (;;) {
+    semaine = await Interne(page, "detailagenda", "#agenda");
+    const entete2 = await semaine.textContent(".Agenda_Entete").catch(() => enTete);
+    if (entete2 !== enTete) break;
+    assert.ok(Date.now() < limite, "the next week never came");
+    await N.attendre(200);
+  }
+  assert.ok((await semaine.textContent("#agenda")).includes("Photo de classe"));
+  await page.screenshot({ path: path.join(demo.travail, "agenda.png") });
+  N.VerifierSansFaute(page, "agenda");
+
+  // The canteen menus: a week with meals, this one or one of the next.
+  await entete.click("#btninfosgen_menus");
+  let menus = await Interne(page, "detailmenus", "#menus");
+  for (let essai = 0; (await menus.$(".Menus_Nom")) === null; essai++) {
+    assert.ok(essai < 6, "no meal in six weeks");
+    const avant = await menus.textContent(".Menus_Entete");
+    await (await N.Cadre(page, PA.page)).click("#domainesuivante");
+    const fin = Date.now() + ATTENTE_MS;
+    do {
+      await N.attendre(200);
+      menus = await Interne(page, "detailmenus", "#menus");
+      assert.ok(Date.now() < fin, "the next week never came");
+    } while ((await menus.textContent(".Menus_Entete").catch(() => avant)) === avant);
+  }
+  assert.ok((await menus.$$(".Menus_Aliment")).length > 0);
+  N.VerifierSansFaute(page, "menus");
+
+  // The holidays.
+  await entete.click("#btninfosgen_vacances");
+  const vacances = await Interne(page, "detailvacances", "#vacances .Vacances_Ligne");
+  assert.strictEqual((await vacances.$$(".Vacances_Ligne")).length, 4);
+  assert.ok((await vacances.textContent("#vacances")).includes("Vacances de No\xEBl"));
+  N.VerifierSansFaute(page, "holidays");
+
+  // The account: the password changed, checked by the server.
+  await OngletDeLibelle(entete, "COMPTE");
+  let compte = await TexteAttendu(page, "detailcompte", "#login", "MDUPONT");
+  await compte.fill("#motdepasseactuel", "marie2025");
+  await compte.fill("#nouveaumotdepasse", "marie2026");
+  await compte.fill("#confirmationmotdepasse", "marie2026");
+  await compte.click("#validermotdepasse");
+  compte = await TexteAttendu(page, "detailcompte", "#message", "Modification r\xE9ussie");
+  await page.screenshot({ path: path.join(demo.travail, "compte-parent.png") });
+  N.VerifierSansFaute(page, "password");
+
+  // The new password logs in; the old one no more.
+  entete = await N.Deconnecter(page, PA);
+  await N.Connecter(page, PA, "MDUPONT", "marie2026");
+  entete = await N.EnteteChargee(page, PA, true);
+  assert.deepStrictEqual(await N.Onglets(entete), ["INFORMATIONS", "NOTES", "COMPTE"]);
+  N.VerifierSansFaute(page, "new password");
+  await page.close();
+}
+
+async function Professeur(demo, navigateur) {
+  const page = await N.NouvellePage(navigateur);
+  await page.goto(demo.adresse + PR.adresse);
+  await N.Connecter(page, PR, "SMARTIN", "sophie2025");
+  let entete = await N.EnteteChargee(page, PR, true);
+
+  // The agenda first: his own events of the week.
+  await OngletDeLibelle(entete, "INFORMATIONS");
+  const agenda = await Interne(page, "detailagenda", "#agenda .Agenda_Evenement");
+  assert.ok((await agenda.textContent("#agenda")).includes("Conseil p\xE9dagogique"));
+  await entete.click("#btninformations_varlixmenus");
+  await Interne(page, "detailmenus", "#menus");
+  await entete.click("#btninformations_varlixvacances");
+  await Interne(page, "detailvacances", "#vacances .Vacances_Ligne");
+  N.VerifierSansFaute(page, "teacher's information");
+
+  // His login changed, checked by the server; he logs in with it.
+  await OngletDeLibelle(entete, "ACC\xC8S PERSONNEL");
+  let compte = await Interne(page, "detailcompte", "#nouvelidentifiant");
+  await compte.fill("#motdepasseidentifiant", "sophie2025");
+  await compte.fill("#nouvelidentifiant", "smartin2");
+  await compte.click("#valideridentifiant");
+  compte = await TexteAttendu(page, "detailcompte", "#message", "Modification r\xE9ussie");
+  await page.screenshot({ path: path.join(demo.travail, "compte-professeur.png") });
+  N.VerifierSansFaute(page, "login");
+  entete = await N.Deconnecter(page, PR);
+  await N.Connecter(page, PR, "SMARTIN2", "sophie2025");
+  await N.EnteteChargee(page, PR, true);
+  N.VerifierSansFaute(page, "new login");
+  await page.close();
+}
+
+N.Executer("informations", async (demo, navigateur) => {
+  await Parent(demo, navigateur);
+  await Professeur(demo, navigateur);
+}, { jourBase: N.Aujourdhui() });
