@@ -219,7 +219,7 @@ TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche 
     TFicheAppreciationsService f;
     f.Demande = demande;
     if (!TableService::Existe() || !TableEleve::Existe() || !TablePeriode::Existe() || demande.Service == 0 ||
-        demande.Periode == 0)
+        demande.Periode == 0 || (demande.ModePage != ModePageClasse && demande.ModePage != ModePageGroupe))
         return f;
     {
         TablePeriode::GardePosition garde;

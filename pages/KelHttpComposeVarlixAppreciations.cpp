@@ -204,15 +204,15 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     ExtraireChaine(donnees, SeparateurListe, texte);
     if (!LireAppreciationsBulletin(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
+    TEnsemblesAutorises ensembles(contexte.Professeur());
+    if (!ensembles.ServiceAutorise(genre, static_cast<uint32_t>(service)))
+        return TResultatPage::ErreurDonnees("service " + N(service) + " hors des lignes du professeur");
     // A second validation while the first waits: the wait page again.
     TResultatPage page;
     if (ComposerPageAttenteSaisie(contexte, genre, static_cast<uint32_t>(service), page))
         return page;
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
-    TEnsemblesAutorises ensembles(contexte.Professeur());
-    if (!ensembles.ServiceAutorise(genre, static_cast<uint32_t>(service)))
-        return TResultatPage::ErreurDonnees("service " + N(service) + " hors des lignes du professeur");
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(service), static_cast<uint32_t>(periode),
                                 appreciations, motif))
         return TResultatPage::ErreurDonnees(motif);

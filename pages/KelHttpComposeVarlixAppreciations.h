@@ -11,7 +11,8 @@
 // teacher with right 32, a service of his class; the class is always the
 // service's own, never the posted one; the pupil follows the service; the
 // period is open for the class; the layout uses the column; kinds 1 to 3;
-// no record twice). A post that does not read or names anything else is
+// no record twice; no text longer than the 255 characters an appreciation
+// keeps, which the page never posts). A post that does not read or names anything else is
 // refused with the data-error page and nothing is queued. A post while an
 // entry of the same service still waits gets the wait page, so that a
 // second validation, made on a page composed before the first was

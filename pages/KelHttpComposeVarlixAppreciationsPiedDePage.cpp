@@ -241,13 +241,16 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     ExtraireChaine(donnees, SeparateurListe, texte);
     if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
+    TEnsemblesAutorises ensembles(contexte.Professeur());
+    if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage) ||
+        !ensembles.ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, static_cast<uint32_t>(classe)))
+        return TResultatPage::ErreurDonnees("pas professeur principal de la classe " + N(classe) + " avec le droit 31");
     // A second validation while the first waits: the wait page again.
     TResultatPage page;
     if (PageAttente(contexte, static_cast<uint32_t>(classe), page))
         return page;
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
-    TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
                                 motif))
         return TResultatPage::ErreurDonnees(motif);

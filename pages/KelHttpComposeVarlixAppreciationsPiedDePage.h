@@ -13,7 +13,8 @@
 // arrives (EnsemblesAutorises.h): principal teacher of the class with
 // right 31, a (class, period) of his menu, the period open, every record a
 // pupil of the class over the period and a slot 1 to 7 in use, no record
-// twice; otherwise the data-error page and nothing is queued. A post while
+// twice, no text longer than the 255 characters an appreciation keeps;
+// otherwise the data-error page and nothing is queued. A post while
 // an entry of the same class still waits gets the wait page.
 //
 // The writer applies the entry (TraiterSaisieAppreciationPiedDePage):

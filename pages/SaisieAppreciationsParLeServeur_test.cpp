@@ -254,7 +254,8 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
 }
 
 // A principal teacher with right 31: the council's texts of the class she
-// leads; refused without the right and for another class.
+// leads; refused without the right and for another class; records refused
+// when applied are journalled, and no empty batch is sent.
 TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsAppreciationOfHerClass)
 {
     const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
@@ -270,6 +271,23 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
     Attendre(++appliquees);
     EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "(none)");
     EXPECT_TRUE(refus.empty()) << refus.front();
+
+    // The period closed after the entry was queued: each record is one
+    // journal line, and nothing goes to the main server, not even an
+    // empty batch.
+    site->DefinirLiaisonEtablie(false);
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, "Tard"}, {eleves[1], 1, "Tard"}}))));
+    Cloturer(Trimestre1, c6A, true);
+    const int envois = commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS];
+    site->DefinirLiaisonEtablie(true);
+    Attendre(++appliquees);
+    Cloturer(Trimestre1, c6A, false);
+    EXPECT_EQ(commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS], envois);
+    ASSERT_EQ(refus.size(), 2u);
+    for (const std::string &r : refus)
+        EXPECT_NE(r.find("ferm"), std::string::npos) << r;
+    EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "(none)");
+    refus.clear();
 
     const std::vector<uint32_t> autres = ElevesDe(c6B, Trimestre1);
     ASSERT_FALSE(autres.empty());
