@@ -20,6 +20,17 @@ const std::array<const char *, NombreEtapesOrientation> LibellesEtapesOrientatio
 
 void DescripteurBulletin::CreerParDefaut() { CreerParDefautBulletin(); }
 
+bool OptionActiveBulletin(const EnregistrementBulletin &bulletin, OptionBulletin option)
+{
+    return option < NombreOptionsBulletin && bulletin.Options[option] != 0;
+}
+
+bool PaireActiveBulletin(const EnregistrementBulletin &bulletin, OptionBulletin premiere)
+{
+    return OptionActiveBulletin(bulletin, premiere) ||
+           OptionActiveBulletin(bulletin, static_cast<OptionBulletin>(premiere + 1));
+}
+
 namespace {
 
 template <size_t N> void Titre(char (&champ)[N], const char *cle)

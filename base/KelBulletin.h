@@ -27,6 +27,33 @@ constexpr uint32_t NombreRubriquesBulletin = 7;
 constexpr uint32_t NombreEtapesOrientation = 7;
 constexpr uint32_t NombreOptionsBulletin = 37;
 
+// The places of the display options the report-card pages read. A switch
+// is on whatever non-zero value its byte holds; a pair of bytes switches
+// its line on when either byte does. The defaults of a new layout
+// (InitialiserBulletin) show the class average, the extremes, the
+// teachers, the weekly hours, the general averages, the coefficient, the
+// signature, the absences and lateness lines, the rank and the evolution.
+enum OptionBulletin : uint32_t {
+    OptionBulletinMoyenneClasse = 0,
+    OptionBulletinMoyennesExtremes = 1,
+    OptionBulletinNombreNotes = 2,
+    OptionBulletinMoyennesPrecedentes = 3,
+    OptionBulletinMoyenneAnnuelle = 4,
+    OptionBulletinRappelMoyennes = 5, // not shown on the web
+    OptionBulletinProfesseurs = 7,
+    OptionBulletinVolumeHoraire = 9,
+    OptionBulletinMoyennesGenerales = 10,
+    OptionBulletinCoefficient = 11,
+    OptionBulletinSignature = 12,
+    OptionBulletinAbsences = 16,               // pair 16, 17
+    OptionBulletinAbsencesInjustifiees = 18,   // pair 18, 19
+    OptionBulletinRetards = 22,                // pair 22, 23
+    OptionBulletinNombreAbsences = 26,         // pair 26, 27
+    OptionBulletinRang = 29,
+    OptionBulletinEvolution = 31,
+    OptionBulletinModeEvolution = 33, // a value, not a switch
+};
+
 struct EnregistrementBulletin {
     uint32_t PositionDansFichier;
     uint32_t Identifiant;
@@ -97,6 +124,10 @@ struct DescripteurBulletin {
     static void CreerParDefaut();
 };
 using TableBulletin = EntityTable<DescripteurBulletin>;
+
+// A switch of the layout, as 0 or 1; a pair of switches (its first place).
+bool OptionActiveBulletin(const EnregistrementBulletin &bulletin, OptionBulletin option);
+bool PaireActiveBulletin(const EnregistrementBulletin &bulletin, OptionBulletin premiere);
 
 // The labels of the orientation steps on report cards, steps 0 .. 6.
 extern const std::array<const char *, NombreEtapesOrientation> LibellesEtapesOrientation;

@@ -81,20 +81,24 @@ Html BalisesFichiersPage(const TContextePage &contexte)
 
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette)
 {
-    Html balises;
-    if (!squelette.StyleEnLigne.empty())
-        balises = "  <style>\r\n" + squelette.StyleEnLigne + "\r\n  </style>\r\n";
-    balises += BalisesFichiersPage(contexte);
+    Html entete;
+    if (!squelette.FeuilleDeStyle.empty())
+        entete += " <style type=\"text/css\">\r\n" + squelette.FeuilleDeStyle + "\r\n </style>\r\n";
+    entete += BalisesFichiersPage(contexte);
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, balises, RobotsNonIndexe, false);
+    page += ComposerEnteteHtml(true, squelette.Titre, entete, RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";
     if (!squelette.Chargement.empty())
         page += " onload=\"" + AttributScript(squelette.Chargement) + "\"";
+    if (!squelette.Clic.empty())
+        page += " onclick=\"" + AttributScript(squelette.Clic) + "\"";
     page += ">\r\n  ";
     page += ElementScript("\r\n   " + squelette.Initialisation + ";\r\n  ",
                           " language=\"javascript\" type=\"text/javascript\"");
+    if (!squelette.Corps.empty())
+        page += FinLigneHtml + squelette.Corps;
     page += "\r\n </body>\r\n</html>\r\n";
     return page;
 }

@@ -122,15 +122,18 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
-    // The body's load script (no onload attribute when empty).
+    // What some pages add: a style sheet of their own in the head (built by
+    // TStyleHTML, before the files' tags), the body's load and click
+    // scripts, the markup the body shows after the initialisation (a table
+    // built by the server). Each left out when empty.
+    Html FeuilleDeStyle;
     Script Chargement;
-    // A style sheet of the page's own (built by TStyleHTML), in a style
-    // element before the tags of its files; none when empty.
-    Html StyleEnLigne;
+    Script Clic;
+    Html Corps;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the page's own style
-// sheet and the context's files), the body, a script element holding the
-// initialisation call, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's style
+// sheet, the context's files), the body, a script element holding the
+// initialisation call, the body's markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

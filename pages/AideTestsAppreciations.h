@@ -159,6 +159,16 @@ inline std::string Stockee(uint32_t service, uint32_t eleve, int32_t genre, uint
 
 // ---------------------------------------------------------------- the school changed in place
 
+// The text of an appreciation, created or reworded (the demo has some).
+inline bool Poser(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode,
+                  std::string_view texte)
+{
+    TableAppreciation::GardePosition garde;
+    if (ChercherAppreciation(service, eleve, genre, classe, periode))
+        return ModifierAppreciationIntitule(texte);
+    return CreerAppreciation(eleve, classe, service, genre, periode, texte);
+}
+
 inline void Cloturer(uint32_t periode, uint32_t classe, bool close)
 {
     TableRelationPeriodeClasse::GardePosition garde;

@@ -13,6 +13,7 @@
 #include "foundation/LongSet.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
@@ -31,13 +32,6 @@ const std::array<const char *, NombreColonnesFiche> NomsColonnesFiche = {
     "ColAffichageAppreciation1", "ColAffichageAppreciation2", "ColAffichageAppreciation3"};
 
 namespace {
-
-// The display options of a report-card layout the sheet reads (their
-// places in the layout's option bytes).
-constexpr uint32_t OptionMoyenneAnnuelle = 4;
-constexpr uint32_t OptionRappelMoyennes = 5;
-constexpr uint32_t OptionEvolution = 31;
-constexpr uint32_t OptionModeEvolution = 33;
 
 // The period kinds of the averages context: a period of a cycle, a free period.
 constexpr uint8_t GenreMoyennesPeriode = 2;
@@ -58,8 +52,6 @@ struct GardesPositionsFiche {
     TableBulletin::GardePosition Bulletins;
     TableAppreciation::GardePosition Appreciations;
 };
-
-bool Option(const EnregistrementBulletin &b, uint32_t option) { return b.Options[option] != 0; }
 
 // The rank of every record of an index, 1-based.
 template <class Table> std::map<uint32_t, uint32_t> RangsIndex(int32_t index)
@@ -126,16 +118,16 @@ void ColonnesDesBulletins(TFicheAppreciationsService &f, const std::vector<uint3
         const EnregistrementBulletin &b = TableBulletin::Courant();
         uint16_t c = f.Colonnes;
         f.GenresTextes = std::max(f.GenresTextes, std::min(b.NombreColonnes, NombreColonnesAppreciation));
-        if (Option(b, OptionMoyenneAnnuelle) && finDeCycle)
+        if (OptionActiveBulletin(b, OptionBulletinMoyenneAnnuelle) && finDeCycle)
             c |= 1u << ColMoyenneAnnuelle;
         c |= 1u << ColNbDevoirs;
         if (deuxiemeOuPlus) {
-            if (Option(b, OptionModeEvolution))
+            if (b.Options[OptionBulletinModeEvolution] != 0)
                 c |= 1u << ColEvolution;
-            if (Option(b, OptionRappelMoyennes))
+            if (OptionActiveBulletin(b, OptionBulletinRappelMoyennes))
                 c |= 1u << ColRappelMoyenneT1;
         }
-        if (periode == Trimestre3 && Option(b, OptionRappelMoyennes))
+        if (periode == Trimestre3 && OptionActiveBulletin(b, OptionBulletinRappelMoyennes))
             c |= 1u << ColRappelMoyenneT2;
         c |= 1u << ColMoyenneEleve;
         uint32_t utilisees = 0;
@@ -187,32 +179,35 @@ bool MontreSousServices(const EnregistrementService &s)
 
 } // namespace
 
-GardeContexteAppreciations::GardeContexteAppreciations(uint32_t utilisateur, uint32_t periode)
-    : choix_(ParametresCourants().ChoixParNotation)
+namespace {
+
+// The period as the report card takes it: a period of a cycle in its own
+// system, or a free period in the system in force.
+TPeriodeBulletin PeriodeAppreciations(uint32_t periode)
 {
-    UtilisateurConnecte = utilisateur;
-    PeriodeCourante = periode;
-    uint8_t genre = PeriodeHorsCycle;
-    {
-        TablePeriode::GardePosition garde;
-        if (TablePeriode::Existe() && TablePeriode::AllerA(periode))
-            genre = TablePeriode::Courant().Genre;
-    }
-    const bool fixe = periode <= DernierePeriodeFixe && genre != PeriodeHorsCycle;
-    GenrePeriodeCourante = fixe ? GenreMoyennesPeriode : GenreMoyennesPeriodeLibre;
-    if (fixe) {
-        SystemePeriodesCourant = genre;
-        // A term's assessments in a class of semesters, and the reverse.
-        auto &choix = ParametresCourants().ChoixParNotation;
-        if (genre == PeriodeTrimestre)
-            choix[genre] = periode + 1;
-        else if (genre == PeriodeSemestre)
-            choix[genre] = periode - 2;
-    }
-    BornesPeriodeCourante(FiltrePeriode);
+    TablePeriode::GardePosition garde;
+    TPeriodeBulletin p;
+    p.Periode = periode;
+    const bool cycle = TablePeriode::Existe() && TablePeriode::AllerA(periode) &&
+                       TablePeriode::Courant().Genre != PeriodeHorsCycle && periode <= DernierePeriodeFixe;
+    p.Genre = cycle ? GenreMoyennesPeriode : GenreMoyennesPeriodeLibre;
+    return p;
+}
+uint8_t SystemeAppreciations(uint32_t periode)
+{
+    TablePeriode::GardePosition garde;
+    const bool existe = TablePeriode::Existe() && TablePeriode::AllerA(periode);
+    return existe && TablePeriode::Courant().Genre != PeriodeHorsCycle && periode <= DernierePeriodeFixe
+               ? TablePeriode::Courant().Genre
+               : SystemePeriodesCourant;
 }
 
-GardeContexteAppreciations::~GardeContexteAppreciations() { ParametresCourants().ChoixParNotation = choix_; }
+} // namespace
+
+GardeContexteAppreciations::GardeContexteAppreciations(uint32_t utilisateur, uint32_t periode)
+    : utilisateur_(utilisateur), periode_(SystemeAppreciations(periode), PeriodeAppreciations(periode))
+{
+}
 
 TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche &demande)
 {
@@ -328,8 +323,8 @@ TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche 
                 l.AvecSousServices = numero == v.Service && sousServices;
                 l.Masque = masque;
                 if (avecBulletin) {
-                    l.AfficheEvolution = bulletin.Options[OptionEvolution];
-                    l.ModeEvolution = bulletin.Options[OptionModeEvolution];
+                    l.AfficheEvolution = bulletin.Options[OptionBulletinEvolution];
+                    l.ModeEvolution = bulletin.Options[OptionBulletinModeEvolution];
                     for (uint32_t k = 0; k < NombreColonnesAppreciation; ++k)
                         l.ColonnesUtilisees[k] = bulletin.Colonnes[k].Affiche != 0;
                 }

@@ -27,6 +27,8 @@
 
 #include "foundation/Notes.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "pages/KelHttpComposeBulletin.h"
+#include "tables/KelAutorisationProfesseur.h"
 
 #include <array>
 #include <cstdint>
@@ -123,13 +125,13 @@ struct TFicheAppreciationsService {
 class GardeContexteAppreciations {
 public:
     GardeContexteAppreciations(uint32_t utilisateur, uint32_t periode);
-    ~GardeContexteAppreciations();
     GardeContexteAppreciations(const GardeContexteAppreciations &) = delete;
     GardeContexteAppreciations &operator=(const GardeContexteAppreciations &) = delete;
 
 private:
     GardeContexteGlobal contexte_;
-    std::array<uint32_t, 5> choix_;
+    GardeUtilisateurConnecte utilisateur_;
+    GardePeriodeBulletin periode_;
 };
 
 // The sheet of the service for the period. A service, period or class or

@@ -33,6 +33,8 @@ struct Compte : ::testing::Test {
         c.Action = action;
         c.Donnees = donnees;
         c.File = &file;
+        // The session check's second text: the identified account.
+        c.Texte2 = TexteCompte(s.Identifie);
         return c;
     }
     std::string Page(const SessionOuverte &s, uint8_t genre, uint32_t action = 0, const std::string &donnees = "^%",
@@ -108,7 +110,7 @@ TEST_F(Compte, AParentChangesHisPassword)
         const TypeEnregistrementRequeteHttp r = Prendre();
         EXPECT_EQ(r.SousGenre, RequeteMotDePasseParent);
         EXPECT_EQ(r.T14, "MDUPONT");
-        EXPECT_EQ(r.T10, "") << "the current password is not carried";
+        EXPECT_EQ(r.T10, TexteCompte(marie.Identifie)) << "the account, never the current password";
         EXPECT_EQ(r.T11, c.Nouveau);
         EXPECT_EQ(r.N3, marie.Identifie.Personne);
     }
@@ -118,6 +120,7 @@ TEST_F(Compte, AParentChangesHisPassword)
     r.Genre = GenreRequeteParent;
     r.SousGenre = RequeteMotDePasseParent;
     r.T14 = "MDUPONT";
+    r.T10 = TexteCompte(marie.Identifie);
     r.T11 = "neuf2026";
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(r, refus);
@@ -230,7 +233,7 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
         const TypeEnregistrementRequeteHttp q = Prendre();
         EXPECT_EQ(q.SousGenre, RequeteCoordonneesParent);
         EXPECT_EQ(q.T14, "ALEMAIRE");
-        EXPECT_EQ(q.T10, "");
+        EXPECT_EQ(q.T10, TexteCompte(s.Identifie));
     }
     const TypeEnregistrementRequeteHttp q = [&] {
         Page(s, PageCompte, 2, "1^%a@b.fr^%0^%06 01^%");

@@ -472,7 +472,7 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpActualites"));
     squelette.ClasseCorps = Html("BodyDetail PageActualites");
-    squelette.StyleEnLigne = FeuilleDeStyleActualites();
+    squelette.FeuilleDeStyle = FeuilleDeStyleActualites();
     squelette.Initialisation = AppelDetailInitialisation(contexte, "Actualites", donnees);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }

@@ -90,7 +90,7 @@ struct PagePiedDemo : ::testing::Test {
 
 TEST_F(PagePiedDemo, TheCouncilsRowsAndASlotsRowsOfTheClassSheLeads)
 {
-    ASSERT_TRUE(CreerAppreciation(eleves6A[0], c6A, 0, EmplacementAppreciationGlobale, Trimestre1, "Bon trimestre."));
+    ASSERT_TRUE(Poser(0, eleves6A[0], EmplacementAppreciationGlobale, c6A, Trimestre1, "Bon trimestre."));
     // A kind: a heading row per pupil (name, average), then its slots in use.
     std::string page = Page(0, SelectionPied(c6A, GenreConseil, 0, Trimestre1));
     ASSERT_TRUE(Contient(page, " <body class=\"BodyBordureSansHaut PageSaisieAppreciationPiedPage\">")) << page;

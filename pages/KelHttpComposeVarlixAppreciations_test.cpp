@@ -93,7 +93,7 @@ struct PageAppreciationsDemo : ::testing::Test {
 
 TEST_F(PageAppreciationsDemo, TheTeacherGetsTheSheetOfHerServiceAndTheBrowserShowsIt)
 {
-    ASSERT_TRUE(CreerAppreciation(eleves3A[0], c3A, francais3A, 2, Trimestre1, "Des efforts"));
+    ASSERT_TRUE(Poser(francais3A, eleves3A[0], 2, c3A, Trimestre1, "Des efforts"));
     const std::string page = Page(PageVarlixSaisieAppreciationClasse, 0, Selection(c3A, francais3A, Trimestre1));
     ASSERT_TRUE(Contient(page, " <body class=\"BodyBordureSansHaut PageSaisieAppreciationClasse\">")) << page;
     for (const char *fichier : {"DiversScript_Liste", "ProfesseurScript_SaisieAppreciation_Affichage",
@@ -325,15 +325,19 @@ TEST_F(PageAppreciationsDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
     const std::string page =
         Page(PageVarlixSaisieAppreciationGroupe, 1, SaisieBulletin(Trimestre1, groupeService, enregistrements));
     ASSERT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
+    std::vector<std::string> avant;
+    for (const Appreciation &a : enregistrements)
+        avant.push_back(Stockee(a.Service, a.Eleve, 2, a.Classe, Trimestre1));
     Cloturer(Trimestre1, c3B, true);
     const RefusTraitement refus = Appliquer();
     Cloturer(Trimestre1, c3B, false);
     size_t refusees = 0;
-    for (const Appreciation &a : enregistrements) {
+    for (size_t i = 0; i < enregistrements.size(); ++i) {
+        const Appreciation &a = enregistrements[i];
         SCOPED_TRACE(a.Eleve);
         if (a.Classe == c3B) {
             ++refusees;
-            EXPECT_EQ(Stockee(a.Service, a.Eleve, 2, a.Classe, Trimestre1), "(none)");
+            EXPECT_EQ(Stockee(a.Service, a.Eleve, 2, a.Classe, Trimestre1), avant[i]) << "unchanged";
         } else {
             EXPECT_EQ(Stockee(a.Service, a.Eleve, 2, a.Classe, Trimestre1), a.Texte);
         }

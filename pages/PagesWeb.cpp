@@ -7,6 +7,7 @@
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAgenda.h"
 #include "pages/KelHttpComposeCompte.h"
+#include "pages/KelHttpComposeBulletin.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeMenus.h"
 #include "pages/KelHttpComposeOrientations.h"
@@ -50,6 +51,9 @@ constexpr std::string_view FichiersOrientationsSaisies[] = {
     "ParentScript_OrientationsSaisies_Structure",
     "ParentScript_OrientationsSaisies_Traitement",
     "ParentScript_OrientationsSaisies_Autre"};
+constexpr std::string_view FichiersBulletinParent[] = {"ParentStyle", "ParentScript", "ParentScript_Bulletin"};
+constexpr std::string_view FichiersBulletinProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
+                                                           "ProfesseurScript_Bulletin"};
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
@@ -113,13 +117,11 @@ constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "Pro
 // The pages not composed yet.
 constexpr uint8_t PagesNonConstruites[] = {
     PageReleve,
-    PageBulletin,
     PageVek,
     PageAutres,
     PageVarlixSaisieClasse,
     PageVarlixSaisieGroupe,
     PageVarlixReleve,
-    PageVarlixBulletin,
 };
 
 // A frameset composed by its space's builder (which the SOAP page service
@@ -192,6 +194,9 @@ void EnregistrerPagesWeb()
     // the writer applies them.
     TraitementsRequetes().Definir(GenreRequeteParent, RequeteReponseQuestionnaire,
                                   AppliquerReponseQuestionnaireControlee);
+    c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
+    c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
+    c.Detail[PageVarlixBulletin] = {ComposerVarlixBulletin, FichiersBulletinProfesseur};
 
     // The appreciations of the report cards: a service's (class or group)
     // and the footer's; their entries, applied by the writer.

@@ -64,6 +64,21 @@ private:
     uint32_t choix_ = 0;
 };
 
+// The chosen period of the current system (ChoixParNotation: its rank in
+// the cycle + 2) made the period given when it is one of the system's:
+// the assessments of the other system's periods count where that one lies.
+void ChoisirPeriodeDuSysteme(uint32_t periode)
+{
+    auto &choix = ParametresCourants().ChoixParNotation;
+    const auto dans = [periode](const auto &periodes) {
+        return std::find(std::begin(periodes), std::end(periodes), periode) != std::end(periodes);
+    };
+    if (SystemePeriodesCourant == SystemeTrimestres && dans(PeriodesTrimestres))
+        choix[SystemeTrimestres] = periode + 1;
+    else if (SystemePeriodesCourant == SystemeSemestres && dans(PeriodesSemestres))
+        choix[SystemeSemestres] = periode - 2;
+}
+
 // The positions of the tables an average moves.
 struct GardePositionsMoyennes {
     TableService::GardePosition Services;
@@ -249,7 +264,6 @@ void MoyenneAnnuelle(uint32_t classe, SerieNotes *serie, uint8_t arrondiAnnuel, 
         TablePeriode::GardePosition gardePeriodes;
         GenrePeriodeCourante = GenreUnePeriode;
         std::vector<uint32_t> periodes;
-        auto &choix = ParametresCourants().ChoixParNotation;
         const uint8_t systeme = SystemePeriodesCourant;
         if (systeme == SystemeTrimestres)
             periodes.assign(std::begin(PeriodesTrimestres), std::end(PeriodesTrimestres));
@@ -260,11 +274,10 @@ void MoyenneAnnuelle(uint32_t classe, SerieNotes *serie, uint8_t arrondiAnnuel, 
         const bool anneeSeule = periodes.size() == 1;
         for (uint32_t per : periodes) {
             PeriodeCourante = per;
-            if (anneeSeule) {
+            if (anneeSeule)
                 GenrePeriodeCourante = GenreAnnee;
-            } else if (systeme < choix.size()) {
-                choix[systeme] = systeme == SystemeTrimestres ? per + 1 : per - 2;
-            }
+            else
+                ChoisirPeriodeDuSysteme(per);
             BornesPeriodeCourante(FiltrePeriode);
             if (anneeSeule)
                 FiltrePeriode.Periode = PeriodeAnneeEntiere;
@@ -531,6 +544,7 @@ void CalculerMoyenneEleveServicePeriode(uint32_t service, uint32_t professeur, u
     GardeContexteMoyennes contexte;
     PeriodeCourante = periode;
     GenrePeriodeCourante = genrePeriode;
+    ChoisirPeriodeDuSysteme(periode);
     BornesPeriodeCourante(FiltrePeriode);
     CalculerMoyenneEleveService(service, professeur, classe, true, true, brute, moyenne);
 }
@@ -541,6 +555,7 @@ void CalculerMoyenneGeneraleElevePeriode(uint32_t professeur, uint32_t classe, u
     GardeContexteMoyennes contexte;
     PeriodeCourante = periode;
     GenrePeriodeCourante = GenreUnePeriode;
+    ChoisirPeriodeDuSysteme(periode);
     BornesPeriodeCourante(FiltrePeriode);
     CalculerMoyenneGeneraleEleve(professeur, classe, brute, moyenne);
 }
@@ -549,6 +564,7 @@ void CalculerMoyenneClasseServicePeriode(uint32_t service, uint32_t periode, Val
 {
     GardeContexteMoyennes contexte;
     PeriodeCourante = periode;
+    ChoisirPeriodeDuSysteme(periode);
     BornesPeriodeCourante(FiltrePeriode);
     uint32_t rang = 0;
     CalculerMoyenneClasseService(service, 0, true, true, brute, moyenne, rang);
@@ -559,6 +575,7 @@ void CalculerMoyenneGeneraleClassePeriode(uint32_t professeur, uint32_t periode,
 {
     GardeContexteMoyennes contexte;
     PeriodeCourante = periode;
+    ChoisirPeriodeDuSysteme(periode);
     BornesPeriodeCourante(FiltrePeriode);
     uint32_t rang = 0;
     CalculerMoyenneGeneraleClasse(professeur, 0, brute, moyenne, rang);

@@ -1,12 +1,7 @@
 #include "tables/KelMoyennes.h"
 
-#include "base/AideTestsServices.h"
 #include "base/KelAbsence.h"
-#include "base/KelDevoir.h"
-#include "base/KelRelationEleveService.h"
-#include "base/KelRelationPeriodeService.h"
-#include "tables/AideTestsReferences.h"
-#include "tables/AideTestsVieScolaire.h"
+#include "tables/AideTestsMoyennes.h"
 #include "tables/KelEleve.h"
 #include "tables/KelPlace.h"
 #include "tables/KelRetard.h"
@@ -18,126 +13,16 @@
 #include <vector>
 
 using namespace aide_ecole;
+using namespace aide_moyennes;
 using namespace aide_replique;
 using namespace aide_services;
 
 namespace {
 
-constexpr ValeurNote N(int unites, int centiemes = 0)
-{
-    return ComposerNote(static_cast<uint8_t>(unites), static_cast<uint8_t>(centiemes));
-}
-constexpr ValeurNote Aucune = NoteSansValeurFaible; // -1
-constexpr ValeurNote Vide = NoteSansValeur;         // -2
-
-// The school of the averages, checked by hand:
-//
-// 6A follows French (Martin) and English (Durand; two sub-services, Ecrit
-// coefficient 2 and Oral coefficient 1). Pupils: A and B all year, C from
-// day 10 of the first term. French, first term (linked to term 1; a
-// semester takes the terms its chosen period maps to), rounding to the upper half point, A has +1.50 of points:
-//   D1 day 5,  /20, coefficient 1:          A 12   B 8    C 20 (before C came)
-//   D2 day 20, /10, coefficient 2:          A 7    B Abs  C 5
-//   D3 day 25, optional:                    A 17   B 6    C 14
-//   D4 day 30, optional as a bonus:         A 13   B 9
-// French, second term: D5 A 11.
-// English, first term: Ecrit A 10, Oral A 16.
-//
-// 5A follows German (Martin), where both pupils have 0.00, and Latin
-// (Durand) without any assessment.
-class MoyennesTest : public ::testing::Test {
+// The school of the averages (tables/AideTestsMoyennes.h).
+class MoyennesTest : public ::testing::Test, public EcoleDesMoyennes {
 public:
-    void SetUp() override
-    {
-        A = ecole_.Eleves[0];
-        B = ecole_.Eleves[1];
-        C = InsererCible(FichierEleve, 104);
-        ASSERT_NE(C, 0u);
-        BornesPeriode(1, t1_);
-        BornesPeriode(2, t2_);
-        ASSERT_TRUE(CreerRelationClasseEleve(ecole_.Sixieme, C, t1_.Debut + 10, PremierJour() + JoursAnneeScolaire));
-
-        francais_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Sixieme, 0));
-        anglais_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Sixieme, 0));
-        ASSERT_NE(francais_, 0u);
-        ASSERT_NE(anglais_, 0u);
-        ecrit_ = SousService(anglais_, 71);
-        oral_ = SousService(anglais_, 72);
-
-        Modifier(1, francais_, [] { return ModifierArrondiRelationPeriodeService(ArrondiDemiPointSuperieur); });
-        Modifier(1, francais_, [] { return ModifierAvecBonusRelationPeriodeService(1); });
-        ASSERT_TRUE(ChercherRelationPeriodeService(1, francais_));
-        ASSERT_TRUE(CreerRelationEleveService(A, TableRelationPeriodeService::Numero(), N(1, 50)));
-        for (uint32_t s : {ecrit_, oral_})
-            Modifier(1, s, [] { return ModifierMoyenneParSousMatiereRelationPeriodeService(1); });
-        Modifier(1, ecrit_, [] { return ModifierCoefficientServiceRelationPeriodeService(N(2)); });
-
-        Devoir(francais_, 1, t1_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(12)}, {B, N(8)}, {C, N(20)}});
-        Devoir(francais_, 1, t1_.Debut + 20, N(2), N(10), false, false,
-               {{A, N(7)}, {B, NoteAbsent}, {C, N(5)}});
-        Devoir(francais_, 1, t1_.Debut + 25, N(1), NoteVingt, true, false, {{A, N(17)}, {B, N(6)}, {C, N(14)}});
-        Devoir(francais_, 1, t1_.Debut + 30, N(1), NoteVingt, true, true, {{A, N(13)}, {B, N(9)}});
-        Devoir(francais_, 2, t2_.Debut + 5, N(1), NoteVingt, false, false, {{A, N(11)}});
-        Devoir(ecrit_, 1, t1_.Debut + 6, N(1), NoteVingt, false, false, {{A, N(10)}});
-        Devoir(oral_, 1, t1_.Debut + 7, N(1), NoteVingt, false, false, {{A, N(16)}});
-
-        allemand_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Francais, ecole_.Martin, ecole_.Cinquieme, 0));
-        latin_ = EcoleDeTest::CreerServiceLocal(
-            EcoleDeTest::Service(ecole_.Anglais, ecole_.Durand, ecole_.Cinquieme, 0));
-        Devoir(allemand_, 1, t1_.Debut + 8, N(1), NoteVingt, false, false,
-               {{ecole_.Eleves[2], N(0)}, {ecole_.Eleves[3], N(0)}});
-
-        SystemePeriodesCourant = 1;
-        Periode(1);
-    }
-
-    static uint32_t SousService(uint32_t pere, uint32_t identifiantSousMatiere)
-    {
-        const uint32_t numero = EcoleDeTest::CreerSousService(pere, identifiantSousMatiere);
-        EXPECT_NE(numero, 0u);
-        return numero;
-    }
-    static void Modifier(uint32_t periode, uint32_t service, const std::function<bool()> &setter)
-    {
-        ASSERT_TRUE(ChercherRelationPeriodeService(periode, service));
-        ASSERT_TRUE(setter());
-    }
-    static void Devoir(uint32_t service, uint32_t periode, TDateTime date, ValeurNote coefficient,
-                       ValeurNote bareme, bool facultatif, bool bonus,
-                       const std::vector<std::pair<uint32_t, ValeurNote>> &notes)
-    {
-        ValeursDevoir v;
-        v.Service = service;
-        v.Date = date;
-        v.Coefficient = coefficient;
-        v.Bareme = bareme;
-        v.Facultatif = facultatif;
-        v.VarianteFacultatif = bonus;
-        ASSERT_TRUE(CreerDevoir(v, {{service, periode, 0}}));
-        const uint32_t devoir = TableDevoir::Numero();
-        for (const auto &[eleve, note] : notes)
-            ASSERT_TRUE(CreerNoteDEleve(note, eleve, devoir, false));
-    }
-    // The current period context: one period shown.
-    static void Periode(uint32_t periode)
-    {
-        PeriodeCourante = periode;
-        GenrePeriodeCourante = 2;
-        BornesPeriodeCourante(FiltrePeriode);
-    }
-    static void Eleve(uint32_t eleve) { ASSERT_TRUE(AllerAEnregistrement(TableDeLigne(FichierEleve), eleve).Reussi); }
-    static void Classe(uint32_t classe) { ASSERT_TRUE(TableClasse::AllerA(classe)); }
-    static void CoefficientPeriodeClasse(uint32_t classe, uint32_t periode, ValeurNote coefficient)
-    {
-        ASSERT_TRUE(TableClasse::AllerA(classe));
-        ASSERT_TRUE(ChercherRelationPeriodeClasse(periode));
-        // As the main server's order sets it: no command of this system does.
-        TableRelationPeriodeClasse::Courant().Coefficient = coefficient;
-        ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi);
-    }
+    void SetUp() override { Construire(ecole_); }
 
     // The pupils and groups of the test school are raw records.
     GardeUnite eleves_{EntityTable<DescripteurBrut<FichierEleve>>::Operations()};
@@ -149,9 +34,6 @@ public:
     GardeContextePeriode contexte_;
     RepliqueDeTest base_;
     EcoleDeTest ecole_{base_};
-    BornesDePeriode t1_, t2_;
-    uint32_t A = 0, B = 0, C = 0;
-    uint32_t francais_ = 0, anglais_ = 0, ecrit_ = 0, oral_ = 0, allemand_ = 0, latin_ = 0;
 };
 
 struct CasService {
@@ -295,6 +177,25 @@ TEST_F(MoyennesTest, YearlyAveragesBySystem)
     }
 }
 
+// A period given takes its own terms in a semester system, whichever
+// semester is chosen: S1 the first term's assessments, S2 the second's.
+TEST_F(MoyennesTest, APeriodGivenTakesItsOwnTermsInASemesterSystem)
+{
+    auto &choix = ParametresCourants().ChoixParNotation;
+    const auto avant = choix;
+    SystemePeriodesCourant = 2;
+    choix[2] = 3;
+    Periode(5);
+    Eleve(A);
+    ValeurNote brute = 0, moyenne = 0;
+    CalculerMoyenneEleveServicePeriode(francais_, 0, 0, 4, 2, brute, moyenne);
+    EXPECT_EQ(moyenne, N(15, 33)) << "46/60, the settings of the first term's rounding and points aside";
+    EXPECT_EQ(choix[2], 3u);
+    CalculerMoyenneEleveServicePeriode(francais_, 0, 0, 5, 2, brute, moyenne);
+    EXPECT_EQ(moyenne, N(11));
+    choix = avant;
+}
+
 TEST_F(MoyennesTest, TheContextAndThePositionsComeBackAfterNestedCalls)
 {
     SystemePeriodesCourant = 1;
@@ -343,44 +244,10 @@ TEST_F(MoyennesTest, TheContextAndThePositionsComeBackAfterNestedCalls)
     verifier("per period, class");
 }
 
-// Absences and lateness of the term, by report-card value (hundredths of
-// half-days), all within one day each:
-//   A: term 1, day 3, whole day, 2.00, excused;
-//      term 1, its last day, afternoon, 1.00, not excused;
-//      term 2, day 2, morning, 1.00, excused;
-//      late on the last day of term 1 and on day 2 of term 2.
-//   B: term 1, day 4, 3.00, excused; late on day 4.
+// The absences and lateness of the school (tables/AideTestsMoyennes.h).
 TEST_F(MoyennesTest, AbsenceAndLatenessFiguresOfAPupilBetweenTwoDates)
 {
-    CalerPremierJourSemaine();
-    const auto place = [](TDateTime jour, uint32_t creneau) {
-        return static_cast<uint32_t>(PlaceDeDate(jour)) + creneau;
-    };
-    const auto absence = [&](uint32_t identifiant, uint32_t eleve, TDateTime jour, uint32_t de, uint32_t a,
-                             uint32_t bulletin, uint8_t recevable) {
-        aide_references::Creer(FichierAbsence, identifiant,
-                               aide_vie_scolaire::DisqueAbsence({.Identifiant = identifiant,
-                                                                 .Debut = place(jour, de),
-                                                                 .Fin = place(jour, a),
-                                                                 .Eleve = eleve,
-                                                                 .Bulletin = bulletin,
-                                                                 .Recevable = recevable}));
-    };
-    const auto retard = [&](uint32_t identifiant, uint32_t eleve, TDateTime jour, uint32_t creneau) {
-        EcrivainOctets d(LignesRegistre[FichierRetard - 1].TailleDisque);
-        d.U32A(0, identifiant);
-        d.U32A(4, place(jour, creneau));
-        d.U32A(8, eleve);
-        aide_references::Creer(FichierRetard, identifiant, d.Prendre());
-    };
-    constexpr uint32_t IdA = 100, IdB = 101;
-    absence(1, IdA, t1_.Debut + 3, 0, 19, 200, 1);
-    absence(2, IdA, t1_.Fin, 12, 15, 100, 0);
-    absence(3, IdA, t2_.Debut + 2, 0, 9, 100, 1);
-    absence(4, IdB, t1_.Debut + 4, 0, 19, 300, 1);
-    retard(1, IdA, t1_.Fin, 3);
-    retard(2, IdA, t2_.Debut + 2, 1);
-    retard(3, IdB, t1_.Debut + 4, 2);
+    AjouterAbsencesEtRetards();
     ASSERT_EQ(TableAbsence::Nombre(), 4u);
     ASSERT_EQ(TableRetard::Nombre(), 3u);
 

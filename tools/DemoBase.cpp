@@ -146,6 +146,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterInformationsDemo(options.Date);
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
+    AjouterBulletinsDemo();
     AjouterAppreciationsSaisiesDemo();
     return ResumerBase();
 }

@@ -73,6 +73,10 @@ void AjouterInformationsDemo(TDateTime date);
 // (shared and of the first teachers), orientation comments of the pupils
 // of the last year (tools/DemoBaseAppreciations.cpp).
 void AjouterAppreciationsDemo();
+// The report cards (tools/DemoBaseBulletins.cpp), after the appreciations:
+// the report-card appreciations of the first term, the sub-subjects shown,
+// the layouts' switches and a layout for the classes by semesters or year.
+void AjouterBulletinsDemo();
 // What the demo teachers typed on the web in the first term: the advice
 // column of the report card of their class services' pupils, the council's
 // attendance text of the classes they lead

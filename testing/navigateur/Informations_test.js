@@ -142,7 +142,7 @@ async function Parent(demo, navigateur) {
   entete = await N.Deconnecter(page, PA);
   await N.Connecter(page, PA, "MDUPONT", "marie2026");
   entete = await N.EnteteChargee(page, PA, true);
-  assert.deepStrictEqual(await N.Onglets(entete), ["INFORMATIONS", "NOTES", "COMPTE"]);
+  assert.deepStrictEqual(await N.Onglets(entete), ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"]);
   N.VerifierSansFaute(page, "new password");
   await page.close();
 }

@@ -3,7 +3,8 @@
 // service, types an appreciation (with a typographic apostrophe and
 // markup, which stay text), validates, gets the wait page and sees her
 // text when the page comes back; as principal teacher of a class she types
-// the class council's attendance text the same way. Any page error,
+// the class council's attendance text the same way; the parents of both
+// pupils find the texts on the first term's report card. Any page error,
 // console error or dialog fails the test.
 "use strict";
 
@@ -39,13 +40,56 @@ async function SaisirEtValider(page, liste, bouton, texte) {
   return detail.locator(liste + " textarea").first().inputValue();
 }
 
-N.Executer("saisie-appreciations", async (demo, navigateur) => {
+// A page whose requests under way are counted: a header's next request
+// waits until the frames' own requests are answered (each hands the next
+// page key on).
+async function NouvellePage(navigateur) {
   const page = await N.NouvellePage(navigateur);
+  page.enCours = 0;
+  page.on("request", () => page.enCours++);
+  page.on("requestfinished", () => page.enCours--);
+  page.on("requestfailed", () => page.enCours--);
+  return page;
+}
+async function Calme(page) {
+  for (let calme = 0; calme < 5; calme = page.enCours === 0 ? calme + 1 : 0) await N.attendre(100);
+}
+
+// A parent's report card of the first term for the child chosen first:
+// the texts it shows.
+async function BulletinParent(navigateur, demo, login, motDePasse) {
+  const P = N.ESPACES.parent;
+  const page = await NouvellePage(navigateur);
+  await page.goto(demo.adresse + P.adresse);
+  await N.EnteteChargee(page, P, false);
+  await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
+  await N.PageDemandee(page, P, () => N.Connecter(page, P, login, motDePasse));
+  const entete = await N.EnteteChargee(page, P, true);
+  await Calme(page);
+  await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
+  await Calme(page);
+  await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
+  const onglet = await N.Cadre(page, P.page);
+  await onglet.waitForSelector("#Periode", { timeout: 15000 });
+  await Calme(page);
+  await onglet.selectOption("#Periode", { label: "1er trimestre" });
+  const detail = await N.Cadre(page, "bulletindetail");
+  await detail.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: 30000 });
+  const cellules = await detail.$$eval("td", (c) => c.map((e) => e.textContent.trim()));
+  await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-" + login + ".png"), fullPage: true });
+  N.VerifierSansFaute(page, "the report card of " + login);
+  await page.close();
+  return cellules;
+}
+
+N.Executer("saisie-appreciations", async (demo, navigateur) => {
+  const page = await NouvellePage(navigateur);
   await page.goto(demo.adresse + P.adresse);
   await N.EnteteChargee(page, P, false);
   await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
   await N.PageDemandee(page, P, () => N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse));
   const entete = await N.EnteteChargee(page, P, true);
+  await Calme(page);
 
   // The report cards' tab opens on the appreciations of a class.
   let demande = await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
@@ -65,6 +109,7 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "appreciations of a class");
 
   // The footer of the class she leads: the council's slots under each pupil.
+  await Calme(page);
   demande = await N.PageDemandee(page, P, () => entete.click("#btnbulletin_varlixsaisieappreciationpiedpage"));
   assert.strictEqual(demande.page, "varlixsaisieappreciationpiedpage");
   menu = await Menu(page);
@@ -74,4 +119,14 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
                      TEXTE_PIED);
   await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-pied.png") });
   N.VerifierSansFaute(page, "footer appreciations");
+  await page.close();
+
+  // The parents: Yasmine Benali, first of her class, has the French text;
+  // L\xE9a Dupont, first of the class led, the council's attendance text.
+  await N.attendre(N.DELAI_SESSION_MS);
+  const benali = await BulletinParent(navigateur, demo, "SBENALI", "samira2025");
+  assert.ok(benali.includes(TEXTE_GARDE), JSON.stringify(benali));
+  await N.attendre(N.DELAI_SESSION_MS);
+  const dupont = await BulletinParent(navigateur, demo, "MDUPONT", "marie2025");
+  assert.ok(dupont.includes(TEXTE_PIED), JSON.stringify(dupont));
 });

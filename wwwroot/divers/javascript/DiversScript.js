@@ -291,7 +291,9 @@ function DateVersTexte(ADate) {
 
 // A person's name that the server signed with the session key (the pages
 // of an identified session): the name, or "" when the signature does not
-// hold. The key is the one the connection frame read at login.
+// hold. The key is the one the connection frame read at login. The name is
+// followed by the separator and the filling, which holds letters and
+// digits only: a name that holds the separator stays whole.
 function DonneeNominative(AHexa) {
   var LCle = "";
   try {
@@ -300,7 +302,9 @@ function DonneeNominative(AHexa) {
     LCle = "";
   }
   if (LCle == "" || typeof DechiffrerDonneeSession != "function") return "";
-  return new LecteurDonnees(DechiffrerDonneeSession(AHexa, LCle, false, Cryptage_ModeSigne)).Champ(SeparateurListe);
+  var LTexte = new LecteurDonnees(DechiffrerDonneeSession(AHexa, LCle, false, Cryptage_ModeSigne)).Texte;
+  var LFin = LTexte.lastIndexOf(SeparateurListe);
+  return LFin < 0 ? "" : LTexte.substr(0, LFin);
 }
 
 // In a script expression.
