@@ -140,6 +140,24 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std
     });
 }
 
+uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6,
+                                                   uint8_t typePage, std::string_view t3, std::string_view t4,
+                                                   std::string_view t6, std::string_view t7, std::string_view t8)
+{
+    return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
+        r.N3 = professeur;
+        r.N4 = n4;
+        r.N5 = n5;
+        r.N6 = n6;
+        r.TypePage = typePage;
+        r.T3 = t3;
+        r.T4 = t4;
+        r.T6 = t6;
+        r.T7 = t7;
+        r.T8 = t8;
+    });
+}
+
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
                                                                 std::string_view t1, uint32_t professeur)
 {
@@ -265,6 +283,13 @@ bool TBufferRequetesVarento::EtatSaisieAppreciationBulletin(uint32_t n4, uint32_
 {
     return Chercher(GenreRequeteProfesseur, RequeteAppreciationBulletin,
                     [n4](const TypeEnregistrementRequeteHttp &r) { return r.N4 == n4; }, position, second, enCours);
+}
+
+bool TBufferRequetesVarento::EtatSaisieAppreciationReleve(uint32_t n7, uint32_t &position, uint32_t &second,
+                                                         bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteAppreciationReleve,
+                    [n7](const TypeEnregistrementRequeteHttp &r) { return r.N7 == n7; }, position, second, enCours);
 }
 
 bool TBufferRequetesVarento::EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second,

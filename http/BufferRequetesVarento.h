@@ -115,6 +115,14 @@ public:
     // Statement appreciation: N7 pupil, N5 class, N6 period, T1 text.
     uint8_t AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6, std::string_view t1,
                                             uint32_t professeur = 0);
+    // Grades of a teacher from the grade pages: N3 the teacher's record, N4
+    // the service the page works on (the key of EtatSaisieNotes), N5 the
+    // service chosen, N6 the period, the page kind; T3 deleted assessments,
+    // T4 returned ones, T6 bonus cells, T7 bonus pairs, T8 service
+    // parameters (T5 empty).
+    uint8_t AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6, uint8_t typePage,
+                               std::string_view t3, std::string_view t4, std::string_view t6, std::string_view t7,
+                               std::string_view t8);
     uint8_t AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6, std::string_view t9);
     uint8_t AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6, std::string_view t9);
     // Ahead of the queue: N3 teacher record, T11 new password / T12 new login.
@@ -135,6 +143,8 @@ public:
     // True when a matching entry is in the ring: its place (1 + the entries
     // ahead), a second number that is always 1, and whether it is being applied.
     bool EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second, bool &enCours) const;
+    // A statement appreciation of the pupil N7.
+    bool EtatSaisieAppreciationReleve(uint32_t n7, uint32_t &position, uint32_t &second, bool &enCours) const;
     // A footer appreciation entry of the class N5.
     bool EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;

@@ -328,4 +328,26 @@ TEST(FileRequetes, NewEntriesAreToldOutsideTheLock)
     EXPECT_EQ(annonces, 2);
 }
 
+// A statement appreciation is found by its pupil while it waits, and no
+// more once applied.
+TEST(FileRequetes, AStatementAppreciationIsFoundByItsPupil)
+{
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 12, 1, "bien"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieAppreciationReleve(12, 4, 1, "assez bien", 9), RequeteAjoutee);
+    uint32_t position = 0, second = 0;
+    bool enCours = true;
+    ASSERT_TRUE(file.EtatSaisieAppreciationReleve(12, position, second, enCours));
+    EXPECT_EQ(position, 2u);
+    EXPECT_FALSE(enCours);
+    EXPECT_FALSE(file.EtatSaisieAppreciationReleve(4, position, second, enCours)) << "the class is no pupil";
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file.PrendreRequete(r));
+    file.TerminerRequete();
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.N3, 9u) << "the teacher who typed it";
+    file.TerminerRequete();
+    EXPECT_FALSE(file.EtatSaisieAppreciationReleve(12, position, second, enCours));
+}
+
 } // namespace

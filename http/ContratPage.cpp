@@ -40,6 +40,12 @@ TResultatPage Refus(IssuePage issue, std::string motif)
 } // namespace
 
 TResultatPage TResultatPage::ErreurDonnees(std::string motif) { return Refus(IssuePage::ErreurDonnees, std::move(motif)); }
+TResultatPage TResultatPage::ErreurDonnees(std::string motif, Html message)
+{
+    TResultatPage r = Refus(IssuePage::ErreurDonnees, std::move(motif));
+    r.Texte = std::move(message);
+    return r;
+}
 TResultatPage TResultatPage::NonAutorise(std::string motif) { return Refus(IssuePage::NonAutorise, std::move(motif)); }
 TResultatPage TResultatPage::Indisponible(std::string motif) { return Refus(IssuePage::Indisponible, std::move(motif)); }
 
@@ -84,9 +90,13 @@ Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &
     Html entete;
     if (!squelette.FeuilleDeStyle.empty())
         entete += " <style type=\"text/css\">\r\n" + squelette.FeuilleDeStyle + "\r\n </style>\r\n";
-    entete += BalisesFichiersPage(contexte);
     Html page("<html>\r\n");
-    page += ComposerEnteteHtml(true, squelette.Titre, entete, RobotsNonIndexe, false);
+    if (!squelette.Entete.empty()) {
+        entete += squelette.Entete;
+        if (!contexte.Fichiers.empty())
+            entete += FinLigneHtml;
+    }
+    page += ComposerEnteteHtml(true, squelette.Titre, entete + BalisesFichiersPage(contexte), RobotsNonIndexe, false);
     page += " <body class=\"" + squelette.ClasseCorps + "\"";
     if (!squelette.Couleur.empty())
         page += " bgcolor=\"" + StyleHtml(squelette.Couleur) + "\"";

@@ -86,6 +86,8 @@ enum class IssuePage : uint8_t { Page, ErreurDonnees, NonAutorise, Indisponible,
 
 struct TResultatPage {
     IssuePage Issue = IssuePage::Page;
+    // Page: the page; ErreurDonnees: the message shown instead of the
+    // fixed one (none when empty).
     Html Texte;
     // Why a request was refused: for the journal, never shown.
     std::string Motif;
@@ -98,6 +100,9 @@ struct TResultatPage {
 
     static TResultatPage Page(Html page);
     static TResultatPage ErreurDonnees(std::string motif);
+    // The same, the message page telling the user what was refused (an
+    // entry that cannot be taken, and why).
+    static TResultatPage ErreurDonnees(std::string motif, Html message);
     static TResultatPage NonAutorise(std::string motif);
     static TResultatPage Indisponible(std::string motif);
     static TResultatPage EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance);
@@ -122,18 +127,20 @@ struct TSquelettePage {
     std::string Couleur;
     // The page's initialisation call.
     Script Initialisation;
-    // What some pages add: a style sheet of their own in the head (built by
-    // TStyleHTML, before the files' tags), the body's load and click
-    // scripts, the markup the body shows after the initialisation (a table
-    // built by the server). Each left out when empty.
+    // What some pages add, each left out when empty: a style sheet of their
+    // own (built by TStyleHTML, in a style element), other markup of their
+    // own in the head, both before the files' tags; the body's load and
+    // click scripts; the markup the body shows after the initialisation (a
+    // table built by the server).
     Html FeuilleDeStyle;
+    Html Entete;
     Script Chargement;
     Script Clic;
     Html Corps;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the page's style
-// sheet, the context's files), the body, a script element holding the
-// initialisation call, the body's markup, the end.
+// "<html>", ComposerEnteteHtml (history, the title, the page's style sheet
+// and head markup, the context's files), the body, a script element holding
+// the initialisation call, the page's body markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);
 
 // The title of a page of the space: the space's title, " - ", the text.

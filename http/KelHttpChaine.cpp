@@ -145,8 +145,12 @@ bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, Valeu
     std::string champ;
     ExtraireChamp(texte, separateur, champ);
     champ = NormaliserSeparateurDecimal(champ);
-    if (champ == TexteCelluleVide || champ == TexteCelluleVideMarquee) {
+    if (champ == TexteCelluleVide) {
         note = NoteCelluleVide;
+        return true;
+    }
+    if (champ == TexteCelluleVideMarquee) {
+        note = NoteCelluleNonSuivie;
         return true;
     }
     if (champ == TexteCelluleVideDouble) {

@@ -26,9 +26,14 @@ extern const char SeparateurListe[];         // "^%"
 extern const char SeparateurChamp[];         // "\xA7|"
 extern const char SeparateurEnregistrement[]; // "@\xA3"
 
-// Codes of an empty grade cell of the grade entry pages.
-constexpr ValeurNote NoteCelluleVide = 0xFF9B;      // "&nbsp;" or "?&nbsp;&nbsp;"
+// Codes of the blank grade cells of the grade entry pages (none is a grade
+// value: their hundredths are above 99).
+constexpr ValeurNote NoteCelluleVide = 0xFF9B;       // "&nbsp;": an empty cell
 constexpr ValeurNote NoteCelluleVideDouble = 0xFF9A; // "&nbsp;&nbsp;"
+// "?&nbsp;&nbsp;": a pupil shown without his grade because he does not
+// follow the service on that day; it stands for no change, never for an
+// emptied cell.
+constexpr ValeurNote NoteCelluleNonSuivie = 0xFF9C;
 
 void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ);
 // Always True.
@@ -49,7 +54,7 @@ bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &vale
 bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date);
 // A grade on 0 to 255.99, "." or "," as decimal separator.
 bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note);
-// A grade as a grade page shows it: the empty-cell texts give their codes,
+// A grade as a grade page shows it: the blank cell texts give their codes,
 // a special mark its code, a number (below 128 in magnitude) its value.
 bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note);
 

@@ -86,7 +86,7 @@ TEST(KelHttpChaine, DatesAndGrades)
         ValeurNote Note;
     };
     const Cas affichees[] = {
-        {"&nbsp;", true, NoteCelluleVide},     {"?&nbsp;&nbsp;", true, NoteCelluleVide},
+        {"&nbsp;", true, NoteCelluleVide},     {"?&nbsp;&nbsp;", true, NoteCelluleNonSuivie},
         {"&nbsp;&nbsp;", true, NoteCelluleVideDouble}, {"Abs", true, NoteAbsent},
         {"12,5", true, 0x0C32},                {"12.5", true, 0x0C32},
         {"zz", false, 0},                      {"200", false, 0},

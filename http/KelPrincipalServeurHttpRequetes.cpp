@@ -440,7 +440,10 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
             InsererCleSuivante(page, session);
         break;
     case IssuePage::ErreurDonnees:
-        page = ComposerPageMessage(session, HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurDonnees")), couleur, "", "")
+        page = ComposerPageMessage(session,
+                                   resultat.Texte.empty() ? HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurDonnees"))
+                                                          : resultat.Texte,
+                                   couleur, "", "")
                    .Texte();
         break;
     case IssuePage::NonAutorise:

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <cstdio>
 #include <sys/wait.h>
 #include <string>
@@ -178,21 +179,29 @@ struct PageExecutee {
     std::vector<std::vector<std::string>> Appels;
     // The data texts of the detail calls, read back with the session key.
     std::vector<std::string> Donnees;
+    // The forms the page submitted: each field by name, the action as "".
+    std::vector<std::map<std::string, std::string>> Envois;
     // What the page shows, as text.
     std::string Texte;
     std::string Erreur;
     std::string Sortie;
 };
-inline PageExecutee ExecuterPage(const std::string &page, const std::string &cleSession = std::string())
+// With `actions`, script code run in the page once loaded (the user's
+// clicks and typing; needs the session key).
+inline PageExecutee ExecuterPage(const std::string &page, const std::string &cleSession = std::string(),
+                                 const std::string &actions = std::string())
 {
     RepertoireTemporaire repertoire;
     const std::string fichier = repertoire / "page.htm", cle = repertoire / "cle", sortie = repertoire / "sortie";
+    const std::string fichierActions = repertoire / "actions.js";
     EXPECT_TRUE(EcrireFichierSur(fichier, page));
     EXPECT_TRUE(EcrireFichierSur(cle, cleSession));
+    EXPECT_TRUE(EcrireFichierSur(fichierActions, actions));
     PageExecutee p;
     const int code =
         std::system(("node '" + std::string(VARENTO_RACINE) + "/testing/ExecuterPage.js' '" + VARENTO_BIN +
-                     "/wwwroot' '" + fichier + "' " + (cleSession.empty() ? std::string() : "'" + cle + "'") + " > '" +
+                     "/wwwroot' '" + fichier + "' " + (cleSession.empty() ? std::string() : "'" + cle + "'") +
+                     (actions.empty() ? std::string() : " '" + fichierActions + "'") + " > '" +
                      sortie + "' 2>&1")
                         .c_str());
     p.Code = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
@@ -213,6 +222,10 @@ inline PageExecutee ExecuterPage(const std::string &page, const std::string &cle
             p.Cles.push_back(DeHexa(mots[1]));
         else if (mots[0] == "donnees")
             p.Donnees.push_back(DeHexa(mots[1]));
+        else if (mots[0] == "envoi")
+            p.Envois.push_back({{"", DeHexa(mots[1])}});
+        else if (mots[0] == "champ" && mots.size() > 2 && !p.Envois.empty())
+            p.Envois.back()[DeHexa(mots[1])] = DeHexa(mots[2]);
         else if (mots[0] == "texte")
             p.Texte = DeHexa(mots[1]);
         else if (mots[0] == "erreur")

@@ -336,7 +336,7 @@ TEST_F(Actualites, TheFontSettingStaysAStyleValue)
     const std::string detail = Detail(InformationDeTitre("Bonne rentr\xE9" "e !"));
     ASSERT_TRUE(Contient(detail, "ActualitesDetail_Initialisation")) << detail;
     VerifierPageSure(detail, s.CleSession);
-    const std::string feuille = Entre(detail, "  <style>\r\n", "\r\n  </style>");
+    const std::string feuille = Entre(detail, " <style type=\"text/css\">\r\n", "\r\n </style>");
     EXPECT_TRUE(Contient(feuille, ".StyleTitreMessage\r\n{\r\nfont-family:arialstylescriptalert1scriptstyle;")) << feuille;
     EXPECT_FALSE(Contient(feuille, "<")) << feuille;
     EXPECT_TRUE(Contient(feuille, ".StyleBoutonLu")) << feuille;

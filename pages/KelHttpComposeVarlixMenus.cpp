@@ -897,6 +897,11 @@ bool ComposerPageAttenteSaisie(const TContextePage &contexte, uint8_t genre, uin
         bool enCours = false;
         if (!contexte.File->EtatSaisieAppreciationBulletin(numero, position, second, enCours))
             return false;
+    } else if (genre == PageVarlixReleve) {
+        uint32_t position = 0, second = 0;
+        bool enCours = false;
+        if (!contexte.File->EtatSaisieAppreciationReleve(numero, position, second, enCours))
+            return false;
     } else if (genre == PageVarlixSaisieAppreciationPiedPage) {
         uint32_t position = 0, second = 0;
         bool enCours = false;

@@ -6,22 +6,28 @@
 #include "http/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAgenda.h"
-#include "pages/KelHttpComposeCompte.h"
+#include "pages/KelHttpComposeAutres.h"
 #include "pages/KelHttpComposeBulletin.h"
+#include "pages/KelHttpComposeCompte.h"
 #include "pages/KelHttpComposeInformationsDiverses.h"
 #include "pages/KelHttpComposeMenus.h"
 #include "pages/KelHttpComposeOrientations.h"
 #include "pages/KelHttpComposeOrientationssaisies.h"
+#include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
 #include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/KelHttpComposeVarlixOrientations.h"
+#include "pages/KelHttpComposeVarlixReleve.h"
+#include "pages/KelHttpComposeVek.h"
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -37,6 +43,24 @@ constexpr std::string_view FichiersAccueilParent[] = {"ParentStyle", "ParentStyl
                                                       "ParentScript_Accueil"};
 constexpr std::string_view FichiersAccueilProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Accueil",
                                                           "ProfesseurScript", "ProfesseurScript_Accueil"};
+constexpr std::string_view FichiersReleveParent[] = {"ParentStyle", "ParentScript", "ParentScript_Releve"};
+constexpr std::string_view FichiersAutresCadre[] = {"ParentStyle", "ParentScript", "ParentScript_VieScolaire"};
+constexpr std::string_view FichiersAutresDetail[] = {"ParentStyle",
+                                                     "ParentStyle_VieScolaire",
+                                                     "ParentScript",
+                                                     "ParentScript_VieScolaire",
+                                                     "ParentScript_VieScolaire_Affichage",
+                                                     "ParentScript_VieScolaire_Structure"};
+constexpr std::string_view FichiersVekCadre[] = {"DiversStyle_Domaine",
+                                                 "ParentStyle",
+                                                 "ParentStyle_EmploiDuTemps_MenuImprimer",
+                                                 "DiversScript_Domaine",
+                                                 "ParentScript",
+                                                 "ParentScript_EmploiDuTemps",
+                                                 "ParentScript_EmploiDuTemps_MenuImprimer"};
+constexpr std::string_view FichiersVekDetail[] = {"ParentScript", "ParentScript_EmploiDuTemps_Detail"};
+constexpr std::string_view FichiersReleveProfesseur[] = {"ProfesseurStyle", "ProfesseurScript",
+                                                         "ProfesseurScript_Releve"};
 constexpr std::string_view FichiersOrientations[] = {"ParentStyle", "ParentStyle_Orientations", "ParentScript",
                                                      "ParentScript_Orientations"};
 constexpr std::string_view FichiersCadreOrientationsSaisies[] = {"ParentStyle", "ParentStyle_OrientationsSaisies",
@@ -114,15 +138,9 @@ constexpr std::string_view FichiersCompteParent[] = {"ParentStyle", "ParentStyle
 constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Compte",
                                                          "ProfesseurScript", "ProfesseurScript_Compte"};
 
-// The pages not composed yet.
-constexpr uint8_t PagesNonConstruites[] = {
-    PageReleve,
-    PageVek,
-    PageAutres,
-    PageVarlixSaisieClasse,
-    PageVarlixSaisieGroupe,
-    PageVarlixReleve,
-};
+// The pages not composed yet: none now; a page kind a tab comes to offer
+// stands here until its composers are registered.
+constexpr std::array<uint8_t, 0> PagesNonConstruites{};
 
 // A frameset composed by its space's builder (which the SOAP page service
 // also calls) is markup by construction.
@@ -152,6 +170,14 @@ void EnregistrerPagesWeb()
     c.Cadre[PageRetard] = {ComposerCadreAbsencesRetards, FichiersCadreAbsences};
     c.Detail[PageRetard] = {ComposerPageAbsencesRetards, FichiersAbsences};
 
+    c.Cadre[PageReleve] = {ComposerReleveCadre, FichiersReleveParent};
+    c.Detail[PageReleve] = {ComposerReleveDetail, FichiersReleveParent};
+    c.Cadre[PageAutres] = {ComposerAutresCadre, FichiersAutresCadre};
+    c.Detail[PageAutres] = {ComposerAutresDetail, FichiersAutresDetail};
+    c.Cadre[PageVek] = {ComposerVekCadre, FichiersVekCadre};
+    c.Detail[PageVek] = {ComposerVekDetail, FichiersVekDetail};
+    c.Detail[PageVarlixReleve] = {ComposerVarlixReleveDetail, FichiersReleveProfesseur};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationReleve, TraiterSaisieAppreciationReleve);
     // The teachers' menus, and what a teacher may open and change: every
     // teachers' menu and detail request, and every teachers' entry when the
     // writer applies it, passes through his allowed sets.
@@ -197,6 +223,11 @@ void EnregistrerPagesWeb()
     c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
     c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
     c.Detail[PageVarlixBulletin] = {ComposerVarlixBulletin, FichiersBulletinProfesseur};
+
+    // The grade entry pages, and the writer's handler of the grades they queue.
+    c.Detail[PageVarlixSaisieClasse] = {ComposerPageSaisieNotesClasse, FichiersSaisieNotes};
+    c.Detail[PageVarlixSaisieGroupe] = {ComposerPageSaisieNotesGroupe, FichiersSaisieNotes};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteSaisieNotes, AppliquerSaisieNotes);
 
     // The appreciations of the report cards: a service's (class or group)
     // and the footer's; their entries, applied by the writer.

@@ -1,7 +1,8 @@
 // The registration of every page of the two web spaces: for each page kind
 // its frame or menu composer and its detail composer, with the delivered
 // files each page names; the framesets and headers of both spaces; the
-// first pages the SOAP page service hands out.
+// first pages the SOAP page service hands out; the writer's handlers of the
+// entries the pages queue.
 //
 // EnregistrerPagesWeb is called once by the program, when its main window
 // is made; it replaces whatever was registered before, and installs the

@@ -51,6 +51,9 @@ constexpr ValeurNote Vide = NoteSansValeur;         // -2
 
 class EcoleDesMoyennes {
 public:
+    EcoleDesMoyennes() = default;
+    explicit EcoleDesMoyennes(aide_services::EcoleDeTest &ecole) { Construire(ecole); }
+
     // The services, assessments and marks above on the school given.
     void Construire(aide_services::EcoleDeTest &ecole)
     {

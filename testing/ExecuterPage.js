@@ -1,6 +1,6 @@
 // Runs a page the server composed as a browser would, for the tests of the
 // pages (pages/AideTestsPages.h):
-//   node ExecuterPage.js <wwwroot> <page> [<session key file>]
+//   node ExecuterPage.js <wwwroot> <page> [<session key file> [<actions file>]]
 // The page's script files (by their served names under <wwwroot>), then
 // its inline scripts and its body's onload script, run in a small document
 // of our own that refuses markup: every text must reach the page as text.
@@ -15,10 +15,16 @@
 // initialisation call whose second argument is sealed for the session, is
 // read back with the delivered scripts' own reader (DiversScript_Cryptage.js).
 //
+// The actions file, when given, is script code run in the page once it is
+// loaded, as the user's clicks and typing (it calls the handlers the page
+// set on its elements). A form the page submits is recorded.
+//
 // Prints, one a line, hexadecimal Latin-1 texts:
 //   cle <page key>          for each key handed to the connection frame
 //   appel <name> <arg>...   for each initialisation call
 //   donnees <text>          the data text read back
+//   envoi <action>          for each form submitted, followed by
+//   champ <name> <value>    each of its named fields
 //   texte <text>            the text the page shows
 //   erreur <message>        and exit 1, at the first error
 "use strict";
@@ -26,7 +32,7 @@ const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
 
-const [racine, fichierPage, fichierCle] = process.argv.slice(2);
+const [racine, fichierPage, fichierCle, fichierActions] = process.argv.slice(2);
 const hexa = (t) => Buffer.from(String(t), "latin1").toString("hex");
 const sortie = [];
 
@@ -90,6 +96,12 @@ class Noeud {
   removeEventListener() {}
   focus() {}
   blur() {}
+  // A form sent: its action and its named fields, recorded.
+  submit() {
+    sortie.push("envoi " + hexa(this.action || ""));
+    for (const n of this.trouver((e) => e !== this && e.name !== undefined && e.name !== ""))
+      sortie.push("champ " + hexa(n.name) + " " + hexa(n.value === undefined ? "" : n.value));
+  }
   insertRow(i) { return this.inserer("tr", i); }
   insertCell(i) { return this.inserer("td", i); }
   inserer(balise, i) {
@@ -123,6 +135,7 @@ try {
     ChangerNumeroAcces: (cle) => sortie.push("cle " + hexa(cle)),
     Connexion_MessageDAccueil: () => "",
     EstConnecte: () => cleSession !== "",
+    RecupererEntete: (formulaire) => { if (formulaire.entete) formulaire.entete.value = "^%^%^%"; },
   };
   const fenetre = {
     location: { href: "http://127.0.0.1/", replace: () => {}, reload: () => {} },
@@ -134,6 +147,7 @@ try {
     clearInterval: () => {},
     enteteconnexion: connexion,
     console: console,
+    crypto: globalThis.crypto || require("crypto").webcrypto,
   };
   fenetre.top = fenetre.parent = fenetre.window = fenetre.self = fenetre;
   fenetre.document = {
@@ -184,6 +198,8 @@ try {
       .replace(/&#39;/g, "'").replace(/&amp;/g, "&");
     vm.runInContext(code, contexte, { filename: fichierPage + " onload" });
   }
+  if (fichierActions)
+    vm.runInContext(fs.readFileSync(fichierActions, "latin1"), contexte, { filename: fichierActions });
   sortie.push("texte " + hexa(corps.textContent));
 } catch (e) {
   erreur(e && e.message ? e.message : String(e));

@@ -128,24 +128,6 @@ TEST_F(AppreciationsParLeServeur, ABatchOf1200ItemsGoesInThreeCommandsAndEveryIt
     EXPECT_EQ(NombreSurLeServeur(), 1200u);
 }
 
-// The main server program keeps no client registry: its files are found
-// by their places in the registration order alone.
-TEST_F(AppreciationsParLeServeur, TheMainServerTakesABatchWithoutAClientsRegistry)
-{
-    AjouterEleves(2);
-    const std::string bloc = PreparerTableauAppreciations(
-        {{1, IdentifiantDeReference(FichierClasse, classe_), 0, 1, 3, "Bien"}, {2, IdentifiantDeReference(FichierClasse, classe_), 0, 1, 3, "Passable"}});
-    const auto registre = NumerosRegistre;
-    NumerosRegistre.fill(0);
-    const std::optional<ReponseRequeteSimulee> reponse =
-        base_.TraiterRequete(CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS, 0, bloc);
-    NumerosRegistre = registre;
-    ASSERT_TRUE(reponse.has_value());
-    EXPECT_EQ(reponse->Statut, 1);
-    EXPECT_EQ(reponse->Ordres.size(), 2u);
-    EXPECT_EQ(NombreSurLeServeur(), 2u);
-}
-
 TEST_F(AppreciationsParLeServeur, ACommandTheMainServerRefusesIsAFailureAndChangesNothing)
 {
     AjouterEleves(2);
@@ -162,6 +144,32 @@ TEST_F(AppreciationsParLeServeur, ACommandTheMainServerRefusesIsAFailureAndChang
     EXPECT_EQ(Texte(Eleve(1), 0, 1), "Assez bien");
     EXPECT_EQ(Texte(Eleve(2), 0, 1), "(none)");
     EXPECT_EQ(TableAppreciation::Nombre(), 1u);
+    EXPECT_EQ(NombreSurLeServeur(), 1u);
+}
+
+// The simulated main server program registers no table file of its own:
+// its base answers by the places' fixed order all the same.
+TEST_F(AppreciationsParLeServeur, ABaseOfAProcessThatRegisteredNoFileTakesAppreciations)
+{
+    AjouterEleves(1);
+    const auto numeros = NumerosRegistre;
+    NumerosRegistre.fill(0);
+    EcrivainOctets creation(276);
+    creation.U32A(0, 1);
+    creation.U32A(4, IdentifiantDeReference(FichierClasse, classe_));
+    creation.U32A(16, 1);
+    creation.ChaineCourteA(20, "Bien", 255);
+    const std::optional<ReponseRequeteSimulee> reponse = base_.TraiterRequete(CM_CREER_APPRECIATION, 0, creation.Octets());
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_EQ(reponse->Statut, 1);
+    ASSERT_EQ(reponse->Donnees.size(), 4u);
+    EcrivainOctets texte(256);
+    texte.ChaineCourteA(0, "Très bien", 255);
+    const std::optional<ReponseRequeteSimulee> modification =
+        base_.TraiterRequete(CM_MODIFIER_INTITULE_APPRECIATION, LireU32LE(reponse->Donnees.data()), texte.Octets());
+    NumerosRegistre = numeros;
+    ASSERT_TRUE(modification.has_value());
+    EXPECT_EQ(modification->Statut, 1);
     EXPECT_EQ(NombreSurLeServeur(), 1u);
 }
 

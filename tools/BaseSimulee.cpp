@@ -51,6 +51,28 @@ const std::vector<ChangementChampSimule> ChangementsChampsSimules = {
     {CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, 16, 4},
     // Punishments: the place of the lesson excluded from.
     {CM_MODIFIER_PLACE_EXCLUSION_PUNITION, 600, 4},
+    // Assessments: date, coefficient, locked, comment, scale, brought back
+    // to 20; the two periods of a link; a pupil's bonus; the optional flag
+    // of a service; the settings of a service for a period.
+    {CM_MODIFIER_DATE_DEVOIR, 8, 8},
+    {CM_MODIFIER_COEFFICIENT_DEVOIR, 16, 2},
+    {CM_MODIFIER_VERROUILLAGE_DEVOIR, 37, 1},
+    {CM_MODIFIER_COMMENTAIRE_DEVOIR, 41, 21},
+    {CM_MODIFIER_BAREME_DEVOIR, 62, 2},
+    {CM_MODIFIER_RAMENER_SUR_20_DEVOIR, 64, 1},
+    {CM_MODIFIER_PERIODE_PRINCIPALE_RELATION_DEVOIR_SERVICE, 12, 4},
+    {CM_MODIFIER_PERIODE_SECONDAIRE_RELATION_DEVOIR_SERVICE, 16, 4},
+    {CM_MODIFIER_BONUS_RELATION_ELEVE_SERVICE, 12, 2},
+    {CM_MODIFIER_ATTRIBUT_FACULTATIF_SERVICE, 17, 1},
+    {CM_MODIFIER_MOYENNE_PAR_SOUS_MATIERE_RELATION_PERIODE_SERVICE, 13, 1},
+    {CM_MODIFIER_AVEC_BONUS_PERIODE_SERVICE, 14, 1},
+    {CM_MODIFIER_UNIQUEMENT_NOTES_SUP_A_10_PERIODE_SERVICE, 15, 1},
+    {CM_MODIFIER_REF_BULLETIN_RELATION_PERIODE_SERVICE, 16, 1},
+    {CM_MODIFIER_COEFFICIENT_SERVICE_RELATION_PERIODE_SERVICE, 18, 2},
+    {CM_MODIFIER_COEFFICIENT_NOTE_HAUTE_RELATION_PERIODE_SERVICE, 20, 2},
+    {CM_MODIFIER_COEFFICIENT_NOTE_BASSE_RELATION_PERIODE_SERVICE, 22, 2},
+    {CM_MODIFIER_ARRONDI_RELATION_PERIODE_SERVICE, 24, 1},
+    {CM_MODIFIER_ARRONDI_MOYENNE_CLASSE_RELATION_PERIODE_SERVICE, 25, 1},
 };
 
 // Deletions whose operation is not 0x0300.
@@ -184,6 +206,8 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterRequete(uint32_t code,
     }
     if (std::optional<ReponseRequeteSimulee> appreciations = TraiterAppreciations(code, parametre, arguments))
         return appreciations;
+    if (std::optional<ReponseRequeteSimulee> notes = TraiterNotes(code, parametre, arguments))
+        return notes;
     const ChangementChampSimule *changement = ChangementDuCode(code);
     if (OperationCommande(code) == 0x0100) {
         if (parametre != 0 || description.ArgumentsCreation.empty() ||

@@ -71,6 +71,10 @@ public:
     // - The report-card appreciations (tools/BaseSimuleeAppreciations.cpp):
     //   a creation from its own argument block, a change of text and the
     //   batch of at most 500 items.
+    // - The assessments and grades (tools/BaseSimuleeNotes.cpp): an
+    //   assessment created with its links, deleted with its links and
+    //   grades, its optional kind, its statistics (nothing to do), and the
+    //   batch of grade changes.
     // Status 0 when no record is so named; nothing for any other request.
     std::optional<ReponseRequeteSimulee> TraiterRequete(uint32_t code, uint32_t parametre,
                                                         std::string_view arguments);
@@ -88,6 +92,9 @@ private:
     // The appreciation requests; nothing for any other code.
     std::optional<ReponseRequeteSimulee> TraiterAppreciations(uint32_t code, uint32_t parametre,
                                                               std::string_view arguments);
+    // The assessment and grade requests (tools/BaseSimuleeNotes.cpp);
+    // nothing for any other code.
+    std::optional<ReponseRequeteSimulee> TraiterNotes(uint32_t code, uint32_t parametre, std::string_view arguments);
     static uint32_t Identifiant(const Fichier &fichier, std::string_view disque);
 
     std::vector<Fichier> fichiers_; // registry number n at n - 1

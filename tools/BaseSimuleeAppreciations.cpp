@@ -52,7 +52,9 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterAppreciations(uint32_t
     if (code != CM_CREER_APPRECIATION && code != CM_MODIFIER_INTITULE_APPRECIATION &&
         code != CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS)
         return std::nullopt;
-    const uint32_t numero = LignesRegistre[FichierAppreciation - 1].Numero;
+    // The files come in the fixed order of their places (that of the base
+    // stream), whatever this process registered.
+    const uint32_t numero = FichierAppreciation;
     Fichier &fichier = fichiers_[numero - 1];
     ReponseRequeteSimulee reponse;
     reponse.Statut = 1;
@@ -107,7 +109,7 @@ std::optional<ReponseRequeteSimulee> TBaseSimulee::TraiterAppreciations(uint32_t
         reponse.Statut = 0;
         return reponse;
     }
-    const Fichier &periodes = fichiers_[LignesRegistre[FichierPeriode - 1].Numero - 1];
+    const Fichier &periodes = fichiers_[FichierPeriode - 1];
     for (const ElementTableauAppreciations &e : elements) {
         if (e.Periode == 0 || e.Periode > periodes.Enregistrements.size())
             continue;

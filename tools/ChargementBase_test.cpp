@@ -88,7 +88,7 @@ TEST(BaseDemo, TheSameOptionsGiveTheSameBytesAndTheBaseReadsBackWhole)
     autre.Graine = 2;
     EXPECT_NE(FluxBaseDemo(autre), flux) << "the seed reaches the scrambled blocks";
 
-    EXPECT_EQ(resume.Enregistrements[FichierPeriode - 1], 9u);
+    EXPECT_EQ(resume.Enregistrements[FichierPeriode - 1], 10u) << "the nine default periods and a free one";
     EXPECT_EQ(resume.Enregistrements[FichierNiveau - 1], 8u);
     EXPECT_EQ(resume.Enregistrements[FichierJourFerie - 1], std::size(Vacances));
     EXPECT_GT(resume.Enregistrements[FichierMotifAbsence - 1], 0u);
@@ -341,7 +341,7 @@ TEST_F(ChargementDeBout, TheClientLoadsTheDemoBaseFromTheSimulatedMainServer)
     EXPECT_EQ(ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Ville), VilleDemo);
     EXPECT_EQ(ParametresCourants().AnneeScolaire, "2025-2026");
     EXPECT_TRUE(ChercherNiveauParNom("6EME"));
-    EXPECT_EQ(TablePeriode::Nombre(), 9u);
+    EXPECT_EQ(TablePeriode::Nombre(), 10u) << "the nine default periods and the demo's free period";
     EXPECT_TRUE(EstJourFerie(EncoderDate(2025, 12, 24) + 0.5));
     EXPECT_FALSE(EstJourFerie(EncoderDate(2026, 1, 5)));
     EXPECT_TRUE(messages_.empty());

@@ -136,11 +136,13 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterRelationsReferencesDemo();
     AjouterElevesDemo(options.Eleves);
     AjouterServicesNotesDemo();
+    AjouterSaisieNotesDemo();
     AjouterSuiviDemo(options.Date);
     AjouterMenusDemo(options.Date);
     AjouterOrientationsDemo();
     AjouterCalendriersOrientationDemo();
     AjouterVieScolaireDemo();
+    AjouterDossiersDemo();
     AjouterAbsencesPageDemo();
     AjouterActualitesDemo();
     AjouterInformationsDemo(options.Date);

@@ -180,6 +180,12 @@ void AjouterOrientationsDemo();
 // the year's last day, and the text of the last year's level
 // (tools/DemoBaseOrientations.cpp).
 void AjouterCalendriersOrientationDemo();
+// What the grade entry pages show besides (tools/DemoBaseSaisieNotes.cpp),
+// after the services: the free period "Devoir commun" (its page number is
+// not its record number) with an assessment of 4A's French and its marks,
+// and a homonym, in 6A from September, of the pupil who comes into 6A in
+// January.
+void AjouterSaisieNotesDemo();
 
 // Pupil life (tools/DemoBaseSuivi.cpp), after the pupils: the
 // orientation tables and their relations, follow-up actions, events,
@@ -195,6 +201,9 @@ std::map<uint32_t, std::string> ImagesCategoriesDemo();
 // the timetable, absence sequences, SMS templates, telephones and SMS,
 // absences, an exemption, punishments and sanctions.
 void AjouterVieScolaireDemo();
+// The published school-life files (tools/DemoBaseDossiers.cpp), once
+// punishments, absences and follow-up actions are there.
+void AjouterDossiersDemo();
 // What the parents' absences page shows (tools/DemoBaseAbsences.cpp), after
 // pupil life: absences across months and holidays, a lateness and an
 // absence in one morning, missed meals.

@@ -55,7 +55,8 @@ TEST(DemoElevesTest, PupilsParentsGroupsAndTheirChangesOverTheYear)
             ++deuxClasses;
             change = EleveNomPrenom();
         }
-        classeDebut[EleveNomPrenom()] = LibelleClasseEleve(debut, debut);
+        // The first pupil of a name (the grade pages' demo adds a homonym later).
+        classeDebut.emplace(EleveNomPrenom(), LibelleClasseEleve(debut, debut));
         ++enfants[TableEleve::Courant().Responsable];
         const std::string nom = EleveNomAuFormat(FormatEleveNomPrenom);
         if (nom.find_first_of("\"'\\<") != std::string::npos)

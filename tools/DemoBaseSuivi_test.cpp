@@ -197,7 +197,7 @@ TEST_F(DemoSuiviTest, DeletingTheFileDeletesItsElementsFirst)
     aide_tables::LiaisonFactice liaison;
     aide_tables::GardeLiaison garde(&liaison);
     liaison.Serveur = [](CodeCommande) { aide_tables::Repondre("\x01"); };
-    const uint32_t elementsAvant = TableElementDossier::Nombre();
+    const uint32_t elementsAvant = TableElementDossier::Nombre(), dossiersAvant = TableDossier::Nombre();
     ASSERT_TRUE(SupprimerDossier());
     ASSERT_EQ(liaison.Envoyees.size(), 1u);
     EXPECT_EQ(liaison.Envoyees[0].Code, CM_SUPPRIMER_DOSSIER);
@@ -206,7 +206,7 @@ TEST_F(DemoSuiviTest, DeletingTheFileDeletesItsElementsFirst)
     liaison.ViaServeur = false;
     ASSERT_TRUE(TableDossier::AllerA(1));
     ASSERT_TRUE(SupprimerDossier());
-    EXPECT_EQ(TableDossier::Nombre(), 0u);
+    EXPECT_EQ(TableDossier::Nombre(), dossiersAvant - 1);
     EXPECT_EQ(TableElementDossier::Nombre(), elementsAvant - 2);
 }
 

@@ -19,7 +19,11 @@ async function OuvrirAbsences(page, entete) {
   const onglets = await N.Onglets(entete);
   const vieScolaire = onglets.indexOf("VIE SCOLAIRE");
   assert.ok(vieScolaire >= 0, "no school-life tab: " + JSON.stringify(onglets));
-  await N.PageDemandee(page, P, () => entete.click("#Onglet" + (vieScolaire + 1)));
+  const onglet = await N.PageDemandee(page, P, () => entete.click("#Onglet" + (vieScolaire + 1)));
+  // On the timetable, which asks for its week's page, the next request
+  // follows that page.
+  if (onglet.page === "vek")
+    await (await N.Cadre(page, "detailvek")).waitForSelector("table", { timeout: 20000 });
   const demande = await N.PageDemandee(page, P, () => entete.click("#btnvs_retard"));
   assert.strictEqual(demande.page, "retard");
   const cadre = await N.Cadre(page, P.page);

@@ -78,6 +78,8 @@ N.Executer("espace-parent", async (demo, navigateur) => {
   // a sub-tab asks its page, for the child still chosen.
   let demande = await PageDemandee(page, () => entete.click("#Onglet2"));
   assert.strictEqual(demande.page, "releve");
+  // The statement asks for its period's page: the next request follows it.
+  await (await N.Cadre(page, "detailreleve")).waitForSelector("table, .Message", { timeout: 20000 });
   assert.strictEqual(await SousOngletVisible(entete, "btnNotes_releve"), true);
   assert.strictEqual(await SousOngletVisible(entete, "btninfosgen_infodiv"), false);
   demande = await PageDemandee(page, () => entete.click("#btnNotes_bulletin"));

@@ -108,7 +108,11 @@ async function Professeur(demo, navigateur, p) {
 
 // The parent's page frame, on a sub-tab of the "Notes" tab.
 async function SousOngletParent(page, entete, id) {
-  await N.PageDemandee(page, PA, () => entete.click("#Onglet2"));
+  const demande = await N.PageDemandee(page, PA, () => entete.click("#Onglet2"));
+  // On the statement, which asks for its period's page, the next request
+  // follows that page.
+  if (demande.page === "releve")
+    await (await N.Cadre(page, "detailreleve")).waitForSelector("table, .Message", { timeout: 20000 });
   await N.PageDemandee(page, PA, () => entete.click("#" + id));
   return N.Cadre(page, PA.page);
 }

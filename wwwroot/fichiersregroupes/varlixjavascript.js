@@ -1,2 +1,1164 @@
-// The grouped scripts of the teachers' entry pages: written with that page.
+// The grade sheet of the teachers' grade entry pages (kinds 13 and 14):
+// the pupils of a service for a period, the assessments of the service and
+// of its sub-services, the grades, the bonuses and the parameters of the
+// service, entered in the browser and posted back whole.
+//
+// The page calls SaisieNote_Initialisation (page key, page data sealed for
+// the session, print style sheet). The data text (doc/saisie-notes.md) is
+// read by the readers below (GetDonnee1 and the others), built into the
+// page's lists by the constructors (creer_devoir, creer_service ...), and
+// shown by the table builders. Every text is inserted as text. The averages
+// follow the teacher as he types. The validation (validationecrannotes)
+// posts the seven fields the server reads, the periods as period records,
+// every cell as typed or as it came (a "?" cell, a pupil who does not
+// follow the service that day, comes back as it came: no change).
+//
+// Needs DiversScript.js and DiversScript_Cryptage.js (loaded by every page).
 "use strict";
+
+var Separateur1 = "!#";
+var Separateur2 = "\xB5$";
+var Separateur3 = "^%";
+var SeparateurDevoirsSupprimes = "\xB5";
+var SeparateurNumeros = "+";
+var TexteCelluleVide = "&nbsp;";
+var TexteCelluleNonSuivie = "?&nbsp;&nbsp;";
+var TexteSaisieIncorrecte = "Saisie incorrecte...";
+var TexteValider = "Validez votre saisie";
+var TexteCreerDevoir = "Cr\xE9" + "er un devoir";
+var TexteTousLesEleves = "AFFICHER TOUS LES ELEVES";
+var TexteVersionImprimable = "VERSION IMPRIMABLE";
+var LargeurColonneDevoir = 62;
+
+// ------------------------------------------------------------ page variables
+
+var periode, service, saisiepargroupe;
+var coefficient_moyenne_annuel;
+var listeeleve = [], nombreeleve = 0, listenumeroarticleeleve = "", classedeeleve = [];
+var listedenomdesclasses = [], listenumeroarticleclasse = [], nombreclasse = 0;
+var periodecloturee = false, listeperiodeclotureeparclasse = [];
+var nombredeservices = 0, liste_de_services = [];
+var nombrededevoirs = 0, liste_de_devoirs = [], liste_de_devoirssupprimes = "";
+var nombredebonus = 0, listebonus = [], listederelationeleveservice = "";
+var tableaucontenucellule = [];
+var periodeencours = 0, touslesdevoirs = 1;
+var visiblemoyenne = 1, visiblemoyennebrute = 1, visibleclassement = 0, visiblenombrenotes = 0;
+var visiblebonus = 0, visiblemoyennet1 = 0, visiblemoyennet2 = 0, visiblemoyennet3 = 0;
+var visibletitresousservice = 0, visiblemoyennesousservice = 0, visibleclasse = 0;
+var bonusensaisie = 0, texteensaisie = 0, devoirensaisie = 0, colonnemodifiable = 0, celluleencours = 0;
+var parametre_affichage_service, saisienotepossible = false, creationpossible = false;
+var premieredatebase = "", dernieredatebase = "";
+var numeroarticleperiodesselectionnables = [], periodesselectionnables = [], numeropageperiodes = [];
+var periodeseleves = [];
+var texteimageboutonservicevoir = "", texteimageboutonservicecache = "";
+var feuilleimpression = "";
+var positionpremierdevoirvisible = 1, nombrededevoirsvisibles = 7, visiblebarrehorizontal = 1;
+var listemoyenneeleve = [], listemoyennedevoir = [], moyenneclasse = "";
+var devoir_affichage = null, devoirselectionne = 0, fenetremodificationcreationdevoir = 0;
+var affichageparclassepargroupe = "classe";
+var StyleImpression = "";
+
+// ------------------------------------------------------------ readers
+
+var SaisieNote_Lecteur = null, SaisieNote_Enregistrements = [], SaisieNote_Champs = [];
+
+// The next "^%" item.
+function GetDonnee1() { return SaisieNote_Lecteur.Champ(SeparateurListe); }
+// The next item cut into "@£" records.
+function GetTableauDonnee2() {
+  var LItem = GetDonnee1();
+  SaisieNote_Enregistrements = LItem == "" ? [] : LItem.split(SeparateurEnregistrement);
+  return SaisieNote_Enregistrements.slice();
+}
+// The next record of the item read by GetTableauDonnee2.
+function GetDonnee2() { return SaisieNote_Enregistrements.length ? SaisieNote_Enregistrements.shift() : ""; }
+// The next record cut into "§|" fields.
+function GetTableauDonnee3() {
+  SaisieNote_Champs = GetDonnee2().split(SeparateurChamp);
+  return SaisieNote_Champs.slice();
+}
+function GetDonnee3() { return SaisieNote_Champs.length ? SaisieNote_Champs.shift() : ""; }
+
+// ------------------------------------------------------------ numbers and grades
+
+// A number text of the server ("12,50") or typed ("12.5"): the number, or
+// null.
+function NombreDeTexte(ATexte) {
+  var LTexte = String(ATexte).replace(/^\s+|\s+$/g, "").replace(",", ".");
+  if (!/^-?[0-9]+(\.[0-9]{1,2})?$/.test(LTexte)) return null;
+  return parseFloat(LTexte);
+}
+function TexteDeNombre(ANombre) { return ANombre === null ? "" : ANombre.toFixed(2).replace(".", ","); }
+
+// The special marks as the server shows them, and what may be typed for them.
+var SaisieNote_Codes = [
+  { Libelle: "Abs", Saisies: ["a", "ab", "abs", "absent"] },
+  { Libelle: "Disp", Saisies: ["d", "di", "disp", "dispense"] },
+  { Libelle: "N.Not", Saisies: ["n", "nn", "n.not", "nnot", "non note"] },
+  { Libelle: "Inap", Saisies: ["i", "inap", "inapte"] },
+  { Libelle: "N.Rdu", Saisies: ["nr", "n.rdu", "nrdu", "non rendu"] }
+];
+
+// A typed grade read for a scale: { Texte: what is posted, Valeur: the
+// number or null } ; null when it cannot be a grade.
+function LireSaisieNote(ATexte, ABareme) {
+  var LTexte = String(ATexte).replace(/^\s+|\s+$/g, "");
+  if (LTexte == "" || LTexte == TexteCelluleVide) return { Texte: TexteCelluleVide, Valeur: null };
+  var LMinuscules = LTexte.toLowerCase();
+  for (var i = 0; i < SaisieNote_Codes.length; i++)
+    if (SaisieNote_Codes[i].Saisies.indexOf(LMinuscules) >= 0 || SaisieNote_Codes[i].Libelle.toLowerCase() == LMinuscules)
+      return { Texte: SaisieNote_Codes[i].Libelle, Valeur: null };
+  var LNombre = NombreDeTexte(LTexte);
+  if (LNombre === null || LNombre < 0 || LNombre > ABareme) return null;
+  return { Texte: LTexte, Valeur: LNombre };
+}
+
+// What a cell text of the server stands for: the number, or null.
+function ValeurCellule(ATexte) { return NombreDeTexte(ATexte); }
+
+// A typed text as the server reads it: Latin-1 (a few common characters
+// mapped), the separators of the data texts taken out.
+function VersLatin1(ATexte) {
+  var LTexte = String(ATexte).replace(/[\u2018\u2019\u201A\u2032]/g, "'").replace(/[\u201C\u201D\u201E]/g, '"')
+    .replace(/\u0153/g, "oe").replace(/\u0152/g, "OE").replace(/\u20AC/g, "EUR").replace(/\u2026/g, "...")
+    .replace(/[\u2013\u2014]/g, "-");
+  return NettoyerSaisie(TexteLatin1(LTexte));
+}
+
+function DateDeTexte(ATexte) { return new LecteurDonnees(ATexte).Date(""); }
+
+// ------------------------------------------------------------ constructors
+
+function creer_coeff_moyenneannuelservice(AGeneral, A1, A2, A3) {
+  return { General: AGeneral, Periodes: [A1, A2, A3] };
+}
+function creer_arrondi_moyenne_annuelle(A1, A2) { return { Premier: A1, Second: A2 }; }
+
+function creer_service(AChamps) {
+  var c = AChamps;
+  return {
+    numero: c[0], titreperiode: c[1], titre: c[2], sousservice: c[3] == "1", facultatif: c[4] == "1",
+    libelle: c[5], moyennesousmatiere: c[6] == "1", notessup10: c[7] == "1", avecbonus: c[8] == "1",
+    coefhaute: c[9], coefbasse: c[10], arrondi: [c[11], c[12]], arrondiclasse: [c[17], c[18]],
+    coefficient: c[23], refbulletin: c[26] == "1", arrondiannuel: [c[27], c[28]]
+  };
+}
+
+// A link text of the server: for each link, class index, class, main and
+// secondary period (page numbers), service, an empty item and the period
+// system, each followed by "?".
+function LireLiens(ATexte) {
+  var LItems = String(ATexte).split("?"), LLiens = [];
+  for (var i = 0; i + 7 <= LItems.length; i += 7)
+    LLiens.push({ indexclasse: parseInt(LItems[i], 10) || 0, classe: LItems[i + 1],
+                  principale: PeriodeDeNumeroPage(parseInt(LItems[i + 2], 10) || 0),
+                  secondaire: PeriodeDeNumeroPage(parseInt(LItems[i + 3], 10) || 0),
+                  service: LItems[i + 4], systeme: LItems[i + 6] });
+  return LLiens;
+}
+
+function creer_devoir(AChamps) {
+  var c = AChamps;
+  var LDevoir = {
+    numero: c[0] || "0", date: c[1] || "", libelle: c[2] || "", positionservice: c[3] || "0", service: c[4] || "0",
+    coefficient: c[5] || "1,00", facultatifvariante: c[6] == "1", facultatif: c[7] == "1",
+    couleurprincipale: c[8] || "", libelleprincipal: c[9] || "", couleur: c[10] || "", professeur: c[11] || "",
+    commentaire: c[12] || "", verrouille: c[13] == "1", classe: c[14] || "", liens: LireLiens(c[16] || ""),
+    bareme: c[17] || "20", ramenersur20: c[18] == "1", modifiable: c[19] == "1",
+    devoirmodifie: false, notesmodifiees: false, supprime: false, notes: []
+  };
+  LDevoir.origine = { date: LDevoir.date, coefficient: LDevoir.coefficient, facultatifvariante: LDevoir.facultatifvariante,
+                      facultatif: LDevoir.facultatif, commentaire: LDevoir.commentaire, verrouille: LDevoir.verrouille,
+                      bareme: LDevoir.bareme, ramenersur20: LDevoir.ramenersur20,
+                      liens: JSON.stringify(LDevoir.liens) };
+  return LDevoir;
+}
+
+function creer_bonus(AChamps) { return { valeur: AChamps[0] || "", origine: AChamps[0] || "" }; }
+
+function memoriser_parametre_affichage_service(ALecture, AVisible, ASousService, AValeurs) {
+  return { lecture: ALecture, visible: AVisible, sousservice: ASousService, valeurs: AValeurs };
+}
+
+// The record number of a period page number, and back.
+function PeriodeDeNumeroPage(ANumero) {
+  for (var i = 0; i < numeropageperiodes.length; i++)
+    if (numeropageperiodes[i] == ANumero) return numeroarticleperiodesselectionnables[i];
+  return 0;
+}
+
+// ------------------------------------------------------------ reading the page data
+
+function SaisieNote_Lire(ATexte) {
+  SaisieNote_Lecteur = new LecteurDonnees(ATexte);
+  periode = GetDonnee1();
+  service = GetDonnee1();
+  saisiepargroupe = GetDonnee1() == "1";
+  GetTableauDonnee2();
+  coefficient_moyenne_annuel = creer_coeff_moyenneannuelservice(GetDonnee2(), GetDonnee2(), GetDonnee2(), GetDonnee2());
+  listeeleve = GetTableauDonnee2();
+  nombreeleve = listeeleve.length - 1;
+  listenumeroarticleeleve = GetDonnee1();
+  classedeeleve = GetTableauDonnee2();
+  listedenomdesclasses = GetTableauDonnee2();
+  listenumeroarticleclasse = GetTableauDonnee2();
+  nombreclasse = listenumeroarticleclasse.length - 1;
+  periodecloturee = GetDonnee1() != "0";
+  // Per class, per period in page order: "1" when the period is closed
+  // (cut per class once the periods are read).
+  listeperiodeclotureeparclasse = GetDonnee1().split("*");
+
+  nombredeservices = parseInt(GetDonnee1(), 10) || 0;
+  var LServices = GetTableauDonnee2();
+  liste_de_services = [null];
+  for (var i = 1; i <= nombredeservices && i <= LServices.length; i++) liste_de_services.push(creer_service(GetTableauDonnee3()));
+
+  nombrededevoirs = parseInt(GetDonnee1(), 10) || 0;
+  var LDevoirs = GetTableauDonnee2();
+  // The whole page data is read before the links are made (they need the
+  // periods, at the end): the records are kept for later.
+  var LBonus = GetTableauDonnee2();
+  listederelationeleveservice = GetDonnee1();
+  var LCellules = GetDonnee1().split("*");
+  var LAffichage = GetTableauDonnee2();
+  var LFenetre = GetTableauDonnee2();
+  var LBoutons = GetTableauDonnee2();
+  var LAnnee = GetTableauDonnee2();
+  var LPeriodes = GetTableauDonnee2();
+  var LSpans = GetTableauDonnee2();
+  var LImages = GetTableauDonnee2();
+
+  numeropageperiodes = [];
+  numeroarticleperiodesselectionnables = [];
+  periodesselectionnables = [];
+  for (var p = 0; p < LPeriodes.length; p++) {
+    var LChamps = LPeriodes[p].split(SeparateurChamp);
+    numeropageperiodes.push(parseInt(LChamps[0], 10) || 0);
+    numeroarticleperiodesselectionnables.push(parseInt(LChamps[1], 10) || 0);
+    periodesselectionnables.push(LChamps[2] || "");
+  }
+  initialiserlistedeperiodeparclasse();
+  liste_de_devoirs = [];
+  for (var d = 0; d < LDevoirs.length; d++) liste_de_devoirs.push(creer_devoir(LDevoirs[d].split(SeparateurChamp)));
+  listebonus = [];
+  for (var b = 0; b < LBonus.length; b++) listebonus.push(creer_bonus(LBonus[b].split(SeparateurChamp)));
+  nombredebonus = listebonus.length;
+  tableaucontenucellule = [];
+  for (var e = 0; e < nombreeleve; e++)
+    for (var k = 1; k < liste_de_devoirs.length; k++) liste_de_devoirs[k].notes[e] = LCellules[e * nombrededevoirs + (k - 1)];
+  for (var r = 1; r < liste_de_devoirs.length; r++) {
+    var LNotes = liste_de_devoirs[r].notes;
+    liste_de_devoirs[r].origines = LNotes.slice();
+    tableaucontenucellule.push(LNotes);
+  }
+
+  periodeencours = parseInt(LAffichage[0], 10) || 0;
+  touslesdevoirs = LAffichage[1] == "1" ? 1 : 0;
+  visiblebonus = LAffichage[2] == "1" ? 1 : 0;
+  visiblemoyennet1 = LAffichage[3] == "1" ? 1 : 0;
+  visiblemoyennet2 = LAffichage[4] == "1" ? 1 : 0;
+  visiblemoyennet3 = LAffichage[5] == "1" ? 1 : 0;
+  visibletitresousservice = LAffichage[6] == "1" ? 1 : 0;
+  visiblemoyennesousservice = LAffichage[7] == "1" ? 1 : 0;
+  visibleclasse = LAffichage[8] == "1" ? 1 : 0;
+  affichageparclassepargroupe = saisiepargroupe ? "groupe" : "classe";
+  var LValeurs = [];
+  for (var v = 2; v < 13; v++) LValeurs.push(LFenetre[v] == "1");
+  parametre_affichage_service = memoriser_parametre_affichage_service(LFenetre[0] == "1", true, LFenetre[1] == "1", LValeurs);
+  saisienotepossible = LFenetre[13] == "1";
+  creationpossible = LBoutons[0] == "1";
+  saisienotepossible = saisienotepossible && LBoutons[1] == "1";
+  premieredatebase = LAnnee[0] || "";
+  dernieredatebase = LAnnee[1] || "";
+  periodeseleves = [];
+  for (var s = 0; s < LSpans.length; s++) {
+    var LSpan = LSpans[s].split(SeparateurChamp);
+    periodeseleves.push({ debut: DateDeTexte(LSpan[0]), fin: DateDeTexte(LSpan[1]) });
+  }
+  texteimageboutonservicevoir = LImages[0] || "";
+  texteimageboutonservicecache = LImages[1] || "";
+  devoir_affichage = liste_de_devoirs[0] || creer_devoir([]);
+}
+
+// The closed flags read as one list, cut into one list of booleans per
+// class (index 1 for the first class), a flag per period in page order.
+function initialiserlistedeperiodeparclasse() {
+  var LPlat = listeperiodeclotureeparclasse, LParClasse = [null], n = numeropageperiodes.length;
+  for (var c = 0; c < nombreclasse; c++)
+    LParClasse.push(LPlat.slice(c * n, (c + 1) * n).map(function (x) { return x == "1"; }));
+  listeperiodeclotureeparclasse = LParClasse;
+}
+
+// ------------------------------------------------------------ small DOM helpers
+
+function SaisieNote_Element(ABalise, AClasse, ATexte, AParent) {
+  var LElement = document.createElement(ABalise);
+  if (AClasse) LElement.className = AClasse;
+  if (ATexte !== undefined && ATexte !== null && ATexte !== "") AjouterTexte(LElement, ATexte);
+  if (AParent) AParent.appendChild(LElement);
+  return LElement;
+}
+function SaisieNote_Vider(AElement) {
+  while (AElement && AElement.firstChild) AElement.removeChild(AElement.firstChild);
+  return AElement;
+}
+function SaisieNote_Bouton(AId, ATexte, AClasse, AAction, AParent) {
+  var LBouton = SaisieNote_Element("input", AClasse, null, AParent);
+  LBouton.type = "button";
+  LBouton.id = AId;
+  LBouton.name = AId;
+  LBouton.value = ATexte;
+  if (AAction) LBouton.onclick = AAction;
+  else LBouton.disabled = true;
+  return LBouton;
+}
+function SaisieNote_Champ(AValeur, ALargeur, AParent) {
+  var LChamp = SaisieNote_Element("input", "champsaisie", null, AParent);
+  LChamp.type = "text";
+  LChamp.value = AValeur;
+  LChamp.size = ALargeur;
+  return LChamp;
+}
+function SaisieNote_Liste(AOptions, AValeur, AParent) {
+  var LListe = SaisieNote_Element("select", "champsaisie", null, AParent);
+  for (var i = 0; i < AOptions.length; i++) {
+    var LOption = SaisieNote_Element("option", "", AOptions[i].texte, LListe);
+    LOption.value = String(AOptions[i].valeur);
+    if (String(AOptions[i].valeur) == String(AValeur)) LOption.selected = true;
+  }
+  LListe.value = String(AValeur);
+  return LListe;
+}
+function changecellule(ANomDiv, AContenu) {
+  var LDiv = document.getElementById(ANomDiv);
+  if (!LDiv) return;
+  SaisieNote_Vider(LDiv);
+  if (AContenu) LDiv.appendChild(AContenu);
+}
+
+// ------------------------------------------------------------ page state
+
+function modificationencours(AEnModification) {
+  try {
+    if (top.enteteconnexion) top.enteteconnexion.PageModifiee = !!AEnModification;
+  } catch (e) {
+    // a page shown outside its frameset
+  }
+}
+
+function SaisieNote_DevoirModifiable(ADevoir) {
+  return saisienotepossible && ADevoir.modifiable && !ADevoir.supprime;
+}
+function SaisieNote_NoteModifiable(ADevoir, AEleve) {
+  return SaisieNote_DevoirModifiable(ADevoir) && !ADevoir.verrouille &&
+         ADevoir.notes[AEleve] != TexteCelluleNonSuivie;
+}
+// The assessments shown, in page order: those of the page, then the new ones.
+function SaisieNote_Devoirs() {
+  var LDevoirs = [];
+  for (var i = 1; i < liste_de_devoirs.length; i++) if (!liste_de_devoirs[i].supprime) LDevoirs.push(liste_de_devoirs[i]);
+  return LDevoirs;
+}
+
+// ------------------------------------------------------------ averages
+
+function SaisieNote_Bareme(ADevoir) { return NombreDeTexte(ADevoir.bareme) || 20; }
+function SaisieNote_Coefficient(ADevoir) { var c = NombreDeTexte(ADevoir.coefficient); return c === null ? 1 : c; }
+
+// The grades of a pupil on 20 with their coefficients: normal ones,
+// optional ones (counted when they raise the average), bonus ones (the
+// points above 10 added, divided by the normal coefficients).
+function SaisieNote_MoyenneEleve(AEleve) {
+  var LSomme = 0, LCoefficients = 0, LOptionnelles = [], LBonus = 0, LNombre = 0;
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var i = 0; i < LDevoirs.length; i++) {
+    var d = LDevoirs[i];
+    var n = ValeurCellule(d.notes[AEleve]);
+    if (n === null) continue;
+    var LSur20 = n * 20 / SaisieNote_Bareme(d), c = SaisieNote_Coefficient(d);
+    LNombre++;
+    if (d.facultatifvariante) LBonus += Math.max(0, LSur20 - 10) * c;
+    else if (d.facultatif) LOptionnelles.push({ note: LSur20, coefficient: c });
+    else { LSomme += LSur20 * c; LCoefficients += c; }
+  }
+  if (LCoefficients == 0 && LOptionnelles.length == 0) return { moyenne: null, nombre: LNombre };
+  for (var o = 0; o < LOptionnelles.length; o++) {
+    var LAvec = (LSomme + LOptionnelles[o].note * LOptionnelles[o].coefficient) / (LCoefficients + LOptionnelles[o].coefficient);
+    if (LCoefficients == 0 || LAvec > LSomme / LCoefficients) {
+      LSomme += LOptionnelles[o].note * LOptionnelles[o].coefficient;
+      LCoefficients += LOptionnelles[o].coefficient;
+    }
+  }
+  var LMoyenne = LSomme / LCoefficients + (LCoefficients > 0 ? LBonus / LCoefficients / 10 : 0);
+  return { moyenne: Math.min(20, LMoyenne), nombre: LNombre };
+}
+
+// A rounding of the service window's pair of texts ("0.5", "1", "0.1").
+function SaisieNote_Arrondir(ANombre, AArrondi) {
+  if (ANombre === null || !AArrondi) return ANombre;
+  var LPas = { "0.5": 0.5, "1": 1, "0.1": 0.1 };
+  if (LPas[AArrondi[1]]) return Math.min(20, Math.round(ANombre / LPas[AArrondi[1]]) * LPas[AArrondi[1]]);
+  if (LPas[AArrondi[0]]) return Math.min(20, Math.ceil(ANombre / LPas[AArrondi[0]] - 1e-9) * LPas[AArrondi[0]]);
+  return ANombre;
+}
+
+function calculmoyennepourtableau() {
+  var LService = liste_de_services[1];
+  listemoyenneeleve = [];
+  for (var e = 0; e < nombreeleve; e++) {
+    var r = SaisieNote_MoyenneEleve(e);
+    var LMoyenne = r.moyenne;
+    if (LMoyenne !== null && visiblebonus) {
+      var LBonus = NombreDeTexte(listebonus[e] ? listebonus[e].valeur : "");
+      if (LBonus) LMoyenne = Math.max(0, Math.min(20, LMoyenne + LBonus));
+    }
+    listemoyenneeleve.push({ brute: r.moyenne, moyenne: SaisieNote_Arrondir(LMoyenne, LService ? LService.arrondi : null), nombre: r.nombre });
+  }
+}
+
+function calcultouteslesmoyennespourlaclasse() {
+  var LDevoirs = SaisieNote_Devoirs();
+  listemoyennedevoir = [];
+  for (var i = 0; i < LDevoirs.length; i++) {
+    var LSomme = 0, LNombre = 0;
+    for (var e = 0; e < nombreeleve; e++) {
+      var n = ValeurCellule(LDevoirs[i].notes[e]);
+      if (n !== null) { LSomme += n; LNombre++; }
+    }
+    listemoyennedevoir.push(LNombre ? LSomme / LNombre : null);
+  }
+  var LTotal = 0, LEleves = 0;
+  for (var m = 0; m < listemoyenneeleve.length; m++)
+    if (listemoyenneeleve[m].moyenne !== null) { LTotal += listemoyenneeleve[m].moyenne; LEleves++; }
+  moyenneclasse = LEleves ? TexteDeNombre(LTotal / LEleves) : "";
+}
+
+// The averages shown again after a change.
+function SaisieNote_MettreAJourMoyennes() {
+  calculmoyennepourtableau();
+  calcultouteslesmoyennespourlaclasse();
+  for (var e = 0; e < nombreeleve; e++) {
+    var LCellule = document.getElementById("moyenne_" + e);
+    if (LCellule) RemplacerTexte(LCellule, TexteDeNombre(listemoyenneeleve[e].moyenne));
+    var LBrute = document.getElementById("moyennebrute_" + e);
+    if (LBrute) RemplacerTexte(LBrute, TexteDeNombre(listemoyenneeleve[e].brute));
+  }
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var i = 0; i < LDevoirs.length; i++) {
+    var LMoyenne = document.getElementById("moyennedevoir_" + i);
+    if (LMoyenne) RemplacerTexte(LMoyenne, TexteDeNombre(listemoyennedevoir[i]));
+  }
+  var LClasse = document.getElementById("moyenneclasse");
+  if (LClasse) RemplacerTexte(LClasse, moyenneclasse);
+}
+
+// ------------------------------------------------------------ the grade table
+
+function SaisieNote_DevoirsVisibles() {
+  var LDevoirs = SaisieNote_Devoirs();
+  var LDebut = Math.max(0, Math.min(positionpremierdevoirvisible - 1, LDevoirs.length - nombrededevoirsvisibles));
+  return { devoirs: LDevoirs.slice(LDebut, LDebut + nombrededevoirsvisibles), debut: LDebut };
+}
+
+function initialisertableau() {
+  nombrededevoirsvisibles = 7 - 2 * visibleclasse - visibleclassement - visiblenombrenotes - visiblemoyennet1 -
+    visiblemoyennet2 - visiblemoyennet3 - visiblebonus - visiblemoyennesousservice * (nombredeservices - 1);
+  if (nombrededevoirsvisibles < 1) nombrededevoirsvisibles = 1;
+  visiblebarrehorizontal = SaisieNote_Devoirs().length > nombrededevoirsvisibles ? 1 : 0;
+}
+
+function construiretableautitre() {
+  var LService = liste_de_services[1] || { libelle: "", titreperiode: "" };
+  var LTitre = SaisieNote_Element("div", "titretableau");
+  var LClasses = listedenomdesclasses.slice(1).join(", ");
+  AjouterTexte(LTitre, LService.libelle + " - " + LService.titreperiode + (LClasses ? " - " + LClasses : ""));
+  if (periodecloturee) SaisieNote_Element("span", "periodecloturee", " (p\xE9riode close)", LTitre);
+  return LTitre;
+}
+
+function SaisieNote_SaisieCellule(AChamp, ADevoir, AEleve) {
+  return function () {
+    var LLu = LireSaisieNote(AChamp.value, SaisieNote_Bareme(ADevoir));
+    var LErreur = document.getElementById("divsaisieincorrecte");
+    if (LLu === null) {
+      AChamp.className = "champnote champnoteincorrect";
+      if (LErreur) LErreur.className = "stylepoursaisieincorrectevisible";
+      return;
+    }
+    AChamp.className = "champnote";
+    ADevoir.notes[AEleve] = LLu.Texte;
+    ADevoir.notesmodifiees = true;
+    modificationencours(true);
+    if (LErreur && !SaisieNote_IlYAUneErreur()) LErreur.className = "stylepoursaisieincorrecteinvisible";
+    SaisieNote_MettreAJourMoyennes();
+  };
+}
+
+function SaisieNote_IlYAUneErreur() {
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var i = 0; i < LDevoirs.length; i++)
+    for (var e = 0; e < nombreeleve; e++) {
+      var LChamp = document.getElementById("note_" + e + "_" + LDevoirs[i].index);
+      if (LChamp && LChamp.className.indexOf("champnoteincorrect") >= 0) return true;
+    }
+  return false;
+}
+
+function SaisieNote_TexteAffiche(ATexte) {
+  if (ATexte == TexteCelluleVide || ATexte === undefined) return "";
+  if (ATexte == TexteCelluleNonSuivie) return "?";
+  return ATexte;
+}
+
+function construireuntableau() {
+  var LTable = SaisieNote_Element("table", "tableaunotes");
+  LTable.id = "tableaunotes";
+  var LVisibles = SaisieNote_DevoirsVisibles();
+  var LEntete = LTable.insertRow(-1);
+  LEntete.className = "entetetableaunotes";
+  SaisieNote_Element("th", "enteteeleve", "\xC9l\xE8ve", LEntete);
+  if (visibleclasse) SaisieNote_Element("th", "enteteclasse", "Classe", LEntete);
+  if (visiblemoyenne) SaisieNote_Element("th", "entetemoyenne", "Moy.", LEntete);
+  if (visiblemoyennebrute) SaisieNote_Element("th", "entetemoyenne", "Moy. brute", LEntete);
+  if (visiblebonus) SaisieNote_Element("th", "entetebonus", "Bonus", LEntete);
+  for (var i = 0; i < LVisibles.devoirs.length; i++) {
+    var d = LVisibles.devoirs[i];
+    var LTete = SaisieNote_Element("th", "entetedevoir", null, LEntete);
+    LTete.style.backgroundColor = /^#[0-9A-Fa-f]{6}$/.test(d.couleur) ? d.couleur : "";
+    SaisieNote_Element("div", "datedevoir", d.date, LTete);
+    SaisieNote_Element("div", "libelledevoir", d.commentaire || d.libelle, LTete);
+    SaisieNote_Element("div", "coefdevoir", "coef. " + d.coefficient + " /" + d.bareme +
+                       (d.verrouille ? " (verrouill\xE9)" : ""), LTete);
+    LTete.id = "entetedevoir_" + d.index;
+    LTete.onclick = SaisieNote_OuvrirDevoir(d.index);
+  }
+  for (var e = 0; e < nombreeleve; e++) {
+    var LLigne = LTable.insertRow(-1);
+    LLigne.className = e % 2 ? "ligneimpaire" : "lignepaire";
+    SaisieNote_Element("td", "nomeleve", listeeleve[e + 1], LLigne);
+    if (visibleclasse) SaisieNote_Element("td", "classeeleve", listedenomdesclasses[parseInt(classedeeleve[e + 1], 10) || 0] || "", LLigne);
+    if (visiblemoyenne) SaisieNote_Element("td", "moyenneeleve", "", LLigne).id = "moyenne_" + e;
+    if (visiblemoyennebrute) SaisieNote_Element("td", "moyenneeleve", "", LLigne).id = "moyennebrute_" + e;
+    if (visiblebonus) {
+      var LCelluleBonus = SaisieNote_Element("td", "bonuseleve", null, LLigne);
+      var LBonus = SaisieNote_Champ(listebonus[e] ? listebonus[e].valeur : "", 4, LCelluleBonus);
+      LBonus.id = "bonus_" + e;
+      LBonus.disabled = !saisienotepossible || parametre_affichage_service.lecture;
+      LBonus.onchange = SaisieNote_SaisieBonus(LBonus, e);
+    }
+    for (var j = 0; j < LVisibles.devoirs.length; j++) {
+      var LDevoir = LVisibles.devoirs[j];
+      var LCellule = SaisieNote_Element("td", "cellulenote", null, LLigne);
+      if (SaisieNote_NoteModifiable(LDevoir, e)) {
+        var LChamp = SaisieNote_Champ(SaisieNote_TexteAffiche(LDevoir.notes[e]), 4, LCellule);
+        LChamp.className = "champnote";
+        LChamp.id = "note_" + e + "_" + LDevoir.index;
+        LChamp.onchange = SaisieNote_SaisieCellule(LChamp, LDevoir, e);
+        LChamp.oninput = LChamp.onchange;
+        LChamp.onkeydown = noEnter;
+      } else {
+        var LTexte = SaisieNote_Element("span", LDevoir.notes[e] == TexteCelluleNonSuivie ? "notenonsuivie" : "notefixe",
+                                        SaisieNote_TexteAffiche(LDevoir.notes[e]), LCellule);
+        LTexte.id = "note_" + e + "_" + LDevoir.index;
+      }
+    }
+  }
+  construireuntableaumoyennepardevoir(LTable);
+  return LTable;
+}
+
+// The averages of the class and of each assessment shown: the last row of
+// the grade table, under the columns it sums up.
+function construireuntableaumoyennepardevoir(ATable) {
+  var LTable = ATable || SaisieNote_Element("table", "tableaunotes");
+  var LLigne = LTable.insertRow(-1);
+  LLigne.className = "lignemoyennes";
+  SaisieNote_Element("td", "libellemoyenneclasse", "Moyenne de la classe", LLigne);
+  if (visibleclasse) SaisieNote_Element("td", "", "", LLigne);
+  if (visiblemoyenne) SaisieNote_Element("td", "moyenneclasse", moyenneclasse, LLigne).id = "moyenneclasse";
+  if (visiblemoyennebrute) SaisieNote_Element("td", "", "", LLigne);
+  if (visiblebonus) SaisieNote_Element("td", "", "", LLigne);
+  var LVisibles = SaisieNote_DevoirsVisibles();
+  for (var i = 0; i < LVisibles.devoirs.length; i++)
+    SaisieNote_Element("td", "moyennedevoir", "", LLigne).id = "moyennedevoir_" + (LVisibles.debut + i);
+  return LTable;
+}
+
+function initialiseraffichage() { SaisieNote_MettreAJourMoyennes(); }
+
+function SaisieNote_SaisieBonus(AChamp, AEleve) {
+  return function () {
+    var LTexte = String(AChamp.value).replace(/^\s+|\s+$/g, "");
+    var LNombre = LTexte == "" ? 0 : NombreDeTexte(LTexte);
+    if (LNombre === null || Math.abs(LNombre) > 20) {
+      AChamp.className = "champsaisie champnoteincorrect";
+      return;
+    }
+    AChamp.className = "champsaisie";
+    listebonus[AEleve].valeur = LTexte == "" ? "0,00" : LTexte;
+    modificationencours(true);
+    SaisieNote_MettreAJourMoyennes();
+  };
+}
+
+// The table built again (after a scroll, a new or a deleted assessment).
+function SaisieNote_Redessiner() {
+  initialisertableau();
+  changecellule("divpourtableau", construireuntableau());
+  calculmoyennepourtableau();
+  calcultouteslesmoyennespourlaclasse();
+  changecellule("divpourtableaumoyennedevoir", null);
+  SaisieNote_MettreAJourMoyennes();
+  changeretatbouton();
+}
+
+// ------------------------------------------------------------ scrolling
+
+function changeretatbouton() {
+  var LGauche = document.getElementById("gauche"), LDroite = document.getElementById("droite");
+  var LNombre = SaisieNote_Devoirs().length;
+  var LDebut = SaisieNote_DevoirsVisibles().debut;
+  if (LGauche) { LGauche.disabled = LDebut <= 0; LGauche.className = LGauche.disabled ? "boutondisabled" : "boutonenabled"; }
+  if (LDroite) {
+    LDroite.disabled = LDebut + nombrededevoirsvisibles >= LNombre;
+    LDroite.className = LDroite.disabled ? "boutondisabled" : "boutonenabled";
+  }
+}
+function affichageagauche() {
+  if (positionpremierdevoirvisible > 1) positionpremierdevoirvisible = SaisieNote_DevoirsVisibles().debut;
+  SaisieNote_Redessiner();
+}
+function affichageadroite() {
+  positionpremierdevoirvisible = SaisieNote_DevoirsVisibles().debut + 2;
+  SaisieNote_Redessiner();
+}
+
+function activerdesactiveraffichertousleseleves() {
+  var LTous = false;
+  try { LTous = !!(top.enteteconnexion && top.enteteconnexion.ListeDeployee); } catch (e) { LTous = false; }
+  var LDiv = document.getElementById("divpourtableau");
+  if (LDiv) LDiv.className = LTous ? "stylepourtableau stylepourtableaudeploye" : "stylepourtableau";
+  var LCase = document.getElementById("Deploiement");
+  if (LCase) LCase.checked = LTous;
+}
+
+// ------------------------------------------------------------ the assessment window
+
+function SaisieNote_OptionsPeriodes(AAucune) {
+  var LOptions = AAucune ? [{ texte: "Aucune", valeur: 0 }] : [];
+  for (var i = 0; i < numeroarticleperiodesselectionnables.length; i++)
+    LOptions.push({ texte: periodesselectionnables[i], valeur: numeroarticleperiodesselectionnables[i] });
+  return LOptions;
+}
+
+function initialiser_devoir_affichage(AIndex) {
+  devoirselectionne = AIndex;
+  devoir_affichage = AIndex > 0 ? liste_de_devoirs[AIndex] : null;
+}
+
+function SaisieNote_OuvrirDevoir(AIndex) {
+  return function () {
+    initialiser_devoir_affichage(AIndex);
+    ecrire_tableau_devoir(AIndex);
+  };
+}
+
+function entrerencreationdevoir() {
+  if (!creationpossible || !saisienotepossible) return;
+  initialiser_devoir_affichage(0);
+  ecrire_tableau_devoir(0);
+}
+
+// The window of an assessment: its values, editable when the teacher may
+// change it; 0 makes a new one from the page's model.
+function ecrire_tableau_devoir(AIndex) {
+  var LFenetre = document.getElementById("fenetrepourdevoir");
+  if (!LFenetre) return;
+  SaisieNote_Vider(LFenetre);
+  if (AIndex === 0 && devoirselectionne === 0 && !fenetremodificationcreationdevoir) {
+    fenetremodificationcreationdevoir = 0;
+  }
+  var LNouveau = AIndex === 0;
+  var LModele = LNouveau ? liste_de_devoirs[0] : liste_de_devoirs[AIndex];
+  if (!LModele || (LNouveau && !creationpossible)) { LFenetre.className = "fenetredevoirdiv"; return; }
+  var LModifiable = LNouveau || SaisieNote_DevoirModifiable(LModele);
+  LFenetre.className = "fenetredevoirdiv fenetredevoirvisible";
+  SaisieNote_Element("div", "titrefenetre", LNouveau ? "Nouveau devoir" : "Devoir du " + LModele.date, LFenetre);
+  var LTable = SaisieNote_Element("table", "tableaudevoir", null, LFenetre);
+  function ligne(ALibelle) {
+    var LLigne = LTable.insertRow(-1);
+    SaisieNote_Element("td", "libellechamp", ALibelle, LLigne);
+    return SaisieNote_Element("td", "valeurchamp", null, LLigne);
+  }
+  var LDate = SaisieNote_Champ(LModele.date, 10, ligne("Date"));
+  LDate.id = "devoirdate";
+  var LCommentaire = SaisieNote_Champ(LModele.commentaire, 20, ligne("Commentaire"));
+  LCommentaire.id = "devoircommentaire";
+  LCommentaire.maxLength = 20;
+  var LCoefficient = SaisieNote_Champ(LModele.coefficient, 5, ligne("Coefficient"));
+  LCoefficient.id = "devoircoefficient";
+  var LBareme = SaisieNote_Champ(LModele.bareme, 5, ligne("Bar\xE8me"));
+  LBareme.id = "devoirbareme";
+  var LFacultatif = SaisieNote_Liste([{ texte: "Non", valeur: 0 }, { texte: "Oui", valeur: 1 }, { texte: "Bonus", valeur: 2 }],
+                                     LModele.facultatifvariante ? 2 : LModele.facultatif ? 1 : 0, ligne("Facultatif"));
+  LFacultatif.id = "devoirfacultatif";
+  var LVerrou = SaisieNote_Element("input", "", null, ligne("Verrouill\xE9"));
+  LVerrou.type = "checkbox";
+  LVerrou.id = "devoirverrouille";
+  LVerrou.checked = LModele.verrouille;
+  var LSur20 = SaisieNote_Element("input", "", null, ligne("Ramener sur 20"));
+  LSur20.type = "checkbox";
+  LSur20.id = "devoirsur20";
+  LSur20.checked = LModele.ramenersur20;
+  var LPeriodes = [];
+  for (var i = 0; i < LModele.liens.length; i++) {
+    var LCellule = ligne("P\xE9riodes " + (listedenomdesclasses[LModele.liens[i].indexclasse] || ""));
+    var LPrincipale = SaisieNote_Liste(SaisieNote_OptionsPeriodes(false), LModele.liens[i].principale, LCellule);
+    LPrincipale.id = "devoirperiode_" + i;
+    var LSecondaire = SaisieNote_Liste(SaisieNote_OptionsPeriodes(true), LModele.liens[i].secondaire, LCellule);
+    LSecondaire.id = "devoirperiodesecondaire_" + i;
+    LPeriodes.push([LPrincipale, LSecondaire]);
+  }
+  var LChamps = [LDate, LCommentaire, LCoefficient, LBareme, LFacultatif, LVerrou, LSur20];
+  for (var c = 0; c < LChamps.length; c++) LChamps[c].disabled = !LModifiable;
+  for (var p = 0; p < LPeriodes.length; p++) LPeriodes[p][0].disabled = LPeriodes[p][1].disabled = !LModifiable;
+  var LMessage = SaisieNote_Element("div", "messagefenetre", null, LFenetre);
+  LMessage.id = "messagedevoir";
+  var LBoutons = SaisieNote_Element("div", "boutonsfenetre", null, LFenetre);
+  if (LModifiable)
+    SaisieNote_Bouton("devoirvalider", "Valider", "stylepourvalider", function () {
+      var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele);
+      if (typeof LLu == "string") { RemplacerTexte(LMessage, LLu); return; }
+      SaisieNote_EnregistrerDevoir(LNouveau ? null : LModele, LLu);
+      SaisieNote_FermerDevoir();
+    }, LBoutons);
+  if (!LNouveau && LModifiable && !LModele.verrouille)
+    SaisieNote_Bouton("devoirsupprimer", "Supprimer", "stylepourvalider", function () {
+      SaisieNote_SupprimerDevoir(LModele);
+      SaisieNote_FermerDevoir();
+    }, LBoutons);
+  SaisieNote_Bouton("devoirfermer", "Fermer", "stylepourvalider", SaisieNote_FermerDevoir, LBoutons);
+}
+
+function SaisieNote_FermerDevoir() {
+  var LFenetre = document.getElementById("fenetrepourdevoir");
+  if (LFenetre) { SaisieNote_Vider(LFenetre); LFenetre.className = "fenetredevoirdiv"; }
+}
+
+// The window's values, checked: an object, or the message of what is wrong.
+function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele) {
+  var LDate = DateDeTexte(String(AChamps[0].value).replace(/^\s+|\s+$/g, ""));
+  var LPremiere = DateDeTexte(premieredatebase), LDerniere = DateDeTexte(dernieredatebase);
+  if (!LDate || (LPremiere && LDate < LPremiere) || (LDerniere && LDate > LDerniere))
+    return "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).";
+  var LCoefficient = NombreDeTexte(AChamps[2].value), LBareme = NombreDeTexte(AChamps[3].value);
+  if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99) return "Le coefficient doit \xEAtre un nombre positif.";
+  if (LBareme === null || LBareme <= 0 || LBareme > 99) return "Le bar\xE8me doit \xEAtre un nombre positif.";
+  var LLiens = [];
+  for (var i = 0; i < APeriodes.length; i++) {
+    var LPrincipale = parseInt(APeriodes[i][0].value, 10) || 0, LSecondaire = parseInt(APeriodes[i][1].value, 10) || 0;
+    if (LPrincipale == 0 || LPrincipale == LSecondaire) return "Choisissez deux p\xE9riodes diff\xE9rentes.";
+    var LLien = {};
+    for (var k in AModele.liens[i]) LLien[k] = AModele.liens[i][k];
+    LLien.principale = LPrincipale;
+    LLien.secondaire = LSecondaire;
+    LLiens.push(LLien);
+  }
+  var LFacultatif = parseInt(AChamps[4].value, 10) || 0;
+  return {
+    date: DateVersTexte(LDate), commentaire: VersLatin1(AChamps[1].value).substr(0, 20),
+    coefficient: TexteDeNombre(LCoefficient), bareme: TexteDeNombre(LBareme),
+    facultatif: LFacultatif == 1, facultatifvariante: LFacultatif == 2,
+    verrouille: !!AChamps[5].checked, ramenersur20: !!AChamps[6].checked, liens: LLiens
+  };
+}
+
+function SaisieNote_EnregistrerDevoir(ADevoir, AValeurs) {
+  var LDevoir = ADevoir;
+  if (!LDevoir) {
+    LDevoir = creer_devoir([]);
+    var LModele = liste_de_devoirs[0];
+    for (var k in LModele) if (k != "notes" && k != "origine") LDevoir[k] = LModele[k];
+    LDevoir.numero = "0";
+    LDevoir.notes = [];
+    for (var e = 0; e < nombreeleve; e++) LDevoir.notes[e] = TexteCelluleVide;
+    LDevoir.origines = LDevoir.notes.slice();
+    LDevoir.modifiable = true;
+    LDevoir.index = liste_de_devoirs.length;
+    liste_de_devoirs.push(LDevoir);
+    positionpremierdevoirvisible = SaisieNote_Devoirs().length;
+  }
+  for (var c in AValeurs) LDevoir[c] = AValeurs[c];
+  LDevoir.devoirmodifie = true;
+  if (LDevoir.numero == "0") {
+    // Pupils who are not in their class on that day get no grade.
+    var LJour = DateDeTexte(LDevoir.date);
+    for (var i = 0; i < nombreeleve; i++) {
+      var LSpan = periodeseleves[i];
+      var LHors = LSpan && LSpan.debut && LSpan.fin && (LJour < LSpan.debut || LJour > LSpan.fin);
+      if (LHors) LDevoir.notes[i] = TexteCelluleNonSuivie;
+      else if (LDevoir.notes[i] == TexteCelluleNonSuivie) LDevoir.notes[i] = TexteCelluleVide;
+    }
+    LDevoir.notesmodifiees = true;
+  }
+  modificationencours(true);
+  SaisieNote_Redessiner();
+}
+
+function SaisieNote_SupprimerDevoir(ADevoir) {
+  ADevoir.supprime = true;
+  if (ADevoir.numero != "0") liste_de_devoirssupprimes += ADevoir.numero + SeparateurDevoirsSupprimes;
+  modificationencours(true);
+  positionpremierdevoirvisible = 1;
+  SaisieNote_Redessiner();
+}
+
+// ------------------------------------------------------------ the service window
+
+var SaisieNote_LibellesParametres = [
+  "Coefficient du service", "Moyenne par sous-mati\xE8re", "Service facultatif", "Arrondi de la moyenne annuelle",
+  "Avec bonus", "Uniquement les notes sup\xE9rieures \xE0 10", "Coefficients des meilleure et moins bonne notes",
+  "Inclus dans le bulletin", "Arrondi de la moyenne", "Arrondi de la moyenne de la classe", "Coefficients annuels"
+];
+var SaisieNote_Arrondis = [
+  { texte: "Aucun", valeur: "0|0" }, { texte: "0,5 sup\xE9rieur", valeur: "0.5|0" }, { texte: "1 sup\xE9rieur", valeur: "1|0" },
+  { texte: "0,1 sup\xE9rieur", valeur: "0.1|0" }, { texte: "0,5 le plus proche", valeur: "0|0.5" },
+  { texte: "1 le plus proche", valeur: "0|1" }, { texte: "0,1 le plus proche", valeur: "0|0.1" }
+];
+
+function initialiser_affichage_service(AParametres) { parametre_affichage_service = AParametres; }
+function initialiser_affichage_service_sans_parametre() { initialiser_affichage_service(parametre_affichage_service); }
+
+function ecrire_tableau_service(ATitre, AValeurs) {
+  var LFenetre = document.getElementById("fenetrepourservice");
+  var s = liste_de_services[1];
+  if (!LFenetre || !s) return;
+  SaisieNote_Vider(LFenetre);
+  var v = AValeurs || parametre_affichage_service.valeurs;
+  var LLecture = parametre_affichage_service.lecture || !saisienotepossible;
+  SaisieNote_Element("div", "titrefenetre", s.libelle + " - " + ATitre, LFenetre);
+  var LTable = SaisieNote_Element("table", "tableauservice", null, LFenetre);
+  function ligne(AIndex) {
+    var LLigne = LTable.insertRow(-1);
+    SaisieNote_Element("td", "libellechamp", SaisieNote_LibellesParametres[AIndex], LLigne);
+    return SaisieNote_Element("td", "valeurchamp", null, LLigne);
+  }
+  function caseACocher(AIndex, AId, AValeur) {
+    var LCase = SaisieNote_Element("input", "", null, ligne(AIndex));
+    LCase.type = "checkbox";
+    LCase.id = AId;
+    LCase.checked = AValeur;
+    LCase.disabled = LLecture;
+    LCase.onchange = function () { modificationencours(true); };
+    return LCase;
+  }
+  function champ(AIndex, AId, AValeur) {
+    var LChamp = SaisieNote_Champ(AValeur, 5, ligne(AIndex));
+    LChamp.id = AId;
+    LChamp.disabled = LLecture;
+    LChamp.onchange = function () { modificationencours(true); SaisieNote_MettreAJourMoyennes(); };
+    return LChamp;
+  }
+  function arrondi(AIndex, AId, AValeur) {
+    var LListe = SaisieNote_Liste(SaisieNote_Arrondis, AValeur.join("|"), ligne(AIndex));
+    LListe.id = AId;
+    LListe.disabled = LLecture;
+    LListe.onchange = function () {
+      s.arrondi = String(document.getElementById("servicearrondi") ? document.getElementById("servicearrondi").value : s.arrondi.join("|")).split("|");
+      modificationencours(true);
+      SaisieNote_MettreAJourMoyennes();
+    };
+    return LListe;
+  }
+  if (v[0]) champ(0, "servicecoefficient", s.coefficient);
+  if (v[1]) caseACocher(1, "servicemoyennesousmatiere", s.moyennesousmatiere);
+  if (v[2]) caseACocher(2, "servicefacultatif", s.facultatif);
+  if (v[3]) RemplacerTexte(ligne(3), (SaisieNote_Arrondis.filter(function (a) { return a.valeur == s.arrondiannuel.join("|"); })[0] || { texte: "" }).texte);
+  if (v[4]) caseACocher(4, "serviceavecbonus", s.avecbonus);
+  if (v[5]) caseACocher(5, "servicenotessup10", s.notessup10);
+  if (v[6]) { champ(6, "servicecoefhaute", s.coefhaute); champ(6, "servicecoefbasse", s.coefbasse); }
+  if (v[7]) caseACocher(7, "servicerefbulletin", s.refbulletin);
+  if (v[8]) arrondi(8, "servicearrondi", s.arrondi);
+  if (v[9]) arrondi(9, "servicearrondiclasse", s.arrondiclasse);
+  if (v[10]) RemplacerTexte(ligne(10), [coefficient_moyenne_annuel.General].concat(coefficient_moyenne_annuel.Periodes)
+    .filter(function (c) { return c; }).join(" / "));
+}
+function ecrire_tableau_service_sans_parametre() {
+  if (liste_de_services[1]) ecrire_tableau_service(liste_de_services[1].titreperiode);
+}
+
+function afficherleservice() {
+  var LFenetre = document.getElementById("fenetrepourservice");
+  if (LFenetre) LFenetre.className = "fenetreservicevisible";
+  var LImage = document.getElementById("imageservice");
+  if (LImage && texteimageboutonservicecache) LImage.src = texteimageboutonservicecache;
+}
+function cacherleservice() {
+  var LFenetre = document.getElementById("fenetrepourservice");
+  if (!LFenetre) return;
+  var LVisible = LFenetre.className == "fenetreservicevisible";
+  LFenetre.className = LVisible ? "fenetreserviceinvisible" : "fenetreservicevisible";
+  var LImage = document.getElementById("imageservice");
+  if (LImage) LImage.src = LVisible ? texteimageboutonservicevoir : texteimageboutonservicecache;
+}
+
+// ------------------------------------------------------------ print version
+
+function ouvrirfenetreimpression(ANombreDevoirs, ANombreEleves) {
+  var LFenetre = typeof window.open == "function" ? window.open("", "_blank") : null;
+  if (!LFenetre || !LFenetre.document) return;
+  var LDocument = LFenetre.document;
+  var LLien = LDocument.createElement("link");
+  LLien.rel = "stylesheet";
+  LLien.href = StyleImpression;
+  (LDocument.head || LDocument.body).appendChild(LLien);
+  var LTable = LDocument.createElement("table");
+  LTable.className = "tableauimpression";
+  var LDevoirs = SaisieNote_Devoirs();
+  var LEntete = LTable.insertRow(-1);
+  function cellule(ALigne, ATexte) {
+    var c = ALigne.insertCell(-1);
+    c.appendChild(LDocument.createTextNode(ATexte));
+  }
+  cellule(LEntete, "\xC9l\xE8ve");
+  cellule(LEntete, "Moyenne");
+  for (var i = 0; i < LDevoirs.length && i < ANombreDevoirs + 100; i++) cellule(LEntete, LDevoirs[i].date + " " + LDevoirs[i].commentaire);
+  for (var e = 0; e < ANombreEleves && e < nombreeleve; e++) {
+    var LLigne = LTable.insertRow(-1);
+    cellule(LLigne, listeeleve[e + 1]);
+    cellule(LLigne, TexteDeNombre(listemoyenneeleve[e] ? listemoyenneeleve[e].moyenne : null));
+    for (var j = 0; j < LDevoirs.length; j++) cellule(LLigne, SaisieNote_TexteAffiche(LDevoirs[j].notes[e]));
+  }
+  LDocument.body.appendChild(LTable);
+}
+
+// ------------------------------------------------------------ keys
+
+function noEnter(AEvenement) {
+  var LEvenement = AEvenement || window.event;
+  if (LEvenement && (LEvenement.keyCode == 13 || LEvenement.key == "Enter")) {
+    if (LEvenement.preventDefault) LEvenement.preventDefault();
+    return false;
+  }
+  return true;
+}
+function validationsaisie() { return true; }
+
+// ------------------------------------------------------------ the texts posted
+
+function SupprimerDoublons(AChaine, ASeparateur) {
+  var LItems = String(AChaine).split(ASeparateur), LGarde = [];
+  for (var i = 0; i < LItems.length; i++) if (i == 0 || LItems[i] != LItems[i - 1]) LGarde.push(LItems[i]);
+  return LGarde.join(ASeparateur);
+}
+
+function transformerbonusentexte() {
+  var LTexte = "";
+  for (var i = 0; i < listebonus.length; i++) LTexte += VersLatin1(listebonus[i].valeur) + Separateur1;
+  return LTexte;
+}
+
+function SaisieNote_Case(AId, ADefaut) { var e = document.getElementById(AId); return e ? !!e.checked : ADefaut; }
+function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? VersLatin1(e.value) : ADefaut; }
+
+// The service parameters: the changed flag, then, when something changed,
+// the fourteen fields the server reads.
+function transformerserviceentexte() {
+  var s = liste_de_services[1];
+  if (!s || parametre_affichage_service.lecture || !saisienotepossible) return "0" + Separateur2;
+  var LArrondi = SaisieNote_Texte("servicearrondi", s.arrondi.join("|")).split("|");
+  var LArrondiClasse = SaisieNote_Texte("servicearrondiclasse", s.arrondiclasse.join("|")).split("|");
+  var v = {
+    facultatif: SaisieNote_Case("servicefacultatif", s.facultatif),
+    moyennesousmatiere: SaisieNote_Case("servicemoyennesousmatiere", s.moyennesousmatiere),
+    notessup10: SaisieNote_Case("servicenotessup10", s.notessup10),
+    avecbonus: SaisieNote_Case("serviceavecbonus", s.avecbonus),
+    coefhaute: SaisieNote_Texte("servicecoefhaute", s.coefhaute),
+    coefbasse: SaisieNote_Texte("servicecoefbasse", s.coefbasse),
+    coefficient: SaisieNote_Texte("servicecoefficient", s.coefficient),
+    refbulletin: SaisieNote_Case("servicerefbulletin", s.refbulletin)
+  };
+  var LChange = v.facultatif != s.facultatif || v.moyennesousmatiere != s.moyennesousmatiere ||
+    v.notessup10 != s.notessup10 || v.avecbonus != s.avecbonus || v.coefhaute != s.coefhaute ||
+    v.coefbasse != s.coefbasse || v.coefficient != s.coefficient || v.refbulletin != s.refbulletin ||
+    LArrondi.join("|") != s.arrondi.join("|") || LArrondiClasse.join("|") != s.arrondiclasse.join("|");
+  if (!LChange) return "0" + Separateur2;
+  var b = function (x) { return x ? "1" : "0"; };
+  return ["1", s.numero, b(v.facultatif), b(v.moyennesousmatiere), b(v.notessup10), b(v.avecbonus), v.coefhaute,
+          v.coefbasse, LArrondi[0], LArrondi[1] || "0", LArrondiClasse[0], LArrondiClasse[1] || "0",
+          v.coefficient + Separateur1, b(v.refbulletin), "", ""].join(Separateur2) + Separateur2;
+}
+
+function SaisieNote_Change(ADevoir) {
+  var o = ADevoir.origine;
+  return ADevoir.numero == "0" || ADevoir.date != o.date || ADevoir.coefficient != o.coefficient ||
+    ADevoir.facultatifvariante != o.facultatifvariante || ADevoir.facultatif != o.facultatif ||
+    ADevoir.commentaire != o.commentaire || ADevoir.verrouille != o.verrouille || ADevoir.bareme != o.bareme ||
+    ADevoir.ramenersur20 != o.ramenersur20 || JSON.stringify(ADevoir.liens) != o.liens;
+}
+
+// One assessment: sixteen fields, each closed by Separateur2; its links
+// with their period records; one cell per pupil.
+function transformerdevoirentexte(ADevoir) {
+  var b = function (x) { return x ? "1" : "0"; };
+  var LDevoirModifie = ADevoir.devoirmodifie && SaisieNote_Change(ADevoir);
+  var LNotesModifiees = false;
+  var LCellules = "";
+  for (var e = 0; e < nombreeleve; e++) {
+    var LTexte = ADevoir.notes[e] === undefined ? TexteCelluleVide : ADevoir.notes[e];
+    if (LTexte != ADevoir.origines[e]) LNotesModifiees = true;
+    LCellules += VersLatin1(LTexte) + Separateur1;
+  }
+  var LLiens = "";
+  for (var i = 0; i < ADevoir.liens.length; i++) {
+    var l = ADevoir.liens[i];
+    LLiens += ["", l.classe, l.principale, l.secondaire, l.service, ""].join(Separateur1) + Separateur1;
+  }
+  return [b(LDevoirModifie), b(LNotesModifiees || ADevoir.numero == "0"), ADevoir.numero, ADevoir.date, ADevoir.service,
+          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), VersLatin1(ADevoir.commentaire),
+          b(ADevoir.verrouille), "", String(ADevoir.liens.length), LLiens, LCellules, ADevoir.bareme,
+          b(ADevoir.ramenersur20)].join(Separateur2) + Separateur2;
+}
+
+// The request of the page again, with its action and its data signed for
+// the session: through the menu when the page is shown in it, else by a
+// form of its own.
+function EnvoieRequete(APage, AAction, ATexte) {
+  var LMenu = null;
+  try { LMenu = top.ongletvarlix || null; } catch (e) { LMenu = null; }
+  if (LMenu && typeof LMenu.Menu_EnvoyerSaisie == "function" && String(AAction) == "1") {
+    LMenu.Menu_EnvoyerSaisie(ATexte);
+    return;
+  }
+  var LConnexion = null;
+  try { LConnexion = top.enteteconnexion || null; } catch (e) { LConnexion = null; }
+  var LFormulaire = document.createElement("form");
+  LFormulaire.method = "post";
+  LFormulaire.action = "aiguillageprofesseurdetail.htm";
+  LFormulaire.target = "_self";
+  LFormulaire.acceptCharset = "ISO-8859-1";
+  LFormulaire.style.display = "none";
+  var LChamps = {};
+  function champ(ANom, AValeur) {
+    var LChamp = document.createElement("input");
+    LChamp.type = "hidden";
+    LChamp.name = ANom;
+    LChamp.value = AValeur;
+    LFormulaire.appendChild(LChamp);
+    LChamps[ANom] = LChamp;
+  }
+  champ("page", APage + SeparateurListe + AAction);
+  champ("entete", "");
+  champ("donnees", ChiffrerDonneeSession(ATexte, LConnexion ? LConnexion.cle1 : "", false, Cryptage_ModeSigne));
+  LFormulaire.entete = LChamps.entete;
+  if (LConnexion && typeof LConnexion.RecupererEntete == "function") LConnexion.RecupererEntete(LFormulaire);
+  document.body.appendChild(LFormulaire);
+  LFormulaire.submit();
+}
+
+function validationecrannotes() {
+  if (!saisienotepossible) return;
+  if (SaisieNote_IlYAUneErreur()) {
+    var LErreur = document.getElementById("divsaisieincorrecte");
+    if (LErreur) LErreur.className = "stylepoursaisieincorrectevisible";
+    return;
+  }
+  var LBoutons = [document.getElementById("boutonvalidation1"), document.getElementById("boutonvalidation2")];
+  for (var i = 0; i < LBoutons.length; i++) if (LBoutons[i]) LBoutons[i].disabled = true;
+  modificationencours(false);
+  var LBonus = transformerbonusentexte();
+  var LService = transformerserviceentexte();
+  var LDevoirs = listenumeroarticleeleve + Separateur2;
+  var LListe = SaisieNote_Devoirs();
+  for (var d = 0; d < LListe.length; d++) LDevoirs += transformerdevoirentexte(LListe[d]);
+  var LTexte = [periode, service, listederelationeleveservice, LBonus, liste_de_devoirssupprimes, LService, LDevoirs]
+    .join(Separateur3) + Separateur3;
+  EnvoieRequete(saisiepargroupe ? "varlixsaisiegroupe" : "varlixsaisieclasse", 1, LTexte);
+}
+
+// ------------------------------------------------------------ the page
+
+function SaisieNote_Structure() {
+  var LCorps = document.body;
+  SaisieNote_Element("div", "", null, LCorps).id = "divtestnotes";
+  var LFocus = SaisieNote_Element("div", "divfocus", null, LCorps);
+  var LRecuperation = SaisieNote_Element("input", "recuperationfocus", null, LFocus);
+  LRecuperation.type = "button";
+  LRecuperation.id = LRecuperation.name = "recuperationfocus";
+  LRecuperation.value = "";
+
+  var LEntete = SaisieNote_Element("table", "enteteSaisieNotes", null, LCorps);
+  var LLigne = LEntete.insertRow(-1);
+  SaisieNote_Bouton("creerundevoir", TexteCreerDevoir,
+                    creationpossible && saisienotepossible ? "stylepourcreerdevoir" : "stylepourcreerdevoirdesactive",
+                    creationpossible && saisienotepossible ? entrerencreationdevoir : null, LLigne.insertCell(-1));
+  var LCaseCellule = LLigne.insertCell(-1);
+  var LCase = SaisieNote_Element("input", "", null, LCaseCellule);
+  LCase.type = "checkbox";
+  LCase.id = "Deploiement";
+  LCase.onclick = function () {
+    try { if (top.enteteconnexion) top.enteteconnexion.ListeDeployee = !top.enteteconnexion.ListeDeployee; } catch (e) { /* outside the frameset */ }
+    activerdesactiveraffichertousleseleves();
+  };
+  AjouterTexte(LCaseCellule, " " + TexteTousLesEleves);
+  var LImprimer = SaisieNote_Element("span", "lienimpression", TexteVersionImprimable, LLigne.insertCell(-1));
+  LImprimer.onclick = function () { ouvrirfenetreimpression(nombrededevoirs, nombreeleve); };
+  SaisieNote_Bouton("boutonvalidation1", TexteValider, saisienotepossible ? "stylepourvalider" : "stylepourcreerdevoirdesactive",
+                    saisienotepossible ? validationecrannotes : null, LLigne.insertCell(-1));
+  var LServiceCellule = LLigne.insertCell(-1);
+  LServiceCellule.id = "boutonaffichageservice";
+  var LImage = SaisieNote_Element("img", "imageservice", null, LServiceCellule);
+  LImage.id = "imageservice";
+  LImage.src = texteimageboutonservicecache;
+  LImage.width = 18;
+  LImage.height = 18;
+  LImage.alt = "Service";
+  LImage.onclick = cacherleservice;
+
+  var LZone = SaisieNote_Element("div", "zonetableaunotes", null, LCorps);
+  var LTitre = SaisieNote_Element("div", "stylepourtableautitre", null, LZone);
+  LTitre.id = "divpourtitre";
+  var LErreur = SaisieNote_Element("div", "stylepoursaisieincorrecteinvisible", TexteSaisieIncorrecte, LZone);
+  LErreur.id = "divsaisieincorrecte";
+  var LTableau = SaisieNote_Element("div", "stylepourtableau", null, LZone);
+  LTableau.id = "divpourtableau";
+  var LMoyennes = SaisieNote_Element("div", "stylepourtableaumoyennepardevoirs", null, LZone);
+  LMoyennes.id = "divpourtableaumoyennedevoir";
+  var LBas = SaisieNote_Element("table", "basSaisieNotes", null, LZone);
+  var LLigneBas = LBas.insertRow(-1);
+  SaisieNote_Bouton("boutonvalidation2", TexteValider, saisienotepossible ? "stylepourvalider" : "stylepourcreerdevoirdesactive",
+                    saisienotepossible ? validationecrannotes : null, LLigneBas.insertCell(-1));
+  var LDefilement = LLigneBas.insertCell(-1);
+  LDefilement.className = "celluledefilement";
+  SaisieNote_Bouton("gauche", "<<", "boutondisabled", affichageagauche, LDefilement);
+  SaisieNote_Bouton("droite", ">>", "boutonenabled", affichageadroite, LDefilement);
+
+  SaisieNote_Element("div", "fenetreservicevisible", null, LCorps).id = "fenetrepourservice";
+  SaisieNote_Element("div", "fenetredevoirdiv", null, LCorps).id = "fenetrepourdevoir";
+  SaisieNote_Element("div", "fenetrepourselectionperiodediv", null, LCorps).id = "fenetrepourselectionperiode";
+  LCorps.onclick = function () {
+    try { parent.parent.ongletvarlix.MasquerMenus(); } catch (e) { /* no menu frame */ }
+  };
+}
+
+// APage: the page key; ADonnees: the page data signed for the session;
+// AImpression: the print style sheet.
+function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
+  var LCle = "";
+  try { LCle = top.enteteconnexion ? top.enteteconnexion.cle1 || "" : ""; } catch (e) { LCle = ""; }
+  StyleImpression = feuilleimpression = String(AImpression || "");
+  modificationencours(false);
+  SaisieNote_Lire(LCle ? DechiffrerDonneeSession(ADonnees, LCle, false, Cryptage_ModeSigne) : "");
+  for (var i = 0; i < liste_de_devoirs.length; i++) liste_de_devoirs[i].index = i;
+  SaisieNote_Structure();
+  changecellule("divpourtitre", construiretableautitre());
+  SaisieNote_Redessiner();
+  afficherleservice();
+  ecrire_tableau_service_sans_parametre();
+  initialiser_affichage_service_sans_parametre();
+  initialiser_devoir_affichage(0);
+  activerdesactiveraffichertousleseleves();
+}
+
+if (typeof module !== "undefined" && module.exports)
+  module.exports = { LireSaisieNote: LireSaisieNote, SupprimerDoublons: SupprimerDoublons, VersLatin1: VersLatin1 };

@@ -52,6 +52,26 @@ function Parent_DemanderDetail(APage, AAction, ADonnees, ACadre) {
   return true;
 }
 
+// Runs once the page is loaded: its scripts have all run then, the one
+// that hands the page's key to the connection frame included, so that a
+// request made there follows the page in the session's chain of keys.
+function Parent_AuChargement(AFonction) {
+  if (document.readyState === "complete") window.setTimeout(AFonction, 0);
+  else if (typeof window.addEventListener == "function") window.addEventListener("load", AFonction);
+}
+
+// A frame of the page that shows the detail pages, named for the forms
+// that post to it.
+function Parent_CadreDetail(ANom, AParent) {
+  var LCadre = document.createElement("iframe");
+  LCadre.name = ANom;
+  LCadre.id = ANom;
+  LCadre.className = "Parent_CadreDetail";
+  LCadre.setAttribute("frameborder", "0");
+  if (AParent) AParent.appendChild(LCadre);
+  return LCadre;
+}
+
 // The data a page sealed for the session, read with the session key.
 function Parent_LireDonnees(ADonnees) {
   var LConnexion = Parent_Connexion();

@@ -1,2 +1,84 @@
-// The scripts of the teachers' grade statement page: written with that page.
+// The teachers' grade statement: the table the server wrote, and below it
+// the pupil's general appreciation, which the class's principal teacher
+// with right 31 may write while the period is open. The appreciation is
+// posted to the statement page (action 1) through the menu of the page
+// frame (Menu_EnvoyerSaisie), stripped of the data separators, within 255
+// characters. Every text is inserted as text. Needs DiversScript.js,
+// DiversScript_Cryptage.js and ProfesseurScript.js.
 "use strict";
+
+var Releve_LongueurMax = 255;
+var Releve_Textes = {
+  titre: "Appr\xE9" + "ciation g\xE9n\xE9rale",
+  valider: "Valider",
+  close: "La p\xE9riode est close pour cette classe.",
+  aucune: "Aucune appr\xE9" + "ciation."
+};
+// Characters a Latin-1 text does not hold, as a Latin-1 text writes them.
+var Releve_Remplacements = [[/[\u2018\u2019]/g, "'"], [/[\u201C\u201D]/g, "\""], [/\u0153/g, "oe"],
+                            [/\u0152/g, "OE"], [/\u20AC/g, "EUR"], [/\u2026/g, "..."]];
+var Releve_Donnees = null;
+
+function Releve_TexteLatin1(ATexte) {
+  var LTexte = String(ATexte);
+  for (var i = 0; i < Releve_Remplacements.length; i++)
+    LTexte = LTexte.replace(Releve_Remplacements[i][0], Releve_Remplacements[i][1]);
+  return LTexte;
+}
+
+// The data: pupil, class, period, the appreciation, the teacher may write
+// it, the period is closed; each followed by "^%".
+function ReleveDetail_Initialisation(AClePage, ADonnees) {
+  var LConnexion = Professeur_Connexion();
+  var LCle = LConnexion && LConnexion.cle1 ? LConnexion.cle1 : "";
+  var L = new LecteurDonnees(DechiffrerDonneeSession(ADonnees, LCle, false, Cryptage_ModeSigne));
+  Releve_Donnees = { Eleve: L.EntierPositif(SeparateurListe), Classe: L.EntierPositif(SeparateurListe),
+                     Periode: L.EntierPositif(SeparateurListe), Appreciation: L.Champ(SeparateurListe),
+                     Droit: L.Booleen(SeparateurListe) === true, Close: L.Booleen(SeparateurListe) === true };
+  // Below the table, which the page writes after this script.
+  if (document.readyState === "complete" || typeof window.addEventListener != "function") Releve_Afficher();
+  else window.addEventListener("load", Releve_Afficher);
+}
+
+function Releve_Afficher() {
+  var D = Releve_Donnees;
+  if (!D || document.getElementById("appreciationreleve")) return;
+  var LBloc = Professeur_Element("div", "Releve_Appreciation");
+  LBloc.id = "appreciationreleve";
+  Professeur_Element("div", "Releve_TitreAppreciation", Releve_Textes.titre, LBloc);
+  var LModifiable = D.Droit && !D.Close && D.Eleve !== null && D.Classe !== null && D.Periode !== null && D.Periode > 0;
+  if (LModifiable) {
+    var LZone = document.createElement("textarea");
+    LZone.id = "texteappreciationreleve";
+    LZone.maxLength = Releve_LongueurMax;
+    LZone.setAttribute("rows", "4");
+    LZone.setAttribute("cols", "80");
+    LZone.value = D.Appreciation;
+    LBloc.appendChild(LZone);
+    var LBouton = document.createElement("button");
+    LBouton.type = "button";
+    LBouton.id = "validerappreciationreleve";
+    AjouterTexte(LBouton, Releve_Textes.valider);
+    LBouton.addEventListener("click", Releve_Valider);
+    LBloc.appendChild(LBouton);
+  } else {
+    Professeur_Element("div", "Releve_TexteAppreciation", D.Appreciation || Releve_Textes.aucune, LBloc);
+    if (D.Droit && D.Close) Professeur_Element("div", "Releve_Close", Releve_Textes.close, LBloc);
+  }
+  document.body.appendChild(LBloc);
+}
+
+function Releve_Valider() {
+  var D = Releve_Donnees, LZone = document.getElementById("texteappreciationreleve");
+  if (!D || !LZone) return;
+  var LTexte = NettoyerSaisie(Releve_TexteLatin1(LZone.value)).substr(0, Releve_LongueurMax);
+  var LMenu = null;
+  try {
+    LMenu = top.ongletvarlix;
+  } catch (e) {
+    LMenu = null;
+  }
+  if (!LMenu || typeof LMenu.Menu_EnvoyerSaisie != "function") return;
+  // Each field ends with its separator: the signed block's filling follows.
+  LMenu.Menu_EnvoyerSaisie([D.Eleve, D.Classe, D.Periode, LTexte, ""].join(SeparateurListe));
+}

@@ -1,0 +1,248 @@
+// The grade entries of the grade pages (teachers' kinds 13 and 14): the
+// text the page posts, read whole; the check of every number it carries
+// against the lists the server rebuilds for that page; the commands that
+// follow from it; the queue and the writer's handler.
+//
+// The posted text: seven fields, each closed by "^%": period, chosen
+// service, the bonus pairs (pupil + period-service relation +, ...), the
+// bonus cells ("!#"-closed), the deleted assessments ("µ"-closed), the
+// service parameters ("µ$"-closed), the returned assessments (the pupil
+// list "+"-separated and "µ$", then sixteen "µ$"-closed fields per
+// assessment: flags, number, date, service, coefficient, optional flags,
+// comment, locked, an ignored text, the count and the links ("!#"-closed,
+// six fields each), the cells ("!#"-closed, one per pupil), scale, brought
+// back to 20).
+//
+// The server never trusts a position it gets back: the pupil list, the
+// bonus pairs, the assessments shown and the links of each are compared
+// with those it rebuilds (TListesSaisieNotes, built by the page's unit) and
+// a post that differs is refused, as is an unreadable cell, a value out of
+// range, a change the teacher may not make (another teacher's service or
+// assessment, a closed period, a locked assessment kept locked, a pupil who
+// does not follow the service on the assessment's date), the base not open
+// to web entries. Nothing is queued then. A cell shown as "?" (the pupil
+// does not follow the service that day) and the code of "&nbsp;&nbsp;"
+// change nothing. The writer checks again against lists rebuilt at that
+// time and writes one refusal per record that a command refused.
+//
+// Main thread only.
+#pragma once
+
+#include "base/KelDevoir.h"
+#include "foundation/Calendrier.h"
+#include "foundation/Notes.h"
+#include "http/BufferRequetesVarento.h"
+#include "http/ContratPage.h"
+#include "http/KelThreadEcritureSurServeur.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The grade pages' own separators (their Separateur1, 2 and 3), the lone
+// "µ" of the deleted assessments and the "+" of the number lists.
+extern const char SeparateurNotes1[]; // "!#"
+extern const char SeparateurNotes2[]; // "\xB5$"
+extern const char SeparateurNotes3[]; // "^%"
+extern const char SeparateurDevoirsSupprimes[]; // "\xB5"
+extern const char SeparateurNumerosNotes[];     // "+"
+
+// The changes of one batch command (CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE);
+// more go as several batches, in order.
+constexpr size_t CapaciteTableauNotesSaisie = 5000;
+// The wait page of a queued entry asks for the page again after this delay.
+constexpr uint32_t DelaiRelanceSaisieNotes = 3;
+// The comment an assessment keeps.
+constexpr size_t LongueurCommentaireDevoir = 20;
+
+// The rounding mode of the two rounding texts of the service window
+// ("0", "0.5", "1", "0.1"): both "0" give 0; the first gives 1 to 3, the
+// second 4 to 6 and wins; an unknown text leaves the mode (0 when neither
+// is known).
+uint8_t ModeArrondiSaisi(std::string_view premier, std::string_view second);
+
+// ---------------------------------------------------------------- the posted text
+
+struct LienSaisi {
+    uint32_t Classe = 0;
+    uint32_t PeriodePrincipale = 0;
+    uint32_t PeriodeSecondaire = 0;
+    uint32_t Service = 0;
+};
+
+struct DevoirSaisi {
+    bool DevoirModifie = false;
+    bool NotesModifiees = false;
+    uint32_t Numero = 0; // 0: created on the page
+    TDateTime Date = 0;
+    uint32_t Service = 0;
+    ValeurNote Coefficient = CoefficientUn;
+    bool FacultatifVariante = false; // optional, counted as a bonus
+    bool Facultatif = false;         // optional without the bonus kind
+    std::string Commentaire;
+    bool Verrouille = false;
+    std::vector<LienSaisi> Liens;
+    // One cell per pupil of the list: its code (ExtraireNoteAffichee) and its text.
+    std::vector<ValeurNote> Notes;
+    std::vector<std::string> TextesNotes;
+    ValeurNote Bareme = NoteVingt;
+    bool RamenerSur20 = false;
+};
+
+struct ParametresServiceSaisis {
+    bool Modifie = false;
+    uint32_t Service = 0;
+    bool Facultatif = false;
+    bool MoyenneParSousMatiere = false;
+    bool NotesSupA10 = false;
+    bool AvecBonus = false;
+    ValeurNote CoefficientNoteHaute = CoefficientUn;
+    ValeurNote CoefficientNoteBasse = CoefficientUn;
+    uint8_t Arrondi = 0;
+    uint8_t ArrondiMoyenneClasse = 0;
+    ValeurNote CoefficientService = CoefficientUn;
+    bool RefBulletin = false;
+};
+
+struct TSaisieNotes {
+    uint32_t Periode = 0;
+    uint32_t Service = 0; // the chosen service
+    std::vector<std::pair<uint32_t, uint32_t>> PairesBonus; // (pupil, period-service relation)
+    std::vector<ValeurNote> Bonus;
+    std::vector<std::string> TextesBonus;
+    std::vector<uint32_t> DevoirsSupprimes;
+    ParametresServiceSaisis Parametres;
+    std::vector<uint32_t> Eleves;
+    std::vector<DevoirSaisi> Devoirs;
+    // The texts as the ring keeps them.
+    std::string TexteSupprimes, TexteDevoirs, TexteBonus, TextePaires, TexteParametres;
+};
+
+// The seven fields, read whole: False with the reason (for the teacher,
+// plain text) at the first one that does not read.
+bool LireSaisieNotes(std::string_view texte, TSaisieNotes &saisie, std::string &erreur);
+// The same from a queued entry (N6 period, N5 chosen service, T3 ... T8).
+bool LireSaisieNotes(const TypeEnregistrementRequeteHttp &requete, TSaisieNotes &saisie, std::string &erreur);
+
+// ---------------------------------------------------------------- what the server rebuilds
+
+struct DevoirAttendu {
+    uint32_t Numero = 0;
+    uint32_t Service = 0;
+    // The links shown: (class, service), in page order.
+    std::vector<std::pair<uint32_t, uint32_t>> Liens;
+};
+
+struct TListesSaisieNotes {
+    uint32_t Professeur = 0;
+    uint32_t ServiceChoisi = 0;
+    uint32_t ServiceTravail = 0; // the group service when the chosen one is a class part of one
+    uint32_t Periode = 0;
+    bool ParGroupe = false;
+    // The pupil rows that carry cells, in page order, and the class of each.
+    std::vector<uint32_t> Eleves;
+    std::vector<uint32_t> ClassesEleves;
+    // One bonus pair per row.
+    std::vector<std::pair<uint32_t, uint32_t>> PairesBonus;
+    // The bonus column is shown (a bonus may change).
+    bool BonusVisibles = false;
+    // The assessments shown, in page order.
+    std::vector<DevoirAttendu> Devoirs;
+    // The links offered to an assessment created on the page.
+    std::vector<std::pair<uint32_t, uint32_t>> LiensNouveauDevoir;
+    // The create button is active.
+    bool CreationPossible = false;
+    // The period is closed for one of the page's classes.
+    bool PeriodeCloturee = false;
+    // The teacher's allowed sets: whether he may change the grades,
+    // assessments and parameters of a service from this page (the reason
+    // when not); every service an entry changes is asked. Unset, nothing
+    // is asked beyond the checks of this unit.
+    std::function<bool(uint32_t service, std::string &motif)> PeutModifierService;
+};
+
+// ---------------------------------------------------------------- the commands that follow
+
+struct ChangementDevoir {
+    uint32_t Numero = 0;
+    bool Date = false, Coefficient = false, Verrouillage = false, Facultatif = false, Commentaire = false,
+         Bareme = false, RamenerSur20 = false, Periodes = false;
+    DevoirSaisi Valeurs;
+    std::vector<LienDevoir> Liens; // the links whose periods are set (Periodes)
+};
+
+struct CreationDevoir {
+    ValeursDevoir Valeurs;
+    std::vector<LienDevoir> Liens;
+    std::vector<std::pair<uint32_t, ValeurNote>> Notes; // (pupil, value), in pupil order
+};
+
+// A step on the assessments, in posted order: a change or a creation.
+struct EtapeDevoir {
+    bool Creation = false;
+    ChangementDevoir Changement;
+    CreationDevoir Nouveau;
+    // The grade changes of an existing assessment: (pupil, value).
+    std::vector<std::pair<uint32_t, ValeurNote>> Notes;
+};
+
+struct ChangementBonus {
+    uint32_t Eleve = 0;
+    uint32_t RelationPeriodeService = 0;
+    uint32_t Relation = 0; // the pupil-service relation, 0 to create
+    ValeurNote Bonus = NoteSansValeur;
+};
+
+struct ChangementParametresService {
+    uint32_t Service = 0;
+    uint32_t RelationPeriodeService = 0;
+    bool Facultatif = false, MoyenneParSousMatiere = false, NotesSupA10 = false, AvecBonus = false,
+         CoefficientNoteHaute = false, CoefficientNoteBasse = false, Arrondi = false, ArrondiMoyenneClasse = false,
+         CoefficientService = false, RefBulletin = false;
+    ParametresServiceSaisis Valeurs;
+};
+
+struct TPlanSaisieNotes {
+    uint32_t Periode = 0;
+    std::vector<uint32_t> Suppressions;
+    std::vector<EtapeDevoir> Etapes;
+    std::vector<ChangementBonus> Bonus;
+    bool Parametres = false;
+    ChangementParametresService ChangementParametres;
+    // The number of grade changes (all assessments).
+    size_t NombreNotes() const;
+};
+
+// Checks the entry against the lists and the replica, and gives the
+// commands that would apply it: False with the reason otherwise (the first
+// one met; `message` is for the teacher, `motif` for the journal).
+bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
+                          std::string &motif);
+
+// Sends the commands of a plan, in this order: deletions, each assessment's
+// changes or creation, the grade batches (CapaciteTableauNotesSaisie at a
+// time, in order), the bonuses, the service parameters. A refused command
+// adds one refusal and the rest goes on; the grades of an assessment whose
+// creation was refused are not sent.
+void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &refus);
+
+// The day's trace file of the grade entries (journaux/debug under the
+// program's directory, "saisiedesnotes" + yyyy-mm-dd + ".htm"): the time,
+// then the entry's texts, each escaped as HTML text. False when it cannot
+// be written.
+bool TracerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const std::string &repertoire, TDateTime maintenant);
+
+// The queue: the entry read and planned against the lists; refused, the
+// data-error result with the reason; otherwise queued (teacher N3, working
+// service N4, chosen service N5, period N6, page kind) and the wait page
+// with the ring's answer (three seconds, then the detail page again).
+TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TListesSaisieNotes &listes);
+
+// The writer's handler: the entry read again and checked against lists
+// rebuilt now, then applied (a trace first when "ConserverFichierSaisie"
+// is on). A refusal of the whole entry is one refusal line.
+void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TListesSaisieNotes &listes,
+                        RefusTraitement &refus);

@@ -1,0 +1,941 @@
+// The grade entry pages on the demo school, end to end: the page composed
+// for a teacher, run with its real scripts as a browser runs them, the
+// teacher's typing and his validation, the text posted, the entry queued
+// and applied by the writer's handler, the commands the simulated main
+// server receives and what the replica holds afterwards. Each fault of the
+// positional formats has its case: a "?" cell, homonyms and a class
+// change, a free period, the lists the server rebuilds, the rights on
+// another teacher's service, closed periods, unreadable cells, bounds.
+#include "pages/KelHttpComposeVarlixNotes.h"
+
+#include "base/KelClasse.h"
+#include "base/KelDevoir.h"
+#include "base/KelMatiere.h"
+#include "base/KelNoteDEleve.h"
+#include "base/KelPeriode.h"
+#include "base/KelProfesseur.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationDevoirService.h"
+#include "base/KelRelationEleveService.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "base/KelRelationPeriodeService.h"
+#include "base/KelService.h"
+#include "foundation/Aleatoire.h"
+#include "foundation/Commandes.h"
+#include "foundation/Cryptage.h"
+#include "http/AideTestsSessions.h"
+#include "http/KelHttpChaine.h"
+#include "http/KelHttpCryptage.h"
+#include "link/EtatConnexion.h"
+#include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
+#include "tables/KelEleve.h"
+#include "tables/KelGroupe.h"
+#include "tools/AideTestsBaseSimulee.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace aide_pages;
+using namespace aide_sessions;
+
+constexpr uint32_t Trimestre1 = 1, Trimestre2 = 2;
+
+std::string Minuscules(std::string t)
+{
+    for (char &c : t)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// The class service of a subject (by code) in a class (by name), and its teacher.
+uint32_t ServiceDe(std::string_view classe, std::string_view code)
+{
+    uint32_t trouve = 0;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.MarqueSuppression != 0 || s.ServiceMatiere != ServiceDeMatiere || s.Classe == 0 || s.Groupe != 0)
+            return false;
+        TableClasse::GardePosition gc;
+        TableMatiere::GardePosition gm;
+        if (TableClasse::AllerA(s.Classe) && NomClasse() == classe && TableMatiere::AllerA(s.Matiere) &&
+            LireChaineCourte(TableMatiere::Courant().Code, sizeof TableMatiere::Courant().Code - 1) == code)
+            trouve = TableService::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+// The group service of a group whose name starts so, and its class part for a class.
+uint32_t ServiceDeGroupe(std::string_view prefixe, uint32_t classe = 0)
+{
+    uint32_t trouve = 0;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.MarqueSuppression != 0 || s.ServiceMatiere != ServiceDeMatiere || s.Groupe == 0 || s.Classe != classe)
+            return false;
+        TableGroupe::GardePosition g;
+        if (TableGroupe::AllerA(s.Groupe) &&
+            LireChaineCourte(TableGroupe::Courant().Nom, sizeof TableGroupe::Courant().Nom - 1).rfind(prefixe, 0) == 0)
+            trouve = TableService::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+uint32_t ClasseNommee(std::string_view nom)
+{
+    uint32_t trouve = 0;
+    TableClasse::Parcourir([&] {
+        if (NomClasse() == nom)
+            trouve = TableClasse::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
+std::vector<uint32_t> ElevesNommes(std::string_view nom, std::string_view prenom)
+{
+    std::vector<uint32_t> eleves;
+    TableEleve::Parcourir([&] {
+        const EnregistrementEleve &e = TableEleve::Courant();
+        if (Minuscules(LireChaineCourte(e.Nom, sizeof e.Nom - 1)) == Minuscules(std::string(nom)) &&
+            LireChaineCourte(e.Prenoms, sizeof e.Prenoms - 1) == prenom)
+            eleves.push_back(TableEleve::Numero());
+        return false;
+    });
+    return eleves;
+}
+
+uint32_t ProfesseurDe(uint32_t service)
+{
+    TableService::GardePosition g;
+    return TableService::AllerA(service) ? TableService::Courant().Professeur : 0;
+}
+
+// The grade of a pupil for an assessment, or -1 without one.
+int32_t NoteDe(uint32_t devoir, uint32_t eleve)
+{
+    TableNoteDEleve::GardePosition g;
+    return ChercherNoteDEleve(devoir, eleve) ? TableNoteDEleve::Courant().Valeur : -1;
+}
+
+TDateTime DateDe(uint32_t devoir)
+{
+    TableDevoir::GardePosition g;
+    return TableDevoir::AllerA(devoir) ? TableDevoir::Courant().Date : 0;
+}
+
+// The posted text with its pupil list (the head of the seventh field)
+// changed by `changer`.
+template <class Changer> std::string AvecEleves(std::string texte, Changer changer)
+{
+    size_t debut = 0;
+    for (int i = 0; i < 6; ++i)
+        debut = texte.find("^%", debut) + 2;
+    const size_t fin = texte.find("\xB5$", debut);
+    std::vector<std::string> eleves;
+    for (size_t p = debut; p < fin;) {
+        const size_t plus = texte.find('+', p);
+        eleves.push_back(texte.substr(p, plus - p));
+        p = plus + 1;
+    }
+    changer(eleves);
+    std::string liste;
+    for (const std::string &e : eleves)
+        liste += e + "+";
+    return texte.replace(debut, fin - debut, liste);
+}
+
+// The script of the user's typing, given to the page: a cell (pupil row,
+// assessment index of the page), a new assessment, a change of the
+// assessment window, then the validation.
+const char ActionsCommunes[] =
+    "function cellule(e, d) { return document.getElementById('note_' + e + '_' + d); }\n"
+    "function taper(e, d, t) {\n"
+    "  var c = cellule(e, d);\n"
+    "  if (!c || c.tagName != 'INPUT') throw new Error('cellule ' + e + ' ' + d + ' non modifiable');\n"
+    "  c.value = t; c.onchange();\n"
+    "}\n"
+    "function creerDevoir(date) {\n"
+    "  entrerencreationdevoir();\n"
+    "  document.getElementById('devoirdate').value = date;\n"
+    "  document.getElementById('devoirvalider').onclick();\n"
+    "  return liste_de_devoirs.length - 1;\n"
+    "}\n"
+    "function changerDevoir(d, champ, valeur) {\n"
+    "  ecrire_tableau_devoir(d);\n"
+    "  document.getElementById(champ).value = valeur;\n"
+    "  document.getElementById('devoirvalider').onclick();\n"
+    "}\n";
+
+class SaisieNotesParLeServeur : public aide_base_simulee::CommandesParLeServeur {
+protected:
+    void SetUp() override
+    {
+        CommandesParLeServeur::SetUp();
+        if (HasFatalFailure())
+            return;
+        BaseChargee = true;
+        ASSERT_TRUE(base_.ChargerBlocsTables(aide_replique::RepliqueDeTest::Ecrire()));
+        serveur_.DefinirTraitementRequetes(
+            [this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments)
+                -> std::optional<ReponseRequeteSimulee> {
+                ++commandes_[code];
+                if (code == CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE && arguments.size() >= 4)
+                    lots_.push_back(LireU32LE(arguments.data()));
+                if (refusees_.count(code) != 0) {
+                    ReponseRequeteSimulee refus;
+                    refus.Statut = 0;
+                    return refus;
+                }
+                return base_.TraiterRequete(code, parametre, arguments);
+            });
+        modePrecedent_ = ModeConnexion;
+        ModeConnexion = ModeConnexionModification;
+        // Sessions need random numbers: the generator, not the test base's zeros.
+        sourcePrecedente_ = DefinirSourceAleatoire({});
+        EnregistrerPagesWeb();
+    }
+    void TearDown() override
+    {
+        DefinirSourceAleatoire(sourcePrecedente_);
+        ModeConnexion = modePrecedent_;
+        CommandesParLeServeur::TearDown();
+    }
+
+    struct Connecte {
+        SessionOuverte Session;
+        uint32_t Professeur = 0;
+    };
+    Connecte Connecter(const char *login, const char *motDePasse)
+    {
+        Connecte c;
+        EXPECT_EQ(demo_.Connecter(EspaceWebProfesseurs, login, motDePasse, Client(), c.Session), IdentificationAcceptee);
+        c.Professeur = c.Session.Identifie.Personne;
+        return c;
+    }
+    TContextePage Contexte(const Connecte &c, bool groupe)
+    {
+        TContextePage contexte = ContextePage(EspaceWebProfesseurs, groupe ? PageVarlixSaisieGroupe : PageVarlixSaisieClasse,
+                                              c.Professeur, c.Session.Numero);
+        contexte.File = &file_;
+        return contexte;
+    }
+    // The page as the dispatcher answers it.
+    std::string Page(const Connecte &c, bool groupe, uint32_t service, uint32_t periode)
+    {
+        TContextePage contexte = Contexte(c, groupe);
+        TPageEnregistree page{[&](const TContextePage &x) { return ComposerPageSaisieNotes(x, groupe, service, periode, 1); },
+                              FichiersSaisieNotes};
+        std::string motif;
+        return RepondrePage(page, contexte, true, motif);
+    }
+    // The text the page posts once the actions ran (and the validation).
+    std::string Poster(const Connecte &c, const std::string &page, const std::string &actions)
+    {
+        const PageExecutee p =
+            ExecuterPage(page, c.Session.CleSession, std::string(ActionsCommunes) + actions + "\nvalidationecrannotes();\n");
+        EXPECT_EQ(p.Code, 0) << p.Erreur << p.Sortie;
+        EXPECT_EQ(p.Envois.size(), 1u) << p.Sortie;
+        if (p.Envois.size() != 1)
+            return std::string();
+        EXPECT_EQ(p.Envois[0].at(""), "aiguillageprofesseurdetail.htm");
+        return DechiffrerDonneeSession(p.Envois[0].at("donnees"), c.Session.Numero, false, ModeDonneeSignee);
+    }
+    // The entry posted: queued by the page's composer.
+    TResultatPage Valider(const Connecte &c, bool groupe, const std::string &texte)
+    {
+        TContextePage contexte = Contexte(c, groupe);
+        contexte.Action = 1;
+        contexte.Donnees = texte;
+        return groupe ? ComposerPageSaisieNotesGroupe(contexte) : ComposerPageSaisieNotesClasse(contexte);
+    }
+    // The writer's work: the head entry applied by the program's table.
+    RefusTraitement Appliquer()
+    {
+        TypeEnregistrementRequeteHttp r;
+        RefusTraitement refus;
+        EXPECT_TRUE(file_.PrendreRequete(r));
+        TraitementsRequetes().Appliquer(r, refus);
+        file_.TerminerRequete();
+        return refus;
+    }
+    // Queued and applied; the refusals.
+    RefusTraitement ValiderEtAppliquer(const Connecte &c, bool groupe, const std::string &texte)
+    {
+        const TResultatPage r = Valider(c, groupe, texte);
+        EXPECT_EQ(r.Issue, IssuePage::EnFile) << r.Motif;
+        EXPECT_EQ(r.EtatFile, RequeteAjoutee);
+        if (r.Issue != IssuePage::EnFile)
+            return {"not queued: " + r.Motif};
+        return Appliquer();
+    }
+    // The index of a pupil's row and of an assessment on the page.
+    static int Rang(const std::vector<uint32_t> &liste, uint32_t valeur)
+    {
+        const auto p = std::find(liste.begin(), liste.end(), valeur);
+        return p == liste.end() ? -1 : static_cast<int>(p - liste.begin());
+    }
+    static int RangDevoir(const TListesSaisieNotes &l, uint32_t devoir)
+    {
+        for (size_t i = 0; i < l.Devoirs.size(); ++i)
+            if (l.Devoirs[i].Numero == devoir)
+                return static_cast<int>(i + 1);
+        return -1;
+    }
+    static std::string Taper(int eleve, int devoir, std::string_view texte)
+    {
+        return "taper(" + std::to_string(eleve) + ", " + std::to_string(devoir) + ", '" + std::string(texte) + "');\n";
+    }
+
+    BaseDemoSessions demo_{120};
+    // The teachers of the 6A-B language groups get web accounts (the
+    // demo's have random passwords), made here as the main server's data.
+    struct ComptesLangues {
+        ComptesLangues()
+        {
+            const struct {
+                const char *Groupe, *Login, *MotDePasse;
+            } comptes[] = {{"ESP2 6A", "PROFESP", "espagnol2025"}, {"ALL2 6A", "PROFALL", "allemand2025"}};
+            for (const auto &c : comptes)
+                if (TableProfesseur::AllerA(ProfesseurDe(ServiceDeGroupe(c.Groupe)))) {
+                    ModifierLoginTexteProfesseur(c.Login);
+                    ModifierMotDePasseInternetProfesseur(BrouillerMotDePasseTexte(c.MotDePasse), false);
+                }
+        }
+    } comptes_;
+    TBufferRequetesVarento file_;
+    std::map<uint32_t, int> commandes_;
+    std::vector<uint32_t> lots_;
+    std::set<uint32_t> refusees_;
+    uint8_t modePrecedent_ = ModeConnexionConsultation;
+    SourceAleatoire sourcePrecedente_;
+};
+
+// ---------------------------------------------------------------- the round trip
+
+// Marks typed with a comma and a point, each special code, an emptied cell
+// and an unchanged one: one batch holds exactly the changes.
+TEST_F(SaisieNotesParLeServeur, TypedMarksAndCodesReachTheMainServerAndNothingElse)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    ASSERT_EQ(ProfesseurDe(service), c.Professeur);
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Eleves.size(), 7u);
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    // The second assessment of the term (the first is locked).
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    const int d = 2;
+    struct Cas {
+        const char *Saisie;
+        int32_t Attendu; // -1: no grade
+    };
+    const Cas cas[] = {{"12,5", 0x0C32}, {"12.5", 0x0C32}, {"abs", NoteAbsent}, {"Disp", NoteDispense},
+                       {"nn", NoteNonNotee}, {"inap", NoteInapte}, {"NR", NoteNonRendue}};
+    std::string actions;
+    for (size_t e = 0; e < std::size(cas); ++e)
+        actions += Taper(static_cast<int>(e), d, cas[e].Saisie);
+    // An emptied cell: the pupil after them had a grade, which goes.
+    const size_t vide = std::size(cas);
+    ASSERT_LT(vide, l.Eleves.size());
+    const bool avaitNote = NoteDe(devoir, l.Eleves[vide]) >= 0;
+    actions += Taper(static_cast<int>(vide), d, "");
+    // The blank code "&nbsp;&nbsp;" on a grade of the third assessment changes nothing.
+    ASSERT_GE(l.Devoirs.size(), 3u);
+    const int32_t troisieme = NoteDe(l.Devoirs[2].Numero, l.Eleves[0]);
+    ASSERT_GE(troisieme, 0) << "the case needs a grade there";
+    actions += "liste_de_devoirs[3].notes[0] = '&nbsp;&nbsp;'; liste_de_devoirs[3].notesmodifiees = true;\n";
+    const std::map<uint32_t, int32_t> autres = [&] {
+        std::map<uint32_t, int32_t> m;
+        for (size_t e = vide + 1; e < l.Eleves.size(); ++e)
+            m[l.Eleves[e]] = NoteDe(devoir, l.Eleves[e]);
+        return m;
+    }();
+
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1), actions);
+    ASSERT_FALSE(texte.empty());
+    EXPECT_TRUE(ValiderEtAppliquer(c, false, texte).empty());
+    for (size_t e = 0; e < std::size(cas); ++e)
+        EXPECT_EQ(NoteDe(devoir, l.Eleves[e]), cas[e].Attendu) << cas[e].Saisie;
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[vide]), -1) << "an emptied cell deletes the grade";
+    EXPECT_EQ(NoteDe(l.Devoirs[2].Numero, l.Eleves[0]), troisieme) << "\"&nbsp;&nbsp;\" is no change";
+    for (const auto &[eleve, note] : autres)
+        EXPECT_EQ(NoteDe(devoir, eleve), note) << "an unchanged cell";
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], std::size(cas) + (avaitNote ? 1 : 0)) << "the batch holds the changes only";
+    EXPECT_EQ(commandes_[CM_CREER_RELATION_ELEVE_SERVICE], 0);
+    EXPECT_EQ(commandes_[CM_MODIFIER_BONUS_RELATION_ELEVE_SERVICE], 0);
+    // The main server's copy holds the same grade.
+    EXPECT_EQ(base_.Enregistrements(NumerosRegistre[FichierNoteDEleve - 1]).size(), TableNoteDEleve::Nombre());
+}
+
+
+// The language group of 6A and 6B that the pupil who changes class in
+// January follows: his two rows (one per class) on the group's page.
+struct GroupeDuChangement {
+    uint32_t Service = 0;
+    uint32_t Eleve = 0;
+    const char *Login = nullptr, *MotDePasse = nullptr;
+};
+GroupeDuChangement TrouverGroupeDuChangement(uint32_t rayan)
+{
+    const struct {
+        const char *Groupe, *Login, *MotDePasse;
+    } groupes[] = {{"ESP2 6A", "PROFESP", "espagnol2025"}, {"ALL2 6A", "PROFALL", "allemand2025"}};
+    for (const auto &g : groupes) {
+        const uint32_t service = ServiceDeGroupe(g.Groupe);
+        TListesSaisieNotes l;
+        if (ConstruireListesSaisieNotes(ProfesseurDe(service), true, service, Trimestre2, l) &&
+            std::count(l.Eleves.begin(), l.Eleves.end(), rayan) == 2)
+            return {service, rayan, g.Login, g.MotDePasse};
+    }
+    return {};
+}
+
+// A pupil shown with "?" (not in that class, or not following the service,
+// that day) keeps the grade it hides when the teacher changes another cell
+// of the assessment: by group, the second row of a pupil who changed class;
+// by class, a grade of a day he did not follow the service.
+TEST_F(SaisieNotesParLeServeur, AQuestionMarkCellKeepsTheGradeItHides)
+{
+    const std::vector<uint32_t> rayans = ElevesNommes("Benali", "Rayan");
+    ASSERT_EQ(rayans.size(), 2u) << "the pupil who changes class and his homonym";
+    const uint32_t rayan = *std::min_element(rayans.begin(), rayans.end());
+    const uint32_t cinquiemeJanvier = static_cast<uint32_t>(EncoderDate(2026, 1, 5));
+
+    // By group: an assessment after he moved; his 6B row shows "?".
+    const GroupeDuChangement g = TrouverGroupeDuChangement(rayan);
+    ASSERT_NE(g.Service, 0u);
+    const Connecte c = Connecter(g.Login, g.MotDePasse);
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, true, g.Service, Trimestre2, l));
+    uint32_t devoir = 0;
+    for (const DevoirAttendu &d : l.Devoirs)
+        if (DateDe(d.Numero) > cinquiemeJanvier && devoir == 0)
+            devoir = d.Numero;
+    ASSERT_NE(devoir, 0u);
+    ASSERT_TRUE(CreerModifierTableauNotesDEleve(ConstruireTableauNotesDEleve(
+        {{0x0E00, IdentifiantEleveParNumero(rayan), IdentifiantDevoirParNumero(devoir)}})));
+    const int autre = Rang(l.Eleves, rayan) == 0 ? 2 : 0;
+    const std::string page = Page(c, true, g.Service, Trimestre2);
+    std::string texte = Poster(c, page, Taper(autre, RangDevoir(l, devoir), "9"));
+    ASSERT_NE(texte.find("?&nbsp;&nbsp;"), std::string::npos) << "his other row posts its \"?\"";
+    EXPECT_TRUE(ValiderEtAppliquer(c, true, texte).empty());
+    EXPECT_EQ(NoteDe(devoir, rayan), 0x0E00) << "the grade his \"?\" row hid stays";
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[autre]), 0x0900);
+
+    // By class: 6A's French, an assessment before he came; he has a grade there.
+    const Connecte j = Connecter("JLEFEVRE", "julien2025");
+    const uint32_t francais = ServiceDe("6A", "FRANC");
+    ASSERT_EQ(ProfesseurDe(francais), j.Professeur);
+    TListesSaisieNotes lc;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(j.Professeur, false, francais, Trimestre2, lc));
+    uint32_t avant = 0;
+    for (const DevoirAttendu &d : lc.Devoirs)
+        if (DateDe(d.Numero) < cinquiemeJanvier && avant == 0)
+            avant = d.Numero;
+    ASSERT_NE(avant, 0u);
+    ASSERT_TRUE(CreerModifierTableauNotesDEleve(ConstruireTableauNotesDEleve(
+        {{0x0B00, IdentifiantEleveParNumero(rayan), IdentifiantDevoirParNumero(avant)}})));
+    const int rangRayan = Rang(lc.Eleves, rayan);
+    ASSERT_GE(rangRayan, 0);
+    texte = Poster(j, Page(j, false, francais, Trimestre2), Taper(rangRayan == 0 ? 1 : 0, RangDevoir(lc, avant), "10"));
+    EXPECT_TRUE(ValiderEtAppliquer(j, false, texte).empty());
+    EXPECT_EQ(NoteDe(avant, rayan), 0x0B00);
+
+    // A "?" cell changed in the post (by hand) is refused: he does not
+    // follow the service that day.
+    TSaisieNotes s;
+    std::string erreur;
+    ASSERT_TRUE(LireSaisieNotes(texte, s, erreur)) << erreur;
+    const size_t p = texte.find("?&nbsp;&nbsp;");
+    ASSERT_NE(p, std::string::npos);
+    const TResultatPage r = Valider(j, false, std::string(texte).replace(p, 13, "15"));
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("ne suit pas"), std::string::npos) << r.Motif;
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
+}
+
+// Two pupils of one name in one class, one of them come in January: each
+// grade reaches its own pupil; a post whose pupil list differs from the
+// page's (duplicates removed, order changed) is refused.
+TEST_F(SaisieNotesParLeServeur, HomonymsAndAClassChangeEachGetTheirOwnGrade)
+{
+    const std::vector<uint32_t> rayans = ElevesNommes("Benali", "Rayan");
+    ASSERT_EQ(rayans.size(), 2u);
+    const Connecte j = Connecter("JLEFEVRE", "julien2025");
+    const uint32_t francais = ServiceDe("6A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(j.Professeur, false, francais, Trimestre2, l));
+    const int a = Rang(l.Eleves, rayans[0]), b = Rang(l.Eleves, rayans[1]);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(std::abs(a - b), 1) << "the homonyms stand side by side";
+    uint32_t devoir = 0;
+    for (const DevoirAttendu &d : l.Devoirs)
+        if (DateDe(d.Numero) > EncoderDate(2026, 1, 5) && devoir == 0)
+            devoir = d.Numero;
+    ASSERT_NE(devoir, 0u);
+    const int d = RangDevoir(l, devoir);
+    const std::string texte =
+        Poster(j, Page(j, false, francais, Trimestre2), Taper(a, d, "15") + Taper(b, d, "7,5"));
+    EXPECT_TRUE(ValiderEtAppliquer(j, false, texte).empty());
+    EXPECT_EQ(NoteDe(devoir, rayans[0]), 0x0F00);
+    EXPECT_EQ(NoteDe(devoir, rayans[1]), 0x0732);
+
+    // The same post with the two pupils' places swapped, then with a pupil
+    // left out: both refused, nothing queued.
+    const std::string echange = AvecEleves(texte, [&](std::vector<std::string> &e) { std::swap(e[a], e[b]); });
+    const std::string retire = AvecEleves(texte, [&](std::vector<std::string> &e) { e.erase(e.begin() + b); });
+    for (const std::string &faux : {echange, retire}) {
+        const TResultatPage r = Valider(j, false, faux);
+        EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees) << r.Motif;
+        EXPECT_NE(r.Motif.find("a chang\xE9"), std::string::npos) << r.Motif;
+    }
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
+}
+
+// The assessment of a free period: its links show the period's page number
+// and come back as its record; a change of coefficient leaves its period.
+TEST_F(SaisieNotesParLeServeur, AnAssessmentOfAFreePeriodStaysInItsPeriod)
+{
+    uint32_t libre = 0;
+    TablePeriode::Parcourir([&libre] {
+        if (LireChaineCourte(TablePeriode::Courant().Libelle, 20) == "Devoir commun")
+            libre = TablePeriode::Numero();
+        return libre != 0;
+    });
+    ASSERT_NE(libre, 0u);
+    ASSERT_NE(NumeroPeriodePage(libre), libre) << "the case needs a page number that is not the record";
+    EXPECT_EQ(PeriodeDeNumeroPage(NumeroPeriodePage(libre)), libre);
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, libre, l));
+    ASSERT_EQ(l.Devoirs.size(), 1u);
+    const uint32_t devoir = l.Devoirs[0].Numero;
+    const std::string texte =
+        Poster(c, Page(c, false, service, libre), "changerDevoir(1, 'devoircoefficient', '3');\n");
+    EXPECT_TRUE(ValiderEtAppliquer(c, false, texte).empty());
+    EXPECT_EQ(commandes_[CM_MODIFIER_COEFFICIENT_DEVOIR], 1);
+    EXPECT_EQ(commandes_[CM_MODIFIER_PERIODE_PRINCIPALE_RELATION_DEVOIR_SERVICE], 0);
+    EXPECT_EQ(PeriodePrincipaleRelationDevoirService(devoir, service), libre);
+    TableDevoir::AllerA(devoir);
+    EXPECT_EQ(TableDevoir::Courant().Coefficient, 0x0300);
+}
+
+// A new assessment gets its pupils' marks in one batch after its creation;
+// a mark for a pupil who is not in the class that day refuses the entry.
+TEST_F(SaisieNotesParLeServeur, ANewAssessmentGetsTheMarksOfItsOwnPupilsOnly)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_TRUE(l.CreationPossible);
+    const size_t avant = TableDevoir::Nombre();
+    std::string texte = Poster(c, Page(c, false, service, Trimestre1),
+                               "var n = creerDevoir('20/10/2025');\n"
+                               "taper(0, n, '14'); taper(1, n, 'abs');\n");
+    EXPECT_TRUE(ValiderEtAppliquer(c, false, texte).empty());
+    ASSERT_EQ(TableDevoir::Nombre(), avant + 1);
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], 1);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 2u);
+    uint32_t nouveau = 0;
+    TableDevoir::Parcourir([&] {
+        nouveau = std::max(nouveau, TableDevoir::Numero());
+        return false;
+    });
+    EXPECT_EQ(DateDe(nouveau), EncoderDate(2025, 10, 20));
+    EXPECT_EQ(NoteDe(nouveau, l.Eleves[0]), 0x0E00);
+    EXPECT_EQ(NoteDe(nouveau, l.Eleves[1]), NoteAbsent);
+    EXPECT_EQ(PeriodePrincipaleRelationDevoirService(nouveau, service), Trimestre1);
+
+    // 6A before January: the page shows "?" for the pupil who comes then;
+    // a mark written into his cell anyway is refused, naming him.
+    const std::vector<uint32_t> rayans = ElevesNommes("Benali", "Rayan");
+    const uint32_t rayan = *std::min_element(rayans.begin(), rayans.end());
+    const Connecte j = Connecter("JLEFEVRE", "julien2025");
+    const uint32_t francais = ServiceDe("6A", "FRANC");
+    TListesSaisieNotes l6;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(j.Professeur, false, francais, Trimestre2, l6));
+    const int r = Rang(l6.Eleves, rayan);
+    ASSERT_GE(r, 0);
+    texte = Poster(j, Page(j, false, francais, Trimestre2),
+                   "var n = creerDevoir('15/12/2025');\n"
+                   "if (liste_de_devoirs[n].notes[" + std::to_string(r) + "] != TexteCelluleNonSuivie) throw new Error('no ?');\n"
+                   "liste_de_devoirs[n].notes[" + std::to_string(r) + "] = '12'; liste_de_devoirs[n].notesmodifiees = true;\n");
+    const TResultatPage refus = Valider(j, false, texte);
+    EXPECT_EQ(refus.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(refus.Motif.find("ne suit pas"), std::string::npos) << refus.Motif;
+    EXPECT_NE(Minuscules(refus.Texte.Texte()).find("benali"), std::string::npos) << "the page tells the teacher whom";
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
+}
+
+// Posts the page would never make, each written into the page's own state
+// before the validation: refused whole, with the reason, nothing queued.
+TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    {
+        TableDevoir::GardePosition g;
+        ASSERT_TRUE(TableDevoir::AllerA(l.Devoirs[0].Numero));
+        ASSERT_NE(TableDevoir::Courant().Verrouille, 0) << "the first assessment of the year is locked";
+    }
+    const uint32_t etranger = ServiceDe("6A", "FRANC");
+    TListesSaisieNotes le;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(ProfesseurDe(etranger), false, etranger, Trimestre1, le));
+    ASSERT_FALSE(le.Devoirs.empty());
+    const std::string note = "liste_de_devoirs[2].notesmodifiees = true; liste_de_devoirs[2].notes[0] = ";
+    const std::string devoir = "liste_de_devoirs[2].devoirmodifie = true; liste_de_devoirs[2].";
+    const struct {
+        const char *Quoi;
+        std::string Actions;
+        const char *Motif;
+    } cas[] = {
+        {"an unreadable cell", note + "'zz';", "zz"},
+        {"a negative mark", note + "'-3';", "-3"},
+        {"a mark above the scale", note + "'25';", "25"},
+        {"a coefficient of 0", devoir + "coefficient = '0,00';", "incorrects"},
+        {"a scale of 0", devoir + "bareme = '0';", "incorrects"},
+        {"a date outside the school year", devoir + "date = '01/08/2025';", "incorrects"},
+        {"a locked assessment kept locked",
+         "liste_de_devoirs[1].notesmodifiees = true; liste_de_devoirs[1].notes[0] = '5';", "verrouill"},
+        {"an assessment the page did not show",
+         "liste_de_devoirs[2].numero = '" + std::to_string(le.Devoirs[0].Numero) + "';", "a chang"},
+        {"a link moved to another class", devoir + "liens[0].classe = '" + std::to_string(ClasseNommee("6A")) + "';",
+         "a chang"},
+        {"a bonus the page does not show", "listebonus[0].valeur = '2';", "a chang"},
+        {"the service parameters of another service",
+         "transformerserviceentexte = function () { return ['1', '" + std::to_string(etranger) +
+             "', '0', '0', '0', '0', '1,00', '1,00', '0', '0', '0', '0', '1,00!#', '1', '', ''].join(Separateur2) + "
+             "Separateur2; };",
+         "a chang"},
+    };
+    const std::string page = Page(c, false, service, Trimestre1);
+    for (const auto &k : cas) {
+        const std::string texte = Poster(c, page, k.Actions);
+        const TResultatPage r = Valider(c, false, texte);
+        EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees) << k.Quoi;
+        EXPECT_NE(r.Motif.find(k.Motif), std::string::npos) << k.Quoi << ": " << r.Motif;
+        EXPECT_FALSE(r.Texte.empty()) << k.Quoi << ": the teacher is told why";
+    }
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
+    EXPECT_TRUE(lots_.empty());
+}
+
+// The rights: another teacher's service (posted on a session of the
+// teacher, the page is read-only there), a period closed for the class,
+// the base open to consultation only.
+TEST_F(SaisieNotesParLeServeur, AColleaguesServiceAClosedPeriodAndAReadOnlyBaseRefuseTheEntry)
+{
+    const Connecte s = Connecter("SMARTIN", "sophie2025");
+    const Connecte j = Connecter("JLEFEVRE", "julien2025");
+    const uint32_t sien = ServiceDe("6A", "FRANC");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const std::string texteJ = Poster(j, Page(j, false, sien, Trimestre1), Taper(0, 2, "13"));
+    TResultatPage r = Valider(s, false, texteJ);
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("pas le v\xF4tre"), std::string::npos) << r.Motif;
+
+    // The page of a colleague's service is shown read-only: no validation.
+    const PageExecutee p = ExecuterPage(Page(s, false, sien, Trimestre1), s.Session.CleSession,
+                                        "if (!document.getElementById('boutonvalidation1').disabled) throw new Error('active');\n"
+                                        "validationecrannotes();\n");
+    EXPECT_EQ(p.Code, 0) << p.Erreur;
+    EXPECT_TRUE(p.Envois.empty());
+
+    const std::string texte = Poster(s, Page(s, false, service, Trimestre1), Taper(0, 2, "13"));
+    const uint32_t classe = ClasseNommee("4A");
+    {
+        TableRelationPeriodeClasse::GardePosition g;
+        ASSERT_TRUE(TableRelationPeriodeClasse::ChercherPar(
+            TableRelationPeriodeClasse::IndexClassePeriode,
+            [&](EnregistrementRelationPeriodeClasse &x) {
+                x.Classe = classe;
+                x.Periode = Trimestre1;
+            }));
+        TableRelationPeriodeClasse::Courant().Cloture = 1;
+        ModifierEnregistrement(TableRelationPeriodeClasse::Table());
+    }
+    r = Valider(s, false, texte);
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("close"), std::string::npos) << r.Motif;
+    {
+        TableRelationPeriodeClasse::GardePosition g;
+        TableRelationPeriodeClasse::ChercherPar(TableRelationPeriodeClasse::IndexClassePeriode,
+                                                [&](EnregistrementRelationPeriodeClasse &x) {
+                                                    x.Classe = classe;
+                                                    x.Periode = Trimestre1;
+                                                });
+        TableRelationPeriodeClasse::Courant().Cloture = 0;
+        ModifierEnregistrement(TableRelationPeriodeClasse::Table());
+    }
+    ModeConnexion = ModeConnexionConsultation;
+    r = Valider(s, false, texte);
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("web pour le moment"), std::string::npos) << r.Motif;
+    ModeConnexion = ModeConnexionModification;
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
+
+    // Accepted when queued, the entry is checked again when applied: the
+    // base gone to consultation meanwhile refuses it, one refusal line.
+    ASSERT_EQ(Valider(s, false, texte).Issue, IssuePage::EnFile);
+    ModeConnexion = ModeConnexionConsultation;
+    const RefusTraitement refus = Appliquer();
+    ModeConnexion = ModeConnexionModification;
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_TRUE(lots_.empty());
+}
+
+// Bonuses: a validation that changes none sends no bonus command (no
+// "0,00" stored for the pupils without bonus); a changed one sends one.
+TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
+{
+    const Connecte k = Connecter("KMOREAU", "karim2025");
+    const uint32_t service = ServiceDe("3A", "MATHS");
+    ASSERT_EQ(ProfesseurDe(service), k.Professeur);
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(k.Professeur, false, service, Trimestre1, l));
+    ASSERT_TRUE(l.BonusVisibles);
+    const size_t relations = TableRelationEleveService::Nombre();
+    ASSERT_LT(relations, l.Eleves.size()) << "some pupils have no bonus";
+    const std::string page = Page(k, false, service, Trimestre1);
+    EXPECT_TRUE(ValiderEtAppliquer(k, false, Poster(k, page, "")).empty());
+    EXPECT_EQ(commandes_[CM_CREER_RELATION_ELEVE_SERVICE], 0);
+    EXPECT_EQ(commandes_[CM_MODIFIER_BONUS_RELATION_ELEVE_SERVICE], 0);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 0u) << "nothing changed: one empty batch";
+
+    // A bonus typed for the last pupil (who has none).
+    const size_t dernier = l.Eleves.size() - 1;
+    const std::string texte = Poster(k, page,
+                                     "var b = document.getElementById('bonus_" + std::to_string(dernier) +
+                                         "'); b.value = '1,5'; b.onchange();\n");
+    EXPECT_TRUE(ValiderEtAppliquer(k, false, texte).empty());
+    EXPECT_EQ(commandes_[CM_CREER_RELATION_ELEVE_SERVICE] + commandes_[CM_MODIFIER_BONUS_RELATION_ELEVE_SERVICE], 1);
+    TableRelationEleveService::GardePosition g;
+    ASSERT_TRUE(TableRelationEleveService::ChercherPar(TableRelationEleveService::IndexEleveRelation,
+                                                       [&](EnregistrementRelationEleveService &r) {
+                                                           r.Eleve = l.PairesBonus[dernier].first;
+                                                           r.RelationPeriodeService = l.PairesBonus[dernier].second;
+                                                       }));
+    EXPECT_EQ(TableRelationEleveService::Courant().Bonus, 0x0132);
+}
+
+// While an entry of a group service waits, the page of any of its class
+// parts is the wait page: the key is the service the page works on.
+TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
+{
+    const uint32_t groupe = ServiceDeGroupe("ESP2 6A");
+    const uint32_t partA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
+    const uint32_t partB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+    ASSERT_NE(partA, 0u);
+    ASSERT_NE(partB, 0u);
+    EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partA), groupe);
+    EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partB), groupe);
+    const Connecte c = Connecter("PROFESP", "espagnol2025");
+    ASSERT_EQ(file_.AjouterSaisieNotes(c.Professeur, groupe, partA, Trimestre1, PageVarlixSaisieClasse, "", "", "", "", ""),
+              RequeteAjoutee);
+    TContextePage contexte = Contexte(c, false);
+    contexte.Donnees = std::to_string(ClasseNommee("6B")) + "^%" + std::to_string(partB) + "^%^%1^%1^%";
+    const TResultatPage r = ComposerPageSaisieNotesClasse(contexte);
+    EXPECT_EQ(r.Issue, IssuePage::Page);
+    EXPECT_NE(r.Texte.Texte().find("Temps estim"), std::string::npos);
+    // Another service's page is composed.
+    contexte.Donnees = std::to_string(ClasseNommee("4A")) + "^%" + std::to_string(ServiceDe("4A", "FRANC")) + "^%^%1^%1^%";
+    EXPECT_EQ(ComposerPageSaisieNotesClasse(contexte).Issue, IssuePage::Page);
+}
+
+// A creation the main server refuses is journalled and its marks go
+// nowhere; an assessment deleted after the entry was queued refuses the
+// entry when it is applied, no grade sent.
+TEST_F(SaisieNotesParLeServeur, ARefusedCreationOrAnAssessmentGoneMeanwhileSendsNoGrade)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const std::string page = Page(c, false, service, Trimestre1);
+    refusees_.insert(CM_CREER_DEVOIR);
+    const size_t notes = TableNoteDEleve::Nombre();
+    RefusTraitement refus =
+        ValiderEtAppliquer(c, false, Poster(c, page, "var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n"));
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("cr\xE9" "ation du devoir"), std::string::npos) << refus[0];
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 0u) << "its marks were not sent to another assessment";
+    EXPECT_EQ(TableNoteDEleve::Nombre(), notes);
+    refusees_.clear();
+    lots_.clear();
+
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    ASSERT_EQ(Valider(c, false, Poster(c, page, Taper(0, 2, "16"))).Issue, IssuePage::EnFile);
+    ASSERT_TRUE(SupprimerDevoirParNumero(devoir));
+    refus = Appliquer();
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("a chang\xE9"), std::string::npos) << refus[0];
+    EXPECT_TRUE(lots_.empty());
+}
+
+// More than 5000 grade changes go as several batches, in order; every
+// change lands.
+TEST_F(SaisieNotesParLeServeur, MoreThanFiveThousandChangesGoAsOrderedBatches)
+{
+    std::vector<uint32_t> devoirs;
+    TableDevoir::Parcourir([&] {
+        devoirs.push_back(TableDevoir::Numero());
+        return false;
+    });
+    std::vector<uint32_t> eleves;
+    TableEleve::Parcourir([&] {
+        eleves.push_back(TableEleve::Numero());
+        return false;
+    });
+    ASSERT_GT(devoirs.size() * eleves.size(), CapaciteTableauNotesSaisie);
+    TPlanSaisieNotes plan;
+    size_t n = 0;
+    for (uint32_t d : devoirs) {
+        EtapeDevoir e;
+        e.Changement.Numero = d;
+        for (uint32_t eleve : eleves)
+            if (n < CapaciteTableauNotesSaisie + 1) {
+                e.Notes.emplace_back(eleve, static_cast<ValeurNote>(ComposerNote(static_cast<uint8_t>(n % 20), 0)));
+                ++n;
+            }
+        plan.Etapes.push_back(std::move(e));
+        if (n > CapaciteTableauNotesSaisie)
+            break;
+    }
+    RefusTraitement refus;
+    AppliquerPlanSaisieNotes(plan, refus);
+    EXPECT_TRUE(refus.empty());
+    EXPECT_EQ(lots_, (std::vector<uint32_t>{5000, 1}));
+    const EtapeDevoir &derniere = plan.Etapes.back();
+    EXPECT_EQ(NoteDe(derniere.Changement.Numero, derniere.Notes.back().first), derniere.Notes.back().second)
+        << "the change of the second batch";
+    EXPECT_EQ(NoteDe(plan.Etapes[0].Changement.Numero, plan.Etapes[0].Notes[0].first), plan.Etapes[0].Notes[0].second);
+}
+
+// ---------------------------------------------------------------- the page
+
+// The page of every service of a class with hostile names is safe in the
+// browser, and its data read back whole: names as written, the period's
+// "?" cells, the free period's page number in the links.
+TEST_F(SaisieNotesParLeServeur, ThePageIsSafeAndCarriesWhatTheScriptsRead)
+{
+    uint32_t hostile = 0;
+    TableEleve::Parcourir([&] {
+        const std::string nom = EleveNomPrenom();
+        if (nom.find('<') != std::string::npos || nom.find('\\') != std::string::npos)
+            hostile = TableEleve::Numero();
+        return hostile != 0;
+    });
+    ASSERT_NE(hostile, 0u);
+    const uint32_t classe = [&] {
+        TableEleve::GardePosition g;
+        TDateTime debut = 0, fin = 0;
+        BornesAnneeScolaire(debut, fin);
+        return ClasseDeLEleveNumero(hostile, debut, fin);
+    }();
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    std::vector<uint32_t> services;
+    ParcourirServicesDeLaClasseNumero(
+        classe,
+        [&] {
+            services.push_back(TableService::Numero());
+            return false;
+        },
+        true);
+    ASSERT_FALSE(services.empty());
+    services.resize(std::min<size_t>(services.size(), 3));
+    for (uint32_t service : services) {
+        const std::string page = Page(c, false, service, Trimestre1);
+        SCOPED_TRACE("service " + std::to_string(service));
+        VerifierPageSure(page, c.Session.CleSession);
+    }
+    const std::string page = Page(c, false, services.front(), Trimestre1);
+    const PageExecutee p = ExecuterPage(page, c.Session.CleSession);
+    ASSERT_EQ(p.Appels.size(), 1u);
+    ASSERT_EQ(p.Appels[0].size(), 4u);
+    EXPECT_EQ(p.Appels[0][0], "SaisieNote_Initialisation");
+    const std::string donnees = DechiffrerDonneeSession(p.Appels[0][2], c.Session.Numero, false, ModeDonneeSignee);
+    TableEleve::AllerA(hostile);
+    const std::string nom = TChaineDonneesPage({SeparateurListe, SeparateurEnregistrement, SeparateurChamp, "*", "+"})
+                                .Nettoyer(EleveNomPrenom());
+    EXPECT_NE(donnees.find(nom), std::string::npos) << "the name, whole, in the data";
+    EXPECT_NE(p.Texte.find(nom), std::string::npos) << "and on the page, as text";
+    EXPECT_NE(p.Appels[0][3].find("impressionstylepetitpoursaisienotes"), std::string::npos);
+}
+
+// An assessment linked to a dozen services: its links reach the page
+// whole, however long their text.
+TEST_F(SaisieNotesParLeServeur, AnAssessmentOfManyLinksKeepsThemAll)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    std::vector<LienDevoir> liens = {{service, Trimestre1, 0}};
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.Classe != 0 && s.Groupe == 0 && s.ServiceMatiere == ServiceDeMatiere && TableService::Numero() != service &&
+            liens.size() < 12)
+            liens.push_back({TableService::Numero(), SystemePeriodesClasse(s.Classe) == 1 ? Trimestre1 : 4, 0});
+        return false;
+    });
+    ValeursDevoir v;
+    v.Service = service;
+    v.Date = EncoderDate(2025, 10, 1);
+    v.Commentaire = "Devoir commun";
+    ASSERT_TRUE(CreerDevoir(v, liens));
+    const uint32_t devoir = TableDevoir::Numero();
+    const PageExecutee p = ExecuterPage(Page(c, false, service, Trimestre1), c.Session.CleSession);
+    ASSERT_EQ(p.Appels.size(), 1u);
+    const std::string donnees = DechiffrerDonneeSession(p.Appels[0][2], c.Session.Numero, false, ModeDonneeSignee);
+    const size_t debut = donnees.find(std::to_string(devoir) + "\xA7|01/10/2025");
+    ASSERT_NE(debut, std::string::npos);
+    std::string texteLiens;
+    size_t champ = debut;
+    for (int i = 0; i < 16; ++i)
+        champ = donnees.find("\xA7|", champ) + 2;
+    texteLiens = donnees.substr(champ, donnees.find("\xA7|", champ) - champ);
+    EXPECT_GT(texteLiens.size(), 254u);
+    size_t n = 0;
+    for (size_t q = texteLiens.find("estriel?"); q != std::string::npos; q = texteLiens.find("estriel?", q + 1))
+        ++n;
+    EXPECT_EQ(n, liens.size()) << texteLiens;
+}
+
+// No pupil for the period: the message page; a service or a period that
+// does not exist: the data error.
+TEST_F(SaisieNotesParLeServeur, ASheetWithoutPupilOrOfNothingIsAMessage)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    TContextePage contexte = Contexte(c, false);
+    EXPECT_EQ(ComposerPageSaisieNotes(contexte, false, 999999, Trimestre1, 1).Issue, IssuePage::ErreurDonnees);
+    EXPECT_EQ(ComposerPageSaisieNotes(contexte, false, ServiceDe("4A", "FRANC"), 999, 1).Issue,
+              IssuePage::ErreurDonnees);
+    contexte.Donnees = "0^%0^%^%1^%1^%";
+    TResultatPage r = ComposerPageSaisieNotesClasse(contexte);
+    ASSERT_EQ(r.Issue, IssuePage::Page);
+    EXPECT_NE(r.Texte.Texte().find("S\xE9lectionnez une classe"), std::string::npos);
+    contexte.Donnees = "4^%-1^%^%1^%1^%";
+    r = ComposerPageSaisieNotesClasse(contexte);
+    EXPECT_NE(r.Texte.Texte().find("Aucun service disponible"), std::string::npos);
+    contexte.Donnees = "n'importe quoi";
+    EXPECT_EQ(ComposerPageSaisieNotesClasse(contexte).Issue, IssuePage::ErreurDonnees);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// Grade entry in a real browser, against the demo: a demo teacher opens
+// the grade sheet of his class (class, term and service chosen in the
+// menu), creates an assessment, types marks (the averages follow), then
+// validates: the wait page, then his sheet again with the marks stored on
+// the main server. Any page error, console error or dialog fails the test.
+"use strict";
+
+const assert = require("assert");
+const path = require("path");
+const N = require("./Navigateur.js");
+
+const P = N.ESPACES.professeur;
+const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
+const CLASSE = "4A";
+const PERIODE = "1er trimestre";
+const MATIERE = /fran/i;
+const DATE_DEVOIR = "14/10/2025";
+const COMMENTAIRE = "Dict\xE9" + "e";
+const NOTES = ["15,5", "abs", "9.25"];
+const ATTENTE_MS = 30000;
+
+// The menu's list with that id: the option whose label matches chosen.
+async function Choisir(menu, id, libelle) {
+  await menu.waitForFunction((i) => {
+    const l = document.getElementById(i);
+    return l && !l.disabled && l.options.length > 0;
+  }, id, { timeout: ATTENTE_MS });
+  const valeur = await menu.$eval("#" + id, (l, motif) => {
+    const o = Array.from(l.options).find((x) => new RegExp(motif.source, motif.flags).test(x.text));
+    return o ? o.value : null;
+  }, { source: libelle instanceof RegExp ? libelle.source : "^" + libelle + "$", flags: libelle.flags || "" });
+  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
+  await menu.selectOption("#" + id, valeur);
+}
+
+// The sheet in the menu's detail frame, once its table is built.
+async function Feuille(page) {
+  const detail = await N.Cadre(page, "detailvarlix");
+  await detail.waitForSelector("#tableaunotes", { timeout: ATTENTE_MS });
+  return detail;
+}
+
+N.Executer("saisie-notes", async (demo, navigateur) => {
+  const page = await N.NouvellePage(navigateur);
+  await page.goto(demo.adresse + P.adresse);
+  await N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse);
+  await N.EnteteChargee(page, P, true);
+
+  // The menu of grade entry by class: the class, the term, the service.
+  const menu = await N.Cadre(page, P.page);
+  await Choisir(menu, "menuclasse", CLASSE);
+  await Choisir(menu, "menuperiode", PERIODE);
+  await Choisir(menu, "menuchoix", MATIERE);
+  let feuille = await Feuille(page);
+  N.VerifierSansFaute(page, "the grade sheet");
+  const eleves = await feuille.evaluate(() => nombreeleve);
+  assert.ok(eleves >= NOTES.length, "pupils on the sheet: " + eleves);
+  const avant = await feuille.evaluate(() => SaisieNote_Devoirs().length);
+
+  // A new assessment: its window, its date and comment.
+  await feuille.click("#creerundevoir");
+  await feuille.fill("#devoirdate", DATE_DEVOIR);
+  await feuille.fill("#devoircommentaire", COMMENTAIRE);
+  await feuille.click("#devoirvalider");
+  const index = await feuille.evaluate(() => liste_de_devoirs.length - 1);
+  assert.strictEqual(await feuille.evaluate(() => SaisieNote_Devoirs().length), avant + 1);
+
+  // Marks typed in its column: the pupil's average follows.
+  const moyenneAvant = await feuille.textContent("#moyenne_0");
+  for (let e = 0; e < NOTES.length; e++) {
+    await feuille.fill("#note_" + e + "_" + index, NOTES[e]);
+    await feuille.dispatchEvent("#note_" + e + "_" + index, "change");
+  }
+  const moyenneApres = await feuille.textContent("#moyenne_0");
+  assert.notStrictEqual(moyenneApres, moyenneAvant, "the average follows the typing");
+  await page.screenshot({ path: path.join(demo.travail, "saisie-notes-saisie.png") });
+  N.VerifierSansFaute(page, "typing");
+
+  // Validation: the wait page, then the sheet again with the new assessment.
+  const attente = feuille.waitForNavigation({ timeout: ATTENTE_MS });
+  await feuille.click("#boutonvalidation1");
+  await attente;
+  const detail = await N.Cadre(page, "detailvarlix");
+  await detail.waitForFunction(() => /Validation en cours/.test(document.body ? document.body.textContent : ""),
+                               null, { timeout: ATTENTE_MS }).catch(() => {});
+  await page.screenshot({ path: path.join(demo.travail, "saisie-notes-attente.png") });
+  feuille = await Feuille(page);
+  await feuille.waitForFunction((n) => SaisieNote_Devoirs().length === n, avant + 1, { timeout: ATTENTE_MS });
+  const lu = await feuille.evaluate((c) => {
+    const d = SaisieNote_Devoirs().find((x) => x.commentaire === c);
+    return d ? { numero: d.numero, date: d.date, notes: d.notes.slice(0, 3) } : null;
+  }, COMMENTAIRE);
+  assert.ok(lu, "the new assessment comes back");
+  assert.notStrictEqual(lu.numero, "0");
+  assert.strictEqual(lu.date, DATE_DEVOIR);
+  assert.deepStrictEqual(lu.notes, ["15,50", "Abs", "9,25"]);
+  await page.screenshot({ path: path.join(demo.travail, "saisie-notes.png") });
+  N.VerifierSansFaute(page, "after the validation");
+});
