@@ -27,17 +27,18 @@ async function Menu(page) {
   return menu;
 }
 
-// Types a text in the first text area of a list of the detail frame,
-// validates, waits for the wait page and for the list to come back; the
-// first text area's value then.
-async function SaisirEtValider(page, liste, bouton, texte) {
+// Types a text in the text area of a list of the detail frame named by
+// its label, validates, waits for the wait page and for the list to come
+// back; that text area's value then.
+async function SaisirEtValider(page, liste, libelle, bouton, texte) {
   const detail = await N.Cadre(page, "detailvarlix");
-  await detail.waitForSelector(liste + " textarea", { timeout: 15000 });
-  await detail.locator(liste + " textarea").first().fill(texte);
+  const zone = liste + " textarea[aria-label=\"" + libelle + "\"]";
+  await detail.waitForSelector(zone, { timeout: 15000 });
+  await detail.fill(zone, texte);
   await detail.click(bouton);
   await detail.waitForSelector("text=Validation en cours", { timeout: ATTENTE_MS });
-  await detail.waitForSelector(liste + " textarea", { timeout: ATTENTE_MS });
-  return detail.locator(liste + " textarea").first().inputValue();
+  await detail.waitForSelector(zone, { timeout: ATTENTE_MS });
+  return detail.inputValue(zone);
 }
 
 // A page whose requests under way are counted: a header's next request
@@ -104,7 +105,8 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
   // Nothing changed: nothing posted, the page says so.
   await detail.click("#validerappreciations");
   await detail.waitForSelector(".Liste_Message");
-  assert.strictEqual(await SaisirEtValider(page, "#listeappreciations", "#validerappreciations", TEXTE_TAPE), TEXTE_GARDE);
+  assert.strictEqual(await SaisirEtValider(page, "#listeappreciations", "Benali Yasmine - Appr\xE9" + "ciation A Comportement",
+                                           "#validerappreciations", TEXTE_TAPE), TEXTE_GARDE);
   await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-classe.png") });
   N.VerifierSansFaute(page, "appreciations of a class");
 
@@ -115,14 +117,14 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
   menu = await Menu(page);
   await menu.selectOption("#menuclasse", { label: "6A" });
   await menu.selectOption("#menuchoix", { label: "Conseil de classe" });
-  assert.strictEqual(await SaisirEtValider(page, "#listeappreciationspiedpage", "#validerappreciationspiedpage", TEXTE_PIED),
-                     TEXTE_PIED);
+  assert.strictEqual(await SaisirEtValider(page, "#listeappreciationspiedpage", "Dupont L\xE9" + "a - Assiduit\xE9",
+                                           "#validerappreciationspiedpage", TEXTE_PIED), TEXTE_PIED);
   await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-pied.png") });
   N.VerifierSansFaute(page, "footer appreciations");
   await page.close();
 
-  // The parents: Yasmine Benali, first of her class, has the French text;
-  // L\xE9a Dupont, first of the class led, the council's attendance text.
+  // The parents: Yasmine Benali's report card has the French text, L\xE9a
+  // Dupont's the council's attendance text.
   await N.attendre(N.DELAI_SESSION_MS);
   const benali = await BulletinParent(navigateur, demo, "SBENALI", "samira2025");
   assert.ok(benali.includes(TEXTE_GARDE), JSON.stringify(benali));
