@@ -292,6 +292,13 @@ bool TBufferRequetesVarento::EtatSaisieAppreciationReleve(uint32_t n7, uint32_t 
                     [n7](const TypeEnregistrementRequeteHttp &r) { return r.N7 == n7; }, position, second, enCours);
 }
 
+bool TBufferRequetesVarento::EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second,
+                                                             bool &enCours) const
+{
+    return Chercher(GenreRequeteProfesseur, RequeteAppreciationPiedDePage,
+                    [n5](const TypeEnregistrementRequeteHttp &r) { return r.N5 == n5; }, position, second, enCours);
+}
+
 bool TBufferRequetesVarento::EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second,
                                                      bool &enCours) const
 {

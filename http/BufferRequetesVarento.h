@@ -145,6 +145,8 @@ public:
     bool EtatSaisieAppreciationBulletin(uint32_t n4, uint32_t &position, uint32_t &second, bool &enCours) const;
     // A statement appreciation of the pupil N7.
     bool EtatSaisieAppreciationReleve(uint32_t n7, uint32_t &position, uint32_t &second, bool &enCours) const;
+    // A footer appreciation entry of the class N5.
+    bool EtatSaisieAppreciationPiedDePage(uint32_t n5, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatMotDePasseProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     bool EtatIdentifiantProfesseur(uint32_t n3, uint32_t &position, uint32_t &second, bool &enCours) const;
     // A parent's password entry is the account's: keyed by its login T14

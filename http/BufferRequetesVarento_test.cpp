@@ -167,6 +167,27 @@ TEST(FileRequetes, LookupsAcrossTheWrap)
     EXPECT_EQ(file.NombreRequetes(), 3u);
 }
 
+// A footer appreciation entry is found by its class, whatever its teacher
+// or period, until it is applied.
+TEST(FileRequetes, AFooterEntryIsFoundByItsClassUntilApplied)
+{
+    TBufferRequetesVarento file;
+    ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 12, 1, "bien"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterSaisieAppreciationPiedDePage(3, 12, 1, "bien"), RequeteAjoutee);
+    uint32_t position = 0, second = 0;
+    bool enCours = true;
+    ASSERT_TRUE(file.EtatSaisieAppreciationPiedDePage(12, position, second, enCours));
+    EXPECT_EQ(position, 2u);
+    EXPECT_FALSE(enCours);
+    EXPECT_FALSE(file.EtatSaisieAppreciationPiedDePage(3, position, second, enCours)) << "N3 is the teacher";
+    TypeEnregistrementRequeteHttp r;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(file.PrendreRequete(r));
+        file.TerminerRequete();
+    }
+    EXPECT_FALSE(file.EtatSaisieAppreciationPiedDePage(12, position, second, enCours));
+}
+
 // Both parents of a family share their child: a password entry waits for
 // the account that typed it, never for the other parent.
 TEST(FileRequetes, AParentsPasswordEntryWaitsForItsLoginOnly)

@@ -748,12 +748,20 @@ bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &r, std::stri
     case RequeteAppreciationReleve:
         return e.PeutSaisirAppreciationReleve(r.N7, r.N5, r.N6, motif);
     case RequeteAppreciationBulletin:
-        return ControlerAppreciationsBulletin(e, r.N4, r.N6, r.T9, motif);
+        // The service and the period; each record is checked by the
+        // handler, which journals the refused ones and applies the others.
+        if (!e.ServiceAutorise(PageVarlixSaisieAppreciationClasse, r.N4) &&
+            !e.ServiceAutorise(PageVarlixSaisieAppreciationGroupe, r.N4))
+            return Refuser(motif, "service " + N(r.N4) + " hors des menus du professeur");
+        if (r.N6 == 0 || !e.PeriodeAutorisee(PageVarlixSaisieAppreciationClasse, r.N6))
+            return Refuser(motif, "p\xE9riode " + N(r.N6) + " hors de la liste");
+        return true;
     case RequeteAppreciationPiedDePage:
+        // The class and the period; each record is checked by the handler.
         if (!e.ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, r.N5) ||
             e.BulletinPiedDePage(r.N5, r.N6) == 0)
             return Refuser(motif, "classe " + N(r.N5) + " ou p\xE9riode " + N(r.N6) + " hors du menu");
-        return ControlerAppreciationsPiedDePage(e, r.N5, r.N6, r.T9, motif);
+        return true;
     default:
         return true;
     }

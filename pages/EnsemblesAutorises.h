@@ -123,8 +123,13 @@ public:
     bool PeutSaisirAppreciationPiedDePage(uint32_t classe, uint32_t periode, uint32_t eleve, uint32_t emplacement,
                                           std::string &motif);
 
-private:
+    // The teacher may enter the appreciations of that pupil's line of the
+    // service on an appreciation sheet: the service is his own (or, as
+    // principal teacher with right 32, a service of the pupil's class),
+    // and its appreciations are not those of the service it depends on.
     bool ModifiableSurLaFiche(uint32_t serviceLigne, uint32_t eleve);
+
+private:
 
     uint32_t professeur_ = 0;
     bool existe_ = false;
@@ -147,5 +152,9 @@ bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std:
 // The check of a teachers' entry of the ring when the writer applies it
 // (grades 0/2, statement appreciation 0/3, report-card appreciations 0/4,
 // footer appreciations 0/5), for the teacher the entry names: the same
-// rules as when it was queued, against the base as it is now.
+// rules as when it was queued, against the base as it is now. For the
+// appreciations (0/4, 0/5) what the entry names as a whole (the service or
+// the class, the period); their handlers check each record, so that a
+// record refused now (a period closed meanwhile for one of a group's
+// classes) is journalled and the others are applied.
 bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &requete, std::string &motif);

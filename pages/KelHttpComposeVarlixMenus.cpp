@@ -902,6 +902,11 @@ bool ComposerPageAttenteSaisie(const TContextePage &contexte, uint8_t genre, uin
         bool enCours = false;
         if (!contexte.File->EtatSaisieAppreciationReleve(numero, position, second, enCours))
             return false;
+    } else if (genre == PageVarlixSaisieAppreciationPiedPage) {
+        uint32_t position = 0, second = 0;
+        bool enCours = false;
+        if (!contexte.File->EtatSaisieAppreciationPiedDePage(numero, position, second, enCours))
+            return false;
     } else {
         return false;
     }

@@ -163,9 +163,10 @@ bool ExtraireSelectionMenuPiedDePage(std::string texte, TSelectionMenu &selectio
 // kind, whose click hides the menus; otherwise False and nothing.
 bool ComposerMessageSelection(const TContextePage &contexte, uint8_t genre, uint32_t premier, int32_t second,
                               TResultatPage &page);
-// While an entry of that number (a service) waits in the ring (grades for
-// kinds 13 and 14, report-card appreciations for 17 and 18; for kind 15,
-// a statement appreciation of that pupil): the wait page
+// While an entry of that number waits in the ring (grades of a service for
+// kinds 13 and 14, report-card appreciations of a service for 17 and 18,
+// footer appreciations of a class for 19; for kind 15, a statement
+// appreciation of that pupil): the wait page
 // that asks for the detail page again after 5 seconds; otherwise False.
 bool ComposerPageAttenteSaisie(const TContextePage &contexte, uint8_t genre, uint32_t numero, TResultatPage &page);
 

@@ -17,6 +17,8 @@
 #include "pages/KelHttpComposeRetard.h"
 #include "pages/KelHttpComposeVacances.h"
 #include "pages/KelHttpComposeVarlixAccueil.h"
+#include "pages/KelHttpComposeVarlixAppreciations.h"
+#include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/KelHttpComposeVarlixOrientations.h"
@@ -25,6 +27,7 @@
 #include "pages/KelHttpSiteParent.h"
 #include "pages/KelHttpSiteProfesseur.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -78,6 +81,12 @@ constexpr std::string_view FichiersBulletinProfesseur[] = {"ProfesseurStyle", "P
 constexpr std::string_view FichiersMenuProfesseur[] = {
     "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_Menu_ServiceEleve", "ProfesseurScript_Menu_ClasseGroupe",
     "ProfesseurScript_Menu_Periode", "ProfesseurScript_Menu_Affichage"};
+constexpr std::string_view FichiersSaisieAppreciation[] = {
+    "DiversScript_Liste", "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_SaisieAppreciation_Affichage",
+    "ProfesseurScript_SaisieAppreciation_Structure", "ProfesseurScript_SaisieAppreciation_Autre"};
+constexpr std::string_view FichiersSaisieAppreciationPiedPage[] = {
+    "DiversScript_Liste", "ProfesseurStyle", "ProfesseurScript", "ProfesseurScript_SaisieAppreciationPiedPage_Affichage",
+    "ProfesseurScript_SaisieAppreciationPiedPage_Structure", "ProfesseurScript_SaisieAppreciationPiedPage_Autre"};
 constexpr std::string_view FichiersCadreAbsences[] = {"ParentStyle", "ParentStyle_AbsencesRetards", "ParentScript",
                                                       "ParentScript_AbsencesRetards"};
 constexpr std::string_view FichiersAbsences[] = {"ParentStyle",
@@ -129,12 +138,9 @@ constexpr std::string_view FichiersCompteParent[] = {"ParentStyle", "ParentStyle
 constexpr std::string_view FichiersCompteProfesseur[] = {"ProfesseurStyle", "ProfesseurStyle_Compte",
                                                          "ProfesseurScript", "ProfesseurScript_Compte"};
 
-// The pages not composed yet.
-constexpr uint8_t PagesNonConstruites[] = {
-    PageVarlixSaisieAppreciationClasse,
-    PageVarlixSaisieAppreciationGroupe,
-    PageVarlixSaisieAppreciationPiedPage,
-};
+// The pages not composed yet: none now; a page kind a tab comes to offer
+// stands here until its composers are registered.
+constexpr std::array<uint8_t, 0> PagesNonConstruites{};
 
 // A frameset composed by its space's builder (which the SOAP page service
 // also calls) is markup by construction.
@@ -222,6 +228,16 @@ void EnregistrerPagesWeb()
     c.Detail[PageVarlixSaisieClasse] = {ComposerPageSaisieNotesClasse, FichiersSaisieNotes};
     c.Detail[PageVarlixSaisieGroupe] = {ComposerPageSaisieNotesGroupe, FichiersSaisieNotes};
     TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteSaisieNotes, AppliquerSaisieNotes);
+
+    // The appreciations of the report cards: a service's (class or group)
+    // and the footer's; their entries, applied by the writer.
+    c.Detail[PageVarlixSaisieAppreciationClasse] = {ComposerPageSaisieAppreciationClasse, FichiersSaisieAppreciation};
+    c.Detail[PageVarlixSaisieAppreciationGroupe] = {ComposerPageSaisieAppreciationGroupe, FichiersSaisieAppreciation};
+    c.Detail[PageVarlixSaisieAppreciationPiedPage] = {ComposerPageSaisieAppreciationPiedDePage,
+                                                      FichiersSaisieAppreciationPiedPage};
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationBulletin, TraiterSaisieAppreciationBulletin);
+    TraitementsRequetes().Definir(GenreRequeteProfesseur, RequeteAppreciationPiedDePage,
+                                  TraiterSaisieAppreciationPiedDePage);
 
     // The SOAP page service's first pages: the frames with its ticket.
     CadresServiceWeb().Parent = ComposerCadresParentTexte;

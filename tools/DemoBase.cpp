@@ -149,6 +149,7 @@ ResumeBaseDemo ConstruireBaseDemo(const OptionsBaseDemo &options)
     AjouterParametresSiteParentDemo();
     AjouterAppreciationsDemo();
     AjouterBulletinsDemo();
+    AjouterAppreciationsSaisiesDemo();
     return ResumerBase();
 }
 

@@ -77,6 +77,11 @@ void AjouterAppreciationsDemo();
 // the report-card appreciations of the first term, the sub-subjects shown,
 // the layouts' switches and a layout for the classes by semesters or year.
 void AjouterBulletinsDemo();
+// What the demo teachers typed on the web in the first term: the advice
+// column of the report card of their class services' pupils, the council's
+// attendance text of the classes they lead
+// (tools/DemoBaseAppreciationsSaisies.cpp).
+void AjouterAppreciationsSaisiesDemo();
 
 namespace demo {
 

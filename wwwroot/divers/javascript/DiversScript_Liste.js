@@ -1,2 +1,132 @@
-// The scripts of the lists page: written with that page.
+// Lists of entries: a table whose rows show a pupil's values and the
+// texts the user may type (the appreciation entry pages), every value
+// inserted as text; the texts changed since the page was shown, made fit
+// to be posted.
+//
+// A list is a table of class "Liste"; its header row names the columns;
+// each row holds cells of text and, where the user may type, a text area
+// that keeps the text the page was given (Liste_Zone). Liste_Modifiees
+// gives the areas whose text differs from it.
+//
+// Needs DiversScript.js.
 "use strict";
+
+// The longest text a stored appreciation keeps.
+var Liste_LongueurTexte = 255;
+// Characters a Latin-1 page cannot post, and what stands for them.
+var Liste_Equivalents = {
+  "\u2018": "'", "\u2019": "'", "\u201A": ",", "\u201C": "\"", "\u201D": "\"", "\u201E": "\"",
+  "\u2013": "-", "\u2014": "-", "\u2026": "...", "\u0152": "OE", "\u0153": "oe", "\u20AC": "EUR",
+  "\u2022": "-", "\u00A0": " ", "\u2009": " ", "\u202F": " "
+};
+
+// A typed text as the server takes it: characters outside Latin-1 made
+// their nearest Latin-1 form ("?" when there is none), control characters
+// other than line breaks and tabs left out, the separators of the data
+// texts taken out, line breaks as CR LF.
+function Liste_TexteLatin1(ATexte) {
+  var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n");
+  var LResultat = "";
+  for (var i = 0; i < LTexte.length; i++) {
+    var c = LTexte.charAt(i), n = LTexte.charCodeAt(i);
+    if (Liste_Equivalents.hasOwnProperty(c)) LResultat += Liste_Equivalents[c];
+    else if (n == 10) LResultat += "\r\n";
+    else if (n == 9) LResultat += " ";
+    else if (n < 32 || (n >= 127 && n < 160)) continue;
+    else if (n > 255) LResultat += "?";
+    else LResultat += c;
+  }
+  return NettoyerSaisie(LResultat);
+}
+
+// A table of class "Liste" (and the class given) with a header row of
+// the titles, appended to the parent.
+function Liste_Creer(AParent, AClasse, ATitres) {
+  var LTable = document.createElement("table");
+  LTable.className = "Liste" + (AClasse ? " " + AClasse : "");
+  var LEntete = document.createElement("tr");
+  LEntete.className = "Liste_Entete";
+  for (var i = 0; i < ATitres.length; i++) {
+    var LCellule = document.createElement("th");
+    AjouterTexte(LCellule, ATitres[i]);
+    LEntete.appendChild(LCellule);
+  }
+  LTable.appendChild(LEntete);
+  AParent.appendChild(LTable);
+  return LTable;
+}
+
+function Liste_Ligne(ATable, AClasse) {
+  var LLigne = document.createElement("tr");
+  if (AClasse) LLigne.className = AClasse;
+  ATable.appendChild(LLigne);
+  return LLigne;
+}
+
+// A cell showing a text; over several columns when asked.
+function Liste_Cellule(ALigne, ATexte, AClasse, AColonnes) {
+  var LCellule = document.createElement("td");
+  if (AClasse) LCellule.className = AClasse;
+  if (AColonnes > 1) LCellule.setAttribute("colspan", String(AColonnes));
+  AjouterTexte(LCellule, ATexte);
+  ALigne.appendChild(LCellule);
+  return LCellule;
+}
+
+// A cell holding a text area with the text the page was given; AValeurs
+// are kept on the area for whoever posts it.
+function Liste_Zone(ALigne, ATexte, ALibelle, AValeurs) {
+  var LCellule = Liste_Cellule(ALigne, "", "Liste_CelluleSaisie");
+  var LZone = document.createElement("textarea");
+  LZone.className = "Liste_Zone";
+  LZone.setAttribute("maxlength", String(Liste_LongueurTexte));
+  LZone.setAttribute("rows", "2");
+  if (ALibelle) LZone.setAttribute("aria-label", ALibelle);
+  LZone.value = ATexte === undefined || ATexte === null ? "" : String(ATexte);
+  LZone.Liste_Origine = Liste_TexteLatin1(LZone.value);
+  LZone.Liste_Valeurs = AValeurs || {};
+  LZone.addEventListener("input", function () {
+    LCellule.className = Liste_TexteLatin1(LZone.value) === LZone.Liste_Origine ? "Liste_CelluleSaisie"
+                                                                                 : "Liste_CelluleSaisie Liste_Modifiee";
+  });
+  LCellule.appendChild(LZone);
+  return LZone;
+}
+
+// The text areas of the element whose text is not the one the page was
+// given, in the order of the page: { Valeurs, Texte, Zone } each, the text
+// made fit to be posted.
+function Liste_Modifiees(AElement) {
+  var LModifiees = [];
+  var LZones = AElement.getElementsByTagName ? AElement.getElementsByTagName("textarea") : [];
+  for (var i = 0; i < LZones.length; i++) {
+    var LTexte = Liste_TexteLatin1(LZones[i].value);
+    if (LTexte !== LZones[i].Liste_Origine)
+      LModifiees.push({ Valeurs: LZones[i].Liste_Valeurs, Texte: LTexte, Zone: LZones[i] });
+  }
+  return LModifiees;
+}
+
+// The first of the texts longer than a stored text keeps, or null.
+function Liste_TropLong(AModifiees) {
+  for (var i = 0; i < AModifiees.length; i++)
+    if (AModifiees[i].Texte.length > Liste_LongueurTexte) return AModifiees[i];
+  return null;
+}
+
+// A line of text under the list (a message of the page), replacing the last.
+function Liste_Message(AParent, ATexte) {
+  var LMessage = null;
+  for (var i = 0; i < AParent.childNodes.length; i++)
+    if (AParent.childNodes[i].className == "Liste_Message") LMessage = AParent.childNodes[i];
+  if (!LMessage) {
+    LMessage = document.createElement("div");
+    LMessage.className = "Liste_Message";
+    AParent.appendChild(LMessage);
+  }
+  RemplacerTexte(LMessage, ATexte);
+  return LMessage;
+}
+
+if (typeof module !== "undefined" && module.exports)
+  module.exports = { Liste_TexteLatin1: Liste_TexteLatin1 };

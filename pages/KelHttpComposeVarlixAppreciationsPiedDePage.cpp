@@ -1,0 +1,289 @@
+#include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
+
+#include "base/KelBulletin.h"
+#include "base/KelClasse.h"
+#include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "foundation/Traduc.h"
+#include "http/BufferRequetesVarento.h"
+#include "http/KelHttpChaine.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "pages/EnsemblesAutorises.h"
+#include "pages/FicheAppreciationsService.h"
+#include "pages/KelHttpComposeVarlixAppreciations.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
+#include "tables/KelAppreciation.h"
+#include "tables/KelEleve.h"
+#include "tables/KelMoyennes.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr uint32_t ActionSaisie = 1;
+constexpr uint32_t DelaiAttenteSaisie = 3;
+constexpr char ScriptRelance[] = "top.ongletvarlix.Menu_AffichePageDetail ()";
+// The service of a general appreciation.
+constexpr uint32_t AucunService = 0;
+
+const char *const TitresGenres[] = {"EcnAffAppPiedBulletinConseil", "EcnAffAppPiedBulletinCommentaire",
+                                    "EcnAffAppPiedBulletinVieScolaire"};
+
+std::string N(int64_t valeur) { return std::to_string(valeur); }
+
+bool Refuser(std::string &motif, std::string texte)
+{
+    motif = std::move(texte);
+    return false;
+}
+
+std::string LibelleEmplacement(uint32_t bulletin, uint32_t emplacement)
+{
+    TableBulletin::GardePosition garde;
+    if (emplacement < 1 || emplacement > NombreRubriquesBulletin || !TableBulletin::Existe() ||
+        !TableBulletin::AllerA(bulletin))
+        return std::string();
+    const RubriqueBulletin &r = TableBulletin::Courant().Rubriques[emplacement - 1];
+    return LireChaineCourte(r.Titre, sizeof r.Titre - 1);
+}
+
+// The slots of a kind in use in the layout.
+std::vector<uint32_t> EmplacementsDuGenre(uint32_t bulletin, uint32_t genre)
+{
+    std::vector<uint32_t> emplacements;
+    for (uint32_t i = 1; i <= EmplacementsParGenrePiedDePage; ++i) {
+        const uint32_t e = EmplacementsParGenrePiedDePage * (genre - 1) + i;
+        if (e < PremierEmplacementInutilisable && TEnsemblesAutorises::EmplacementUtilise(bulletin, e))
+            emplacements.push_back(e);
+    }
+    return emplacements;
+}
+
+// The pupils of the class over the period, in name order.
+std::vector<uint32_t> ElevesDeLaClasse(uint32_t classe, const BornesDePeriode &bornes)
+{
+    std::vector<uint32_t> eleves;
+    TableEleve::GardePosition garde;
+    ParcourirElevesDeLaClasseNumero(
+        classe,
+        [&eleves] {
+            eleves.push_back(EleveCourant());
+            return false;
+        },
+        false, bornes.Debut, bornes.Fin);
+    std::sort(eleves.begin(), eleves.end());
+    eleves.erase(std::unique(eleves.begin(), eleves.end()), eleves.end());
+    std::map<uint32_t, uint32_t> rangs;
+    uint32_t rang = 0;
+    TableEleve::ParcourirIndex(TableEleve::IndexNomPrenomNaissance, [&] {
+        rangs[TableEleve::Numero()] = ++rang;
+        return false;
+    });
+    std::sort(eleves.begin(), eleves.end(), [&rangs](uint32_t a, uint32_t b) { return rangs[a] < rangs[b]; });
+    return eleves;
+}
+
+std::string TexteAppreciationGenerale(uint32_t eleve, uint32_t emplacement, uint32_t classe, uint32_t periode)
+{
+    TableAppreciation::GardePosition garde;
+    if (!TableAppreciation::Existe() ||
+        !ChercherAppreciationGenerale(eleve, static_cast<int32_t>(emplacement), classe, periode))
+        return std::string();
+    return TexteAppreciation(TableAppreciation::Courant());
+}
+
+// The records checked against the allowed sets, as they are now.
+bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t classe, uint32_t periode,
+                            const std::vector<TAppreciationPiedDePageSaisie> &appreciations, std::string &motif)
+{
+    if (appreciations.empty())
+        return Refuser(motif, "aucune appr\xE9" "ciation");
+    std::set<std::pair<uint32_t, uint32_t>> vues;
+    for (const TAppreciationPiedDePageSaisie &a : appreciations) {
+        if (!ensembles.PeutSaisirAppreciationPiedDePage(classe, periode, a.Eleve, a.Emplacement, motif))
+            return false;
+        if (a.Texte.size() > LongueurTexteAppreciationEnregistre)
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " trop longue");
+        if (!vues.insert({a.Eleve, a.Emplacement}).second)
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " en double");
+    }
+    return true;
+}
+
+// While an entry of the class waits: the wait page that asks again.
+bool PageAttente(const TContextePage &contexte, uint32_t classe, TResultatPage &page)
+{
+    return ComposerPageAttenteSaisie(contexte, PageVarlixSaisieAppreciationPiedPage, classe, page);
+}
+
+} // namespace
+
+bool LireAppreciationsPiedDePage(std::string texte, std::vector<TAppreciationPiedDePageSaisie> &appreciations,
+                                 std::string &motif)
+{
+    appreciations.clear();
+    while (!texte.empty()) {
+        std::string enregistrement;
+        ExtraireChaine(texte, SeparateurEnregistrement, enregistrement);
+        int32_t eleve = 0, emplacement = 0;
+        TAppreciationPiedDePageSaisie a;
+        const std::string numero = N(static_cast<int64_t>(appreciations.size()) + 1);
+        if (!ExtraireEntierPositif(enregistrement, SeparateurChamp, eleve) ||
+            !ExtraireEntierPositif(enregistrement, SeparateurChamp, emplacement))
+            return Refuser(motif, "appr\xE9" "ciation " + numero + " illisible");
+        ExtraireChaine(enregistrement, SeparateurChamp, a.Texte);
+        if (!enregistrement.empty())
+            return Refuser(motif, "appr\xE9" "ciation " + numero + " illisible");
+        a.Eleve = static_cast<uint32_t>(eleve);
+        a.Emplacement = static_cast<uint32_t>(emplacement);
+        appreciations.push_back(std::move(a));
+    }
+    return true;
+}
+
+TResultatPage ComposerPageSaisieAppreciationPiedDePage(const TContextePage &contexte)
+{
+    if (contexte.Action == ActionSaisie)
+        return MettreEnFileSaisieAppreciationPiedDePage(contexte);
+    TSelectionMenu s;
+    if (!ExtraireSelectionMenuPiedDePage(contexte.Donnees, s))
+        return TResultatPage::ErreurDonnees("s\xE9lection illisible");
+    TResultatPage page;
+    if (ComposerMessageSelection(contexte, PageVarlixSaisieAppreciationPiedPage, s.Premier,
+                                 s.Second != 0 ? s.Second : s.Troisieme, page))
+        return page;
+    // Principal teacher of the class with right 31, a (class, period) of
+    // his menu, a kind or a slot in use in its layout.
+    TEnsemblesAutorises ensembles(contexte.Professeur());
+    std::string motif;
+    if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage))
+        return TResultatPage::ErreurDonnees("pas professeur principal avec le droit 31");
+    if (!ensembles.SelectionAutorisee(PageVarlixSaisieAppreciationPiedPage, contexte.Donnees, motif))
+        return TResultatPage::ErreurDonnees(motif);
+    if (PageAttente(contexte, s.Premier, page))
+        return page;
+    return ComposerPageAppreciationsPiedDePage(contexte, s.Premier, static_cast<uint32_t>(std::max(s.Second, 0)),
+                                               static_cast<uint32_t>(std::max(s.Troisieme, 0)), s.Periode);
+}
+
+TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte, uint32_t classe, uint32_t genre,
+                                                  uint32_t emplacement, uint32_t periode)
+{
+    TEnsemblesAutorises ensembles(contexte.Professeur());
+    const uint32_t bulletin = ensembles.BulletinPiedDePage(classe, periode);
+    if (bulletin == 0)
+        return TResultatPage::ErreurDonnees("p\xE9riode " + N(periode) + " sans maquette pour la classe");
+    const bool parGenre = emplacement == 0;
+    if (parGenre && (genre < PiedDePageConseil || genre > PiedDePageVieScolaire))
+        return TResultatPage::ErreurDonnees("genre " + N(genre));
+    const std::vector<uint32_t> emplacements =
+        parGenre ? EmplacementsDuGenre(bulletin, genre) : std::vector<uint32_t>{emplacement};
+
+    GardeContexteAppreciations contexteMoyennes(contexte.Professeur(), periode);
+    const BornesDePeriode bornes = FiltrePeriode;
+    TChaineDonneesPage d({SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
+    d.Champ(classe).Champ(periode);
+    d.Champ(ClotureRelationPeriodeClasse(periode, classe) != 0 ? "1" : "0");
+    d.Champ(parGenre ? Traduire(TitresGenres[genre - 1]) : LibelleEmplacement(bulletin, emplacement));
+    bool premiere = true;
+    const auto ligne = [&](uint32_t eleve, uint32_t place, const std::string &libelle, bool saisie,
+                           const std::string &moyenne, const std::string &texte) {
+        if (!premiere)
+            d.Separateur(SeparateurEnregistrement);
+        premiere = false;
+        d.Champ(eleve, SeparateurChamp)
+            .Champ(place, SeparateurChamp)
+            .Champ(libelle, SeparateurChamp)
+            .Champ(saisie ? "1" : "0", SeparateurChamp)
+            .Champ(moyenne, SeparateurChamp)
+            .Champ(texte, SeparateurChamp);
+    };
+    TableEleve::GardePosition gardeEleves;
+    for (uint32_t eleve : ElevesDeLaClasse(classe, bornes)) {
+        if (!TableEleve::AllerA(eleve))
+            continue;
+        const std::string nom = EleveNomPrenom();
+        ValeurNote brute = 0, moyenne = 0;
+        CalculerMoyenneGeneraleElevePeriode(0, classe, periode, brute, moyenne);
+        const std::string texteMoyenne = NoteEnTexte(moyenne, true, true);
+        if (parGenre) {
+            ligne(eleve, 0, nom, false, texteMoyenne, std::string());
+            for (uint32_t e : emplacements)
+                ligne(eleve, e, LibelleEmplacement(bulletin, e), true, std::string(),
+                      TexteAppreciationGenerale(eleve, e, classe, periode));
+        } else {
+            ligne(eleve, emplacement, nom, true, texteMoyenne, TexteAppreciationGenerale(eleve, emplacement, classe, periode));
+        }
+    }
+    d.Separateur(SeparateurListe);
+
+    TSquelettePage squelette;
+    squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciation"));
+    squelette.ClasseCorps = Html("BodyBordureSansHaut PageSaisieAppreciationPiedPage");
+    squelette.Initialisation = AppelScript("SaisieAppreciationPiedPage_Initialisation",
+                                           {CleSessionPourPage(contexte.Session),
+                                            CrypterPourSession(d.Texte(), contexte.Session)});
+    return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
+}
+
+TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &contexte)
+{
+    std::string donnees = contexte.Donnees, texte, motif;
+    int32_t classe = 0, periode = 0;
+    std::vector<TAppreciationPiedDePageSaisie> appreciations;
+    if (!ExtraireEntierPositif(donnees, SeparateurListe, classe) ||
+        !ExtraireEntierPositif(donnees, SeparateurListe, periode))
+        return TResultatPage::ErreurDonnees("saisie illisible");
+    // What follows the last field is the filling of the sealed text.
+    ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
+        return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
+    TEnsemblesAutorises ensembles(contexte.Professeur());
+    if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage) ||
+        !ensembles.ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, static_cast<uint32_t>(classe)))
+        return TResultatPage::ErreurDonnees("pas professeur principal de la classe " + N(classe) + " avec le droit 31");
+    // A second validation while the first waits: the wait page again.
+    TResultatPage page;
+    if (PageAttente(contexte, static_cast<uint32_t>(classe), page))
+        return page;
+    if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
+        return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+    if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
+                                motif))
+        return TResultatPage::ErreurDonnees(motif);
+    if (contexte.File == nullptr)
+        return TResultatPage::Indisponible("pas de file des saisies");
+    const uint8_t etat = contexte.File->AjouterSaisieAppreciationPiedDePage(
+        contexte.Professeur(), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte);
+    return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
+}
+
+void TraiterSaisieAppreciationPiedDePage(const TypeEnregistrementRequeteHttp &r, RefusTraitement &refus)
+{
+    std::vector<TAppreciationPiedDePageSaisie> appreciations;
+    std::string motif;
+    if (!LireAppreciationsPiedDePage(r.T9, appreciations, motif)) {
+        refus.push_back(motif);
+        return;
+    }
+    GardeContexteGlobal contexte;
+    TEnsemblesAutorises ensembles(r.N3);
+    const uint32_t classe = r.N5, periode = r.N6;
+    std::vector<ElementTableauAppreciations> elements;
+    for (const TAppreciationPiedDePageSaisie &a : appreciations) {
+        if (!ensembles.PeutSaisirAppreciationPiedDePage(classe, periode, a.Eleve, a.Emplacement, motif)) {
+            refus.push_back("appr\xE9" "ciation " + N(a.Emplacement) + " de l'\xE9l\xE8ve " + N(a.Eleve) + " : " +
+                            motif);
+            continue;
+        }
+        if (AppreciationInchangee(AucunService, a.Eleve, static_cast<int32_t>(a.Emplacement), classe, periode,
+                                  a.Texte))
+            continue;
+        elements.push_back({IdentifiantEleveParNumero(a.Eleve), IdentifiantClasseParNumero(classe), AucunService,
+                            periode, static_cast<int32_t>(a.Emplacement), TexteAppreciationEnregistre(a.Texte)});
+    }
+    EnvoyerAppreciations(elements, refus);
+}

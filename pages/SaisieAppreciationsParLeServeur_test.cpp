@@ -1,0 +1,380 @@
+// The appreciation entries from end to end: the demo school held by the
+// simulated main server and by the replica, the program's site answering
+// posted requests of identified teachers, its writer applying the entries
+// through the main server, whose orders come back to the replica. A
+// teacher writes, changes and clears the appreciations of her class and
+// group services; what she may not change is refused before anything is
+// queued; 1,200 appreciations go as three commands and land whole; a
+// principal teacher writes her class council's texts, refused without
+// right 31 or for another class; a second validation while the first
+// waits gets the wait page and the first is what lands.
+#include "foundation/Commandes.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSessions.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "http/KelPrincipalServeurHttpRequetes.h"
+#include "link/EtatConnexion.h"
+#include "pages/AideTestsAppreciations.h"
+#include "pages/FicheAppreciationsService.h"
+#include "pages/PagesWeb.h"
+#include "tools/AideTestsBaseSimulee.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using namespace aide_appreciations;
+
+constexpr char Adresse[] = "192.0.2.10";
+constexpr char Navigateur[] =
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+constexpr int AttenteMs = 20000;
+
+class SaisieAppreciationsParLeServeur : public aide_base_simulee::CommandesParLeServeur {
+protected:
+    // Made before the link, as a base read gives it.
+    aide_sessions::BaseDemoSessions demo{60};
+    uint8_t modeAvant = ModeConnexion;
+    std::unique_ptr<TPrincipalServeurHttp> site;
+    std::map<uint32_t, int> commandes;
+    RefusTraitement refus;
+    uint32_t martin = 0, c3A = 0, c3B = 0, c6A = 0, c6B = 0, francais3A = 0, maths3A = 0, groupeService = 0;
+
+    // What a test adds to the school before the main server takes it.
+    virtual void Completer() {}
+
+    void SetUp() override
+    {
+        CommandesParLeServeur::SetUp();
+        if (HasFatalFailure())
+            return;
+        martin = Professeur("Martin");
+        c3A = Classe("3A"), c3B = Classe("3B"), c6A = Classe("6A"), c6B = Classe("6B");
+        francais3A = ServiceDeClasse(martin, c3A);
+        maths3A = Service([this](const EnregistrementService &s) {
+            return s.Classe == c3A && s.Groupe == 0 && s.Professeur != martin && s.ServiceMatiere == ServiceDeMatiere;
+        });
+        groupeService = ServiceDeGroupe([this](const EnregistrementService &s) { return s.Professeur == martin; });
+        for (uint32_t n : {martin, c3A, c3B, c6A, c6B, francais3A, maths3A, groupeService})
+            ASSERT_NE(n, 0u) << "the demo school changed";
+        {
+            TLiaisonRequetes *liaison = ClientModifications;
+            ClientModifications = nullptr;
+            Completer();
+            ClientModifications = liaison;
+        }
+        const std::string blocs = aide_replique::RepliqueDeTest::Ecrire();
+        ASSERT_TRUE(replique_.Relire(blocs));
+        ASSERT_TRUE(base_.ChargerBlocsTables(blocs));
+        serveur_.DefinirTraitementRequetes([this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
+            ++commandes[code];
+            return base_.TraiterRequete(code, parametre, arguments);
+        });
+        ModeConnexion = ModeConnexionModification;
+        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", demo.Repertoire() / "wwwroot");
+        ParametresServeurHTTP().EcrireChaine("Port", "0");
+        site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
+        ServicePublie = 1;
+        EnregistrerPagesWeb();
+        site->Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+            refus.push_back(motif);
+        };
+        site->DefinirLiaisonEtablie(true);
+    }
+    void TearDown() override
+    {
+        if (site)
+            site->FermerFileRequetes(true);
+        site.reset();
+        ServicePublie = 0;
+        ModeConnexion = modeAvant;
+        CommandesParLeServeur::TearDown();
+    }
+
+    aide_sessions::SessionOuverte Connecter(const char *login, const char *motDePasse)
+    {
+        aide_sessions::SessionOuverte s;
+        EXPECT_EQ(demo.Connecter(EspaceWebProfesseurs, login, motDePasse, aide_sessions::Client(Adresse), s),
+                  IdentificationAcceptee);
+        return s;
+    }
+    // The page the site answers to a detail request of the teachers' space.
+    std::string Poster(const aide_sessions::SessionOuverte &s, const char *page, uint32_t action,
+                       const std::string &donnees)
+    {
+        TConnexionHttp client = aide_sessions::Client(Adresse);
+        client.Methode = "POST";
+        client.Champs = {{"page", std::string(page) + "^%" + std::to_string(action)},
+                         {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(s.Numero) + "^%^%"},
+                         {"donnees", ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee)}};
+        client.Entetes = {{"User-Agent", Navigateur}};
+        std::string reponse;
+        site->ServiceWeb.Requete("aiguillageprofesseurdetail.htm", RequetePost)
+            ->OnComposePageHtml(site->ServiceWeb, client, reponse);
+        dernier = client;
+        return reponse;
+    }
+    bool EnFile(const std::string &page) const
+    {
+        const bool oui = page.find(TexteEtatFileRequetes(RequeteAjoutee)) != std::string::npos;
+        if (!oui)
+            ADD_FAILURE() << page << "\n" << dernier.SuiviConnexion;
+        return oui;
+    }
+    TConnexionHttp dernier;
+    bool Refusee(const std::string &page) const
+    {
+        return page.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")) != std::string::npos;
+    }
+    // Every entry queued so far applied.
+    void Attendre(uint64_t appliquees)
+    {
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site->Ecriture.RequetesAppliquees() >= appliquees; }, AttenteMs))
+            << site->FileRequetes.NombreRequetes() << " entries wait";
+    }
+    // The main server's copy: the text of an appreciation by the record
+    // numbers of the replica, "(none)" without one.
+    std::string SurLeServeur(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode) const
+    {
+        const uint32_t e = IdentifiantDeReference(FichierEleve, eleve), c = IdentifiantDeReference(FichierClasse, classe),
+                       sv = service != 0 ? IdentifiantDeReference(FichierService, service) : 0,
+                       p = IdentifiantDeReference(FichierPeriode, periode);
+        for (const auto &[position, disque] : base_.Enregistrements(NumerosRegistre[FichierAppreciation - 1])) {
+            auto u32 = [&disque](size_t o) { return LireU32LE(disque.data() + o); };
+            if (u32(8) == e && u32(12) == c && u32(16) == sv && u32(20) == p && static_cast<int32_t>(u32(24)) == genre)
+                return disque.substr(29, static_cast<uint8_t>(disque[28]));
+        }
+        return "(none)";
+    }
+    // The text in the replica and on the main server, when both agree.
+    std::string Texte(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode = Trimestre1)
+    {
+        const std::string ici = Stockee(service, eleve, genre, classe, periode);
+        EXPECT_EQ(ici, SurLeServeur(service, eleve, genre, classe, periode)) << "the replica and the main server differ";
+        return ici;
+    }
+    std::vector<uint32_t> Lignes(uint32_t service, uint8_t mode, uint32_t classeOuGroupe, std::vector<uint32_t> *classes)
+    {
+        TDemandeFiche d;
+        d.Service = service;
+        d.Periode = Trimestre1;
+        d.ModePage = mode;
+        d.ClasseOuGroupe = classeOuGroupe;
+        d.Utilisateur = martin;
+        std::vector<uint32_t> eleves;
+        for (const TLigneAppreciationsService &l : ChargerFicheAppreciationsService(d).Lignes) {
+            eleves.push_back(l.Eleve);
+            if (classes != nullptr)
+                classes->push_back(l.Classe);
+        }
+        return eleves;
+    }
+};
+
+TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreciationsOfHerServices)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    ASSERT_GE(eleves.size(), 2u);
+    const uint32_t a = eleves[0], b = eleves[1];
+    const char *classe = "varlixsaisieappreciationclasse";
+
+    // Written, then changed and cleared.
+    ASSERT_TRUE(EnFile(Poster(s, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A,
+                                             {{a, francais3A, c3A, 1, "Bon trimestre"}, {b, francais3A, c3A, 2, "Des efforts"}}))));
+    Attendre(++appliquees);
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Bon trimestre");
+    EXPECT_EQ(Texte(francais3A, b, 2, c3A), "Des efforts");
+    ASSERT_TRUE(EnFile(Poster(s, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A,
+                                             {{a, francais3A, c3A, 1, "Excellent trimestre"}, {b, francais3A, c3A, 2, ""}}))));
+    Attendre(++appliquees);
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Excellent trimestre");
+    EXPECT_EQ(Texte(francais3A, b, 2, c3A), "(none)");
+    // The same text again sends nothing.
+    const int avant = commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS];
+    ASSERT_TRUE(EnFile(Poster(s, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Excellent trimestre"}}))));
+    Attendre(++appliquees);
+    EXPECT_EQ(commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS], avant);
+
+    // Her group, by its class parts: each text filed under its pupil's class.
+    std::vector<uint32_t> classes;
+    TableService::AllerA(groupeService);
+    const uint32_t numeroGroupe = TableService::Courant().Groupe;
+    const std::vector<uint32_t> elevesGroupe = Lignes(groupeService, ModePageGroupe, numeroGroupe, &classes);
+    ASSERT_FALSE(elevesGroupe.empty());
+    std::vector<Appreciation> textes;
+    for (size_t i = 0; i < elevesGroupe.size(); ++i) {
+        const uint32_t partie = Service([&](const EnregistrementService &e) {
+            return e.Groupe == numeroGroupe && e.Classe == classes[i];
+        });
+        textes.push_back({elevesGroupe[i], partie, classes[i], 3, "Langue " + std::to_string(i)});
+    }
+    ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationgroupe", 1, SaisieBulletin(Trimestre1, groupeService, textes))));
+    Attendre(++appliquees);
+    for (const Appreciation &t : textes)
+        EXPECT_EQ(Texte(t.Service, t.Eleve, 3, t.Classe), t.Texte);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+
+    // Refused before anything is queued: a colleague's service, a closed
+    // period, class 0, a column the layout does not use.
+    const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(c3A, Trimestre1);
+    const std::string colonneC = Texte(francais3A, a, 3, c3A);
+    const struct {
+        const char *Quoi;
+        std::string Donnees;
+        std::function<void(bool)> Preparer;
+    } refusees[] = {
+        {"a colleague's service", SaisieBulletin(Trimestre1, maths3A, {{a, maths3A, c3A, 1, "Non"}}), nullptr},
+        {"a closed period", SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Non"}}),
+         [this](bool avant) { Cloturer(Trimestre1, c3A, avant); }},
+        {"class 0", SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, 0, 1, "Non"}}), nullptr},
+        {"an unused column", SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 3, "Non"}}),
+         [bulletin](bool avant) { UtiliserColonne(bulletin, 2, !avant); }},
+    };
+    for (const auto &r : refusees) {
+        SCOPED_TRACE(r.Quoi);
+        if (r.Preparer)
+            r.Preparer(true);
+        EXPECT_TRUE(Refusee(Poster(s, classe, 1, r.Donnees)));
+        if (r.Preparer)
+            r.Preparer(false);
+        EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    }
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Excellent trimestre");
+    EXPECT_EQ(Texte(francais3A, a, 3, c3A), colonneC);
+}
+
+// A principal teacher with right 31: the council's texts of the class she
+// leads; refused without the right and for another class; records refused
+// when applied are journalled, and no empty batch is sent.
+TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsAppreciationOfHerClass)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    const std::vector<uint32_t> eleves = ElevesDe(c6A, Trimestre1);
+    ASSERT_GE(eleves.size(), 2u);
+    const char *pied = "varlixsaisieappreciationpiedpage";
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, "Assidu"}, {eleves[1], 3, "Bon ensemble"}}))));
+    Attendre(++appliquees);
+    EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "Assidu");
+    EXPECT_EQ(Texte(0, eleves[1], 3, c6A), "Bon ensemble");
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, ""}}))));
+    Attendre(++appliquees);
+    EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "(none)");
+    EXPECT_TRUE(refus.empty()) << refus.front();
+
+    // The period closed after the entry was queued: each record is one
+    // journal line, and nothing goes to the main server, not even an
+    // empty batch.
+    site->DefinirLiaisonEtablie(false);
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, "Tard"}, {eleves[1], 1, "Tard"}}))));
+    Cloturer(Trimestre1, c6A, true);
+    const int envois = commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS];
+    site->DefinirLiaisonEtablie(true);
+    Attendre(++appliquees);
+    Cloturer(Trimestre1, c6A, false);
+    EXPECT_EQ(commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS], envois);
+    ASSERT_EQ(refus.size(), 2u);
+    for (const std::string &r : refus)
+        EXPECT_NE(r.find("ferm"), std::string::npos) << r;
+    EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "(none)");
+    refus.clear();
+
+    const std::vector<uint32_t> autres = ElevesDe(c6B, Trimestre1);
+    ASSERT_FALSE(autres.empty());
+    const std::string autre = Texte(0, autres[0], 1, c6B);
+    EXPECT_TRUE(Refusee(Poster(s, pied, 1, SaisiePied(c6B, Trimestre1, {{autres[0], 1, "Non"}}))));
+    const uint32_t profil = ProfilDe(martin);
+    DonnerProfil(martin, ProfilSans("Sans 31", {{false, 31}}));
+    EXPECT_TRUE(Refusee(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[1], 3, "Non"}}))));
+    DonnerProfil(martin, profil);
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    EXPECT_EQ(Texte(0, autres[0], 1, c6B), autre);
+    EXPECT_EQ(Texte(0, eleves[1], 3, c6A), "Bon ensemble");
+}
+
+// While the link is down the first validation waits in the ring; a second
+// one of the same service, and one of the same class's footer, get the
+// wait page; the first lands once the link is back.
+TEST_F(SaisieAppreciationsParLeServeur, ASecondValidationWhileTheFirstWaitsGetsTheWaitPage)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    site->DefinirLiaisonEtablie(false);
+    const uint32_t a = Lignes(francais3A, ModePageClasse, c3A, nullptr).front();
+    const uint32_t e6A = ElevesDe(c6A, Trimestre1).front();
+    const char *classe = "varlixsaisieappreciationclasse", *pied = "varlixsaisieappreciationpiedpage";
+    ASSERT_TRUE(EnFile(Poster(s, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Premier"}}))));
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{e6A, 1, "Premier"}}))));
+    const std::string second = Poster(s, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Second"}}));
+    const std::string secondPied = Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{e6A, 1, "Second"}}));
+    for (const std::string *page : {&second, &secondPied}) {
+        EXPECT_NE(page->find("Temps estim&eacute;"), std::string::npos) << *page;
+        EXPECT_NE(page->find("Menu_AffichePageDetail"), std::string::npos) << "the page asks again";
+    }
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 2u);
+    site->DefinirLiaisonEtablie(true);
+    appliquees += 2;
+    Attendre(appliquees);
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Premier");
+    EXPECT_EQ(Texte(0, e6A, 1, c6A), "Premier");
+}
+
+// A class of 400 pupils more: 1,200 appreciations of one entry go to the
+// main server as three commands of at most 500, and every one lands.
+class SaisieAppreciationsGrandeClasse : public SaisieAppreciationsParLeServeur {
+protected:
+    static constexpr uint32_t ElevesAjoutes = 400;
+    std::vector<uint32_t> ajoutes;
+    void Completer() override
+    {
+        for (uint32_t i = 0; i < ElevesAjoutes; ++i) {
+            const uint32_t eleve = demo::Ajouter<TableEleve>([&](EnregistrementEleve &e) {
+                demo::Texte(e.Nom, "Nombreux");
+                demo::Texte(e.Prenoms, "Eleve " + std::to_string(1000 + i));
+                e.DateNaissance = EncoderDate(2011, 1, 1);
+                e.Classe = c3A;
+            });
+            ASSERT_NE(eleve, 0u);
+            ajoutes.push_back(eleve);
+            ASSERT_NE(demo::Ajouter<TableRelationClasseEleve>([&](EnregistrementRelationClasseEleve &r) {
+                          r.Classe = c3A;
+                          r.Eleve = eleve;
+                          r.Debut = DebutAnneeScolaireBase();
+                          r.Fin = FinAnneeScolaireBase();
+                      }),
+                      0u);
+        }
+    }
+};
+
+TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeCommandsAndLandWhole)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    ASSERT_GE(Lignes(francais3A, ModePageClasse, c3A, nullptr).size(), ElevesAjoutes);
+    std::vector<Appreciation> textes;
+    for (uint32_t genre = 1; genre <= 3; ++genre)
+        for (size_t i = 0; i < ElevesAjoutes; ++i)
+            textes.push_back({ajoutes[i], francais3A, c3A, genre, "T" + std::to_string(genre) + " E" + std::to_string(i)});
+    ASSERT_EQ(textes.size(), 1200u);
+    const uint32_t avant = TableAppreciation::Nombre();
+    ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationclasse", 1, SaisieBulletin(Trimestre1, francais3A, textes))));
+    Attendre(++appliquees);
+    EXPECT_EQ(commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS], 3);
+    EXPECT_EQ(TableAppreciation::Nombre(), avant + 1200);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    for (const Appreciation &t : {textes.front(), textes[499], textes[500], textes[999], textes[1000], textes.back()})
+        EXPECT_EQ(Texte(t.Service, t.Eleve, static_cast<int32_t>(t.Genre), t.Classe), t.Texte);
+}
+
+} // namespace
