@@ -107,8 +107,10 @@ std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r)
         texte += " F1=" + std::to_string(r.F1) + " F2=" + std::to_string(r.F2);
     const std::pair<const char *, const std::string *> textes[] = {
         {"T1", &r.T1},   {"T2", &r.T2},   {"T3", &r.T3},   {"T4", &r.T4},   {"T5", &r.T5},   {"T6", &r.T6},
-        {"T7", &r.T7},   {"T8", &r.T8},   {"T9", &r.T9},   {"T10", &r.T10}, {"T12", &r.T12}, {"T13", &r.T13},
-        {"T14", &r.T14}, {"T15", &r.T15}, {"T16", &r.T16}};
+        {"T7", &r.T7},   {"T8", &r.T8},   {"T9", &r.T9},   {"T10", &r.T10}, {"T13", &r.T13},
+        {"T15", &r.T15}, {"T16", &r.T16}};
+    // T12 (a teacher's new identifier) and T14 (the parent's login) are
+    // logins, which the journal never holds.
     for (const auto &[nom, valeur] : textes)
         if (!valeur->empty())
             texte += std::string(" ") + nom + "=\"" + *valeur + "\"";

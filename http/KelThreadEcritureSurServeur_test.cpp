@@ -228,7 +228,7 @@ TEST_F(Ecriture, StoppingFromInsideAHandlerFinishesItsEntryThenStops)
     EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1}));
 }
 
-TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswords)
+TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswordsOrLogins)
 {
     std::vector<std::string> lignes;
     ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &r, const std::string &motif) {
@@ -251,10 +251,10 @@ TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswords)
     ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
     ASSERT_EQ(lignes.size(), 4u);
     // Both ahead of the queue: the later one first.
-    EXPECT_EQ(lignes[0], "Coordonn\xE9" "es d'un parent F1=1 F2=0 T10=\"t2\" T14=\"DUPONT\" T15=\"a@b.fr\" "
+    EXPECT_EQ(lignes[0], "Coordonn\xE9" "es d'un parent F1=1 F2=0 T10=\"t2\" T15=\"a@b.fr\" "
                          "T16=\"0600\" : parent 1 introuvable");
     EXPECT_TRUE(lignes[1].ends_with(": parent 2 introuvable"));
-    EXPECT_EQ(lignes[2], "Mot de passe d'un parent N3=4 T10=\"t2\" T14=\"DUPONT\" : " +
+    EXPECT_EQ(lignes[2], "Mot de passe d'un parent N3=4 T10=\"t2\" : " +
                              std::string(MotifTraitementIndisponible));
     EXPECT_EQ(lignes[3], "Voeux d'orientation N3=9 : erreur : table absente");
     EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{5}));
@@ -285,7 +285,8 @@ TEST(TableTraitements, KindsAndDescriptions)
         EXPECT_EQ(refus.size(), c.refus) << int(c.genre) << "/" << int(c.sousGenre);
     }
 
-    // The new password is never written; other texts are, cut to the bound.
+    // Neither the new password nor a login is ever written; other texts
+    // are, cut to the bound.
     TypeEnregistrementRequeteHttp r;
     r.Genre = GenreRequeteProfesseur;
     r.SousGenre = RequeteMotDePasseProfesseur;
@@ -295,7 +296,7 @@ TEST(TableTraitements, KindsAndDescriptions)
     r.SousGenre = RequeteIdentifiantProfesseur;
     r.T11.clear();
     r.T12 = "NOUVEAU";
-    EXPECT_EQ(DescriptionRequete(r), "Identifiant d'un professeur N3=12 T12=\"NOUVEAU\"");
+    EXPECT_EQ(DescriptionRequete(r), "Identifiant d'un professeur N3=12");
     r.SousGenre = RequeteSaisieNotes;
     r.T3 = std::string(5000, 'n');
     EXPECT_EQ(DescriptionRequete(r).size(), LongueurMaxDescriptionRequete);

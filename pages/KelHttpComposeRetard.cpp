@@ -52,7 +52,7 @@ TResultatPage ComposerCadreAbsencesRetards(const TContextePage &contexte)
     std::string titre;
     if (contexte.Eleve() == 0 ||
         !TitrePageEleve(ComposerTitreAbsencesRetards(PublicationsPresenceDuSite()), contexte.Eleve(), false, titre))
-        return TResultatPage::ErreurDonnees("pupil not found");
+        return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
     TChaineDonneesPage donnees({SeparateurListe, SeparateurEnregistrement});
     donnees.Champ(titre, SeparateurListe);
     for (const PeriodeAbsences &p : ListePeriodesAbsences())
@@ -80,14 +80,14 @@ TResultatPage ComposerPageAbsencesRetards(const TContextePage &contexte)
     std::string texte = contexte.Donnees;
     int32_t valeur = 0;
     if (!ExtraireEntier(texte, SeparateurListe, valeur))
-        return TResultatPage::ErreurDonnees("period unreadable");
+        return TResultatPage::ErreurDonnees("p\xE9riode illisible");
 
     TableEleve::GardePosition garde;
     if (contexte.Eleve() == 0 || !TableEleve::ChercherParIdentifiant(contexte.Eleve()))
-        return TResultatPage::ErreurDonnees("pupil not found");
+        return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
     const std::vector<PeriodeAbsences> periodes = ListePeriodesAbsences();
     if (std::none_of(periodes.begin(), periodes.end(), [valeur](const PeriodeAbsences &p) { return p.Valeur == valeur; }))
-        return TResultatPage::ErreurDonnees("period not offered: " + std::to_string(valeur));
+        return TResultatPage::ErreurDonnees("p\xE9riode non offerte : " + std::to_string(valeur));
 
     TEcrivainGrille grille;
     if (valeur == PeriodeAnneeComplete) {
