@@ -268,23 +268,29 @@ double Quantile(std::vector<double> valeurs, double q)
     return valeurs[rang];
 }
 
-// A deterministic random source, started again for every page: the keys
-// and fillings of a page depend on nothing but the page.
+// A deterministic random source from the start (the sessions' keys), started
+// again for every page.
 uint64_t &GraineEmpreintes()
 {
     static uint64_t graine = 0;
     return graine;
 }
 
-void AfficherEmpreintes()
+void InstallerSourceDeterministe()
 {
-    const SourceAleatoire precedente = DefinirSourceAleatoire([](void *destination, size_t n) {
+    DefinirSourceAleatoire([](void *destination, size_t n) {
         auto *o = static_cast<unsigned char *>(destination);
         for (size_t i = 0; i < n; ++i) {
             GraineEmpreintes() = GraineEmpreintes() * 6364136223846793005ULL + 1442695040888963407ULL;
             o[i] = static_cast<unsigned char>(GraineEmpreintes() >> 56);
         }
     });
+}
+
+// The sessions' keys and page numbers move with every page: the pages are
+// composed in the same order in every run.
+void AfficherEmpreintes()
+{
     for (Genre &g : Genres()) {
         g.Empreinte = Fnv1aDepart;
         for (Demande &d : g.Demandes) {
@@ -295,7 +301,6 @@ void AfficherEmpreintes()
         std::printf("%-40s %6zu pages %016llx\n", g.Nom.c_str(), g.Demandes.size(),
                     static_cast<unsigned long long>(g.Empreinte));
     }
-    DefinirSourceAleatoire(precedente);
 }
 
 } // namespace
@@ -314,6 +319,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (empreintes)
+        InstallerSourceDeterministe();
     aide_sessions::BaseDemoSessions base{ElevesBench};
     aide_sessions::SessionOuverte parent, professeur;
     if (base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", aide_sessions::Client(), parent) !=
