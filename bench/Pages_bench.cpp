@@ -20,6 +20,7 @@
 #include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
 #include "foundation/Aleatoire.h"
+#include "foundation/Horloge.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
@@ -48,11 +49,14 @@ namespace {
 constexpr uint32_t ElevesBench = 2000;
 constexpr uint32_t PremierTrimestre = 1;
 constexpr uint32_t SelecteurPremierTrimestre = 0;
+constexpr double JoursAnnee = 365;
 
 // One page to compose: its context (the data it posts included).
 struct Demande {
     TContextePage Contexte;
     bool Detail = false;
+    // Asked after the year, when every report card is published.
+    bool ApresLAnnee = false;
 };
 
 // The pages of one kind, and what their compositions gave.
@@ -143,6 +147,9 @@ void PreparerDemandes(uint32_t sessionParent, uint32_t sessionProfesseur)
     std::vector<uint32_t> eleves;
     for (uint32_t numero : TableEleve::Numeros())
         eleves.push_back(IdentifiantEleveParNumero(numero));
+    // The report cards a year later come last: the sessions do not go back
+    // in time after them.
+    std::vector<Demande> publies;
     for (uint8_t genre : PagesDesOnglets(EspaceWebParents)) {
         std::vector<Demande> cadres, details;
         const std::optional<std::string> donnees = DonneesDetailParent(genre);
@@ -152,6 +159,11 @@ void PreparerDemandes(uint32_t sessionParent, uint32_t sessionProfesseur)
                 details.push_back({Contexte(EspaceWebParents, genre, eleve, sessionParent, *donnees), true});
         }
         AjouterGenre(NomPage(genre) + " (frame)", std::move(cadres));
+        if (genre == PageBulletin)
+            for (const Demande &d : details) {
+                publies.push_back(d);
+                publies.back().ApresLAnnee = true;
+            }
         AjouterGenre(NomPage(genre), std::move(details));
     }
 
@@ -219,6 +231,7 @@ void PreparerDemandes(uint32_t sessionParent, uint32_t sessionProfesseur)
     }
     for (auto &[genre, demandes] : details)
         AjouterGenre(NomPage(genre), std::move(demandes));
+    AjouterGenre(NomPage(PageBulletin) + " (after the year)", std::move(publies));
 }
 
 // One page as its dispatcher answers it.
@@ -226,6 +239,10 @@ std::string Composer(Demande &d, std::string &motif)
 {
     GardePositionToutesTables positions;
     GardeContexteGlobal contexte;
+    HorlogeManuelle apres(OptionsBaseDemo().Date + JoursAnnee, HorlogeCourante().Millisecondes());
+    std::optional<GardeHorloge> horloge;
+    if (d.ApresLAnnee)
+        horloge.emplace(&apres);
     if (d.Detail)
         return ComposerPageDetail(d.Contexte, motif);
     return d.Contexte.Espace == EspaceWebParents ? ComposerPageCadreParent(d.Contexte, motif)
