@@ -17,6 +17,7 @@
 // so that two builds can be compared page for page (diff their outputs).
 #include "base/KelClasse.h"
 #include "base/KelNiveau.h"
+#include "base/KelPeriode.h"
 #include "base/KelProfesseur.h"
 #include "base/ToutesTables.h"
 #include "foundation/Aleatoire.h"
@@ -25,6 +26,8 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeBulletin.h"
+#include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeRetard.h"
 #include "pages/PagesWeb.h"
 #include "tables/KelEleve.h"
@@ -65,6 +68,7 @@ struct Genre {
     std::vector<Demande> Demandes;
     std::vector<double> Durees; // ms
     size_t Refus = 0, Octets = 0;
+    std::string PremierMotif; // why the first refused page was refused
     uint64_t Empreinte = 0;
 };
 
@@ -120,7 +124,7 @@ std::optional<std::string> DonneesDetailParent(uint8_t genre)
     case PageMenus: return std::to_string(SemaineCourante()) + "^%";
     case PageVacances:
     case PageCompte: return std::string("^%");
-    case PageReleve: return std::string("1*0^%");
+    case PageReleve: return std::string(); // per pupil: DonneesReleve
     case PageBulletin: return std::to_string(SelecteurPremierTrimestre) + "*";
     case PageOrientation: return std::to_string(ChercherNiveauParNom("3EME") ? TableNiveau::Numero() : 0) + "^%";
     case PageOrientationSaisie: return std::string();
@@ -134,29 +138,40 @@ std::optional<std::string> DonneesDetailParent(uint8_t genre)
     }
 }
 
+// The statement of the first period of the pupil's class's own system.
+std::string DonneesReleve(uint32_t numeroEleve)
+{
+    for (const PeriodeReleve &p : ListePeriodesReleve(ClasseBulletinEleve(numeroEleve)))
+        if (p.Code == CodePeriodeSysteme)
+            return std::to_string(p.Numero) + "*" + std::to_string(p.Code) + "^%";
+    return "1*0^%";
+}
+
 void AjouterGenre(std::string nom, std::vector<Demande> demandes)
 {
     if (!demandes.empty())
-        Genres().push_back(Genre{std::move(nom), std::move(demandes), {}, 0, 0, 0});
+        Genres().push_back(Genre{std::move(nom), std::move(demandes), {}, 0, 0, {}, 0});
 }
 
 // Every page of the list of kinds: the parents' for every pupil, the
 // teachers' for every teacher and every item of their menus.
 void PreparerDemandes(uint32_t sessionParent, uint32_t sessionProfesseur)
 {
-    std::vector<uint32_t> eleves;
+    std::vector<std::pair<uint32_t, uint32_t>> eleves; // number, identifier
     for (uint32_t numero : TableEleve::Numeros())
-        eleves.push_back(IdentifiantEleveParNumero(numero));
+        eleves.emplace_back(numero, IdentifiantEleveParNumero(numero));
     // The report cards a year later come last: the sessions do not go back
     // in time after them.
     std::vector<Demande> publies;
     for (uint8_t genre : PagesDesOnglets(EspaceWebParents)) {
         std::vector<Demande> cadres, details;
         const std::optional<std::string> donnees = DonneesDetailParent(genre);
-        for (uint32_t eleve : eleves) {
+        for (const auto &[numero, eleve] : eleves) {
             cadres.push_back({Contexte(EspaceWebParents, genre, eleve, sessionParent, ""), false});
             if (donnees)
-                details.push_back({Contexte(EspaceWebParents, genre, eleve, sessionParent, *donnees), true});
+                details.push_back({Contexte(EspaceWebParents, genre, eleve, sessionParent,
+                                            genre == PageReleve ? DonneesReleve(numero) : *donnees),
+                                   true});
         }
         AjouterGenre(NomPage(genre) + " (frame)", std::move(cadres));
         if (genre == PageBulletin)
@@ -194,19 +209,22 @@ void PreparerDemandes(uint32_t sessionParent, uint32_t sessionProfesseur)
             case PageVarlixSaisieAppreciationClasse:
             case PageVarlixSaisieAppreciationGroupe:
                 for (const TLigneMenuService &l : ensembles.Services(genre))
-                    ajouter(genre, professeur, (uint64_t{l.ClasseOuGroupe} << 32) | l.Service,
-                            Selection(l.ClasseOuGroupe, l.Service, PremierTrimestre, 0));
+                    if (ensembles.ClasseOuGroupeAutorise(genre, l.ClasseOuGroupe))
+                        ajouter(genre, professeur, (uint64_t{l.ClasseOuGroupe} << 32) | l.Service,
+                                Selection(l.ClasseOuGroupe, l.Service, PremierTrimestre, 0));
                 break;
             case PageVarlixReleve:
             case PageVarlixOrientationSaisie:
             case PageVarlixBulletin:
+                // The first period of the class's own system.
                 for (const TEleveMenu &e : ensembles.Eleves(genre)) {
+                    const uint32_t periode = PremierePeriodeDuSysteme(e.Systeme);
                     const uint32_t mode =
                         genre == PageVarlixBulletin
-                            ? static_cast<uint32_t>(std::max(TEnsemblesAutorises::SelecteurBulletin(e.Classe, PremierTrimestre), 0))
+                            ? static_cast<uint32_t>(std::max(TEnsemblesAutorises::SelecteurBulletin(e.Classe, periode), 0))
                             : 0;
                     ajouter(genre, professeur, (uint64_t{e.Classe} << 32) | e.Eleve,
-                            Selection(e.Classe, e.Eleve, PremierTrimestre, mode));
+                            Selection(e.Classe, e.Eleve, periode, mode));
                 }
                 break;
             case PageVarlixSaisieAppreciationPiedPage:
@@ -268,7 +286,10 @@ void ComposerGenre(benchmark::State &etat, Genre &g)
             const std::string page = Composer(d, motif);
             g.Durees.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-            g.Refus += motif.empty() && !page.empty() ? 0 : 1;
+            if (!motif.empty() || page.empty()) {
+                if (g.Refus++ == 0)
+                    g.PremierMotif = motif;
+            }
             g.Octets += page.size();
         }
     }
@@ -372,6 +393,9 @@ int main(int argc, char **argv)
             pire = p99, nomPire = g.Nom;
     }
     std::printf("Largest 99th percentile: %s, %.3f ms (aim: at most 5 ms)\n", nomPire.c_str(), pire);
+    for (const Genre &g : Genres())
+        if (g.Refus > 0)
+            std::printf("  %s: the first refusal: %s\n", g.Nom.c_str(), g.PremierMotif.c_str());
     benchmark::Shutdown();
     return 0;
 }
