@@ -16,6 +16,7 @@
 #include "link/NetClient.h"
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 uint32_t PeriodeCourante = 1;
@@ -35,6 +36,42 @@ GardeContextePeriode::~GardeContextePeriode()
     GenrePeriodeCourante = genre_;
     SystemePeriodesCourant = systeme_;
     FiltrePeriode = filtre_;
+}
+
+namespace {
+
+uint32_t ProfondeurCalculsMemorises = 0;
+uint64_t GenerationCalculs = 0;
+
+} // namespace
+
+GardeCalculsMemorises::GardeCalculsMemorises() { ++ProfondeurCalculsMemorises; }
+
+GardeCalculsMemorises::~GardeCalculsMemorises()
+{
+    if (--ProfondeurCalculsMemorises == 0)
+        ++GenerationCalculs;
+}
+
+bool CalculsMemorises() { return ProfondeurCalculsMemorises > 0; }
+
+uint64_t GenerationCalculsMemorises() { return GenerationCalculs; }
+
+ContexteCalcul ContexteCalculCourant()
+{
+    ContexteCalcul c;
+    c.Base = BaseCourante;
+    c.Periode = PeriodeCourante;
+    c.Genre = GenrePeriodeCourante;
+    c.Systeme = SystemePeriodesCourant;
+    c.Choix = ParametresCourants().ChoixParNotation;
+    c.FiltreMode = FiltrePeriode.Mode;
+    c.FiltrePeriode = FiltrePeriode.Periode;
+    c.FiltreGenre = FiltrePeriode.Genre;
+    c.FiltreIndex = FiltrePeriode.Index;
+    c.FiltreDebut = FiltrePeriode.Debut;
+    c.FiltreFin = FiltrePeriode.Fin;
+    return c;
 }
 
 void DescripteurPeriode::CreerParDefaut() { CreerPeriodesParDefaut(); }
@@ -263,10 +300,10 @@ bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict)
     return PeriodeDansFiltre(&strict);
 }
 
-bool DevoirDansPeriode(const uint32_t *classe)
+namespace {
+
+bool CalculerDevoirDansPeriode(const uint32_t *classe)
 {
-    if (!TableDevoir::Existe() || TableDevoir::Numero() == 0 || !TableRelationDevoirService::Existe())
-        return false;
     const uint32_t devoir = TableDevoir::Numero();
     const TDateTime date = TableDevoir::Courant().Date;
     TableService::GardePosition gardeServices;
@@ -287,9 +324,25 @@ bool DevoirDansPeriode(const uint32_t *classe)
             return true;
         // The class has pupils on the assessment's date (in the service's group for a group service).
         const uint32_t laClasse = *classe != 0 ? *classe : service.Classe;
-        return service.Groupe != 0 ? NombreElevesDeClasseDansGroupeDe(laClasse, service.Groupe, date, date) > 0
-                                   : CompterElevesDeLaClasseNumero(laClasse, date, date) > 0;
+        return service.Groupe != 0 ? ClasseAUnEleveDansGroupe(laClasse, service.Groupe, date, date)
+                                   : ClasseAUnEleve(laClasse, date, date);
     });
+}
+
+// The answers kept while a guard lives: (assessment, class asked: 0 none,
+// 1 a class), the class, the context.
+using CleDevoirDansPeriode = std::tuple<uint32_t, uint8_t, uint32_t, ContexteCalcul>;
+
+} // namespace
+
+bool DevoirDansPeriode(const uint32_t *classe)
+{
+    if (!TableDevoir::Existe() || TableDevoir::Numero() == 0 || !TableRelationDevoirService::Existe())
+        return false;
+    static CalculsGardes<CleDevoirDansPeriode, bool> gardes;
+    return gardes.Obtenir({TableDevoir::Numero(), classe != nullptr ? 1 : 0, classe != nullptr ? *classe : 0,
+                           ContexteCalculCourant()},
+                          [classe] { return CalculerDevoirDansPeriode(classe); });
 }
 
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve)

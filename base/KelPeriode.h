@@ -10,6 +10,10 @@
 #include "foundation/Calendrier.h"
 #include "foundation/LongSet.h"
 
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -98,6 +102,70 @@ private:
     uint8_t genre_;
     uint8_t systeme_;
     BornesDePeriode filtre_;
+};
+
+// ---------------------------------------------------------------- calculations kept for one reading
+
+// While a guard lives, the period and average calculations that say so
+// (DevoirDansPeriode here, the pupils' averages of KelMoyennes.h) keep
+// their answers by their arguments, the current base and the whole period
+// context, and give them again; everything kept is forgotten when the
+// outermost guard ends. A guard spans a reading that changes no table: the
+// composition of one page (the link's orders and the writer's entries are
+// applied between two compositions, never during one). Guards nest.
+class GardeCalculsMemorises {
+public:
+    GardeCalculsMemorises();
+    ~GardeCalculsMemorises();
+    GardeCalculsMemorises(const GardeCalculsMemorises &) = delete;
+    GardeCalculsMemorises &operator=(const GardeCalculsMemorises &) = delete;
+};
+// A guard lives.
+bool CalculsMemorises();
+// Changes each time the outermost guard ends: what a calculation kept
+// under another value is stale.
+uint64_t GenerationCalculsMemorises();
+
+// What a kept calculation depends on besides its arguments and the tables.
+struct ContexteCalcul {
+    uint32_t Base = 0;
+    uint32_t Periode = 0;
+    uint8_t Genre = 0;
+    uint8_t Systeme = 0;
+    std::array<uint32_t, 5> Choix{};
+    uint8_t FiltreMode = 0;
+    uint32_t FiltrePeriode = 0;
+    uint8_t FiltreGenre = 0;
+    uint8_t FiltreIndex = 0;
+    TDateTime FiltreDebut = 0;
+    TDateTime FiltreFin = 0;
+    auto operator<=>(const ContexteCalcul &) const = default;
+};
+ContexteCalcul ContexteCalculCourant();
+
+// The answers of one calculation kept by key while a guard lives (the
+// calculation run each time otherwise). The key holds the arguments and
+// the ContexteCalcul.
+template <typename Cle, typename Valeur> class CalculsGardes {
+public:
+    template <typename Calcul> Valeur Obtenir(const Cle &cle, Calcul calculer)
+    {
+        if (!CalculsMemorises())
+            return calculer();
+        if (generation_ != GenerationCalculsMemorises()) {
+            valeurs_.clear();
+            generation_ = GenerationCalculsMemorises();
+        }
+        if (const auto trouve = valeurs_.find(cle); trouve != valeurs_.end())
+            return trouve->second;
+        Valeur valeur = calculer();
+        valeurs_.emplace(cle, valeur);
+        return valeur;
+    }
+
+private:
+    std::map<Cle, Valeur> valeurs_;
+    uint64_t generation_ = 0;
 };
 
 // ---------------------------------------------------------------- commands

@@ -432,6 +432,17 @@ uint32_t CompterElevesDeLaClasse(TDateTime debut, TDateTime fin)
     return CompterElevesDeLaClasseNumero(TableClasse::Numero(), debut, fin);
 }
 
+bool ClasseAUnEleve(uint32_t classe, TDateTime debut, TDateTime fin)
+{
+    return classe != 0 && Table::ParcourirCle(
+                              Table::IndexClasseFin, 1,
+                              [&](E &r) {
+                                  r.Classe = classe;
+                                  r.Fin = debut;
+                              },
+                              [&] { return Rencontre(Table::Courant(), debut, fin); });
+}
+
 uint32_t CompterElevesDeLaClasseNumero(uint32_t classe, TDateTime debut, TDateTime fin)
 {
     if (classe == 0)

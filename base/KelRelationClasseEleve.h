@@ -163,3 +163,5 @@ bool EleveDansClasseDates(uint32_t classe, TDateTime date);
 // Distinct pupils of the current class / of a class over the dates.
 uint32_t CompterElevesDeLaClasse(TDateTime debut, TDateTime fin);
 uint32_t CompterElevesDeLaClasseNumero(uint32_t classe, TDateTime debut, TDateTime fin);
+// The class has a pupil over the dates (what a count above 0 says, sooner).
+bool ClasseAUnEleve(uint32_t classe, TDateTime debut, TDateTime fin);

@@ -229,6 +229,12 @@ TEST_F(AffectationsTest, LookupsAndWalkersCountTheSpansThatMeetTheDates)
     EXPECT_EQ(CompterElevesDeLaClasse(Jour(122), Jour(200)), 1u);
     EXPECT_EQ(CompterElevesDeLaClasseNumero(B, annee[0], annee[1]), 1u);
     EXPECT_EQ(CompterElevesDeLaClasseNumero(C, annee[0], annee[1]), 0u);
+    // Whether there is one says the same as the count.
+    EXPECT_TRUE(ClasseAUnEleve(A, Jour(122), Jour(200)));
+    EXPECT_TRUE(ClasseAUnEleve(B, annee[0], annee[1]));
+    EXPECT_FALSE(ClasseAUnEleve(C, annee[0], annee[1]));
+    EXPECT_FALSE(ClasseAUnEleve(A, Jour(-10), Jour(-1)));
+    EXPECT_FALSE(ClasseAUnEleve(0, annee[0], annee[1]));
 }
 
 TEST_F(AffectationsTest, TheGroupServicesAndTheAppreciationsFollowAChangeOfClass)

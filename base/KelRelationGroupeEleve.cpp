@@ -344,15 +344,16 @@ uint32_t NombreElevesDeClasseDansGroupe(uint32_t classe, TDateTime debut, TDateT
     return NombreElevesDeClasseDansGroupeDe(classe, GroupeCourant(), debut, fin);
 }
 
-uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDateTime debut, TDateTime fin)
+namespace {
+
+// A pupil's days in the class, within the dates.
+struct PassageDansClasse {
+    uint32_t Eleve;
+    TDateTime Debut, Fin;
+};
+std::vector<PassageDansClasse> PassagesDansClasse(uint32_t classe, TDateTime debut, TDateTime fin)
 {
-    if (classe == 0 || groupe == 0)
-        return 0;
-    struct Passage {
-        uint32_t Eleve;
-        TDateTime Debut, Fin;
-    };
-    std::vector<Passage> passages;
+    std::vector<PassageDansClasse> passages;
     TableRelationClasseEleve::ParcourirCle(
         TableRelationClasseEleve::IndexClasseFin, 1,
         [&](EnregistrementRelationClasseEleve &r) {
@@ -365,8 +366,27 @@ uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDat
                 passages.push_back({r.Eleve, std::max(r.Debut, debut), std::min(r.Fin, fin)});
             return false;
         });
+    return passages;
+}
+
+} // namespace
+
+bool ClasseAUnEleveDansGroupe(uint32_t classe, uint32_t groupe, TDateTime debut, TDateTime fin)
+{
+    if (classe == 0 || groupe == 0)
+        return false;
+    const std::vector<PassageDansClasse> passages = PassagesDansClasse(classe, debut, fin);
+    return std::any_of(passages.begin(), passages.end(), [groupe](const PassageDansClasse &p) {
+        return EleveNumeroDansGroupe(p.Eleve, groupe, p.Debut, p.Fin);
+    });
+}
+
+uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDateTime debut, TDateTime fin)
+{
+    if (classe == 0 || groupe == 0)
+        return 0;
     std::set<uint32_t> eleves;
-    for (const Passage &p : passages)
+    for (const PassageDansClasse &p : PassagesDansClasse(classe, debut, fin))
         if (EleveNumeroDansGroupe(p.Eleve, groupe, p.Debut, p.Fin))
             eleves.insert(p.Eleve);
     return static_cast<uint32_t>(eleves.size());

@@ -127,6 +127,9 @@ bool EleveNumeroDansGroupe(uint32_t eleve, uint32_t groupe, TDateTime debut, TDa
 // group (to the given group) during their days in the class.
 uint32_t NombreElevesDeClasseDansGroupe(uint32_t classe, TDateTime debut, TDateTime fin);
 uint32_t NombreElevesDeClasseDansGroupeDe(uint32_t classe, uint32_t groupe, TDateTime debut, TDateTime fin);
+// A pupil of the class over the dates belongs to the group during his days
+// in the class (what a count above 0 says, sooner).
+bool ClasseAUnEleveDansGroupe(uint32_t classe, uint32_t groupe, TDateTime debut, TDateTime fin);
 
 // The classes of the current group's pupils over the dates, each once in
 // ascending record number, the classes table positioned on each; and their number.

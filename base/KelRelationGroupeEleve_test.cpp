@@ -237,6 +237,12 @@ TEST_F(GroupesTest, WalkersAndCounts)
     EXPECT_EQ(NombreElevesDeClasseDansGroupe(classeB_, Jour(0), Jour(364)), 1u)
         << "the first pupil is in B after the group, the other one is in the group while in B";
     EXPECT_EQ(NombreElevesDeClasseDansGroupe(classeB_, Jour(0), Jour(60)), 0u);
+    // Whether there is one says the same as the count.
+    const uint32_t groupe = GroupeCourant();
+    EXPECT_TRUE(ClasseAUnEleveDansGroupe(classeA_, groupe, Jour(0), Jour(364)));
+    EXPECT_TRUE(ClasseAUnEleveDansGroupe(classeB_, groupe, Jour(0), Jour(364)));
+    EXPECT_FALSE(ClasseAUnEleveDansGroupe(classeB_, groupe, Jour(0), Jour(60)));
+    EXPECT_FALSE(ClasseAUnEleveDansGroupe(0, groupe, Jour(0), Jour(364)));
     std::vector<uint32_t> classes;
     ParcourirClassesDuGroupe(
         [&] {

@@ -211,6 +211,8 @@ GardeContexteAppreciations::GardeContexteAppreciations(uint32_t utilisateur, uin
 
 TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche &demande)
 {
+    // Every pupil's averages are read for his line and again for the service's.
+    GardeCalculsMemorises calculs;
     TFicheAppreciationsService f;
     f.Demande = demande;
     if (!TableService::Existe() || !TableEleve::Existe() || !TablePeriode::Existe() || demande.Service == 0 ||

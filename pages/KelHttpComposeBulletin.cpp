@@ -666,6 +666,8 @@ TResultatPage ComposerVarlixBulletin(const TContextePage &contexte)
 
 TResultatPage ComposerPageBulletin(const TContextePage &contexte, const TDemandeBulletin &demande)
 {
+    // The class averages, extremes and ranks read every pupil of the class.
+    GardeCalculsMemorises calculs;
     const bool parents = contexte.Parents();
     if (!EleveExiste(demande.Eleve))
         return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");

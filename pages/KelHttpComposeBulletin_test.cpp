@@ -4,7 +4,9 @@
 #include "pages/KelHttpComposeBulletin.h"
 
 #include "base/KelClasse.h"
+#include "base/KelNoteDEleve.h"
 #include "base/KelPeriode.h"
+#include "foundation/Aleatoire.h"
 #include "foundation/TexteDate.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
@@ -21,6 +23,8 @@
 #include "foundation/Fichiers.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -367,6 +371,65 @@ TEST_F(BulletinParents, AnotherPupilsPeriodIsRefused)
         return false;
     });
     EXPECT_EQ(ComposerBulletinDetail(Contexte(yasmine, "7*")).Issue, IssuePage::ErreurDonnees);
+}
+
+// A classmate's report card reads every pupil of the class (class
+// averages, extremes, ranks): a mark changed between two pages, as the main
+// server's order changes it, shows in the next page, and the page comes
+// back byte for byte when the mark does.
+TEST_F(BulletinParents, AMarkChangedBetweenTwoPagesShowsInTheClassmatesReportCard)
+{
+    PublierTout();
+    // Two pupils of one class: the marks of the first change, the report
+    // card of the second is composed.
+    std::map<uint32_t, uint32_t> premiers;
+    uint32_t numero = 0, camarade = 0;
+    TableRelationClasseEleve::Parcourir([&] {
+        const EnregistrementRelationClasseEleve &r = TableRelationClasseEleve::Courant();
+        const auto [premier, nouveau] = premiers.try_emplace(r.Classe, r.Eleve);
+        if (!nouveau && premier->second != r.Eleve && Classe(IdentifiantEleveParNumero(r.Eleve)) == r.Classe) {
+            numero = premier->second;
+            camarade = IdentifiantEleveParNumero(r.Eleve);
+        }
+        return camarade != 0;
+    });
+    ASSERT_NE(camarade, 0u);
+    // The random names of a page drawn from a source started again for each page.
+    uint8_t octet = 0;
+    const SourceAleatoire avant = DefinirSourceAleatoire([&octet](void *destination, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            static_cast<uint8_t *>(destination)[i] = ++octet;
+    });
+    const auto page = [&] {
+        octet = 0;
+        const TResultatPage r = ComposerBulletinDetail(Contexte(camarade, "0*"));
+        EXPECT_EQ(r.Issue, IssuePage::Page) << r.Motif;
+        return r.Texte.Texte();
+    };
+    const std::string premiere = page();
+    ASSERT_EQ(page(), premiere);
+    ASSERT_NE(premiere.find("Moyennes g"), std::string::npos) << premiere;
+
+    // Every mark of the first pupil becomes 20, then comes back.
+    std::vector<std::pair<uint32_t, ValeurNote>> notes;
+    TableNoteDEleve::Parcourir([&] {
+        if (TableNoteDEleve::Courant().Eleve == numero && EstNoteValide(TableNoteDEleve::Courant().Valeur))
+            notes.emplace_back(TableNoteDEleve::Numero(), TableNoteDEleve::Courant().Valeur);
+        return false;
+    });
+    ASSERT_FALSE(notes.empty());
+    const auto changer = [&](bool vingt) {
+        for (const auto &[note, valeur] : notes) {
+            ASSERT_TRUE(TableNoteDEleve::AllerA(note));
+            TableNoteDEleve::Courant().Valeur = vingt ? NoteVingt : valeur;
+            ASSERT_TRUE(ModifierEnregistrement(TableNoteDEleve::Table()).Reussi);
+        }
+    };
+    changer(true);
+    EXPECT_NE(page(), premiere) << "the class averages moved";
+    changer(false);
+    EXPECT_EQ(page(), premiere);
+    DefinirSourceAleatoire(avant);
 }
 
 TEST_F(BulletinParents, TheReportCardRunsInTheBrowserWithNamesWhole)

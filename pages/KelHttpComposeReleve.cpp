@@ -390,6 +390,7 @@ TResultatPage ComposerReleveDetail(const TContextePage &contexte)
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode)
 {
+    GardeCalculsMemorises calculs;
     uint8_t genre = 0;
     if (!GenrePeriodeDeCode(periode.Code, genre))
         return TResultatPage::ErreurDonnees("code de p\xE9riode inconnu");

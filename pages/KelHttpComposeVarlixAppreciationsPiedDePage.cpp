@@ -2,6 +2,7 @@
 
 #include "base/KelBulletin.h"
 #include "base/KelClasse.h"
+#include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "foundation/Traduc.h"
@@ -172,6 +173,7 @@ TResultatPage ComposerPageSaisieAppreciationPiedDePage(const TContextePage &cont
 TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte, uint32_t classe, uint32_t genre,
                                                   uint32_t emplacement, uint32_t periode)
 {
+    GardeCalculsMemorises calculs;
     TEnsemblesAutorises ensembles(contexte.Professeur());
     const uint32_t bulletin = ensembles.BulletinPiedDePage(classe, periode);
     if (bulletin == 0)

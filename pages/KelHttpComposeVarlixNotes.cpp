@@ -919,6 +919,7 @@ bool ConstruireListesSaisieNotes(uint32_t professeur, bool parGroupe, uint32_t s
 TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGroupe, uint32_t service,
                                       uint32_t periode, uint32_t modeMoyennes)
 {
+    GardeCalculsMemorises calculs;
     Feuille f;
     if (!ConstruireFeuille(contexte.Professeur(), parGroupe, service, periode, f))
         return TResultatPage::ErreurDonnees("service ou p\xE9riode inconnus");

@@ -302,8 +302,10 @@ void MoyenneAnnuelle(uint32_t classe, SerieNotes *serie, uint8_t arrondiAnnuel, 
 
 } // namespace
 
-void CalculerMoyenneEleveService(uint32_t service, uint32_t professeur, uint32_t classe, bool avecSousServices,
-                                 bool avecRattaches, ValeurNote &brute, ValeurNote &moyenne)
+namespace {
+
+void CalculerMoyenneEleveServiceSansGarde(uint32_t service, uint32_t professeur, uint32_t classe, bool avecSousServices,
+                                          bool avecRattaches, ValeurNote &brute, ValeurNote &moyenne)
 {
     brute = SansValeur;
     moyenne = SansValeur;
@@ -367,7 +369,8 @@ void CalculerMoyenneEleveService(uint32_t service, uint32_t professeur, uint32_t
     moyenne = AppliquerNoteSignee(moyenne, BonusEleveServicePeriode(PeriodeCourante));
 }
 
-void CalculerMoyenneGeneraleEleve(uint32_t professeur, uint32_t classe, ValeurNote &brute, ValeurNote &moyenne)
+void CalculerMoyenneGeneraleEleveSansGarde(uint32_t professeur, uint32_t classe, ValeurNote &brute,
+                                           ValeurNote &moyenne)
 {
     brute = SansValeur;
     moyenne = SansValeur;
@@ -411,6 +414,40 @@ void CalculerMoyenneGeneraleEleve(uint32_t professeur, uint32_t classe, ValeurNo
     }
     brute = MoyenneBrute(p);
     moyenne = MoyenneReglee(q, ArrondiRelationPeriodeClasse(classe, bornes.Periode));
+}
+
+} // namespace
+
+// A pupil's averages are asked again and again in one page (his own line,
+// then each class average, extreme and rank that counts him): while the
+// calculations are kept, each is computed once.
+using MoyennesCalculees = std::pair<ValeurNote, ValeurNote>;
+
+void CalculerMoyenneEleveService(uint32_t service, uint32_t professeur, uint32_t classe, bool avecSousServices,
+                                 bool avecRattaches, ValeurNote &brute, ValeurNote &moyenne)
+{
+    using Cle = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, ContexteCalcul>;
+    static CalculsGardes<Cle, MoyennesCalculees> gardes;
+    std::tie(brute, moyenne) =
+        gardes.Obtenir({EleveCourant(), service, professeur, classe, avecSousServices, avecRattaches,
+                        ContexteCalculCourant()},
+                       [&] {
+                           MoyennesCalculees m{SansValeur, SansValeur};
+                           CalculerMoyenneEleveServiceSansGarde(service, professeur, classe, avecSousServices,
+                                                                avecRattaches, m.first, m.second);
+                           return m;
+                       });
+}
+
+void CalculerMoyenneGeneraleEleve(uint32_t professeur, uint32_t classe, ValeurNote &brute, ValeurNote &moyenne)
+{
+    using Cle = std::tuple<uint32_t, uint32_t, uint32_t, ContexteCalcul>;
+    static CalculsGardes<Cle, MoyennesCalculees> gardes;
+    std::tie(brute, moyenne) = gardes.Obtenir({EleveCourant(), professeur, classe, ContexteCalculCourant()}, [&] {
+        MoyennesCalculees m{SansValeur, SansValeur};
+        CalculerMoyenneGeneraleEleveSansGarde(professeur, classe, m.first, m.second);
+        return m;
+    });
 }
 
 void CalculerMoyenneClasseService(uint32_t service, uint32_t eleveRang, bool avecSousServices, bool avecRattaches,

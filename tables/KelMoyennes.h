@@ -8,7 +8,9 @@
 // Nothing is stored: every call builds its grade series from the services,
 // assessments, marks and relations of the current base and answers two
 // values, the raw average (no rules, no rounding) and the average (the
-// series rules, weights and the rounding that applies). -1 (0xFFFF) means
+// series rules, weights and the rounding that applies). Only while a
+// GardeCalculsMemorises lives (one page's composition, base/KelPeriode.h)
+// a pupil's service and general averages are kept and given again. -1 (0xFFFF) means
 // no value; -2 (0xFFFE) an empty series. The current pupil, service, class
 // or group is the current record of its table (the caller positions it);
 // every table position and the period context are given back as found, so

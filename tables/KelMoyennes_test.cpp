@@ -1,6 +1,8 @@
 #include "tables/KelMoyennes.h"
 
 #include "base/KelAbsence.h"
+#include "base/KelNoteDEleve.h"
+#include "base/KelPeriode.h"
 #include "tables/AideTestsMoyennes.h"
 #include "tables/KelEleve.h"
 #include "tables/KelPlace.h"
@@ -242,6 +244,79 @@ TEST_F(MoyennesTest, TheContextAndThePositionsComeBackAfterNestedCalls)
     CalculerMoyenneClasseServicePeriode(francais_, 2, brute, moyenne);
     CalculerMoyenneGeneraleClassePeriode(0, 2, brute, moyenne);
     verifier("per period, class");
+}
+
+// While the calculations are kept (a page being composed), every average
+// is the one computed without them, for the period context of each call;
+// once the reading ends, a mark changed shows in the next one.
+TEST_F(MoyennesTest, KeptAveragesFollowTheContextAndAreForgottenWhenTheReadingEnds)
+{
+    struct Lecture {
+        std::vector<ValeurNote> Valeurs;
+        bool operator==(const Lecture &) const = default;
+    };
+    // A page's reads, for the first then the second term.
+    const auto lire = [this] {
+        Lecture l;
+        for (uint32_t periode : {1u, 2u}) {
+            Periode(periode);
+            ValeurNote brute = 0, moyenne = 0, basseBrute = 0, hauteBrute = 0, basse = 0, haute = 0;
+            uint32_t rang = 0;
+            for (uint32_t eleve : {A, B, C}) {
+                Eleve(eleve);
+                CalculerMoyenneEleveService(francais_, 0, 0, true, true, brute, moyenne);
+                l.Valeurs.insert(l.Valeurs.end(), {brute, moyenne});
+                CalculerMoyenneGeneraleEleve(0, ecole_.Sixieme, brute, moyenne);
+                l.Valeurs.insert(l.Valeurs.end(), {brute, moyenne});
+            }
+            Classe(ecole_.Sixieme);
+            CalculerMoyenneClasseService(francais_, C, true, true, brute, moyenne, rang);
+            l.Valeurs.insert(l.Valeurs.end(), {brute, moyenne, static_cast<ValeurNote>(rang)});
+            CalculerMoyenneGeneraleClasse(0, A, brute, moyenne, rang);
+            l.Valeurs.insert(l.Valeurs.end(), {brute, moyenne, static_cast<ValeurNote>(rang)});
+            EXPECT_TRUE(TableService::AllerA(francais_));
+            CalculerMoyennesExtremesService(0, true, true, basseBrute, hauteBrute, basse, haute);
+            l.Valeurs.insert(l.Valeurs.end(), {basseBrute, hauteBrute, basse, haute});
+            Eleve(A);
+            CalculerMoyenneAnnuelleEleveService(francais_, 0, ecole_.Sixieme, nullptr, brute, moyenne);
+            l.Valeurs.insert(l.Valeurs.end(), {brute, moyenne});
+        }
+        Periode(1);
+        return l;
+    };
+    const Lecture sans = lire();
+    Lecture avec;
+    {
+        GardeCalculsMemorises calculs;
+        avec = lire();
+        // Read again within the same reading: the kept answers.
+        EXPECT_EQ(lire(), sans);
+    }
+    EXPECT_EQ(avec, sans);
+    // The first term's French of A (17) and of the class (12.33) read once
+    // more, then A's 12 of the first assessment becomes a 20, as an order
+    // of the main server changes it between two pages.
+    Eleve(A);
+    ValeurNote brute = 0, moyenne = 0;
+    {
+        GardeCalculsMemorises calculs;
+        CalculerMoyenneEleveService(francais_, 0, 0, true, true, brute, moyenne);
+        EXPECT_EQ(moyenne, N(17));
+    }
+    ASSERT_TRUE(TableDevoir::Existe());
+    uint32_t premier = 0;
+    TableDevoir::Parcourir([&] {
+        if (TableDevoir::Courant().Service == francais_ && TableDevoir::Courant().Date == t1_.Debut + 5)
+            premier = TableDevoir::Numero();
+        return premier != 0;
+    });
+    ASSERT_TRUE(ChercherNoteDEleve(premier, A));
+    TableNoteDEleve::Courant().Valeur = N(20);
+    ASSERT_TRUE(ModifierEnregistrement(TableNoteDEleve::Table()).Reussi);
+    const Lecture changee = lire();
+    ASSERT_NE(changee, sans);
+    GardeCalculsMemorises calculs;
+    EXPECT_EQ(lire(), changee);
 }
 
 // The absences and lateness of the school (tables/AideTestsMoyennes.h).
