@@ -252,6 +252,7 @@ struct TServiceWeb::Tache {
     bool Fermer = false;
     std::string TypeReponse = TypeHtml;
     EntetesHttp EntetesReponse;
+    std::chrono::steady_clock::time_point Confiee; // handed to the main thread
 };
 
 // The state of one request on its HTTP thread.
@@ -507,6 +508,7 @@ struct AppelsMhd {
         if (dejaRepondue) {
             MHD_resume_connection(connexion);
         } else {
+            tache->Confiee = std::chrono::steady_clock::now();
             {
                 std::lock_guard<std::mutex> garde(service.verrou_);
                 service.file_.push_back(tache);
@@ -1056,6 +1058,20 @@ void TServiceWeb::Traiter(const std::shared_ptr<Tache> &tache)
         if (tache->Repondue)
             return;
     }
+    const auto debut = std::chrono::steady_clock::now();
+    // Told once the job is answered: how long it waited for the main
+    // thread, and how long the main thread spent on it.
+    struct Mesure {
+        const std::function<void(double, double)> &Rappel;
+        std::chrono::steady_clock::time_point Confiee, Debut;
+        ~Mesure()
+        {
+            if (!Rappel)
+                return;
+            using Ms = std::chrono::duration<double, std::milli>;
+            Rappel(Ms(Debut - Confiee).count(), Ms(std::chrono::steady_clock::now() - Debut).count());
+        }
+    } mesure{SurTacheTraitee, tache->Confiee, debut};
     TConnexionHttp &c = tache->Connexion;
     if (traitement_) {
         // The handler may pump events or stop the service: it works on copies.

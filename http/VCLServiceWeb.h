@@ -219,6 +219,10 @@ public:
 
     // Jobs waiting for the main thread (tests).
     size_t TachesEnAttente() const;
+    // Told on the main thread after each job handed to it: the
+    // milliseconds it waited for the main thread, then those the main
+    // thread spent on it (bench).
+    std::function<void(double attenteMs, double traitementMs)> SurTacheTraitee;
     // Connections open now (neither side closed them), and bytes of bodies
     // held now (tests, bench).
     size_t ConnexionsOuvertes() const;
