@@ -92,8 +92,9 @@ constexpr char AdresseProfesseur[] = "127.2.0.1";
 constexpr char Navigateur[] =
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
 constexpr char LoginProfesseur[] = "SMARTIN", MotDePasseProfesseur[] = "sophie2025";
-constexpr char MarqueBulletin[] = "Bulletin_Initialisation";
-constexpr char MarqueFeuille[] = "SaisieNotes";
+
+// The mark a validation types for the pupil of rank `eleve`: this number and a half.
+int MarqueValidation(size_t eleve, int decalage) { return 8 + static_cast<int>((eleve + decalage) % 11); }
 
 // A clock that runs with the system's from a chosen date; safe from any thread.
 class HorlogeBanc : public Horloge {
@@ -482,6 +483,297 @@ int ModeWrk(Ecole &ecole, const std::string &repertoire)
     return 0;
 }
 
+
+// ---------------------------------------------------------------- the evening
+
+// The text a validation posts: a mark for every pupil of one assessment,
+// every other cell left as it came ("&nbsp;&nbsp;": no change).
+std::string TexteValidation(const TListesSaisieNotes &l, size_t devoir, int decalage)
+{
+    std::string t = std::to_string(l.Periode) + "^%" + std::to_string(l.ServiceChoisi) + "^%";
+    for (const auto &[eleve, relation] : l.PairesBonus)
+        t += std::to_string(eleve) + "+" + std::to_string(relation) + "+";
+    t += "^%";
+    for (size_t i = 0; i < l.PairesBonus.size(); ++i)
+        t += "&nbsp;&nbsp;!#";
+    t += "^%^%0\xB5$^%";
+    for (uint32_t eleve : l.Eleves)
+        t += std::to_string(eleve) + "+";
+    t += "\xB5$";
+    for (size_t d = 0; d < l.Devoirs.size(); ++d) {
+        const DevoirAttendu &a = l.Devoirs[d];
+        t += std::string("0\xB5$") + (d == devoir ? "1" : "0") + "\xB5$" + std::to_string(a.Numero) +
+             "\xB5$01/10/2025\xB5$" + std::to_string(a.Service) + "\xB5$1,00\xB5$0\xB5$0\xB5$\xB5$0\xB5$\xB5$" +
+             std::to_string(a.Liens.size()) + "\xB5$";
+        for (const auto &[classe, service] : a.Liens)
+            t += "!#" + std::to_string(classe) + "!#1!#0!#" + std::to_string(service) + "!#!#";
+        t += "\xB5$";
+        for (size_t e = 0; e < l.Eleves.size(); ++e)
+            t += d == devoir ? std::to_string(MarqueValidation(e, decalage)) + ",5!#" : std::string("&nbsp;&nbsp;!#");
+        t += "\xB5$20\xB5$0\xB5$";
+    }
+    return t + "^%";
+}
+
+// The simulated main server on its own thread and event loop (its work is
+// not the program's), serving the replica's tables; it pushes a
+// modification order of a pupil every second and answers late when told.
+class ServeurPrincipal {
+public:
+    ServeurPrincipal(std::string blocs, int delaiMs, uint32_t registreEleves) : registreEleves_(registreEleves)
+    {
+        fil_.start();
+        contexte_ = new QObject;
+        contexte_->moveToThread(&fil_);
+        Executer([&] {
+            if (!base_.ChargerBlocsTables(blocs))
+                return;
+            serveur_ = new TServeurSimule(contexte_);
+            OptionsServeurSimule options;
+            UtilisateurSimule spr;
+            spr.Code = "SPR";
+            spr.MotDePasse1 = "clef";
+            spr.NomConnexion = "Superviseur";
+            spr.MotDePasse2 = "secret";
+            spr.Libelle = spr.Nom = "Superviseur";
+            options.Utilisateurs = {spr};
+            options.Journal = false;
+            if (!serveur_->Demarrer(options))
+                return;
+            options_ = serveur_->Options();
+            port_ = serveur_->PortTcp();
+            serveur_->DefinirDelaiReponses(delaiMs);
+            serveur_->DefinirTraitementRequetes([this](int32_t, uint32_t code, uint32_t parametre,
+                                                       std::string_view arguments) {
+                ++requetes_;
+                return base_.TraiterRequete(code, parametre, arguments);
+            });
+            auto *ordres = new QTimer(contexte_);
+            QObject::connect(ordres, &QTimer::timeout, [this] { PousserOrdre(); });
+            ordres->start(std::chrono::duration_cast<std::chrono::milliseconds>(PeriodeOrdres));
+        });
+        if (port_ == 0)
+            throw std::runtime_error("the simulated main server did not start");
+    }
+    ~ServeurPrincipal()
+    {
+        Executer([&] { delete serveur_; });
+        contexte_->deleteLater();
+        fil_.quit();
+        fil_.wait();
+    }
+
+    template <class F> void Executer(F f) { QMetaObject::invokeMethod(contexte_, f, Qt::BlockingQueuedConnection); }
+    uint16_t Port() const { return port_; }
+    const OptionsServeurSimule &Options() const { return options_; }
+    uint64_t OrdresPousses() const { return ordres_; }
+    uint64_t Requetes() const { return requetes_; }
+    // The records of a file of the server's copy (on its thread).
+    size_t Nombre(uint32_t registre)
+    {
+        size_t n = 0;
+        Executer([&] { n = base_.Enregistrements(registre).size(); });
+        return n;
+    }
+
+private:
+    void PousserOrdre()
+    {
+        const auto &eleves = base_.Enregistrements(registreEleves_);
+        if (eleves.empty())
+            return;
+        auto it = eleves.begin();
+        std::advance(it, static_cast<long>(hasard_() % eleves.size()));
+        serveur_->EnvoyerOrdre({GenreOrdreModification, registreEleves_, it->first, it->second});
+        ++ordres_;
+    }
+
+    QThread fil_;
+    QObject *contexte_ = nullptr;
+    TBaseSimulee base_;
+    TServeurSimule *serveur_ = nullptr;
+    OptionsServeurSimule options_;
+    uint16_t port_ = 0;
+    uint32_t registreEleves_;
+    std::mt19937 hasard_{1};
+    std::atomic<uint64_t> ordres_{0}, requetes_{0};
+};
+
+// The program's link to the simulated main server, logged in in
+// modification mode, every command of the replica sent there.
+struct Liaison {
+    std::unique_ptr<TIeClient> Client = std::make_unique<TIeClient>();
+    std::unique_ptr<TLiaisonRequetesClient> Requetes = std::make_unique<TLiaisonRequetesClient>(*Client);
+
+    explicit Liaison(const ServeurPrincipal &serveur)
+    {
+        Requetes->Installer();
+        bool host = false, logue = false;
+        Client->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) { host = true; };
+        Client->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t) { logue = true; };
+        Client->ConnecterServeur("127.0.0.1", std::to_string(serveur.Port()), serveur.Options().Version);
+        if (!aide_reseau::AttendreQue([&] { return host; }, 20000))
+            throw std::runtime_error("no answer of the simulated main server");
+        Client->ModeConnexionDemande = DemandeModif;
+        Client->MemoriserIdentite(Client->NumeroConnexionServeur(), "SPR", "clef", "Superviseur", "secret");
+        if (!aide_reseau::AttendreQue([&] { return logue; }, 20000))
+            throw std::runtime_error("no login on the simulated main server");
+        Client->SurReceptionHostServeur = nullptr;
+        Client->SurReponseLogin = nullptr;
+        BaseChargee = true;
+        ModeConnexion = ModeConnexionModification;
+    }
+};
+
+std::string AdresseParent(uint32_t rang) { return "127.1." + std::to_string(rang / 250) + "." + std::to_string(rang % 250 + 1); }
+
+int ModeSoiree(Ecole &ecole, int delaiMs)
+{
+    RemplirVersionProgramme(VersionProgramme);
+    const std::vector<CompteParent> parents = Ecole::Parents(ParentsSoiree);
+    const FeuilleProfesseur feuille = PlusGrandeFeuille(ecole.Professeur(), true);
+    const size_t devoir = feuille.Listes.Devoirs.size() > 1 ? 1 : 0; // the first of the term may be locked
+    if (parents.size() < ParentsSoiree || feuille.Listes.Eleves.empty() || feuille.Listes.Devoirs.empty())
+        throw std::runtime_error("the demo school lacks parents or a grade sheet");
+    const std::string validations[] = {TexteValidation(feuille.Listes, devoir, 0),
+                                       TexteValidation(feuille.Listes, devoir, 1)};
+
+    TFluxMemoire flux;
+    EcrireBlocsTables(flux);
+    ServeurPrincipal serveur(flux.Octets(), delaiMs, TableEleve::NumeroRegistre());
+    Liaison liaison(serveur);
+    TPrincipalServeurHttp &site = *ecole.Site;
+    site.DefinirLiaisonEtablie(true);
+    uint64_t refus = 0;
+    const auto journaliserRefus = site.Ecriture.JournaliserRefus;
+    site.Ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &r, const std::string &motif) {
+        ++refus;
+        if (refus == 1)
+            std::fprintf(stderr, "bench-service-pages: an entry refused: %s\n", motif.c_str());
+        if (journaliserRefus)
+            journaliserRefus(r, motif);
+    };
+    const size_t notesAvant = serveur.Nombre(TableNoteDEleve::NumeroRegistre());
+    const uint64_t appliqueesAvant = site.Ecriture.RequetesAppliquees();
+    ecole.Attentes.clear();
+    ecole.Traitements.clear();
+
+    // The parents arrive one after another over the minute; the teacher
+    // validates every two seconds until the last parent has his page.
+    std::mutex verrou;
+    std::vector<double> tempsConnexion, tempsCadre, tempsBulletin;
+    std::vector<std::string> erreurs;
+    std::atomic<uint32_t> suivant{0}, termines{0}, bulletins{0}, visites{0}, validees{0}, notesEnvoyees{0};
+    int derniereValidation = -1;
+    const auto debut = Instant::now();
+    const auto erreur = [&](const std::string &texte) {
+        std::lock_guard<std::mutex> garde(verrou);
+        erreurs.push_back(texte);
+    };
+    std::vector<std::thread> fils;
+    for (uint32_t f = 0; f < FilsClients; ++f)
+        fils.emplace_back([&] {
+            for (uint32_t i; (i = suivant++) < parents.size(); ++termines) {
+                std::this_thread::sleep_until(debut + DureeArrivees * i / parents.size());
+                Navigation n{ecole.Port, AdresseParent(i), parents[i].Login, parents[i].MotDePasse};
+                std::string motif;
+                if (!n.SeConnecter(motif)) {
+                    erreur("parent " + std::to_string(i) + ": " + motif);
+                    continue;
+                }
+                const ReponseHttp cadre = Poster(ecole.Port, n.Adresse, "/aiguillageparent.htm",
+                                                 Formulaire({{"page", "bulletin"}, {"entete", n.Entete()}}));
+                if (cadre.Statut == 200 && cadre.Corps.find("PageExpiree") == std::string::npos)
+                    ++visites;
+                else
+                    erreur("parent " + std::to_string(i) + ": frame " + std::to_string(cadre.Statut));
+                const ReponseHttp page = n.Detail("bulletin", SelecteurBulletin);
+                if (page.Statut != 200 || page.Corps.find("BulletinDetail_Initialisation") == std::string::npos) {
+                    erreur("parent " + std::to_string(i) + ": report card " + std::to_string(page.Statut) + " " +
+                           page.Corps.substr(0, 120));
+                    continue;
+                }
+                ++bulletins;
+                std::lock_guard<std::mutex> garde(verrou);
+                tempsConnexion.push_back(n.Temps[0] + n.Temps[1]);
+                tempsCadre.push_back(cadre.Ms);
+                tempsBulletin.push_back(page.Ms);
+            }
+        });
+    std::atomic<bool> professeurFini{false};
+    std::thread professeur([&] {
+        struct Fin {
+            std::atomic<bool> &Drapeau;
+            ~Fin() { Drapeau = true; }
+        } fin{professeurFini};
+        Navigation n{ecole.Port, AdresseProfesseur, LoginProfesseur, MotDePasseProfesseur, true};
+        std::string motif;
+        if (!n.SeConnecter(motif)) {
+            erreur("teacher: " + motif);
+            return;
+        }
+        for (int tour = 0; termines < parents.size(); ++tour) {
+            std::this_thread::sleep_until(debut + PeriodeValidations * tour);
+            const ReponseHttp r = n.Detail("varlixsaisieclasse^%1", validations[tour % 2]);
+            if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos) {
+                erreur("teacher: validation " + std::to_string(tour) + " " + r.Corps.substr(0, 160));
+                break;
+            }
+            ++validees;
+            notesEnvoyees += static_cast<uint32_t>(feuille.Listes.Eleves.size());
+            derniereValidation = tour % 2;
+        }
+    });
+    while (termines < parents.size() || !professeurFini)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (std::thread &f : fils)
+        f.join();
+    professeur.join();
+    const double duree = std::chrono::duration<double>(Instant::now() - debut).count();
+    // Every entry queued is applied.
+    aide_reseau::AttendreQue([&] { return !site.FileRequetes.ContientRequetes() && !site.Ecriture.TraitementEnCours(); },
+                             120000);
+    const size_t restantes = site.FileRequetes.NombreRequetes();
+    const uint64_t appliquees = site.Ecriture.RequetesAppliquees() - appliqueesAvant;
+    // The marks of the last validation, in the replica (which takes the
+    // main server's orders) and in the main server's files.
+    size_t justes = 0;
+    if (derniereValidation >= 0)
+        for (size_t e = 0; e < feuille.Listes.Eleves.size(); ++e) {
+            // A mark holds its units in its high byte and its hundredths in its low one.
+            const ValeurNote attendue = static_cast<ValeurNote>(MarqueValidation(e, derniereValidation) * 256 + 50);
+            if (ChercherNoteDEleve(feuille.Listes.Devoirs[devoir].Numero, feuille.Listes.Eleves[e]) &&
+                TableNoteDEleve::Courant().Valeur == attendue)
+                ++justes;
+        }
+    const size_t notesApres = serveur.Nombre(TableNoteDEleve::NumeroRegistre());
+
+    std::printf("bench-service-pages: report-card evening, %zu parents over %.0f s, main server answering %d ms late "
+                "and pushing an order every second\n",
+                parents.size(), duree, delaiMs);
+    std::printf("  report cards shown:   %u of %zu (frames with their visit entry: %u)\n", bulletins.load(),
+                parents.size(), visites.load());
+    std::printf("  login (two requests): %s\n  frame page:           %s\n  report card:          %s\n",
+                Resume(tempsConnexion).c_str(), Resume(tempsCadre).c_str(), Resume(tempsBulletin).c_str());
+    std::printf("  teacher:              %u validations of %zu marks; the last one's marks found in the replica: %zu "
+                "of %zu\n",
+                validees.load(), feuille.Listes.Eleves.size(), justes, feuille.Listes.Eleves.size());
+    std::printf("  entries:              %llu applied, %llu refused, %zu left in the ring; the main server took %llu "
+                "requests, its file of marks went from %zu to %zu records; %llu orders pushed\n",
+                static_cast<unsigned long long>(appliquees), static_cast<unsigned long long>(refus), restantes,
+                static_cast<unsigned long long>(serveur.Requetes()), notesAvant, notesApres,
+                static_cast<unsigned long long>(serveur.OrdresPousses()));
+    ecole.AfficherAttentes("page jobs during the evening");
+    for (size_t i = 0; i < std::min<size_t>(erreurs.size(), 5); ++i)
+        std::printf("  error: %s\n", erreurs[i].c_str());
+    std::fflush(stdout);
+    site.Ecriture.JournaliserRefus = journaliserRefus;
+    site.DefinirLiaisonEtablie(false);
+    const bool echec = !erreurs.empty() || bulletins < parents.size() || validees == 0 || refus > 0 ||
+                       restantes > 0 || justes != feuille.Listes.Eleves.size();
+    return echec ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -497,6 +789,8 @@ int main(int argc, char **argv)
         Ecole ecole(bin);
         if (std::string(argv[1]) == "wrk")
             return ModeWrk(ecole, argv[2]);
+        if (std::string(argv[1]) == "soiree")
+            return ModeSoiree(ecole, argc > 2 ? std::atoi(argv[2]) : 0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-service-pages: %s\n", e.what());
         return 1;
