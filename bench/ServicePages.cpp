@@ -86,6 +86,7 @@ constexpr auto DureeArrivees = std::chrono::seconds(55);
 constexpr auto PeriodeOrdres = std::chrono::seconds(1);
 constexpr auto PeriodeValidations = std::chrono::seconds(2);
 constexpr uint32_t FilsClients = 32;
+constexpr int AttenteVidangeMaxMs = 600000;
 constexpr int DelaiSocketSecondes = 60;
 constexpr char Boucle[] = "127.0.0.1";
 constexpr char AdresseProfesseur[] = "127.2.0.1";
@@ -730,9 +731,12 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
         f.join();
     professeur.join();
     const double duree = std::chrono::duration<double>(Instant::now() - debut).count();
-    // Every entry queued is applied.
+    // Every entry queued is applied: one after another, each waiting for
+    // the main server's answers.
+    const auto finPages = Instant::now();
     aide_reseau::AttendreQue([&] { return !site.FileRequetes.ContientRequetes() && !site.Ecriture.TraitementEnCours(); },
-                             120000);
+                             AttenteVidangeMaxMs);
+    const double vidange = std::chrono::duration<double>(Instant::now() - finPages).count();
     const size_t restantes = site.FileRequetes.NombreRequetes();
     const uint64_t appliquees = site.Ecriture.RequetesAppliquees() - appliqueesAvant;
     // The marks of the last validation, in the replica (which takes the
@@ -758,9 +762,10 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
     std::printf("  teacher:              %u validations of %zu marks; the last one's marks found in the replica: %zu "
                 "of %zu\n",
                 validees.load(), feuille.Listes.Eleves.size(), justes, feuille.Listes.Eleves.size());
-    std::printf("  entries:              %llu applied, %llu refused, %zu left in the ring; the main server took %llu "
-                "requests, its file of marks went from %zu to %zu records; %llu orders pushed\n",
-                static_cast<unsigned long long>(appliquees), static_cast<unsigned long long>(refus), restantes,
+    std::printf("  entries:              %llu applied, %llu refused, %zu left in the ring, %.1f s after the last page; "
+                "the main server took %llu requests, its file of marks went from %zu to %zu records; %llu orders "
+                "pushed\n",
+                static_cast<unsigned long long>(appliquees), static_cast<unsigned long long>(refus), restantes, vidange,
                 static_cast<unsigned long long>(serveur.Requetes()), notesAvant, notesApres,
                 static_cast<unsigned long long>(serveur.OrdresPousses()));
     ecole.AfficherAttentes("page jobs during the evening");

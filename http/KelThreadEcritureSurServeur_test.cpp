@@ -159,6 +159,7 @@ TEST_F(Ecriture, PagesWithoutEntryLeaveTheThreadAsleep)
     for (int i = 0; i < 1000; ++i) {
         GardePauseEcriture composition(ecriture);
     }
+    EXPECT_FALSE(principal.AttendreSignal(50ms)); // time for a woken thread to count itself
     EXPECT_EQ(ecriture.Reveils(), avant);
     {
         GardePauseEcriture composition(ecriture);
