@@ -463,26 +463,30 @@ bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
         coupe.Adresse.resize(limites_.LongueurMaxChamp);
     if (coupe.Methode.size() > limites_.LongueurMaxChamp)
         coupe.Methode.resize(limites_.LongueurMaxChamp);
-    // Formatted before the lock: the lock covers the count and the write.
-    const std::string ligne = LigneEvenementHttp(Heure(maintenant), coupe) + "\n";
     std::string cle = coupe.Adresse;
     cle += '\0';
     cle += std::to_string(coupe.Statut);
-
+    {
+        // The count first: a line that is only counted costs no formatting.
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
+            Balayer(maintenant, false);
+        Serie &serie = series_[cle];
+        if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal ||
+            maintenant < serie.Debut) {
+            if (serie.Omises > 0)
+                EcrireOmises(serie, maintenant);
+            serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+        }
+        if (serie.Ecrites >= limites_.LignesParMinute) {
+            ++serie.Omises;
+            return true;
+        }
+        ++serie.Ecrites;
+    }
+    // Formatted outside the lock, which then covers the write alone.
+    const std::string ligne = LigneEvenementHttp(Heure(maintenant), coupe) + "\n";
     std::lock_guard<std::mutex> garde(verrou_);
-    if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
-        Balayer(maintenant, false);
-    Serie &serie = series_[cle];
-    if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal || maintenant < serie.Debut) {
-        if (serie.Omises > 0)
-            EcrireOmises(serie, maintenant);
-        serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
-    }
-    if (serie.Ecrites >= limites_.LignesParMinute) {
-        ++serie.Omises;
-        return true;
-    }
-    ++serie.Ecrites;
     return Ecrire(ligne, maintenant);
 }
 

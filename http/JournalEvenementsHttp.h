@@ -38,9 +38,10 @@
 // renamed or removed (a new file then starts with the page head); that
 // check also narrows the rights of the folder and of the file again.
 //
-// Writing is safe from any thread (one lock, held for the count and the
-// write only: lines are formatted before); a failure to write is told once
-// in the diagnostic journal until a write succeeds again.
+// Writing is safe from any thread (one lock, held for the count, then for
+// the write: a line is formatted between the two, and only when it is to
+// be written); a failure to write is told once in the diagnostic journal
+// until a write succeeds again.
 #pragma once
 
 #include "foundation/Calendrier.h"
