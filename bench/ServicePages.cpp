@@ -13,7 +13,7 @@
 //       prints how long the page jobs waited for the main thread.
 //
 //   bench-service-pages soiree [DELAY_MS]
-//       The report-card evening: PARENTS parents, each from an address of
+//       The report-card evening: 500 parents, each from an address of
 //       their own, log in and open their child's report card, their
 //       arrivals spread over a minute; meanwhile the simulated main server
 //       (its own thread) pushes a modification order every second and
@@ -22,7 +22,8 @@
 //       Prints the answers and their times, how long the page jobs waited
 //       for the main thread, and the fate of the entries: every one
 //       applied, none refused, and the marks of the last validation in the
-//       simulated server's files. Status 1 on any error.
+//       replica, which has them from the main server's orders. Status 1 on
+//       any error.
 #include "base/KelClasse.h"
 #include "base/KelNoteDEleve.h"
 #include "base/KelService.h"
