@@ -8,7 +8,9 @@
 #               service against nginx with wrk (installs both when missing),
 #               the program's composed pages while the simulated main
 #               server answers late, and the program under attack (slow
-#               connections, slow bodies, a journal flood)
+#               connections, slow bodies, a journal flood), then the
+#               report card and the grade sheet for logged-in sessions
+#               beside nginx, and the report-card evening
 #   make asan   builds the whole suite with clang under AddressSanitizer and
 #               UndefinedBehaviorSanitizer into build-asan and runs ctest
 #   make tsan   the same under ThreadSanitizer, into build-tsan
@@ -57,6 +59,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	@BUILD=$(BENCH_BUILD) scripts/bench-http
 	@BUILD=$(BENCH_BUILD) scripts/bench-pages
 	@BUILD=$(BENCH_BUILD) scripts/bench-attaques
+	@BUILD=$(BENCH_BUILD) scripts/bench-service
 
 # The sanitizer builds: the compiler and its run-time libraries come with them.
 SAN_CXX ?= clang++-14

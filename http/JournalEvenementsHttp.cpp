@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -297,12 +298,14 @@ std::string TJournalEvenements::RepertoireEvenements()
     return RepertoireApplication() + "journaux/evenements/";
 }
 
-std::string TJournalEvenements::FichierDuJour() const
+std::string TJournalEvenements::NomFichier(TDateTime date) const
 {
     int annee, mois, jour;
-    DecoderDate(HorlogeCourante().Maintenant(), annee, mois, jour);
+    DecoderDate(date, annee, mois, jour);
     return repertoire_ + std::to_string(annee) + "-" + DeuxChiffres(mois) + "-" + DeuxChiffres(jour) + ".log";
 }
+
+std::string TJournalEvenements::FichierDuJour() const { return NomFichier(HorlogeCourante().Maintenant()); }
 
 // Removes the oldest files of the folder (last written first) until the
 // others and a full new day fit within the folder's bound.
@@ -338,51 +341,92 @@ void TJournalEvenements::Elaguer(const std::string &fichierDuJour)
     }
 }
 
-// Appends one line (line feed included) to the day's file, within its bound.
-bool TJournalEvenements::Ecrire(const std::string &ligne)
+// Opens the day's file (the folder made first), with its size and identity.
+bool TJournalEvenements::Ouvrir(TDateTime maintenant)
 {
-    const std::string fichier = FichierDuJour();
+    fichier_.reset();
+    jourOuvert_ = -1;
+    if (!CreerArborescencePrivee(repertoire_))
+        return false;
+    const std::string fichier = NomFichier(maintenant);
+    if (fichier != fichierOuvert_) {
+        // A new day (or the first line of this run): room in the folder.
+        fichierOuvert_ = fichier;
+        Elaguer(fichier);
+    }
+    fichier_.reset(OuvrirJournalPrive(fichier));
+    struct stat etat {};
+    if (!fichier_ || ::fstat(::fileno(fichier_.get()), &etat) != 0) {
+        fichier_.reset();
+        return false;
+    }
+    peripherique_ = etat.st_dev;
+    noeud_ = etat.st_ino;
+    tailleFichier_ = static_cast<uint64_t>(etat.st_size);
+    jourPlein_ = tailleFichier_ >= limites_.TailleMaxJour;
+    jourOuvert_ = static_cast<int64_t>(std::floor(maintenant));
+    verification_ = maintenant;
+    return true;
+}
+
+// At most once a second of the clock: the open file is no longer the one
+// of its name (renamed, removed). The folder and the file get their
+// narrow rights back on the way.
+bool TJournalEvenements::FichierRemplace(TDateTime maintenant)
+{
+    if (maintenant - verification_ < SecondeJournal && maintenant >= verification_)
+        return false;
+    verification_ = maintenant;
+    if (!CreerArborescencePrivee(repertoire_))
+        return true;
+    struct stat etat {};
+    if (::stat(fichierOuvert_.c_str(), &etat) != 0 || etat.st_dev != peripherique_ || etat.st_ino != noeud_)
+        return true;
+    if ((etat.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(::fileno(fichier_.get()), S_IRUSR | S_IWUSR);
+    return false;
+}
+
+// Appends one line (line feed included) to the day's file, within its bound.
+bool TJournalEvenements::Ecrire(const std::string &ligne, TDateTime maintenant)
+{
     bool ok = false;
-    if (CreerArborescencePrivee(repertoire_)) {
-        if (fichier != fichierOuvert_) {
-            // A new day (or the first line of this run): its size, and room in the folder.
-            struct stat etat {};
-            tailleFichier_ = ::stat(fichier.c_str(), &etat) == 0 ? static_cast<uint64_t>(etat.st_size) : 0;
-            fichierOuvert_ = fichier;
-            jourPlein_ = tailleFichier_ >= limites_.TailleMaxJour;
-            Elaguer(fichier);
-        }
+    if ((fichier_ && jourOuvert_ == static_cast<int64_t>(std::floor(maintenant)) && !FichierRemplace(maintenant)) ||
+        Ouvrir(maintenant)) {
         if (jourPlein_)
             return true;
-        std::string texte = ligne;
-        if (tailleFichier_ + texte.size() > limites_.TailleMaxJour) {
+        std::string plein;
+        const std::string *texte = &ligne;
+        if (tailleFichier_ + ligne.size() > limites_.TailleMaxJour) {
             // One last line, then nothing more this day.
             jourPlein_ = true;
-            EvenementHttp plein;
-            plein.SuiviConnexion =
+            EvenementHttp evenement;
+            evenement.SuiviConnexion =
                 TexteSuiviConnexion("", "", "", "Journal du jour plein : les requ\xEAtes suivantes ne sont plus "
                                                 "\xE9" "crites");
-            texte = LigneEvenementHttp(Heure(HorlogeCourante().Maintenant()), plein) + "\n";
+            plein = LigneEvenementHttp(Heure(maintenant), evenement) + "\n";
+            texte = &plein;
         }
-        std::unique_ptr<FILE, int (*)(FILE *)> f(OuvrirJournalPrive(fichier), std::fclose);
-        if (f) {
+        std::string avecEntete;
+        if (tailleFichier_ == 0) {
             // A new file gets the page head first.
-            std::fseek(f.get(), 0, SEEK_END);
-            const long avant = std::max(std::ftell(f.get()), 0L);
-            if (avant == 0)
-                texte = EnteteJournalHtml() + "\n" + texte;
-            ok = std::fwrite(texte.data(), 1, texte.size(), f.get()) == texte.size();
-            ok = std::fclose(f.release()) == 0 && ok;
-            tailleFichier_ = static_cast<uint64_t>(avant) + texte.size();
+            avecEntete = EnteteJournalHtml() + "\n" + *texte;
+            texte = &avecEntete;
         }
+        ok = std::fwrite(texte->data(), 1, texte->size(), fichier_.get()) == texte->size();
+        ok = std::fflush(fichier_.get()) == 0 && ok;
+        if (ok)
+            tailleFichier_ += texte->size();
+        else
+            fichier_.reset(); // opened again at the next line
     }
     if (!ok && !echecSignale_)
-        ::Journaliser("Journal des \xE9v\xE9nements HTTP : \xE9" "criture impossible dans " + fichier);
+        ::Journaliser("Journal des \xE9v\xE9nements HTTP : \xE9" "criture impossible dans " + NomFichier(maintenant));
     echecSignale_ = !ok;
     return ok;
 }
 
-void TJournalEvenements::EcrireOmises(const Serie &serie)
+void TJournalEvenements::EcrireOmises(const Serie &serie, TDateTime maintenant)
 {
     EvenementHttp e;
     e.Adresse = serie.Adresse;
@@ -390,7 +434,7 @@ void TJournalEvenements::EcrireOmises(const Serie &serie)
     e.SuiviConnexion = TexteSuiviConnexion("", "", "",
                                            std::to_string(serie.Omises) + " requ\xEAtes semblables non \xE9" "crites depuis " +
                                                Heure(serie.Debut));
-    Ecrire(LigneEvenementHttp(Heure(HorlogeCourante().Maintenant()), e) + "\n");
+    Ecrire(LigneEvenementHttp(Heure(maintenant), e) + "\n", maintenant);
 }
 
 // Tells the counts of the series whose minute has passed (all with `tout`)
@@ -401,7 +445,7 @@ void TJournalEvenements::Balayer(TDateTime maintenant, bool tout)
     for (auto it = series_.begin(); it != series_.end();) {
         if (tout || maintenant - it->second.Debut >= MinuteJournal) {
             if (it->second.Omises > 0)
-                EcrireOmises(it->second);
+                EcrireOmises(it->second, maintenant);
             it = series_.erase(it);
         } else {
             ++it;
@@ -419,25 +463,31 @@ bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
         coupe.Adresse.resize(limites_.LongueurMaxChamp);
     if (coupe.Methode.size() > limites_.LongueurMaxChamp)
         coupe.Methode.resize(limites_.LongueurMaxChamp);
-
-    std::lock_guard<std::mutex> garde(verrou_);
-    if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
-        Balayer(maintenant, false);
     std::string cle = coupe.Adresse;
     cle += '\0';
     cle += std::to_string(coupe.Statut);
-    Serie &serie = series_[cle];
-    if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal || maintenant < serie.Debut) {
-        if (serie.Omises > 0)
-            EcrireOmises(serie);
-        serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+    {
+        // The count first: a line that is only counted costs no formatting.
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
+            Balayer(maintenant, false);
+        Serie &serie = series_[cle];
+        if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal ||
+            maintenant < serie.Debut) {
+            if (serie.Omises > 0)
+                EcrireOmises(serie, maintenant);
+            serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+        }
+        if (serie.Ecrites >= limites_.LignesParMinute) {
+            ++serie.Omises;
+            return true;
+        }
+        ++serie.Ecrites;
     }
-    if (serie.Ecrites >= limites_.LignesParMinute) {
-        ++serie.Omises;
-        return true;
-    }
-    ++serie.Ecrites;
-    return Ecrire(LigneEvenementHttp(Heure(maintenant), coupe) + "\n");
+    // Formatted outside the lock, which then covers the write alone.
+    const std::string ligne = LigneEvenementHttp(Heure(maintenant), coupe) + "\n";
+    std::lock_guard<std::mutex> garde(verrou_);
+    return Ecrire(ligne, maintenant);
 }
 
 void TJournalEvenements::Vider()

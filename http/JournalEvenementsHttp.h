@@ -32,13 +32,25 @@
 // The folder is created readable by its owner only (0700), each file
 // 0600; an existing one with wider rights is narrowed.
 //
-// Writing is safe from any thread (one lock); a failure to write is told
-// once in the diagnostic journal until a write succeeds again.
+// The day's file stays open between events; each line reaches it at once
+// (one write). It is opened again at the change of day, after an error,
+// and when the check made at most once a second of the clock finds it
+// renamed or removed (a new file then starts with the page head); that
+// check also narrows the rights of the folder and of the file again.
+//
+// Writing is safe from any thread (one lock, held for the count, then for
+// the write: a line is formatted between the two, and only when it is to
+// be written); a failure to write is told once in the diagnostic journal
+// until a write succeeds again.
 #pragma once
 
 #include "foundation/Calendrier.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -95,8 +107,11 @@ private:
         std::string Adresse;
         int Statut = 0;
     };
-    bool Ecrire(const std::string &ligne);
-    void EcrireOmises(const Serie &serie);
+    bool Ecrire(const std::string &ligne, TDateTime maintenant);
+    bool Ouvrir(TDateTime maintenant);
+    bool FichierRemplace(TDateTime maintenant);
+    std::string NomFichier(TDateTime date) const;
+    void EcrireOmises(const Serie &serie, TDateTime maintenant);
     void Balayer(TDateTime maintenant, bool tout);
     void Elaguer(const std::string &fichierDuJour);
 
@@ -109,4 +124,10 @@ private:
     std::string fichierOuvert_;   // the day's file whose size is known
     uint64_t tailleFichier_ = 0;
     bool jourPlein_ = false;
+    // The open file, its day and its identity on the disk.
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> fichier_{nullptr, std::fclose};
+    int64_t jourOuvert_ = -1;
+    dev_t peripherique_ = 0;
+    ino_t noeud_ = 0;
+    TDateTime verification_ = 0; // the last check of the file on the disk
 };

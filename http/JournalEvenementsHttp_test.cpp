@@ -192,17 +192,56 @@ TEST(JournalEvenementsHttp, TheDaysFileAndTheFolderHaveASizeBound)
 TEST(JournalEvenementsHttp, TheJournalIsReadableByItsOwnerOnly)
 {
     RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(8, 0, 0));
+    GardeHorloge garde(&horloge);
     const std::string dossier = repertoire / "journaux/evenements/";
     TJournalEvenements journal(dossier);
     ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
     EXPECT_EQ(Droits(journal.FichierDuJour()), 0600u);
     EXPECT_EQ(Droits(dossier), 0700u);
     EXPECT_EQ(Droits(repertoire / "journaux"), 0700u);
-    // A file and a folder left readable by all are narrowed.
+    // A file and a folder left readable by all are narrowed (the open file
+    // is checked once a second).
     ASSERT_EQ(::chmod(journal.FichierDuJour().c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+    horloge.Avancer(1000);
     ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/parent", 200, ""}));
     EXPECT_EQ(Droits(journal.FichierDuJour()), 0600u);
+    EXPECT_EQ(Droits(dossier), 0700u);
+}
+
+// The file stays open between lines; once it is renamed (a rotation) or
+// removed with its folder, the lines of the next second on go to a new file
+// of the day's name, which starts with its page head again.
+TEST(JournalEvenementsHttp, ARenamedOrRemovedFileIsStartedAgain)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(8, 0, 0));
+    GardeHorloge garde(&horloge);
+    const std::string dossier = repertoire / "journaux/evenements/";
+    TJournalEvenements journal(dossier);
+    const auto ligne = [&](const std::string &chemin) {
+        return journal.Journaliser({"192.0.2.1", "GET", chemin, 200, ""});
+    };
+    const auto lignes = [](const std::string &fichier) {
+        std::string contenu;
+        EXPECT_TRUE(LireFichier(fichier, contenu));
+        EXPECT_TRUE(contenu.starts_with(EnteteJournalHtml() + "\n")) << fichier;
+        return Occurrences(contenu, "AjouterEvenement (\"");
+    };
+    ASSERT_TRUE(ligne("/a"));
+    ASSERT_TRUE(ligne("/b"));
+    const std::string ancien = dossier + "ancien.txt";
+    std::filesystem::rename(journal.FichierDuJour(), ancien);
+    horloge.Avancer(1000);
+    ASSERT_TRUE(ligne("/c"));
+    EXPECT_EQ(lignes(ancien), 2u);
+    EXPECT_EQ(lignes(journal.FichierDuJour()), 1u);
+
+    std::filesystem::remove_all(repertoire / "journaux");
+    horloge.Avancer(1000);
+    ASSERT_TRUE(ligne("/d"));
+    EXPECT_EQ(lignes(journal.FichierDuJour()), 1u);
     EXPECT_EQ(Droits(dossier), 0700u);
 }
 

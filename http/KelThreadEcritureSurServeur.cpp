@@ -488,7 +488,10 @@ void TThreadEcritureSurServeur::Executer()
 {
     std::unique_lock<std::mutex> verrou(verrou_);
     for (;;) {
-        changement_.wait(verrou, [this] { return !enMarche_ || (PeutAppliquer() && file_.ContientRequetes()); });
+        while (enMarche_ && !(PeutAppliquer() && file_.ContientRequetes())) {
+            changement_.wait(verrou);
+            ++reveils_;
+        }
         if (!enMarche_)
             break;
         remise_ = Remise::Postee;
@@ -567,7 +570,9 @@ void TThreadEcritureSurServeur::Suspendre()
 void TThreadEcritureSurServeur::Reprendre()
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    if (pause_ > 0 && --pause_ == 0)
+    // The thread is woken only when an entry waits for it: the end of a
+    // page composition is most often the end of a page without entry.
+    if (pause_ > 0 && --pause_ == 0 && PeutAppliquer() && file_.ContientRequetes())
         changement_.notify_all();
 }
 
@@ -605,6 +610,12 @@ uint64_t TThreadEcritureSurServeur::RemisesPostees() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
     return remises_;
+}
+
+uint64_t TThreadEcritureSurServeur::Reveils() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return reveils_;
 }
 
 void TThreadEcritureSurServeur::Arreter()

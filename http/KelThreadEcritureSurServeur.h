@@ -16,7 +16,8 @@
 //     outage wait for it to come back;
 //   - no handler runs inside a page composition: a composition raises the
 //     pause depth (Suspendre / Reprendre, or GardePauseEcriture, nested
-//     compositions counting), and the last one to end wakes the thread;
+//     compositions counting), and the last one to end wakes the thread
+//     when an entry waits (only then);
 //   - waking the thread with nothing to do does nothing: no wake-up is
 //     counted.
 //
@@ -177,6 +178,8 @@ public:
     // Entries applied since creation, and jobs handed to the main thread.
     uint64_t RequetesAppliquees() const;
     uint64_t RemisesPostees() const;
+    // Times the thread woke while it waited for work.
+    uint64_t Reveils() const;
 
     // Main thread: runs the job handed over, when one waits (nothing
     // otherwise: a signal may come late or twice).
@@ -207,6 +210,7 @@ private:
     Remise remise_ = Remise::Aucune;
     uint64_t remises_ = 0;
     uint64_t appliquees_ = 0;
+    uint64_t reveils_ = 0;
 
     std::thread fil_;
 };

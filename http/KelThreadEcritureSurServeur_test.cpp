@@ -149,6 +149,26 @@ TEST_F(Ecriture, WakingWithNothingToDoCountsNothing)
     EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{7}));
 }
 
+// The end of a page composition wakes the thread only when an entry waits:
+// pages without entry leave it asleep.
+TEST_F(Ecriture, PagesWithoutEntryLeaveTheThreadAsleep)
+{
+    ecriture.DefinirLiaisonUtilisable(true);
+    EXPECT_FALSE(principal.AttendreSignal(50ms));
+    const uint64_t avant = ecriture.Reveils();
+    for (int i = 0; i < 1000; ++i) {
+        GardePauseEcriture composition(ecriture);
+    }
+    EXPECT_FALSE(principal.AttendreSignal(50ms)); // time for a woken thread to count itself
+    EXPECT_EQ(ecriture.Reveils(), avant);
+    {
+        GardePauseEcriture composition(ecriture);
+        Ajouter(4);
+    }
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{4}));
+}
+
 TEST_F(Ecriture, NestedCompositionsHoldTheThreadUntilTheLastEnds)
 {
     ecriture.DefinirLiaisonUtilisable(true);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -227,6 +228,44 @@ TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
     while (service.ConnexionsOuvertes() > 9 && Horloge::now() < fin)
         Pomper(5);
     EXPECT_EQ(Curl({"--interface", "127.0.0.9", url + "/page"}).Code, 200);
+}
+
+// Composed pages close their connection, and a client opens the next one
+// as soon as it has read the end of the answer: that connection is no
+// longer counted against the address's share, whichever side closed it.
+TEST_F(Protections, AClosedConnectionNoLongerCountsAgainstItsAddress)
+{
+    limites.ConnexionsParAdresse = 2;
+    Activer();
+    constexpr int Clients = 2, Pages = 300;
+    std::atomic<int> refusees{0}, servies{0};
+    const auto client = [&] {
+        for (int i = 0; i < Pages; ++i) {
+            const int s = Connecter(service.PortEcoute(), "127.0.0.4");
+            if (s < 0 || !Envoyer(s, "GET /page HTTP/1.1\r\nHost: x\r\n\r\n")) {
+                ++refusees;
+                if (s >= 0)
+                    ::close(s);
+                continue;
+            }
+            std::string recu;
+            char tampon[4096];
+            for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
+                recu.append(tampon, static_cast<size_t>(n));
+            ::close(s);
+            ++(recu.starts_with("HTTP/1.1 200") && recu.ends_with("page") ? servies : refusees);
+        }
+    };
+    std::vector<std::thread> fils;
+    for (int i = 0; i < Clients; ++i)
+        fils.emplace_back(client);
+    const auto fin = Horloge::now() + std::chrono::seconds(60);
+    while (servies + refusees < Clients * Pages && Horloge::now() < fin)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (std::thread &f : fils)
+        f.join();
+    EXPECT_EQ(refusees, 0);
+    EXPECT_EQ(servies, Clients * Pages);
 }
 
 // Bodies share a memory budget: a declared body that does not fit is

@@ -234,6 +234,9 @@ struct TServiceWeb::Suivi {
     std::atomic<int64_t> Debut{0}; // ms of the steady clock, when the phase began
     std::atomic<uint64_t> Octets{0}; // body bytes come
     bool Coupee = false;
+    // Counted among the open connections (and its address's), until
+    // either side closes it.
+    bool Comptee = true;
 };
 
 // One job for the main thread, and its answer.
@@ -249,6 +252,7 @@ struct TServiceWeb::Tache {
     bool Fermer = false;
     std::string TypeReponse = TypeHtml;
     EntetesHttp EntetesReponse;
+    std::chrono::steady_clock::time_point Confiee; // handed to the main thread
 };
 
 // The state of one request on its HTTP thread.
@@ -259,6 +263,7 @@ struct TServiceWeb::Contexte {
     std::string Corps;
     uint64_t Reserve = 0; // bytes of the body budget held by this request
     std::shared_ptr<TServiceWeb::Tache> Travail;
+    bool Fermer = false; // the connection closes once this request is answered
 };
 
 std::string TConnexionHttp::Entete(std::string_view nom) const
@@ -322,7 +327,7 @@ struct AppelsMhd {
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             const auto it = service.parAdresse_.find(texte);
             const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
-            if (service.suivis_.size() < limites.ConnexionsMax && ouvertes < part)
+            if (service.ouvertes_ < limites.ConnexionsMax && ouvertes < part)
                 return MHD_YES;
             ++service.refusees_;
         }
@@ -343,6 +348,7 @@ struct AppelsMhd {
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             service.suivis_.insert(suivi);
+            ++service.ouvertes_;
             ++service.parAdresse_[suivi->Adresse];
             return;
         }
@@ -353,9 +359,7 @@ struct AppelsMhd {
             // Before the library closes the socket: the watch no longer sees it.
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             service.suivis_.erase(suivi);
-            const auto it = service.parAdresse_.find(suivi->Adresse);
-            if (it != service.parAdresse_.end() && --it->second == 0)
-                service.parAdresse_.erase(it);
+            LibererPlace(service, *suivi);
         }
         delete suivi;
         *contexteSocket = nullptr;
@@ -368,11 +372,44 @@ struct AppelsMhd {
         return nullptr;
     }
 
-    static void Terminee(void *cls, MHD_Connection *connexion, void **conCls, MHD_RequestTerminationCode)
+    // The connection no longer counts among the open ones (called with
+    // verrouSuivi_ held; once only).
+    static void LibererPlace(TServiceWeb &service, TServiceWeb::Suivi &suivi)
+    {
+        if (!suivi.Comptee)
+            return;
+        suivi.Comptee = false;
+        --service.ouvertes_;
+        const auto it = service.parAdresse_.find(suivi.Adresse);
+        if (it != service.parAdresse_.end() && --it->second == 0)
+            service.parAdresse_.erase(it);
+    }
+
+    // The client asks that its connection be closed after this request.
+    static bool FermetureDemandee(MHD_Connection *connexion, const char *version)
+    {
+        const char *valeur = MHD_lookup_connection_value(connexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONNECTION);
+        const std::string connexionEntete = MinusculesLatin1(valeur != nullptr ? valeur : "");
+        if (connexionEntete.find("close") != std::string::npos)
+            return true;
+        return version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_0 &&
+               connexionEntete.find("keep-alive") == std::string::npos;
+    }
+
+    static void Terminee(void *cls, MHD_Connection *connexion, void **conCls, MHD_RequestTerminationCode code)
     {
         auto *service = static_cast<TServiceWeb *>(cls);
         Phase(connexion, PhaseRepos);
         auto *contexte = static_cast<TServiceWeb::Contexte *>(*conCls);
+        // A request ended by an error, or answered on a connection that
+        // closes: the answer is sent, the connection is closing now, and
+        // its place goes back at once (the library tells the close itself
+        // a little later, when a client may already have opened the next).
+        if (code != MHD_REQUEST_TERMINATED_COMPLETED_OK || (contexte != nullptr && contexte->Fermer))
+            if (TServiceWeb::Suivi *suivi = SuiviDe(connexion)) {
+                std::lock_guard<std::mutex> garde(service->verrouSuivi_);
+                LibererPlace(*service, *suivi);
+            }
         if (contexte == nullptr)
             return;
         service->RendreCorps(contexte->Reserve);
@@ -455,8 +492,10 @@ struct AppelsMhd {
                 service.enAttente_.insert(tache);
             }
         }
-        if (!contexte.Travail)
+        if (!contexte.Travail) {
+            contexte.Fermer = true;
             return RepondreService(service, connexion, MHD_HTTP_SERVICE_UNAVAILABLE, PageErreurInterne, true);
+        }
         MHD_suspend_connection(connexion);
         bool dejaRepondue;
         {
@@ -469,6 +508,7 @@ struct AppelsMhd {
         if (dejaRepondue) {
             MHD_resume_connection(connexion);
         } else {
+            tache->Confiee = std::chrono::steady_clock::now();
             {
                 std::lock_guard<std::mutex> garde(service.verrou_);
                 service.file_.push_back(tache);
@@ -498,6 +538,7 @@ struct AppelsMhd {
             type = std::move(contexte.Travail->TypeReponse);
             entetes = std::move(contexte.Travail->EntetesReponse);
         }
+        contexte.Fermer = contexte.Fermer || fermer;
         return RepondreService(service, connexion, statut, corps, fermer, type.c_str(), entetes);
     }
 
@@ -518,6 +559,7 @@ struct AppelsMhd {
         const bool post = m == MHD_HTTP_METHOD_POST;
         if (!contexte->Entame) {
             contexte->Entame = true;
+            contexte->Fermer = FermetureDemandee(connexion, version);
             Phase(connexion, post ? PhaseCorps : PhaseTraitement);
             std::string chemin = url;
             if (!get && !post) {
@@ -552,11 +594,13 @@ struct AppelsMhd {
                 const auto r = std::from_chars(l.data(), l.data() + l.size(), annoncee);
                 if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps) {
                     Journal(service, connexion, methode, chemin, MHD_HTTP_CONTENT_TOO_LARGE);
+                    contexte->Fermer = true;
                     return RepondreService(service, connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
                 }
                 // The whole declared body must fit in the bodies' budget.
                 if (!service.ReserverCorps(annoncee)) {
                     Journal(service, connexion, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
+                    contexte->Fermer = true;
                     return RepondreService(service, connexion, MHD_HTTP_SERVICE_UNAVAILABLE, TexteServeurSature,
                                            true);
                 }
@@ -739,7 +783,7 @@ bool TServiceWeb::TlsDisponible() { return MHD_is_feature_supported(MHD_FEATURE_
 size_t TServiceWeb::ConnexionsOuvertes() const
 {
     std::lock_guard<std::mutex> garde(verrouSuivi_);
-    return suivis_.size();
+    return ouvertes_;
 }
 
 bool TServiceWeb::ReserverCorps(uint64_t octets)
@@ -794,6 +838,7 @@ void TServiceWeb::Surveiller()
                 // The library sees the end of the stream and closes the connection.
                 ::shutdown(suivi->Fd, SHUT_RDWR);
                 suivi->Coupee = true;
+                AppelsMhd::LibererPlace(*this, *suivi);
                 ++coupees_;
                 coupees.push_back(suivi->Adresse);
             }
@@ -1013,6 +1058,20 @@ void TServiceWeb::Traiter(const std::shared_ptr<Tache> &tache)
         if (tache->Repondue)
             return;
     }
+    const auto debut = std::chrono::steady_clock::now();
+    // Told once the job is answered: how long it waited for the main
+    // thread, and how long the main thread spent on it.
+    struct Mesure {
+        const std::function<void(double, double)> &Rappel;
+        std::chrono::steady_clock::time_point Confiee, Debut;
+        ~Mesure()
+        {
+            if (!Rappel)
+                return;
+            using Ms = std::chrono::duration<double, std::milli>;
+            Rappel(Ms(Debut - Confiee).count(), Ms(std::chrono::steady_clock::now() - Debut).count());
+        }
+    } mesure{SurTacheTraitee, tache->Confiee, debut};
     TConnexionHttp &c = tache->Connexion;
     if (traitement_) {
         // The handler may pump events or stop the service: it works on copies.

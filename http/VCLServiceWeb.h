@@ -26,7 +26,10 @@
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
 //     from one address (ConnexionsParAdresseLarge from a privileged
-//     address): a connection beyond is closed as it is accepted;
+//     address): a connection beyond is closed as it is accepted. Only
+//     open connections count: one gives its place back as soon as either
+//     side closes it (its last answer sent on a closing connection, the
+//     client gone, an error, a cut);
 //   - a connection that has not sent a whole request line within
 //     DelaiReposSecondes of its start (or of the end of its previous
 //     request), or whose head is not complete DelaiEnteteSecondes after
@@ -216,7 +219,12 @@ public:
 
     // Jobs waiting for the main thread (tests).
     size_t TachesEnAttente() const;
-    // Connections open now, and bytes of bodies held now (tests, bench).
+    // Told on the main thread after each job handed to it: the
+    // milliseconds it waited for the main thread, then those the main
+    // thread spent on it (bench).
+    std::function<void(double attenteMs, double traitementMs)> SurTacheTraitee;
+    // Connections open now (neither side closed them), and bytes of bodies
+    // held now (tests, bench).
     size_t ConnexionsOuvertes() const;
     uint64_t CorpsRetenus() const { return corpsRetenus_.load(); }
 
@@ -265,6 +273,9 @@ private:
     // close; its HTTP thread updates its phase without the lock).
     mutable std::mutex verrouSuivi_;
     std::set<Suivi *> suivis_;
+    // The connections neither side has closed yet, in all and by address:
+    // the shares of the accept.
+    size_t ouvertes_ = 0;
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     std::atomic<uint64_t> corpsRetenus_{0};

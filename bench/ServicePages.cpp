@@ -1,0 +1,805 @@
+// bench-service-pages: the program's web service on the demo school of
+// 2,000 pupils, through the whole stack (HTTP threads, the hand-over to the
+// main thread, the session check, the composition, the ciphering), with
+// the pages and handlers the program registers.
+//
+//   bench-service-pages wrk DIRECTORY
+//       Logs parents and a teacher in over HTTP, from 127.0.0.1, and writes
+//       for scripts/bench-service the request bodies of the report card
+//       (one parent after another) and of the teacher's largest grade
+//       sheet of the first term: DIRECTORY/bulletin.lua and feuille.lua
+//       (wrk scripts), DIRECTORY/bulletin.corps and feuille.corps (the
+//       first body of each). Prints "port N", serves until TERM, then
+//       prints how long the page jobs waited for the main thread.
+//
+//   bench-service-pages soiree [DELAY_MS]
+//       The report-card evening: 500 parents, each from an address of
+//       their own, log in and open their child's report card, their
+//       arrivals spread over a minute; meanwhile the simulated main server
+//       (its own thread) pushes a modification order every second and
+//       answers every request DELAY_MS late (0 by default), and a teacher
+//       validates a mark for every pupil of his class every two seconds.
+//       Prints the answers and their times, how long the page jobs waited
+//       for the main thread, and the fate of the entries: every one
+//       applied, none refused, and the marks of the last validation in the
+//       replica, which has them from the main server's orders. Status 1 on
+//       any error.
+#include "base/KelClasse.h"
+#include "base/KelNoteDEleve.h"
+#include "base/KelService.h"
+#include "foundation/Collation.h"
+#include "foundation/Messages.h"
+#include "foundation/Version.h"
+#include "http/AideTestsSessions.h"
+#include "http/CryptageInternet.h"
+#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/KelHttpCryptage.h"
+#include "http/KelPrincipalServeurHttp.h"
+#include "link/AideTestsReseau.h"
+#include "link/EtatConnexion.h"
+#include "link/NetClient.h"
+#include "link/NetFile.h"
+#include "link/RequetesClient.h"
+#include "link/VclClient.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
+#include "pages/PagesWeb.h"
+#include "tables/KelEleve.h"
+#include "tables/KelResponsable.h"
+#include "tools/BaseSimulee.h"
+#include "tools/DemoBase.h"
+#include "tools/ServeurSimule.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace aide_sessions;
+using Instant = std::chrono::steady_clock;
+
+constexpr uint32_t ElevesBanc = 2000;
+constexpr uint32_t PeriodeNotes = 1;        // the first term
+constexpr char SelecteurBulletin[] = "0*"; // the report card of the first term
+constexpr uint32_t ParentsWrk = 200;
+constexpr uint32_t ParentsSoiree = 500;
+constexpr auto DureeArrivees = std::chrono::seconds(55);
+constexpr auto PeriodeOrdres = std::chrono::seconds(1);
+constexpr auto PeriodeValidations = std::chrono::seconds(2);
+constexpr uint32_t FilsClients = 32;
+constexpr int AttenteVidangeMaxMs = 600000;
+constexpr int DelaiSocketSecondes = 60;
+constexpr char Boucle[] = "127.0.0.1";
+constexpr char AdresseProfesseur[] = "127.2.0.1";
+constexpr char Navigateur[] =
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
+constexpr char LoginProfesseur[] = "SMARTIN", MotDePasseProfesseur[] = "sophie2025";
+
+// The mark a validation types for the pupil of rank `eleve`: this number and a half.
+int MarqueValidation(size_t eleve, int decalage) { return 8 + static_cast<int>((eleve + decalage) % 11); }
+
+// A clock that runs with the system's from a chosen date; safe from any thread.
+class HorlogeBanc : public Horloge {
+public:
+    explicit HorlogeBanc(TDateTime depart) : depart_(depart), debut_(Instant::now()) {}
+    TDateTime Maintenant() const override { return depart_ + EcouleMs() / 86400000.0; }
+    int64_t Millisecondes() const override { return static_cast<int64_t>(EcouleMs()); }
+
+private:
+    double EcouleMs() const { return std::chrono::duration<double, std::milli>(Instant::now() - debut_).count(); }
+    TDateTime depart_;
+    Instant::time_point debut_;
+};
+
+double Quantile(std::vector<double> valeurs, double q)
+{
+    if (valeurs.empty())
+        return 0;
+    std::sort(valeurs.begin(), valeurs.end());
+    return valeurs[std::min(valeurs.size() - 1, static_cast<size_t>(q * static_cast<double>(valeurs.size())))];
+}
+
+std::string Resume(const std::vector<double> &ms)
+{
+    char texte[160];
+    std::snprintf(texte, sizeof texte, "%zu, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms", ms.size(),
+                  Quantile(ms, 0.5), Quantile(ms, 0.99), Quantile(ms, 1.0));
+    return texte;
+}
+
+// ---------------------------------------------------------------- the browser's side
+
+std::string EncoderChamp(std::string_view valeur)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string t;
+    for (unsigned char c : valeur)
+        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.')
+            t += static_cast<char>(c);
+        else
+            t += {'%', Hex[c >> 4], Hex[c & 15]};
+    return t;
+}
+
+std::string Formulaire(const std::vector<std::pair<std::string, std::string>> &champs)
+{
+    std::string corps;
+    for (const auto &[nom, valeur] : champs)
+        corps += (corps.empty() ? "" : "&") + nom + "=" + EncoderChamp(valeur);
+    return corps;
+}
+
+struct ReponseHttp {
+    int Statut = 0;
+    std::string Corps;
+    double Ms = 0;
+};
+
+// One POST on a connection of its own from `source` (an address of 127/8).
+ReponseHttp Poster(uint16_t port, const std::string &source, const std::string &chemin, const std::string &corps)
+{
+    ReponseHttp r;
+    const auto debut = Instant::now();
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return r;
+    timeval delai{DelaiSocketSecondes, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    sockaddr_in locale{}, distante{};
+    locale.sin_family = distante.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &locale.sin_addr);
+    distante.sin_port = htons(port);
+    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string requete = "POST " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + Navigateur +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
+    std::string recu;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&locale), sizeof locale) == 0 &&
+        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) == 0 &&
+        ::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+        char tampon[65536];
+        for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
+            recu.append(tampon, static_cast<size_t>(n));
+    }
+    ::close(s);
+    r.Ms = std::chrono::duration<double, std::milli>(Instant::now() - debut).count();
+    const size_t fin = recu.find("\r\n\r\n");
+    if (recu.starts_with("HTTP/1.1 ") && fin != std::string::npos) {
+        r.Statut = std::atoi(recu.c_str() + 9);
+        r.Corps = recu.substr(fin + 4);
+    }
+    return r;
+}
+
+// A script string argument as the page writes it, read back.
+std::string LireChaineScript(std::string_view texte)
+{
+    std::string t;
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] != '\\' || i + 1 >= texte.size()) {
+            t += texte[i];
+            continue;
+        }
+        const char c = texte[++i];
+        if (c == 'x' && i + 2 < texte.size()) {
+            t += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else if (c == 'u' && i + 4 < texte.size()) {
+            t += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 4)), nullptr, 16));
+            i += 4;
+        } else {
+            t += c;
+        }
+    }
+    return t;
+}
+
+// The arguments of the header's ChangerEtatConnexion call: connected, session, page key, challenge, ciphered key.
+bool LireEtatConnexion(const std::string &page, std::vector<std::string> &arguments)
+{
+    constexpr std::string_view appel = "ChangerEtatConnexion (";
+    size_t p = page.find(appel);
+    if (p == std::string::npos)
+        return false;
+    p += appel.size();
+    arguments.clear();
+    while (arguments.size() < 5) {
+        const size_t debut = page.find('\'', p);
+        if (debut == std::string::npos)
+            return false;
+        size_t fin = debut + 1;
+        while (fin < page.size() && page[fin] != '\'')
+            fin += page[fin] == '\\' ? 2 : 1;
+        if (fin >= page.size())
+            return false;
+        arguments.push_back(LireChaineScript(std::string_view(page).substr(debut + 1, fin - debut - 1)));
+        p = fin + 1;
+    }
+    return true;
+}
+
+// The page key an answer hands to the connection frame (the next request's).
+std::string CleSuivante(const std::string &page)
+{
+    size_t p = page.find("ChangerNumeroAcces (");
+    if (p == std::string::npos)
+        return {};
+    p = page.find_first_of("'\"&", p);
+    while (p < page.size() && std::isalnum(static_cast<unsigned char>(page[p])) == 0)
+        p = page[p] == '&' ? page.find(';', p) + 1 : p + 1;
+    const size_t fin = page.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", p);
+    return page.substr(p, fin - p);
+}
+
+// A user logged in through the header page, as a browser does it.
+struct Navigation {
+    uint16_t Port = 0;
+    std::string Adresse, Login, MotDePasse;
+    bool Professeur = false;
+    uint32_t Session = 0;
+    std::string ClePage, CleSession;
+    std::vector<double> Temps;
+
+    std::string Entete() const { return std::to_string(Session) + "^%" + ClePage + "^%^%"; }
+    std::string Signer(const std::string &texte) const { return SignerTexte(CompleterBloc(texte), CleSession); }
+    std::string CheminEntete() const { return Professeur ? "/entetevarlix.htm" : "/entete.htm"; }
+    std::string CheminDetail() const
+    {
+        return Professeur ? "/aiguillageprofesseurdetail.htm" : "/aiguillageparentdetail.htm";
+    }
+
+    bool SeConnecter(std::string &erreur)
+    {
+        const ReponseHttp accueil = Poster(Port, Adresse, CheminEntete(), Formulaire({{"entete", "^%^%^%"}}));
+        Temps.push_back(accueil.Ms);
+        std::vector<std::string> a;
+        if (accueil.Statut != 200 || !LireEtatConnexion(accueil.Corps, a)) {
+            erreur = "header page " + std::to_string(accueil.Statut);
+            return false;
+        }
+        Session = static_cast<uint32_t>(std::stoul(a[1]));
+        const std::string reponse = ChiffrerTexte(a[3], MajusculesLatin1(Login + MotDePasse));
+        const ReponseHttp login =
+            Poster(Port, Adresse, CheminEntete(),
+                   Formulaire({{"entete", std::to_string(Session) + "^%^%" + reponse + "^%"}, {"seconnecter", "1"}}));
+        Temps.push_back(login.Ms);
+        if (login.Statut != 200 || !LireEtatConnexion(login.Corps, a) || a[0] != "1") {
+            erreur = "login " + std::to_string(login.Statut);
+            return false;
+        }
+        ClePage = a[2];
+        CleSession = DechiffrerIdentification(a[4], Login, MotDePasse);
+        if (CleSession.empty()) {
+            erreur = "session key unreadable";
+            return false;
+        }
+        return true;
+    }
+
+    std::string CorpsDetail(const std::string &page, const std::string &donnees) const
+    {
+        return Formulaire({{"page", page}, {"entete", Entete()}, {"donnees", Signer(donnees)}});
+    }
+
+    // A detail page; the page key moves on with its answer.
+    ReponseHttp Detail(const std::string &page, const std::string &donnees)
+    {
+        ReponseHttp r = Poster(Port, Adresse, CheminDetail(), CorpsDetail(page, donnees));
+        Temps.push_back(r.Ms);
+        if (const std::string cle = CleSuivante(r.Corps); !cle.empty())
+            ClePage = cle;
+        return r;
+    }
+};
+
+// ---------------------------------------------------------------- the school
+
+struct CompteParent {
+    std::string Login, MotDePasse;
+};
+
+// The demo school under a clock after the year (every report card
+// published), the site with the program's pages, listening on a port of
+// the system's choice.
+struct Ecole {
+    BaseDemoSessions Base{ElevesBanc};
+    HorlogeBanc Horloge{OptionsBaseDemo().Date + 365};
+    GardeHorloge GardeHorlogeBanc{&Horloge};
+    std::unique_ptr<TPrincipalServeurHttp> Site;
+    uint16_t Port = 0;
+    std::vector<double> Attentes, Traitements; // of the page jobs, ms
+
+    Ecole(const std::string &bin)
+    {
+        std::filesystem::create_directory_symlink(bin + "/wwwroot", Base.Repertoire() / "wwwroot");
+        ParametresServeurHTTP().EcrireChaine("Port", "0");
+        Site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), Base.Repertoire().Chemin());
+        EnregistrerPagesWeb();
+        Site->ServiceWeb.SurTacheTraitee = [this](double attente, double traitement) {
+            Attentes.push_back(attente);
+            Traitements.push_back(traitement);
+        };
+        Site->ActivationServiceWeb();
+        Port = Site->ServiceWeb.PortEcoute();
+        if (Port == 0)
+            throw std::runtime_error("the web service did not start");
+    }
+
+    // The record of the demo teacher who logs in.
+    uint32_t Professeur()
+    {
+        SessionOuverte s;
+        if (Base.Connecter(EspaceWebProfesseurs, LoginProfesseur, MotDePasseProfesseur, Client(Boucle), s) !=
+            IdentificationAcceptee)
+            throw std::runtime_error("the demo teacher cannot log in");
+        return s.Identifie.Personne;
+    }
+
+    // Parents who can log in.
+    static std::vector<CompteParent> Parents(uint32_t nombre)
+    {
+        std::vector<CompteParent> comptes;
+        TableResponsable::Parcourir([&] {
+            const uint32_t r = TableResponsable::Numero();
+            CompteParent c{ResponsableLogin(r, 1), ResponsableMotDePasse(r, 1)};
+            if (!c.Login.empty() && !c.MotDePasse.empty())
+                comptes.push_back(c);
+            return comptes.size() >= nombre;
+        });
+        return comptes;
+    }
+
+    void AfficherAttentes(const char *titre)
+    {
+        std::printf("  %s\n    waited for the main thread: %s\n    main thread on them:        %s\n", titre,
+                    Resume(Attentes).c_str(), Resume(Traitements).c_str());
+        Attentes.clear();
+        Traitements.clear();
+    }
+};
+
+// The teacher's grade sheet of the first term with the most cells, as the
+// menu asks it ("class^%service^%^%period^%mode^%"), and its lists.
+struct FeuilleProfesseur {
+    std::string Selection;
+    TListesSaisieNotes Listes;
+    size_t Cellules = 0;
+};
+
+FeuilleProfesseur PlusGrandeFeuille(uint32_t professeur, bool parClasseSeulement)
+{
+    FeuilleProfesseur plusGrande;
+    TableService::Parcourir([&] {
+        const EnregistrementService s = TableService::Courant();
+        const bool groupe = s.Classe == 0;
+        if (s.MarqueSuppression != 0 || s.Professeur != professeur || s.ServiceMatiere != ServiceDeMatiere ||
+            (s.Classe != 0) == (s.Groupe != 0) || (groupe && parClasseSeulement))
+            return false;
+        const uint32_t service = TableService::Numero();
+        TListesSaisieNotes l;
+        {
+            TableService::GardePosition garde;
+            if (!ConstruireListesSaisieNotes(professeur, groupe, service, PeriodeNotes, l))
+                return false;
+        }
+        if (l.Eleves.size() * l.Devoirs.size() > plusGrande.Cellules) {
+            plusGrande.Cellules = l.Eleves.size() * l.Devoirs.size();
+            plusGrande.Listes = l;
+            plusGrande.Selection = std::to_string(groupe ? s.Groupe : s.Classe) + "^%" + std::to_string(service) +
+                                   "^%^%" + std::to_string(PeriodeNotes) + "^%1^%";
+        }
+        return false;
+    });
+    return plusGrande;
+}
+
+// ---------------------------------------------------------------- wrk
+
+std::atomic<bool> Arret{false};
+
+void EcrireScriptWrk(const std::string &fichier, const std::string &chemin, const std::vector<std::string> &corps)
+{
+    std::ofstream f(fichier);
+    f << "local corps = {\n";
+    for (const std::string &c : corps)
+        f << "  \"" << c << "\",\n"; // url-encoded: no quote, no backslash
+    f << "}\nlocal n = 0\nrequest = function()\n  n = n % #corps + 1\n"
+      << "  return wrk.format(\"POST\", \"" << chemin << "\", {[\"Content-Type\"] = "
+      << "\"application/x-www-form-urlencoded\", [\"User-Agent\"] = \"" << Navigateur << "\"}, corps[n])\nend\n";
+}
+
+int ModeWrk(Ecole &ecole, const std::string &repertoire)
+{
+    struct Resultat {
+        std::vector<std::string> Bulletins, Feuilles;
+        std::string Erreur;
+    } resultat;
+    const std::vector<CompteParent> parents = Ecole::Parents(ParentsWrk);
+    const FeuilleProfesseur feuille = PlusGrandeFeuille(ecole.Professeur(), true);
+    std::atomic<bool> fini{false};
+    // The logins run beside the event loop, which serves them.
+    std::thread clients([&] {
+        for (const CompteParent &c : parents) {
+            Navigation n{ecole.Port, Boucle, c.Login, c.MotDePasse};
+            std::string erreur;
+            if (n.SeConnecter(erreur))
+                resultat.Bulletins.push_back(n.CorpsDetail("bulletin", SelecteurBulletin));
+            else if (resultat.Erreur.empty())
+                resultat.Erreur = "parent " + c.Login + ": " + erreur;
+        }
+        Navigation n{ecole.Port, Boucle, LoginProfesseur, MotDePasseProfesseur, true};
+        if (std::string erreur; !n.SeConnecter(erreur))
+            resultat.Erreur += " teacher: " + erreur;
+        else
+            resultat.Feuilles.push_back(n.CorpsDetail("varlixsaisieclasse", feuille.Selection));
+        fini = true;
+    });
+    while (!fini)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    clients.join();
+    if (!resultat.Erreur.empty() || resultat.Bulletins.size() != parents.size()) {
+        std::fprintf(stderr, "bench-service-pages: %s (%zu parents logged in)\n", resultat.Erreur.c_str(),
+                     resultat.Bulletins.size());
+        return 1;
+    }
+    EcrireScriptWrk(repertoire + "/bulletin.lua", "/aiguillageparentdetail.htm", resultat.Bulletins);
+    EcrireScriptWrk(repertoire + "/feuille.lua", "/aiguillageprofesseurdetail.htm", resultat.Feuilles);
+    std::ofstream(repertoire + "/bulletin.corps") << resultat.Bulletins.front();
+    std::ofstream(repertoire + "/feuille.corps") << resultat.Feuilles.front();
+    std::printf("sessions %zu parents, 1 teacher (sheet of %zu pupils x %zu assessments)\nport %u\n",
+                resultat.Bulletins.size(), feuille.Listes.Eleves.size(), feuille.Listes.Devoirs.size(),
+                static_cast<unsigned>(ecole.Port));
+    std::fflush(stdout);
+    ecole.Attentes.clear();
+    ecole.Traitements.clear();
+    std::signal(SIGTERM, [](int) { Arret = true; });
+    QTimer veille;
+    QObject::connect(&veille, &QTimer::timeout, [] {
+        if (Arret)
+            QCoreApplication::quit();
+    });
+    veille.start(50);
+    QCoreApplication::exec();
+    ecole.AfficherAttentes("page jobs during the run");
+    std::fflush(stdout);
+    return 0;
+}
+
+
+// ---------------------------------------------------------------- the evening
+
+// The text a validation posts: a mark for every pupil of one assessment,
+// every other cell left as it came ("&nbsp;&nbsp;": no change).
+std::string TexteValidation(const TListesSaisieNotes &l, size_t devoir, int decalage)
+{
+    std::string t = std::to_string(l.Periode) + "^%" + std::to_string(l.ServiceChoisi) + "^%";
+    for (const auto &[eleve, relation] : l.PairesBonus)
+        t += std::to_string(eleve) + "+" + std::to_string(relation) + "+";
+    t += "^%";
+    for (size_t i = 0; i < l.PairesBonus.size(); ++i)
+        t += "&nbsp;&nbsp;!#";
+    t += "^%^%0\xB5$^%";
+    for (uint32_t eleve : l.Eleves)
+        t += std::to_string(eleve) + "+";
+    t += "\xB5$";
+    for (size_t d = 0; d < l.Devoirs.size(); ++d) {
+        const DevoirAttendu &a = l.Devoirs[d];
+        t += std::string("0\xB5$") + (d == devoir ? "1" : "0") + "\xB5$" + std::to_string(a.Numero) +
+             "\xB5$01/10/2025\xB5$" + std::to_string(a.Service) + "\xB5$1,00\xB5$0\xB5$0\xB5$\xB5$0\xB5$\xB5$" +
+             std::to_string(a.Liens.size()) + "\xB5$";
+        for (const auto &[classe, service] : a.Liens)
+            t += "!#" + std::to_string(classe) + "!#1!#0!#" + std::to_string(service) + "!#!#";
+        t += "\xB5$";
+        for (size_t e = 0; e < l.Eleves.size(); ++e)
+            t += d == devoir ? std::to_string(MarqueValidation(e, decalage)) + ",5!#" : std::string("&nbsp;&nbsp;!#");
+        t += "\xB5$20\xB5$0\xB5$";
+    }
+    return t + "^%";
+}
+
+// The simulated main server on its own thread and event loop (its work is
+// not the program's), serving the replica's tables; it pushes a
+// modification order of a pupil every second and answers late when told.
+class ServeurPrincipal {
+public:
+    ServeurPrincipal(std::string blocs, int delaiMs, uint32_t registreEleves) : registreEleves_(registreEleves)
+    {
+        fil_.start();
+        contexte_ = new QObject;
+        contexte_->moveToThread(&fil_);
+        Executer([&] {
+            if (!base_.ChargerBlocsTables(blocs))
+                return;
+            serveur_ = new TServeurSimule(contexte_);
+            OptionsServeurSimule options;
+            UtilisateurSimule spr;
+            spr.Code = "SPR";
+            spr.MotDePasse1 = "clef";
+            spr.NomConnexion = "Superviseur";
+            spr.MotDePasse2 = "secret";
+            spr.Libelle = spr.Nom = "Superviseur";
+            options.Utilisateurs = {spr};
+            options.Journal = false;
+            if (!serveur_->Demarrer(options))
+                return;
+            options_ = serveur_->Options();
+            port_ = serveur_->PortTcp();
+            serveur_->DefinirDelaiReponses(delaiMs);
+            serveur_->DefinirTraitementRequetes([this](int32_t, uint32_t code, uint32_t parametre,
+                                                       std::string_view arguments) {
+                ++requetes_;
+                return base_.TraiterRequete(code, parametre, arguments);
+            });
+            auto *ordres = new QTimer(contexte_);
+            QObject::connect(ordres, &QTimer::timeout, [this] { PousserOrdre(); });
+            ordres->start(std::chrono::duration_cast<std::chrono::milliseconds>(PeriodeOrdres));
+        });
+        if (port_ == 0)
+            throw std::runtime_error("the simulated main server did not start");
+    }
+    ~ServeurPrincipal()
+    {
+        Executer([&] { delete serveur_; });
+        contexte_->deleteLater();
+        fil_.quit();
+        fil_.wait();
+    }
+
+    template <class F> void Executer(F f) { QMetaObject::invokeMethod(contexte_, f, Qt::BlockingQueuedConnection); }
+    uint16_t Port() const { return port_; }
+    const OptionsServeurSimule &Options() const { return options_; }
+    uint64_t OrdresPousses() const { return ordres_; }
+    uint64_t Requetes() const { return requetes_; }
+    // The records of a file of the server's copy (on its thread).
+    size_t Nombre(uint32_t registre)
+    {
+        size_t n = 0;
+        Executer([&] { n = base_.Enregistrements(registre).size(); });
+        return n;
+    }
+
+private:
+    void PousserOrdre()
+    {
+        const auto &eleves = base_.Enregistrements(registreEleves_);
+        if (eleves.empty())
+            return;
+        auto it = eleves.begin();
+        std::advance(it, static_cast<long>(hasard_() % eleves.size()));
+        serveur_->EnvoyerOrdre({GenreOrdreModification, registreEleves_, it->first, it->second});
+        ++ordres_;
+    }
+
+    QThread fil_;
+    QObject *contexte_ = nullptr;
+    TBaseSimulee base_;
+    TServeurSimule *serveur_ = nullptr;
+    OptionsServeurSimule options_;
+    uint16_t port_ = 0;
+    uint32_t registreEleves_;
+    std::mt19937 hasard_{1};
+    std::atomic<uint64_t> ordres_{0}, requetes_{0};
+};
+
+// The program's link to the simulated main server, logged in in
+// modification mode, every command of the replica sent there.
+struct Liaison {
+    std::unique_ptr<TIeClient> Client = std::make_unique<TIeClient>();
+    std::unique_ptr<TLiaisonRequetesClient> Requetes = std::make_unique<TLiaisonRequetesClient>(*Client);
+
+    explicit Liaison(const ServeurPrincipal &serveur)
+    {
+        Requetes->Installer();
+        bool host = false, logue = false;
+        Client->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) { host = true; };
+        Client->SurReponseLogin = [&](int32_t, int32_t, uint8_t, uint8_t) { logue = true; };
+        Client->ConnecterServeur("127.0.0.1", std::to_string(serveur.Port()), serveur.Options().Version);
+        if (!aide_reseau::AttendreQue([&] { return host; }, 20000))
+            throw std::runtime_error("no answer of the simulated main server");
+        Client->ModeConnexionDemande = DemandeModif;
+        Client->MemoriserIdentite(Client->NumeroConnexionServeur(), "SPR", "clef", "Superviseur", "secret");
+        if (!aide_reseau::AttendreQue([&] { return logue; }, 20000))
+            throw std::runtime_error("no login on the simulated main server");
+        Client->SurReceptionHostServeur = nullptr;
+        Client->SurReponseLogin = nullptr;
+        BaseChargee = true;
+        ModeConnexion = ModeConnexionModification;
+    }
+};
+
+std::string AdresseParent(uint32_t rang) { return "127.1." + std::to_string(rang / 250) + "." + std::to_string(rang % 250 + 1); }
+
+int ModeSoiree(Ecole &ecole, int delaiMs)
+{
+    RemplirVersionProgramme(VersionProgramme);
+    const std::vector<CompteParent> parents = Ecole::Parents(ParentsSoiree);
+    const FeuilleProfesseur feuille = PlusGrandeFeuille(ecole.Professeur(), true);
+    const size_t devoir = feuille.Listes.Devoirs.size() > 1 ? 1 : 0; // the first of the term may be locked
+    if (parents.size() < ParentsSoiree || feuille.Listes.Eleves.empty() || feuille.Listes.Devoirs.empty())
+        throw std::runtime_error("the demo school lacks parents or a grade sheet");
+    const std::string validations[] = {TexteValidation(feuille.Listes, devoir, 0),
+                                       TexteValidation(feuille.Listes, devoir, 1)};
+
+    TFluxMemoire flux;
+    EcrireBlocsTables(flux);
+    ServeurPrincipal serveur(flux.Octets(), delaiMs, TableEleve::NumeroRegistre());
+    Liaison liaison(serveur);
+    TPrincipalServeurHttp &site = *ecole.Site;
+    site.DefinirLiaisonEtablie(true);
+    uint64_t refus = 0;
+    const auto journaliserRefus = site.Ecriture.JournaliserRefus;
+    site.Ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &r, const std::string &motif) {
+        ++refus;
+        if (refus == 1)
+            std::fprintf(stderr, "bench-service-pages: an entry refused: %s\n", motif.c_str());
+        if (journaliserRefus)
+            journaliserRefus(r, motif);
+    };
+    const size_t notesAvant = serveur.Nombre(TableNoteDEleve::NumeroRegistre());
+    const uint64_t appliqueesAvant = site.Ecriture.RequetesAppliquees();
+    ecole.Attentes.clear();
+    ecole.Traitements.clear();
+
+    // The parents arrive one after another over the minute; the teacher
+    // validates every two seconds until the last parent has his page.
+    std::mutex verrou;
+    std::vector<double> tempsConnexion, tempsCadre, tempsBulletin;
+    std::vector<std::string> erreurs;
+    std::atomic<uint32_t> suivant{0}, termines{0}, bulletins{0}, visites{0}, validees{0}, notesEnvoyees{0};
+    int derniereValidation = -1;
+    const auto debut = Instant::now();
+    const auto erreur = [&](const std::string &texte) {
+        std::lock_guard<std::mutex> garde(verrou);
+        erreurs.push_back(texte);
+    };
+    std::vector<std::thread> fils;
+    for (uint32_t f = 0; f < FilsClients; ++f)
+        fils.emplace_back([&] {
+            for (uint32_t i; (i = suivant++) < parents.size(); ++termines) {
+                std::this_thread::sleep_until(debut + DureeArrivees * i / parents.size());
+                Navigation n{ecole.Port, AdresseParent(i), parents[i].Login, parents[i].MotDePasse};
+                std::string motif;
+                if (!n.SeConnecter(motif)) {
+                    erreur("parent " + std::to_string(i) + ": " + motif);
+                    continue;
+                }
+                const ReponseHttp cadre = Poster(ecole.Port, n.Adresse, "/aiguillageparent.htm",
+                                                 Formulaire({{"page", "bulletin"}, {"entete", n.Entete()}}));
+                if (cadre.Statut == 200 && cadre.Corps.find("PageExpiree") == std::string::npos)
+                    ++visites;
+                else
+                    erreur("parent " + std::to_string(i) + ": frame " + std::to_string(cadre.Statut));
+                const ReponseHttp page = n.Detail("bulletin", SelecteurBulletin);
+                if (page.Statut != 200 || page.Corps.find("BulletinDetail_Initialisation") == std::string::npos) {
+                    erreur("parent " + std::to_string(i) + ": report card " + std::to_string(page.Statut) + " " +
+                           page.Corps.substr(0, 120));
+                    continue;
+                }
+                ++bulletins;
+                std::lock_guard<std::mutex> garde(verrou);
+                tempsConnexion.push_back(n.Temps[0] + n.Temps[1]);
+                tempsCadre.push_back(cadre.Ms);
+                tempsBulletin.push_back(page.Ms);
+            }
+        });
+    std::atomic<bool> professeurFini{false};
+    std::thread professeur([&] {
+        struct Fin {
+            std::atomic<bool> &Drapeau;
+            ~Fin() { Drapeau = true; }
+        } fin{professeurFini};
+        Navigation n{ecole.Port, AdresseProfesseur, LoginProfesseur, MotDePasseProfesseur, true};
+        std::string motif;
+        if (!n.SeConnecter(motif)) {
+            erreur("teacher: " + motif);
+            return;
+        }
+        for (int tour = 0; termines < parents.size(); ++tour) {
+            std::this_thread::sleep_until(debut + PeriodeValidations * tour);
+            const ReponseHttp r = n.Detail("varlixsaisieclasse^%1", validations[tour % 2]);
+            if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos) {
+                erreur("teacher: validation " + std::to_string(tour) + " " + r.Corps.substr(0, 160));
+                break;
+            }
+            ++validees;
+            notesEnvoyees += static_cast<uint32_t>(feuille.Listes.Eleves.size());
+            derniereValidation = tour % 2;
+        }
+    });
+    while (termines < parents.size() || !professeurFini)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (std::thread &f : fils)
+        f.join();
+    professeur.join();
+    const double duree = std::chrono::duration<double>(Instant::now() - debut).count();
+    // Every entry queued is applied: one after another, each waiting for
+    // the main server's answers.
+    const auto finPages = Instant::now();
+    aide_reseau::AttendreQue([&] { return !site.FileRequetes.ContientRequetes() && !site.Ecriture.TraitementEnCours(); },
+                             AttenteVidangeMaxMs);
+    const double vidange = std::chrono::duration<double>(Instant::now() - finPages).count();
+    const size_t restantes = site.FileRequetes.NombreRequetes();
+    const uint64_t appliquees = site.Ecriture.RequetesAppliquees() - appliqueesAvant;
+    // The marks of the last validation, in the replica (which takes the
+    // main server's orders) and in the main server's files.
+    size_t justes = 0;
+    if (derniereValidation >= 0)
+        for (size_t e = 0; e < feuille.Listes.Eleves.size(); ++e) {
+            // A mark holds its units in its high byte and its hundredths in its low one.
+            const ValeurNote attendue = static_cast<ValeurNote>(MarqueValidation(e, derniereValidation) * 256 + 50);
+            if (ChercherNoteDEleve(feuille.Listes.Devoirs[devoir].Numero, feuille.Listes.Eleves[e]) &&
+                TableNoteDEleve::Courant().Valeur == attendue)
+                ++justes;
+        }
+    const size_t notesApres = serveur.Nombre(TableNoteDEleve::NumeroRegistre());
+
+    std::printf("bench-service-pages: report-card evening, %zu parents over %.0f s, main server answering %d ms late "
+                "and pushing an order every second\n",
+                parents.size(), duree, delaiMs);
+    std::printf("  report cards shown:   %u of %zu (frames with their visit entry: %u)\n", bulletins.load(),
+                parents.size(), visites.load());
+    std::printf("  login (two requests): %s\n  frame page:           %s\n  report card:          %s\n",
+                Resume(tempsConnexion).c_str(), Resume(tempsCadre).c_str(), Resume(tempsBulletin).c_str());
+    std::printf("  teacher:              %u validations of %zu marks; the last one's marks found in the replica: %zu "
+                "of %zu\n",
+                validees.load(), feuille.Listes.Eleves.size(), justes, feuille.Listes.Eleves.size());
+    std::printf("  entries:              %llu applied, %llu refused, %zu left in the ring, %.1f s after the last page; "
+                "the main server took %llu requests, its file of marks went from %zu to %zu records; %llu orders "
+                "pushed\n",
+                static_cast<unsigned long long>(appliquees), static_cast<unsigned long long>(refus), restantes, vidange,
+                static_cast<unsigned long long>(serveur.Requetes()), notesAvant, notesApres,
+                static_cast<unsigned long long>(serveur.OrdresPousses()));
+    ecole.AfficherAttentes("page jobs during the evening");
+    for (size_t i = 0; i < std::min<size_t>(erreurs.size(), 5); ++i)
+        std::printf("  error: %s\n", erreurs[i].c_str());
+    std::fflush(stdout);
+    site.Ecriture.JournaliserRefus = journaliserRefus;
+    site.DefinirLiaisonEtablie(false);
+    const bool echec = !erreurs.empty() || bulletins < parents.size() || validees == 0 || refus > 0 ||
+                       restantes > 0 || justes != feuille.Listes.Eleves.size();
+    return echec ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || (std::string(argv[1]) == "wrk" && argc != 3)) {
+        std::fprintf(stderr, "usage: bench-service-pages wrk DIRECTORY | soiree [DELAY_MS]\n");
+        return 2;
+    }
+    QCoreApplication application(argc, argv);
+    DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    try {
+        Ecole ecole(bin);
+        if (std::string(argv[1]) == "wrk")
+            return ModeWrk(ecole, argv[2]);
+        if (std::string(argv[1]) == "soiree")
+            return ModeSoiree(ecole, argc > 2 ? std::atoi(argv[2]) : 0);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench-service-pages: %s\n", e.what());
+        return 1;
+    }
+    return 2;
+}
