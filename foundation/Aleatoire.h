@@ -1,5 +1,6 @@
 // Random values. Every random byte of the system comes from the
-// cryptographic generator; tests may install a deterministic source.
+// cryptographic generator (small draws through a per-thread reserve that
+// erases what it hands out); tests may install a deterministic source.
 #pragma once
 
 #include <cstddef>

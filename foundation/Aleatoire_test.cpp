@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +29,25 @@ TEST(Aleatoire, RejetDesValeursBiaisees)
     for (int k = 0; k < 100; ++k)
         EXPECT_LT(EntierAleatoire(7), 7u);
     EXPECT_NE(OctetsAleatoires(16), OctetsAleatoires(16));
+}
+
+// Small draws come from a reserve refilled as it runs out: draws of every
+// size, across several refills and on two threads, never repeat.
+TEST(Aleatoire, DrawsThroughTheReserveNeverRepeat)
+{
+    auto tirer = [](std::set<std::string> &vus) {
+        for (size_t taille : {8u, 13u, 255u, 256u, 300u})
+            for (int k = 0; k < 200; ++k)
+                vus.insert(OctetsAleatoires(taille));
+    };
+    std::set<std::string> ici, ailleurs;
+    std::thread autre([&] { tirer(ailleurs); });
+    tirer(ici);
+    autre.join();
+    EXPECT_EQ(ici.size(), 1000u);
+    EXPECT_EQ(ailleurs.size(), 1000u);
+    for (const std::string &s : ici)
+        EXPECT_EQ(ailleurs.count(s), 0u);
 }
 
 TEST(Messages, PuitsEtReponseParDefaut)
