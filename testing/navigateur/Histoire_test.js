@@ -1,4 +1,6 @@
-// A school's day in one browser, against the demo made on today's date.
+// A school's day in one browser, against the demo base made on a day of
+// its first term (the week shown is that day's week, whatever the day the
+// test runs: the first term's report cards are published by then).
 //
 // The story: the French teacher of 6A opens the class's grade sheet,
 // creates an assessment, types marks and validates; the mathematics
@@ -33,6 +35,9 @@ const ATTENTE_MS = 30000;
 const PAS_CALME_MS = 50;
 const CONTROLES_CALMES = 3;
 
+// The demo base's day, a Wednesday, and the Monday of its week.
+const JOUR_BASE = "2025-10-15";
+const LUNDI_BASE = "13/10/2025";
 const CLASSE = "6A";
 const PERIODE = "1er trimestre";
 const ELEVE = "Dupont L\xE9" + "a";
@@ -283,20 +288,23 @@ async function OngletDeLibelle(page, espace, entete, libelle) {
   return Ouvrir(page, espace, () => entete.click("#Onglet" + (i + 1)));
 }
 
-// A week's detail frame: from the current week, the next one (the
-// button `suivante` of the page frame) until `trouve` shows, six at most
-// (the current week may be a holiday).
-async function SemaineAvec(page, nom, selecteur, suivante, trouve) {
-  let cadre = await Detail(page, nom, selecteur);
-  for (let semaine = 0; (await cadre.$(trouve)) === null; semaine++) {
-    assert.ok(semaine < 6, nom + ": no " + trouve + " in six weeks");
+// The week of the base's day chosen in a week list of the page frame;
+// its detail frame once it shows `selecteur`.
+async function SemaineDeLaBase(page, liste, nom, selecteur) {
+  const onglet = await N.Cadre(page, PA.page);
+  await onglet.waitForSelector("#" + liste);
+  const valeur = await onglet.$eval("#" + liste, (l, lundi) => {
+    const o = Array.from(l.options).find((x) => x.text.includes(lundi));
+    return o ? o.value : null;
+  }, LUNDI_BASE.slice(0, 5));
+  assert.ok(valeur, liste + ": no week of " + LUNDI_BASE);
+  if ((await onglet.inputValue("#" + liste)) !== valeur) {
     const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-    await (await N.Cadre(page, PA.page)).click(suivante);
+    await onglet.selectOption("#" + liste, valeur);
     await reponse;
     await Calme(page);
-    cadre = await Detail(page, nom, selecteur);
   }
-  return cadre;
+  return Detail(page, nom, selecteur);
 }
 
 // The mother: everything the teachers typed, and the week of her daughter.
@@ -393,8 +401,9 @@ async function Mere(navigateur, demo, saisie) {
   await VerifierPage(page, "the absences");
 
   assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btnvs_vek")), "vek");
-  const vek = await SemaineAvec(page, "detailvek", "table", ".EmploiDuTemps_Bouton >> nth=1", "td[onclick^='FicheCours']");
-  assert.ok(/FRANC - Fran\xE7ais/.test(await vek.innerText("body")), "the French lessons of the week");
+  const vek = await SemaineDeLaBase(page, "Semaine", "detailvek", "td[onclick^='FicheCours']");
+  const semaine = await vek.innerText("body");
+  assert.ok(semaine.includes("lundi " + LUNDI_BASE.slice(0, 5)) && /FRANC - Fran\xE7ais/.test(semaine), semaine);
   await Capture(page, demo, "histoire-8-emploi-du-temps");
   await VerifierPage(page, "the timetable");
 
@@ -402,11 +411,13 @@ async function Mere(navigateur, demo, saisie) {
   // day) and the canteen's menus.
   await OngletDeLibelle(page, PA, entete, "INFORMATIONS");
   assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btninfosgen_agenda")), "agenda");
-  const agenda = await Detail(page, "detailagenda", "#agenda .Agenda_Evenement");
+  const agenda = await SemaineDeLaBase(page, "domainesemaine", "detailagenda", "#agenda .Agenda_Evenement");
+  assert.ok((await agenda.innerText(".Agenda_Entete")).includes(LUNDI_BASE));
   assert.ok((await agenda.innerText("#agenda")).includes("Semaine du go\xFBt"));
   await Capture(page, demo, "histoire-9-agenda");
   assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btninfosgen_menus")), "menus");
-  const menus = await SemaineAvec(page, "detailmenus", "#menus", "#domainesuivante", ".Menus_Nom");
+  const menus = await SemaineDeLaBase(page, "domainesemaine", "detailmenus", "#menus .Menus_Nom");
+  assert.ok((await menus.innerText(".Menus_Entete")).includes(LUNDI_BASE));
   assert.ok((await menus.$$(".Menus_Aliment")).length > 0, "the dishes of the menus");
   await Capture(page, demo, "histoire-10-menus");
   await VerifierPage(page, "the agenda and menus");
@@ -480,4 +491,4 @@ N.Executer("histoire", async (demo, navigateur) => {
   }
   console.log("histoire: " + pages + " pages opened by three parents and three teachers");
   assert.deepStrictEqual(RefusJournalises(demo), []);
-}, { jourBase: N.Aujourdhui() });
+}, { jourBase: JOUR_BASE });
