@@ -240,6 +240,9 @@ inline constexpr CompteProfesseurDemo ComptesProfesseursDemo[] = {
     {"Lef\xE8vre", "Julien", "JLEFEVRE", "julien2025"},
     {"Dubois", "Claire", "CDUBOIS", "claire2025"},
     {"Moreau", "Karim", "KMOREAU", "karim2025"},
+    // The mathematics teacher of the first level: a second teacher of 6A
+    // with an account, beside its French teacher and its principal teacher.
+    {"Bernard", "Isabelle", "IBERNARD", "isabelle2025"},
 };
 
 // The national numbers of the demo teachers, by which the SOAP page

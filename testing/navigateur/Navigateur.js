@@ -364,6 +364,10 @@ function Champ(requete, nom) {
 async function PageDemandee(page, espace, action) {
   const attendue = page.waitForRequest((r) => r.url().endsWith(espace.aiguillage));
   const reponse = page.waitForResponse((r) => r.url().endsWith(espace.aiguillage));
+  // When the action fails, the waits left behind must not end the process
+  // before Executer stops the demo.
+  attendue.catch(() => {});
+  reponse.catch(() => {});
   await action();
   const requete = await attendue;
   const texte = await (await reponse).text();

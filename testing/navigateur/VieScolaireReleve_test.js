@@ -116,7 +116,11 @@ N.Executer("vie-scolaire-releve", async (demo, navigateur) => {
   const T = N.ESPACES.professeur;
   const professeur = await N.NouvellePage(navigateur);
   await professeur.goto(demo.adresse + T.adresse);
-  await N.Connecter(professeur, T, "SMARTIN", "sophie2025");
+  // The visitor's home page, then the login, which asks the first page of
+  // the space: the next request follows it.
+  await N.EnteteChargee(professeur, T, false);
+  await (await N.Cadre(professeur, T.page)).waitForSelector("#accueil");
+  await N.PageDemandee(professeur, T, () => N.Connecter(professeur, T, "SMARTIN", "sophie2025"));
   const enteteT = await N.EnteteChargee(professeur, T, true);
   assert.strictEqual((await N.PageDemandee(professeur, T, () => enteteT.click("#btnNotes_varlixreleve"))).page,
                      "varlixreleve");
