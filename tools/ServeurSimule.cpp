@@ -94,8 +94,10 @@ struct TServeurSimule::Connexion {
         e.AccepterTramesEnClair = false;
         return e;
     }();
-    // The deflate and inflate states of this connection's frames.
+    // The deflate and inflate states of this connection's frames; the
+    // blocks of a stream, compressed already, go in stored blocks.
     TCompresseurTrame Compresseur;
+    TCompresseurTrame CompresseurBlocsStream{NiveauSansCompression};
     TDecompresseurTrame Decompresseur;
     EtapeConnexionSimulee Etape = EtapeConnexionSimulee::Connectee;
     bool Fermee = false;
@@ -220,7 +222,8 @@ struct TServeurSimule::Etat {
         if (c.Fermee || !c.Socket)
             return false;
         std::string trame;
-        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame, &c.Compresseur))
+        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame,
+                                    code == CM_ENVOI_STREAM ? &c.CompresseurBlocsStream : &c.Compresseur))
             return false;
         const bool scelle = c.Scellement.ModeEnvoi == ModeScelle;
         if (!ScellerTrame(extremiteTcp.Cryptage(), c.Scellement, trame))
