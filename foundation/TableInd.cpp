@@ -5,10 +5,13 @@
 
 #include <openssl/crypto.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -32,15 +35,126 @@ thread_local int32_t StatutTableIndexee = 0;
 // margin are zero, as in a block allocated whole.
 constexpr uint32_t PlacesInitiales = 8;
 
+// The whole blocks of every table (those past a table's first one, all of
+// one size) come from large regions that the system may place on huge
+// pages: a base of tens of megabytes then costs a few hundred page faults
+// instead of thousands (most of the time of a first load). A block let go
+// is kept for the next one; the regions stay for the life of the process,
+// as the blocks of the next base fill them again. Any thread may take and
+// give back blocks.
+class ReserveBlocs {
+public:
+    static constexpr size_t TailleEmplacement = (TailleBlocMaximale + Marge + 4095) / 4096 * 4096;
+
+    static ReserveBlocs &Instance()
+    {
+        static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
+        return *reserve;
+    }
+
+    // A block of TailleEmplacement bytes, zero when asked; nil when none can be had.
+    uint8_t *Prendre(bool zeros)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        ++enUsage_;
+        if (!libres_.empty()) {
+            uint8_t *p = libres_.back();
+            libres_.pop_back();
+            if (zeros)
+                std::memset(p, 0, TailleEmplacement);
+            return p;
+        }
+        if (suivant_ == fin_ && !NouvelleRegion()) {
+            --enUsage_;
+            return nullptr;
+        }
+        uint8_t *p = suivant_;
+        suivant_ += TailleEmplacement; // never used: fresh pages are zero
+        return p;
+    }
+
+    void Rendre(uint8_t *p)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        libres_.push_back(p);
+        --enUsage_;
+    }
+
+    size_t OctetsEnUsage()
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return enUsage_ * TailleEmplacement;
+    }
+
+private:
+    static constexpr size_t GrandePage = 2 * 1024 * 1024;
+    static constexpr size_t EmplacementsParRegion = 128; // about 33 MB
+    static constexpr size_t TailleRegion = EmplacementsParRegion * TailleEmplacement;
+
+    bool NouvelleRegion()
+    {
+        // One huge page more than needed, so that the region starts on one.
+        const size_t reservee = TailleRegion + GrandePage;
+        void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED)
+            return false;
+        auto *debut = static_cast<uint8_t *>(p);
+        auto *aligne = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) /
+                                                   GrandePage * GrandePage);
+        if (aligne > debut)
+            munmap(debut, static_cast<size_t>(aligne - debut));
+        if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - TailleRegion; apres > 0)
+            munmap(aligne + TailleRegion, apres);
+        madvise(aligne, TailleRegion, MADV_HUGEPAGE); // a hint; refused, nothing changes
+        suivant_ = aligne;
+        fin_ = aligne + TailleRegion;
+        return true;
+    }
+
+    std::mutex verrou_;
+    std::vector<uint8_t *> libres_;
+    size_t enUsage_ = 0;
+    uint8_t *suivant_ = nullptr;
+    uint8_t *fin_ = nullptr;
+};
+
+// The reserve hides overruns of a block from the address sanitizer: blocks
+// come from the heap in such a build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AvecReserveBlocs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AvecReserveBlocs = false;
+#else
+constexpr bool AvecReserveBlocs = true;
+#endif
+#else
+constexpr bool AvecReserveBlocs = true;
+#endif
+
+// Bytes of the heap, or a whole block of the reserve.
 struct LibererOctets {
-    void operator()(uint8_t *p) const { std::free(p); }
+    bool Reserve = false;
+    void operator()(uint8_t *p) const
+    {
+        if (Reserve)
+            ReserveBlocs::Instance().Rendre(p);
+        else
+            std::free(p);
+    }
 };
 using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
 
 // `taille` bytes, zero, or else (for a bulk load, whose records fill the
 // places in turn and which clears what is left at its end) as they come.
-OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
+// A whole block (`entier`) of about the largest size comes from the
+// reserve when it can.
+OctetsZeros AllouerZeros(size_t taille, bool zeros = true, bool entier = false)
 {
+    if (AvecReserveBlocs && entier && taille <= ReserveBlocs::TailleEmplacement &&
+        taille > ReserveBlocs::TailleEmplacement / 2)
+        if (uint8_t *p = ReserveBlocs::Instance().Prendre(zeros))
+            return OctetsZeros(p, LibererOctets{true});
     void *p = zeros ? std::calloc(1, taille) : std::malloc(taille);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -51,6 +165,8 @@ OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
 // cleared (the old margin and the new places) unless `zeros` is False.
 void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
 {
+    if (octets.get_deleter().Reserve)
+        throw std::logic_error("a whole block never grows");
     void *p = std::realloc(octets.get(), apres);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -80,6 +196,15 @@ public:
     };
 
     uint32_t Taille() const { return total_; }
+    // Moves with every change of the sequence.
+    uint64_t Version() const { return version_; }
+    // Each entry in order.
+    template <class F> void PourChaque(F f) const
+    {
+        for (const std::vector<uint32_t> &m : morceaux_)
+            for (uint32_t e : m)
+                f(e);
+    }
     bool AuBout(Place p) const { return morceaux_.empty() || p.Decalage >= morceaux_[p.Morceau].size(); }
     uint32_t Numero(Place p) const { return morceaux_[p.Morceau][p.Decalage]; }
     // The last entry; the sequence must not be empty.
@@ -148,6 +273,7 @@ public:
 
     void Inserer(Place p, uint32_t numero)
     {
+        ++version_;
         ++total_;
         if (morceaux_.empty()) {
             morceaux_.push_back({numero});
@@ -177,6 +303,7 @@ public:
     // Replaces the whole sequence by `numeros`, in full chunks.
     void Remplir(const std::vector<uint32_t> &numeros)
     {
+        ++version_;
         morceaux_.clear();
         morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
         for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
@@ -190,6 +317,7 @@ public:
 
     void Vider()
     {
+        ++version_;
         morceaux_.clear();
         arbre_.clear();
         total_ = 0;
@@ -197,6 +325,7 @@ public:
 
     void Retirer(Place p)
     {
+        ++version_;
         --total_;
         const size_t c = p.Morceau;
         std::vector<uint32_t> &m = morceaux_[c];
@@ -251,6 +380,7 @@ private:
     std::vector<std::vector<uint32_t>> morceaux_;
     std::vector<uint32_t> arbre_; // 1-based; entry 0 unused
     uint32_t total_ = 0;
+    uint64_t version_ = 0;
 };
 
 using PlaceIndex = SequenceNumeros::Place;
@@ -266,6 +396,13 @@ struct DescripteurIndex {
     std::vector<PartieCle> Parties;
     bool Unique = false;
     SequenceNumeros Numeros;
+    // For an index on one number (an identifier): the index as (key << 32 |
+    // number) in its order, made once enough lookups came without a change
+    // between them (the references of a base being read), and the version
+    // of the sequence it copies. Any change of the index makes it stale.
+    std::vector<uint64_t> CopieCles;
+    uint64_t VersionCopie = 0;
+    uint32_t RecherchesSansChangement = 0;
 };
 
 struct Bloc {
@@ -488,7 +625,7 @@ void AjouterBloc(EnTeteTableIndexee &t)
     Bloc bloc;
     bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
     bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
-                                 !t.AjoutEnBloc);
+                                 !t.AjoutEnBloc, bloc.Places == t.EnregistrementsParBloc && !t.Blocs.empty());
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -934,6 +1071,45 @@ ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index)
     return {position, Positionner(t, index, position).Statut};
 }
 
+namespace {
+
+// Lookups of one index without a change between them after which its keys
+// are copied: at least this many, and at least an eighth of its entries, so
+// that the copy costs no more than the searches it saves.
+constexpr uint32_t RecherchesAvantCopie = 32;
+constexpr uint32_t PartRecherchesAvantCopie = 8;
+
+bool IndexSurUnNombre(const DescripteurIndex &d)
+{
+    return d.Parties.size() == 1 && d.Parties[0].Comparaison == ComparaisonCardinaux;
+}
+
+// The copy of the keys of an index on one number, when it is worth making
+// (nil otherwise).
+const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, DescripteurIndex &d)
+{
+    if (d.VersionCopie != d.Numeros.Version()) {
+        std::vector<uint64_t>().swap(d.CopieCles);
+        d.VersionCopie = d.Numeros.Version();
+        d.RecherchesSansChangement = 0;
+    }
+    if (!d.CopieCles.empty())
+        return &d.CopieCles;
+    if (d.Numeros.Taille() == 0 ||
+        ++d.RecherchesSansChangement < std::max(RecherchesAvantCopie, d.Numeros.Taille() / PartRecherchesAvantCopie))
+        return nullptr;
+    const auto place = static_cast<size_t>(d.Parties[0].Place);
+    d.CopieCles.reserve(d.Numeros.Taille());
+    d.Numeros.PourChaque([&](uint32_t e) {
+        uint32_t valeur;
+        std::memcpy(&valeur, Emplacement(t, e) + place, sizeof valeur);
+        d.CopieCles.push_back(static_cast<uint64_t>(valeur) << 32 | e);
+    });
+    return &d.CopieCles;
+}
+
+} // namespace
+
 uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle)
 {
     EnTeteTableIndexee &t = Table(poignee);
@@ -945,6 +1121,14 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
         if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
             throw std::out_of_range("NumeroDeCle: key part outside the key");
     const auto *octets = static_cast<const uint8_t *>(cle);
+    if (IndexSurUnNombre(d))
+        if (const std::vector<uint64_t> *copie = CopieDesCles(t, t.Index[static_cast<size_t>(index)])) {
+            // Equal keys are in number order: the first one is the answer.
+            uint32_t valeur;
+            std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
+            const auto it = std::lower_bound(copie->begin(), copie->end(), static_cast<uint64_t>(valeur) << 32);
+            return it != copie->end() && static_cast<uint32_t>(*it >> 32) == valeur ? static_cast<uint32_t>(*it) : 0;
+        }
     const PlaceIndex place = Localiser(t, d, octets, 0);
     if (d.Numeros.AuBout(place))
         return 0;
@@ -1103,6 +1287,11 @@ ResultatTable DepilerPositionTable(TableIndexee poignee)
 }
 
 int32_t StatutDerniereOperation() { return StatutTableIndexee; }
+
+size_t OctetsBlocsEntiers()
+{
+    return AvecReserveBlocs ? ReserveBlocs::Instance().OctetsEnUsage() : 0;
+}
 
 StockageTableIndexee StockageTable(TableIndexee poignee)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -1152,6 +1153,98 @@ TEST(TableIndexee, NumeroDeCleNeDeplaceRien)
     Fiche cle{};
     EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 2, &cle, offsetof(Fiche, Nom) + 4), std::out_of_range);
     EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 3, &cle, sizeof cle), std::out_of_range);
+}
+
+// Many lookups of one number between changes (the references of a base
+// being read) are answered from a copy of the index: every change between
+// them (an insert, a delete, a key changed or kept, a bulk load, a unique key
+// refused) must be seen by the very next lookup, equal keys answering the
+// lowest number.
+TEST(TableIndexee, LesRecherchesRepeteesSuiventChaqueChangement)
+{
+    TableTypee<Entier> t(1);
+    t.DefinirIndex(1, 1, false);
+    t.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+    std::mt19937 hasard(7);
+    // By record number, the value (absent: deleted).
+    std::vector<std::optional<uint32_t>> valeurs(1);
+    auto attendu = [&](uint32_t v) -> uint32_t {
+        for (uint32_t n = 1; n < valeurs.size(); ++n)
+            if (valeurs[n] == v)
+                return n;
+        return 0;
+    };
+    auto verifier = [&](int recherches, const char *apres) {
+        for (int i = 0; i < recherches; ++i) {
+            const uint32_t v = hasard() % 130;
+            Entier cle{v};
+            ASSERT_EQ(NumeroDeCle(t.Poignee(), 1, &cle, sizeof cle), attendu(v)) << v << " after " << apres;
+        }
+    };
+    auto inserer = [&](uint32_t v) {
+        t.Courant().Valeur = v;
+        ASSERT_TRUE(t.Inserer().Reussi);
+        if (t.Numero() >= valeurs.size())
+            valeurs.resize(t.Numero() + 1);
+        valeurs[t.Numero()] = v;
+    };
+    CommencerAjoutEnBloc(t.Poignee());
+    for (uint32_t i = 0; i < 400; ++i)
+        inserer((i * 37) % 100);
+    TerminerAjoutEnBloc(t.Poignee());
+    verifier(300, "the bulk load");
+    for (int tour = 0; tour < 30; ++tour) {
+        const uint32_t numero = 1 + hasard() % (static_cast<uint32_t>(valeurs.size()) - 1);
+        const char *quoi = "";
+        switch (tour % 4) {
+        case 0:
+            quoi = "an insert";
+            inserer(100 + tour);
+            break;
+        case 1:
+            quoi = "a delete";
+            if (t.AllerA(numero).Reussi) {
+                ASSERT_TRUE(t.Supprimer().Reussi);
+                valeurs[numero].reset();
+            }
+            break;
+        case 2:
+            quoi = "a key changed";
+            if (t.AllerA(numero).Reussi) {
+                t.Courant().Valeur = hasard() % 130;
+                ASSERT_TRUE(t.Modifier().Reussi);
+                valeurs[numero] = t.Courant().Valeur;
+            }
+            break;
+        default:
+            quoi = "a record stored again with its key";
+            if (t.AllerA(numero).Reussi) {
+                ASSERT_TRUE(t.Modifier().Reussi);
+            }
+            break;
+        }
+        verifier(120, quoi);
+    }
+
+    // A unique index: the same through a refused insert.
+    TableTypee<Entier> u(1);
+    u.DefinirIndex(1, 1, true);
+    u.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+    for (uint32_t v = 1; v <= 100; ++v) {
+        u.Courant().Valeur = v * 2;
+        ASSERT_TRUE(u.Inserer().Reussi);
+    }
+    for (int i = 0; i < 200; ++i) {
+        Entier cle{static_cast<uint32_t>(i)};
+        ASSERT_EQ(NumeroDeCle(u.Poignee(), 1, &cle, sizeof cle), i % 2 == 0 && i > 0 ? static_cast<uint32_t>(i / 2) : 0u);
+    }
+    u.Courant().Valeur = 10;
+    EXPECT_FALSE(u.Inserer().Reussi);
+    u.Courant().Valeur = 11;
+    ASSERT_TRUE(u.Inserer().Reussi);
+    Entier onze{11}, dix{10};
+    EXPECT_EQ(NumeroDeCle(u.Poignee(), 1, &onze, sizeof onze), 101u);
+    EXPECT_EQ(NumeroDeCle(u.Poignee(), 1, &dix, sizeof dix), 5u);
 }
 
 TEST(TableIndexee, TaillesEtBlocs)
