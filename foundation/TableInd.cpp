@@ -847,9 +847,12 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             for (size_t k = 0; k < d.Parties.size(); ++k)
                 if (const FormeClaireCle *forme = d.Parties[k].Claire)
                     forme->Preparer(Emplacement(t, e) + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
+    // The leading parts that every record's prefix holds whole: equal
+    // prefixes mean these parts are equal, and a tie is decided by the rest.
+    size_t partiesDecidees = d.Parties.size();
     auto comparer = [&](uint32_t a, uint32_t b) {
         const uint8_t *ea = Emplacement(t, a), *eb = Emplacement(t, b);
-        for (size_t k = 0; k < d.Parties.size(); ++k) {
+        for (size_t k = partiesDecidees; k < d.Parties.size(); ++k) {
             const PartieCle &p = d.Parties[k];
             const int32_t r = p.Claire != nullptr
                                   ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
@@ -871,7 +874,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
         size_t place = 0;
         bool complet = true, coupe = false;
         const uint8_t *enregistrement = Emplacement(t, numeros[i]);
-        size_t k = 0;
+        size_t k = 0, entieres = 0;
         for (; k < d.Parties.size() && complet && place < TaillePrefixe; ++k) {
             const int32_t forme = FormeOrdonnee(d.Parties[k], enregistrement + d.Parties[k].Place, prefixe + place,
                                                 TaillePrefixe - place, complet);
@@ -881,7 +884,10 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             }
             coupe = coupe || static_cast<size_t>(forme) > TaillePrefixe - place;
             place = std::min(TaillePrefixe, place + static_cast<size_t>(forme));
+            if (complet && !coupe)
+                entieres = k + 1;
         }
+        partiesDecidees = std::min(partiesDecidees, entieres);
         if (!complet || coupe || k < d.Parties.size())
             prefixeEntier = false;
         entrees[i] = {static_cast<uint32_t>(prefixe[0]) << 24 | static_cast<uint32_t>(prefixe[1]) << 16 |
@@ -892,6 +898,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
     }
     if (!avecPrefixes) {
         prefixeEntier = false;
+        partiesDecidees = 0;
         for (size_t i = 0; i < numeros.size(); ++i)
             entrees[i] = {0, 0, numeros[i]};
     }

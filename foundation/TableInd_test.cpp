@@ -1247,6 +1247,64 @@ TEST(TableIndexee, LesRecherchesRepeteesSuiventChaqueChangement)
     EXPECT_EQ(NumeroDeCle(u.Poignee(), 1, &dix, sizeof dix), 5u);
 }
 
+// Whole blocks of the largest size are held apart from the heap and given
+// to the next table once let go: what a table reads back is what it stored,
+// whatever the block held before.
+TEST(TableIndexee, LesBlocsEntiersSontRendusEtRepris)
+{
+    struct Grand {
+        uint32_t Valeur;
+        uint8_t Octets[252];
+    };
+    auto remplir = [](TableTypee<Grand> &t, uint32_t nombre, uint8_t motif, bool enBloc) {
+        if (enBloc)
+            CommencerAjoutEnBloc(t.Poignee());
+        for (uint32_t i = 1; i <= nombre; ++i) {
+            t.Courant().Valeur = i;
+            std::memset(t.Courant().Octets, motif ^ static_cast<uint8_t>(i), sizeof t.Courant().Octets);
+            ASSERT_TRUE(t.Inserer().Reussi);
+        }
+        if (enBloc)
+            TerminerAjoutEnBloc(t.Poignee());
+    };
+    auto relire = [](TableTypee<Grand> &t, uint32_t nombre, uint8_t motif) {
+        ASSERT_EQ(t.Nombre(), nombre);
+        for (uint32_t i = 1; i <= nombre; ++i) {
+            ASSERT_TRUE(t.AllerA(i).Reussi);
+            ASSERT_EQ(t.Courant().Valeur, i);
+            const uint8_t attendu = motif ^ static_cast<uint8_t>(i);
+            ASSERT_TRUE(std::all_of(std::begin(t.Courant().Octets), std::end(t.Courant().Octets),
+                                    [&](uint8_t o) { return o == attendu; }))
+                << i;
+        }
+    };
+    const size_t avant = OctetsBlocsEntiers();
+    size_t pris = 0;
+    {
+        TableTypee<Grand> t(0);
+        remplir(t, 3 * 1024, 0x5A, false);
+        ASSERT_EQ(StockageTable(t.Poignee()).NombreBlocs, 3u);
+        pris = OctetsBlocsEntiers() - avant;
+        relire(t, 3 * 1024, 0x5A);
+    }
+    if (pris == 0)
+        GTEST_SKIP() << "a build whose blocks all come from the heap";
+    EXPECT_GE(pris, 2u * 1024 * sizeof(Grand)) << "the second and third blocks";
+    EXPECT_EQ(OctetsBlocsEntiers(), avant);
+    for (bool enBloc : {true, false}) {
+        TableTypee<Grand> t(0);
+        remplir(t, 2 * 1024 + 10, 0xC3, enBloc);
+        EXPECT_EQ(OctetsBlocsEntiers() - avant, pris) << "blocks let go are taken again";
+        relire(t, 2 * 1024 + 10, 0xC3);
+        // Deleting the records of the last block lets it go.
+        for (uint32_t n = 2 * 1024 + 1; n <= 2 * 1024 + 10; ++n) {
+            ASSERT_TRUE(t.AllerA(n).Reussi);
+            ASSERT_TRUE(t.Supprimer().Reussi);
+        }
+        EXPECT_EQ(OctetsBlocsEntiers() - avant, pris / 2);
+    }
+}
+
 TEST(TableIndexee, TaillesEtBlocs)
 {
     const struct {
