@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -36,15 +37,17 @@ thread_local int32_t StatutTableIndexee = 0;
 constexpr uint32_t PlacesInitiales = 8;
 
 // The whole blocks of every table (those past a table's first one, all of
-// one size) come from large regions that the system may place on huge
-// pages: a base of tens of megabytes then costs a few hundred page faults
-// instead of thousands (most of the time of a first load). A block let go
-// is kept for the next one; the regions stay for the life of the process,
-// as the blocks of the next base fill them again. Any thread may take and
-// give back blocks.
+// one size in a table) come from large regions that the system may place
+// on huge pages: a base of tens of megabytes then costs a few hundred page
+// faults instead of thousands (most of the time of a first load). A block
+// let go is kept for the next one of its size (the next base's tables ask
+// for the same sizes); the regions stay for the life of the process. Any
+// thread may take and give back blocks.
 class ReserveBlocs {
 public:
-    static constexpr size_t TailleEmplacement = (TailleBlocMaximale + Marge + 4095) / 4096 * 4096;
+    // Blocks from this size on come from the reserve.
+    static constexpr size_t TailleMinimale = 64 * 1024;
+    static constexpr size_t TailleMaximale = TailleBlocMaximale + Marge;
 
     static ReserveBlocs &Instance()
     {
@@ -52,44 +55,48 @@ public:
         return *reserve;
     }
 
-    // A block of TailleEmplacement bytes, zero when asked; nil when none can be had.
-    uint8_t *Prendre(bool zeros)
+    // The room a block of `taille` bytes takes.
+    static size_t Emplacement(size_t taille) { return (taille + TaillePage - 1) / TaillePage * TaillePage; }
+
+    // A block of Emplacement(taille) bytes, zero when asked; nil when none can be had.
+    uint8_t *Prendre(size_t taille, bool zeros)
     {
+        const size_t emplacement = Emplacement(taille);
         std::lock_guard<std::mutex> garde(verrou_);
-        ++enUsage_;
-        if (!libres_.empty()) {
-            uint8_t *p = libres_.back();
-            libres_.pop_back();
+        if (std::vector<uint8_t *> &libres = libres_[emplacement]; !libres.empty()) {
+            uint8_t *p = libres.back();
+            libres.pop_back();
             if (zeros)
-                std::memset(p, 0, TailleEmplacement);
+                std::memset(p, 0, emplacement);
+            enUsage_ += emplacement;
             return p;
         }
-        if (suivant_ == fin_ && !NouvelleRegion()) {
-            --enUsage_;
+        if (static_cast<size_t>(fin_ - suivant_) < emplacement && !NouvelleRegion())
             return nullptr;
-        }
-        uint8_t *p = suivant_;
-        suivant_ += TailleEmplacement; // never used: fresh pages are zero
+        uint8_t *p = suivant_; // never used: fresh pages are zero
+        suivant_ += emplacement;
+        enUsage_ += emplacement;
         return p;
     }
 
-    void Rendre(uint8_t *p)
+    void Rendre(uint8_t *p, size_t taille)
     {
+        const size_t emplacement = Emplacement(taille);
         std::lock_guard<std::mutex> garde(verrou_);
-        libres_.push_back(p);
-        --enUsage_;
+        libres_[emplacement].push_back(p);
+        enUsage_ -= emplacement;
     }
 
     size_t OctetsEnUsage()
     {
         std::lock_guard<std::mutex> garde(verrou_);
-        return enUsage_ * TailleEmplacement;
+        return enUsage_;
     }
 
 private:
+    static constexpr size_t TaillePage = 4096;
     static constexpr size_t GrandePage = 2 * 1024 * 1024;
-    static constexpr size_t EmplacementsParRegion = 128; // about 33 MB
-    static constexpr size_t TailleRegion = EmplacementsParRegion * TailleEmplacement;
+    static constexpr size_t TailleRegion = 16 * GrandePage;
 
     bool NouvelleRegion()
     {
@@ -112,7 +119,7 @@ private:
     }
 
     std::mutex verrou_;
-    std::vector<uint8_t *> libres_;
+    std::map<size_t, std::vector<uint8_t *>> libres_; // by room
     size_t enUsage_ = 0;
     uint8_t *suivant_ = nullptr;
     uint8_t *fin_ = nullptr;
@@ -132,13 +139,13 @@ constexpr bool AvecReserveBlocs = true;
 constexpr bool AvecReserveBlocs = true;
 #endif
 
-// Bytes of the heap, or a whole block of the reserve.
+// Bytes of the heap, or a whole block of the reserve (of that size).
 struct LibererOctets {
-    bool Reserve = false;
+    size_t TailleReserve = 0;
     void operator()(uint8_t *p) const
     {
-        if (Reserve)
-            ReserveBlocs::Instance().Rendre(p);
+        if (TailleReserve > 0)
+            ReserveBlocs::Instance().Rendre(p, TailleReserve);
         else
             std::free(p);
     }
@@ -147,14 +154,12 @@ using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
 
 // `taille` bytes, zero, or else (for a bulk load, whose records fill the
 // places in turn and which clears what is left at its end) as they come.
-// A whole block (`entier`) of about the largest size comes from the
-// reserve when it can.
+// A large whole block (`entier`) comes from the reserve when it can.
 OctetsZeros AllouerZeros(size_t taille, bool zeros = true, bool entier = false)
 {
-    if (AvecReserveBlocs && entier && taille <= ReserveBlocs::TailleEmplacement &&
-        taille > ReserveBlocs::TailleEmplacement / 2)
-        if (uint8_t *p = ReserveBlocs::Instance().Prendre(zeros))
-            return OctetsZeros(p, LibererOctets{true});
+    if (AvecReserveBlocs && entier && taille >= ReserveBlocs::TailleMinimale && taille <= ReserveBlocs::TailleMaximale)
+        if (uint8_t *p = ReserveBlocs::Instance().Prendre(taille, zeros))
+            return OctetsZeros(p, LibererOctets{taille});
     void *p = zeros ? std::calloc(1, taille) : std::malloc(taille);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -165,7 +170,7 @@ OctetsZeros AllouerZeros(size_t taille, bool zeros = true, bool entier = false)
 // cleared (the old margin and the new places) unless `zeros` is False.
 void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
 {
-    if (octets.get_deleter().Reserve)
+    if (octets.get_deleter().TailleReserve > 0)
         throw std::logic_error("a whole block never grows");
     void *p = std::realloc(octets.get(), apres);
     if (p == nullptr)
