@@ -229,6 +229,8 @@ struct TServeurSimule::Etat {
         if (!ScellerTrame(extremiteTcp.Cryptage(), c.Scellement, trame))
             return false;
         c.Socket->write(trame.data(), static_cast<qint64>(trame.size()));
+        // Written now rather than on the next turn of the event loop.
+        c.Socket->flush();
         if (code == CM_DEMANDER_UTILISATEURS)
             c.UtilisateursDemandes = true;
         else if (code == CM_DEMANDER_HOST)
@@ -265,6 +267,8 @@ struct TServeurSimule::Etat {
         while (tcp && tcp->hasPendingConnections()) {
             QTcpSocket *socket = tcp->nextPendingConnection();
             socket->setParent(&serveur);
+            // As the main server answers: each message goes at once.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             auto c = std::make_unique<Connexion>();
             c->Numero = prochainNumero++;
             c->Socket = socket;
