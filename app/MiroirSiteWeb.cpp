@@ -182,15 +182,13 @@ void MettreAJourMiroir()
         return;
     }
     MiseAJourEnCours = true;
-    // An announcement that comes while an update waits for its reply asks
+    // An announcement that comes while the update waits for its reply asks
     // for one more update once this one ends.
-    while (MiseAJourDemandee && FicheAttente == nullptr) {
+    while (MiseAJourDemandee) {
         MiseAJourDemandee = false;
         SynchroniserSiteWeb();
     }
     MiseAJourEnCours = false;
-    if (MiseAJourDemandee && !MiseAJourDifferee)
-        MettreAJourMiroir();
 }
 
 } // namespace
