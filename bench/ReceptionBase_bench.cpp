@@ -8,7 +8,7 @@
 //   the raw floor of the same bytes: deflating them once, sealing them once,
 //   and one round trip per block between two threads over loopback;
 // - the load into the tables in a fresh process (cold) and repeated in this
-//   one (warm), beside zlib inflating the stream into a fresh buffer;
+//   one (warm), beside zlib inflating the stream into a buffer;
 // - the peak memory of the fresh login process beside the inflated size.
 // The three ratios, and what the base held, are printed after the runs, with
 // the ratios and the times per pupil at each size.
@@ -425,12 +425,16 @@ void Plancher_AllersRetours(benchmark::State &etat, uint32_t eleves)
 
 // ---------------------------------------------------------------- inflate and load
 
-// zlib alone: the stream inflated into a fresh buffer of its known size.
+// zlib alone: the stream inflated into a buffer of its known size, the
+// same one each time, its pages touched beforehand. (A buffer made afresh
+// would come from the heap at some sizes and from new pages of the system
+// at others, beyond the heap's threshold: the figures would not compare.)
 void Inflation_Zlib(benchmark::State &etat, uint32_t eleves)
 {
     const Base &b = LaBase(eleves);
+    std::unique_ptr<char[]> clair(new char[b.Clair.size()]);
+    std::memset(clair.get(), 0, b.Clair.size());
     for (auto _ : etat) {
-        std::unique_ptr<char[]> clair(new char[b.Clair.size()]);
         uLongf taille = static_cast<uLongf>(b.Clair.size());
         if (uncompress(reinterpret_cast<Bytef *>(clair.get()), &taille, reinterpret_cast<const Bytef *>(b.Comprime.data()),
                        static_cast<uLong>(b.Comprime.size())) != Z_OK) {
