@@ -359,10 +359,18 @@ void TFicheNetClient::ClientSurProgressionStream(uint8_t genre, int32_t position
                                                          : nullptr;
     if (cle == nullptr)
         return;
-    if (position == 0)
+    if (position == 0) {
         AfficherProgression(FichePrincipaleApplication(), Traduire(cle));
-    else
-        MettreAJourProgression(std::string(), position, taille, false);
+        pourcentProgression_ = -1;
+        return;
+    }
+    // The bar moves by whole percents: a block that leaves the percent as
+    // it is shown repaints nothing (a base comes in hundreds of blocks).
+    const int32_t pourcent = taille > 0 ? static_cast<int32_t>(int64_t{position} * 100 / taille) : 100;
+    if (pourcent == pourcentProgression_ && position < taille)
+        return;
+    pourcentProgression_ = pourcent;
+    MettreAJourProgression(std::string(), position, taille, false);
 }
 
 bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)

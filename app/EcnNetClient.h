@@ -175,6 +175,8 @@ private:
     std::unique_ptr<TLiaisonRequetesClient> liaisonRequetes_;
     bool loginReussi_ = false;
     bool destruction_ = false;
+    // The whole percent of the stream the progress bar shows (-1: none yet).
+    int32_t pourcentProgression_ = -1;
 };
 
 // The module while it exists, nullptr otherwise.

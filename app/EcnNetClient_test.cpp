@@ -7,6 +7,7 @@
 #include "app/EcnGlobale.h"
 #include "app/EcnIdentification.h"
 #include "app/EcnPrincipalServeurHttp.h"
+#include "app/EcnProgression.h"
 #include "base/FluxBase.h"
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
@@ -35,6 +36,7 @@
 #include "widgets/Patience.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -519,6 +521,31 @@ std::string FluxBaseDeTest(const std::string &nom, const std::function<void()> &
     LibererToutesTablesBase0();
     LibererRegistreFichiers();
     return flux.Octets();
+}
+
+// A base comes in hundreds of blocks: the bar moves by whole percents, and
+// reaches the end with the last block; the next stream starts it again.
+TEST_F(NetClient, TheProgressBarOfAStreamMovesByWholePercents)
+{
+    QWidget principale;
+    DefinirFichePrincipaleApplication(&principale);
+    constexpr int32_t Taille = 1'000'000, Bloc = 4096;
+    for (int tour = 0; tour < 2; ++tour) {
+        module->ClientSurProgressionStream(StreamBase, 0, Taille);
+        ASSERT_NE(FicheProgression, nullptr);
+        std::vector<int> valeurs;
+        QObject::connect(FicheProgression->BarreDeProgression, &QProgressBar::valueChanged,
+                         [&](int v) { valeurs.push_back(v); });
+        for (int32_t position = Bloc; position < Taille; position += Bloc)
+            module->ClientSurProgressionStream(StreamBase, position, Taille);
+        module->ClientSurProgressionStream(StreamBase, Taille, Taille);
+        EXPECT_EQ(valeurs.size(), 101u) << "0 % to 100 %, once each";
+        ASSERT_FALSE(valeurs.empty());
+        EXPECT_EQ(valeurs.back(), Taille);
+        EXPECT_LE(valeurs.front(), Taille / 100);
+        FermerProgression();
+    }
+    DefinirFichePrincipaleApplication(nullptr);
 }
 
 TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)

@@ -162,11 +162,44 @@ std::string BlocArguments(std::string_view texte)
 
 std::string RacineMiroirSiteWeb() { return RepertoireApplication() + "wwwroot/" + "siteweb/"; }
 
+namespace {
+
+// An announcement not yet followed by an update that started after it;
+// an update running; an update kept for the end of the waiting request.
+bool MiseAJourDemandee = false;
+bool MiseAJourEnCours = false;
+bool MiseAJourDifferee = false;
+
+void MettreAJourMiroir()
+{
+    MiseAJourDifferee = false;
+    if (!MiseAJourDemandee || MiseAJourEnCours)
+        return; // the update running sees the announcement when it ends
+    if (FicheAttente != nullptr) {
+        // Another request waits: this one could not be sent now.
+        MiseAJourDifferee = true;
+        ExecuterHorsRequete(MettreAJourMiroir);
+        return;
+    }
+    MiseAJourEnCours = true;
+    // An announcement that comes while the update waits for its reply asks
+    // for one more update once this one ends.
+    while (MiseAJourDemandee) {
+        MiseAJourDemandee = false;
+        SynchroniserSiteWeb();
+    }
+    MiseAJourEnCours = false;
+}
+
+} // namespace
+
 bool ExecuterRequetePublication(uint32_t code, uint32_t, uint32_t, const uint8_t *)
 {
     if (code != CM_INFORMER_MODIFICATION_PUBLICATION_AUTRE_SITE)
         return false;
-    SynchroniserSiteWeb();
+    MiseAJourDemandee = true;
+    if (!MiseAJourDifferee)
+        MettreAJourMiroir();
     return true;
 }
 

@@ -41,6 +41,9 @@ std::string RacineMiroirSiteWeb();
 
 // The pushed requests of module 0x8B: CM_INFORMER_MODIFICATION_PUBLICATION_AUTRE_SITE
 // runs SynchroniserSiteWeb and answers True; any other code answers False.
+// An announcement never goes unanswered: one that comes while another
+// request waits (a page's, or the update's own) is kept, and the update runs
+// once that request ends. Announcements kept meanwhile make one update.
 bool ExecuterRequetePublication(uint32_t code, uint32_t valeur, uint32_t taille, const uint8_t *parametre);
 
 // The whole update.

@@ -12,6 +12,9 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "link/AideTestsTables.h"
 #include "testing/RepertoireTemporaire.h"
+#include "tools/AideTestsBaseSimulee.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +299,103 @@ TEST_F(Miroir, WithoutWwwrootNothingIsComparedButTheRootIsCleaned)
     EXPECT_TRUE(demandes.empty());
     EXPECT_FALSE(fs::exists(Racine()));
     NettoyerRepertoireSiteWeb("", Racine()); // no folder: nothing
+}
+
+// The same program logged in to the simulated main server, which answers
+// its requests late and pushes the announcements: each served list names
+// one file, "page.htm", whose content is the current version.
+class MiroirParLeServeur : public aide_base_simulee::CommandesParLeServeur {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EcrireFichierSur(repertoire_ / "KELT70FR", "KELT70FR\n"));
+        LibererTraductions();
+        fs::create_directories(RacineMiroirSiteWeb());
+        CommandesParLeServeur::SetUp();
+        if (HasFatalFailure())
+            return;
+        client_->ExecuterRequete = [this](TCommunicationTcp &, int32_t, uint32_t code, uint32_t parametre,
+                                          const uint8_t *arguments, uint32_t taille) {
+            annonces_.push_back(FicheAttente != nullptr);
+            ExecuterRequetePublication(code, parametre, taille, arguments);
+        };
+        serveur_.DefinirTraitementRequetes(
+            [this](int32_t, uint32_t code, uint32_t, std::string_view arguments) -> std::optional<ReponseRequeteSimulee> {
+                ReponseRequeteSimulee reponse;
+                if (code != CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE)
+                    return reponse;
+                const std::string texte = TexteDemande(std::string(arguments));
+                if (texte == "FichierIntegrite") {
+                    listesServies_.push_back(annoncesPoussees_);
+                    if (pendantLaListe_)
+                        pendantLaListe_();
+                    const std::string md5 = Md5(version_, repertoire_ / "md5.tmp");
+                    reponse.Donnees = Entree("FichierIntegrite", Ligne("", "page.htm", md5));
+                } else {
+                    reponse.Donnees = Entree("page.htm", version_);
+                }
+                return reponse;
+            });
+        serveur_.DefinirDelaiReponses(DelaiReponsesMs);
+    }
+    void TearDown() override
+    {
+        if (client_)
+            client_->ExecuterRequete = nullptr;
+        // Whatever is still kept runs before the next test.
+        aide_reseau::Pomper(2 * DelaiReponsesMs);
+        CommandesParLeServeur::TearDown();
+        LibererTraductions();
+    }
+    void Annoncer()
+    {
+        ++annoncesPoussees_;
+        serveur_.EnvoyerRequete(CM_INFORMER_MODIFICATION_PUBLICATION_AUTRE_SITE, 0, {});
+    }
+    std::string Page() const
+    {
+        std::string contenu;
+        LireFichier(RacineMiroirSiteWeb() + "page.htm", contenu);
+        return contenu;
+    }
+
+    static constexpr int DelaiReponsesMs = 60;
+    RepertoireTemporaire repertoire_{true};
+    std::string version_ = "version 1";
+    // For each announcement received, whether a request was waiting then.
+    std::vector<bool> annonces_;
+    int annoncesPoussees_ = 0;
+    // For each list served, the announcements pushed before it.
+    std::vector<int> listesServies_;
+    std::function<void()> pendantLaListe_;
+};
+
+TEST_F(MiroirParLeServeur, AnAnnouncementThatComesWhileAPageWaitsIsFollowedOnceTheWaitEnds)
+{
+    QTimer::singleShot(DelaiReponsesMs / 3, [this] { Annoncer(); });
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(CM_CREER_CLASSE, 0, "page"), 1);
+    ASSERT_EQ(annonces_, std::vector<bool>{true}) << "the announcement came during the page's wait";
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return Page() == "version 1"; })) << Page();
+    EXPECT_EQ(listesServies_, std::vector<int>{1});
+}
+
+TEST_F(MiroirParLeServeur, AnnouncementsDuringTheUpdateItselfBringTheLastVersion)
+{
+    // While the first list is being answered, the site changes three times
+    // and each change is announced: the mirror must end at the last one.
+    pendantLaListe_ = [this] {
+        if (annoncesPoussees_ > 1)
+            return;
+        for (const char *version : {"version 2", "version 3", "version 4"}) {
+            version_ = version;
+            Annoncer();
+        }
+    };
+    Annoncer();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return annonces_.size() == 4u; }));
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return Page() == "version 4"; })) << Page();
+    ASSERT_FALSE(listesServies_.empty());
+    EXPECT_EQ(listesServies_.back(), annoncesPoussees_) << "a list served after the last announcement";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelService.h"
 #include "base/ToutesTables.h"
+#include "foundation/TableInd.h"
 #include "foundation/Traduc.h"
 #include "tables/KelMoyennes.h"
 #include "tools/DemoBase.h"
@@ -155,8 +156,9 @@ BENCHMARK(Copie_Octets)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
 BENCHMARK(Moyennes_Periode)->Unit(benchmark::kMillisecond);
 
-// The heap in use, in bytes.
-size_t TasUtilise() { return mallinfo2().uordblks; }
+// The memory the tables and everything else hold, in bytes: the heap in
+// use and the tables' whole blocks, kept apart from the heap.
+size_t TasUtilise() { return mallinfo2().uordblks + OctetsBlocsEntiers(); }
 
 // The heap the replica holds once the base is read: the heap in use after
 // a read, less the heap in use with every table freed.

@@ -1,15 +1,17 @@
 // A school base from the main server into the tables, on the demo base
 // asked for 2,000 pupils (it holds the pupils and whatever the table units
-// built so far can hold), in one run:
+// built so far can hold), then on 500, 1,000 and 4,000 pupils to show how
+// the figures grow, in one run:
 // - login to "base read": a fresh process of ours connects over loopback to
 //   main-server-sim serving the base, logs in, receives the base stream in
 //   its 4096-byte blocks, inflates it and reads it into the tables; beside
 //   the raw floor of the same bytes: deflating them once, sealing them once,
 //   and one round trip per block between two threads over loopback;
 // - the load into the tables in a fresh process (cold) and repeated in this
-//   one (warm), beside zlib inflating the stream into a fresh buffer;
+//   one (warm), beside zlib inflating the stream into a buffer;
 // - the peak memory of the fresh login process beside the inflated size.
-// The three ratios, and what the base held, are printed after the runs.
+// The three ratios, and what the base held, are printed after the runs, with
+// the ratios and the times per pupil at each size.
 // `--base FILE` measures a base stream as the main server holds it (name
 // included) instead of the demo base.
 #include "base/FluxBase.h"
@@ -55,6 +57,8 @@
 namespace {
 
 constexpr uint32_t ElevesBench = 2000;
+// The sizes measured besides, in order (ElevesBench among them).
+constexpr uint32_t ElevesPoints[] = {500, 1000, 2000, 4000};
 // Fresh processes run for each figure measured that way (the median is kept).
 constexpr int EssaisProcessus = 3;
 constexpr int DelaiProcessusMs = 120000;
@@ -76,14 +80,18 @@ struct Base {
     uint32_t Enregistrements = 0;
 };
 
-const Base &LaBase()
+// The base of a size (the file when one is measured), made once.
+const Base &LaBase(uint32_t eleves = ElevesBench)
 {
-    static const Base base = [] {
+    static std::map<uint32_t, Base> bases;
+    if (const auto b = bases.find(eleves); b != bases.end())
+        return b->second;
+    return bases[eleves] = [eleves] {
         Base b;
         ResumeBaseDemo resume;
         if (FichierBase.empty()) {
             OptionsBaseDemo options;
-            options.Eleves = ElevesBench;
+            options.Eleves = eleves;
             b.Clair = FluxBaseDemo(options, &resume);
         } else if (TFluxMemoire flux; LireFichier(FichierBase, flux.Octets())) {
             InscrireUnitesTables();
@@ -102,8 +110,17 @@ const Base &LaBase()
         LibererToutesTablesBase0();
         return b;
     }();
-    return base;
 }
+
+// The sizes measured: the four points, or the file alone.
+std::vector<uint32_t> Tailles()
+{
+    if (!FichierBase.empty())
+        return {ElevesBench};
+    return std::vector<uint32_t>(std::begin(ElevesPoints), std::end(ElevesPoints));
+}
+
+std::string NomRun(const char *nom, uint32_t eleves) { return std::string(nom) + "/" + std::to_string(eleves); }
 
 size_t NombreBlocs(const Base &b)
 {
@@ -262,10 +279,10 @@ std::optional<Mesures> Mediane(const QStringList &arguments, const std::string &
 // The simulated main server serving the base, as a process.
 class ServeurPrincipal {
 public:
-    bool Demarrer(const QTemporaryDir &dossier)
+    bool Demarrer(const QTemporaryDir &dossier, const Base &servie)
     {
         const QString base = dossier.filePath("demo.base"), comptes = dossier.filePath("comptes.txt");
-        if (!EcrireFichierSur(base.toStdString(), LaBase().Clair) ||
+        if (!EcrireFichierSur(base.toStdString(), servie.Clair) ||
             !EcrireFichierSur(comptes.toStdString(), Comptes, 0600))
             return false;
         processus_.setProgram(QCoreApplication::applicationDirPath() + "/main-server-sim");
@@ -313,9 +330,9 @@ std::string TrameScellee(uint32_t code, std::string_view donnees)
     return trame;
 }
 
-void Plancher_Deflate(benchmark::State &etat)
+void Plancher_Deflate(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
     std::string sortie(compressBound(static_cast<uLong>(b.Comprime.size())), '\0');
     for (auto _ : etat) {
         uLongf taille = static_cast<uLongf>(sortie.size());
@@ -325,9 +342,9 @@ void Plancher_Deflate(benchmark::State &etat)
     }
 }
 
-void Plancher_Scellement(benchmark::State &etat)
+void Plancher_Scellement(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
     TClassCryptageClientServeur cryptage;
     std::string bloc;
     for (auto _ : etat) {
@@ -361,9 +378,9 @@ bool ToutLire(int s, std::vector<char> &tampon, size_t n)
 
 // One round trip per block: the request for the next block and the sealed
 // block, between two threads over loopback.
-void Plancher_AllersRetours(benchmark::State &etat)
+void Plancher_AllersRetours(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
     const std::string demande = TrameScellee(CM_DEMANDER_STREAM_SUIVANT, std::string(12, '\0'));
     const std::string envoi = TrameScellee(
         CM_ENVOI_STREAM, std::string_view(b.Comprime).substr(0, std::min(b.Comprime.size(), TailleEnvoiStream)));
@@ -408,12 +425,16 @@ void Plancher_AllersRetours(benchmark::State &etat)
 
 // ---------------------------------------------------------------- inflate and load
 
-// zlib alone: the stream inflated into a fresh buffer of its known size.
-void Inflation_Zlib(benchmark::State &etat)
+// zlib alone: the stream inflated into a buffer of its known size, the
+// same one each time, its pages touched beforehand. (A buffer made afresh
+// would come from the heap at some sizes and from new pages of the system
+// at others, beyond the heap's threshold: the figures would not compare.)
+void Inflation_Zlib(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
+    std::unique_ptr<char[]> clair(new char[b.Clair.size()]);
+    std::memset(clair.get(), 0, b.Clair.size());
     for (auto _ : etat) {
-        std::unique_ptr<char[]> clair(new char[b.Clair.size()]);
         uLongf taille = static_cast<uLongf>(b.Clair.size());
         if (uncompress(reinterpret_cast<Bytef *>(clair.get()), &taille, reinterpret_cast<const Bytef *>(b.Comprime.data()),
                        static_cast<uLong>(b.Comprime.size())) != Z_OK) {
@@ -425,9 +446,9 @@ void Inflation_Zlib(benchmark::State &etat)
 }
 
 // What the link does with a whole stream, without knowing its inflated size.
-void Inflation_Liaison(benchmark::State &etat)
+void Inflation_Liaison(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
     for (auto _ : etat) {
         TFluxPages flux;
         if (!DecompresserZlib(b.Comprime.data(), b.Comprime.size(), SIZE_MAX, flux)) {
@@ -439,9 +460,9 @@ void Inflation_Liaison(benchmark::State &etat)
 }
 
 // The load repeated in this process.
-void Chargement_AChaud(benchmark::State &etat)
+void Chargement_AChaud(benchmark::State &etat, uint32_t eleves)
 {
-    const Base &b = LaBase();
+    const Base &b = LaBase(eleves);
     for (auto _ : etat) {
         etat.PauseTiming();
         TFluxMemoire flux(b.Clair);
@@ -453,14 +474,35 @@ void Chargement_AChaud(benchmark::State &etat)
     }
 }
 
-BENCHMARK(Inflation_Zlib)->Unit(benchmark::kMillisecond);
-BENCHMARK(Inflation_Liaison)->Unit(benchmark::kMillisecond);
-BENCHMARK(Chargement_AChaud)->Unit(benchmark::kMillisecond);
-BENCHMARK(Plancher_Deflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(Plancher_Scellement)->Unit(benchmark::kMillisecond);
-BENCHMARK(Plancher_AllersRetours)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each run at each size, named "Run/pupils".
+void InscrireRuns()
+{
+    using Run = void (*)(benchmark::State &, uint32_t);
+    const struct {
+        const char *Nom;
+        Run Fonction;
+        bool TempsReel;
+    } runs[] = {
+        {"Inflation_Zlib", Inflation_Zlib, false},     {"Inflation_Liaison", Inflation_Liaison, false},
+        {"Chargement_AChaud", Chargement_AChaud, false}, {"Plancher_Deflate", Plancher_Deflate, false},
+        {"Plancher_Scellement", Plancher_Scellement, false}, {"Plancher_AllersRetours", Plancher_AllersRetours, true},
+    };
+    for (uint32_t eleves : Tailles())
+        for (const auto &r : runs) {
+            benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(
+                NomRun(r.Nom, eleves).c_str(), [f = r.Fonction, eleves](benchmark::State &etat) { f(etat, eleves); });
+            b->Unit(benchmark::kMillisecond);
+            if (r.TempsReel)
+                b->UseRealTime();
+        }
+}
 
 // ---------------------------------------------------------------- report
+
+// What the fresh processes measured at one size.
+struct Processus {
+    std::optional<Mesures> Connexion, Froid;
+};
 
 void Ratio(const char *quoi, double a, double b, double but)
 {
@@ -468,33 +510,49 @@ void Ratio(const char *quoi, double a, double b, double but)
     std::printf("  %s: %.2fx (aim: at most %.0fx: %s)\n", quoi, r, but, r <= but ? "met" : "NOT met");
 }
 
-void AfficherRapport(const RapporteurTemps &rapporteur, const std::optional<Mesures> &connexion,
-                     const std::optional<Mesures> &froid)
+// The raw floor of a size: deflating the stream once, sealing it once, one
+// round trip per block.
+std::optional<double> Plancher(const RapporteurTemps &rapporteur, uint32_t eleves)
+{
+    const auto deflate = rapporteur.Temps(NomRun("Plancher_Deflate", eleves)),
+               scellement = rapporteur.Temps(NomRun("Plancher_Scellement", eleves)),
+               allers = rapporteur.Temps(NomRun("Plancher_AllersRetours", eleves) + "/real_time");
+    if (!deflate || !scellement || !allers)
+        return std::nullopt;
+    return *deflate + *scellement + *allers;
+}
+
+void AfficherRapport(const RapporteurTemps &rapporteur, const std::map<uint32_t, Processus> &processus)
 {
     const Base &b = LaBase();
+    const Processus &p = processus.at(ElevesBench);
+    const std::optional<Mesures> &connexion = p.Connexion, &froid = p.Froid;
     if (FichierBase.empty())
         std::printf("\nDemo base asked for %u pupils:", ElevesBench);
     else
         std::printf("\nBase %s:", FichierBase.c_str());
     std::printf(" %u pupils, %u records, %zu bytes inflated, %zu bytes compressed (%zu blocks of %d bytes)\n",
                 b.Eleves, b.Enregistrements, b.Clair.size(), b.Comprime.size(), NombreBlocs(b), TailleBlocStream);
-    const auto deflate = rapporteur.Temps("Plancher_Deflate"), scellement = rapporteur.Temps("Plancher_Scellement"),
-               allers = rapporteur.Temps("Plancher_AllersRetours/real_time"),
-               inflation = rapporteur.Temps("Inflation_Zlib"), liaison = rapporteur.Temps("Inflation_Liaison"),
-               chaud = rapporteur.Temps("Chargement_AChaud");
+    auto temps = [&](const char *nom) { return rapporteur.Temps(NomRun(nom, ElevesBench)); };
+    const auto deflate = temps("Plancher_Deflate"), scellement = temps("Plancher_Scellement"),
+               allers = rapporteur.Temps(NomRun("Plancher_AllersRetours", ElevesBench) + "/real_time"),
+               inflation = temps("Inflation_Zlib"), liaison = temps("Inflation_Liaison"),
+               chaud = temps("Chargement_AChaud");
     if (inflation && liaison)
         std::printf("  inflate: zlib %.3f ms, the link's inflate %.3f ms (%.2fx)\n", *inflation, *liaison,
                     *liaison / *inflation);
-    if (deflate && scellement && allers && connexion) {
-        const double plancher = *deflate + *scellement + *allers;
+    if (const auto plancher = Plancher(rapporteur, ElevesBench); plancher && connexion) {
         const Mesures &m = *connexion;
         std::printf("Login to base read (median of %d fresh processes): %.1f ms = login %.1f + transfer %.1f + "
                     "inflate %.1f + read %.1f\n",
                     EssaisProcessus, m.at("connexion-ms"), m.at("login-ms"), m.at("transfert-ms"),
                     m.at("inflation-ms"), m.at("lecture-ms"));
-        std::printf("  raw floor %.1f ms = deflate once %.1f + seal once %.1f + %zu round trips %.1f\n", plancher,
+        std::printf("  raw floor %.1f ms = deflate once %.1f + seal once %.1f + %zu round trips %.1f\n", *plancher,
                     *deflate, *scellement, NombreBlocs(b), *allers);
-        Ratio("login to base read / raw floor", m.at("connexion-ms"), plancher, 3);
+        std::printf("  transfer per block %.0f us, bare round trip per block %.0f us\n",
+                    m.at("transfert-ms") * 1000 / static_cast<double>(NombreBlocs(b)),
+                    *allers * 1000 / static_cast<double>(NombreBlocs(b)));
+        Ratio("login to base read / raw floor", m.at("connexion-ms"), *plancher, 3);
     } else {
         std::printf("Login to base read: not measured\n");
     }
@@ -517,6 +575,34 @@ void AfficherRapport(const RapporteurTemps &rapporteur, const std::optional<Mesu
         Ratio("peak memory / inflated base", pic, static_cast<double>(b.Clair.size()), 2);
         std::printf("  the same without those pages: %.2fx\n", (pic - code) / static_cast<double>(b.Clair.size()));
     }
+
+    if (processus.size() < 2)
+        return;
+    // The growth: a ratio that stays level, and a time per 1,000 pupils that
+    // stays level, mean the time grows linearly with the school.
+    std::printf("\nBy size (fresh processes, medians; ms per 1,000 pupils in brackets):\n");
+    std::printf("  %6s %9s | %20s %9s %6s | %20s %9s %6s | %6s\n", "pupils", "inflated", "cold load", "inflate",
+                "ratio", "login to base read", "floor", "ratio", "memory");
+    for (const auto &[eleves, mesures] : processus) {
+        const Base &base = LaBase(eleves);
+        const double milliers = base.Eleves > 0 ? base.Eleves / 1000.0 : 1;
+        const auto inflate = rapporteur.Temps(NomRun("Inflation_Zlib", eleves));
+        const auto plancher = Plancher(rapporteur, eleves);
+        std::printf("  %6u %7.1fMB |", base.Eleves, static_cast<double>(base.Clair.size()) / 1e6);
+        if (mesures.Froid && inflate) {
+            const double c = mesures.Froid->at("chargement-ms");
+            std::printf(" %8.1f ms (%6.1f) %6.1f ms %5.2fx |", c, c / milliers, *inflate, c / *inflate);
+        } else {
+            std::printf(" %20s %9s %6s |", "-", "-", "-");
+        }
+        if (mesures.Connexion && plancher) {
+            const double c = mesures.Connexion->at("connexion-ms");
+            std::printf(" %8.1f ms (%6.1f) %6.1f ms %5.2fx |", c, c / milliers, *plancher, c / *plancher);
+            std::printf(" %5.2fx\n", mesures.Connexion->at("pic-octets") / static_cast<double>(base.Clair.size()));
+        } else {
+            std::printf(" %20s %9s %6s | %6s\n", "-", "-", "-", "-");
+        }
+    }
 }
 
 } // namespace
@@ -537,26 +623,31 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ChargerTraductions(true, false);
-    if (LaBase().Clair.empty()) {
-        std::fprintf(stderr, "no base to measure\n");
-        return 1;
-    }
+    for (uint32_t eleves : Tailles())
+        if (LaBase(eleves).Clair.empty()) {
+            std::fprintf(stderr, "no base of %u pupils\n", eleves);
+            return 1;
+        }
+    InscrireRuns();
     RapporteurTemps rapporteur;
     benchmark::RunSpecifiedBenchmarks(&rapporteur);
     benchmark::Shutdown();
     LibererToutesTablesBase0();
 
-    // The fresh processes.
-    std::optional<Mesures> connexion, froid;
-    QTemporaryDir dossier;
-    if (dossier.isValid()) {
+    // The fresh processes, at each size.
+    std::map<uint32_t, Processus> processus;
+    for (uint32_t eleves : Tailles()) {
+        Processus &p = processus[eleves];
+        QTemporaryDir dossier;
+        if (!dossier.isValid())
+            continue;
         const QString clair = dossier.filePath("clair.base");
-        if (EcrireFichierSur(clair.toStdString(), LaBase().Clair))
-            froid = Mediane({ModeFroid, clair}, "chargement-ms");
+        if (EcrireFichierSur(clair.toStdString(), LaBase(eleves).Clair))
+            p.Froid = Mediane({ModeFroid, clair}, "chargement-ms");
         ServeurPrincipal serveur;
-        if (serveur.Demarrer(dossier))
-            connexion = Mediane({ModeConnexion, QString::fromStdString(serveur.Port())}, "connexion-ms");
+        if (serveur.Demarrer(dossier, LaBase(eleves)))
+            p.Connexion = Mediane({ModeConnexion, QString::fromStdString(serveur.Port())}, "connexion-ms");
     }
-    AfficherRapport(rapporteur, connexion, froid);
+    AfficherRapport(rapporteur, processus);
     return 0;
 }

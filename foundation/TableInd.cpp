@@ -5,10 +5,14 @@
 
 #include <openssl/crypto.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -32,15 +36,130 @@ thread_local int32_t StatutTableIndexee = 0;
 // margin are zero, as in a block allocated whole.
 constexpr uint32_t PlacesInitiales = 8;
 
+// The whole blocks of every table (those past a table's first one, all of
+// one size in a table) come from large regions that the system may place
+// on huge pages: a base of tens of megabytes then costs a few hundred page
+// faults instead of thousands (most of the time of a first load). A block
+// let go is kept for the next one of its size (the next base's tables ask
+// for the same sizes); the regions stay for the life of the process. Any
+// thread may take and give back blocks.
+class ReserveBlocs {
+public:
+    // Blocks from this size on come from the reserve.
+    static constexpr size_t TailleMinimale = 64 * 1024;
+    static constexpr size_t TailleMaximale = TailleBlocMaximale + Marge;
+
+    static ReserveBlocs &Instance()
+    {
+        static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
+        return *reserve;
+    }
+
+    // The room a block of `taille` bytes takes.
+    static size_t Emplacement(size_t taille) { return (taille + TaillePage - 1) / TaillePage * TaillePage; }
+
+    // A block of Emplacement(taille) bytes, zero when asked; nil when none can be had.
+    uint8_t *Prendre(size_t taille, bool zeros)
+    {
+        const size_t emplacement = Emplacement(taille);
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (std::vector<uint8_t *> &libres = libres_[emplacement]; !libres.empty()) {
+            uint8_t *p = libres.back();
+            libres.pop_back();
+            if (zeros)
+                std::memset(p, 0, emplacement);
+            enUsage_ += emplacement;
+            return p;
+        }
+        if (static_cast<size_t>(fin_ - suivant_) < emplacement && !NouvelleRegion())
+            return nullptr;
+        uint8_t *p = suivant_; // never used: fresh pages are zero
+        suivant_ += emplacement;
+        enUsage_ += emplacement;
+        return p;
+    }
+
+    void Rendre(uint8_t *p, size_t taille)
+    {
+        const size_t emplacement = Emplacement(taille);
+        std::lock_guard<std::mutex> garde(verrou_);
+        libres_[emplacement].push_back(p);
+        enUsage_ -= emplacement;
+    }
+
+    size_t OctetsEnUsage()
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return enUsage_;
+    }
+
+private:
+    static constexpr size_t TaillePage = 4096;
+    static constexpr size_t GrandePage = 2 * 1024 * 1024;
+    static constexpr size_t TailleRegion = 16 * GrandePage;
+
+    bool NouvelleRegion()
+    {
+        // One huge page more than needed, so that the region starts on one.
+        const size_t reservee = TailleRegion + GrandePage;
+        void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED)
+            return false;
+        auto *debut = static_cast<uint8_t *>(p);
+        auto *aligne = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) /
+                                                   GrandePage * GrandePage);
+        if (aligne > debut)
+            munmap(debut, static_cast<size_t>(aligne - debut));
+        if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - TailleRegion; apres > 0)
+            munmap(aligne + TailleRegion, apres);
+        madvise(aligne, TailleRegion, MADV_HUGEPAGE); // a hint; refused, nothing changes
+        suivant_ = aligne;
+        fin_ = aligne + TailleRegion;
+        return true;
+    }
+
+    std::mutex verrou_;
+    std::map<size_t, std::vector<uint8_t *>> libres_; // by room
+    size_t enUsage_ = 0;
+    uint8_t *suivant_ = nullptr;
+    uint8_t *fin_ = nullptr;
+};
+
+// The reserve hides overruns of a block from the address sanitizer: blocks
+// come from the heap in such a build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AvecReserveBlocs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AvecReserveBlocs = false;
+#else
+constexpr bool AvecReserveBlocs = true;
+#endif
+#else
+constexpr bool AvecReserveBlocs = true;
+#endif
+
+// Bytes of the heap, or a whole block of the reserve (of that size).
 struct LibererOctets {
-    void operator()(uint8_t *p) const { std::free(p); }
+    size_t TailleReserve = 0;
+    void operator()(uint8_t *p) const
+    {
+        if (TailleReserve > 0)
+            ReserveBlocs::Instance().Rendre(p, TailleReserve);
+        else
+            std::free(p);
+    }
 };
 using OctetsZeros = std::unique_ptr<uint8_t[], LibererOctets>;
 
 // `taille` bytes, zero, or else (for a bulk load, whose records fill the
 // places in turn and which clears what is left at its end) as they come.
-OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
+// A large whole block (`entier`) comes from the reserve when it can.
+OctetsZeros AllouerZeros(size_t taille, bool zeros = true, bool entier = false)
 {
+    if (AvecReserveBlocs && entier && taille >= ReserveBlocs::TailleMinimale && taille <= ReserveBlocs::TailleMaximale)
+        if (uint8_t *p = ReserveBlocs::Instance().Prendre(taille, zeros))
+            return OctetsZeros(p, LibererOctets{taille});
     void *p = zeros ? std::calloc(1, taille) : std::malloc(taille);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -51,6 +170,8 @@ OctetsZeros AllouerZeros(size_t taille, bool zeros = true)
 // cleared (the old margin and the new places) unless `zeros` is False.
 void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
 {
+    if (octets.get_deleter().TailleReserve > 0)
+        throw std::logic_error("a whole block never grows");
     void *p = std::realloc(octets.get(), apres);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -80,6 +201,15 @@ public:
     };
 
     uint32_t Taille() const { return total_; }
+    // Moves with every change of the sequence.
+    uint64_t Version() const { return version_; }
+    // Each entry in order.
+    template <class F> void PourChaque(F f) const
+    {
+        for (const std::vector<uint32_t> &m : morceaux_)
+            for (uint32_t e : m)
+                f(e);
+    }
     bool AuBout(Place p) const { return morceaux_.empty() || p.Decalage >= morceaux_[p.Morceau].size(); }
     uint32_t Numero(Place p) const { return morceaux_[p.Morceau][p.Decalage]; }
     // The last entry; the sequence must not be empty.
@@ -148,6 +278,7 @@ public:
 
     void Inserer(Place p, uint32_t numero)
     {
+        ++version_;
         ++total_;
         if (morceaux_.empty()) {
             morceaux_.push_back({numero});
@@ -177,6 +308,7 @@ public:
     // Replaces the whole sequence by `numeros`, in full chunks.
     void Remplir(const std::vector<uint32_t> &numeros)
     {
+        ++version_;
         morceaux_.clear();
         morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
         for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
@@ -190,6 +322,7 @@ public:
 
     void Vider()
     {
+        ++version_;
         morceaux_.clear();
         arbre_.clear();
         total_ = 0;
@@ -197,6 +330,7 @@ public:
 
     void Retirer(Place p)
     {
+        ++version_;
         --total_;
         const size_t c = p.Morceau;
         std::vector<uint32_t> &m = morceaux_[c];
@@ -251,6 +385,7 @@ private:
     std::vector<std::vector<uint32_t>> morceaux_;
     std::vector<uint32_t> arbre_; // 1-based; entry 0 unused
     uint32_t total_ = 0;
+    uint64_t version_ = 0;
 };
 
 using PlaceIndex = SequenceNumeros::Place;
@@ -266,6 +401,13 @@ struct DescripteurIndex {
     std::vector<PartieCle> Parties;
     bool Unique = false;
     SequenceNumeros Numeros;
+    // For an index on one number (an identifier): the index as (key << 32 |
+    // number) in its order, made once enough lookups came without a change
+    // between them (the references of a base being read), and the version
+    // of the sequence it copies. Any change of the index makes it stale.
+    std::vector<uint64_t> CopieCles;
+    uint64_t VersionCopie = 0;
+    uint32_t RecherchesSansChangement = 0;
 };
 
 struct Bloc {
@@ -488,7 +630,7 @@ void AjouterBloc(EnTeteTableIndexee &t)
     Bloc bloc;
     bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
     bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
-                                 !t.AjoutEnBloc);
+                                 !t.AjoutEnBloc, bloc.Places == t.EnregistrementsParBloc && !t.Blocs.empty());
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -710,9 +852,12 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             for (size_t k = 0; k < d.Parties.size(); ++k)
                 if (const FormeClaireCle *forme = d.Parties[k].Claire)
                     forme->Preparer(Emplacement(t, e) + d.Parties[k].Place, &claires[e * ligne + decalages[k]]);
+    // The leading parts that every record's prefix holds whole: equal
+    // prefixes mean these parts are equal, and a tie is decided by the rest.
+    size_t partiesDecidees = d.Parties.size();
     auto comparer = [&](uint32_t a, uint32_t b) {
         const uint8_t *ea = Emplacement(t, a), *eb = Emplacement(t, b);
-        for (size_t k = 0; k < d.Parties.size(); ++k) {
+        for (size_t k = partiesDecidees; k < d.Parties.size(); ++k) {
             const PartieCle &p = d.Parties[k];
             const int32_t r = p.Claire != nullptr
                                   ? p.Claire->Comparaison(&claires[a * ligne + decalages[k]],
@@ -734,7 +879,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
         size_t place = 0;
         bool complet = true, coupe = false;
         const uint8_t *enregistrement = Emplacement(t, numeros[i]);
-        size_t k = 0;
+        size_t k = 0, entieres = 0;
         for (; k < d.Parties.size() && complet && place < TaillePrefixe; ++k) {
             const int32_t forme = FormeOrdonnee(d.Parties[k], enregistrement + d.Parties[k].Place, prefixe + place,
                                                 TaillePrefixe - place, complet);
@@ -744,7 +889,10 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             }
             coupe = coupe || static_cast<size_t>(forme) > TaillePrefixe - place;
             place = std::min(TaillePrefixe, place + static_cast<size_t>(forme));
+            if (complet && !coupe)
+                entieres = k + 1;
         }
+        partiesDecidees = std::min(partiesDecidees, entieres);
         if (!complet || coupe || k < d.Parties.size())
             prefixeEntier = false;
         entrees[i] = {static_cast<uint32_t>(prefixe[0]) << 24 | static_cast<uint32_t>(prefixe[1]) << 16 |
@@ -755,6 +903,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
     }
     if (!avecPrefixes) {
         prefixeEntier = false;
+        partiesDecidees = 0;
         for (size_t i = 0; i < numeros.size(); ++i)
             entrees[i] = {0, 0, numeros[i]};
     }
@@ -934,6 +1083,45 @@ ResultatRecherche ChercherDansIndex(TableIndexee poignee, int32_t index)
     return {position, Positionner(t, index, position).Statut};
 }
 
+namespace {
+
+// Lookups of one index without a change between them after which its keys
+// are copied: at least this many, and at least an eighth of its entries, so
+// that the copy costs no more than the searches it saves.
+constexpr uint32_t RecherchesAvantCopie = 32;
+constexpr uint32_t PartRecherchesAvantCopie = 8;
+
+bool IndexSurUnNombre(const DescripteurIndex &d)
+{
+    return d.Parties.size() == 1 && d.Parties[0].Comparaison == ComparaisonCardinaux;
+}
+
+// The copy of the keys of an index on one number, when it is worth making
+// (nil otherwise).
+const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, DescripteurIndex &d)
+{
+    if (d.VersionCopie != d.Numeros.Version()) {
+        std::vector<uint64_t>().swap(d.CopieCles);
+        d.VersionCopie = d.Numeros.Version();
+        d.RecherchesSansChangement = 0;
+    }
+    if (!d.CopieCles.empty())
+        return &d.CopieCles;
+    if (d.Numeros.Taille() == 0 ||
+        ++d.RecherchesSansChangement < std::max(RecherchesAvantCopie, d.Numeros.Taille() / PartRecherchesAvantCopie))
+        return nullptr;
+    const auto place = static_cast<size_t>(d.Parties[0].Place);
+    d.CopieCles.reserve(d.Numeros.Taille());
+    d.Numeros.PourChaque([&](uint32_t e) {
+        uint32_t valeur;
+        std::memcpy(&valeur, Emplacement(t, e) + place, sizeof valeur);
+        d.CopieCles.push_back(static_cast<uint64_t>(valeur) << 32 | e);
+    });
+    return &d.CopieCles;
+}
+
+} // namespace
+
 uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_t tailleCle)
 {
     EnTeteTableIndexee &t = Table(poignee);
@@ -945,6 +1133,14 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
         if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
             throw std::out_of_range("NumeroDeCle: key part outside the key");
     const auto *octets = static_cast<const uint8_t *>(cle);
+    if (IndexSurUnNombre(d))
+        if (const std::vector<uint64_t> *copie = CopieDesCles(t, t.Index[static_cast<size_t>(index)])) {
+            // Equal keys are in number order: the first one is the answer.
+            uint32_t valeur;
+            std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
+            const auto it = std::lower_bound(copie->begin(), copie->end(), static_cast<uint64_t>(valeur) << 32);
+            return it != copie->end() && static_cast<uint32_t>(*it >> 32) == valeur ? static_cast<uint32_t>(*it) : 0;
+        }
     const PlaceIndex place = Localiser(t, d, octets, 0);
     if (d.Numeros.AuBout(place))
         return 0;
@@ -1103,6 +1299,11 @@ ResultatTable DepilerPositionTable(TableIndexee poignee)
 }
 
 int32_t StatutDerniereOperation() { return StatutTableIndexee; }
+
+size_t OctetsBlocsEntiers()
+{
+    return AvecReserveBlocs ? ReserveBlocs::Instance().OctetsEnUsage() : 0;
+}
 
 StockageTableIndexee StockageTable(TableIndexee poignee)
 {

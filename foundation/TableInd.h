@@ -138,6 +138,10 @@ struct StockageTableIndexee {
     uint32_t NombreLibres = 0; // free numbers below the highest live one
 };
 StockageTableIndexee StockageTable(TableIndexee poignee);
+// The whole blocks of every table (all but the first of each) are kept
+// apart from the heap, where the system can give them huge pages: the bytes
+// they hold now, in every table of the process.
+size_t OctetsBlocsEntiers();
 
 // A table of records of type R: owns its table and gives the buffer as R.
 template <class R> class TableTypee {

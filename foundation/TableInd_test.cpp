@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -1152,6 +1153,156 @@ TEST(TableIndexee, NumeroDeCleNeDeplaceRien)
     Fiche cle{};
     EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 2, &cle, offsetof(Fiche, Nom) + 4), std::out_of_range);
     EXPECT_THROW(NumeroDeCle(c.t.Poignee(), 3, &cle, sizeof cle), std::out_of_range);
+}
+
+// Many lookups of one number between changes (the references of a base
+// being read) are answered from a copy of the index: every change between
+// them (an insert, a delete, a key changed or kept, a bulk load, a unique key
+// refused) must be seen by the very next lookup, equal keys answering the
+// lowest number.
+TEST(TableIndexee, LesRecherchesRepeteesSuiventChaqueChangement)
+{
+    TableTypee<Entier> t(1);
+    t.DefinirIndex(1, 1, false);
+    t.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+    std::mt19937 hasard(7);
+    // By record number, the value (absent: deleted).
+    std::vector<std::optional<uint32_t>> valeurs(1);
+    auto attendu = [&](uint32_t v) -> uint32_t {
+        for (uint32_t n = 1; n < valeurs.size(); ++n)
+            if (valeurs[n] == v)
+                return n;
+        return 0;
+    };
+    auto verifier = [&](int recherches, const char *apres) {
+        for (int i = 0; i < recherches; ++i) {
+            const uint32_t v = hasard() % 130;
+            Entier cle{v};
+            ASSERT_EQ(NumeroDeCle(t.Poignee(), 1, &cle, sizeof cle), attendu(v)) << v << " after " << apres;
+        }
+    };
+    auto inserer = [&](uint32_t v) {
+        t.Courant().Valeur = v;
+        ASSERT_TRUE(t.Inserer().Reussi);
+        if (t.Numero() >= valeurs.size())
+            valeurs.resize(t.Numero() + 1);
+        valeurs[t.Numero()] = v;
+    };
+    CommencerAjoutEnBloc(t.Poignee());
+    for (uint32_t i = 0; i < 400; ++i)
+        inserer((i * 37) % 100);
+    TerminerAjoutEnBloc(t.Poignee());
+    verifier(300, "the bulk load");
+    for (int tour = 0; tour < 30; ++tour) {
+        const uint32_t numero = 1 + hasard() % (static_cast<uint32_t>(valeurs.size()) - 1);
+        const char *quoi = "";
+        switch (tour % 4) {
+        case 0:
+            quoi = "an insert";
+            inserer(100 + tour);
+            break;
+        case 1:
+            quoi = "a delete";
+            if (t.AllerA(numero).Reussi) {
+                ASSERT_TRUE(t.Supprimer().Reussi);
+                valeurs[numero].reset();
+            }
+            break;
+        case 2:
+            quoi = "a key changed";
+            if (t.AllerA(numero).Reussi) {
+                t.Courant().Valeur = hasard() % 130;
+                ASSERT_TRUE(t.Modifier().Reussi);
+                valeurs[numero] = t.Courant().Valeur;
+            }
+            break;
+        default:
+            quoi = "a record stored again with its key";
+            if (t.AllerA(numero).Reussi) {
+                ASSERT_TRUE(t.Modifier().Reussi);
+            }
+            break;
+        }
+        verifier(120, quoi);
+    }
+
+    // A unique index: the same through a refused insert.
+    TableTypee<Entier> u(1);
+    u.DefinirIndex(1, 1, true);
+    u.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+    for (uint32_t v = 1; v <= 100; ++v) {
+        u.Courant().Valeur = v * 2;
+        ASSERT_TRUE(u.Inserer().Reussi);
+    }
+    for (int i = 0; i < 200; ++i) {
+        Entier cle{static_cast<uint32_t>(i)};
+        ASSERT_EQ(NumeroDeCle(u.Poignee(), 1, &cle, sizeof cle), i % 2 == 0 && i > 0 ? static_cast<uint32_t>(i / 2) : 0u);
+    }
+    u.Courant().Valeur = 10;
+    EXPECT_FALSE(u.Inserer().Reussi);
+    u.Courant().Valeur = 11;
+    ASSERT_TRUE(u.Inserer().Reussi);
+    Entier onze{11}, dix{10};
+    EXPECT_EQ(NumeroDeCle(u.Poignee(), 1, &onze, sizeof onze), 101u);
+    EXPECT_EQ(NumeroDeCle(u.Poignee(), 1, &dix, sizeof dix), 5u);
+}
+
+// Whole blocks of the largest size are held apart from the heap and given
+// to the next table once let go: what a table reads back is what it stored,
+// whatever the block held before.
+TEST(TableIndexee, LesBlocsEntiersSontRendusEtRepris)
+{
+    struct Grand {
+        uint32_t Valeur;
+        uint8_t Octets[252];
+    };
+    auto remplir = [](TableTypee<Grand> &t, uint32_t nombre, uint8_t motif, bool enBloc) {
+        if (enBloc)
+            CommencerAjoutEnBloc(t.Poignee());
+        for (uint32_t i = 1; i <= nombre; ++i) {
+            t.Courant().Valeur = i;
+            std::memset(t.Courant().Octets, motif ^ static_cast<uint8_t>(i), sizeof t.Courant().Octets);
+            ASSERT_TRUE(t.Inserer().Reussi);
+        }
+        if (enBloc)
+            TerminerAjoutEnBloc(t.Poignee());
+    };
+    auto relire = [](TableTypee<Grand> &t, uint32_t nombre, uint8_t motif) {
+        ASSERT_EQ(t.Nombre(), nombre);
+        for (uint32_t i = 1; i <= nombre; ++i) {
+            ASSERT_TRUE(t.AllerA(i).Reussi);
+            ASSERT_EQ(t.Courant().Valeur, i);
+            const uint8_t attendu = motif ^ static_cast<uint8_t>(i);
+            ASSERT_TRUE(std::all_of(std::begin(t.Courant().Octets), std::end(t.Courant().Octets),
+                                    [&](uint8_t o) { return o == attendu; }))
+                << i;
+        }
+    };
+    const size_t avant = OctetsBlocsEntiers();
+    size_t pris = 0;
+    {
+        TableTypee<Grand> t(0);
+        remplir(t, 3 * 1024, 0x5A, false);
+        ASSERT_EQ(StockageTable(t.Poignee()).NombreBlocs, 3u);
+        pris = OctetsBlocsEntiers() - avant;
+        relire(t, 3 * 1024, 0x5A);
+    }
+    if (pris == 0)
+        GTEST_SKIP() << "a build whose blocks all come from the heap";
+    EXPECT_GE(pris, 2u * 1024 * sizeof(Grand)) << "the second and third blocks";
+    EXPECT_EQ(OctetsBlocsEntiers(), avant);
+    for (bool enBloc : {true, false}) {
+        TableTypee<Grand> t(0);
+        remplir(t, 2 * 1024 + 10, 0xC3, enBloc);
+        EXPECT_EQ(OctetsBlocsEntiers() - avant, pris) << "blocks let go are taken again";
+        relire(t, 2 * 1024 + 10, 0xC3);
+        // Deleting the records of the last block lets it go.
+        for (uint32_t n = 2 * 1024 + 1; n <= 2 * 1024 + 10; ++n) {
+            ASSERT_TRUE(t.AllerA(n).Reussi);
+            ASSERT_TRUE(t.Supprimer().Reussi);
+        }
+        EXPECT_EQ(OctetsBlocsEntiers() - avant, pris / 2);
+    }
 }
 
 TEST(TableIndexee, TaillesEtBlocs)

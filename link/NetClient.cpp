@@ -2,10 +2,14 @@
 
 #include "foundation/Minuteries.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 TLiaisonRequetes *ClientRequetes = nullptr;
 TLiaisonRequetes *ClientModifications = nullptr;
@@ -24,6 +28,21 @@ int64_t &Delai()
 
 // Replies still owed by requests abandoned on their time-out.
 uint32_t ReponsesPerimees = 0;
+
+// The actions kept for the end of the waiting request.
+std::vector<std::function<void()>> &ActionsApresRequete()
+{
+    static std::vector<std::function<void()>> actions;
+    return actions;
+}
+
+// Posts the kept actions to the event loop, in order.
+void PosterActionsApresRequete()
+{
+    std::vector<std::function<void()>> actions = std::exchange(ActionsApresRequete(), {});
+    for (std::function<void()> &action : actions)
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
+}
 
 // Runs one request; the wait state holds the reply when the status is not 0.
 template <class Prendre>
@@ -62,6 +81,8 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
     }
     if (CrochetApresRequete)
         CrochetApresRequete();
+    if (!ActionsApresRequete().empty())
+        PosterActionsApresRequete();
     return statut;
 }
 
@@ -79,6 +100,16 @@ bool ModificationsViaServeur()
 
 GardeModificationsLocales::GardeModificationsLocales() { ++ModificationsLocalesForcees; }
 GardeModificationsLocales::~GardeModificationsLocales() { --ModificationsLocalesForcees; }
+
+void ExecuterHorsRequete(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (FicheAttente == nullptr)
+        action();
+    else
+        ActionsApresRequete().push_back(std::move(action));
+}
 
 void DefinirDelaiAttenteRequete(int64_t ms) { Delai() = ms > 0 ? ms : DelaiAttenteRequeteDefautMs; }
 int64_t DelaiAttenteRequete() { return Delai(); }

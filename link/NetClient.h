@@ -57,6 +57,12 @@ public:
 extern std::function<void()> CrochetAvantRequete;
 extern std::function<void()> CrochetApresRequete;
 
+// Runs the action now when no request waits; otherwise keeps it, in order
+// with the others kept, and posts it to the event loop once the waiting
+// request ends (the caller of that request gets its reply first). An action
+// that finds another request waiting when it runs may keep itself again.
+void ExecuterHorsRequete(std::function<void()> action);
+
 // The longest wait for a reply (a setting), in milliseconds; 120 s by default.
 constexpr int64_t DelaiAttenteRequeteDefautMs = 120000;
 void DefinirDelaiAttenteRequete(int64_t ms);

@@ -89,9 +89,11 @@ struct TCompresseurTrame::Etat {
     }
 };
 
-TCompresseurTrame::TCompresseurTrame() : etat_(std::make_unique<Etat>())
+static_assert(NiveauCompressionDefaut == Z_DEFAULT_COMPRESSION && NiveauSansCompression == Z_NO_COMPRESSION);
+
+TCompresseurTrame::TCompresseurTrame(int niveau) : etat_(std::make_unique<Etat>()), niveau_(niveau)
 {
-    etat_->Pret = deflateInit(&etat_->Flux, Z_DEFAULT_COMPRESSION) == Z_OK;
+    etat_->Pret = deflateInit(&etat_->Flux, niveau_) == Z_OK;
 }
 
 TCompresseurTrame::~TCompresseurTrame() = default;
@@ -105,7 +107,7 @@ bool TCompresseurTrame::Encoder(const void *message, size_t longueur, std::strin
     if (!etat_->Pret) {
         // The state could not be made (memory): a second try.
         etat_->Flux = z_stream{};
-        etat_->Pret = deflateInit(&etat_->Flux, Z_DEFAULT_COMPRESSION) == Z_OK;
+        etat_->Pret = deflateInit(&etat_->Flux, niveau_) == Z_OK;
         if (!etat_->Pret)
             return false;
     }

@@ -34,9 +34,13 @@ std::string EnteteTrame(uint8_t mode, uint32_t longueurCorps);
 // frame: it is reset for each frame, so that every frame is still one
 // complete zlib stream, byte for byte what a fresh compression gives, but
 // its memory is allocated once. Safe to use from several threads.
+// NiveauSansCompression writes the message in stored blocks: still a zlib
+// stream, for data already compressed.
+constexpr int NiveauCompressionDefaut = -1;
+constexpr int NiveauSansCompression = 0;
 class TCompresseurTrame {
 public:
-    TCompresseurTrame();
+    explicit TCompresseurTrame(int niveau = NiveauCompressionDefaut);
     ~TCompresseurTrame();
     TCompresseurTrame(const TCompresseurTrame &) = delete;
     TCompresseurTrame &operator=(const TCompresseurTrame &) = delete;
@@ -48,6 +52,7 @@ private:
     struct Etat;
     std::mutex verrou_;
     std::unique_ptr<Etat> etat_;
+    int niveau_;
 };
 
 // The inflate state of one direction of a connection, with its output

@@ -122,6 +122,31 @@ TEST(Trame, EtatsGardesDUneTrameALAutre)
     }
 }
 
+// Data compressed already: the stored level still writes one zlib stream,
+// the one a fresh compression at that level gives, which the frame
+// inflater reads like any other.
+TEST(Trame, UnCompresseurSansCompressionEcritDesBlocsStockes)
+{
+    TCompresseurTrame compresseur(NiveauSansCompression);
+    TDecompresseurTrame decompresseur;
+    for (int tour = 0; tour < 2; ++tour)
+        for (const std::string &message : MessagesVaries()) {
+            std::string trame;
+            ASSERT_TRUE(compresseur.Encoder(message.data(), message.size(), trame));
+            std::string corps(compressBound(static_cast<uLong>(message.size())), '\0');
+            uLongf n = corps.size();
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef *>(corps.data()), &n,
+                                reinterpret_cast<const Bytef *>(message.data()), message.size(), Z_NO_COMPRESSION),
+                      Z_OK);
+            corps.resize(n);
+            EXPECT_EQ(trame, EnteteTrame(ModeTrameCompressee, static_cast<uint32_t>(corps.size())) + corps);
+            EXPECT_GT(trame.size(), message.size());
+            std::string inflate;
+            ASSERT_TRUE(decompresseur.Decompresser(trame.data() + 6, trame.size() - 6, message.size(), inflate));
+            EXPECT_EQ(inflate, message);
+        }
+}
+
 // The whole stream, into pages: room from an estimate of 8 times the input,
 // grown when the output is larger; the same refusals as DecompresserZlib.
 TEST(Trame, DecompressionDUnFluxEntierDansDesPages)

@@ -256,6 +256,9 @@ int64_t TCustomWinSocket::Envoyer(const void *donnees, size_t n)
     if (!EtatConnecte())
         return -1;
     int64_t envoyes = socket_->write(static_cast<const char *>(donnees), static_cast<qint64>(n));
+    // Written now rather than on the next turn of the event loop: the main
+    // server answers sooner (a base comes in hundreds of such exchanges).
+    socket_->flush();
     if (!connecte_)
         connecte_ = EtatConnecte();
     return envoyes;

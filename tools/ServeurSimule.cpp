@@ -94,8 +94,10 @@ struct TServeurSimule::Connexion {
         e.AccepterTramesEnClair = false;
         return e;
     }();
-    // The deflate and inflate states of this connection's frames.
+    // The deflate and inflate states of this connection's frames; the
+    // blocks of a stream, compressed already, go in stored blocks.
     TCompresseurTrame Compresseur;
+    TCompresseurTrame CompresseurBlocsStream{NiveauSansCompression};
     TDecompresseurTrame Decompresseur;
     EtapeConnexionSimulee Etape = EtapeConnexionSimulee::Connectee;
     bool Fermee = false;
@@ -220,12 +222,15 @@ struct TServeurSimule::Etat {
         if (c.Fermee || !c.Socket)
             return false;
         std::string trame;
-        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame, &c.Compresseur))
+        if (!ConstruireTrameMessage({c.Numero, GenreConnexionTcp}, code, donnees, 1, trame,
+                                    code == CM_ENVOI_STREAM ? &c.CompresseurBlocsStream : &c.Compresseur))
             return false;
         const bool scelle = c.Scellement.ModeEnvoi == ModeScelle;
         if (!ScellerTrame(extremiteTcp.Cryptage(), c.Scellement, trame))
             return false;
         c.Socket->write(trame.data(), static_cast<qint64>(trame.size()));
+        // Written now rather than on the next turn of the event loop.
+        c.Socket->flush();
         if (code == CM_DEMANDER_UTILISATEURS)
             c.UtilisateursDemandes = true;
         else if (code == CM_DEMANDER_HOST)
@@ -262,6 +267,8 @@ struct TServeurSimule::Etat {
         while (tcp && tcp->hasPendingConnections()) {
             QTcpSocket *socket = tcp->nextPendingConnection();
             socket->setParent(&serveur);
+            // As the main server answers: each message goes at once.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             auto c = std::make_unique<Connexion>();
             c->Numero = prochainNumero++;
             c->Socket = socket;
