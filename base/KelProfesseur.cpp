@@ -325,6 +325,15 @@ std::string NomCompletProfesseurNumero(uint32_t professeur, bool avecCivilite, b
     return DuProfesseur(professeur, [&] { return NomCompletProfesseur(avecCivilite, avecPrenom); });
 }
 
+std::string CiviliteNomProfesseurNumero(uint32_t professeur)
+{
+    return DuProfesseur(professeur, [] {
+        const std::string civilite = CiviliteProfesseur();
+        const std::string nom = Nom(TableProfesseur::Courant());
+        return civilite.empty() ? nom : civilite + " " + nom;
+    });
+}
+
 std::string LoginInfosProfesseur()
 {
     TableInfosProfesseur::GardePosition garde;

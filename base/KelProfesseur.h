@@ -156,6 +156,9 @@ std::string NomCompletProfesseur(bool avecCivilite, bool avecPrenom);
 // The same for a teacher by record number (empty when none); position kept.
 std::string NomProfesseurNumero(uint32_t professeur, bool avecCivilite, FormatNomProfesseur format);
 std::string NomCompletProfesseurNumero(uint32_t professeur, bool avecCivilite, bool avecPrenom);
+// The civility and the name of a teacher (record number), the civility and
+// its blank left out when he has none; empty for 0 or a teacher not found.
+std::string CiviliteNomProfesseurNumero(uint32_t professeur);
 // The web login of the current / a given teacher (unscrambled); empty without one.
 std::string LoginInfosProfesseur();
 std::string LoginProfesseurNumero(uint32_t professeur);

@@ -31,6 +31,7 @@
 #include "tools/ServeurSimule.h"
 
 #include "bench/RapporteurTemps.h"
+#include "bench/TexteValidationNotes.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -163,34 +164,6 @@ void Composition_FeuilleLaPlusGrande(benchmark::State &etat)
     etat.counters["cellules"] = static_cast<double>(e.Cellules);
 }
 
-// The text a validation posts: a mark for every pupil of one assessment,
-// every other cell left as it came ("&nbsp;&nbsp;": no change).
-std::string TexteValidation(const TListesSaisieNotes &l, size_t devoir, int decalage)
-{
-    std::string t = std::to_string(l.Periode) + "^%" + std::to_string(l.ServiceChoisi) + "^%";
-    for (const auto &[eleve, relation] : l.PairesBonus)
-        t += std::to_string(eleve) + "+" + std::to_string(relation) + "+";
-    t += "^%";
-    for (size_t i = 0; i < l.PairesBonus.size(); ++i)
-        t += "&nbsp;&nbsp;!#";
-    t += "^%^%0\xB5$^%";
-    for (uint32_t eleve : l.Eleves)
-        t += std::to_string(eleve) + "+";
-    t += "\xB5$";
-    for (size_t d = 0; d < l.Devoirs.size(); ++d) {
-        const DevoirAttendu &a = l.Devoirs[d];
-        t += std::string("0\xB5$") + (d == devoir ? "1" : "0") + "\xB5$" + std::to_string(a.Numero) +
-             "\xB5$01/10/2025\xB5$" + std::to_string(a.Service) + "\xB5$1,00\xB5$0\xB5$0\xB5$\xB5$0\xB5$\xB5$" +
-             std::to_string(a.Liens.size()) + "\xB5$";
-        for (const auto &[classe, service] : a.Liens)
-            t += "!#" + std::to_string(classe) + "!#1!#0!#" + std::to_string(service) + "!#!#";
-        t += "\xB5$";
-        for (size_t e = 0; e < l.Eleves.size(); ++e)
-            t += d == devoir ? std::to_string(8 + (e + decalage) % 11) + ",5!#" : std::string("&nbsp;&nbsp;!#");
-        t += "\xB5$20\xB5$0\xB5$";
-    }
-    return t + "^%";
-}
 
 // The simulated main server on the loopback with its copy of the base, and
 // the client logged in to it, every command of the replica sent there.

@@ -25,6 +25,7 @@
 //       replica, which has them from the main server's orders. Status 1 on
 //       any error.
 #include "base/KelClasse.h"
+#include "bench/TexteValidationNotes.h"
 #include "base/KelNoteDEleve.h"
 #include "base/KelService.h"
 #include "foundation/Collation.h"
@@ -95,8 +96,6 @@ constexpr char Navigateur[] =
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
 constexpr char LoginProfesseur[] = "SMARTIN", MotDePasseProfesseur[] = "sophie2025";
 
-// The mark a validation types for the pupil of rank `eleve`: this number and a half.
-int MarqueValidation(size_t eleve, int decalage) { return 8 + static_cast<int>((eleve + decalage) % 11); }
 
 // A clock that runs with the system's from a chosen date; safe from any thread.
 class HorlogeBanc : public Horloge {
@@ -488,34 +487,6 @@ int ModeWrk(Ecole &ecole, const std::string &repertoire)
 
 // ---------------------------------------------------------------- the evening
 
-// The text a validation posts: a mark for every pupil of one assessment,
-// every other cell left as it came ("&nbsp;&nbsp;": no change).
-std::string TexteValidation(const TListesSaisieNotes &l, size_t devoir, int decalage)
-{
-    std::string t = std::to_string(l.Periode) + "^%" + std::to_string(l.ServiceChoisi) + "^%";
-    for (const auto &[eleve, relation] : l.PairesBonus)
-        t += std::to_string(eleve) + "+" + std::to_string(relation) + "+";
-    t += "^%";
-    for (size_t i = 0; i < l.PairesBonus.size(); ++i)
-        t += "&nbsp;&nbsp;!#";
-    t += "^%^%0\xB5$^%";
-    for (uint32_t eleve : l.Eleves)
-        t += std::to_string(eleve) + "+";
-    t += "\xB5$";
-    for (size_t d = 0; d < l.Devoirs.size(); ++d) {
-        const DevoirAttendu &a = l.Devoirs[d];
-        t += std::string("0\xB5$") + (d == devoir ? "1" : "0") + "\xB5$" + std::to_string(a.Numero) +
-             "\xB5$01/10/2025\xB5$" + std::to_string(a.Service) + "\xB5$1,00\xB5$0\xB5$0\xB5$\xB5$0\xB5$\xB5$" +
-             std::to_string(a.Liens.size()) + "\xB5$";
-        for (const auto &[classe, service] : a.Liens)
-            t += "!#" + std::to_string(classe) + "!#1!#0!#" + std::to_string(service) + "!#!#";
-        t += "\xB5$";
-        for (size_t e = 0; e < l.Eleves.size(); ++e)
-            t += d == devoir ? std::to_string(MarqueValidation(e, decalage)) + ",5!#" : std::string("&nbsp;&nbsp;!#");
-        t += "\xB5$20\xB5$0\xB5$";
-    }
-    return t + "^%";
-}
 
 // The simulated main server on its own thread and event loop (its work is
 // not the program's), serving the replica's tables; it pushes a

@@ -13,6 +13,7 @@
 #include "base/KelService.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
+#include "pages/AideTestsPages.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
@@ -30,36 +31,20 @@ constexpr uint32_t Trimestre1 = 1, Trimestre2 = 2;
 
 inline uint32_t Professeur(std::string_view nom)
 {
-    uint32_t trouve = 0;
-    TableProfesseur::Parcourir([&] {
-        if (LireChaineCourte(TableProfesseur::Courant().Nom, sizeof TableProfesseur::Courant().Nom - 1) == nom)
-            trouve = TableProfesseur::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableProfesseur>(
+        [&](const EnregistrementProfesseur &p) { return LireChaineCourte(p.Nom, sizeof p.Nom - 1) == nom; });
 }
 
 inline uint32_t Classe(std::string_view nom)
 {
-    uint32_t trouve = 0;
-    TableClasse::Parcourir([&] {
-        if (NomClasse() == nom)
-            trouve = TableClasse::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableClasse>([&](const EnregistrementClasse &) { return NomClasse() == nom; });
 }
 
 // The first service of that shape, in record order.
 inline uint32_t Service(const std::function<bool(const EnregistrementService &)> &garder)
 {
-    uint32_t trouve = 0;
-    TableService::Parcourir([&] {
-        if (TableService::Courant().MarqueSuppression == 0 && garder(TableService::Courant()))
-            trouve = TableService::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableService>(
+        [&](const EnregistrementService &s) { return s.MarqueSuppression == 0 && garder(s); });
 }
 inline uint32_t ServiceDeClasse(uint32_t professeur, uint32_t classe, uint8_t genre = ServiceDeMatiere)
 {

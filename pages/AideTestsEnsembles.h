@@ -11,6 +11,7 @@
 #include "base/KelService.h"
 #include "http/AideTestsSessions.h"
 #include "link/EtatConnexion.h"
+#include "pages/AideTestsPages.h"
 #include "tables/KelAutorisationProfesseur.h"
 
 #include <gtest/gtest.h>
@@ -27,48 +28,27 @@ using aide_sessions::BaseDemoSessions;
 
 inline uint32_t ProfesseurNomme(std::string_view nom, std::string_view prenom)
 {
-    uint32_t trouve = 0;
-    TableProfesseur::Parcourir([&] {
-        const EnregistrementProfesseur &p = TableProfesseur::Courant();
-        if (LireChaineCourte(p.Nom, sizeof p.Nom - 1) == nom && LireChaineCourte(p.Prenom, sizeof p.Prenom - 1) == prenom)
-            trouve = TableProfesseur::Numero();
-        return trouve != 0;
+    return aide_pages::PremierEnregistrement<TableProfesseur>([&](const EnregistrementProfesseur &p) {
+        return LireChaineCourte(p.Nom, sizeof p.Nom - 1) == nom && LireChaineCourte(p.Prenom, sizeof p.Prenom - 1) == prenom;
     });
-    return trouve;
 }
 
 inline uint32_t ClasseNommee(std::string_view nom)
 {
-    uint32_t trouve = 0;
-    TableClasse::Parcourir([&] {
-        if (NomClasse() == nom)
-            trouve = TableClasse::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableClasse>([&](const EnregistrementClasse &) { return NomClasse() == nom; });
 }
 
 inline uint32_t MatiereDeCode(std::string_view code)
 {
-    uint32_t trouve = 0;
-    TableMatiere::Parcourir([&] {
-        if (LireChaineCourte(TableMatiere::Courant().Code, sizeof TableMatiere::Courant().Code - 1) == code)
-            trouve = TableMatiere::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableMatiere>(
+        [&](const EnregistrementMatiere &m) { return LireChaineCourte(m.Code, sizeof m.Code - 1) == code; });
 }
 
 // The first service of the shape that `garder` keeps, in record order.
 inline uint32_t ServiceTel(const std::function<bool(const EnregistrementService &)> &garder)
 {
-    uint32_t trouve = 0;
-    TableService::Parcourir([&] {
-        if (TableService::Courant().MarqueSuppression == 0 && garder(TableService::Courant()))
-            trouve = TableService::Numero();
-        return trouve != 0;
-    });
-    return trouve;
+    return aide_pages::PremierEnregistrement<TableService>(
+        [&](const EnregistrementService &s) { return s.MarqueSuppression == 0 && garder(s); });
 }
 
 // A pupil who is in the class the whole year and in no other.

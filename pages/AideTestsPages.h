@@ -24,6 +24,19 @@ namespace aide_pages {
 
 inline bool Contient(const std::string &texte, const std::string &motif) { return texte.find(motif) != std::string::npos; }
 
+// The record number of the first record of the table, in record order,
+// that `garder` keeps; 0 when none.
+template <class Table, class Garder> uint32_t PremierEnregistrement(Garder garder)
+{
+    uint32_t trouve = 0;
+    Table::Parcourir([&] {
+        if (garder(Table::Courant()))
+            trouve = Table::Numero();
+        return trouve != 0;
+    });
+    return trouve;
+}
+
 // The context the dispatcher gives a page of the space (no ring, the
 // site's settings and catalogue of the process).
 inline TContextePage ContextePage(uint8_t espace, uint8_t genre, uint32_t contexte, uint32_t session)

@@ -12,7 +12,6 @@
 #include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
-#include "tables/KelCivilite.h"
 #include "tables/KelEleve.h"
 #include "tables/KelMoyennes.h"
 #include "tables/KelRelationNiveauMetaMatiere.h"
@@ -29,7 +28,6 @@ namespace {
 
 constexpr int32_t IndexOrdreSurMatiere = 2;
 constexpr size_t LongueurLibelleDevoir = 10;
-constexpr size_t LongueurCivilite = 21;
 constexpr size_t LongueurProfesseur = 51;
 // A family without a relation to the level: shown, after the ranked ones.
 constexpr uint32_t OrdreSansRelation = std::numeric_limits<uint32_t>::max();
@@ -371,19 +369,7 @@ std::string ProfesseurLigneReleve(const LigneReleve &ligne)
         if (TableService::AllerA(ligne.ServiceParent != 0 ? ligne.ServiceParent : ligne.Service))
             professeur = TableService::Courant().Professeur;
     }
-    TableProfesseur::GardePosition garde;
-    if (professeur == 0 || !TableProfesseur::AllerA(professeur))
-        return std::string();
-    const EnregistrementProfesseur p = TableProfesseur::Courant();
-    std::string civilite;
-    if (p.Civilite != 0 && TableCivilite::Existe()) {
-        TableCivilite::GardePosition civilites;
-        if (TableCivilite::AllerA(p.Civilite))
-            civilite = LireChaineCourte(TableCivilite::Courant().Libelle, sizeof TableCivilite::Courant().Libelle - 1)
-                           .substr(0, LongueurCivilite);
-    }
-    const std::string nom = LireChaineCourte(p.Nom, sizeof p.Nom - 1);
-    return (civilite.empty() ? nom : civilite + " " + nom).substr(0, LongueurProfesseur);
+    return CiviliteNomProfesseurNumero(professeur).substr(0, LongueurProfesseur);
 }
 
 std::string SousMatiereLigneReleve(const LigneReleve &ligne)

@@ -17,7 +17,6 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
 #include "pages/KelHttpSiteParent.h"
-#include "tables/KelCivilite.h"
 #include "tables/KelCours.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
@@ -38,7 +37,7 @@ constexpr uint32_t MatierePlaceholder = 1;
 constexpr int64_t TaillePoliceCours = 9;
 constexpr int64_t LargeurColonneHeuresFixe = 38;
 constexpr int64_t HauteurLigneEntete = 37, HauteurLigneEnteteAutre = 48;
-constexpr size_t LongueurCodeMatiere = 19, LongueurMatiere = 49, LongueurCivilite = 21, LongueurProfesseur = 51;
+constexpr size_t LongueurCodeMatiere = 19, LongueurMatiere = 49, LongueurProfesseur = 51;
 constexpr char CouleurFondCoursDefaut[] = "#D9E9EC";
 constexpr char CouleurTexteCoursDefaut[] = "#000000";
 constexpr char CouleurFondImpression[] = "#ffffff";
@@ -151,20 +150,7 @@ std::string TexteMatiereCours()
 
 std::string ProfesseurCours()
 {
-    const uint32_t professeur = TableCours::Courant().Professeur;
-    TableProfesseur::GardePosition garde;
-    if (professeur == 0 || !TableProfesseur::AllerA(professeur))
-        return std::string();
-    const EnregistrementProfesseur p = TableProfesseur::Courant();
-    std::string civilite;
-    if (p.Civilite != 0 && TableCivilite::Existe()) {
-        TableCivilite::GardePosition civilites;
-        if (TableCivilite::AllerA(p.Civilite))
-            civilite = Couper(LireChaineCourte(TableCivilite::Courant().Libelle, sizeof TableCivilite::Courant().Libelle - 1),
-                              LongueurCivilite);
-    }
-    const std::string nom = LireChaineCourte(p.Nom, sizeof p.Nom - 1);
-    return Couper(civilite.empty() ? nom : civilite + " " + nom, LongueurProfesseur);
+    return Couper(CiviliteNomProfesseurNumero(TableCours::Courant().Professeur), LongueurProfesseur);
 }
 
 std::string GroupeCours()
