@@ -157,18 +157,27 @@ BENCHMARK(Chargement_LireFluxBase)->Unit(benchmark::kMillisecond);
 BENCHMARK(Moyennes_Periode)->Unit(benchmark::kMillisecond);
 
 // The memory the tables and everything else hold, in bytes: the heap in
-// use and the tables' whole blocks, kept apart from the heap.
-size_t TasUtilise() { return mallinfo2().uordblks + OctetsBlocsEntiers(); }
+// use, whether the allocator took it from its arena or mapped it apart (a
+// large allocation goes one way or the other as the allocator's threshold
+// moved with what was freed before), and the tables' whole blocks, kept
+// apart from the heap.
+size_t TasUtilise()
+{
+    const struct mallinfo2 tas = mallinfo2();
+    return tas.uordblks + tas.hblkhd + OctetsBlocsEntiers();
+}
 
-// The heap the replica holds once the base is read: the heap in use after
-// a read, less the heap in use with every table freed.
+// The memory the replica holds once the base is read: the memory in use
+// after a read, less the memory in use with every table freed and the
+// stream to read already made (the stream is the input, not the replica:
+// the program gives its pages back as it reads them).
 size_t MemoireReplique()
 {
     const Flux &f = LeFlux();
     LibererToutesTablesBase0();
     malloc_trim(0);
-    const size_t avant = TasUtilise();
     TFluxMemoire flux(f.Clair);
+    const size_t avant = TasUtilise();
     if (LireFluxBase(flux) != ResultatLectureBase::Lue)
         return 0;
     const size_t apres = TasUtilise();
