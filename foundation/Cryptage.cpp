@@ -5,9 +5,12 @@
 #include "foundation/Horloge.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -246,4 +249,81 @@ void GenererCodeAleatoire(int32_t n, bool sansRepetition, bool avecChiffres, boo
             continue;
         tampon[fait++] = c;
     }
+}
+
+// ---------------------------------------------------------------- authenticated cipher
+
+namespace {
+
+struct LibererContexteChiffre {
+    void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
+};
+using ContexteChiffre = std::unique_ptr<EVP_CIPHER_CTX, LibererContexteChiffre>;
+
+bool TailleAcceptee(size_t n) { return n <= static_cast<size_t>(INT_MAX); }
+
+} // namespace
+
+std::string ChiffrerAuthentifie(const CleChiffrement &cle, std::string_view clair, std::string_view associees)
+{
+    if (!TailleAcceptee(clair.size()) || !TailleAcceptee(associees.size()))
+        return {};
+    std::string bloc(TailleNonceChiffrement + clair.size() + TailleEtiquetteChiffrement, '\0');
+    auto *octets = reinterpret_cast<unsigned char *>(bloc.data());
+    OctetsAleatoires(octets, TailleNonceChiffrement);
+    ContexteChiffre c(EVP_CIPHER_CTX_new());
+    int n = 0, fin = 0;
+    const bool ok =
+        c && EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(TailleNonceChiffrement), nullptr) == 1 &&
+        EVP_EncryptInit_ex(c.get(), nullptr, nullptr, cle.data(), octets) == 1 &&
+        (associees.empty() ||
+         EVP_EncryptUpdate(c.get(), nullptr, &n, reinterpret_cast<const unsigned char *>(associees.data()),
+                           static_cast<int>(associees.size())) == 1) &&
+        EVP_EncryptUpdate(c.get(), octets + TailleNonceChiffrement, &n,
+                          reinterpret_cast<const unsigned char *>(clair.data()), static_cast<int>(clair.size())) == 1 &&
+        EVP_EncryptFinal_ex(c.get(), octets + TailleNonceChiffrement + n, &fin) == 1 &&
+        static_cast<size_t>(n + fin) == clair.size() &&
+        EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TailleEtiquetteChiffrement),
+                            octets + TailleNonceChiffrement + clair.size()) == 1;
+    if (!ok) {
+        OPENSSL_cleanse(bloc.data(), bloc.size());
+        return {};
+    }
+    return bloc;
+}
+
+bool DechiffrerAuthentifie(const CleChiffrement &cle, std::string_view bloc, std::string &clair,
+                           std::string_view associees)
+{
+    clair.clear();
+    if (bloc.size() < TailleNonceChiffrement + TailleEtiquetteChiffrement || !TailleAcceptee(bloc.size()) ||
+        !TailleAcceptee(associees.size()))
+        return false;
+    const size_t taille = bloc.size() - TailleNonceChiffrement - TailleEtiquetteChiffrement;
+    const auto *octets = reinterpret_cast<const unsigned char *>(bloc.data());
+    std::string sortie(taille, '\0');
+    unsigned char etiquette[TailleEtiquetteChiffrement];
+    std::memcpy(etiquette, octets + TailleNonceChiffrement + taille, sizeof etiquette);
+    ContexteChiffre c(EVP_CIPHER_CTX_new());
+    int n = 0, fin = 0;
+    const bool ok =
+        c && EVP_DecryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(TailleNonceChiffrement), nullptr) == 1 &&
+        EVP_DecryptInit_ex(c.get(), nullptr, nullptr, cle.data(), octets) == 1 &&
+        (associees.empty() ||
+         EVP_DecryptUpdate(c.get(), nullptr, &n, reinterpret_cast<const unsigned char *>(associees.data()),
+                           static_cast<int>(associees.size())) == 1) &&
+        EVP_DecryptUpdate(c.get(), reinterpret_cast<unsigned char *>(sortie.data()), &n,
+                          octets + TailleNonceChiffrement, static_cast<int>(taille)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TailleEtiquetteChiffrement), etiquette) ==
+            1 &&
+        EVP_DecryptFinal_ex(c.get(), reinterpret_cast<unsigned char *>(sortie.data()) + n, &fin) == 1 &&
+        static_cast<size_t>(n + fin) == taille;
+    if (!ok) {
+        OPENSSL_cleanse(sortie.data(), sortie.size());
+        return false;
+    }
+    clair = std::move(sortie);
+    return true;
 }

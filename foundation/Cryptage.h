@@ -6,7 +6,8 @@
 // scrambles of one text differ; equality is tested on unscrambled texts.
 //
 // Scrambling hides a text from a casual look; it is no protection against
-// anyone who has this code.
+// anyone who has this code. What must stay secret on disk goes through the
+// authenticated cipher at the end of this header instead.
 #pragma once
 
 #include "foundation/Comparai.h"
@@ -50,3 +51,24 @@ extern const FormeClaireCle FormeClaireTextes36;
 // again (when the alphabet is longer than n).
 void GenererCodeAleatoire(int32_t n, bool sansRepetition, bool avecChiffres, bool avecMinuscules,
                           char (&tampon)[13]);
+
+// ---------------------------------------------------------------- authenticated cipher
+//
+// What this program keeps secret on disk: AES-256 in GCM mode (OpenSSL),
+// with a 32-byte key the caller keeps, a 12-byte nonce drawn afresh for each
+// block (OctetsAleatoires), and the 16-byte tag after the cipher text. The
+// associated bytes are authenticated with the block, not stored in it: a
+// block opened with other associated bytes, another key, or altered in any
+// byte, does not open.
+constexpr size_t TailleCleChiffrement = 32;
+constexpr size_t TailleNonceChiffrement = 12;
+constexpr size_t TailleEtiquetteChiffrement = 16;
+using CleChiffrement = std::array<uint8_t, TailleCleChiffrement>;
+
+// The block: nonce, cipher text (as long as the plain text), tag. Empty
+// when the library fails (never for a sound key and a text below 2 GiB).
+std::string ChiffrerAuthentifie(const CleChiffrement &cle, std::string_view clair, std::string_view associees = {});
+// The plain text of a block; False (and clair empty) when the block is cut
+// or does not authenticate.
+bool DechiffrerAuthentifie(const CleChiffrement &cle, std::string_view bloc, std::string &clair,
+                           std::string_view associees = {});

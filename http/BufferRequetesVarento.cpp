@@ -15,10 +15,12 @@ void TypeEnregistrementRequeteHttp::EffacerTextes()
         EffacerTexte(*t);
     for (std::string &t : Textes)
         EffacerTexte(t);
+    EffacerTexte(Affiche);
 }
 
 TBufferRequetesVarento::TBufferRequetesVarento()
-    : requetes_(NombreEmplacementsFileRequetes + 1), durees_(NombreEmplacementsFileRequetes + 1, 0)
+    : requetes_(NombreEmplacementsFileRequetes + 1), durees_(NombreEmplacementsFileRequetes + 1, 0),
+      numeros_(NombreEmplacementsFileRequetes + 1, 0)
 {
 }
 
@@ -71,6 +73,30 @@ uint32_t TBufferRequetesVarento::NombreRequetes() const
     return Nombre();
 }
 
+bool TBufferRequetesVarento::GenreConserve(uint8_t genre, uint8_t sousGenre)
+{
+    return !(genre == GenreRequeteProfesseur && sousGenre == RequeteConnexionProfesseur) &&
+           !(genre == GenreRequeteParent && sousGenre == RequeteVisiteParent);
+}
+
+void TBufferRequetesVarento::Placer(TypeEnregistrementRequeteHttp &&requete, uint64_t numero, bool enTete)
+{
+    uint32_t place = queue_;
+    if (enTete) {
+        // The waiting entries move back one slot; the one being applied stays.
+        for (uint32_t precedente = IndicePrecedent(place);
+             place != tete_ && requetes_[precedente].Etat != RequetePrise;
+             place = precedente, precedente = IndicePrecedent(place)) {
+            requetes_[place] = std::move(requetes_[precedente]);
+            numeros_[place] = numeros_[precedente];
+        }
+    }
+    requetes_[place].EffacerTextes();
+    requetes_[place] = std::move(requete);
+    numeros_[place] = numero;
+    queue_ = IndiceSuivant(queue_);
+}
+
 uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir)
 {
     {
@@ -81,22 +107,37 @@ uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool e
             return FileSaturee;
         if (fermeture_)
             return FileEnFermeture;
-        uint32_t place = queue_;
-        if (enTete) {
-            // The waiting entries move back one slot; the one being applied stays.
-            for (uint32_t precedente = IndicePrecedent(place);
-                 place != tete_ && requetes_[precedente].Etat != RequetePrise;
-                 place = precedente, precedente = IndicePrecedent(place))
-                requetes_[place] = std::move(requetes_[precedente]);
-        }
-        TypeEnregistrementRequeteHttp &r = requetes_[place];
-        r.EffacerTextes();
-        r = TypeEnregistrementRequeteHttp();
+        TypeEnregistrementRequeteHttp r;
         r.Etat = RequeteEnAttente;
         r.Genre = genre;
         r.SousGenre = sousGenre;
         remplir(r);
-        queue_ = IndiceSuivant(queue_);
+        // On disk, synced, before the page may answer that it is queued.
+        uint64_t numero = 0;
+        if (Conserver && GenreConserve(genre, sousGenre) && (numero = Conserver(r)) == 0) {
+            r.EffacerTextes();
+            return FileNonConservee;
+        }
+        Placer(std::move(r), numero, enTete);
+    }
+    if (SurNouvelleRequete)
+        SurNouvelleRequete();
+    return RequeteAjoutee;
+}
+
+uint8_t TBufferRequetesVarento::Reprendre(const TypeEnregistrementRequeteHttp &requete, uint64_t numero)
+{
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (IndiceSuivant(queue_) == tete_)
+            return FilePleine;
+        TypeEnregistrementRequeteHttp r = requete;
+        r.Etat = RequeteEnAttente;
+        const bool enTete = (r.Genre == GenreRequeteProfesseur && (r.SousGenre == RequeteMotDePasseProfesseur ||
+                                                                    r.SousGenre == RequeteIdentifiantProfesseur)) ||
+                            (r.Genre == GenreRequeteParent &&
+                             (r.SousGenre == RequeteMotDePasseParent || r.SousGenre == RequeteCoordonneesParent));
+        Placer(std::move(r), numero, enTete);
     }
     if (SurNouvelleRequete)
         SurNouvelleRequete();
@@ -391,13 +432,20 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
 
 void TBufferRequetesVarento::TerminerRequete()
 {
-    std::lock_guard<std::mutex> garde(verrou_);
-    if (tete_ == queue_)
-        return;
-    durees_[tete_] = HorlogeCourante().Millisecondes() - durees_[tete_];
-    requetes_[tete_].EffacerTextes();
-    requetes_[tete_].TypePage = TypePageInconnue;
-    tete_ = IndiceSuivant(tete_);
+    uint64_t numero = 0;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (tete_ == queue_)
+            return;
+        durees_[tete_] = HorlogeCourante().Millisecondes() - durees_[tete_];
+        requetes_[tete_].EffacerTextes();
+        requetes_[tete_].TypePage = TypePageInconnue;
+        numero = numeros_[tete_];
+        numeros_[tete_] = 0;
+        tete_ = IndiceSuivant(tete_);
+    }
+    if (numero != 0 && Retirer)
+        Retirer(numero);
 }
 
 std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes() const
@@ -408,6 +456,16 @@ std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes() co
     for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
         copies.push_back(requetes_[i]);
     return copies;
+}
+
+std::vector<uint64_t> TBufferRequetesVarento::NumerosConserves() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    std::vector<uint64_t> numeros;
+    numeros.reserve(Nombre());
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+        numeros.push_back(numeros_[i]);
+    return numeros;
 }
 
 std::string TexteEtatFileRequetes(uint8_t code)

@@ -18,6 +18,14 @@
 // entry applied across midnight (or a change of the clock) counts its real
 // duration.
 //
+// The entries a user typed (every kind but the usage records, a teacher's
+// connection and a parent's visit) are kept on disk before the enqueue
+// answers (Conserver; http/SaisiesConservees.h): an entry that cannot be
+// kept is refused (4, FileNonConservee: "Erreur interne !"). Its slot keeps
+// the entry's number on disk, and freeing the slot (applied or refused)
+// takes it off the disk (Retirer). Entries read back from the disk at the
+// next start are queued again with their numbers (Reprendre).
+//
 // Every operation takes the ring's lock: safe from any thread. Enqueue and
 // lookups run on the main thread, inside a page composition; the writer
 // reads the count from its own thread.
@@ -44,6 +52,7 @@ enum ResultatFileRequetes : uint8_t {
     FileSaturee = 1,
     FilePleine = 2,
     FileEnFermeture = 3,
+    FileNonConservee = 4, // the entry could not be kept on disk
 };
 
 // Kinds and subkinds of entries.
@@ -87,6 +96,9 @@ struct TypeEnregistrementRequeteHttp {
     uint8_t TypePage = 0;
     TypeTableau4Strings Textes;
     TDateTime D = 0;
+    // What the page showed of the values this entry changes (checked
+    // against the replica when the entry is applied).
+    std::string Affiche;
 
     // Every text wiped (passwords among them) and emptied.
     void EffacerTextes();
@@ -100,6 +112,12 @@ public:
 
     // Told after each entry queued, outside the lock (the writer's wake-up).
     std::function<void()> SurNouvelleRequete;
+    // Keeps an entry a user typed on disk, synced, before it is queued
+    // (under the lock): its number on disk, 0 when it could not be kept.
+    // Unset: nothing is kept.
+    std::function<uint64_t(const TypeEnregistrementRequeteHttp &requete)> Conserver;
+    // Takes a kept entry off the disk once its slot is freed (outside the lock).
+    std::function<void(uint64_t numero)> Retirer;
 
     // ------------------------------------------------------------ enqueue
     // A teacher's connection: N1 teacher record, N2 session, D date and time.
@@ -139,6 +157,13 @@ public:
     uint8_t AjouterSaisieOrientations(uint32_t n3, std::string_view t2, const BlocNombres4 &b1, const BlocNombres4 &b2,
                                       const BlocNombres4 &b3, const TypeTableau4Strings &textes);
 
+    // An entry kept on disk by a previous run, queued again with its number
+    // (not kept again), at its place as a new entry of its kind would be.
+    // Only a full ring refuses it (2): a stop or a saturation does not.
+    uint8_t Reprendre(const TypeEnregistrementRequeteHttp &requete, uint64_t numero);
+    // Whether entries of this kind are kept on disk (all but the usage records).
+    static bool GenreConserve(uint8_t genre, uint8_t sousGenre);
+
     // ------------------------------------------------------------ lookups
     // True when a matching entry is in the ring: its place (1 + the entries
     // ahead), a second number that is always 1, and whether it is being applied.
@@ -172,6 +197,8 @@ public:
     void TerminerRequete();
     // Copies of the waiting entries, oldest first (the one being applied included).
     std::vector<TypeEnregistrementRequeteHttp> Requetes() const;
+    // Their numbers on disk, in the same order (0 for an entry not kept).
+    std::vector<uint64_t> NumerosConserves() const;
 
     // ------------------------------------------------------------ state
     bool EstVide() const;
@@ -192,6 +219,8 @@ public:
 private:
     using Remplissage = std::function<void(TypeEnregistrementRequeteHttp &)>;
     uint8_t Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir);
+    // Places an entry (tests done by the caller, under the lock).
+    void Placer(TypeEnregistrementRequeteHttp &&requete, uint64_t numero, bool enTete);
     bool Chercher(uint8_t genre, uint8_t sousGenre, const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,
                   uint32_t &position, uint32_t &second, bool &enCours) const;
     uint32_t Nombre() const;
@@ -204,6 +233,8 @@ private:
     std::vector<TypeEnregistrementRequeteHttp> requetes_;
     // Milliseconds: the start of the entry being applied, else the last duration.
     std::vector<int64_t> durees_;
+    // The number on disk of the entry of each slot, 0 when it is not kept.
+    std::vector<uint64_t> numeros_;
 };
 
 // The text a page shows for an enqueue result.

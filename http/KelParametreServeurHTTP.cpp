@@ -52,6 +52,10 @@ const Declaration Declarations[] = {
     // relative to the program directory or absolute; both empty: plain HTTP.
     {"CertificatHTTPS", TypeParametreChaine, "", VersionLimites},
     {"CleHTTPS", TypeParametreChaine, "", VersionLimites},
+    // How long closing waits for the web entries still waiting to be
+    // applied, in seconds; what is left then stays on disk for the next
+    // start (DelaiMaxFermetureParDefaut).
+    {"DelaiMaxFermeture", TypeParametreCardinal, "30", VersionLimites},
 };
 
 std::string Couper(std::string_view texte, size_t n) { return std::string(texte.substr(0, n)); }

@@ -40,6 +40,10 @@ extern const char NomFichierParametresServeurHTTP[]; // "ServeurHTTP.ini"
 // characters, escaped and ciphered in hexadecimal) with a margin.
 constexpr uint32_t TailleMaxCorpsPostParDefaut = 524288;
 
+// How long closing waits for the waiting web entries, in seconds, by
+// default: well within the time a system stop gives a service.
+constexpr uint32_t DelaiMaxFermetureParDefaut = 30;
+
 struct EnregistrementParametreServeurHTTP {
     std::string Nom;
     uint8_t Type = TypeParametreInconnu;

@@ -29,6 +29,7 @@
 #include "widgets/VclDialogue.h"
 
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -132,6 +133,8 @@ constexpr char MethodeJournalSaisie[] = "SAISIE";
 constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
+constexpr char MotifDelaiFermeture[] = "d\xE9lai de fermeture atteint avant l'envoi au serveur principal";
+constexpr int64_t MillisecondesParSeconde = 1000;
 
 // A synchronous request of the main thread pumps events while it waits for
 // its answer, and one request only waits at a time: an entry taken then
@@ -182,6 +185,7 @@ void DefinirSiteDisponible(bool disponible)
 TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres, std::string repertoire)
     : Catalogue((repertoire.empty() ? RepertoireApplication() : repertoire) + "wwwroot/"),
       Journal((repertoire.empty() ? RepertoireApplication() : repertoire) + "journaux/evenements/"),
+      SaisiesConservees(repertoire.empty() ? RepertoireApplication() : repertoire),
       Ecriture(FileRequetes, TraitementsRequetes()),
       WebService(parametres.LireChaine("PortWS"), parametres.LireChaine("AdresseIpEntranteWS"),
                  [](TConnexionHttp &requete, TReponseHttp &reponse) {
@@ -198,6 +202,19 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     };
     Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
         JournaliserRequeteNonAppliquee(requete, motif);
+    };
+    // The entries a user types are on disk before their page answers.
+    SaisiesConservees.Ouvrir();
+    for (const std::string &anomalie : SaisiesConservees.Anomalies())
+        ::Journaliser("Saisies en attente : " + anomalie);
+    FileRequetes.Conserver = [this](const TypeEnregistrementRequeteHttp &requete) {
+        return SaisiesConservees.Ajouter(requete);
+    };
+    FileRequetes.Retirer = [this](uint64_t numero) {
+        if (!SaisiesConservees.Retirer(numero))
+            ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(numero) +
+                          " n'a pu \xEAtre retir\xE9" "e du fichier " + SaisiesConservees.Chemin() +
+                          " : elle sera pr\xE9sent\xE9" "e de nouveau au prochain d\xE9marrage");
     };
     if (SiteCourant == nullptr) {
         SiteCourant = this;
@@ -439,6 +456,23 @@ void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 {
     const bool perdue = liaisonEtablie_ && !etablie;
     const bool retrouvee = etablie && !liaisonEtablie_ && basePerdue_;
+    // The entries a previous run left on disk, ahead of the writer's first
+    // job: queued again once a base is read, checked as any entry.
+    if (etablie && !saisiesReprises_) {
+        saisiesReprises_ = true;
+        uint32_t reprises = 0;
+        for (SaisieConservee &s : SaisiesConservees.EntreesRelues()) {
+            if (FileRequetes.Reprendre(s.Requete, s.Numero) == RequeteAjoutee)
+                ++reprises;
+            else
+                JournaliserRequeteNonAppliquee(s.Requete, "file pleine : conserv\xE9" "e sur disque (n\xB0 " +
+                                                              std::to_string(s.Numero) + ")", false);
+            s.Requete.EffacerTextes();
+        }
+        if (reprises > 0)
+            ::Journaliser(std::to_string(reprises) + " saisie(s) conserv\xE9" "e(s) par un arr\xEAt pr\xE9" "c\xE9" "dent "
+                          "remise(s) en file");
+    }
     liaisonEtablie_ = etablie;
     ActualiserLiaison();
     if (perdue) {
@@ -456,39 +490,62 @@ void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 void TPrincipalServeurHttp::ActualiserLiaison() { Ecriture.DefinirLiaisonUtilisable(liaisonEtablie_ && SiteDisponible != 0); }
 
 void TPrincipalServeurHttp::JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete,
-                                                           std::string_view motif)
+                                                           std::string_view motif, bool avecTextes)
 {
     EvenementHttp e;
     e.Methode = MethodeJournalSaisie;
-    e.SuiviConnexion = TexteSuiviConnexion("", "", "", DescriptionRequete(requete) + " : " + std::string(motif));
+    e.SuiviConnexion =
+        TexteSuiviConnexion("", "", "", DescriptionRequete(requete, avecTextes) + " : " + std::string(motif));
     Journal.Journaliser(e);
 }
 
 uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
 {
+    if (fileFermee_)
+        return restantesFermeture_;
+    fileFermee_ = true;
     FileRequetes.Fermer();
     auto aAppliquer = [this] { return FileRequetes.ContientRequetes() && Ecriture.LiaisonUtilisable() && Ecriture.EnMarche(); };
+    bool delaiAtteint = false;
     if (appliquer && aAppliquer()) {
         // The writer's jobs and the handlers' requests need the event loop.
+        const int64_t delaiMs = int64_t{parametres_.LireCardinal("DelaiMaxFermeture")} * MillisecondesParSeconde;
+        QElapsedTimer ecoule;
+        ecoule.start();
         QEventLoop boucle;
         QTimer controle;
         QObject::connect(&controle, &QTimer::timeout, &boucle, [&] {
-            if (!aAppliquer())
+            delaiAtteint = ecoule.elapsed() >= delaiMs;
+            if (!aAppliquer() || delaiAtteint)
                 boucle.quit();
         });
         controle.start(IntervalleVidangeMs);
         boucle.exec();
+        delaiAtteint = delaiAtteint && FileRequetes.ContientRequetes();
     }
     Ecriture.Arreter();
     std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes();
-    for (TypeEnregistrementRequeteHttp &r : restantes) {
-        JournaliserRequeteNonAppliquee(r, appliquer ? MotifLiaisonAbsente : MotifArret);
+    const std::vector<uint64_t> numeros = FileRequetes.NumerosConserves();
+    const std::string cause = delaiAtteint ? MotifDelaiFermeture : appliquer ? MotifLiaisonAbsente : MotifArret;
+    uint32_t conservees = 0;
+    for (size_t i = 0; i < restantes.size(); ++i) {
+        TypeEnregistrementRequeteHttp &r = restantes[i];
+        const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
+        if (numero != 0) {
+            ++conservees;
+            JournaliserRequeteNonAppliquee(r, cause + " : conserv\xE9" "e sur disque (n\xB0 " + std::to_string(numero) +
+                                                  "), appliqu\xE9" "e au prochain d\xE9marrage", false);
+        } else {
+            JournaliserRequeteNonAppliquee(r, cause, false);
+        }
         r.EffacerTextes();
     }
     if (!restantes.empty())
-        ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal : voir le "
-                      "journal des \xE9v\xE9nements");
-    return static_cast<uint32_t>(restantes.size());
+        ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal, dont " +
+                      std::to_string(conservees) + " conserv\xE9" "e(s) sur disque pour le prochain d\xE9marrage : "
+                      "voir le journal des \xE9v\xE9nements");
+    restantesFermeture_ = static_cast<uint32_t>(restantes.size());
+    return restantesFermeture_;
 }
 
 // ================================================================ common page helpers

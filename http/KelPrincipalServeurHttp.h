@@ -26,8 +26,15 @@
 // also pauses its writer while a synchronous request of the main thread
 // waits for its answer (the link's request hooks), since the commands of an
 // entry taken then would be refused at once. Entries that a handler
-// refuses, and entries still waiting when the ring is closed without a
-// link, are written to the event journal, one line each.
+// refuses are written to the event journal, one line each.
+//
+// The entries a user typed are kept on disk before their page answers
+// (SaisiesConservees, in the site's directory; http/SaisiesConservees.h)
+// and taken off once applied or refused. Those a previous run left are
+// queued again when the first base is loaded through the link, and checked
+// as any entry is when the writer takes them. Closing waits for the
+// waiting entries at most "DelaiMaxFermeture" seconds; each entry left is
+// written once to the event journal, and the kept ones stay on disk.
 //
 // Main thread only.
 #pragma once
@@ -37,6 +44,7 @@
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/KelWebService.h"
+#include "http/SaisiesConservees.h"
 #include "http/SondeServiceWeb.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
@@ -92,6 +100,8 @@ public:
     TServiceWeb ServiceWeb;
     TGestionFichierjs Catalogue;
     TJournalEvenements Journal;
+    // The entries kept on disk; it outlives the ring that calls it.
+    TSaisiesConservees SaisiesConservees;
     TBufferRequetesVarento FileRequetes;
     TThreadEcritureSurServeur Ecriture;
     // The SOAP page service on its own port (PortWS): started with the web
@@ -150,12 +160,17 @@ public:
     void DefinirLiaisonEtablie(bool etablie);
     // Closing: the ring refuses new entries; with `appliquer`, the waiting
     // entries are applied while the event loop runs, for as long as the
-    // link stays usable; then the writer stops and every entry left is
-    // written to the event journal with the reason. Answers the number of
-    // entries left. Never from inside a page composition or a handler.
+    // link stays usable and at most "DelaiMaxFermeture" seconds; then the
+    // writer stops and every entry left is written to the event journal
+    // once, with the reason (a kept one stays on disk for the next start).
+    // Answers the number of entries left; a second call does nothing more
+    // and answers the same. Never from inside a page composition or a
+    // handler.
     uint32_t FermerFileRequetes(bool appliquer);
-    // One event-journal line for an entry that was not applied.
-    void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif);
+    // One event-journal line for an entry that was not applied (without its
+    // texts: the entry's kind and numbers only).
+    void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif,
+                                        bool avecTextes = true);
 
     // The last error of the listening socket (0 none); the idle pass
     // reports it once and stops the service.
@@ -184,6 +199,9 @@ bool SiteBloque(std::string &texte, std::string &cause);
     uint16_t portSonde_ = 0; // the port the service was published on
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
+    bool saisiesReprises_ = false; // the entries kept by a previous run were queued
+    bool fileFermee_ = false;
+    uint32_t restantesFermeture_ = 0;
 };
 
 // ================================================================ common page helpers

@@ -428,10 +428,16 @@ TEST_F(FileDuSite, ClosingWithoutALinkJournalsEveryEntryWithoutItsPassword)
     EXPECT_NE(lignes[0].find("Mot de passe d\\x27un professeur N3=3 : liaison avec le serveur principal indisponible"),
               std::string::npos)
         << lignes[0];
-    EXPECT_NE(lignes[1].find("R\xE9ponse \xE0 un questionnaire N3=5 N8=2 T13=\\x22oui\\x22"), std::string::npos)
+    EXPECT_NE(lignes[1].find("R\xE9ponse \xE0 un questionnaire N3=5 N8=2 : liaison avec le serveur principal "
+                             "indisponible \xE0 la fermeture : conserv\xE9" "e sur disque (n\xB0 1)"),
+              std::string::npos)
         << lignes[1];
     for (const std::string &l : lignes)
         EXPECT_EQ(l.find("SECRETPROF"), std::string::npos);
+    // Both stay on disk for the next start; closing again journals nothing more.
+    EXPECT_EQ(site.SaisiesConservees.Nombre(), 2u);
+    EXPECT_EQ(site.FermerFileRequetes(false), 2u);
+    EXPECT_EQ(LignesSaisies(site).size(), 2u);
 }
 
 TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
@@ -463,16 +469,45 @@ TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
     EXPECT_NE(lignes[1].find("ve introuvable"), std::string::npos) << lignes[1];
 }
 
-TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalled)
+// An entry left when the program stops is journalled once, stays on disk,
+// and is queued again, whole, once the next run has read a base; the
+// writer then checks it as any entry (this kind without its check is
+// refused) and takes it off the disk.
+TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalledOnceAndQueuedAgainAtTheNextStart)
 {
     {
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
         ASSERT_EQ(site.FileRequetes.AjouterSaisieAppreciationBulletin(1, 2, 3, "Bon trimestre"), RequeteAjoutee);
+        ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, 4, 5, 0), RequeteAjoutee);
     }
     TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
-    const std::vector<std::string> lignes = LignesSaisies(site);
-    ASSERT_EQ(lignes.size(), 1u);
-    EXPECT_NE(lignes[0].find("T9=\\x22Bon trimestre\\x22 : programme arr"), std::string::npos) << lignes[0];
+    std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_NE(lignes[0].find("Appr\xE9" "ciation du bulletin N3=1 N4=2 N6=3 : programme arr\xEAt\xE9 avant l\\x27envoi "
+                             "au serveur principal : conserv\xE9" "e sur disque (n\xB0 1), appliqu\xE9" "e au prochain "),
+              std::string::npos)
+        << lignes[0];
+    EXPECT_EQ(lignes[0].find("Bon trimestre"), std::string::npos) << "the entry is on disk, not in the journal";
+    EXPECT_NE(lignes[1].find("Connexion d\\x27un professeur N1=4 N2=5 : programme arr"), std::string::npos) << lignes[1];
+    EXPECT_EQ(lignes[1].find("conserv"), std::string::npos) << "a usage record is not kept";
+
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u) << "nothing before a base is read";
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        site.DefinirLiaisonEtablie(true);
+        const std::vector<TypeEnregistrementRequeteHttp> reprises = site.FileRequetes.Requetes();
+        ASSERT_EQ(reprises.size(), 1u);
+        EXPECT_EQ(reprises[0].SousGenre, RequeteAppreciationBulletin);
+        EXPECT_EQ(reprises[0].T9, "Bon trimestre");
+        EXPECT_EQ(reprises[0].N6, 3u);
+    }
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
+    lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 3u);
+    EXPECT_NE(lignes[2].find(MotifControleAbsent), std::string::npos) << lignes[2];
+    site.DefinirLiaisonEtablie(false);
+    site.DefinirLiaisonEtablie(true);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u) << "queued again once only";
 }
 
 TEST(BoucleLocale, OnlyTheOperatorsOwnBrowser)

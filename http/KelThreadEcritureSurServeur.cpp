@@ -88,7 +88,7 @@ std::string MajusculesAscii(std::string_view texte)
 
 // ---------------------------------------------------------------- journal text
 
-std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r)
+std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r, bool avecTextes)
 {
     const GenreConnu *g = Genre(r.Genre, r.SousGenre);
     std::string texte = g != nullptr && g->Libelle[0] != '\0'
@@ -105,6 +105,8 @@ std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &r)
                      std::to_string(bloc[2]) + "," + std::to_string(bloc[3]);
     if (r.F1 != 0 || r.F2 != 0)
         texte += " F1=" + std::to_string(r.F1) + " F2=" + std::to_string(r.F2);
+    if (!avecTextes)
+        return texte;
     const std::pair<const char *, const std::string *> textes[] = {
         {"T1", &r.T1},   {"T2", &r.T2},   {"T3", &r.T3},   {"T4", &r.T4},   {"T5", &r.T5},   {"T6", &r.T6},
         {"T7", &r.T7},   {"T8", &r.T8},   {"T9", &r.T9},   {"T10", &r.T10}, {"T13", &r.T13},

@@ -59,8 +59,9 @@ using TraitementRequete = std::function<void(const TypeEnregistrementRequeteHttp
 using ControleRequete = std::function<bool(const TypeEnregistrementRequeteHttp &requete, std::string &motif)>;
 
 // The journal text of an entry for a refusal line: its kind and what
-// identifies it, never a password, cut to a bounded length.
-std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &requete);
+// identifies it, never a password, cut to a bounded length. Without its
+// texts: the kind and the numbers only (never cut).
+std::string DescriptionRequete(const TypeEnregistrementRequeteHttp &requete, bool avecTextes = true);
 constexpr size_t LongueurMaxDescriptionRequete = 1000;
 // The refusal of a kind whose handler is not built.
 extern const char MotifTraitementIndisponible[];
