@@ -166,3 +166,40 @@ TEST(CodeAleatoire, RepetitionsTireesDeNouveau)
 }
 
 } // namespace
+
+// The cipher of what is kept on disk: a block opens with its key and its
+// associated bytes only, and any byte changed or cut refuses it.
+TEST(ChiffreAuthentifie, ABlockOpensWithItsKeyAndAssociatedBytesOnly)
+{
+    CleChiffrement cle{}, autre{};
+    cle.fill(7);
+    autre.fill(8);
+    const std::string clair("mot de passe \xE9t\xE9\0fin", 22);
+    const std::string bloc = ChiffrerAuthentifie(cle, clair, "n1");
+    ASSERT_EQ(bloc.size(), TailleNonceChiffrement + clair.size() + TailleEtiquetteChiffrement);
+    EXPECT_EQ(bloc.find("mot de passe"), std::string::npos);
+    EXPECT_NE(ChiffrerAuthentifie(cle, clair, "n1"), bloc) << "a new nonce each time";
+    std::string lu;
+    ASSERT_TRUE(DechiffrerAuthentifie(cle, bloc, lu, "n1"));
+    EXPECT_EQ(lu, clair);
+    std::string change = bloc;
+    change[TailleNonceChiffrement + 3] ^= 1;
+    const struct {
+        const char *Quoi;
+        const CleChiffrement &Cle;
+        std::string Bloc;
+        std::string Associees;
+    } refus[] = {
+        {"another key", autre, bloc, "n1"},
+        {"other associated bytes", cle, bloc, "n2"},
+        {"a byte changed", cle, change, "n1"},
+        {"cut", cle, bloc.substr(0, bloc.size() - 1), "n1"},
+        {"shorter than nonce and tag", cle, bloc.substr(0, 20), "n1"},
+    };
+    for (const auto &r : refus) {
+        EXPECT_FALSE(DechiffrerAuthentifie(r.Cle, r.Bloc, lu, r.Associees)) << r.Quoi;
+        EXPECT_TRUE(lu.empty()) << r.Quoi;
+    }
+    ASSERT_TRUE(DechiffrerAuthentifie(cle, ChiffrerAuthentifie(cle, ""), lu));
+    EXPECT_TRUE(lu.empty());
+}

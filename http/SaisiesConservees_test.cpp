@@ -1,0 +1,261 @@
+// The web entries kept on disk: every field comes back, nothing is in
+// clear, both files are the owner's alone, an entry taken off is not read
+// again, and a file cut, altered or without its key is told, kept aside,
+// and never read as half an entry.
+#include "http/SaisiesConservees.h"
+
+#include "foundation/Fichiers.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An entry whose every field differs from its neighbours' and from zero.
+TypeEnregistrementRequeteHttp EntreeComplete(uint32_t graine)
+{
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteMotDePasseParent;
+    r.TypePage = static_cast<uint8_t>(graine + 11);
+    r.F1 = 1;
+    r.F2 = 2;
+    uint32_t n = graine * 100;
+    for (uint32_t *c : {&r.N1, &r.N2, &r.N3, &r.N4, &r.N5, &r.N6, &r.N7, &r.N8})
+        *c = ++n;
+    for (BlocNombres4 *b : {&r.B1, &r.B2, &r.B3})
+        for (uint32_t &c : *b)
+            c = ++n;
+    r.D = 46000.5 + graine;
+    int i = 0;
+    for (std::string *t : {&r.T1, &r.T2, &r.T3, &r.T4, &r.T5, &r.T6, &r.T7, &r.T8, &r.T9, &r.T10, &r.T12, &r.T13,
+                           &r.T14, &r.T15, &r.T16, &r.Textes[0], &r.Textes[1], &r.Textes[2], &r.Textes[3], &r.Affiche})
+        *t = "texte " + std::to_string(++i) + " \xE9t\xE9 " + std::to_string(graine) + std::string(1, '\0') + "fin";
+    r.T11 = "SECRET" + std::to_string(graine);
+    return r;
+}
+
+void ExpectEgales(const TypeEnregistrementRequeteHttp &a, const TypeEnregistrementRequeteHttp &b)
+{
+    EXPECT_EQ(a.Genre, b.Genre);
+    EXPECT_EQ(a.SousGenre, b.SousGenre);
+    EXPECT_EQ(a.TypePage, b.TypePage);
+    EXPECT_EQ(a.F1, b.F1);
+    EXPECT_EQ(a.F2, b.F2);
+    EXPECT_EQ(std::vector<uint32_t>({a.N1, a.N2, a.N3, a.N4, a.N5, a.N6, a.N7, a.N8}),
+              std::vector<uint32_t>({b.N1, b.N2, b.N3, b.N4, b.N5, b.N6, b.N7, b.N8}));
+    EXPECT_EQ(a.B1, b.B1);
+    EXPECT_EQ(a.B2, b.B2);
+    EXPECT_EQ(a.B3, b.B3);
+    EXPECT_EQ(a.D, b.D);
+    EXPECT_EQ(std::vector<std::string>({a.T1, a.T2, a.T3, a.T4, a.T5, a.T6, a.T7, a.T8, a.T9, a.T10, a.T11, a.T12,
+                                        a.T13, a.T14, a.T15, a.T16}),
+              std::vector<std::string>({b.T1, b.T2, b.T3, b.T4, b.T5, b.T6, b.T7, b.T8, b.T9, b.T10, b.T11, b.T12,
+                                        b.T13, b.T14, b.T15, b.T16}));
+    EXPECT_EQ(a.Textes, b.Textes);
+    EXPECT_EQ(a.Affiche, b.Affiche);
+}
+
+unsigned Droits(const std::string &chemin)
+{
+    struct stat etat {};
+    return ::stat(chemin.c_str(), &etat) == 0 ? static_cast<unsigned>(etat.st_mode & 0777) : 0;
+}
+
+bool CopieGardee(const RepertoireTemporaire &repertoire)
+{
+    return std::filesystem::exists(repertoire / (std::string(NomFichierSaisiesConservees) + ".bad"));
+}
+
+TEST(FormeSaisie, EveryFieldComesBackAndNothingElseIsTaken)
+{
+    const TypeEnregistrementRequeteHttp entree = EntreeComplete(3);
+    const std::string octets = EcrireSaisie(entree);
+    TypeEnregistrementRequeteHttp lue;
+    ASSERT_TRUE(LireSaisie(octets, lue));
+    ExpectEgales(lue, entree);
+    // Every cut form, and a byte too many, is refused and leaves an empty entry.
+    for (size_t n = 0; n < octets.size(); ++n)
+        ASSERT_FALSE(LireSaisie(std::string_view(octets).substr(0, n), lue)) << n;
+    EXPECT_FALSE(LireSaisie(octets + "x", lue));
+    EXPECT_TRUE(lue.T11.empty());
+    // A text length beyond the bytes.
+    std::string longueur = octets;
+    longueur[5 + 8 * 4 + 12 * 4 + 8 + 3] = '\x7F';
+    EXPECT_FALSE(LireSaisie(longueur, lue));
+}
+
+TEST(SaisiesConservees, EntriesComeBackWholeAtTheNextOpeningOwnerOnlyAndCiphered)
+{
+    RepertoireTemporaire repertoire;
+    uint64_t premier = 0, second = 0, troisieme = 0;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        EXPECT_TRUE(saisies.Anomalies().empty());
+        EXPECT_TRUE(saisies.EntreesRelues().empty());
+        premier = saisies.Ajouter(EntreeComplete(1));
+        second = saisies.Ajouter(EntreeComplete(2));
+        troisieme = saisies.Ajouter(EntreeComplete(3));
+        EXPECT_EQ(std::vector<uint64_t>({premier, second, troisieme}), std::vector<uint64_t>({1, 2, 3}));
+        EXPECT_TRUE(saisies.Retirer(second));
+        EXPECT_FALSE(saisies.Retirer(second)) << "once";
+        EXPECT_EQ(saisies.Nombre(), 2u);
+    }
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    EXPECT_EQ(Droits(chemin), 0600u);
+    EXPECT_EQ(Droits(repertoire / NomCleSaisiesConservees), 0600u);
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    for (const char *clair : {"SECRET1", "SECRET3", "texte 1", "\xE9t\xE9"})
+        EXPECT_EQ(octets.find(clair), std::string::npos) << clair;
+
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    EXPECT_TRUE(saisies.Anomalies().empty());
+    // Written again at opening: the entry taken off is gone from the file.
+    std::string recrit;
+    ASSERT_TRUE(LireFichier(chemin, recrit));
+    EXPECT_LT(recrit.size(), octets.size());
+    const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+    ASSERT_EQ(relues.size(), 2u);
+    EXPECT_EQ(relues[0].Numero, premier);
+    ExpectEgales(relues[0].Requete, EntreeComplete(1));
+    EXPECT_EQ(relues[1].Numero, troisieme);
+    ExpectEgales(relues[1].Requete, EntreeComplete(3));
+    EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u) << "numbers go on from the last one";
+    for (uint64_t n : {premier, troisieme, uint64_t{4}})
+        EXPECT_TRUE(saisies.Retirer(n));
+    ASSERT_TRUE(LireFichier(chemin, recrit));
+    EXPECT_EQ(recrit.size(), 40u) << "the header alone once nothing waits";
+}
+
+// A file damaged in any of these ways opens, tells what it could not read,
+// keeps a copy of the damaged bytes, gives no entry it could not read
+// whole, and takes new entries again.
+TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
+{
+    enum Dommage { CoupeDansLaDerniere, OctetChangeDansLaPremiere, AutreCle, SansCle, AutreFormat, FinAjoutee };
+    const struct {
+        Dommage Quoi;
+        size_t EntreesLues;
+        const char *Anomalie;
+    } cas[] = {
+        {CoupeDansLaDerniere, 1, "coup\xE9 ou alt\xE9r\xE9"},
+        {OctetChangeDansLaPremiere, 0, "coup\xE9 ou alt\xE9r\xE9"},
+        {AutreCle, 0, "autre cl\xE9"},
+        {SansCle, 0, "sans sa cl\xE9"},
+        {AutreFormat, 0, "autre format"},
+        {FinAjoutee, 2, "coup\xE9 ou alt\xE9r\xE9"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Anomalie);
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(1)), 1u);
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(2)), 2u);
+        }
+        const std::string chemin = repertoire / NomFichierSaisiesConservees;
+        const std::string cle = repertoire / NomCleSaisiesConservees;
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        switch (c.Quoi) {
+        case CoupeDansLaDerniere:
+            octets.resize(octets.size() - 5);
+            break;
+        case OctetChangeDansLaPremiere:
+            octets[60] = static_cast<char>(octets[60] ^ 0x20);
+            break;
+        case AutreCle:
+            ASSERT_TRUE(EcrireFichierSur(cle, std::string(32, 'k'), 0600));
+            break;
+        case SansCle:
+            std::filesystem::remove(cle);
+            break;
+        case AutreFormat:
+            octets.replace(0, 8, "PASMOIXX");
+            break;
+        case FinAjoutee:
+            octets += std::string("\x30\0\0\0garbage", 11);
+            break;
+        }
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+        ASSERT_EQ(relues.size(), c.EntreesLues);
+        for (const SaisieConservee &s : relues)
+            ExpectEgales(s.Requete, EntreeComplete(static_cast<uint32_t>(s.Numero)));
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        EXPECT_NE(anomalies.find(c.Anomalie), std::string::npos) << anomalies;
+        EXPECT_TRUE(CopieGardee(repertoire));
+        EXPECT_GT(saisies.Ajouter(EntreeComplete(7)), 0u);
+        EXPECT_EQ(Droits(cle), 0600u);
+    }
+}
+
+TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrittenRefusesEveryEntry)
+{
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+    }
+    ::chmod((repertoire / NomCleSaisiesConservees).c_str(), 0644);
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        ASSERT_EQ(saisies.Anomalies().size(), 1u);
+        EXPECT_EQ(Droits(repertoire / NomCleSaisiesConservees), 0600u);
+    }
+    TSaisiesConservees absent(repertoire / "absent/");
+    EXPECT_FALSE(absent.Ouvrir());
+    EXPECT_FALSE(absent.Anomalies().empty());
+    EXPECT_EQ(absent.Ajouter(EntreeComplete(1)), 0u);
+}
+
+// The ring keeps an entry a user typed before it is queued, refuses one it
+// cannot keep, takes it off when its slot is freed, and queues an entry
+// read back at its place with its number.
+TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
+{
+    TBufferRequetesVarento file;
+    std::vector<uint64_t> retirees;
+    uint64_t prochain = 10;
+    bool disqueEnPanne = false;
+    file.Conserver = [&](const TypeEnregistrementRequeteHttp &) { return disqueEnPanne ? 0 : ++prochain; };
+    file.Retirer = [&](uint64_t n) { retirees.push_back(n); };
+    ASSERT_EQ(file.AjouterReponseQuestionnaire(1, 2, "oui"), RequeteAjoutee);
+    ASSERT_EQ(file.AjouterConnexionProfesseur(GenreRequeteProfesseur, 1, 2, 0), RequeteAjoutee);
+    disqueEnPanne = true;
+    EXPECT_EQ(file.AjouterReponseQuestionnaire(3, 2, "non"), FileNonConservee);
+    EXPECT_EQ(TexteEtatFileRequetes(FileNonConservee), "Erreur interne !");
+    EXPECT_EQ(file.NombreRequetes(), 2u) << "an entry that cannot be kept is not queued";
+    disqueEnPanne = false;
+    // An entry read back goes ahead of the queue when its kind does.
+    TypeEnregistrementRequeteHttp relue;
+    relue.Genre = GenreRequeteProfesseur;
+    relue.SousGenre = RequeteMotDePasseProfesseur;
+    relue.N3 = 7;
+    ASSERT_EQ(file.Reprendre(relue, 5), RequeteAjoutee);
+    EXPECT_EQ(file.NumerosConserves(), (std::vector<uint64_t>{5, 11, 0}));
+    file.Fermer();
+    EXPECT_EQ(file.Reprendre(relue, 6), RequeteAjoutee) << "read back even while closing";
+    TypeEnregistrementRequeteHttp prise;
+    while (file.PrendreRequete(prise))
+        file.TerminerRequete();
+    EXPECT_EQ(retirees, (std::vector<uint64_t>{6, 5, 11})) << "a usage record is not on disk";
+}
+
+} // namespace
