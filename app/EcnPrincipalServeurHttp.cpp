@@ -693,17 +693,25 @@ void TFicheServeurHttp::DemanderArret(std::function<void()> fin)
     }
     arretDemande_ = true;
     finArret_ = std::move(fin);
-    arret_.Demarrer(IntervalleEssaiArretMs, true, [this] {
+    // No new entry is taken from now on: the closing's own wait, bounded,
+    // applies what waits (otherwise entries taken one after the other would
+    // hold the stop for as long as they last).
+    const bool pauseArret = !fermetureEnCours_;
+    if (pauseArret)
+        serveur_->Ecriture.Suspendre();
+    arret_.Demarrer(IntervalleEssaiArretMs, true, [this, pauseArret] {
         // The signal may come inside a composition, an entry's handler or a
         // request's wait (each pumps events): closing there would cut the
         // command short and leave its entry reported as failed.
-        if (serveur_->Ecriture.TraitementEnCours() || serveur_->Ecriture.ProfondeurPause() > 0 ||
-            FicheAttente != nullptr)
+        if (serveur_->Ecriture.TraitementEnCours() ||
+            serveur_->Ecriture.ProfondeurPause() > (pauseArret ? 1u : 0u) || FicheAttente != nullptr)
             return;
         // A closing by the window is applying the entries: it ends first.
         if (fermetureEnCours_ && serveur_->Ecriture.EnMarche())
             return;
         arret_.Arreter();
+        if (pauseArret)
+            serveur_->Ecriture.Reprendre();
         if (!fermetureEnCours_)
             FormClose();
         const std::function<void()> fin = std::move(finArret_);

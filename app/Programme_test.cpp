@@ -45,11 +45,16 @@
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
+#include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
+#include "http/SaisiesConservees.h"
+#include "tables/UnitesTables.h"
 #include "widgets/Patience.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -60,6 +65,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -850,6 +856,9 @@ std::vector<Crochet> TousLesCrochets()
         CROCHET(FicheServeurHttp->Serveur(), ComposerPageListeNoire),
         CROCHET(FicheServeurHttp->Serveur().Ecriture, AfficherActivite),
         CROCHET(FicheServeurHttp->Serveur().Ecriture, JournaliserRefus),
+        // The keeping of the web entries on disk.
+        CROCHET(FicheServeurHttp->Serveur().FileRequetes, Conserver),
+        CROCHET(FicheServeurHttp->Serveur().FileRequetes, Retirer),
         CROCHET(FicheServeurHttp->Serveur().WebService, Invoquer),
         // The connection screen and the global data module.
         CROCHET_DE(EcranClient, ReconnexionPasAvant),
@@ -974,6 +983,266 @@ TEST(CablageProgramme, TheProgramInstallsEveryHookItsUnitsCall)
             << "listed as allowed to stay empty but not a hook: " << nom;
         EXPECT_FALSE(raison.empty());
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entries kept across stops
+
+namespace {
+
+// The web entries of these tests: a new password for each of the first
+// teachers, as the account page queues them.
+constexpr uint32_t ProfesseursSaisis = 3;
+std::string NouveauMotDePasse(uint32_t professeur) { return "NOUVEAU" + std::to_string(professeur); }
+
+// The demo folder, and a simulated main server that runs on its own tables
+// (what the program changes is what a later base read shows) and counts
+// the password changes it receives, by the teacher information they name.
+struct ServeurAvecTables {
+    RepertoireTemporaire Repertoire{true};
+    OptionsServeurSimule Options;
+    TBaseSimulee Tables;
+    TServeurSimule Serveur;
+    std::map<uint32_t, int> Envois;
+
+    explicit ServeurAvecTables(std::string_view ini = {})
+    {
+        Options = PreparerDemo(Repertoire);
+        if (!ini.empty())
+            EXPECT_TRUE(EcrireFichierSur(Repertoire / "ServeurHTTP.ini", ini));
+        Serveur.DefinirTables(&Tables);
+        Serveur.DefinirTraitementRequetes(
+            [this](int32_t, uint32_t code, uint32_t parametre, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+                if (code == CM_MODIFIER_MDP_INFOSPROFESSEUR)
+                    ++Envois[parametre];
+                return std::nullopt;
+            });
+        std::string erreur;
+        EXPECT_TRUE(Serveur.Demarrer(Options, &erreur)) << erreur;
+        Options.PortTcp = Serveur.PortTcp();
+    }
+    // Every password sent once, to as many teachers.
+    bool ChacunUneFois(uint32_t professeurs) const
+    {
+        return Envois.size() == professeurs &&
+               std::all_of(Envois.begin(), Envois.end(), [](const auto &e) { return e.second == 1; });
+    }
+};
+
+// One run of the program, unattended, against the server: `pendant` runs
+// once the base is loaded; answers the program's exit code (or what
+// `pendant` answers when it is not 0).
+int ExecuterUneFois(const TServeurSimule &serveur, const std::function<int()> &pendant)
+{
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    int resultat = 0;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000))
+            resultat = 100;
+        else
+            resultat = pendant();
+        return 0;
+    };
+    const int code = ExecuterProgramme(fabrique, environnement);
+    DefinirPuitsMessages(puits);
+    return resultat != 0 ? resultat : code;
+}
+
+// The passwords queued as the account page queues them, inside a page
+// composition (nothing is taken meanwhile).
+bool SaisirMotsDePasse(uint32_t professeurs)
+{
+    TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+    GardePauseEcriture composition(site.Ecriture);
+    for (uint32_t p = 1; p <= professeurs; ++p)
+        if (site.FileRequetes.AjouterMotDePasseProfesseur(p, NouveauMotDePasse(p)) != RequeteAjoutee)
+            return false;
+    return true;
+}
+
+// The next start applies what waits, then the ring and the disk are empty.
+int AppliquerCeQuiAttend()
+{
+    TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+    return aide_reseau::AttendreQue(
+               [&] { return site.FileRequetes.NombreRequetes() == 0 && site.SaisiesConservees.Nombre() == 0; }, 15000)
+               ? 0
+               : 1;
+}
+
+// The event-journal lines of the entries of one teacher's password.
+size_t LignesJournalMotDePasse(const std::string &journal, uint32_t professeur)
+{
+    const std::string cle = "Mot de passe d\\x27un professeur N3=" + std::to_string(professeur) + " : ";
+    size_t n = 0;
+    for (size_t p = journal.find(cle); p != std::string::npos; p = journal.find(cle, p + 1))
+        ++n;
+    return n;
+}
+
+// The program of the test below, in a process of its own: it queues the
+// entries, says so, and waits to be killed. Skipped unless that test
+// starts it.
+TEST(ProgrammeTue, QueuesEntriesThenWaitsToBeKilled)
+{
+    const char *dossier = std::getenv("VARENTO_ESSAI_DOSSIER");
+    const char *port = std::getenv("VARENTO_ESSAI_PORT");
+    if (dossier == nullptr || port == nullptr)
+        GTEST_SKIP() << "run by ProgrammeComplet.KilledWhileEntriesWaitTheNextStartAppliesThemOnce";
+    DefinirRepertoireApplication(dossier);
+    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = port;
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000))
+            return 1;
+        TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+        GardePauseEcriture composition(site.Ecriture); // a page being composed: nothing is taken
+        for (uint32_t p = 1; p <= ProfesseursSaisis; ++p)
+            if (site.FileRequetes.AjouterMotDePasseProfesseur(p, NouveauMotDePasse(p)) != RequeteAjoutee)
+                return 2;
+        EcrireFichierSur(std::string(dossier) + "pret", "1");
+        aide_reseau::AttendreQue([] { return false; }, 60000);
+        return 3;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+}
+
+// Killed (SIGKILL) with entries answered "Validation en cours !" still
+// waiting: started again on the same folder, the program applies each of
+// them once, and the file of waiting entries is empty again.
+TEST(ProgrammeComplet, KilledWhileEntriesWaitTheNextStartAppliesThemOnce)
+{
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    QProcess enfant;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("VARENTO_ESSAI_DOSSIER", QString::fromStdString(principal.Repertoire.Chemin()));
+    environnement.insert("VARENTO_ESSAI_PORT", QString::number(principal.Serveur.PortTcp()));
+    environnement.insert("QT_QPA_PLATFORM", "offscreen");
+    environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(principal.Repertoire.Chemin()));
+    enfant.setProcessEnvironment(environnement);
+    enfant.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                 {"--gtest_filter=ProgrammeTue.QueuesEntriesThenWaitsToBeKilled"});
+    ASSERT_TRUE(enfant.waitForStarted());
+    const std::string pret = principal.Repertoire / "pret";
+    EXPECT_TRUE(aide_reseau::AttendreQue(
+        [&] { return std::filesystem::exists(pret) || enfant.state() == QProcess::NotRunning; }, 30000));
+    const bool entreesEnAttente = std::filesystem::exists(pret);
+    ::kill(static_cast<pid_t>(enfant.processId()), SIGKILL);
+    enfant.waitForFinished();
+    ASSERT_TRUE(entreesEnAttente) << enfant.readAllStandardOutput().toStdString()
+                                  << enfant.readAllStandardError().toStdString();
+    EXPECT_TRUE(principal.Envois.empty()) << "nothing was applied before the kill";
+
+    uint64_t appliquees = 0;
+    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+                              [&] {
+                                  const int r = AppliquerCeQuiAttend();
+                                  appliquees = FicheServeurHttp->Serveur().Ecriture.RequetesAppliquees();
+                                  return r;
+                              }),
+              0);
+    EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
+    EXPECT_EQ(appliquees, ProfesseursSaisis);
+    std::string disque;
+    ASSERT_TRUE(LireFichier(principal.Repertoire / NomFichierSaisiesConservees, disque));
+    EXPECT_EQ(disque.find(NouveauMotDePasse(1)), std::string::npos) << "never in clear on disk";
+}
+
+// Stopped by the system (SIGTERM asks the main window to stop:
+// DemanderArret) while the link is down: each waiting entry is journalled
+// once, and the next start applies it once.
+TEST(ProgrammeComplet, StoppedWithTheLinkDownEachEntryIsJournalledOnceAndAppliedAtTheNextStart)
+{
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    std::string journal;
+    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+                              [&] {
+                                  {
+                                      // The link goes before the page composition ends.
+                                      GardePauseEcriture composition(FicheServeurHttp->Serveur().Ecriture);
+                                      if (!SaisirMotsDePasse(ProfesseursSaisis))
+                                          return 1;
+                                      principal.Serveur.Arreter();
+                                      if (!aide_reseau::AttendreQue(
+                                              [] { return FicheServeurHttp->EtapeConnexion() != 14; }, 10000))
+                                          return 2;
+                                  }
+                                  journal = FicheServeurHttp->Serveur().Journal.FichierDuJour();
+                                  bool fin = false;
+                                  FicheServeurHttp->DemanderArret([&fin] { fin = true; });
+                                  return aide_reseau::AttendreQue([&] { return fin; }, 10000) ? 0 : 3;
+                              }),
+              0);
+    std::string lignes;
+    ASSERT_TRUE(LireFichier(journal, lignes));
+    for (uint32_t p = 1; p <= ProfesseursSaisis; ++p)
+        EXPECT_EQ(LignesJournalMotDePasse(lignes, p), 1u) << p << "\n" << lignes;
+    EXPECT_EQ(lignes.find(NouveauMotDePasse(1)), std::string::npos);
+    EXPECT_TRUE(principal.Envois.empty());
+
+    std::string erreur;
+    ASSERT_TRUE(principal.Serveur.Demarrer(principal.Options, &erreur)) << erreur;
+    EXPECT_EQ(ExecuterUneFois(principal.Serveur, AppliquerCeQuiAttend), 0);
+    EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
+}
+
+// The closing waits for the waiting entries at most "DelaiMaxFermeture"
+// seconds: a main server that answers slowly leaves some of them, which
+// stay on disk and are applied at the next start, each once in all.
+TEST(ProgrammeComplet, TheClosingWaitIsBoundedAndWhatIsLeftStaysOnDisk)
+{
+    constexpr int DelaiReponsesMs = 400;
+    constexpr uint32_t Saisies = 5;
+    constexpr int64_t MargeMs = 10000;
+    InscrireUnitesTables();
+    ServeurAvecTables principal("DelaiMaxFermeture\tcardinal\t7.1.0.0\t1\n");
+    principal.Serveur.DefinirDelaiReponses(DelaiReponsesMs);
+    int64_t fermetureMs = 0;
+    size_t restantes = 0;
+    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+                              [&] {
+                                  if (!SaisirMotsDePasse(Saisies))
+                                      return 1;
+                                  QElapsedTimer duree;
+                                  duree.start();
+                                  bool fin = false;
+                                  FicheServeurHttp->DemanderArret([&fin] { fin = true; });
+                                  if (!aide_reseau::AttendreQue([&] { return fin; }, 30000))
+                                      return 2;
+                                  fermetureMs = duree.elapsed();
+                                  restantes = FicheServeurHttp->Serveur().SaisiesConservees.Nombre();
+                                  return 0;
+                              }),
+              0);
+    EXPECT_LT(fermetureMs, 1000 + MargeMs);
+    EXPECT_GT(restantes, 0u) << "the bound left entries";
+    EXPECT_LT(principal.Envois.size(), Saisies);
+    {
+        TSaisiesConservees disque(principal.Repertoire.Chemin());
+        ASSERT_TRUE(disque.Ouvrir());
+        EXPECT_EQ(disque.EntreesRelues().size(), restantes);
+    }
+
+    principal.Serveur.DefinirDelaiReponses(0);
+    EXPECT_EQ(ExecuterUneFois(principal.Serveur, AppliquerCeQuiAttend), 0);
+    EXPECT_TRUE(principal.ChacunUneFois(Saisies)) << principal.Envois.size();
 }
 
 } // namespace
