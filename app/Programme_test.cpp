@@ -55,6 +55,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -1033,12 +1034,18 @@ struct ServeurAvecTables {
 // One run of the program, unattended, against the server: `pendant` runs
 // once the base is loaded; answers the program's exit code (or what
 // `pendant` answers when it is not 0).
-int ExecuterUneFois(const TServeurSimule &serveur, const std::function<int()> &pendant)
+int ExecuterUneFois(const std::string &port, const std::function<int()> &pendant)
 {
+    // A test before may have asked the application to end (a window closed
+    // calls QCoreApplication::exit), after which every event loop returns at
+    // once and every synchronous request fails: the application's own loop,
+    // run once, clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
     DemarrageSansOperateur sansOperateur;
     sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.Port = port;
     sansOperateur.MotDePasse = "demo";
     FabriqueEssai fabrique(sansOperateur);
     int resultat = 0;
@@ -1072,10 +1079,9 @@ bool SaisirMotsDePasse(uint32_t professeurs)
 int AppliquerCeQuiAttend()
 {
     TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
-    return aide_reseau::AttendreQue(
-               [&] { return site.FileRequetes.NombreRequetes() == 0 && site.SaisiesConservees.Nombre() == 0; }, 15000)
-               ? 0
-               : 1;
+    const bool ok = aide_reseau::AttendreQue(
+        [&] { return site.FileRequetes.NombreRequetes() == 0 && site.SaisiesConservees.Nombre() == 0; }, 15000);
+    return ok ? 0 : 1;
 }
 
 // The event-journal lines of the entries of one teacher's password.
@@ -1098,28 +1104,17 @@ TEST(ProgrammeTue, QueuesEntriesThenWaitsToBeKilled)
     if (dossier == nullptr || port == nullptr)
         GTEST_SKIP() << "run by ProgrammeComplet.KilledWhileEntriesWaitTheNextStartAppliesThemOnce";
     DefinirRepertoireApplication(dossier);
-    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = port;
-    sansOperateur.MotDePasse = "demo";
-    FabriqueEssai fabrique(sansOperateur);
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
-    environnement.BoucleEvenements = [&] {
-        if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000))
-            return 1;
-        TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
-        GardePauseEcriture composition(site.Ecriture); // a page being composed: nothing is taken
-        for (uint32_t p = 1; p <= ProfesseursSaisis; ++p)
-            if (site.FileRequetes.AjouterMotDePasseProfesseur(p, NouveauMotDePasse(p)) != RequeteAjoutee)
-                return 2;
-        EcrireFichierSur(std::string(dossier) + "pret", "1");
-        aide_reseau::AttendreQue([] { return false; }, 60000);
-        return 3;
-    };
-    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
-    DefinirPuitsMessages(puits);
+    EXPECT_EQ(ExecuterUneFois(port,
+                              [&] {
+                                  // A page being composed: nothing is taken.
+                                  GardePauseEcriture composition(FicheServeurHttp->Serveur().Ecriture);
+                                  if (!SaisirMotsDePasse(ProfesseursSaisis))
+                                      return 1;
+                                  EcrireFichierSur(std::string(dossier) + "pret", "1");
+                                  aide_reseau::AttendreQue([] { return false; }, 60000);
+                                  return 2;
+                              }),
+              0);
 }
 
 // Killed (SIGKILL) with entries answered "Validation en cours !" still
@@ -1150,7 +1145,7 @@ TEST(ProgrammeComplet, KilledWhileEntriesWaitTheNextStartAppliesThemOnce)
     EXPECT_TRUE(principal.Envois.empty()) << "nothing was applied before the kill";
 
     uint64_t appliquees = 0;
-    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   const int r = AppliquerCeQuiAttend();
                                   appliquees = FicheServeurHttp->Serveur().Ecriture.RequetesAppliquees();
@@ -1172,7 +1167,7 @@ TEST(ProgrammeComplet, StoppedWithTheLinkDownEachEntryIsJournalledOnceAndApplied
     InscrireUnitesTables();
     ServeurAvecTables principal;
     std::string journal;
-    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   {
                                       // The link goes before the page composition ends.
@@ -1199,7 +1194,7 @@ TEST(ProgrammeComplet, StoppedWithTheLinkDownEachEntryIsJournalledOnceAndApplied
 
     std::string erreur;
     ASSERT_TRUE(principal.Serveur.Demarrer(principal.Options, &erreur)) << erreur;
-    EXPECT_EQ(ExecuterUneFois(principal.Serveur, AppliquerCeQuiAttend), 0);
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()), AppliquerCeQuiAttend), 0);
     EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
 }
 
@@ -1216,7 +1211,7 @@ TEST(ProgrammeComplet, TheClosingWaitIsBoundedAndWhatIsLeftStaysOnDisk)
     principal.Serveur.DefinirDelaiReponses(DelaiReponsesMs);
     int64_t fermetureMs = 0;
     size_t restantes = 0;
-    EXPECT_EQ(ExecuterUneFois(principal.Serveur,
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   if (!SaisirMotsDePasse(Saisies))
                                       return 1;
@@ -1241,7 +1236,7 @@ TEST(ProgrammeComplet, TheClosingWaitIsBoundedAndWhatIsLeftStaysOnDisk)
     }
 
     principal.Serveur.DefinirDelaiReponses(0);
-    EXPECT_EQ(ExecuterUneFois(principal.Serveur, AppliquerCeQuiAttend), 0);
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()), AppliquerCeQuiAttend), 0);
     EXPECT_TRUE(principal.ChacunUneFois(Saisies)) << principal.Envois.size();
 }
 
