@@ -18,6 +18,7 @@ TEST(ParametresServeurHTTP, DefaultsWithoutAFileAndTheFileWrittenAtTheFirstChang
     EXPECT_TRUE(p.LireBooleen("PublierParent"));
     EXPECT_FALSE(p.LireBooleen("AutoPublication"));
     EXPECT_EQ(p.LireCardinal("TailleMaxCorpsPost"), TailleMaxCorpsPostParDefaut);
+    EXPECT_EQ(p.LireCardinal("DelaiMaxFermeture"), DelaiMaxFermetureParDefaut);
     EXPECT_FALSE(p.LireBooleen("publierparent")) << "names are exact";
     EXPECT_EQ(p.LireChaine("PublierParent"), "") << "another type";
     EXPECT_FALSE(std::filesystem::exists(p.CheminFichier()));

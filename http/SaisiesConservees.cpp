@@ -80,18 +80,15 @@ void SynchroniserRepertoire(const std::string &repertoire)
     ::close(fd);
 }
 
-bool EcrireTout(int fd, std::string_view octets)
+// One write of the bytes (retried when interrupted before it wrote
+// anything); a short write is a failure, which the caller undoes.
+bool EcrireUneFois(int fd, std::string_view octets)
 {
-    size_t ecrits = 0;
-    while (ecrits < octets.size()) {
-        const ssize_t k = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        ecrits += static_cast<size_t>(k);
-    }
-    return true;
+    ssize_t k = 0;
+    do
+        k = ::write(fd, octets.data(), octets.size());
+    while (k < 0 && errno == EINTR);
+    return k == static_cast<ssize_t>(octets.size());
 }
 
 } // namespace
@@ -204,7 +201,7 @@ bool TSaisiesConservees::CreerCle()
     if (fd < 0)
         return false;
     const bool ok =
-        EcrireTout(fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) && ::fsync(fd) == 0;
+        EcrireUneFois(fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok) {
         std::remove(cheminCle_.c_str());
         return false;
@@ -362,7 +359,7 @@ bool TSaisiesConservees::EcrireEtSynchroniser(std::string_view octets)
 {
     if (fd_ < 0)
         return false;
-    if (EcrireTout(fd_, octets) && ::fdatasync(fd_) == 0) {
+    if (EcrireUneFois(fd_, octets) && ::fdatasync(fd_) == 0) {
         taille_ += octets.size();
         return true;
     }

@@ -1,0 +1,131 @@
+// The cost of keeping a web entry on disk: one entry written, ciphered and
+// synced (what the enqueue waits for before its page answers "Validation
+// en cours !"), then taken off (synced too, once the entry is applied), in
+// a folder of the disk the program runs on (the system's temporary folder
+// unless VARENTO_BENCH_DOSSIER names another). Two entries: a password
+// (a few bytes) and a grade entry of a class of 30 pupils and 6
+// assessments (about 4 KiB of texts). The time is per entry; the form and
+// the cipher alone are measured beside them, so that the sync's share
+// shows.
+#include "http/SaisiesConservees.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TypeEnregistrementRequeteHttp MotDePasse()
+{
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteMotDePasseProfesseur;
+    r.N3 = 12;
+    r.T11 = "NOUVEAU2025";
+    return r;
+}
+
+// A grade entry's texts: 6 assessments of 16 fields, 30 cells each.
+TypeEnregistrementRequeteHttp SaisieNotes()
+{
+    constexpr int Devoirs = 6;
+    constexpr int Eleves = 30;
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteSaisieNotes;
+    r.N3 = 12;
+    r.N4 = 40;
+    r.N6 = 3;
+    for (int e = 1; e <= Eleves; ++e)
+        r.T4 += std::to_string(1000 + e) + "+";
+    r.T4 += "\xB5$";
+    for (int d = 0; d < Devoirs; ++d) {
+        r.T4 += "1\xB5$1\xB5$" + std::to_string(500 + d) + "\xB5$12/10/2025\xB5$40\xB5$1\xB5$0\xB5$0\xB5$Contr\xF4le\xB5$0\xB5$"
+                "\xB5$1\xB5$x!#7!#3!#4!#40!#x!#\xB5$";
+        for (int e = 0; e < Eleves; ++e)
+            r.T4 += std::to_string(8 + (e * 7 + d) % 12) + ",5!#";
+        r.T4 += "\xB5$20\xB5$0\xB5$";
+    }
+    r.Affiche = r.T4;
+    return r;
+}
+
+std::string Dossier()
+{
+    const char *d = std::getenv("VARENTO_BENCH_DOSSIER");
+    const std::filesystem::path base = d != nullptr ? std::filesystem::path(d) : std::filesystem::temp_directory_path();
+    std::string modele = (base / "varento-bench-XXXXXX").string();
+    if (::mkdtemp(modele.data()) == nullptr)
+        return {};
+    return modele + "/";
+}
+
+void Entree(benchmark::State &etat, const TypeEnregistrementRequeteHttp &requete)
+{
+    const std::string dossier = Dossier();
+    {
+        TSaisiesConservees saisies(dossier);
+        if (!saisies.Ouvrir()) {
+            etat.SkipWithError("the files cannot be made");
+            return;
+        }
+        etat.counters["octets_forme"] = static_cast<double>(EcrireSaisie(requete).size());
+        for (auto _ : etat) {
+            const uint64_t numero = saisies.Ajouter(requete);
+            if (numero == 0 || !saisies.Retirer(numero)) {
+                etat.SkipWithError("an entry could not be kept");
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(dossier);
+}
+
+void BM_SaisieGardeeEtRetiree_MotDePasse(benchmark::State &etat) { Entree(etat, MotDePasse()); }
+void BM_SaisieGardeeEtRetiree_Notes(benchmark::State &etat) { Entree(etat, SaisieNotes()); }
+
+// Only the entry written on disk (its page's wait): the file grows, and is
+// written again as the program does once it is large.
+void BM_SaisieGardee_Notes(benchmark::State &etat)
+{
+    const std::string dossier = Dossier();
+    {
+        TSaisiesConservees saisies(dossier);
+        if (!saisies.Ouvrir()) {
+            etat.SkipWithError("the files cannot be made");
+            return;
+        }
+        const TypeEnregistrementRequeteHttp requete = SaisieNotes();
+        uint64_t numero = 0;
+        for (auto _ : etat) {
+            numero = saisies.Ajouter(requete);
+            etat.PauseTiming();
+            saisies.Retirer(numero);
+            etat.ResumeTiming();
+        }
+    }
+    std::filesystem::remove_all(dossier);
+}
+
+// The form and the cipher alone, without the disk.
+void BM_FormeEtChiffre_Notes(benchmark::State &etat)
+{
+    const TypeEnregistrementRequeteHttp requete = SaisieNotes();
+    CleChiffrement cle{};
+    cle.fill(3);
+    for (auto _ : etat) {
+        std::string bloc = ChiffrerAuthentifie(cle, EcrireSaisie(requete), "entete");
+        benchmark::DoNotOptimize(bloc);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SaisieGardeeEtRetiree_MotDePasse)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaisieGardeeEtRetiree_Notes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaisieGardee_Notes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FormeEtChiffre_Notes)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
