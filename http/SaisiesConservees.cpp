@@ -415,8 +415,10 @@ bool TSaisiesConservees::Retirer(uint64_t numero)
     octetsVivants_ -= it->second.size();
     vivantes_.erase(it);
     if (vivantes_.empty()) {
-        // Back to the header alone.
-        if (::ftruncate(fd_, static_cast<off_t>(TailleEntete)) == 0 && ::fdatasync(fd_) == 0)
+        // Back to the header alone. Not synced: a cut lost in a crash leaves
+        // records that read back to no entry, and the next append's sync
+        // makes the new size durable with it.
+        if (::ftruncate(fd_, static_cast<off_t>(TailleEntete)) == 0)
             taille_ = TailleEntete;
     } else if (taille_ > SeuilRecriture && taille_ > 2 * (octetsVivants_ + TailleEntete)) {
         Recrire();
