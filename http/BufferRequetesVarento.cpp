@@ -448,24 +448,19 @@ void TBufferRequetesVarento::TerminerRequete()
         Retirer(numero);
 }
 
-std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes() const
+std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes(std::vector<uint64_t> *numeros) const
 {
     std::lock_guard<std::mutex> garde(verrou_);
     std::vector<TypeEnregistrementRequeteHttp> copies;
     copies.reserve(Nombre());
-    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+    if (numeros != nullptr)
+        numeros->clear();
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i)) {
         copies.push_back(requetes_[i]);
+        if (numeros != nullptr)
+            numeros->push_back(numeros_[i]);
+    }
     return copies;
-}
-
-std::vector<uint64_t> TBufferRequetesVarento::NumerosConserves() const
-{
-    std::lock_guard<std::mutex> garde(verrou_);
-    std::vector<uint64_t> numeros;
-    numeros.reserve(Nombre());
-    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
-        numeros.push_back(numeros_[i]);
-    return numeros;
 }
 
 std::string TexteEtatFileRequetes(uint8_t code)

@@ -195,10 +195,10 @@ public:
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // Frees the head slot (its texts wiped) and keeps its duration.
     void TerminerRequete();
-    // Copies of the waiting entries, oldest first (the one being applied included).
-    std::vector<TypeEnregistrementRequeteHttp> Requetes() const;
-    // Their numbers on disk, in the same order (0 for an entry not kept).
-    std::vector<uint64_t> NumerosConserves() const;
+    // Copies of the waiting entries, oldest first (the one being applied
+    // included); with `numeros`, their numbers on disk in the same order (0
+    // for an entry not kept), taken at the same moment.
+    std::vector<TypeEnregistrementRequeteHttp> Requetes(std::vector<uint64_t> *numeros = nullptr) const;
 
     // ------------------------------------------------------------ state
     bool EstVide() const;

@@ -524,8 +524,8 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         delaiAtteint = delaiAtteint && FileRequetes.ContientRequetes();
     }
     Ecriture.Arreter();
-    std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes();
-    const std::vector<uint64_t> numeros = FileRequetes.NumerosConserves();
+    std::vector<uint64_t> numeros;
+    std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes(&numeros);
     const std::string cause = delaiAtteint ? MotifDelaiFermeture : appliquer ? MotifLiaisonAbsente : MotifArret;
     uint32_t conservees = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {

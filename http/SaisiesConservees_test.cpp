@@ -249,7 +249,9 @@ TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
     relue.SousGenre = RequeteMotDePasseProfesseur;
     relue.N3 = 7;
     ASSERT_EQ(file.Reprendre(relue, 5), RequeteAjoutee);
-    EXPECT_EQ(file.NumerosConserves(), (std::vector<uint64_t>{5, 11, 0}));
+    std::vector<uint64_t> numeros;
+    file.Requetes(&numeros);
+    EXPECT_EQ(numeros, (std::vector<uint64_t>{5, 11, 0}));
     file.Fermer();
     EXPECT_EQ(file.Reprendre(relue, 6), RequeteAjoutee) << "read back even while closing";
     TypeEnregistrementRequeteHttp prise;
