@@ -47,14 +47,16 @@ size_t Compter(const std::string &texte, const std::string &motif)
     return n;
 }
 
+// The levels in the school's order, the file's, after the first (the
+// placeholder level with an empty name).
 TEST_F(CatalogueDemo, TheLevelListLeavesOutTheFirstLevel)
 {
-    const std::string liste = ListeNiveauxOrientation();
-    EXPECT_TRUE(liste.starts_with("0@\xA3" "Choix du niveau@\xA3")) << liste;
-    EXPECT_TRUE(Contient(liste, "@\xA3" + std::to_string(troisieme) + "@\xA3" "3EME@\xA3")) << liste;
-    // The placeholder level (empty name) comes first in name order.
-    EXPECT_FALSE(Contient(liste, "@\xA3@\xA3" "0")) << liste;
-    EXPECT_EQ(Compter(liste, "@\xA3"), 2 + 2 * (TableNiveau::Nombre() - 1)) << liste;
+    std::string attendu = "0@\xA3" "Choix du niveau@\xA3";
+    for (const char *nom : {"6EME", "5EME", "4EME", "3EME", "2NDE", "1ERE", "TERMINALE"}) {
+        ASSERT_TRUE(ChercherNiveauParNom(nom)) << nom;
+        attendu += std::to_string(TableNiveau::Numero()) + "@\xA3" + nom + "@\xA3";
+    }
+    EXPECT_EQ(ListeNiveauxOrientation(), attendu);
 }
 
 TEST_F(CatalogueDemo, TheFourSectionsKeepTheirPlaces)
