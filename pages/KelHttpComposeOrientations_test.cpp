@@ -116,9 +116,19 @@ TEST_F(CatalogueDemo, TheDetailPageAnswersByLevel)
     const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s.CleSession);
     ASSERT_EQ(p.Donnees.size(), 1u) << p.Sortie;
     // (Sealed texts are filled up to whole blocks after their last field.)
-    EXPECT_TRUE(p.Donnees[0].starts_with(CatalogueOrientationsNiveau(troisieme).Texte() + "^%" +
-                                         std::to_string(troisieme) + "^%"))
-        << p.Donnees[0];
+    // The demo's catalogue after 3EME: 2NDE GT and its host school; 2NDE PRO
+    // and its three specialities in label order; CAP and its speciality;
+    // the specialities with their option pairs or their host schools; the
+    // pairs (an option's texts joined by " - ") with theirs; the two host
+    // schools with their first languages.
+    const std::string catalogue =
+        "2NDE GT\xB5" "1\xB5" "E\xB5" "1?#?2NDE PRO\xB5" "2\xB5" "S\xB5" "3\xB5" "2\xB5" "1?#?CAP\xB5" "3\xB5" "S\xB5" "4"
+        "/#/M\xE9tiers du commerce et de la vente\xB5" "1\xB5" "O\xB5" "1?#?M\xE9tiers de l'\xE9lectricit\xE9\xB5" "2\xB5"
+        "E\xB5" "2?#?Accompagnement, soins et services\xB5" "3\xB5" "E\xB5" "2?#?Cuisine\xB5" "4\xB5" "O\xB5" "2"
+        "/#/Euro anglais\xB5" "1\xB5" "E\xB5" "2?#?Section - sportive - football\xB5" "2\xB5" "N"
+        "/#/Lyc\xE9" "e Claude Fauriel\xB5" "1\xB5" "LG\xB5Saint-\xC9tienne\xB5" "Anglais - Allemand - Espagnol?#?"
+        "Lyc\xE9" "e Carnot\xB5" "2\xB5" "LP\xB5Roanne\xB5" "Anglais";
+    EXPECT_TRUE(p.Donnees[0].starts_with(catalogue + "^%" + std::to_string(troisieme) + "^%")) << p.Donnees[0];
     for (const char *texte : {"2NDE PRO", "M\xE9tiers du commerce et de la vente", "Euro anglais", "Lyc\xE9" "e Carnot"})
         EXPECT_TRUE(Contient(p.Texte, texte)) << texte << "\n" << p.Texte;
 }
