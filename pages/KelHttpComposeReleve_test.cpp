@@ -192,14 +192,9 @@ TEST_F(ReleveParent, APeriodWithoutMarksGivesItsMessage)
 // for where they land). A name is escaped once, whatever it holds.
 TEST(ReleveMoyennes, TheHandWorkedStatementOnThePage)
 {
-    struct Unites {
-        Unites() { InscrireUnitesTables(); }
-    } unites;
-    aide_services::InscriptionServices inscription;
-    GardeContextePeriode contexte;
-    aide_replique::RepliqueDeTest base;
-    aide_services::EcoleDeTest ecole(base);
-    aide_moyennes::EcoleDesMoyennes m(ecole);
+    aide_moyennes::EcoleDesMoyennesComplete e;
+    aide_services::EcoleDeTest &ecole = e.Ecole;
+    aide_moyennes::EcoleDesMoyennes &m = e.M;
     const char separateur = SeparateurDecimal();
     DefinirSeparateurDecimal(',');
     ASSERT_TRUE(TableProfesseur::AllerA(ecole.Martin));
@@ -270,14 +265,10 @@ protected:
 
     static constexpr uint8_t GenrePeriodeSystemeReleve = 2;
     char separateur_ = SeparateurDecimal();
-    struct Unites {
-        Unites() { InscrireUnitesTables(); }
-    } unites_;
-    aide_services::InscriptionServices inscription_;
-    GardeContextePeriode contexte_;
-    aide_replique::RepliqueDeTest base_;
-    aide_services::EcoleDeTest ecole_{base_};
-    aide_moyennes::EcoleDesMoyennes m_{ecole_};
+    aide_moyennes::EcoleDesMoyennesComplete e_;
+    aide_replique::RepliqueDeTest &base_ = e_.Base;
+    aide_services::EcoleDeTest &ecole_ = e_.Ecole;
+    aide_moyennes::EcoleDesMoyennes &m_ = e_.M;
     BornesDePeriode t3_;
 };
 

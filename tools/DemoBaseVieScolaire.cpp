@@ -1,12 +1,12 @@
 // Pupil life in the demo school: the timetable of every class and group
 // (each class's lessons take the subjects of a weekly pattern, each taught
-// by the teacher of the class's service), the absence sequences, the SMS templates
-// for an unknown reason, the pupils' telephones and a few SMS, absences of
-// every shape (a settled one with its letter, one over a weekend, one still
-// open, one over the All Saints' holiday, and one pupil in eight absent
-// once in September or October), an exemption from sport, punishments (a
-// detention, an exclusion from a lesson) and sanctions with their kinds and
-// durations.
+// by the teacher of the class's service), the absence sequences, the SMS
+// templates for an unknown reason, the pupils' telephones and a few SMS,
+// absences of every shape (a settled one with its letter, one over a
+// weekend, one still open, one over the All Saints' holiday, and one pupil
+// in eight absent once in September or October), an exemption from sport,
+// punishments (a detention, an exclusion from a lesson) and sanctions with
+// their kinds and durations.
 #include "tools/DemoBase.h"
 
 #include "base/KelAbsence.h"
@@ -127,9 +127,10 @@ EnsembleSemaines Semaines(bool impairesSeulement)
 
 // ------------------------------------------------------------ the timetable
 
-// The subject service of a class or a group (0 for none) in that subject
-// (any subject for 0): the demo's one account of who teaches what, which
-// the grades and the report cards follow; 0 when there is none.
+// The first subject service of the class (0 for a group's) and the group
+// (0 for a class's) in the subject (0 for any); 0 when there is none. The
+// services are the demo's one account of who teaches what: the grades and
+// the report cards follow them.
 uint32_t ServiceEnseigne(uint32_t classe, uint32_t groupe, uint32_t matiere)
 {
     return Premier<TableService>([&](const EnregistrementService &s) {
