@@ -35,6 +35,7 @@ namespace {
 constexpr int32_t MaxLiensDevoir = 1000;
 // A bonus is a signed grade of at most 20 points either way.
 constexpr ValeurNote BonusMaximal = NoteVingt;
+
 const char TexteArrondiZero[] = "0";
 const char TexteArrondiDemi[] = "0.5";
 const char TexteArrondiUn[] = "1";
