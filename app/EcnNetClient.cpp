@@ -30,6 +30,7 @@
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
 #include "base/KelService.h"
+#include "base/SelectionBase.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelCorrespondanceIdentifiants.h"
 #include "tables/KelFusionBaseProfesseur.h"
@@ -412,6 +413,9 @@ bool TFicheNetClient::ClientSurLireStream(TFlux &flux, uint8_t genre)
             if (ChercherUtilisateurParCode(operations_->CodeUtilisateur()))
                 nom = LireChaineCourte(TableUtilisateurs.Courant().Nom, sizeof TableUtilisateurs.Courant().Nom - 1);
             operations_->EnvoyerMessage(CM_NOM_UTILISATEUR_CONNECTE, NomCourt(nom, LongueurNomUtilisateurConnecte));
+            // Another user: the selection records made anew from this base,
+            // nothing left of the previous user's.
+            RemplirSelectionsParDefaut();
             return true;
         }
         if (resultat == ResultatLectureBase::Incompatible) {

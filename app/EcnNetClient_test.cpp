@@ -12,6 +12,7 @@
 #include "base/KelClasse.h"
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
+#include "base/SelectionBase.h"
 #include "base/ToutesTables.h"
 #include "foundation/Registre.h"
 #include "foundation/Commandes.h"
@@ -575,6 +576,34 @@ TEST_F(NetClient, ABaseReadAsksForTheUserInformationThenTheBaseIsReady)
     module->ClientSurDesactivationTcp();
     EXPECT_FALSE(BaseChargee);
     EXPECT_EQ(globale.FichiersKEL.NombreFichiers(), 0u);
+}
+
+// A user who is no teacher finds the selection records made from the base
+// read, whatever the previous user left in them.
+TEST_F(NetClient, ABaseReadForAUserWhoIsNoTeacherMakesTheSelectionsAnew)
+{
+    uint32_t troisiemeA = 0;
+    const std::string flux = FluxBaseDeTest("Coll\xE8ge des Tilleuls", [&] {
+        CreerParDefautClasse();
+        ASSERT_TRUE(CreerClasse("3A"));
+        troisiemeA = TableClasse::Numero();
+    });
+    for (EnsembleEntiers *classes : {&SelectionParDefaut.Classes, &CriteresSelection.Classes}) {
+        ReinitialiserEnsemble(*classes);
+        AjouterAEnsemble(troisiemeA + 40, *classes);
+    }
+    CriteresSelection.Choix1 = 0;
+    Loguer();
+    TFluxMemoire base(flux);
+    ASSERT_TRUE(module->ClientSurLireStream(base, StreamBase));
+    ASSERT_TRUE(BaseChargee);
+    ASSERT_EQ(ProfesseurCourant, 0u);
+    for (const EnsembleEntiers *classes : {&SelectionParDefaut.Classes, &CriteresSelection.Classes}) {
+        ASSERT_EQ(classes->Nombre, 1);
+        EXPECT_EQ(classes->Element(1), troisiemeA);
+    }
+    EXPECT_EQ(CriteresSelection.Choix1, 3);
+    module->ClientSurDesactivationTcp();
 }
 
 TEST_F(NetClient, ABaseReadForATeacherNamesTheTeacherAndPreparesWhatTheTeacherSees)

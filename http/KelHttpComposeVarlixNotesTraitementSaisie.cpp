@@ -2,6 +2,7 @@
 
 #include "base/KelNoteDEleve.h"
 #include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationDevoirService.h"
 #include "base/KelRelationEleveService.h"
 #include "base/KelRelationPeriodeClasse.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr int32_t MaxLiensDevoir = 1000;
 // A bonus is a signed grade of at most 20 points either way.
 constexpr ValeurNote BonusMaximal = NoteVingt;
-// The school year of the pages: the first date and 364 days after it.
-constexpr int JoursAnneeScolaire = 364;
 
 const char TexteArrondiZero[] = "0";
 const char TexteArrondiDemi[] = "0.5";

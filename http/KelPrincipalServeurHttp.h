@@ -49,6 +49,7 @@
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
 #include "foundation/Minuteries.h"
 
@@ -302,17 +303,26 @@ extern const char VersionPageCommune[]; // "7.0.2.12"
 // Today within the school year of the current base: not before its first
 // day, not after its first day + 364.
 TDateTime DateCouranteAnneeScolaire();
-// The week of the school year of today, 1 to 52 (1 before the year starts
-// or when the base has no slot in its week).
-uint32_t SemaineCourante();
-constexpr uint32_t DerniereSemaineAnnee = 52;
 // The school year's length after its first day, in days: the year runs
-// from its first day to that day + DureeAnneeScolaire.
-constexpr TDateTime DureeAnneeScolaire = 364;
+// from its first day to that day + DureeAnneeScolaire (doc/pages.md).
+constexpr TDateTime DureeAnneeScolaire = JoursAnneeScolaire;
 constexpr uint32_t JoursSemaineAnnee = 7;
-// The first day of a week of the school year (1 to 52): the weeks count
-// from the first day of the week that holds the year's first date, as
-// the timetable's places do.
+// The weeks of the agenda and the canteen menus. Week 1 starts on the
+// first day of the week that holds the year's first date, at most six days
+// before it, as the timetable's places do; the year's last day, 364 days
+// after its first, then always falls in week 53: every day of the year is
+// in one of these weeks.
+constexpr uint32_t DerniereSemaineAnnee = static_cast<uint32_t>(DureeAnneeScolaire) / JoursSemaineAnnee + 1;
+static_assert(static_cast<uint32_t>(DureeAnneeScolaire) % JoursSemaineAnnee == 0,
+              "the year's last day is in the week after the 52 whole weeks from its first");
+// The timetable's weeks: the 52 weeks of the places.
+constexpr uint32_t DerniereSemaineEmploiDuTemps = 52;
+// The week of the school year of today, 1 to DerniereSemaineAnnee (1
+// before the year starts or when the base has no slot in its week).
+uint32_t SemaineCourante();
+// The first day of a week of the school year (1 to DerniereSemaineAnnee):
+// the weeks count from the first day of the week that holds the year's
+// first date, as the timetable's places do.
 TDateTime DebutSemaineAnnee(uint32_t semaine);
 // The week that a page's data ask ("<week>^%", an empty field for the
 // first): a week before the year is the first, after it the last. False

@@ -690,7 +690,8 @@ TEST(PagesCommunesDates, SchoolYearDateAndWeek)
         {EncoderDate(2025, 9, 7), EncoderDate(2025, 9, 7), 1},          // Sunday of the first week
         {EncoderDate(2025, 9, 8), EncoderDate(2025, 9, 8), 2},
         {EncoderDate(2026, 8, 30), EncoderDate(2026, 8, 30), 52},
-        {EncoderDate(2027, 3, 1), EncoderDate(2025, 9, 1) + 364, 52},   // far beyond the year
+        {EncoderDate(2026, 8, 31), EncoderDate(2026, 8, 31), 53},       // the year's last day
+        {EncoderDate(2027, 3, 1), EncoderDate(2025, 9, 1) + 364, 53},   // far beyond the year
     };
     for (const auto &c : cas) {
         HorlogeManuelle horloge(c.Aujourdhui);

@@ -83,14 +83,10 @@ protected:
     }
 
     char separateur_ = SeparateurDecimal();
-    struct Unites {
-        Unites() { InscrireUnitesTables(); }
-    } unites_;
-    aide_services::InscriptionServices inscription_;
-    GardeContextePeriode contexte_;
-    aide_replique::RepliqueDeTest base_;
-    aide_services::EcoleDeTest ecole_{base_};
-    aide_moyennes::EcoleDesMoyennes m_{ecole_};
+    aide_moyennes::EcoleDesMoyennesComplete e_;
+    aide_replique::RepliqueDeTest &base_ = e_.Base;
+    aide_services::EcoleDeTest &ecole_ = e_.Ecole;
+    aide_moyennes::EcoleDesMoyennes &m_ = e_.M;
 };
 
 // A, first term. French: 17 (15.50 rounded up, +1.50), the class from 8

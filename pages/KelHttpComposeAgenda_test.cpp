@@ -10,6 +10,7 @@
 #include "base/KelInternetRelationEvenementClasse.h"
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
+#include "foundation/Horloge.h"
 #include "foundation/TexteDate.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
@@ -162,7 +163,7 @@ TEST_F(PagesInformations, WeeksOutsideTheYearAndPeopleNotFound)
         int32_t Semaine; // 0: a data error
     };
     const Cas cas[] = {
-        {"^%", 1}, {"2^%", 2}, {"0^%", 1}, {"-1^%", 1}, {"52^%", 52}, {"53^%", 52}, {"99999999^%", 52},
+        {"^%", 1}, {"2^%", 2}, {"0^%", 1}, {"-1^%", 1}, {"52^%", 52}, {"53^%", 53}, {"54^%", 53}, {"99999999^%", 53},
         {"x^%", 0}, {"", 0}, {"2x^%", 0},
     };
     for (uint8_t genre : {PageAgenda, PageVarlixAgenda, PageMenus, PageVarlixMenus})
@@ -184,6 +185,35 @@ TEST_F(PagesInformations, WeeksOutsideTheYearAndPeopleNotFound)
     EXPECT_TRUE(ErreurDonnees(Cadre(PageAgenda, 999999)));
     EXPECT_TRUE(ErreurDonnees(Detail(PageVarlixAgenda, "^%", 999999, &motif)));
     EXPECT_TRUE(Contient(motif, "professeur introuvable")) << motif;
+}
+
+// A year from Wednesday 1 September 2027 to Wednesday 30 August 2028 (364
+// days later, over 29 February): week 1 starts on Monday 30 August 2027,
+// and the year's last three days are in week 53, which the pages show and
+// the frames' selector offers; on 30 August 2028, today's week is 53.
+TEST_F(PagesInformations, TheYearsLastDaysAreInItsLastWeek)
+{
+    TypeParametresBase &p = ParametresCourants();
+    const TDateTime avant = p.PremiereDate;
+    p.PremiereDate = EncoderDate(2027, 9, 1);
+    CalerPremierJourSemaine();
+    {
+        HorlogeManuelle horloge(EncoderDate(2028, 8, 30) + 0.5);
+        GardeHorloge garde(&horloge);
+        EXPECT_EQ(SemaineCourante(), 53u);
+    }
+    for (uint8_t genre : {PageAgenda, PageVarlixAgenda, PageMenus, PageVarlixMenus}) {
+        SCOPED_TRACE(NomPage(genre));
+        const std::string semaine = DonneesLues(genre, Detail(genre, "53^%"));
+        EXPECT_TRUE(semaine.starts_with("Semaine du 28/08/2028 au 03/09/2028^%")) << semaine;
+        const PageExecutee cadre = ExecuterPage(Cadre(genre), Cle(genre));
+        EXPECT_EQ(cadre.Code, 0) << cadre.Sortie;
+        EXPECT_TRUE(Contient(cadre.Texte, "Semaine 1 : du 30/08 au 05/09/2027")) << cadre.Texte;
+        EXPECT_TRUE(Contient(cadre.Texte, "Semaine 53 : du 28/08 au 03/09/2028")) << cadre.Texte;
+        EXPECT_FALSE(Contient(cadre.Texte, "Semaine 54")) << cadre.Texte;
+    }
+    p.PremiereDate = avant;
+    CalerPremierJourSemaine();
 }
 
 // ---------------------------------------------------------------- agenda

@@ -6,12 +6,15 @@
 #include "pages/KelHttpComposeAutres.h"
 
 #include "base/KelAbsence.h"
+#include "base/KelParametre.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "pages/KelAffInfosEleveDossier.h"
+#include "tables/AideTestsReferences.h"
+#include "tables/KelPlace.h"
 #include "tables/KelDossier.h"
 #include "tables/KelEleve.h"
 
@@ -130,6 +133,27 @@ TEST_F(VieScolaireParent, HugosPublishedFileWithItsElementsAndTheYearsCounts)
     EXPECT_TRUE(Couper(lignes[2], "\xA7|")[3].starts_with("Du ")) << "the absence's days";
     EXPECT_EQ(Couper(lignes[3], "\xA7|")[5], "M. et Mme Dupont");
     EXPECT_TRUE(Contient(texte_, "Travail non fait")) << "the page shows the punishment's comment: " << texte_;
+}
+
+// The year's counts take the school year, its first date to 364 days
+// later: a lateness on the year's last day counts, one the day after does
+// not.
+TEST_F(VieScolaireParent, TheYearsCountsKeepToTheSchoolYear)
+{
+    const uint32_t hugo = Identifiant("Dupont", "Hugo");
+    ASSERT_NE(hugo, 0u);
+    const auto retards = [&] { return Couper(Couper(Couper(Donnees(hugo), "^%")[1], "@\xA3")[1], "\xA7|")[0]; };
+    const std::string avant = retards();
+    const TDateTime premiere = ParametresCourants().PremiereDate;
+    uint32_t identifiant = 900000;
+    for (TDateTime jour : {premiere + 364, premiere + 365}) {
+        EcrivainOctets d(LignesRegistre[FichierRetard - 1].TailleDisque);
+        d.U32A(0, ++identifiant);
+        d.U32A(4, static_cast<uint32_t>(PlaceDeDate(jour)));
+        d.U32A(8, hugo);
+        aide_references::Creer(FichierRetard, identifiant, d.Prendre());
+    }
+    EXPECT_EQ(retards(), std::to_string(std::stoi(avant) + 1));
 }
 
 // Léa's file is kept unpublished; its elements are published: they are

@@ -36,7 +36,6 @@ constexpr const char *LibellesTrimestres[] = {"KelConstTrimestre1", "KelConstTri
 constexpr const char *LibellesSemestres[] = {"KelConstSemestre1", "KelConstSemestre2"};
 
 constexpr uint8_t GenrePeriodeSysteme = 2, GenrePeriodeLibre = 4;
-constexpr uint32_t JoursAnneeBulletin = 364;
 
 std::span<const PeriodeStandard> PeriodesDuSysteme(uint8_t systeme)
 {
@@ -530,7 +529,7 @@ struct Regle {
 uint32_t ClasseBulletinEleve(uint32_t eleve)
 {
     const TDateTime debut = DebutAnneeScolaireBase();
-    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeBulletin);
+    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire);
 }
 
 std::vector<TEntreePeriodeBulletin> ListePeriodesBulletin(uint32_t classe)

@@ -119,7 +119,8 @@ std::string ListeNiveauxOrientation()
     d.Champ("0").Champ("Choix du niveau");
     if (TableNiveau::Existe()) {
         bool premier = true;
-        TableNiveau::ParcourirIndex(TableNiveau::IndexNom, [&] {
+        // The levels in the order of the file, the school's own (6EME ... TERMINALE).
+        TableNiveau::ParcourirIndex(TableNiveau::IndexPosition, [&] {
             if (!premier)
                 d.Champ(TableNiveau::Numero()).Champ(Texte(TableNiveau::Courant().Nom));
             premier = false;

@@ -47,14 +47,16 @@ size_t Compter(const std::string &texte, const std::string &motif)
     return n;
 }
 
+// The levels in the school's order, the file's, after the first (the
+// placeholder level with an empty name).
 TEST_F(CatalogueDemo, TheLevelListLeavesOutTheFirstLevel)
 {
-    const std::string liste = ListeNiveauxOrientation();
-    EXPECT_TRUE(liste.starts_with("0@\xA3" "Choix du niveau@\xA3")) << liste;
-    EXPECT_TRUE(Contient(liste, "@\xA3" + std::to_string(troisieme) + "@\xA3" "3EME@\xA3")) << liste;
-    // The placeholder level (empty name) comes first in name order.
-    EXPECT_FALSE(Contient(liste, "@\xA3@\xA3" "0")) << liste;
-    EXPECT_EQ(Compter(liste, "@\xA3"), 2 + 2 * (TableNiveau::Nombre() - 1)) << liste;
+    std::string attendu = "0@\xA3" "Choix du niveau@\xA3";
+    for (const char *nom : {"6EME", "5EME", "4EME", "3EME", "2NDE", "1ERE", "TERMINALE"}) {
+        ASSERT_TRUE(ChercherNiveauParNom(nom)) << nom;
+        attendu += std::to_string(TableNiveau::Numero()) + "@\xA3" + nom + "@\xA3";
+    }
+    EXPECT_EQ(ListeNiveauxOrientation(), attendu);
 }
 
 TEST_F(CatalogueDemo, TheFourSectionsKeepTheirPlaces)
@@ -114,9 +116,19 @@ TEST_F(CatalogueDemo, TheDetailPageAnswersByLevel)
     const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s.CleSession);
     ASSERT_EQ(p.Donnees.size(), 1u) << p.Sortie;
     // (Sealed texts are filled up to whole blocks after their last field.)
-    EXPECT_TRUE(p.Donnees[0].starts_with(CatalogueOrientationsNiveau(troisieme).Texte() + "^%" +
-                                         std::to_string(troisieme) + "^%"))
-        << p.Donnees[0];
+    // The demo's catalogue after 3EME: 2NDE GT and its host school; 2NDE PRO
+    // and its three specialities in label order; CAP and its speciality;
+    // the specialities with their option pairs or their host schools; the
+    // pairs (an option's texts joined by " - ") with theirs; the two host
+    // schools with their first languages.
+    const std::string catalogue =
+        "2NDE GT\xB5" "1\xB5" "E\xB5" "1?#?2NDE PRO\xB5" "2\xB5" "S\xB5" "3\xB5" "2\xB5" "1?#?CAP\xB5" "3\xB5" "S\xB5" "4"
+        "/#/M\xE9tiers du commerce et de la vente\xB5" "1\xB5" "O\xB5" "1?#?M\xE9tiers de l'\xE9lectricit\xE9\xB5" "2\xB5"
+        "E\xB5" "2?#?Accompagnement, soins et services\xB5" "3\xB5" "E\xB5" "2?#?Cuisine\xB5" "4\xB5" "O\xB5" "2"
+        "/#/Euro anglais\xB5" "1\xB5" "E\xB5" "2?#?Section - sportive - football\xB5" "2\xB5" "N"
+        "/#/Lyc\xE9" "e Claude Fauriel\xB5" "1\xB5" "LG\xB5Saint-\xC9tienne\xB5" "Anglais - Allemand - Espagnol?#?"
+        "Lyc\xE9" "e Carnot\xB5" "2\xB5" "LP\xB5Roanne\xB5" "Anglais";
+    EXPECT_TRUE(p.Donnees[0].starts_with(catalogue + "^%" + std::to_string(troisieme) + "^%")) << p.Donnees[0];
     for (const char *texte : {"2NDE PRO", "M\xE9tiers du commerce et de la vente", "Euro anglais", "Lyc\xE9" "e Carnot"})
         EXPECT_TRUE(Contient(p.Texte, texte)) << texte << "\n" << p.Texte;
 }

@@ -17,9 +17,11 @@
 #include "pages/KelHttpComposeVarlixOrientations.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
+#include "tables/KelEtablissementAccueil.h"
 #include "tables/KelOption.h"
 #include "tables/KelOrientation.h"
 #include "tables/KelSpecialite.h"
+#include "tables/KelZone.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +300,54 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     professeur.Donnees = Selection(c3A, 0, 0, 0);
     EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesProfesseur(professeur).Texte.Texte(),
                          "S\xE9lectionnez un \xE9l\xE8ve"));
+}
+
+// The fields each step adds, for a wish of each step: the family's steps
+// (codes 1 and 3) their rank, comment and opinion, the first step the
+// record numbers too; the first answer (code 2) its comment; the later
+// answers (codes 4 and 5) the host school and its zone (blanks without a
+// school); the answers the nature of the orientation after the level.
+TEST_F(Voeux, EachStepOfTheWishesListWithItsFields)
+{
+    std::vector<uint32_t> stockes;
+    ParcourirOrientationsEleve(eleve3A, [&stockes] {
+        stockes.push_back(TableOrientationEleve::Numero());
+        return false;
+    });
+    for (uint32_t n : stockes)
+        ASSERT_TRUE(TableOrientationEleve::AllerA(n) && SupprimerOrientationEleve());
+    const uint32_t zone = demo::Ajouter<TableZone>([](EnregistrementZone &z) { demo::Texte(z.Libelle, "Loire sud"); });
+    ASSERT_TRUE(TableEtablissementAccueil::AllerA(1));
+    TableEtablissementAccueil::Courant().Zone = zone;
+    ASSERT_TRUE(ModifierEnregistrement(TableEtablissementAccueil::Table()).Reussi);
+    const auto voeu = [&](uint8_t etape, uint32_t rang, uint32_t orientation, uint32_t specialite, uint32_t option,
+                          const char *commentaire, uint8_t avis, uint32_t etablissement) {
+        ASSERT_TRUE(CreerOrientationEleve(eleve3A, etape, rang, false));
+        EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
+        v.Orientation = orientation;
+        v.Specialite = specialite;
+        v.Option = option;
+        v.Avis = avis;
+        v.EtablissementAccueil = etablissement;
+        if (*commentaire != '\0') {
+            ASSERT_TRUE(CreerCommentaireOrientation(commentaire, eleve3A));
+            v.Commentaire = TableCommentaireOrientation::Numero();
+        }
+        ASSERT_TRUE(ModifierOrientationEleve(v));
+    };
+    voeu(1, 1, pro, commerce, euro, "Motiv\xE9" "e", 1, 0);
+    voeu(2, 2, generale, 0, 0, "", 3, 0);
+    voeu(3, 1, pro, commerce, 0, "Avis du \"conseil\"", 0, 0);
+    voeu(4, 1, generale, 0, 0, "", 0, 1);
+    voeu(5, 1, pro, 0, 0, "", 0, 0);
+    Calendrier(c3A, {-5, -4, -2, -1, -3, 7}, {1, 1, 1}); // phase 5, both steps published
+    const std::string nature = "\xB5" "Voeu";
+    EXPECT_EQ(DonneesVoeuxOrientation(eleve3A, PhaseOrientationsEleve(EspaceWebParents, eleve3A)).Texte(),
+              "1\xB5" "1\xB5" "2NDE PRO\xB5" + std::to_string(pro) + "\xB5M\xE9tiers du commerce et de la vente\xB5" +
+                  std::to_string(commerce) + "\xB5" "Euro anglais\xB5" + std::to_string(euro) + "\xB5Motiv\xE9" "e\xB5"
+                  "Favorable?#?3\xB5" "2\xB5" "2NDE GT\xB5 \xB5 \xB5 \xB5" "Defavorable?#?2\xB5" "2NDE PRO\xB5M\xE9tiers du commerce "
+                  "et de la vente\xB5 \xB5" "Avis du  conseil " + nature + "?#?4\xB5" "2NDE GT\xB5 \xB5 \xB5Lyc\xE9" "e Claude "
+                  "Fauriel\xB5Loire sud" + nature + "?#?5\xB5" "2NDE PRO\xB5 \xB5 \xB5 \xB5 " + nature);
 }
 
 TEST_F(Voeux, TheWishesListAndTheTeachersView)

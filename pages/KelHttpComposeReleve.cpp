@@ -15,6 +15,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
 #include "pages/KelAffReleve.h"
+#include "pages/KelHttpComposeBulletin.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -387,6 +388,18 @@ TResultatPage ComposerReleveDetail(const TContextePage &contexte)
                                         std::to_string(code));
 }
 
+EtatReleve CalculerRelevePeriode(uint32_t classe, uint32_t eleve, uint32_t periode, uint8_t genre)
+{
+    const uint8_t systeme = classe != 0 ? SystemePeriodesClasse(classe) : 0;
+    // The report card's period context: the period of the cycle whose
+    // assessments the other system's periods lend is the one asked, for the
+    // marks listed and the class's extremes as for the pupil's average.
+    GardePeriodeBulletin contexte(systeme >= PeriodeTrimestre && systeme <= PeriodeAnnee ? systeme
+                                                                                         : SystemePeriodesCourant,
+                                  TPeriodeBulletin{periode, genre, 0});
+    return CalculerReleve(classe, eleve);
+}
+
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode)
 {
@@ -394,17 +407,7 @@ TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur,
     uint8_t genre = 0;
     if (!GenrePeriodeDeCode(periode.Code, genre))
         return TResultatPage::ErreurDonnees("code de p\xE9riode inconnu");
-    EtatReleve etat;
-    {
-        GardeContextePeriode contextePeriode;
-        PeriodeCourante = periode.Periode;
-        GenrePeriodeCourante = genre;
-        const uint8_t systeme = classe != 0 ? SystemePeriodesClasse(classe) : 0;
-        if (systeme >= PeriodeTrimestre && systeme <= PeriodeAnnee)
-            SystemePeriodesCourant = systeme;
-        BornesPeriodeCourante(FiltrePeriode);
-        etat = CalculerReleve(classe, eleve);
-    }
+    const EtatReleve etat = CalculerRelevePeriode(classe, eleve, periode.Periode, genre);
     if (etat.NombreColonnesNotes == 0)
         return PageSansNotes(pourProfesseur);
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "http/ContratPage.h"
+#include "pages/KelAffReleve.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,13 @@ bool GenrePeriodeDeCode(uint32_t code, uint8_t &genre);
 // The parents' pages of kind 4.
 TResultatPage ComposerReleveCadre(const TContextePage &contexte);
 TResultatPage ComposerReleveDetail(const TContextePage &contexte);
+
+// The statement of a pupil (record numbers) in a class for a period
+// (record number, 0 for the whole year) of a kind (GenrePeriodeDeCode):
+// computed in that period's whole context, the class's system and the
+// period of the cycle the averages take their assessments from included,
+// which is given back after.
+EtatReleve CalculerRelevePeriode(uint32_t classe, uint32_t eleve, uint32_t periode, uint8_t genre);
 
 // The statement of a pupil (record number) in a class for a period of the
 // list: the page, or the no-marks message. For a teacher the page data

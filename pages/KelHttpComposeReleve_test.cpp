@@ -6,6 +6,9 @@
 
 #include "base/AideTestsServices.h"
 #include "base/KelClasse.h"
+#include "base/KelDevoir.h"
+#include "base/KelNoteDEleve.h"
+#include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Traduc.h"
 #include "http/AideTestsSessions.h"
@@ -189,14 +192,9 @@ TEST_F(ReleveParent, APeriodWithoutMarksGivesItsMessage)
 // for where they land). A name is escaped once, whatever it holds.
 TEST(ReleveMoyennes, TheHandWorkedStatementOnThePage)
 {
-    struct Unites {
-        Unites() { InscrireUnitesTables(); }
-    } unites;
-    aide_services::InscriptionServices inscription;
-    GardeContextePeriode contexte;
-    aide_replique::RepliqueDeTest base;
-    aide_services::EcoleDeTest ecole(base);
-    aide_moyennes::EcoleDesMoyennes m(ecole);
+    aide_moyennes::EcoleDesMoyennesComplete e;
+    aide_services::EcoleDeTest &ecole = e.Ecole;
+    aide_moyennes::EcoleDesMoyennes &m = e.M;
     const char separateur = SeparateurDecimal();
     DefinirSeparateurDecimal(',');
     ASSERT_TRUE(TableProfesseur::AllerA(ecole.Martin));
@@ -214,6 +212,92 @@ TEST(ReleveMoyennes, TheHandWorkedStatementOnThePage)
     for (const char *note : {">\r\n8,00\r\n<", ">\r\nAbs\r\n<", ">\r\n6,00\r\n<", ">\r\n(9,00)\r\n<", ">\r\n17,00\r\n<"})
         EXPECT_TRUE(Contient(page, note)) << note;
     VerifierScriptsPage(page);
+}
+
+using aide_moyennes::N;
+
+// The school of the averages with two assessments linked to a period of
+// each system: French, day 35 of the first term, linked to term 1 and to
+// semester 1 (A 15); day 5 of the third term, linked to term 3 and to
+// semester 2 (A 14, B 10). A period shows the marks of its own assessments
+// and of those its rank takes from the other system (a term of rank r
+// those of the semester of rank r, a semester of rank r those of the term
+// of rank r), its extremes over the same marks, beside the average of the
+// same period.
+class RelevePeriodes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DefinirSeparateurDecimal(',');
+        BornesPeriode(3, t3_);
+        Devoir(m_.t1_.Debut + 35, 1, 4, {{m_.A, N(15)}});
+        Devoir(t3_.Debut + 5, 3, 5, {{m_.A, N(14)}, {m_.B, N(10)}});
+    }
+    void TearDown() override { DefinirSeparateurDecimal(separateur_); }
+
+    void Devoir(TDateTime date, uint32_t principale, uint32_t secondaire,
+                const std::vector<std::pair<uint32_t, ValeurNote>> &notes)
+    {
+        ValeursDevoir v;
+        v.Service = m_.francais_;
+        v.Date = date;
+        ASSERT_TRUE(CreerDevoir(v, {{m_.francais_, principale, secondaire}}));
+        const uint32_t devoir = TableDevoir::Numero();
+        for (const auto &[eleve, note] : notes)
+            ASSERT_TRUE(CreerNoteDEleve(note, eleve, devoir, false));
+    }
+    // The French row's texts: the pupil's average, the class's lowest and
+    // highest, then the marks by date.
+    std::vector<std::string> Francais(uint32_t periode)
+    {
+        const EtatReleve etat = CalculerRelevePeriode(ecole_.Sixieme, m_.A, periode, GenrePeriodeSystemeReleve);
+        std::vector<std::string> textes;
+        for (uint32_t i : etat.Ordre) {
+            const LigneReleve &l = etat.Lignes[i];
+            if (MatiereLigneReleve(l) != "Fran\xE7" "ais")
+                continue;
+            for (uint32_t n = 1; n <= NombreMoyennesReleve + etat.NombreColonnesNotes; ++n)
+                if (!NoteColonneReleve(l, n).empty())
+                    textes.push_back(NoteColonneReleve(l, n));
+        }
+        return textes;
+    }
+
+    static constexpr uint8_t GenrePeriodeSystemeReleve = 2;
+    char separateur_ = SeparateurDecimal();
+    aide_moyennes::EcoleDesMoyennesComplete e_;
+    aide_replique::RepliqueDeTest &base_ = e_.Base;
+    aide_services::EcoleDeTest &ecole_ = e_.Ecole;
+    aide_moyennes::EcoleDesMoyennes &m_ = e_.M;
+    BornesDePeriode t3_;
+};
+
+TEST_F(RelevePeriodes, ATermOrASemesterShowsItsOwnMarksAndExtremes)
+{
+    struct Cas {
+        const char *Nom;
+        uint8_t Systeme;
+        uint32_t Periode;
+        std::vector<std::string> Francais;
+    } cas[] = {
+        // D5 11 and, lent by semester 2, the third term's 14: 12.50 for A,
+        // 10 for B; the first term's 15, of semester 1, is not there.
+        {"second term", PeriodeTrimestre, 2, {"12,50", "10,00", "12,50", "11,00", "14,00"}},
+        // The third term's own 14 of A and 10 of B; no semester lends to it.
+        {"third term", PeriodeTrimestre, 3, {"14,00", "10,00", "14,00", "14,00"}},
+        // Its own 14 and, lent by the second term, D5 11; none of the
+        // first term's marks.
+        {"second semester", PeriodeSemestre, 5, {"12,50", "10,00", "12,50", "11,00", "14,00"}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ASSERT_TRUE(TableClasse::AllerA(ecole_.Sixieme));
+        TableClasse::Courant().SystemePeriodes = c.Systeme;
+        ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+        const auto choix = ParametresCourants().ChoixParNotation;
+        EXPECT_EQ(Francais(c.Periode), c.Francais);
+        EXPECT_EQ(ParametresCourants().ChoixParNotation, choix) << "the choice comes back";
+    }
 }
 
 } // namespace

@@ -183,8 +183,11 @@ void TGrilleAnnee::Decouper()
     }
 }
 
-// A piece of several days spans its day columns (a whole single day does
-// not), never past the month's last column.
+// A piece of several half-days spans the columns of the days it covers,
+// from the day of its first place to the day of its last (a whole single
+// day does not span), never past the month's last column: an afternoon
+// start with an even count of half-days ends one day later than the count
+// halved says.
 void TGrilleAnnee::ComposerFusions()
 {
     using E = TEvenementsPresence;
@@ -194,7 +197,9 @@ void TGrilleAnnee::ComposerFusions()
         if (e.DemiJournees <= 1 || (e.DemiJournees == 2 && e.ApresMidiDebut == 0) || ligne == 0)
             continue;
         const uint32_t colonne = ColonneJour(e.Date);
-        const uint32_t largeur = std::min((e.DemiJournees + 1) / 2, DerniereColonneJour - colonne + 1);
+        const int32_t couverts = JourDeDate(DateDePlace(e.PlaceFin)) - JourDeDate(e.Date) + 1;
+        const auto jours = static_cast<uint32_t>(std::max<int32_t>(couverts, 1));
+        const uint32_t largeur = std::min(jours, DerniereColonneJour - colonne + 1);
         g_.Champ(ligne).Suite("," + std::to_string(colonne) + "," + std::to_string(largeur));
     }
 }

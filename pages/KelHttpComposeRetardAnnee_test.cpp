@@ -66,6 +66,13 @@ TEST_F(GrilleAnneeTest, MonthsDrawnByHand)
         {"an absence from Thursday to the next Tuesday",
          [&](uint32_t m) { Absence(e, Place(Date(2025, 10, 9), Matin), Place(Date(2025, 10, 14), Soir), m); },
          "....-...AAAAAA...--------------", janvier, fevrier},
+        // From an afternoon, an even count of half-days: the days covered.
+        {"an absence from Thursday afternoon to the next Tuesday morning",
+         [&](uint32_t m) { Absence(e, Place(Date(2025, 10, 9), ApresMidi), Place(Date(2025, 10, 14), MatinFin), m); },
+         "....-...AAAAAA...--------------", janvier, fevrier},
+        {"an absence from Thursday afternoon to Friday morning",
+         [&](uint32_t m) { Absence(e, Place(Date(2025, 10, 9), ApresMidi), Place(Date(2025, 10, 10), MatinFin), m); },
+         "....-...AA.-.....--------------", janvier, fevrier},
         {"a lateness and an absence in one morning",
          [&](uint32_t m) {
              Retard(e, Place(Date(2025, 10, 9), Matin), 1);

@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
 #include "foundation/TableInd.h"
 
@@ -65,7 +66,7 @@ PublicationsPresence PublicationsPresenceDuSite();
 // ---------------------------------------------------------------- the school year
 
 // One school year: its first date to that date + 364 days, everywhere.
-inline constexpr int32_t JoursApresPremiereDate = 364;
+inline constexpr auto JoursApresPremiereDate = static_cast<int32_t>(JoursAnneeScolaire);
 TDateTime PremiereDateAnnee();
 TDateTime DerniereDateAnnee();
 // The date kept inside the school year.

@@ -8,6 +8,7 @@
 #include "pages/KelHttpComposeVarlixMenus.h"
 
 #include "base/KelPeriode.h"
+#include "base/KelRelationPeriodeService.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/EncodeursPage.h"
 #include "http/KelHttpConnexion.h"
@@ -70,20 +71,25 @@ std::vector<std::string> Couper(const std::string &texte, const std::string &sep
 TEST_F(MenusDemo, EachMenuCarriesTheListsOfItsKindAndRunsInTheBrowser)
 {
     const std::string nom = "Martin";
+    // What each menu shows first: a class or group of hers (she teaches
+    // French in 3A to 4D and the group ESP2 3A-B, and leads 6A).
     const struct {
         uint8_t Genre;
         const char *Prefixe;
         const char *Corps;
+        const char *Montre;
     } menus[] = {
-        {PageVarlixSaisieClasse, "varlixsaisieclasse^%1^%0^%0^%", "PageSaisieNoteClasse"},
-        {PageVarlixSaisieGroupe, "varlixsaisiegroupe^%1^%0^%0^%", "PageSaisieNoteGroupe"},
-        {PageVarlixReleve, "varlixreleve^%1^%0^%1^%", "PageReleve"},
-        {PageVarlixOrientationSaisie, "varlixorientationsaisie^%0^%0^%1^%", "PageReleve"},
-        {PageVarlixSaisieAppreciationClasse, "varlixsaisieappreciationclasse^%1^%0^%0^%", "PageSaisieAppreciationClasse"},
-        {PageVarlixSaisieAppreciationGroupe, "varlixsaisieappreciationgroupe^%1^%0^%0^%", "PageSaisieAppreciationGroupe"},
+        {PageVarlixSaisieClasse, "varlixsaisieclasse^%1^%0^%0^%", "PageSaisieNoteClasse", "4A"},
+        {PageVarlixSaisieGroupe, "varlixsaisiegroupe^%1^%0^%0^%", "PageSaisieNoteGroupe", "ESP2 3A-B"},
+        {PageVarlixReleve, "varlixreleve^%1^%0^%1^%", "PageReleve", "3D"},
+        {PageVarlixOrientationSaisie, "varlixorientationsaisie^%0^%0^%1^%", "PageReleve", "3A"},
+        {PageVarlixSaisieAppreciationClasse, "varlixsaisieappreciationclasse^%1^%0^%0^%", "PageSaisieAppreciationClasse",
+         "6A"},
+        {PageVarlixSaisieAppreciationGroupe, "varlixsaisieappreciationgroupe^%1^%0^%0^%", "PageSaisieAppreciationGroupe",
+         "ESP2 3A-B"},
         {PageVarlixSaisieAppreciationPiedPage, "varlixsaisieappreciationpiedpage^%1^%0^%0^%",
-         "PageSaisieAppreciationClasse"},
-        {PageVarlixBulletin, "varlixbulletin^%0^%1^%1^%", "PageBulletin"},
+         "PageSaisieAppreciationClasse", "6A"},
+        {PageVarlixBulletin, "varlixbulletin^%0^%1^%1^%", "PageBulletin", "3A"},
     };
     for (const auto &m : menus) {
         SCOPED_TRACE(NomPage(m.Genre));
@@ -94,17 +100,14 @@ TEST_F(MenusDemo, EachMenuCarriesTheListsOfItsKindAndRunsInTheBrowser)
         EXPECT_TRUE(menu.Donnees.starts_with(m.Prefixe)) << menu.Donnees;
         const std::vector<std::string> champs = Couper(menu.Donnees, "^%");
         ASSERT_EQ(champs.size(), 9u) << menu.Donnees;
-        EXPECT_EQ(champs[4], std::to_string(PeriodeCouranteMenu()) + "@\xA3" + nom);
+        // The menu opens on the first term, open in every class.
+        EXPECT_EQ(champs[4], "1@\xA3" + nom);
         // The lists, as the data gives them and as the menu shows them.
         EXPECT_EQ(champs[5].substr(0, 3), TEnsemblesAutorises::MenuDeGroupes(m.Genre) ? "0@\xA3" : "1@\xA3");
         EXPECT_EQ(champs[6].substr(0, 3), m.Genre == PageVarlixReleve ? "1@\xA3" : "0@\xA3");
         if (m.Genre == PageVarlixOrientationSaisie)
             EXPECT_EQ(champs[6], "0@\xA3");
-        TEnsemblesAutorises ensembles(martin);
-        for (const TClasseMenu &c : ensembles.Classes(m.Genre))
-            EXPECT_TRUE(Contient(menu.Execution.Texte, c.Nom)) << c.Nom;
-        for (const TGroupeMenu &g : ensembles.Groupes(m.Genre))
-            EXPECT_TRUE(Contient(menu.Execution.Texte, g.Nom)) << g.Nom;
+        EXPECT_TRUE(Contient(menu.Execution.Texte, m.Montre)) << menu.Execution.Texte;
         EXPECT_TRUE(Contient(menu.Execution.Texte, nom));
         // The menu hands the page key on before it may ask for a detail page.
         EXPECT_FALSE(menu.Execution.Cles.empty());
@@ -282,6 +285,84 @@ TEST_F(MenusDemo, TheMessagesOfTheDetailPagesAndTheirWaitPage)
     EXPECT_TRUE(Contient(page.Texte.Texte(), "top.ongletvarlix.Menu_AffichePageDetail ()"));
     EXPECT_FALSE(ComposerPageAttenteSaisie(contexte, PageVarlixSaisieClasse, maths3A, page));
     EXPECT_FALSE(ComposerPageAttenteSaisie(contexte, PageVarlixReleve, francais3A, page));
+}
+
+} // namespace
+namespace {
+
+// The lists as the menus' format writes them, for the demo teacher Sophie
+// Martin: the period lists (fixed labels, the year's three labels joined by
+// "*", the free periods in label order), the texts and flags of a group by
+// its grading kind, the active flags of a service line's periods, the
+// flags of her pupils as principal teacher, the footer list of 6A.
+TEST_F(MenusDemo, TheListsAsTheFormatWritesThem)
+{
+    const auto champ = [&](uint8_t genre, size_t n) { return Couper(DonneesMenuVarlix(martin, genre), "^%")[n]; };
+    const std::string fixes = "1\xB5" "2\xB5" "1er trimestre?#?2\xB5" "2\xB5" "2\xE8me trimestre?#?3\xB5" "2\xB5"
+                              "3\xE8me trimestre?#?4\xB5" "2\xB5" "1er semestre?#?5\xB5" "2\xB5" "2\xE8me semestre?#?6\xB5"
+                              "2\xB5" "Ann\xE9" "e";
+    const std::string libres = "?#?7\xB5" "4\xB5" "Bac blanc?#?8\xB5" "4\xB5" "Brevet blanc?#?10\xB5" "4\xB5"
+                               "Devoir commun?#?9\xB5" "4\xB5" "Hors p\xE9riode";
+    EXPECT_EQ(champ(PageVarlixSaisieClasse, 6), "0@\xA3" + fixes + libres);
+    EXPECT_EQ(champ(PageVarlixReleve, 6), "1@\xA3" "0\xB5" "0\xB5Tous les devoirs?#?0\xB5" "1\xB5"
+                                           "Ann\xE9" "e (3 trimestres)*Ann\xE9" "e (2 semestres)*Ann\xE9" "e compl\xE8te?#?" +
+                                               fixes + libres);
+    EXPECT_EQ(champ(PageVarlixOrientationSaisie, 6), "0@\xA3");
+
+    // Her group by its grading kind; "Multiple" tells the systems of the
+    // school's classes: all three, then trimesters only.
+    const std::string groupe = "0@\xA3" + std::to_string(groupeMartin) + "\xB5" "ESP2 3A-B\xB5";
+    const struct {
+        uint8_t Genre;
+        const char *Texte;
+    } genres[] = {{1, "Trimestrielle\xB5" "1*0*0"}, {2, "Semestrielle\xB5" "0*1*0"}, {3, "Annuelle\xB5" "0*0*1"},
+                  {4, "Multiple\xB5" "1*1*1"},      {0, "Aucun\xB5" "1*1*1"}};
+    for (const auto &g : genres) {
+        ASSERT_TRUE(TableGroupe::AllerA(groupeMartin));
+        TableGroupe::Courant().GenreNotation = g.Genre;
+        ASSERT_TRUE(ModifierEnregistrement(TableGroupe::Table()).Reussi);
+        EXPECT_TRUE(champ(PageVarlixSaisieGroupe, 5).starts_with(groupe + g.Texte + "?#?")) << static_cast<int>(g.Genre);
+    }
+    for (const char *nom : {"4D", "3D"}) {
+        ASSERT_TRUE(TableClasse::AllerA(ClasseNommee(nom)));
+        TableClasse::Courant().SystemePeriodes = PeriodeTrimestre;
+        ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+    }
+    ASSERT_TRUE(TableGroupe::AllerA(groupeMartin));
+    TableGroupe::Courant().GenreNotation = GenreNotationMixte;
+    ASSERT_TRUE(ModifierEnregistrement(TableGroupe::Table()).Reussi);
+    EXPECT_TRUE(champ(PageVarlixSaisieGroupe, 5).starts_with(groupe + "Multiple\xB5" "1*0*0?#?"));
+
+    // French in 3A: its line, then the active flag of each period of the
+    // service, the second term made inactive.
+    ASSERT_TRUE(ChercherRelationPeriodeService(2, francais3A));
+    TableRelationPeriodeService::Courant().Active = 0;
+    ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeService::Table()).Reussi);
+    const std::string ligne = "?#?" + std::to_string(francais3A) + "\xB5" + std::to_string(francais3A) + "\xB5" +
+                              std::to_string(francais3A) + "\xB5" + std::to_string(c3A) + "\xB5" "Fran\xE7" "ais\xB5\xB5" "3A\xB5\xB5"
+                              "Martin\xB5" "1\xB5" "1\xB5" "0\xB5" "1\xB5" "1\xB5" "1\xB5" "1\xB5" "1\xB5" "1\xB5" "1\xB5" "1?#?";
+    EXPECT_TRUE(Contient(champ(PageVarlixSaisieClasse, 7), ligne)) << champ(PageVarlixSaisieClasse, 7);
+
+    // Her pupils as principal teacher of 6A (without right 8): Léa the
+    // whole year, Rayan from 5 January (terms 2 and 3); a class on
+    // trimesters has no semester or year flag.
+    DonnerProfil(martin, profilSans8);
+    const std::string eleves = champ(PageVarlixBulletin, 7);
+    const std::string classe = std::to_string(c6A);
+    EXPECT_TRUE(eleves.starts_with("0@\xA3" "Dupont L\xE9" "a\xB5" "1\xB5" + classe + "\xB5" "1\xB5" "1\xB5" "1\xB5" "0\xB5" "0\xB5" "0?#?"))
+        << eleves;
+    EXPECT_TRUE(Contient(eleves, "?#?Benali Rayan\xB5" "5\xB5" + classe + "\xB5" "0\xB5" "1\xB5" "1\xB5" "0\xB5" "0\xB5" "0?#?"))
+        << eleves;
+
+    // The footer list of 6A: its layout for each term and free period, then
+    // the layout's slots in use under their group items.
+    std::string triples;
+    for (uint32_t periode : {1, 2, 3, 7, 8, 9, 10})
+        triples += (triples.empty() ? "" : "?#?") + classe + "\xB5" + std::to_string(periode) + "\xB5" "1";
+    EXPECT_EQ(champ(PageVarlixSaisieAppreciationPiedPage, 7),
+              "2@\xA3" + triples + "@\xA3" "1\xB5" "Conseil de classe\xB5" "1\xB5" "0?#?1\xB5" "Assiduit\xE9\xB5" "0\xB5" "1?#?"
+              "1\xB5" "Autonomie\xB5" "0\xB5" "2?#?1\xB5" "Appr\xE9" "ciation globale\xB5" "0\xB5" "3?#?1\xB5" "Vie scolaire\xB5" "3\xB5"
+              "0?#?1\xB5" "Appr\xE9" "ciation du CPE\xB5" "0\xB5" "7");
 }
 
 } // namespace

@@ -41,7 +41,6 @@ const std::string_view FichiersSaisieNotes[3] = {"ProfesseurScript", "varlixjava
 namespace {
 
 constexpr uint8_t SystemeTrimestres = 1, SystemeSemestres = 2, SystemeAnnee = 3;
-constexpr int JoursAnneeScolaire = 364;
 // Subject labels of the sheet are cut to 50 pixels at font size 10.
 constexpr int32_t LargeurLibelle = 50, PoliceLibelle = 10;
 constexpr uint8_t ModeMoyennesAucune = 0, ModeMoyennesPeriodes = 1;

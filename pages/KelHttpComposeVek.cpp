@@ -58,7 +58,7 @@ struct SemaineVek {
 SemaineVek Semaine(uint32_t numero)
 {
     SemaineVek s;
-    s.Numero = std::clamp<uint32_t>(numero, 1, DerniereSemaineAnnee);
+    s.Numero = std::clamp<uint32_t>(numero, 1, DerniereSemaineEmploiDuTemps);
     s.JoursOuverts = NombreJoursOuvres();
     s.CreneauxParJour = Grille().PlacesParJour;
     const TDateTime debut = DateReferencePlaces() + 7.0 * (s.Numero - 1);
@@ -503,7 +503,7 @@ TResultatPage ComposerVekCadre(const TContextePage &contexte)
         return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
     TChaineDonneesPage donnees({SeparateurListe});
     donnees.Champ(DateHeureVersTexte(ParametresCourants().PremiereDate, false));
-    donnees.Champ(SemaineCourante());
+    donnees.Champ(std::min(SemaineCourante(), DerniereSemaineEmploiDuTemps));
     donnees.Champ(TexteSemaineDeTravail);
     donnees.Champ(titre);
     TSquelettePage squelette;

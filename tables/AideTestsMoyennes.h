@@ -33,6 +33,7 @@
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelPlace.h"
+#include "tables/UnitesTables.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,20 @@ public:
     uint32_t A = 0, B = 0, C = 0;
     uint32_t francais_ = 0, anglais_ = 0, ecrit_ = 0, oral_ = 0, allemand_ = 0, latin_ = 0;
     uint32_t d5_ = 0; // the second term's French assessment
+};
+
+// The school of the averages with what it stands on, for a fixture: the
+// table units and the services' registrations, the period context given
+// back, the replica, the small school and its averages.
+struct EcoleDesMoyennesComplete {
+    struct Unites {
+        Unites() { InscrireUnitesTables(); }
+    } UnitesTables;
+    aide_services::InscriptionServices Inscription;
+    GardeContextePeriode Contexte;
+    aide_replique::RepliqueDeTest Base;
+    aide_services::EcoleDeTest Ecole{Base};
+    EcoleDesMoyennes M{Ecole};
 };
 
 } // namespace aide_moyennes

@@ -365,8 +365,8 @@ void AjouterSuiviDemo(TDateTime date)
     if (TableEvenementEleve::Nombre() > 0)
         AjouterSuivi(r, OrigineEvenementEleve, 1, premiere + 21, true);
 
-    // Communications with the first families (no letter sent: the letters sent
-    // have no unit yet).
+    // Communications with the first families (the letter sent to a family
+    // comes with the school-life files, tools/DemoBaseDossiers.cpp).
     struct CommunicationDemo {
         size_t Eleve;
         uint32_t ReferencesSuivi::*Action;

@@ -1,12 +1,12 @@
 // Pupil life in the demo school: the timetable of every class and group
-// (no teaching services yet: each class's lessons take the subjects and
-// teachers of a weekly pattern), the absence sequences, the SMS templates
-// for an unknown reason, the pupils' telephones and a few SMS, absences of
-// every shape (a settled one with its letter, one over a weekend, one still
-// open, one over the All Saints' holiday, and one pupil in eight absent
-// once in September or October), an exemption from sport, punishments (a
-// detention, an exclusion from a lesson) and sanctions with their kinds and
-// durations.
+// (each class's lessons take the subjects of a weekly pattern, each taught
+// by the teacher of the class's service), the absence sequences, the SMS
+// templates for an unknown reason, the pupils' telephones and a few SMS,
+// absences of every shape (a settled one with its letter, one over a
+// weekend, one still open, one over the All Saints' holiday, and one pupil
+// in eight absent once in September or October), an exemption from sport,
+// punishments (a detention, an exclusion from a lesson) and sanctions with
+// their kinds and durations.
 #include "tools/DemoBase.h"
 
 #include "base/KelAbsence.h"
@@ -18,6 +18,7 @@
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationGroupeEleve.h"
+#include "base/KelService.h"
 #include "foundation/Aleatoire.h"
 #include "tables/KelAgent.h"
 #include "tables/KelCourrierEnvoye.h"
@@ -126,20 +127,39 @@ EnsembleSemaines Semaines(bool impairesSeulement)
 
 // ------------------------------------------------------------ the timetable
 
+// The first subject service of the class (0 for a group's) and the group
+// (0 for a class's) in the subject (0 for any); 0 when there is none. The
+// services are the demo's one account of who teaches what: the grades and
+// the report cards follow them.
+uint32_t ServiceEnseigne(uint32_t classe, uint32_t groupe, uint32_t matiere)
+{
+    return Premier<TableService>([&](const EnregistrementService &s) {
+        return s.ServiceMatiere == ServiceDeMatiere && s.Classe == classe && s.Groupe == groupe &&
+               (matiere == 0 || s.Matiere == matiere);
+    });
+}
+
+// The lessons follow the services: a subject of a class, or the language of
+// a group, is taught by the teacher of its service. A subject the class has
+// no service of (civics, the first level's physics) is taught by its
+// principal teacher; a group without service keeps a lesson of the week.
 void AjouterCours()
 {
     const uint32_t professeurs = TableProfesseur::Nombre();
     if (professeurs == 0)
         return;
-    uint32_t rangClasse = 0;
+    const auto professeurDe = [](uint32_t service) {
+        return TableService::AllerA(service) ? TableService::Courant().Professeur : 0;
+    };
     for (uint32_t classe : TableClasse::Numeros()) {
         if (!TableClasse::AllerA(classe) || LireChaineCourte(TableClasse::Courant().Nom, 30).empty())
             continue;
+        const uint32_t principal = TableClasse::Courant().ProfesseurPrincipal;
         for (size_t i = 0; i < std::size(Semaine); ++i) {
             const CoursDemo &c = Semaine[i];
             const uint32_t matiere = MatiereDeCode(c.Matiere);
-            // Each subject of a class with one teacher, the teachers spread over the classes.
-            const uint32_t professeur = (matiere * 2 + rangClasse / 4) % professeurs + 1;
+            const uint32_t service = ServiceEnseigne(classe, 0, matiere);
+            const uint32_t professeur = service != 0 ? professeurDe(service) : principal;
             Ajouter<TableCours>([&](EnregistrementCours &cours) {
                 cours.Matiere = matiere;
                 cours.Professeur = professeur;
@@ -150,14 +170,18 @@ void AjouterCours()
                 cours.Domaine = cours.DomaineAppel = Semaines(c.SemainesImpaires);
             });
         }
-        ++rangClasse;
     }
     uint32_t rangGroupe = 0;
     for (uint32_t groupe : TableGroupe::Numeros()) {
-        const char *code = MatieresGroupes[rangGroupe % std::size(MatieresGroupes)];
+        uint32_t matiere = MatiereDeCode(MatieresGroupes[rangGroupe % std::size(MatieresGroupes)]);
+        uint32_t professeur = (rangGroupe * 5 + 2) % professeurs + 1;
+        if (const uint32_t service = ServiceEnseigne(0, groupe, 0); service != 0 && TableService::AllerA(service)) {
+            matiere = TableService::Courant().Matiere;
+            professeur = TableService::Courant().Professeur;
+        }
         Ajouter<TableCours>([&](EnregistrementCours &cours) {
-            cours.Matiere = MatiereDeCode(code);
-            cours.Professeur = (rangGroupe * 5 + 2) % professeurs + 1;
+            cours.Matiere = matiere;
+            cours.Professeur = professeur;
             cours.Groupe = groupe;
             cours.Place = PlaceCoursGroupe;
             cours.Duree = PlacesParCours;

@@ -4,8 +4,11 @@
 
 #include "base/KelAbsence.h"
 #include "base/KelClasse.h"
+#include "base/KelMatiere.h"
 #include "base/KelParametre.h"
+#include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
+#include "base/KelService.h"
 #include "foundation/Horloge.h"
 #include "tables/KelCourrierEnvoye.h"
 #include "tables/KelCours.h"
@@ -19,6 +22,11 @@
 #include "tables/KelSanction.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +73,42 @@ TEST_F(DemoVieScolaireTest, EachClassHasItsTimetableAndEachGroupItsLesson)
     EXPECT_EQ(autreSemaine, classes) << "one lab every other week in each class";
     EXPECT_EQ(midi, classes) << "one lesson across noon in each class";
     EXPECT_EQ(sansProfesseur, 0u);
+}
+
+// One account of who teaches what: each lesson of a subject a class has a
+// service of, or of a group that has one, is the service's subject taught
+// by the service's teacher, as the grades and the report cards show him.
+TEST_F(DemoVieScolaireTest, TheTimetableTeachersAreTheServicesTeachers)
+{
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> enseignants; // (class, group, subject) -> teacher
+    std::map<uint32_t, uint32_t> matieresDesGroupes;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.ServiceMatiere == ServiceDeMatiere) {
+            enseignants[{s.Classe, s.Groupe, s.Matiere}] = s.Professeur;
+            if (s.Groupe != 0)
+                matieresDesGroupes[s.Groupe] = s.Matiere;
+        }
+        return false;
+    });
+    std::set<std::string> francais6A;
+    TableCours::Parcourir([&] {
+        const EnregistrementCours &c = TableCours::Courant();
+        if (c.Groupe != 0 && matieresDesGroupes.count(c.Groupe) != 0)
+            EXPECT_EQ(c.Matiere, matieresDesGroupes[c.Groupe]) << "group " << c.Groupe;
+        const auto service = enseignants.find({c.Classe, c.Groupe, c.Matiere});
+        if (service == enseignants.end())
+            return false;
+        EXPECT_EQ(c.Professeur, service->second) << "class " << c.Classe << ", group " << c.Groupe << ", subject "
+                                                 << c.Matiere;
+        if (TableClasse::AllerA(c.Classe) && LireChaineCourte(TableClasse::Courant().Nom, 30) == "6A" &&
+            TableMatiere::AllerA(c.Matiere) && LireChaineCourte(TableMatiere::Courant().Code, 16) == "FRANC" &&
+            TableProfesseur::AllerA(c.Professeur))
+            francais6A.insert(LireChaineCourte(TableProfesseur::Courant().Nom, 30));
+        return false;
+    });
+    // The story's class: its French teacher is the one of the grade sheet.
+    EXPECT_EQ(francais6A, std::set<std::string>{"Lef\xE8vre"});
 }
 
 TEST_F(DemoVieScolaireTest, AbsencesOfEveryShape)

@@ -116,6 +116,8 @@ N.Executer("bulletin", async (demo, navigateur) => {
   const classe = classes.find((c) => c.startsWith("3"));
   assert.ok(classe, "a class she teaches: " + JSON.stringify(classes));
   await menu.selectOption("#menuclasse", { label: classe });
+  // The class chosen, the menu stands on the current term.
+  assert.strictEqual(await menu.$eval("#menuperiode", (s) => s.options[s.selectedIndex].text), "1er trimestre");
   await menu.selectOption("#menuperiode", { label: "1er trimestre" });
   await menu.waitForFunction(() => {
     const s = document.getElementById("menuchoix");

@@ -404,6 +404,13 @@ async function Mere(navigateur, demo, saisie) {
   const vek = await SemaineDeLaBase(page, "Semaine", "detailvek", "td[onclick^='FicheCours']");
   const semaine = await vek.innerText("body");
   assert.ok(semaine.includes("lundi " + LUNDI_BASE.slice(0, 5)) && /FRANC - Fran\xE7ais/.test(semaine), semaine);
+  // One account of who teaches what: the week's French lessons are given
+  // by the statement's French teacher.
+  const professeurFrancais = francais[1].split("\n").slice(1).join(" ").trim();
+  const coursFrancais = await vek.$$eval("td[onclick^='FicheCours']", (cs) =>
+    cs.map((c) => c.innerText).filter((t) => /FRANC - Fran\xE7ais/.test(t)));
+  assert.ok(professeurFrancais && coursFrancais.length > 0 && coursFrancais.every((t) => t.includes(professeurFrancais)),
+            JSON.stringify({ professeurFrancais, coursFrancais }));
   await Capture(page, demo, "histoire-8-emploi-du-temps");
   await VerifierPage(page, "the timetable");
 

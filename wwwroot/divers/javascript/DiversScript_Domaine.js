@@ -8,7 +8,7 @@
 // asked with "<week>^%". Needs DiversScript.js.
 "use strict";
 
-var Domaine_NombreSemaines = 52;
+var Domaine_NombreSemaines = 53;
 var Domaine_JoursParSemaine = 7;
 var Domaine_Page = "";
 var Domaine_Cible = "";

@@ -128,7 +128,8 @@ function Menu_ChoixOfferts() {
 
 // The lists as the choices stand: the periods follow the class, the
 // fourth list the class and the period. The period list shows the period
-// chosen (the first one when none is); a choice that a new list no longer
+// chosen (the first one when the list does not offer it, which becomes the
+// choice once a class is chosen); a choice that a new list no longer
 // offers is dropped.
 function Menu_Afficher() {
   var E = Menu_Etat;
@@ -140,7 +141,10 @@ function Menu_Afficher() {
     var LPeriode = Menu_Index(LPeriodes, E.Periode, Menu_ClePeriode);
     if (LPeriode < 0 && LPeriodes.length > 0) {
       LPeriode = 0;
-      E.Periode = Menu_ClePeriode(LPeriodes[0]);
+      // Before a class is chosen, a menu whose periods follow the class
+      // offers only the free ones: the period it opens on waits for the
+      // class's list.
+      if (LClasse) E.Periode = Menu_ClePeriode(LPeriodes[0]);
     }
     Menu_RemplirListe(E.Listes.Periode, LPeriodes.map(function (P) {
       return { Libelle: Menu_LibellePeriode(P, LClasse ? LClasse.Systemes : []) };
