@@ -48,69 +48,76 @@ bool EgalSansCasseAscii(std::string_view a, std::string_view b)
     return true;
 }
 
-} // namespace
+// The field in front of the view, which moves past it and its separator
+// (see the header for the zero byte).
+std::string_view LireChamp(std::string_view &texte, std::string_view separateur)
+{
+    const size_t position = separateur.empty() ? std::string_view::npos : texte.find(separateur);
+    std::string_view champ = texte.substr(0, position);
+    if (const size_t nul = champ.find('\0'); nul != std::string_view::npos) {
+        texte = std::string_view();
+        return champ.substr(0, nul);
+    }
+    texte = position == std::string_view::npos ? std::string_view() : texte.substr(position + separateur.size());
+    if (!texte.empty() && texte.front() == '\0')
+        texte = std::string_view();
+    return champ;
+}
 
-void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ)
+// The field in front of the string, which loses it and its separator.
+std::string_view LireChamp(std::string &texte, std::string_view separateur, std::string &champ)
 {
     if (const size_t nul = texte.find('\0'); nul != std::string::npos)
         texte.resize(nul);
-    const size_t position = separateur.empty() ? std::string::npos : texte.find(separateur);
-    if (position == std::string::npos) {
-        champ = std::move(texte);
-        texte.clear();
-        return;
-    }
-    champ = texte.substr(0, position);
-    texte.erase(0, position + separateur.size());
+    std::string_view reste = texte;
+    champ.assign(LireChamp(reste, separateur));
+    texte.erase(0, texte.size() - reste.size());
+    return champ;
 }
 
-bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur)
+std::string_view LireChamp(std::string_view &texte, std::string_view separateur, std::string &)
 {
-    ExtraireChamp(texte, separateur, valeur);
-    return true;
+    return LireChamp(texte, separateur);
 }
 
-bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur)
+template <typename Texte>
+bool LireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    return LireEntier(champ, valeur);
-}
-
-bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur)
-{
+    std::string tampon;
     int32_t v = 0;
-    if (!ExtraireEntier(texte, separateur, v) || v < 0)
+    if (!LireEntier(LireChamp(texte, separateur, tampon), v) || v < 0)
         return false;
     valeur = v;
     return true;
 }
 
-bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur)
+template <typename Texte>
+bool LireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
     if (texte.empty() || texte.front() == '\0') {
         valeur = 0;
         return true;
     }
-    return ExtraireEntierPositif(texte, separateur, valeur);
+    return LireEntierPositif(texte, separateur, valeur);
 }
 
-bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut)
+template <typename Texte>
+bool LireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
+                        int32_t defaut)
 {
-    std::string copie = texte, champ;
-    ExtraireChamp(copie, separateur, champ);
-    if (champ == marqueur) {
+    std::string_view vue = texte;
+    if (LireChamp(vue, separateur) == marqueur) {
         valeur = defaut;
         return true;
     }
-    return ExtraireEntierPositif(texte, separateur, valeur);
+    return LireEntierPositif(texte, separateur, valeur);
 }
 
-bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur)
+template <typename Texte>
+bool LireBooleen(Texte &texte, std::string_view separateur, bool &valeur)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
+    std::string tampon;
+    const std::string_view champ = LireChamp(texte, separateur, tampon);
     if (champ == "1" || EgalSansCasseAscii(champ, "true")) {
         valeur = true;
         return true;
@@ -122,29 +129,22 @@ bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &vale
     return false;
 }
 
-bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date)
+template <typename Texte>
+bool LireNote(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    return TexteEnDate(champ, date);
-}
-
-bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note)
-{
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    const ValeurNote v = TexteEnNoteSansSigne(NormaliserSeparateurDecimal(champ));
+    std::string tampon;
+    const ValeurNote v = TexteEnNoteSansSigne(NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon)));
     if (v == NoteSansValeur)
         return false;
     note = v;
     return true;
 }
 
-bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note)
+template <typename Texte>
+bool LireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    champ = NormaliserSeparateurDecimal(champ);
+    std::string tampon;
+    const std::string champ = NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon));
     if (champ == TexteCelluleVide) {
         note = NoteCelluleVide;
         return true;
@@ -163,6 +163,116 @@ bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, Valeu
     } catch (const EConvertError &) {
         return false;
     }
+}
+
+} // namespace
+
+void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ)
+{
+    std::string tampon;
+    LireChamp(texte, separateur, tampon);
+    champ = std::move(tampon);
+}
+
+void ExtraireChamp(std::string_view &texte, std::string_view separateur, std::string &champ)
+{
+    champ.assign(LireChamp(texte, separateur));
+}
+
+bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur)
+{
+    ExtraireChamp(texte, separateur, valeur);
+    return true;
+}
+
+bool ExtraireChaine(std::string_view &texte, std::string_view separateur, std::string &valeur)
+{
+    ExtraireChamp(texte, separateur, valeur);
+    return true;
+}
+
+bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur)
+{
+    std::string champ;
+    return LireEntier(LireChamp(texte, separateur, champ), valeur);
+}
+
+bool ExtraireEntier(std::string_view &texte, std::string_view separateur, int32_t &valeur)
+{
+    return LireEntier(LireChamp(texte, separateur), valeur);
+}
+
+bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur)
+{
+    return LireEntierPositif(texte, separateur, valeur);
+}
+
+bool ExtraireEntierPositif(std::string_view &texte, std::string_view separateur, int32_t &valeur)
+{
+    return LireEntierPositif(texte, separateur, valeur);
+}
+
+bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur)
+{
+    return LireEntierPositifOuZero(texte, separateur, valeur);
+}
+
+bool ExtraireEntierPositifOuZero(std::string_view &texte, std::string_view separateur, int32_t &valeur)
+{
+    return LireEntierPositifOuZero(texte, separateur, valeur);
+}
+
+bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
+                            std::string_view marqueur, int32_t defaut)
+{
+    return LireEntierOuDefaut(texte, separateur, valeur, marqueur, defaut);
+}
+
+bool ExtraireEntierOuDefaut(std::string_view &texte, std::string_view separateur, int32_t &valeur,
+                            std::string_view marqueur, int32_t defaut)
+{
+    return LireEntierOuDefaut(texte, separateur, valeur, marqueur, defaut);
+}
+
+bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur)
+{
+    return LireBooleen(texte, separateur, valeur);
+}
+
+bool ExtraireBooleen(std::string_view &texte, std::string_view separateur, bool &valeur)
+{
+    return LireBooleen(texte, separateur, valeur);
+}
+
+bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date)
+{
+    std::string champ;
+    return TexteEnDate(LireChamp(texte, separateur, champ), date);
+}
+
+bool ExtraireDate(std::string_view &texte, std::string_view separateur, TDateTime &date)
+{
+    return TexteEnDate(LireChamp(texte, separateur), date);
+}
+
+bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note)
+{
+    return LireNote(texte, separateur, note);
+}
+
+bool ExtraireNote(std::string_view &texte, std::string_view separateur, ValeurNote &note)
+{
+    return LireNote(texte, separateur, note);
+}
+
+bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note)
+{
+    return LireNoteAffichee(texte, separateur, note);
+}
+
+bool ExtraireNoteAffichee(std::string_view &texte, std::string_view separateur, ValeurNote &note)
+{
+    return LireNoteAffichee(texte, separateur, note);
 }
 
 bool TexteEnDate(std::string_view texte, TDateTime &date)
@@ -270,15 +380,30 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte)
 
 std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs)
 {
-    // Taking one sequence out may join another: again until none is left.
-    std::string texte(valeur);
-    for (bool retire = true; retire;) {
-        retire = false;
+    // The longest of the sequences that `texte` ends with (0 for none).
+    const auto finissantPar = [&separateurs](std::string_view texte) {
+        size_t longueur = 0;
         for (std::string_view separateur : separateurs)
-            for (size_t p; !separateur.empty() && (p = texte.find(separateur)) != std::string::npos; retire = true)
-                texte.erase(p, separateur.size());
+            if (separateur.size() > longueur && texte.ends_with(separateur))
+                longueur = separateur.size();
+        return longueur;
+    };
+    // What is kept never holds a sequence: one that a character joins ends with it.
+    std::string garde;
+    garde.reserve(valeur.size());
+    for (size_t i = 0; i < valeur.size();) {
+        size_t longueur = 0;
+        for (std::string_view separateur : separateurs)
+            if (separateur.size() > longueur && valeur.substr(i).starts_with(separateur))
+                longueur = separateur.size();
+        if (longueur > 0) {
+            i += longueur;
+            continue;
+        }
+        garde += valeur[i++];
+        garde.resize(garde.size() - finissantPar(garde));
     }
-    return texte;
+    return garde;
 }
 
 std::string SansSeparateursDonnees(std::string_view valeur) { return SansSeparateurs(valeur, SeparateursDonnees); }
