@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 #include "http/VCLBulletinHTML.h"
 
+#include <bitset>
 #include <charconv>
 #include <cstdlib>
 
@@ -380,11 +381,18 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte)
 
 std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs)
 {
-    // The longest of the sequences that `texte` ends with (0 for none).
-    const auto finissantPar = [&separateurs](std::string_view texte) {
+    // The characters that begin and that end a sequence: the others need no search.
+    std::bitset<256> debuts, fins;
+    for (std::string_view separateur : separateurs)
+        if (!separateur.empty()) {
+            debuts.set(static_cast<unsigned char>(separateur.front()));
+            fins.set(static_cast<unsigned char>(separateur.back()));
+        }
+    // The longest sequence that `texte` begins (ends) with, 0 for none.
+    const auto plusLongue = [&separateurs](std::string_view texte, bool auDebut) {
         size_t longueur = 0;
         for (std::string_view separateur : separateurs)
-            if (separateur.size() > longueur && texte.ends_with(separateur))
+            if (separateur.size() > longueur && (auDebut ? texte.starts_with(separateur) : texte.ends_with(separateur)))
                 longueur = separateur.size();
         return longueur;
     };
@@ -392,16 +400,14 @@ std::string SansSeparateurs(std::string_view valeur, std::span<const std::string
     std::string garde;
     garde.reserve(valeur.size());
     for (size_t i = 0; i < valeur.size();) {
-        size_t longueur = 0;
-        for (std::string_view separateur : separateurs)
-            if (separateur.size() > longueur && valeur.substr(i).starts_with(separateur))
-                longueur = separateur.size();
-        if (longueur > 0) {
+        const auto c = static_cast<unsigned char>(valeur[i]);
+        if (const size_t longueur = debuts[c] ? plusLongue(valeur.substr(i), true) : 0; longueur > 0) {
             i += longueur;
             continue;
         }
         garde += valeur[i++];
-        garde.resize(garde.size() - finissantPar(garde));
+        if (fins[c])
+            garde.resize(garde.size() - plusLongue(garde, false));
     }
     return garde;
 }

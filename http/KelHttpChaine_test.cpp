@@ -1,5 +1,7 @@
 #include "http/KelHttpChaine.h"
 
+#include "testing/Sanitiseurs.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,7 +105,8 @@ TEST(KelHttpChaine, ALongListIsReadInOneScan)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(lus, liste.size() / 7);
-    EXPECT_LT(ms, 50);
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 50);
 }
 
 TEST(KelHttpChaine, TypedReaders)
@@ -249,7 +252,8 @@ TEST(KelHttpChaine, NestedSeparatorsCostOneScan)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(reste, "x");
-    EXPECT_LT(ms, 50);
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 50);
 }
 
 } // namespace
