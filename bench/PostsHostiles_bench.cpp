@@ -30,7 +30,7 @@ std::string SaisieNotesListeLongue()
 {
     std::string eleves;
     for (uint32_t i = 0; eleves.size() < TailleListeEleves; ++i)
-        eleves += std::to_string(100000 + i) + SeparateurNumerosNotes;
+        eleves += std::to_string(1 + i % 9) + SeparateurNumerosNotes; // the most fields
     return std::string("1^%1^%^%^%^%0") + SeparateurNotes2 + "^%" + eleves + SeparateurNotes2 + "^%";
 }
 
@@ -38,7 +38,7 @@ std::string AppreciationsLongues()
 {
     std::string texte;
     for (uint32_t i = 0; texte.size() < TailleAppreciations; ++i)
-        texte += std::to_string(1 + i) + "\xA7|12\xA7|3\xA7|1\xA7|Bon trimestre, continuez ainsi.@\xA3";
+        texte += std::to_string(1 + i % 9) + "\xA7|12\xA7|3\xA7|1\xA7|Bien.@\xA3";
     texte.resize(texte.size() - 2);
     return texte;
 }
