@@ -382,6 +382,8 @@ void ExigerRefusCadrage(uint16_t port)
          "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + cache},
         {"blank before the colon", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length : 60\r\n\r\n" + corps60},
         {"tab before the colon", "GET /page HTTP/1.1\r\nHost\t: x\r\n\r\n"},
+        {"a name that is no token", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length\v: 60\r\n\r\n" + corps60},
+        {"a lone carriage return", "POST /poste HTTP/1.1\r\nHost: x\r\nX-A: a\rContent-Length: 60\r\n\r\n" + corps60},
         {"another coding", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n"},
         {"two codings", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n"},
         {"the coding twice",

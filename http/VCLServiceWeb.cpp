@@ -175,16 +175,25 @@ std::string_view SansBlancs(std::string_view texte)
     return texte;
 }
 
+// A character of a header name (a token).
+bool CaractereDeNom(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
 // A head whose body or target two readers could take in two ways: a name
-// with blanks (before its colon), several lengths or a length that is not
-// all digits, a transfer coding beside a length, in HTTP/1.0, repeated or
-// other than chunked alone, several Host, or none in HTTP/1.1.
+// that is no token (a blank before its colon ...), a value holding a lone
+// carriage return, several lengths or a length that is not all digits, a
+// transfer coding beside a length, in HTTP/1.0, repeated or other than
+// chunked alone, several Host, or none in HTTP/1.1.
 bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
 {
     size_t longueurs = 0, codages = 0, hotes = 0;
     std::string_view codage;
     for (const auto &[nom, valeur] : entetes) {
-        if (nom.empty() || std::any_of(nom.begin(), nom.end(), BlancHttp))
+        if (nom.empty() || !std::all_of(nom.begin(), nom.end(), CaractereDeNom) ||
+            valeur.find('\r') != std::string::npos)
             return true;
         if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
             const std::string_view l = SansBlancs(valeur);
