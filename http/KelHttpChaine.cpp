@@ -65,15 +65,16 @@ std::string_view LireChamp(std::string_view &texte, std::string_view separateur)
     return champ;
 }
 
-// The field in front of the string, which loses it and its separator.
-std::string_view LireChamp(std::string &texte, std::string_view separateur, std::string &champ)
+// The field in front of the string, which loses it and its separator;
+// `tampon` holds it.
+std::string_view LireChamp(std::string &texte, std::string_view separateur, std::string &tampon)
 {
     if (const size_t nul = texte.find('\0'); nul != std::string::npos)
         texte.resize(nul);
     std::string_view reste = texte;
-    champ.assign(LireChamp(reste, separateur));
+    tampon.assign(LireChamp(reste, separateur));
     texte.erase(0, texte.size() - reste.size());
-    return champ;
+    return tampon;
 }
 
 std::string_view LireChamp(std::string_view &texte, std::string_view separateur, std::string &)
@@ -81,41 +82,67 @@ std::string_view LireChamp(std::string_view &texte, std::string_view separateur,
     return LireChamp(texte, separateur);
 }
 
-template <typename Texte>
-bool LireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur)
+} // namespace
+
+template <TexteChamps Texte>
+void ExtraireChamp(Texte &texte, std::string_view separateur, std::string &champ)
 {
     std::string tampon;
+    const std::string_view lu = LireChamp(texte, separateur, tampon);
+    if (lu.data() == tampon.data())
+        champ = std::move(tampon);
+    else
+        champ.assign(lu);
+}
+
+template <TexteChamps Texte>
+bool ExtraireChaine(Texte &texte, std::string_view separateur, std::string &valeur)
+{
+    ExtraireChamp(texte, separateur, valeur);
+    return true;
+}
+
+template <TexteChamps Texte>
+bool ExtraireEntier(Texte &texte, std::string_view separateur, int32_t &valeur)
+{
+    std::string tampon;
+    return LireEntier(LireChamp(texte, separateur, tampon), valeur);
+}
+
+template <TexteChamps Texte>
+bool ExtraireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur)
+{
     int32_t v = 0;
-    if (!LireEntier(LireChamp(texte, separateur, tampon), v) || v < 0)
+    if (!ExtraireEntier(texte, separateur, v) || v < 0)
         return false;
     valeur = v;
     return true;
 }
 
-template <typename Texte>
-bool LireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur)
+template <TexteChamps Texte>
+bool ExtraireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
     if (texte.empty() || texte.front() == '\0') {
         valeur = 0;
         return true;
     }
-    return LireEntierPositif(texte, separateur, valeur);
+    return ExtraireEntierPositif(texte, separateur, valeur);
 }
 
-template <typename Texte>
-bool LireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
-                        int32_t defaut)
+template <TexteChamps Texte>
+bool ExtraireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
+                            int32_t defaut)
 {
     std::string_view vue = texte;
     if (LireChamp(vue, separateur) == marqueur) {
         valeur = defaut;
         return true;
     }
-    return LireEntierPositif(texte, separateur, valeur);
+    return ExtraireEntierPositif(texte, separateur, valeur);
 }
 
-template <typename Texte>
-bool LireBooleen(Texte &texte, std::string_view separateur, bool &valeur)
+template <TexteChamps Texte>
+bool ExtraireBooleen(Texte &texte, std::string_view separateur, bool &valeur)
 {
     std::string tampon;
     const std::string_view champ = LireChamp(texte, separateur, tampon);
@@ -130,8 +157,15 @@ bool LireBooleen(Texte &texte, std::string_view separateur, bool &valeur)
     return false;
 }
 
-template <typename Texte>
-bool LireNote(Texte &texte, std::string_view separateur, ValeurNote &note)
+template <TexteChamps Texte>
+bool ExtraireDate(Texte &texte, std::string_view separateur, TDateTime &date)
+{
+    std::string tampon;
+    return TexteEnDate(LireChamp(texte, separateur, tampon), date);
+}
+
+template <TexteChamps Texte>
+bool ExtraireNote(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
     std::string tampon;
     const ValeurNote v = TexteEnNoteSansSigne(NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon)));
@@ -141,8 +175,8 @@ bool LireNote(Texte &texte, std::string_view separateur, ValeurNote &note)
     return true;
 }
 
-template <typename Texte>
-bool LireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note)
+template <TexteChamps Texte>
+bool ExtraireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
     std::string tampon;
     const std::string champ = NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon));
@@ -166,115 +200,21 @@ bool LireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &not
     }
 }
 
-} // namespace
-
-void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ)
-{
-    std::string tampon;
-    LireChamp(texte, separateur, tampon);
-    champ = std::move(tampon);
-}
-
-void ExtraireChamp(std::string_view &texte, std::string_view separateur, std::string &champ)
-{
-    champ.assign(LireChamp(texte, separateur));
-}
-
-bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur)
-{
-    ExtraireChamp(texte, separateur, valeur);
-    return true;
-}
-
-bool ExtraireChaine(std::string_view &texte, std::string_view separateur, std::string &valeur)
-{
-    ExtraireChamp(texte, separateur, valeur);
-    return true;
-}
-
-bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur)
-{
-    std::string champ;
-    return LireEntier(LireChamp(texte, separateur, champ), valeur);
-}
-
-bool ExtraireEntier(std::string_view &texte, std::string_view separateur, int32_t &valeur)
-{
-    return LireEntier(LireChamp(texte, separateur), valeur);
-}
-
-bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur)
-{
-    return LireEntierPositif(texte, separateur, valeur);
-}
-
-bool ExtraireEntierPositif(std::string_view &texte, std::string_view separateur, int32_t &valeur)
-{
-    return LireEntierPositif(texte, separateur, valeur);
-}
-
-bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur)
-{
-    return LireEntierPositifOuZero(texte, separateur, valeur);
-}
-
-bool ExtraireEntierPositifOuZero(std::string_view &texte, std::string_view separateur, int32_t &valeur)
-{
-    return LireEntierPositifOuZero(texte, separateur, valeur);
-}
-
-bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut)
-{
-    return LireEntierOuDefaut(texte, separateur, valeur, marqueur, defaut);
-}
-
-bool ExtraireEntierOuDefaut(std::string_view &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut)
-{
-    return LireEntierOuDefaut(texte, separateur, valeur, marqueur, defaut);
-}
-
-bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur)
-{
-    return LireBooleen(texte, separateur, valeur);
-}
-
-bool ExtraireBooleen(std::string_view &texte, std::string_view separateur, bool &valeur)
-{
-    return LireBooleen(texte, separateur, valeur);
-}
-
-bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date)
-{
-    std::string champ;
-    return TexteEnDate(LireChamp(texte, separateur, champ), date);
-}
-
-bool ExtraireDate(std::string_view &texte, std::string_view separateur, TDateTime &date)
-{
-    return TexteEnDate(LireChamp(texte, separateur), date);
-}
-
-bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note)
-{
-    return LireNote(texte, separateur, note);
-}
-
-bool ExtraireNote(std::string_view &texte, std::string_view separateur, ValeurNote &note)
-{
-    return LireNote(texte, separateur, note);
-}
-
-bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note)
-{
-    return LireNoteAffichee(texte, separateur, note);
-}
-
-bool ExtraireNoteAffichee(std::string_view &texte, std::string_view separateur, ValeurNote &note)
-{
-    return LireNoteAffichee(texte, separateur, note);
-}
+// Every reader for both forms of a text.
+#define VARENTO_LECTEURS_CHAMPS(Texte)                                                                               \
+    template void ExtraireChamp(Texte &, std::string_view, std::string &);                                         \
+    template bool ExtraireChaine(Texte &, std::string_view, std::string &);                                        \
+    template bool ExtraireEntier(Texte &, std::string_view, int32_t &);                                            \
+    template bool ExtraireEntierPositif(Texte &, std::string_view, int32_t &);                                     \
+    template bool ExtraireEntierPositifOuZero(Texte &, std::string_view, int32_t &);                               \
+    template bool ExtraireEntierOuDefaut(Texte &, std::string_view, int32_t &, std::string_view, int32_t);         \
+    template bool ExtraireBooleen(Texte &, std::string_view, bool &);                                              \
+    template bool ExtraireDate(Texte &, std::string_view, TDateTime &);                                            \
+    template bool ExtraireNote(Texte &, std::string_view, ValeurNote &);                                           \
+    template bool ExtraireNoteAffichee(Texte &, std::string_view, ValeurNote &);
+VARENTO_LECTEURS_CHAMPS(std::string)
+VARENTO_LECTEURS_CHAMPS(std::string_view)
+#undef VARENTO_LECTEURS_CHAMPS
 
 bool TexteEnDate(std::string_view texte, TDateTime &date)
 {

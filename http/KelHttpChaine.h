@@ -24,6 +24,7 @@
 #include "foundation/Calendrier.h"
 #include "foundation/Notes.h"
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,39 +43,42 @@ constexpr ValeurNote NoteCelluleVideDouble = 0xFF9A; // "&nbsp;&nbsp;"
 // emptied cell.
 constexpr ValeurNote NoteCelluleNonSuivie = 0xFF9C;
 
-void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ);
-void ExtraireChamp(std::string_view &texte, std::string_view separateur, std::string &champ);
+// The two forms of a text a reader takes.
+template <typename Texte>
+concept TexteChamps = std::same_as<Texte, std::string> || std::same_as<Texte, std::string_view>;
+
+template <TexteChamps Texte>
+void ExtraireChamp(Texte &texte, std::string_view separateur, std::string &champ);
 // Always True.
-bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur);
-bool ExtraireChaine(std::string_view &texte, std::string_view separateur, std::string &valeur);
+template <TexteChamps Texte>
+bool ExtraireChaine(Texte &texte, std::string_view separateur, std::string &valeur);
 // A decimal integer with an optional sign, within 32 bits.
-bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur);
-bool ExtraireEntier(std::string_view &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntier(Texte &texte, std::string_view separateur, int32_t &valeur);
 // The same, 0 or more; the value is left as it was otherwise.
-bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur);
-bool ExtraireEntierPositif(std::string_view &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur);
 // An empty text gives 0 and consumes nothing; otherwise ExtraireEntierPositif.
-bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur);
-bool ExtraireEntierPositifOuZero(std::string_view &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur);
 // When the next field equals the marker, the default, and the field stays
 // in the text; otherwise ExtraireEntierPositif.
-bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut);
-bool ExtraireEntierOuDefaut(std::string_view &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut);
+template <TexteChamps Texte>
+bool ExtraireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
+                            int32_t defaut);
 // "1" or "true", "0" or "false", ASCII case ignored; any other field
 // answers False and leaves the value as it was.
-bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur);
-bool ExtraireBooleen(std::string_view &texte, std::string_view separateur, bool &valeur);
-bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date);
-bool ExtraireDate(std::string_view &texte, std::string_view separateur, TDateTime &date);
+template <TexteChamps Texte>
+bool ExtraireBooleen(Texte &texte, std::string_view separateur, bool &valeur);
+template <TexteChamps Texte>
+bool ExtraireDate(Texte &texte, std::string_view separateur, TDateTime &date);
 // A grade on 0 to 255.99, "." or "," as decimal separator.
-bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note);
-bool ExtraireNote(std::string_view &texte, std::string_view separateur, ValeurNote &note);
+template <TexteChamps Texte>
+bool ExtraireNote(Texte &texte, std::string_view separateur, ValeurNote &note);
 // A grade as a grade page shows it: the blank cell texts give their codes,
 // a special mark its code, a number (below 128 in magnitude) its value.
-bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note);
-bool ExtraireNoteAffichee(std::string_view &texte, std::string_view separateur, ValeurNote &note);
+template <TexteChamps Texte>
+bool ExtraireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note);
 
 // Day, month and year separated by "/" or "."; False for a missing or
 // non-numeric part or a date that does not exist.

@@ -375,7 +375,8 @@ void ExigerRefusCadrage(uint16_t port)
         {"a length with a sign", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: +3\r\n\r\na=1", true},
         {"a negative length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", true},
         {"a length on a GET", "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: x\r\n\r\n", true},
-        {"a length on a GET, twice", "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 33\r\n\r\n" + cache},
+        {"a length on a GET, twice",
+         "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 33\r\n\r\n" + cache},
         {"chunked and a length",
          "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + cache},
         {"a length and chunked",
@@ -384,15 +385,18 @@ void ExigerRefusCadrage(uint16_t port)
         {"tab before the colon", "GET /page HTTP/1.1\r\nHost\t: x\r\n\r\n"},
         {"a name that is no token", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length\v: 60\r\n\r\n" + corps60},
         {"a lone carriage return", "POST /poste HTTP/1.1\r\nHost: x\r\nX-A: a\rContent-Length: 60\r\n\r\n" + corps60},
-        {"another coding", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n"},
+        {"another coding",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n"},
         {"two codings", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n"},
         {"the coding twice",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\n"},
         {"a coding in HTTP/1.0", "POST /poste HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
         {"no Host in HTTP/1.1", "GET /page HTTP/1.1\r\n\r\n"},
         {"two Host", "GET /page HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"},
         {"two Host in HTTP/1.0", "GET /page HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n"},
-        {"a refused path as well", "GET /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"},
+        {"a refused path as well",
+         "GET /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"},
     };
     for (const auto &c : cas) {
         const std::optional<std::string> recu = Echange(port, c.Requete);
@@ -411,17 +415,18 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     Activer();
     ExigerRefusCadrage(service.PortEcoute());
     // Sound heads are still served: chunked, a length, HTTP/1.0 without Host.
-    const std::optional<std::string> chunked = Echange(
-        service.PortEcoute(), "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n\r\n"
-                              "3\r\na=1\r\n0\r\n\r\n");
+    const uint16_t port = service.PortEcoute();
+    const std::optional<std::string> chunked =
+        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                      "3\r\na=1\r\n0\r\n\r\n");
     ASSERT_TRUE(chunked.has_value());
     EXPECT_TRUE(chunked->starts_with("HTTP/1.1 200 ")) << *chunked;
     EXPECT_TRUE(chunked->ends_with("\r\n\r\n3")) << *chunked;
     const std::optional<std::string> longueur =
-        Echange(service.PortEcoute(), "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
+        Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
     ASSERT_TRUE(longueur.has_value());
     EXPECT_TRUE(longueur->ends_with("\r\n\r\n3")) << *longueur;
-    const std::optional<std::string> ancien = Echange(service.PortEcoute(), "GET /page HTTP/1.0\r\n\r\n");
+    const std::optional<std::string> ancien = Echange(port, "GET /page HTTP/1.0\r\n\r\n");
     ASSERT_TRUE(ancien.has_value());
     EXPECT_TRUE(ancien->starts_with("HTTP/1.1 200 ")) << *ancien;
 }
@@ -445,8 +450,8 @@ TEST_F(Protections, HeadIsAnsweredAsGetWithoutABody)
         {"/poste", "HTTP/1.1 404 ", nullptr}, // a POST path is no GET path
     };
     for (const auto &c : cas) {
-        const std::optional<std::string> recu = Echange(
-            service.PortEcoute(), std::string("HEAD ") + c.Chemin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string tete = std::string("HEAD ") + c.Chemin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        const std::optional<std::string> recu = Echange(service.PortEcoute(), tete);
         ASSERT_TRUE(recu.has_value()) << c.Chemin;
         EXPECT_TRUE(recu->starts_with(c.Statut)) << c.Chemin << "\n" << *recu;
         EXPECT_TRUE(recu->ends_with("\r\n\r\n")) << c.Chemin << ": no body\n" << *recu;
@@ -456,24 +461,33 @@ TEST_F(Protections, HeadIsAnsweredAsGetWithoutABody)
         }
     }
     // Two HEADs on one connection, then a GET: each answered in turn.
-    const std::optional<std::string> suite = Echange(service.PortEcoute(), "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
-                                                                          "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
-                                                                          "GET /f.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::optional<std::string> suite =
+        Echange(service.PortEcoute(), "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                      "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                      "GET /f.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     ASSERT_TRUE(suite.has_value());
     EXPECT_EQ(LignesDeStatut(*suite), 3u) << *suite;
     EXPECT_TRUE(suite->ends_with("\r\n\r\nvar a;")) << *suite;
     EXPECT_EQ(Curl({"-X", "PUT", url + "/page"}).Code, 501);
 }
 
+// The SOAP service, started, for the one address 127.0.0.1.
+struct ServiceSoapProtege : ::testing::Test {
+    RepertoireTemporaire repertoire;
+    TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+
+    void SetUp() override
+    {
+        soap.TexteWsdl = "<definitions/>";
+        soap.DefinirAutorise(true);
+        ASSERT_EQ(soap.Demarrer(), 0);
+    }
+};
+
 // The SOAP service serves one address: any other is closed at the accept,
 // so that slow connections from elsewhere never hold it.
-TEST(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
+TEST_F(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
 {
-    RepertoireTemporaire repertoire;
-    TKelWebService soap("0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/");
-    soap.TexteWsdl = "<definitions/>";
-    soap.DefinirAutorise(true);
-    ASSERT_EQ(soap.Demarrer(), 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(soap.PortEcoute());
     std::vector<int> lents;
     for (int i = 0; i < 20; ++i) {
@@ -496,13 +510,8 @@ TEST(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
 
 // The SOAP port shares the door: the same framing is refused, and HEAD
 // gets the head of the GET.
-TEST(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
+TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
 {
-    RepertoireTemporaire repertoire;
-    TKelWebService soap("0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/");
-    soap.TexteWsdl = "<definitions/>";
-    soap.DefinirAutorise(true);
-    ASSERT_EQ(soap.Demarrer(), 0);
     ExigerRefusCadrage(soap.PortEcoute());
     const std::optional<std::string> tete =
         Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");

@@ -4,6 +4,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
 #include "http/JournalEvenementsHttp.h"
+#include "http/WebServiceAuthentification.h"
 
 #include <microhttpd.h>
 
@@ -164,17 +165,6 @@ MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *
 
 using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
 
-bool BlancHttp(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SansBlancs(std::string_view texte)
-{
-    while (!texte.empty() && BlancHttp(texte.front()))
-        texte.remove_prefix(1);
-    while (!texte.empty() && BlancHttp(texte.back()))
-        texte.remove_suffix(1);
-    return texte;
-}
-
 // A character of a header name (a token).
 bool CaractereDeNom(char c)
 {
@@ -196,12 +186,13 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
             valeur.find('\r') != std::string::npos)
             return true;
         if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
-            const std::string_view l = SansBlancs(valeur);
-            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            const std::string_view l = RognerValeurEntete(valeur);
+            const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
+            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), chiffre))
                 return true;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
             ++codages;
-            codage = SansBlancs(valeur);
+            codage = RognerValeurEntete(valeur);
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_HOST)) {
             ++hotes;
         }

@@ -372,7 +372,8 @@ TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
         {cantine, longue + "x", false, ""},
         {cantine, "a\xA7\xA7||b", true, "ab"}, // separators that taking one out joins
         // Longer than the page ever posts, however short without its separators.
-        {cantine, std::string(LongueurMaxReponseTexte, '\xA7') + std::string(LongueurMaxReponseTexte, '|') + "x", false, ""},
+        {cantine, std::string(LongueurMaxReponseTexte, '\xA7') + std::string(LongueurMaxReponseTexte, '|') + "x", false,
+         ""},
         {cantine, "", false, ""},
         {image, "1", true, "1"},
         {image, "2", true, "2"},
