@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 #include "http/VCLBulletinHTML.h"
 
+#include <bitset>
 #include <charconv>
 #include <cstdlib>
 
@@ -48,36 +49,68 @@ bool EgalSansCasseAscii(std::string_view a, std::string_view b)
     return true;
 }
 
-} // namespace
+// The field in front of the view, which moves past it and its separator
+// (see the header for the zero byte).
+std::string_view LireChamp(std::string_view &texte, std::string_view separateur)
+{
+    const size_t position = separateur.empty() ? std::string_view::npos : texte.find(separateur);
+    std::string_view champ = texte.substr(0, position);
+    if (const size_t nul = champ.find('\0'); nul != std::string_view::npos) {
+        texte = std::string_view();
+        return champ.substr(0, nul);
+    }
+    texte = position == std::string_view::npos ? std::string_view() : texte.substr(position + separateur.size());
+    if (!texte.empty() && texte.front() == '\0')
+        texte = std::string_view();
+    return champ;
+}
 
-void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ)
+// The field in front of the string, which loses it and its separator;
+// `tampon` holds it.
+std::string_view LireChamp(std::string &texte, std::string_view separateur, std::string &tampon)
 {
     if (const size_t nul = texte.find('\0'); nul != std::string::npos)
         texte.resize(nul);
-    const size_t position = separateur.empty() ? std::string::npos : texte.find(separateur);
-    if (position == std::string::npos) {
-        champ = std::move(texte);
-        texte.clear();
-        return;
-    }
-    champ = texte.substr(0, position);
-    texte.erase(0, position + separateur.size());
+    std::string_view reste = texte;
+    tampon.assign(LireChamp(reste, separateur));
+    texte.erase(0, texte.size() - reste.size());
+    return tampon;
 }
 
-bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur)
+std::string_view LireChamp(std::string_view &texte, std::string_view separateur, std::string &)
+{
+    return LireChamp(texte, separateur);
+}
+
+} // namespace
+
+template <TexteChamps Texte>
+void ExtraireChamp(Texte &texte, std::string_view separateur, std::string &champ)
+{
+    std::string tampon;
+    const std::string_view lu = LireChamp(texte, separateur, tampon);
+    if (lu.data() == tampon.data())
+        champ = std::move(tampon);
+    else
+        champ.assign(lu);
+}
+
+template <TexteChamps Texte>
+bool ExtraireChaine(Texte &texte, std::string_view separateur, std::string &valeur)
 {
     ExtraireChamp(texte, separateur, valeur);
     return true;
 }
 
-bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur)
+template <TexteChamps Texte>
+bool ExtraireEntier(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    return LireEntier(champ, valeur);
+    std::string tampon;
+    return LireEntier(LireChamp(texte, separateur, tampon), valeur);
 }
 
-bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur)
+template <TexteChamps Texte>
+bool ExtraireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
     int32_t v = 0;
     if (!ExtraireEntier(texte, separateur, v) || v < 0)
@@ -86,7 +119,8 @@ bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int3
     return true;
 }
 
-bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur)
+template <TexteChamps Texte>
+bool ExtraireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur)
 {
     if (texte.empty() || texte.front() == '\0') {
         valeur = 0;
@@ -95,22 +129,23 @@ bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur
     return ExtraireEntierPositif(texte, separateur, valeur);
 }
 
-bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut)
+template <TexteChamps Texte>
+bool ExtraireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
+                            int32_t defaut)
 {
-    std::string copie = texte, champ;
-    ExtraireChamp(copie, separateur, champ);
-    if (champ == marqueur) {
+    std::string_view vue = texte;
+    if (LireChamp(vue, separateur) == marqueur) {
         valeur = defaut;
         return true;
     }
     return ExtraireEntierPositif(texte, separateur, valeur);
 }
 
-bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur)
+template <TexteChamps Texte>
+bool ExtraireBooleen(Texte &texte, std::string_view separateur, bool &valeur)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
+    std::string tampon;
+    const std::string_view champ = LireChamp(texte, separateur, tampon);
     if (champ == "1" || EgalSansCasseAscii(champ, "true")) {
         valeur = true;
         return true;
@@ -122,29 +157,29 @@ bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &vale
     return false;
 }
 
-bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date)
+template <TexteChamps Texte>
+bool ExtraireDate(Texte &texte, std::string_view separateur, TDateTime &date)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    return TexteEnDate(champ, date);
+    std::string tampon;
+    return TexteEnDate(LireChamp(texte, separateur, tampon), date);
 }
 
-bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note)
+template <TexteChamps Texte>
+bool ExtraireNote(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    const ValeurNote v = TexteEnNoteSansSigne(NormaliserSeparateurDecimal(champ));
+    std::string tampon;
+    const ValeurNote v = TexteEnNoteSansSigne(NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon)));
     if (v == NoteSansValeur)
         return false;
     note = v;
     return true;
 }
 
-bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note)
+template <TexteChamps Texte>
+bool ExtraireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note)
 {
-    std::string champ;
-    ExtraireChamp(texte, separateur, champ);
-    champ = NormaliserSeparateurDecimal(champ);
+    std::string tampon;
+    const std::string champ = NormaliserSeparateurDecimal(LireChamp(texte, separateur, tampon));
     if (champ == TexteCelluleVide) {
         note = NoteCelluleVide;
         return true;
@@ -164,6 +199,22 @@ bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, Valeu
         return false;
     }
 }
+
+// Every reader for both forms of a text.
+#define VARENTO_LECTEURS_CHAMPS(Texte)                                                                               \
+    template void ExtraireChamp(Texte &, std::string_view, std::string &);                                         \
+    template bool ExtraireChaine(Texte &, std::string_view, std::string &);                                        \
+    template bool ExtraireEntier(Texte &, std::string_view, int32_t &);                                            \
+    template bool ExtraireEntierPositif(Texte &, std::string_view, int32_t &);                                     \
+    template bool ExtraireEntierPositifOuZero(Texte &, std::string_view, int32_t &);                               \
+    template bool ExtraireEntierOuDefaut(Texte &, std::string_view, int32_t &, std::string_view, int32_t);         \
+    template bool ExtraireBooleen(Texte &, std::string_view, bool &);                                              \
+    template bool ExtraireDate(Texte &, std::string_view, TDateTime &);                                            \
+    template bool ExtraireNote(Texte &, std::string_view, ValeurNote &);                                           \
+    template bool ExtraireNoteAffichee(Texte &, std::string_view, ValeurNote &);
+VARENTO_LECTEURS_CHAMPS(std::string)
+VARENTO_LECTEURS_CHAMPS(std::string_view)
+#undef VARENTO_LECTEURS_CHAMPS
 
 bool TexteEnDate(std::string_view texte, TDateTime &date)
 {
@@ -270,15 +321,35 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte)
 
 std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs)
 {
-    // Taking one sequence out may join another: again until none is left.
-    std::string texte(valeur);
-    for (bool retire = true; retire;) {
-        retire = false;
+    // The characters that begin and that end a sequence: the others need no search.
+    std::bitset<256> debuts, fins;
+    for (std::string_view separateur : separateurs)
+        if (!separateur.empty()) {
+            debuts.set(static_cast<unsigned char>(separateur.front()));
+            fins.set(static_cast<unsigned char>(separateur.back()));
+        }
+    // The longest sequence that `texte` begins (ends) with, 0 for none.
+    const auto plusLongue = [&separateurs](std::string_view texte, bool auDebut) {
+        size_t longueur = 0;
         for (std::string_view separateur : separateurs)
-            for (size_t p; !separateur.empty() && (p = texte.find(separateur)) != std::string::npos; retire = true)
-                texte.erase(p, separateur.size());
+            if (separateur.size() > longueur && (auDebut ? texte.starts_with(separateur) : texte.ends_with(separateur)))
+                longueur = separateur.size();
+        return longueur;
+    };
+    // What is kept never holds a sequence: one that a character joins ends with it.
+    std::string garde;
+    garde.reserve(valeur.size());
+    for (size_t i = 0; i < valeur.size();) {
+        const auto c = static_cast<unsigned char>(valeur[i]);
+        if (const size_t longueur = debuts[c] ? plusLongue(valeur.substr(i), true) : 0; longueur > 0) {
+            i += longueur;
+            continue;
+        }
+        garde += valeur[i++];
+        if (fins[c])
+            garde.resize(garde.size() - plusLongue(garde, false));
     }
-    return texte;
+    return garde;
 }
 
 std::string SansSeparateursDonnees(std::string_view valeur) { return SansSeparateurs(valeur, SeparateursDonnees); }

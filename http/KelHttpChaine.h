@@ -10,6 +10,13 @@
 // becomes empty. A zero byte ends a text. Readers never throw: a field
 // that does not convert makes them answer False.
 //
+// Each reader takes the text either as a string, which it shortens (a
+// reading costs the length of the rest: for a few fields), or as a view,
+// which it moves past the field (a reading costs the length of the field:
+// for lists, whatever their length). On a view, a zero byte ends the
+// field that holds it and the text, and a rest that begins with one is
+// empty: the same fields come out as from the string.
+//
 // Texts are Latin-1 bytes; "\xA7|" and "@\xA3" are the two separators whose
 // second character lies beyond ASCII.
 #pragma once
@@ -17,6 +24,7 @@
 #include "foundation/Calendrier.h"
 #include "foundation/Notes.h"
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,28 +43,42 @@ constexpr ValeurNote NoteCelluleVideDouble = 0xFF9A; // "&nbsp;&nbsp;"
 // emptied cell.
 constexpr ValeurNote NoteCelluleNonSuivie = 0xFF9C;
 
-void ExtraireChamp(std::string &texte, std::string_view separateur, std::string &champ);
+// The two forms of a text a reader takes.
+template <typename Texte>
+concept TexteChamps = std::same_as<Texte, std::string> || std::same_as<Texte, std::string_view>;
+
+template <TexteChamps Texte>
+void ExtraireChamp(Texte &texte, std::string_view separateur, std::string &champ);
 // Always True.
-bool ExtraireChaine(std::string &texte, std::string_view separateur, std::string &valeur);
+template <TexteChamps Texte>
+bool ExtraireChaine(Texte &texte, std::string_view separateur, std::string &valeur);
 // A decimal integer with an optional sign, within 32 bits.
-bool ExtraireEntier(std::string &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntier(Texte &texte, std::string_view separateur, int32_t &valeur);
 // The same, 0 or more; the value is left as it was otherwise.
-bool ExtraireEntierPositif(std::string &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntierPositif(Texte &texte, std::string_view separateur, int32_t &valeur);
 // An empty text gives 0 and consumes nothing; otherwise ExtraireEntierPositif.
-bool ExtraireEntierPositifOuZero(std::string &texte, std::string_view separateur, int32_t &valeur);
+template <TexteChamps Texte>
+bool ExtraireEntierPositifOuZero(Texte &texte, std::string_view separateur, int32_t &valeur);
 // When the next field equals the marker, the default, and the field stays
 // in the text; otherwise ExtraireEntierPositif.
-bool ExtraireEntierOuDefaut(std::string &texte, std::string_view separateur, int32_t &valeur,
-                            std::string_view marqueur, int32_t defaut);
+template <TexteChamps Texte>
+bool ExtraireEntierOuDefaut(Texte &texte, std::string_view separateur, int32_t &valeur, std::string_view marqueur,
+                            int32_t defaut);
 // "1" or "true", "0" or "false", ASCII case ignored; any other field
 // answers False and leaves the value as it was.
-bool ExtraireBooleen(std::string &texte, std::string_view separateur, bool &valeur);
-bool ExtraireDate(std::string &texte, std::string_view separateur, TDateTime &date);
+template <TexteChamps Texte>
+bool ExtraireBooleen(Texte &texte, std::string_view separateur, bool &valeur);
+template <TexteChamps Texte>
+bool ExtraireDate(Texte &texte, std::string_view separateur, TDateTime &date);
 // A grade on 0 to 255.99, "." or "," as decimal separator.
-bool ExtraireNote(std::string &texte, std::string_view separateur, ValeurNote &note);
+template <TexteChamps Texte>
+bool ExtraireNote(Texte &texte, std::string_view separateur, ValeurNote &note);
 // A grade as a grade page shows it: the blank cell texts give their codes,
 // a special mark its code, a number (below 128 in magnitude) its value.
-bool ExtraireNoteAffichee(std::string &texte, std::string_view separateur, ValeurNote &note);
+template <TexteChamps Texte>
+bool ExtraireNoteAffichee(Texte &texte, std::string_view separateur, ValeurNote &note);
 
 // Day, month and year separated by "/" or "."; False for a missing or
 // non-numeric part or a date that does not exist.
@@ -80,6 +102,8 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte);
 // A value without any separator sequence of the data texts, so that it
 // stays one field whatever level it is written at.
 std::string SansSeparateursDonnees(std::string_view valeur);
-// A value without any of these separator sequences (taken out until none
-// is left, since taking one out may join another).
+// A value without any of these separator sequences, in one scan from the
+// left (time linear in the value): at each place the longest sequence that
+// starts there is taken out, and so is one that taking another out joins
+// (the end of what is kept with what follows), so that none is left.
 std::string SansSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs);

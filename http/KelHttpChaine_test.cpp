@@ -1,6 +1,12 @@
 #include "http/KelHttpChaine.h"
 
+#include "testing/Sanitiseurs.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,79 @@ TEST(KelHttpChaine, FieldsAreCutAtTheWholeSeparator)
     EXPECT_EQ(champ, "a");
     ExtraireChamp(texte, "", champ);
     EXPECT_EQ(champ, "b\xA7|c") << "an empty separator never matches";
+}
+
+// A view read field after field gives the fields the string gives, a zero
+// byte ending the text in both (the filling of a deciphered text).
+TEST(KelHttpChaine, AViewGivesTheFieldsOfTheString)
+{
+    const std::string textes[] = {
+        "",
+        "sans",
+        "un^%deux^%trois",
+        "un^%deux^%",
+        "^%^%x",
+        std::string("a^%b^%\0\0\0", 9),
+        std::string("\0a^%b", 5),
+        std::string("a^%b\0c^%d^%", 12),
+        std::string("a^%\0^%b", 7),
+        "a^b^%^",
+    };
+    for (const std::string &texte : textes) {
+        std::vector<std::string> parChaine, parVue;
+        std::string chaine = texte, champ;
+        while (!chaine.empty()) {
+            ExtraireChamp(chaine, SeparateurListe, champ);
+            parChaine.push_back(champ);
+        }
+        std::string_view vue = texte;
+        while (!vue.empty()) {
+            ExtraireChamp(vue, SeparateurListe, champ);
+            parVue.push_back(champ);
+        }
+        EXPECT_EQ(parVue, parChaine) << texte;
+    }
+    std::string_view t = "7^%x^%-1^%true^%2.5^%&nbsp;^%1/9/2026^%^%4";
+    int32_t n = 0;
+    bool b = false;
+    ValeurNote note = 0;
+    TDateTime d = 0;
+    EXPECT_TRUE(ExtraireEntierPositif(t, SeparateurListe, n));
+    EXPECT_EQ(n, 7);
+    EXPECT_FALSE(ExtraireEntier(t, SeparateurListe, n));
+    EXPECT_FALSE(ExtraireEntierPositif(t, SeparateurListe, n));
+    EXPECT_TRUE(ExtraireBooleen(t, SeparateurListe, b) && b);
+    EXPECT_TRUE(ExtraireNote(t, SeparateurListe, note));
+    EXPECT_TRUE(ExtraireNoteAffichee(t, SeparateurListe, note));
+    EXPECT_EQ(note, NoteCelluleVide);
+    EXPECT_TRUE(ExtraireDate(t, SeparateurListe, d));
+    EXPECT_EQ(d, EncoderDate(2026, 9, 1));
+    EXPECT_TRUE(ExtraireEntierOuDefaut(t, SeparateurListe, n, "", 9));
+    EXPECT_EQ(t, "^%4") << "a marker stays";
+    t.remove_prefix(2);
+    EXPECT_TRUE(ExtraireEntierPositifOuZero(t, SeparateurListe, n));
+    EXPECT_EQ(n, 4);
+    EXPECT_TRUE(t.empty());
+}
+
+// A list as long as a whole post is read in time linear in its length.
+TEST(KelHttpChaine, ALongListIsReadInOneScan)
+{
+    constexpr size_t Corps = 1 << 20;
+    std::string liste;
+    for (uint32_t i = 0; liste.size() < Corps; ++i)
+        liste += std::to_string(100000 + i % 900000) + "+";
+    const auto debut = std::chrono::steady_clock::now();
+    std::string_view vue = liste;
+    size_t lus = 0;
+    int32_t n = 0;
+    while (!vue.empty() && ExtraireEntierPositif(vue, "+", n))
+        ++lus;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    EXPECT_EQ(lus, liste.size() / 7);
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 50);
 }
 
 TEST(KelHttpChaine, TypedReaders)
@@ -132,8 +211,49 @@ TEST(KelHttpChaine, ValueTexts)
     EXPECT_DOUBLE_EQ(LireNombreDepuis("msie 5,5;", 6), 5.5);
     EXPECT_DOUBLE_EQ(LireNombreDepuis("abc", 1), 0);
     EXPECT_DOUBLE_EQ(LireNombreDepuis("12", 9), 0);
-    EXPECT_EQ(SansSeparateursDonnees("a^%b\xA7|c@\xA3" "d?#?e\xB5$f*g!#h$*i\xB5j/#/k"), "abcdefghijk");
-    EXPECT_EQ(SansSeparateursDonnees("^^%%"), "") << "a sequence that taking one out makes";
+}
+
+// What a typed text keeps of itself once the data separators are taken
+// out: the same as the page's own cleaning on what people type, and never
+// a separator left when taking one out joins another.
+TEST(KelHttpChaine, SeparatorsTakenOut)
+{
+    const struct {
+        std::string Texte, Attendu;
+    } cas[] = {
+        {"", ""},
+        {"Tr\xE8s bien, merci !", "Tr\xE8s bien, merci !"},
+        {"Rendez-vous le 12/03 \xE0 17h30 ? Oui #1", "Rendez-vous le 12/03 \xE0 17h30 ? Oui #1"},
+        {"a^%b\xA7|c@\xA3" "d?#?e\xB5$f*g!#h$*i\xB5j/#/k", "abcdefghijk"},
+        {"5 * 3 = 15", "5  3 = 15"},
+        {"prix : 5$ ou 5 \xB5g", "prix : 5$ ou 5 g"},
+        {"\xB5$*", ""},        // the longest first, then what is left
+        {"$**", ""},
+        {"?#?#?", "#?"},       // one taken out where it starts first
+        {"50% ^ 2", "50% ^ 2"},
+        {"^^%%", ""},          // taking one out makes another
+        {"\xA7\xA7||x", "x"},
+        {"?#?#??", "#??"},
+        {"a!!##b", "ab"},
+        {"//#/#/", ""},        // "/", then "/#/", then "/" with "#/"
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(SansSeparateursDonnees(c.Texte), c.Attendu) << c.Texte;
+}
+
+// Nested separators up to a whole posted body: one scan, whatever their depth.
+TEST(KelHttpChaine, NestedSeparatorsCostOneScan)
+{
+    constexpr size_t Corps = 524288;
+    const std::string niches = std::string(Corps / 4, '\xA7') + std::string(Corps / 4, '|') +
+                               std::string(Corps / 4, '@') + std::string(Corps / 4, '\xA3');
+    const auto debut = std::chrono::steady_clock::now();
+    const std::string reste = SansSeparateursDonnees(niches + "x");
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    EXPECT_EQ(reste, "x");
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 50);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ std::string Date(TDateTime date) { return DateHeureVersTexte(date, false); }
 
 // ------------------------------------------------------------ reading
 
-bool LireListeNumeros(std::string texte, std::string_view separateur, std::vector<uint32_t> &numeros)
+bool LireListeNumeros(std::string_view texte, std::string_view separateur, std::vector<uint32_t> &numeros)
 {
     numeros.clear();
     while (!texte.empty()) {
@@ -63,7 +63,7 @@ bool LireListeNumeros(std::string texte, std::string_view separateur, std::vecto
     return true;
 }
 
-bool LireCellules(std::string texte, std::vector<ValeurNote> &notes, std::vector<std::string> &textes)
+bool LireCellules(std::string_view texte, std::vector<ValeurNote> &notes, std::vector<std::string> &textes)
 {
     notes.clear();
     textes.clear();
@@ -111,7 +111,7 @@ bool LireParametres(std::string texte, ParametresServiceSaisis &p, std::string &
     return true;
 }
 
-bool LireLiens(std::string texte, int32_t nombre, std::vector<LienSaisi> &liens)
+bool LireLiens(std::string_view texte, int32_t nombre, std::vector<LienSaisi> &liens)
 {
     liens.clear();
     for (int32_t i = 0; i < nombre; ++i) {
@@ -128,7 +128,7 @@ bool LireLiens(std::string texte, int32_t nombre, std::vector<LienSaisi> &liens)
     return texte.empty();
 }
 
-bool LireDevoirs(std::string texte, TSaisieNotes &saisie, std::string &erreur)
+bool LireDevoirs(std::string_view texte, TSaisieNotes &saisie, std::string &erreur)
 {
     const std::string_view s = SeparateurNotes2;
     std::string eleves;
@@ -169,7 +169,7 @@ bool LireChamps(uint32_t periode, uint32_t service, TSaisieNotes &saisie, std::s
 {
     saisie.Periode = periode;
     saisie.Service = service;
-    std::string paires = saisie.TextePaires;
+    std::string_view paires = saisie.TextePaires;
     while (!paires.empty()) {
         int32_t eleve = 0, relation = 0;
         if (!(ExtraireEntierPositif(paires, SeparateurNumerosNotes, eleve) &&

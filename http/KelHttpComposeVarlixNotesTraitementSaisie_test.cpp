@@ -8,10 +8,13 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -137,6 +140,25 @@ TEST(SaisieNotes, TheTraceOfTheDayIsHtmlTextAppendedEntryByEntry)
     for (size_t p = trace.find("<hr width=\"1000\">"); p != std::string::npos; p = trace.find("<hr", p + 1))
         ++records;
     EXPECT_EQ(records, 2u);
+}
+
+// A pupil list as long as a whole post (one-digit numbers, the most
+// fields) is read in time linear in the post.
+TEST(LectureSaisieNotes, ALongPupilListIsReadInOneScan)
+{
+    std::string eleves;
+    while (eleves.size() < TailleMaxCorpsPostParDefaut)
+        eleves += std::string("7") + SeparateurNumerosNotes;
+    const std::string texte = std::string("1^%1^%^%^%^%0") + SeparateurNotes2 + "^%" + eleves + SeparateurNotes2 + "^%";
+    TSaisieNotes saisie;
+    std::string erreur;
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(LireSaisieNotes(texte, saisie, erreur)) << erreur;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    EXPECT_EQ(saisie.Eleves.size(), eleves.size() / 2);
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 200);
 }
 
 } // namespace

@@ -90,7 +90,8 @@ TEST_F(Site, CurlTable)
         {{url + "/robots.txt%00.js"}, 404, "", ""},
         {{url + "/divers%5cjavascript%5CDiversScript_MD5-1.1.js"}, 200, md5, ""},
         {{url + "/ROBOTS.TXT"}, 404, "", ""},
-        {{"-I", url + "/robots.txt"}, 501, "", ""},
+        {{"-I", url + "/robots.txt"}, 200, "", "text/plain; charset=ISO-8859-1"}, // HEAD as GET, no body
+        {{"-I", url + "/pageblanche.htm"}, 200, "", "text/html; charset=ISO-8859-1"},
         {{"-X", "PUT", url + "/robots.txt"}, 501, "", ""},
         {{url + "/pageblanche.htm"}, 200, "<html></html>", "text/html; charset=ISO-8859-1"},
         {{url + "/PAGEBLANCHE.HTM"}, 404, "", ""},
@@ -149,7 +150,7 @@ TEST_F(Site, CurlTable)
     EXPECT_NE(journal.find("\"GET\", \"\\\\divers\\\\javascript\\\\DiversScript_MD5-1.1.js\", \"200\""),
               std::string::npos);
     EXPECT_NE(journal.find("\"127.0.0.2\", \"GET\", \"\\\\connexionencours.htm\", \"200\""), std::string::npos);
-    EXPECT_NE(journal.find("\"HEAD\", \"\\\\robots.txt\", \"404\""), std::string::npos);
+    EXPECT_NE(journal.find("\"HEAD\", \"\\\\robots.txt\", \"200\""), std::string::npos);
     EXPECT_NE(journal.find("\"POST\", \"\\\\pagedebug.htm\", \"413\""), std::string::npos);
     EXPECT_NE(journal.find("\"GET\", \"\\\\divers\\\\..\\\\KELT70FR\", \"404\""), std::string::npos);
     EXPECT_TRUE(messages.empty());

@@ -4,7 +4,8 @@
 // setting PublierPourENT was on at the activation.
 //
 // Every request (any path) is handled on the main thread:
-//   GET   service off: 404; a peer other than the allowed address: 403;
+//   GET   (and HEAD, its head alone) service off: 404; a peer other than
+//         the allowed address: 403;
 //         "/wsdl" (ASCII case ignored): the WSDL; else the information
 //         page when there is one; else 404.
 //   POST  service off or no authentication yet: 404; a peer other than

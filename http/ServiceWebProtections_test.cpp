@@ -330,15 +330,164 @@ TEST_F(Protections, TheAddressFilterActsAtTheAccept)
     EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "an empty list admits nobody";
 }
 
-// The SOAP service serves one address: any other is closed at the accept,
-// so that slow connections from elsewhere never hold it.
-TEST(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
+// What a request sent whole on a fresh connection gets back before the
+// service closes it (nullopt when it stays open).
+std::optional<std::string> Echange(uint16_t port, const std::string &requete, int ms = 3000)
+{
+    const int s = Connecter(port);
+    if (s < 0)
+        return std::nullopt;
+    std::optional<std::string> recu;
+    if (Envoyer(s, requete))
+        recu = FermeeAvant(s, ms);
+    ::close(s);
+    return recu;
+}
+
+size_t LignesDeStatut(const std::string &recu)
+{
+    size_t n = 0;
+    for (size_t p = recu.find("HTTP/1."); p != std::string::npos; p = recu.find("HTTP/1.", p + 1))
+        ++n;
+    return n;
+}
+
+// A head whose framing two readers could take in two ways (two lengths, a
+// length beside a transfer coding, a coding other than chunked, a name
+// with blanks before its colon, no Host or two in HTTP/1.1, a length that
+// is no number) gets one answer, 400, and its connection is closed: what
+// follows it is never read as another request.
+void ExigerRefusCadrage(uint16_t port)
+{
+    const std::string cache = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string corps60 = "a=1&b=" + std::string(60 - 6 - cache.size(), 'b') + cache;
+    const struct {
+        const char *Nom;
+        std::string Requete;
+        // A length that is no number the library refuses itself, before the
+        // request reaches the service; its answer (libmicrohttpd 0.9.75)
+        // writes its head twice, within the length it declares.
+        bool ParLaBibliotheque = false;
+    } cas[] = {
+        {"two lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\nContent-Length: 60\r\n\r\n" + corps60},
+        {"two equal lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\na=1"},
+        {"a list of lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3, 3\r\n\r\na=1", true},
+        {"a length with a sign", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: +3\r\n\r\na=1", true},
+        {"a negative length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", true},
+        {"a length on a GET", "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: x\r\n\r\n", true},
+        {"a length on a GET, twice",
+         "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 33\r\n\r\n" + cache},
+        {"chunked and a length",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + cache},
+        {"a length and chunked",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + cache},
+        {"blank before the colon", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length : 60\r\n\r\n" + corps60},
+        {"tab before the colon", "GET /page HTTP/1.1\r\nHost\t: x\r\n\r\n"},
+        {"a name that is no token", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length\v: 60\r\n\r\n" + corps60},
+        {"a lone carriage return", "POST /poste HTTP/1.1\r\nHost: x\r\nX-A: a\rContent-Length: 60\r\n\r\n" + corps60},
+        {"another coding",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n"},
+        {"two codings", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n"},
+        {"the coding twice",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\n"},
+        {"a coding in HTTP/1.0", "POST /poste HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"no Host in HTTP/1.1", "GET /page HTTP/1.1\r\n\r\n"},
+        {"two Host", "GET /page HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"},
+        {"two Host in HTTP/1.0", "GET /page HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n"},
+        {"a refused path as well",
+         "GET /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"},
+    };
+    for (const auto &c : cas) {
+        const std::optional<std::string> recu = Echange(port, c.Requete);
+        ASSERT_TRUE(recu.has_value()) << c.Nom << ": the connection stays open";
+        EXPECT_TRUE(recu->starts_with("HTTP/1.1 400 ")) << c.Nom << "\n" << *recu;
+        EXPECT_NE(recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *recu;
+        EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
+        if (!c.ParLaBibliotheque) {
+            EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
+        }
+    }
+}
+
+TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
+{
+    Activer();
+    ExigerRefusCadrage(service.PortEcoute());
+    // Sound heads are still served: chunked, a length, HTTP/1.0 without Host.
+    const uint16_t port = service.PortEcoute();
+    const std::optional<std::string> chunked =
+        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n\r\n"
+                      "3\r\na=1\r\n0\r\n\r\n");
+    ASSERT_TRUE(chunked.has_value());
+    EXPECT_TRUE(chunked->starts_with("HTTP/1.1 200 ")) << *chunked;
+    EXPECT_TRUE(chunked->ends_with("\r\n\r\n3")) << *chunked;
+    const std::optional<std::string> longueur =
+        Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
+    ASSERT_TRUE(longueur.has_value());
+    EXPECT_TRUE(longueur->ends_with("\r\n\r\n3")) << *longueur;
+    const std::optional<std::string> ancien = Echange(port, "GET /page HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(ancien.has_value());
+    EXPECT_TRUE(ancien->starts_with("HTTP/1.1 200 ")) << *ancien;
+}
+
+// HEAD is answered wherever GET is, with the same status and headers and
+// no body: a composed page, a delivered file, a refused path.
+TEST_F(Protections, HeadIsAnsweredAsGetWithoutABody)
 {
     RepertoireTemporaire repertoire;
-    TKelWebService soap("0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/");
-    soap.TexteWsdl = "<definitions/>";
-    soap.DefinirAutorise(true);
-    ASSERT_EQ(soap.Demarrer(), 0);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "f.js", "var a;"));
+    service.DefinirCheminsEtFichiers("GET/page#POST/poste#GET/f.js#", {{"f.js", repertoire / "f.js"}});
+    Activer();
+    const struct {
+        const char *Chemin;
+        const char *Statut;
+        const char *Longueur;
+    } cas[] = {
+        {"/page", "HTTP/1.1 200 ", "4"},
+        {"/f.js", "HTTP/1.1 200 ", "6"},
+        {"/ailleurs", "HTTP/1.1 404 ", nullptr},
+        {"/poste", "HTTP/1.1 404 ", nullptr}, // a POST path is no GET path
+    };
+    for (const auto &c : cas) {
+        const std::string tete = std::string("HEAD ") + c.Chemin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        const std::optional<std::string> recu = Echange(service.PortEcoute(), tete);
+        ASSERT_TRUE(recu.has_value()) << c.Chemin;
+        EXPECT_TRUE(recu->starts_with(c.Statut)) << c.Chemin << "\n" << *recu;
+        EXPECT_TRUE(recu->ends_with("\r\n\r\n")) << c.Chemin << ": no body\n" << *recu;
+        if (c.Longueur != nullptr) {
+            EXPECT_NE(recu->find(std::string("\r\nContent-Length: ") + c.Longueur + "\r\n"), std::string::npos)
+                << c.Chemin << "\n" << *recu;
+        }
+    }
+    // Two HEADs on one connection, then a GET: each answered in turn.
+    const std::optional<std::string> suite =
+        Echange(service.PortEcoute(), "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                      "HEAD /f.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                      "GET /f.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(suite.has_value());
+    EXPECT_EQ(LignesDeStatut(*suite), 3u) << *suite;
+    EXPECT_TRUE(suite->ends_with("\r\n\r\nvar a;")) << *suite;
+    EXPECT_EQ(Curl({"-X", "PUT", url + "/page"}).Code, 501);
+}
+
+// The SOAP service, started, for the one address 127.0.0.1.
+struct ServiceSoapProtege : ::testing::Test {
+    RepertoireTemporaire repertoire;
+    TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+
+    void SetUp() override
+    {
+        soap.TexteWsdl = "<definitions/>";
+        soap.DefinirAutorise(true);
+        ASSERT_EQ(soap.Demarrer(), 0);
+    }
+};
+
+// The SOAP service serves one address: any other is closed at the accept,
+// so that slow connections from elsewhere never hold it.
+TEST_F(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
+{
     const std::string url = "http://127.0.0.1:" + std::to_string(soap.PortEcoute());
     std::vector<int> lents;
     for (int i = 0; i < 20; ++i) {
@@ -357,6 +506,19 @@ TEST(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
     EXPECT_EQ(r.Corps, "<definitions/>");
     soap.DefinirAdresseAutorisee("");
     EXPECT_EQ(Curl({url + "/wsdl"}).Code, 0) << "an empty allowed address refuses everyone";
+}
+
+// The SOAP port shares the door: the same framing is refused, and HEAD
+// gets the head of the GET.
+TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
+{
+    ExigerRefusCadrage(soap.PortEcoute());
+    const std::optional<std::string> tete =
+        Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(tete.has_value());
+    EXPECT_TRUE(tete->starts_with("HTTP/1.1 200 ")) << *tete;
+    EXPECT_NE(tete->find("\r\nContent-Length: 14\r\n"), std::string::npos) << *tete;
+    EXPECT_TRUE(tete->ends_with("\r\n\r\n")) << *tete;
 }
 
 // HTTPS with a certificate made for the test.

@@ -4,6 +4,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
 #include "http/JournalEvenementsHttp.h"
+#include "http/WebServiceAuthentification.h"
 
 #include <microhttpd.h>
 
@@ -74,6 +75,9 @@ constexpr char PageTropGrande[] =
     "</BODY></HTML>";
 constexpr char PageNonGeree[] =
     "<HTML><HEAD><TITLE>501 Unimplemented</TITLE></HEAD><BODY><H1>Unimplemented</H1></BODY></HTML>";
+constexpr char PageRequeteInvalide[] =
+    "<HTML><HEAD><TITLE>400 Bad Request</TITLE></HEAD><BODY><H1>Bad Request</H1></BODY></HTML>";
+constexpr char CodageMorceaux[] = "chunked";
 constexpr char PageErreurInterne[] = "Erreur interne !";
 constexpr char TypeHtml[] = "text/html; charset=ISO-8859-1";
 
@@ -160,6 +164,44 @@ MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *
 }
 
 using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
+
+// A character of a header name (a token).
+bool CaractereDeNom(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// A head whose body or target two readers could take in two ways: a name
+// that is no token (a blank before its colon ...), a value holding a lone
+// carriage return, several lengths or a length that is not all digits, a
+// transfer coding beside a length, in HTTP/1.0, repeated or other than
+// chunked alone, several Host, or none in HTTP/1.1.
+bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
+{
+    size_t longueurs = 0, codages = 0, hotes = 0;
+    std::string_view codage;
+    for (const auto &[nom, valeur] : entetes) {
+        if (nom.empty() || !std::all_of(nom.begin(), nom.end(), CaractereDeNom) ||
+            valeur.find('\r') != std::string::npos)
+            return true;
+        if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+            const std::string_view l = RognerValeurEntete(valeur);
+            const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
+            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), chiffre))
+                return true;
+        } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
+            ++codages;
+            codage = RognerValeurEntete(valeur);
+        } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_HOST)) {
+            ++hotes;
+        }
+    }
+    const bool http10 = version == MHD_HTTP_VERSION_1_0;
+    if (codages > 0 && (codages > 1 || longueurs > 0 || http10 || !EgauxSansCasseAscii(codage, CodageMorceaux)))
+        return true;
+    return hotes > 1 || (hotes == 0 && !http10);
+}
 
 // The headers of every answer.
 void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
@@ -445,8 +487,8 @@ struct AppelsMhd {
         JournalAdresse(service, AdressePair(connexion), methode, std::move(chemin), statut);
     }
 
-    static MHD_Result ServirFichier(TServiceWeb &service, MHD_Connection *connexion, const std::string &chemin,
-                                    const TServiceWeb::Instantane::Fichier &fichier)
+    static MHD_Result ServirFichier(TServiceWeb &service, MHD_Connection *connexion, const char *methode,
+                                    const std::string &chemin, const TServiceWeb::Instantane::Fichier &fichier)
     {
         const int fd = ::open(fichier.Chemin.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat etat {};
@@ -456,14 +498,14 @@ struct AppelsMhd {
         if (reponse == nullptr) {
             if (fd >= 0)
                 ::close(fd);
-            Journal(service, connexion, MHD_HTTP_METHOD_GET, chemin, MHD_HTTP_NOT_FOUND);
+            Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
             return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
         }
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, fichier.Type.c_str());
         AjouterEntetesCommunes(reponse, service.InstantaneCourant()->EntetesCommunes);
         const MHD_Result r = MHD_queue_response(connexion, MHD_HTTP_OK, reponse);
         MHD_destroy_response(reponse);
-        Journal(service, connexion, MHD_HTTP_METHOD_GET, chemin, MHD_HTTP_OK);
+        Journal(service, connexion, methode, chemin, MHD_HTTP_OK);
         return r;
     }
 
@@ -555,13 +597,22 @@ struct AppelsMhd {
             return RendreReponse(service, connexion, *contexte);
 
         const std::string_view m = methode;
-        const bool get = m == MHD_HTTP_METHOD_GET;
+        // HEAD is GET without the body (the library sends none).
+        const bool get = m == MHD_HTTP_METHOD_GET || m == MHD_HTTP_METHOD_HEAD;
         const bool post = m == MHD_HTTP_METHOD_POST;
         if (!contexte->Entame) {
             contexte->Entame = true;
             contexte->Fermer = FermetureDemandee(connexion, version);
             Phase(connexion, post ? PhaseCorps : PhaseTraitement);
             std::string chemin = url;
+            EntetesHttp entetes;
+            MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &entetes);
+            if (CadrageAmbigu(entetes, version != nullptr ? version : "")) {
+                // Answered before the body is read: nothing after this head is read.
+                Journal(service, connexion, methode, chemin, MHD_HTTP_BAD_REQUEST);
+                contexte->Fermer = true;
+                return RepondreService(service, connexion, MHD_HTTP_BAD_REQUEST, PageRequeteInvalide, true);
+            }
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreService(service, connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
@@ -632,7 +683,7 @@ struct AppelsMhd {
             return MHD_YES;
         }
         if (contexte->Fichier)
-            return ServirFichier(service, connexion, contexte->Chemin, *contexte->Fichier);
+            return ServirFichier(service, connexion, methode, contexte->Chemin, *contexte->Fichier);
         return Confier(service, connexion, *contexte, methode, version);
     }
 };

@@ -17,11 +17,20 @@
 //     GET page closes its connection. No match at that point: 404.
 //   - a posted body larger than the limit is refused with 413 before it is
 //     read; an empty POST is handled like any other;
-//   - methods other than GET and POST get 501.
+//   - HEAD is answered as GET, the same head without the body;
+//   - methods other than GET, HEAD and POST get 501;
+//   - before any of this, a head that two readers could frame in two ways
+//     is answered 400 and its connection closed, nothing after it read: a
+//     header name with a blank (before its colon), Content-Length twice or
+//     not all digits, Transfer-Encoding twice, beside a length, in
+//     HTTP/1.0 or other than "chunked", Host twice, or none from HTTP/1.1
+//     on. (A length that does not read as a number the library refuses
+//     itself, with 400 and a close, before the request reaches the service.)
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
-// answers included), 413 for a refused body, 503 for a body refused for
-// want of memory, 408 for a connection cut for its slowness.
+// answers included), 400 for a refused head, 413 for a refused body, 503
+// for a body refused for want of memory, 408 for a connection cut for its
+// slowness.
 //
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
@@ -55,7 +64,7 @@
 // no HTTP thread ever waits for the main thread.
 //
 // A service given its own handler (DefinirTraitement) has no request table
-// and no accepted paths: every GET and every POST, whatever its path, is
+// and no accepted paths: every GET (HEAD) and every POST, whatever its path, is
 // handed to that handler once its body is read (within the body limit),
 // and answered with the status, type and headers the handler gives; its
 // connection is closed after the answer. The journal line then carries
@@ -98,7 +107,7 @@ enum TTypeRequete : uint8_t { RequeteGet = 0, RequetePost = 1 };
 // What a handler sees of its request, and the fields it fills for the journal.
 class TConnexionHttp {
 public:
-    std::string Methode;     // "GET" or "POST"
+    std::string Methode;     // "GET", "HEAD" or "POST"
     std::string Chemin;      // decoded, "\" read as "/", from its leading "/"
     std::string Version;     // "HTTP/1.1" ...
     std::string AdressePair; // the peer's IPv4 address as text

@@ -603,7 +603,7 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationPiedDePage(uint32_t classe, uint
 namespace {
 
 // The records of a report-card appreciation entry, each checked.
-bool ControlerAppreciationsBulletin(TEnsemblesAutorises &e, uint32_t service, uint32_t periode, std::string liste,
+bool ControlerAppreciationsBulletin(TEnsemblesAutorises &e, uint32_t service, uint32_t periode, std::string_view liste,
                                     std::string &motif)
 {
     if (liste.empty())
@@ -626,7 +626,7 @@ bool ControlerAppreciationsBulletin(TEnsemblesAutorises &e, uint32_t service, ui
 }
 
 // The records of a footer appreciation entry, each checked.
-bool ControlerAppreciationsPiedDePage(TEnsemblesAutorises &e, uint32_t classe, uint32_t periode, std::string liste,
+bool ControlerAppreciationsPiedDePage(TEnsemblesAutorises &e, uint32_t classe, uint32_t periode, std::string_view liste,
                                       std::string &motif)
 {
     while (!liste.empty()) {

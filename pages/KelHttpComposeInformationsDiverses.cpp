@@ -371,14 +371,13 @@ std::string DefautReponseQuestionnaire(uint32_t eleve, uint32_t information, std
     switch (i.GenreReponse) {
     case ReponseAucune:
         return reponse.empty() ? std::string() : std::string("une information ne prend pas de r\xE9ponse");
-    case ReponseTexteLibre: {
-        const std::string texte = SansSeparateursDonnees(reponse);
-        if (texte.empty())
-            return "r\xE9ponse vide";
-        if (texte.size() > LongueurMaxReponseTexte)
+    case ReponseTexteLibre:
+        // The page posts the typed text already cut to its length.
+        if (reponse.size() > LongueurMaxReponseTexte)
             return "r\xE9ponse de plus de " + std::to_string(LongueurMaxReponseTexte) + " caract\xE8res";
+        if (SansSeparateursDonnees(reponse).empty())
+            return "r\xE9ponse vide";
         return std::string();
-    }
     case ReponseOuiNon:
     case ReponseChoixDansListe: {
         const EnsembleSemaines choix = TexteVersEnsembleSemaines(reponse);

@@ -14,11 +14,11 @@
 // page shows only one of them (any other number is a data error), and an
 // answer is taken only for one of them, read whole first: nothing for an
 // information item, a text of at most LongueurMaxReponseTexte characters
-// (the data separators taken out) for a free answer, the positions of the
-// listed answers for a yes-or-no or a list question (one only unless the
-// list allows several). The same test runs again when the writer applies
-// the answer: the handler of questionnaire answers that the registration
-// of the pages installs (AppliquerReponseQuestionnaireControlee).
+// as posted (kept without the data separators) for a free answer, the
+// positions of the listed answers for a yes-or-no or a list question (one
+// only unless the list allows several). The same test runs again when the
+// writer applies the answer: the handler of questionnaire answers that the
+// registration of the pages installs (AppliquerReponseQuestionnaireControlee).
 //
 // Main thread, inside a composition; table positions are kept.
 #pragma once

@@ -7,6 +7,7 @@
 #include "http/EncodeursPage.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/AideTestsPages.h"
 #include "pages/KelHttpSiteParent.h"
@@ -17,9 +18,11 @@
 #include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelPublicationSurInternet.h"
 #include "tables/KelTexte.h"
+#include "testing/Sanitiseurs.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -367,6 +370,10 @@ TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
         {cantine, "a\xA7|b@\xA3" "c", true, "abc"},
         {cantine, longue, true, longue},
         {cantine, longue + "x", false, ""},
+        {cantine, "a\xA7\xA7||b", true, "ab"}, // separators that taking one out joins
+        // Longer than the page ever posts, however short without its separators.
+        {cantine, std::string(LongueurMaxReponseTexte, '\xA7') + std::string(LongueurMaxReponseTexte, '|') + "x", false,
+         ""},
         {cantine, "", false, ""},
         {image, "1", true, "1"},
         {image, "2", true, "2"},
@@ -407,6 +414,27 @@ TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
         EXPECT_EQ(r.T13, c.EnFile);
         file.TerminerRequete();
     }
+}
+
+// A free answer of nested separators as long as the largest posted body
+// is refused at once: its length is known before anything is taken out.
+TEST_F(Actualites, AHostileAnswerIsRefusedAtOnce)
+{
+    const uint32_t cantine = InformationDeTitre("Restauration scolaire");
+    ASSERT_NE(cantine, 0u);
+    const size_t quart = TailleMaxCorpsPostParDefaut / 4;
+    const std::string niches =
+        std::string(quart, '\xA7') + std::string(quart, '|') + std::string(quart, '@') + std::string(quart, '\xA3');
+    const auto debut = std::chrono::steady_clock::now();
+    std::string motif;
+    const std::string page = Detail(cantine, 1, niches, &motif);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    EXPECT_TRUE(ErreurDonnees(page)) << page.substr(0, 200);
+    EXPECT_TRUE(Contient(motif, "r\xE9ponse de plus de")) << motif;
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 50);
 }
 
 // The detail's data for each kind of answer, answered or not, as the

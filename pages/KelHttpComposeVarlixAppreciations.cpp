@@ -87,7 +87,7 @@ bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t service, ui
 
 } // namespace
 
-bool LireAppreciationsBulletin(std::string texte, std::vector<TAppreciationBulletinSaisie> &appreciations,
+bool LireAppreciationsBulletin(std::string_view texte, std::vector<TAppreciationBulletinSaisie> &appreciations,
                                std::string &motif)
 {
     appreciations.clear();

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The kinds of a record: the columns A, B and C.
@@ -50,7 +51,7 @@ struct TAppreciationBulletinSaisie {
 // The records text: records separated by "@£", each pupil, service,
 // class, kind and text separated by "§|". False (the reason given) when
 // any record does not read or the text is empty.
-bool LireAppreciationsBulletin(std::string texte, std::vector<TAppreciationBulletinSaisie> &appreciations,
+bool LireAppreciationsBulletin(std::string_view texte, std::vector<TAppreciationBulletinSaisie> &appreciations,
                                std::string &motif);
 
 // The detail pages of kinds 17 and 18: action 1 takes a posted entry;

@@ -122,7 +122,7 @@ bool PageAttente(const TContextePage &contexte, uint32_t classe, TResultatPage &
 
 } // namespace
 
-bool LireAppreciationsPiedDePage(std::string texte, std::vector<TAppreciationPiedDePageSaisie> &appreciations,
+bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciationPiedDePageSaisie> &appreciations,
                                  std::string &motif)
 {
     appreciations.clear();

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Kind k covers the slots 3(k-1)+1 to 3(k-1)+3 that lie below 8.
@@ -43,7 +44,7 @@ struct TAppreciationPiedDePageSaisie {
 
 // The records: separated by "@£", each pupil, slot and text each closed
 // by "§|". False (the reason given) when one does not read.
-bool LireAppreciationsPiedDePage(std::string texte, std::vector<TAppreciationPiedDePageSaisie> &appreciations,
+bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciationPiedDePageSaisie> &appreciations,
                                  std::string &motif);
 
 // The detail page of kind 19: action 1 takes a posted entry; any other

@@ -11,14 +11,18 @@
 #include "foundation/Utilitaires.h"
 #include "http/AideTestsSessions.h"
 #include "http/BufferRequetesVarento.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
 #include "tables/KelGroupe.h"
+#include "testing/Sanitiseurs.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -393,6 +397,26 @@ TEST_F(PageAppreciationsDemo, TheTraceOfTheEntriesHoldsTheirTextsEscaped)
         EXPECT_TRUE(Contient(texte, "<hr width=\"1000\">\r\n")) << texte;
     }
     ParametresServeurHTTP().EcrireBooleen("ConserverFichierSaisie", false);
+}
+
+// Records as long as a whole post are read in time linear in the post.
+TEST(LectureAppreciationsBulletin, LongRecordsAreReadInOneScan)
+{
+    std::string texte;
+    size_t records = 0;
+    for (; texte.size() < TailleMaxCorpsPostParDefaut; ++records)
+        texte += "7\xA7|12\xA7|3\xA7|1\xA7|Bien.@\xA3";
+    texte.resize(texte.size() - 2);
+    std::vector<TAppreciationBulletinSaisie> appreciations;
+    std::string motif;
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(LireAppreciationsBulletin(texte, appreciations, motif)) << motif;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    ASSERT_EQ(appreciations.size(), records);
+    EXPECT_EQ(appreciations.back().Texte, "Bien.");
+    if (!SousSanitiseur) // a sanitizer slows every step several times
+        EXPECT_LT(ms, 200);
 }
 
 } // namespace

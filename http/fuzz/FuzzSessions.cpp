@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -21,6 +22,23 @@ void Exiger(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// A view read field after field gives the fields the string gives, and
+// the text without separators holds none.
+void LireDeuxFacons(const std::string &texte)
+{
+    std::string chaine = texte, parChaine, parVue;
+    std::string_view vue = texte;
+    while (!chaine.empty() || !vue.empty()) {
+        Exiger(!chaine.empty() && !vue.empty());
+        ExtraireChamp(chaine, SeparateurListe, parChaine);
+        ExtraireChamp(vue, SeparateurListe, parVue);
+        Exiger(parChaine == parVue);
+    }
+    const std::string sans = SansSeparateursDonnees(texte);
+    for (std::string_view separateur : {"?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"})
+        Exiger(sans.find(separateur) == std::string::npos);
 }
 
 // Every reader in turn, on what the text still holds.
@@ -77,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     case 0:
         Lire(texte);
         TexteVersEnsembleSemaines(texte);
-        SansSeparateursDonnees(texte);
+        LireDeuxFacons(texte);
         break;
     case 1: {
         TypeEnteteRequete entete;
