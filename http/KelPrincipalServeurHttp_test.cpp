@@ -92,7 +92,7 @@ TEST_F(Site, CurlTable)
         {{url + "/ROBOTS.TXT"}, 404, "", ""},
         {{"-I", url + "/robots.txt"}, 501, "", ""},
         {{"-X", "PUT", url + "/robots.txt"}, 501, "", ""},
-        {{url + "/pageblanche.htm"}, 200, "<html></html>", "text/html; charset=ISO-8859-1"},
+        {{url + "/pageblanche.htm"}, 200, PageBlancheCadre, "text/html; charset=ISO-8859-1"},
         {{url + "/PAGEBLANCHE.HTM"}, 404, "", ""},
         {{"--data", "", url + "/pagedebug.htm"}, 200, refuse, ""},                 // empty POST
         {{"--data", "a=1", url + "/PageDebug.HTM"}, 200, refuse, ""},              // POST paths in any case
