@@ -46,18 +46,23 @@ if (typeof document !== "undefined" && document.documentElement) {
 }
 
 // A frame the script makes, with its title; while it shows nothing yet,
-// its empty document is French and has the same title.
+// its empty document is French and has the same title (now, or once the
+// frame is put in the page).
 function TitrerCadre(ACadre, ATitre) {
   ACadre.title = ATitre;
-  try {
-    var LDocument = ACadre.contentDocument;
-    if (LDocument && LDocument.URL == "about:blank") {
-      LDocument.documentElement.lang = "fr";
-      LDocument.title = ATitre;
+  var LTitrerVide = function () {
+    try {
+      var LDocument = ACadre.contentDocument;
+      if (LDocument && LDocument.URL == "about:blank" && LDocument.documentElement) {
+        LDocument.documentElement.lang = "fr";
+        LDocument.title = ATitre;
+      }
+    } catch (e) {
+      // Another site's page: it has its own.
     }
-  } catch (e) {
-    // Not shown in this page yet.
-  }
+  };
+  LTitrerVide();
+  if (typeof ACadre.addEventListener == "function") ACadre.addEventListener("load", LTitrerVide);
   return ACadre;
 }
 

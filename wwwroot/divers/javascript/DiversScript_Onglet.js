@@ -165,12 +165,17 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
   var LCellule = LLigne.insertCell(-1);
   LCellule.id = "Onglet" + ANumero;
   LCellule.className = "Onglet_Onglet";
-  LTable.setAttribute("role", "presentation");
   Onglet_RendreActivable(LCellule);
+  // Only the layout of the tab: nothing between the tab list and its tab.
+  LTable.setAttribute("role", "presentation");
+  LTable.tBodies[0].setAttribute("role", "presentation");
+  LLigne.setAttribute("role", "presentation");
+  LGauche.setAttribute("role", "presentation");
   LCellule.style.width = (parseInt(ALargeur, 10) || 0) + "px";
   LCellule.appendChild(document.createTextNode(String(ALibelle)));
   var LDroite = LLigne.insertCell(-1);
   LDroite.className = "Onglet_Bord";
+  LDroite.setAttribute("role", "presentation");
   LImage = document.createElement("img");
   LImage.src = Onglet_ImageDroite;
   LImage.alt = "";
