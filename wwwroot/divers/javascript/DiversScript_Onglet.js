@@ -207,10 +207,11 @@ function Onglet_RendreActivable(AElement) {
 }
 
 // The row of cells that holds the tabs (or sub-tabs) of `ACellule`: a tab
-// list, in a table and cells that are only its layout.
+// list, in a table and cells that are only its layout. Called for each tab
+// as the page is read: the cells read so far.
 function Onglet_ListeOnglets(ACellule) {
   var LLigne = ACellule ? ACellule.parentNode : null;
-  if (!LLigne || LLigne.tagName != "TR" || LLigne.getAttribute("role") == "tablist") return;
+  if (!LLigne || LLigne.tagName != "TR") return;
   LLigne.setAttribute("role", "tablist");
   for (var i = 0; i < LLigne.cells.length; i++)
     if (!LLigne.cells[i].hasAttribute("role")) LLigne.cells[i].setAttribute("role", "presentation");
