@@ -1,8 +1,10 @@
 // Both spaces from the keyboard only: a parent and a teacher log in by
 // typing their account and password and pressing Enter, then reach every
 // tab and every sub-tab of their header with Tab, and open each with Enter
-// or Space in turn; every page they ask is accepted. On the way, no Tab
-// stop falls in a frame nobody sees (the hidden frames of the frameset).
+// or Space in turn; every page they ask is accepted, and axe finds no
+// unlisted violation on it (Navigateur.js: VerifierAccessibilite). On the
+// way, no Tab stop falls in a frame nobody sees (the hidden frames of the
+// frameset).
 // Any page error, console error or dialog fails the test.
 "use strict";
 
@@ -102,6 +104,7 @@ N.Executer("clavier", async (demo, navigateur) => {
       ouvertes.add((await N.PageDemandee(page, espace, () => activer(page))).page);
       await Calme(page);
       assert.strictEqual(await entete.getAttribute("#" + onglet, "aria-selected"), "true", onglet);
+      await N.VerifierAccessibilite(page, compte.login + " " + onglet);
       const sousOnglets = await Cellules(entete, true);
       for (const sousOnglet of sousOnglets) {
         await TabulerJusqua(page, espace, sousOnglet);
@@ -110,6 +113,7 @@ N.Executer("clavier", async (demo, navigateur) => {
         ouvertes.add(demande.page);
         await Calme(page);
         assert.strictEqual(await entete.getAttribute("#" + sousOnglet, "aria-selected"), "true", sousOnglet);
+        await N.VerifierAccessibilite(page, compte.login + " " + demande.page);
       }
     }
     console.log("clavier: " + compte.login + " opened " + Array.from(ouvertes).join(", "));

@@ -14,6 +14,11 @@
 // that day, N.Aujourdhui() for today);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
+// N.VerifierAccessibilite(page, step) runs axe-core in every frame of the
+// page and fails on a critical or serious violation that the list of what
+// the prescribed markup keeps (ACCESSIBILITE_ADMISE) does not hold; the
+// counts of every violation seen are told at the end and written, with
+// the failures, to accessibilite.txt in the test's folder.
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
 // journals stay there), opens the browser, runs the test, stops
 // everything and sets the exit code. Screenshots go to the same folder.
@@ -447,7 +452,9 @@ async function VerifierAccessibilite(page, etape) {
   const fautes = [];
   for (const v of violations) {
     CompterViolation(v, etape);
-    if (IMPACTS_BLOQUANTS.has(v.impact) && !Admise(v))
+    const admise = Admise(v);
+    if (admise) admise.noeuds = (admise.noeuds || 0) + 1;
+    else if (IMPACTS_BLOQUANTS.has(v.impact))
       fautes.push(v.regle + " (" + v.impact + ") in the frame " + v.cadre + " " + v.adresse + ": " + v.cible +
                   "\n    " + v.html + "\n    " + (v.resume || "").replace(/\n/g, "\n    "));
   }
@@ -458,7 +465,9 @@ async function VerifierAccessibilite(page, etape) {
 
 function TexteBilanAccessibilite() {
   return Array.from(BilanAccessibilite.entries()).sort()
-    .map(([cle, b]) => "  " + cle + ": " + b.noeuds + " nodes on " + b.pages.size + " pages").join("\n");
+    .map(([cle, b]) => "  " + cle + ": " + b.noeuds + " nodes on " + b.pages.size + " pages").join("\n") +
+    ACCESSIBILITE_ADMISE.filter((a) => a.noeuds).map((a) => "\n  of which the prescribed markup's, " + a.regle + ": " +
+                                                    a.noeuds + " nodes (" + a.raison + ")").join("");
 }
 
 async function Executer(nom, test, options) {
@@ -488,5 +497,5 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
-  PageDemandee, VerifierAccessibilite, ViolationsAccessibilite,
+  PageDemandee, VerifierAccessibilite,
 };

@@ -1109,7 +1109,7 @@ function SaisieNote_Structure() {
   LRecuperation.type = "button";
   LRecuperation.id = LRecuperation.name = "recuperationfocus";
   LRecuperation.value = "";
-  // Focused by the script only: named, and no Tab stop.
+  // It only keeps the focus: named for screen readers, never a Tab stop.
   LRecuperation.setAttribute("aria-label", "Feuille de notes");
   LRecuperation.tabIndex = -1;
 

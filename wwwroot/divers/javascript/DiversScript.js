@@ -28,8 +28,8 @@ var TitresCadres = {
 };
 var PageCadreEspace = "espace.htm";
 
-// Every page is French. In a frameset, each frame has its title, and a
-// frame that is zero high takes no Tab stop.
+// In a frameset, each frame has its title, and a frame that is zero high
+// takes no Tab stop.
 function PreparerCadres() {
   var LCadres = document.getElementsByTagName("frame");
   var LHauteurs = LCadres.length > 0 && LCadres[0].parentNode.rows ? LCadres[0].parentNode.rows.split(",") : [];
@@ -40,6 +40,7 @@ function PreparerCadres() {
     if (String(LHauteurs[i]).trim() == "0") LCadres[i].tabIndex = -1;
   }
 }
+// Every page is French.
 if (typeof document !== "undefined" && document.documentElement) {
   if (!document.documentElement.lang) document.documentElement.lang = "fr";
   if (typeof document.addEventListener == "function") document.addEventListener("DOMContentLoaded", PreparerCadres);
@@ -398,6 +399,6 @@ if (typeof module !== "undefined" && module.exports)
   module.exports = {
     LecteurDonnees: LecteurDonnees, ChampsDonnees: ChampsDonnees, NettoyerSaisie: NettoyerSaisie,
     ChampsTermines: ChampsTermines, DecoderEntites: DecoderEntites,
-    DateVersTexte: DateVersTexte, CouleurTexteContrastee: CouleurTexteContrastee, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
+    DateVersTexte: DateVersTexte, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
     SeparateurEnregistrement: SeparateurEnregistrement
   };
