@@ -390,7 +390,7 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     EXPECT_TRUE(prete);
     EXPECT_EQ(fichierServi.Code, 200);
     EXPECT_EQ(aide_http::Entete(fichierServi, "Content-Type"), "text/plain; charset=ISO-8859-1");
-    EXPECT_EQ(pageServie.Corps, "<html></html>");
+    EXPECT_EQ(pageServie.Corps, PageBlancheCadre);
     EXPECT_NE(journalHttp.find("\"GET\", \"\\\\robots.txt\", \"200\""), std::string::npos) << "the journal shows it";
     EXPECT_EQ(fabrique.Ordre, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(fabrique.ClientDonneAuPremierEcran);

@@ -90,7 +90,7 @@ Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &
     Html entete;
     if (!squelette.FeuilleDeStyle.empty())
         entete += " <style type=\"text/css\">\r\n" + squelette.FeuilleDeStyle + "\r\n </style>\r\n";
-    Html page("<html>\r\n");
+    Html page(OuverturePageHtml);
     if (!squelette.Entete.empty()) {
         entete += squelette.Entete;
         if (!contexte.Fichiers.empty())

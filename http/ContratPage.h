@@ -23,7 +23,7 @@
 // value through the markup kit (Balisage.h) and the data writer
 // (ChaineDonneesPage.h).
 //
-// The skeleton writes a page: "<html>", the head (the title, then the tags
+// The skeleton writes a page: "<html lang="fr">", the head (the title, then the tags
 // of the page's delivered files by catalogue name: a name the catalogue
 // does not declare throws std::logic_error, which the dispatcher answers
 // as unavailable and journals; never an empty tag), the body with its
@@ -138,7 +138,7 @@ struct TSquelettePage {
     Script Clic;
     Html Corps;
 };
-// "<html>", ComposerEnteteHtml (history, the title, the page's style sheet
+// "<html lang="fr">", ComposerEnteteHtml (history, the title, the page's style sheet
 // and head markup, the context's files), the body, a script element holding
 // the initialisation call, the page's body markup, the end.
 Html ComposerSquelettePage(const TContextePage &contexte, const TSquelettePage &squelette);

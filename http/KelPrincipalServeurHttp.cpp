@@ -273,7 +273,7 @@ void TPrincipalServeurHttp::DefinirRequetes()
     lier("pagedebug.htm", RequeteGet, PageFixe(AccesRefuse));
     lier("pagedebug.htm", RequetePost, PageFixe(AccesRefuse));
     lier("pagemicrosoft", RequeteGet, PageFixe("<HTML></HTML>"));
-    lier("pageblanche.htm", RequeteGet, PageFixe("<html></html>"));
+    lier("pageblanche.htm", RequeteGet, PageFixe(PageBlancheCadre));
     for (const char *outil : {"OutilTest.htm", "enteteconnexionoutiltest.htm", "enteteOutilTest.htm"})
         lier(outil, RequeteGet, PageFixe(AccesRefuseOutil));
     for (const char *outil : {"pageoutiltest.htm", "aiguillagetestdetail.htm", "requetesuivante.htm",
@@ -692,8 +692,8 @@ Html EnteteHtmlAvecBase(Html entete, std::string_view base)
 
 Html ComposerPageIndisponible()
 {
-    return Html("<html>\r\n"
-                " <head>\r\n"
+    return Html(OuverturePageHtml) + Html(" <head>\r\n"
+                "  <title>Impossible d'afficher la page</title>\r\n"
                 "  <style>\r\n"
                 "   .titre\r\n"
                 "   {\r\n"
@@ -744,8 +744,9 @@ Html ComposerPageMessage(uint32_t session, VueHtml message, std::string_view cou
     const Script chargement =
         "if (top.enteteconnexion != null) " + ScriptNumeroAcces(session) + "; " + scriptChargement + ";";
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    return "<html>\r\n" +
-           ComposerEnteteHtml(true, "", BaliseFichierPage(catalogue, "ProfesseurStyle"), RobotsNonIndexe, false) +
+    return OuverturePageHtml +
+           ComposerEnteteHtml(true, TitrePageMessage, BaliseFichierPage(catalogue, "ProfesseurStyle"), RobotsNonIndexe,
+                              false) +
            " <body class=\"BodySansBordure\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" +
            AttributScript(chargement) + "\" onclick=\"" + AttributScript(scriptClic) + "\">\r\n" +
            "  <br><div class=\"Message\">" + message + "</div>\r\n" + " </body>\r\n</html>\r\n";
@@ -757,8 +758,9 @@ Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, V
     const Script chargement =
         session == 0 ? Script(scriptChargement) : ScriptNumeroAcces(session) + "; " + scriptChargement + ";";
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    Html page = "<html>\r\n" +
-                ComposerEnteteHtml(true, "", BaliseFichierPage(catalogue, "ProfesseurStyle"), RobotsNonIndexe, false) +
+    Html page = OuverturePageHtml +
+                ComposerEnteteHtml(true, TitrePageTraitementEnCours, BaliseFichierPage(catalogue, "ProfesseurStyle"),
+                                   RobotsNonIndexe, false) +
                 " <body class=\"Body\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" + AttributScript(chargement) +
                 "\">\r\n" + "  <br><br><br><br>\r\n" + "  <TABLE width=\"100%\"><TR><TD align=\"center\">\r\n" +
                 "   <TABLE class= \"TraitementEnCours\">\r\n" + "     <TR><TD width=\"100%\">" + texte1 +
@@ -781,7 +783,8 @@ Html ComposerPageExpiree(bool parents, uint8_t genre)
                          BaliseFichierPage(catalogue, "DiversScript_PageExpiree");
     const Script initialisation =
         AppelScript("PageExpiree_Initialisation", {ChaineScript(parents ? "parent" : "professeur", true)});
-    return "<html>\r\n" + ComposerEnteteHtml(true, "", balises, RobotsNonIndexe, false) + " <body class=\"Body\" bgcolor=\"" +
+    return OuverturePageHtml + ComposerEnteteHtml(true, TitrePageExpiree, balises, RobotsNonIndexe, false) +
+           " <body class=\"Body\" bgcolor=\"" +
            StyleHtml(CouleurFondPage(genre)) + "\">\r\n  " + ElementScript("\r\n   " + initialisation + ";\r\n  ") +
            "\r\n </body>\r\n</html>\r\n";
 }
@@ -803,7 +806,7 @@ Html ComposerPageCommune(bool pageCommune, bool professeur, bool parent)
                          BaliseFichierPage(catalogue, "DiversScript_Commune");
     const Script initialisation = Script("Commune_Initialisation (") + ChaineScript(VersionPageCommune, true) + "," +
                                   ChaineScript(etablissement, true) + ")";
-    return "<html>\r\n" + ComposerEnteteHtml(false, etablissement, balises, RobotsIndexe, false) +
+    return OuverturePageHtml + ComposerEnteteHtml(false, etablissement, balises, RobotsIndexe, false) +
            " <body class=\"Body PageCommune\">\r\n  " +
            ElementScript("\r\n   " + initialisation + ";\r\n  ", " language=\"javascript\" type=\"text/javascript\"") +
            "\r\n </body>\r\n</html>\r\n";

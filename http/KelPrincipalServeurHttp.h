@@ -266,6 +266,16 @@ std::string CouleurFondPage(uint8_t genre);
 // declarations alone while no site exists.
 const TGestionFichierjs &CatalogueFichiersWeb();
 
+// The opening of a page composed here: every page is French.
+constexpr char OuverturePageHtml[] = "<html lang=\"fr\">\r\n";
+// The titles of the small pages below, of the connection frame's page and
+// of the blank page a frame shows before its first page.
+constexpr char TitrePageMessage[] = "Message";
+constexpr char TitrePageTraitementEnCours[] = "Traitement en cours";
+constexpr char TitrePageExpiree[] = "Session expir\xE9" "e";
+constexpr char TitrePageInformationsConnexion[] = "Connexion";
+constexpr char PageBlancheCadre[] = "<html lang=\"fr\"><head><title>Chargement</title></head></html>";
+
 Html ScriptHistoriqueSuivant();
 // The head block: the history script (historique), the title (escaped),
 // the content type, the no-cache lines (cache, while the setting

@@ -220,9 +220,10 @@ void DefinirLigneJournalConnexion(TConnexionHttp &client, uint32_t numero, std::
 
 std::string ComposerPageInformationsConnexion()
 {
-    return ("<html>\r\n" +
-            ComposerEnteteHtml(true, "", BaliseFichierPage(CatalogueFichiersWeb(), "DiversScript_Connexion"),
-                               RobotsNonIndexe, false) +
+    return (OuverturePageHtml +
+            ComposerEnteteHtml(true, TitrePageInformationsConnexion,
+                               BaliseFichierPage(CatalogueFichiersWeb(), "DiversScript_Connexion"), RobotsNonIndexe,
+                               false) +
             " <body class=\"Body\">\r\n </body>\r\n</html>\r\n")
         .Texte();
 }

@@ -461,6 +461,21 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
               std::string::npos)
         << expiree;
     EXPECT_NE(expiree.find(CatalogueFichiersWeb().BaliseScript("DiversScript_PageExpiree", true)), std::string::npos);
+
+    // Each small page is French and has its title, for screen readers.
+    const struct {
+        std::string Page;
+        std::string Titre;
+    } petites[] = {
+        {sansSession, TitrePageMessage},
+        {ComposerPageTraitementEnCours(0, "#009966", "", "", 0, Script(""), "").Texte(), TitrePageTraitementEnCours},
+        {expiree, TitrePageExpiree},
+        {ComposerPageInformationsConnexion(), TitrePageInformationsConnexion},
+    };
+    for (const auto &p : petites) {
+        EXPECT_TRUE(p.Page.starts_with(OuverturePageHtml)) << p.Page;
+        EXPECT_NE(p.Page.find("<title>" + html(p.Titre) + "</title>"), std::string::npos) << p.Page;
+    }
 }
 
 TEST(JournalConnexion, TheUserAgentOnlyWhenTheBrowserIsUnknown)

@@ -93,7 +93,7 @@ TEST_F(Site, CurlTable)
         {{"-I", url + "/robots.txt"}, 200, "", "text/plain; charset=ISO-8859-1"}, // HEAD as GET, no body
         {{"-I", url + "/pageblanche.htm"}, 200, "", "text/html; charset=ISO-8859-1"},
         {{"-X", "PUT", url + "/robots.txt"}, 501, "", ""},
-        {{url + "/pageblanche.htm"}, 200, "<html></html>", "text/html; charset=ISO-8859-1"},
+        {{url + "/pageblanche.htm"}, 200, PageBlancheCadre, "text/html; charset=ISO-8859-1"},
         {{url + "/PAGEBLANCHE.HTM"}, 404, "", ""},
         {{"--data", "", url + "/pagedebug.htm"}, 200, refuse, ""},                 // empty POST
         {{"--data", "a=1", url + "/PageDebug.HTM"}, 200, refuse, ""},              // POST paths in any case

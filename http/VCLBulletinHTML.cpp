@@ -9,6 +9,10 @@ namespace {
 
 constexpr char FinLigne[] = "\r\n";
 constexpr char ChiffresHexa[] = "0123456789ABCDEF";
+// The header cells stay TD cells (the layouts' classes style them as
+// such); their scope tells screen readers what they head.
+constexpr char PorteeColonne[] = "col";
+constexpr char PorteeGroupe[] = "colgroup";
 
 std::string Nombre(uint32_t n) { return std::to_string(n); }
 
@@ -58,7 +62,7 @@ void TBulletinHTML::Ligne(std::string_view ligne)
 
 void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, std::string_view colspan,
                             std::string_view largeur, std::string_view hauteur, std::string_view classe,
-                            std::string_view bgcolor, std::string_view extra)
+                            std::string_view bgcolor, std::string_view extra, std::string_view portee)
 {
     std::string balise = "<TD";
     if (rowspan != "0" && rowspan != "1")
@@ -73,6 +77,8 @@ void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, 
         Attribut(balise, "class", classe);
     if (!bgcolor.empty())
         AttributStyle(balise, "bgcolor", bgcolor);
+    if (!portee.empty())
+        Attribut(balise, "scope", portee);
     balise += extra;
     balise += '>';
     Ligne(balise);
@@ -122,7 +128,7 @@ void TBulletinHTML::AjouterCelluleGroupe(VueHtml contenu, std::string_view large
     sousCellulesRestantes_ = n - 1;
     groupeOuvert_ = true;
     if (sortieEntete_) {
-        Cellule(contenu.Texte(), "0", Nombre(n), largeur, "0", classe.Texte(), "", "");
+        Cellule(contenu.Texte(), "0", Nombre(n), largeur, "0", classe.Texte(), "", "", PorteeGroupe);
         Ligne("");
     }
 }
@@ -147,7 +153,7 @@ void TBulletinHTML::AjouterCellule(VueHtml contenuHtml, std::string_view largeur
             else
                 --sousCellulesRestantes_;
         } else if (sortieEntete_) {
-            Cellule(contenu, "2", Nombre(colspan), largeur, "0", classe, "", "");
+            Cellule(contenu, "2", Nombre(colspan), largeur, "0", classe, "", "", PorteeColonne);
         }
     }
     ++colonneCourante_;
@@ -173,7 +179,8 @@ void TBulletinHTML::AjouterCelluleDonnee(VueHtml contenu, uint32_t rowspan, uint
                 for (uint32_t n = 1; n <= limiteColonnes_; ++n) {
                     const Colonne &c = ColonneDe(n);
                     if (!c.TexteSousCellule.empty())
-                        Cellule(c.TexteSousCellule, "0", "0", c.LargeurSousCellule, "0", c.ClasseSousCellule, "", "");
+                        Cellule(c.TexteSousCellule, "0", "0", c.LargeurSousCellule, "0", c.ClasseSousCellule, "", "",
+                                PorteeColonne);
                 }
                 NouvelleLigne(false);
             } else {
@@ -188,7 +195,7 @@ void TBulletinHTML::AjouterCelluleDonnee(VueHtml contenu, uint32_t rowspan, uint
                 --c.LignesCouvertes;
             } else {
                 Cellule(contenu.Texte(), Nombre(rowspan), Nombre(colspan), largeur, hauteur,
-                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra.Texte());
+                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra.Texte(), "");
                 if (rowspan != 0)
                     ColonneDe(colonneCourante_).LignesCouvertes = rowspan - 1;
             }
@@ -265,13 +272,13 @@ void TBulletinHTML::AjouterCelluleFinDeLigne(VueHtml contenu, VueHtml classe)
     uint32_t n = 0;
     for (uint32_t c = colonneCourante_; c <= limiteColonnes_; ++c)
         n += Visible(c) ? 1 : 0;
-    Cellule(contenu.Texte(), "0", Nombre(n), "0", "0", classe.Texte(), "", "");
+    Cellule(contenu.Texte(), "0", Nombre(n), "0", "0", classe.Texte(), "", "", "");
 }
 
 void TBulletinHTML::NouvelleLigne(bool sansCelluleFinLigne)
 {
     if (celluleFinLigne_ && !sansCelluleFinLigne)
-        Cellule(contenuFinLigne_, "0", "0", "1", "0", classeFinLigne_, "", "");
+        Cellule(contenuFinLigne_, "0", "0", "1", "0", classeFinLigne_, "", "", "");
     colonneCourante_ = 1;
     Ligne("</TR>");
     Ligne("<TR>");
@@ -282,7 +289,7 @@ void TBulletinHTML::AjouterLigneFinDeTableau()
     NouvelleLigne(false);
     for (uint32_t c = 1; c <= limiteColonnes_; ++c)
         if (Visible(c))
-            Cellule("&nbsp;", "0", "0", "0", "0", "fintableau", "", "");
+            Cellule("&nbsp;", "0", "0", "0", "0", "fintableau", "", "", "");
 }
 
 void TBulletinHTML::TerminerTableau()

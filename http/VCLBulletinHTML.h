@@ -2,7 +2,8 @@
 // statement, timetable, news, some entry pages).
 //
 // TBulletinHTML writes one HTML table at a time, column by column: header
-// cells (plain, or grouped under a group cell, always two header rows),
+// cells (plain, or grouped under a group cell, always two header rows;
+// each marked with its scope, "col" or "colgroup"),
 // then one data call per column and row, including the calls for columns
 // that are hidden or covered by a ROWSPAN or COLSPAN (those write nothing;
 // COLSPAN counts visible columns only). Rows wrap by themselves after the
@@ -66,9 +67,10 @@ private:
     Colonne &ColonneDe(uint32_t n);
     bool Visible(uint32_t n) const { return n < colonnes_.size() && colonnes_[n].Visible; }
     void Ligne(std::string_view ligne);
+    // `portee`: the scope of a header cell ("col", "colgroup"), empty for a data cell.
     void Cellule(std::string_view contenu, std::string_view rowspan, std::string_view colspan,
                  std::string_view largeur, std::string_view hauteur, std::string_view classe,
-                 std::string_view bgcolor, std::string_view extra);
+                 std::string_view bgcolor, std::string_view extra, std::string_view portee);
 
     std::string texte_;
     uint32_t colonneCourante_ = 1;

@@ -27,6 +27,7 @@ void Ajouter(std::vector<std::string> &lignes, const std::vector<std::string> &a
     lignes.insert(lignes.end(), autres.begin(), autres.end());
 }
 
+// The header cells say what they head (scope), the data cells do not.
 TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
 {
     TBulletinHTML t;
@@ -43,13 +44,13 @@ TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
 
     std::vector<std::string> attendu = {"", "", "<TABLE cellspacing=\"0\" cellpadding=\"2\" WIDTH=\"100%\" align=\"center\">",
                                         "<TR>"};
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"10\" class=\"t\">", "A"));
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"20\" class=\"t\">", "B"));
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" class=\"t\">", "C"));
-    Ajouter(attendu, Cellule("<TD COLSPAN=\"2\" WIDTH=\"40\" class=\"g\">", "G"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"10\" class=\"t\" scope=\"col\">", "A"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"20\" class=\"t\" scope=\"col\">", "B"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" class=\"t\" scope=\"col\">", "C"));
+    Ajouter(attendu, Cellule("<TD COLSPAN=\"2\" WIDTH=\"40\" class=\"g\" scope=\"colgroup\">", "G"));
     Ajouter(attendu, {"", "</TR>", "<TR>"});
-    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\">", "G1"));
-    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\">", "G2"));
+    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\">", "G1"));
+    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\">", "G2"));
     const char *classes[] = {"t", "d", "t", "s", "s"};
     for (int ligne = 0; ligne < 2; ++ligne) {
         Ajouter(attendu, {"</TR>", "<TR>"});

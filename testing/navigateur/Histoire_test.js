@@ -99,7 +99,8 @@ async function Calme(page) {
   }
 }
 
-// No refusal page in any frame, no page error, console error or dialog.
+// No refusal page in any frame, no page error, console error or dialog,
+// and every frame accessible (Navigateur.js: VerifierAccessibilite).
 async function VerifierPage(page, etape) {
   for (const cadre of page.frames()) {
     const texte = await cadre.evaluate(() => (document.body ? document.body.innerText : "")).catch(() => "");
@@ -107,6 +108,7 @@ async function VerifierPage(page, etape) {
       assert.ok(!texte.includes(refus), etape + ": the frame \"" + cadre.name() + "\" says \"" + refus + "\"");
   }
   N.VerifierSansFaute(page, etape);
+  await N.VerifierAccessibilite(page, etape);
 }
 
 // A new session is opened at most once a second per address and space.

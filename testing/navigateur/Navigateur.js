@@ -14,6 +14,11 @@
 // that day, N.Aujourdhui() for today);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
+// N.VerifierAccessibilite(page, step) runs axe-core in every frame of the
+// page and fails on a critical or serious violation that the list of what
+// the prescribed markup keeps (ACCESSIBILITE_ADMISE) does not hold; the
+// counts of every violation seen are told at the end and written, with
+// the failures, to accessibilite.txt in the test's folder.
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
 // journals stay there), opens the browser, runs the test, stops
 // everything and sets the exit code. Screenshots go to the same folder.
@@ -375,6 +380,96 @@ async function PageDemandee(page, espace, action) {
   return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
 }
 
+// ---------------------------------------------------------------- accessibility
+
+// axe-core, run in every frame of a page on the rules of WCAG 2.1 A and AA.
+const SOURCE_AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+const REGLES_AXE = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
+const IMPACTS_BLOQUANTS = new Set(["critical", "serious"]);
+
+// What the prescribed markup of the pages keeps, and why: a violation of
+// that rule whose node's markup matches is told, never a failure. Each
+// entry is a fault our scripts and styles cannot mend without changing the
+// markup the pages must keep.
+const ACCESSIBILITE_ADMISE = [
+  { regle: "color-contrast", noeud: /^<td class="p">\s*\/?[0-9]+(,[0-9]+)?\s*<\/td>$/,
+    raison: "the grade statement's layout writes each mark's coefficient and scale in grey (#808080 on " +
+            "white, 3.94:1) in its own style sheet" },
+];
+
+function Admise(violation) {
+  return ACCESSIBILITE_ADMISE.find((a) => a.regle === violation.regle && a.noeud.test(violation.html));
+}
+
+// The violations of every frame, each node with its frame, its target and
+// its markup (frames that go away while they are checked are left out).
+async function ViolationsAccessibilite(page) {
+  const trouvees = [];
+  for (const cadre of page.frames()) {
+    const charge = await cadre.evaluate(() => typeof window.axe !== "undefined").catch(() => null);
+    if (charge === null) continue;
+    if (!charge && (await cadre.evaluate((source) => { (0, eval)(source); }, SOURCE_AXE).then(() => true, () => false)) === false)
+      continue;
+    const resultat = await cadre.evaluate(async (regles) => {
+      const r = await window.axe.run(document, {
+        runOnly: { type: "tag", values: regles }, iframes: false, resultTypes: ["violations"],
+      });
+      return r.violations.map((v) => ({
+        id: v.id, impact: v.impact, aide: v.help,
+        noeuds: v.nodes.map((n) => ({ cible: n.target.join(" "), html: n.html, impact: n.impact, resume: n.failureSummary })),
+      }));
+    }, REGLES_AXE).catch(() => null);
+    if (resultat === null) continue;
+    const adresse = cadre.url().replace(/^[a-z]+:\/\/[^/]*/, "");
+    for (const v of resultat)
+      for (const n of v.noeuds)
+        trouvees.push({ cadre: cadre.name() || "(top)", adresse, regle: v.id, impact: n.impact || v.impact,
+                        aide: v.aide, cible: n.cible, html: n.html, resume: n.resume });
+  }
+  return trouvees;
+}
+
+// Every violation seen, by rule: its impact, its nodes and the pages where
+// it was seen (told at the end of the test).
+const BilanAccessibilite = new Map();
+// The critical and serious violations not listed, each with its step
+// (written to accessibilite.txt in the test's folder).
+const FautesAccessibilite = [];
+
+function CompterViolation(v, etape) {
+  const cle = v.regle + " (" + v.impact + ")";
+  if (!BilanAccessibilite.has(cle)) BilanAccessibilite.set(cle, { noeuds: 0, pages: new Set() });
+  const b = BilanAccessibilite.get(cle);
+  b.noeuds++;
+  b.pages.add(etape);
+}
+
+// axe on every frame of the page: any critical or serious violation that
+// the list of the prescribed markup does not hold fails the step. With
+// VARENTO_AXE_RAPPORT=1 the violations are only counted and told.
+async function VerifierAccessibilite(page, etape) {
+  const violations = await ViolationsAccessibilite(page);
+  const fautes = [];
+  for (const v of violations) {
+    CompterViolation(v, etape);
+    const admise = Admise(v);
+    if (admise) admise.noeuds = (admise.noeuds || 0) + 1;
+    else if (IMPACTS_BLOQUANTS.has(v.impact))
+      fautes.push(v.regle + " (" + v.impact + ") in the frame " + v.cadre + " " + v.adresse + ": " + v.cible +
+                  "\n    " + v.html + "\n    " + (v.resume || "").replace(/\n/g, "\n    "));
+  }
+  for (const f of fautes) FautesAccessibilite.push(etape + ": " + f);
+  if (process.env.VARENTO_AXE_RAPPORT) return;
+  assert.deepStrictEqual(fautes, [], etape + ": accessibility\n" + fautes.join("\n"));
+}
+
+function TexteBilanAccessibilite() {
+  return Array.from(BilanAccessibilite.entries()).sort()
+    .map(([cle, b]) => "  " + cle + ": " + b.noeuds + " nodes on " + b.pages.size + " pages").join("\n") +
+    ACCESSIBILITE_ADMISE.filter((a) => a.noeuds).map((a) => "\n  of which the prescribed markup's, " + a.regle + ": " +
+                                                    a.noeuds + " nodes (" + a.raison + ")").join("");
+}
+
 async function Executer(nom, test, options) {
   let demo = null, navigateur = null;
   try {
@@ -389,6 +484,11 @@ async function Executer(nom, test, options) {
     if (demo) console.error("journals and screenshots: " + demo.travail);
     process.exitCode = 1;
   } finally {
+    if (BilanAccessibilite.size > 0) {
+      const bilan = nom + ": accessibility violations seen (the prescribed markup's included):\n" + TexteBilanAccessibilite();
+      console.log(bilan);
+      if (demo) fs.writeFileSync(path.join(demo.travail, "accessibilite.txt"), bilan + "\n\n" + FautesAccessibilite.join("\n") + "\n");
+    }
     if (navigateur) await navigateur.close().catch(() => {});
     if (demo) await demo.arreter();
   }
@@ -397,5 +497,5 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
-  PageDemandee,
+  PageDemandee, VerifierAccessibilite,
 };

@@ -312,6 +312,24 @@ function SaisieNote_Bouton(AId, ATexte, AClasse, AAction, AParent) {
   else LBouton.disabled = true;
   return LBouton;
 }
+// The name a screen reader gives a grade cell: the pupil, the assessment
+// and its date.
+function SaisieNote_NomCellule(AEleve, ADevoir) {
+  return listeeleve[AEleve + 1] + " - " + (ADevoir.commentaire || ADevoir.libelle) + " du " + ADevoir.date;
+}
+// The controls of a window's table named by the caption of their row
+// (several in a row numbered).
+function SaisieNote_NommerChamps(ATable) {
+  for (var i = 0; i < ATable.rows.length; i++) {
+    var LCellules = ATable.rows[i].cells;
+    if (LCellules.length < 2) continue;
+    var LChamps = Array.prototype.filter.call(LCellules[1].children, function (AElement) {
+      return AElement.tagName == "INPUT" || AElement.tagName == "SELECT";
+    });
+    for (var j = 0; j < LChamps.length; j++)
+      LChamps[j].setAttribute("aria-label", LCellules[0].textContent + (LChamps.length > 1 ? " " + (j + 1) : ""));
+  }
+}
 function SaisieNote_Champ(AValeur, ALargeur, AParent) {
   var LChamp = SaisieNote_Element("input", "champsaisie", null, AParent);
   LChamp.type = "text";
@@ -525,6 +543,7 @@ function construireuntableau() {
     var d = LVisibles.devoirs[i];
     var LTete = SaisieNote_Element("th", "entetedevoir", null, LEntete);
     LTete.style.backgroundColor = /^#[0-9A-Fa-f]{6}$/.test(d.couleur) ? d.couleur : "";
+    LTete.style.color = CouleurTexteContrastee(d.couleur);
     SaisieNote_Element("div", "datedevoir", d.date, LTete);
     SaisieNote_Element("div", "libelledevoir", d.commentaire || d.libelle, LTete);
     SaisieNote_Element("div", "coefdevoir", "coef. " + d.coefficient + " /" + d.bareme +
@@ -543,6 +562,7 @@ function construireuntableau() {
       var LCelluleBonus = SaisieNote_Element("td", "bonuseleve", null, LLigne);
       var LBonus = SaisieNote_Champ(listebonus[e] ? listebonus[e].valeur : "", 4, LCelluleBonus);
       LBonus.id = "bonus_" + e;
+      LBonus.setAttribute("aria-label", "Bonus - " + listeeleve[e + 1]);
       LBonus.disabled = !saisienotepossible || parametre_affichage_service.lecture;
       LBonus.onchange = SaisieNote_SaisieBonus(LBonus, e);
     }
@@ -553,6 +573,7 @@ function construireuntableau() {
         var LChamp = SaisieNote_Champ(SaisieNote_TexteAffiche(LDevoir.notes[e]), 4, LCellule);
         LChamp.className = "champnote";
         LChamp.id = "note_" + e + "_" + LDevoir.index;
+        LChamp.setAttribute("aria-label", SaisieNote_NomCellule(e, LDevoir));
         LChamp.onchange = SaisieNote_SaisieCellule(LChamp, LDevoir, e);
         LChamp.oninput = LChamp.onchange;
         LChamp.onkeydown = noEnter;
@@ -719,6 +740,7 @@ function ecrire_tableau_devoir(AIndex) {
     LSecondaire.id = "devoirperiodesecondaire_" + i;
     LPeriodes.push([LPrincipale, LSecondaire]);
   }
+  SaisieNote_NommerChamps(LTable);
   var LChamps = [LDate, LCommentaire, LCoefficient, LBareme, LFacultatif, LVerrou, LSur20];
   for (var c = 0; c < LChamps.length; c++) LChamps[c].disabled = !LModifiable;
   for (var p = 0; p < LPeriodes.length; p++) LPeriodes[p][0].disabled = LPeriodes[p][1].disabled = !LModifiable;
@@ -882,6 +904,7 @@ function ecrire_tableau_service(ATitre, AValeurs) {
   if (v[9]) arrondi(9, "servicearrondiclasse", s.arrondiclasse);
   if (v[10]) RemplacerTexte(ligne(10), [coefficient_moyenne_annuel.General].concat(coefficient_moyenne_annuel.Periodes)
     .filter(function (c) { return c; }).join(" / "));
+  SaisieNote_NommerChamps(LTable);
 }
 function ecrire_tableau_service_sans_parametre() {
   if (liste_de_services[1]) ecrire_tableau_service(liste_de_services[1].titreperiode);
@@ -1086,6 +1109,9 @@ function SaisieNote_Structure() {
   LRecuperation.type = "button";
   LRecuperation.id = LRecuperation.name = "recuperationfocus";
   LRecuperation.value = "";
+  // It only keeps the focus: named for screen readers, never a Tab stop.
+  LRecuperation.setAttribute("aria-label", "Feuille de notes");
+  LRecuperation.tabIndex = -1;
 
   var LEntete = SaisieNote_Element("table", "enteteSaisieNotes", null, LCorps);
   var LLigne = LEntete.insertRow(-1);
@@ -1096,6 +1122,7 @@ function SaisieNote_Structure() {
   var LCase = SaisieNote_Element("input", "", null, LCaseCellule);
   LCase.type = "checkbox";
   LCase.id = "Deploiement";
+  LCase.setAttribute("aria-label", TexteTousLesEleves);
   LCase.onclick = function () {
     try { if (top.enteteconnexion) top.enteteconnexion.ListeDeployee = !top.enteteconnexion.ListeDeployee; } catch (e) { /* outside the frameset */ }
     activerdesactiveraffichertousleseleves();

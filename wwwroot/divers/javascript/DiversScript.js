@@ -18,6 +18,55 @@ var SeparateurEnregistrement = "@\xA3";
 // Every separator sequence of the data texts, the longest first.
 var SeparateursDonnees = ["?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"];
 
+// The frames of the spaces' framesets, titled for screen readers by
+// their names (the first frame is named after the platform's ticket when
+// there is one, so it is known by its page).
+var TitresCadres = {
+  espace: "Jeton de connexion", enteteconnexion: "Connexion",
+  entete: "En-t\xEAte de l'espace", entetevarlix: "En-t\xEAte de l'espace",
+  onglet: "Page de l'onglet", ongletvarlix: "Page de l'onglet"
+};
+var PageCadreEspace = "espace.htm";
+
+// In a frameset, each frame has its title, and a frame that is zero high
+// takes no Tab stop.
+function PreparerCadres() {
+  var LCadres = document.getElementsByTagName("frame");
+  var LHauteurs = LCadres.length > 0 && LCadres[0].parentNode.rows ? LCadres[0].parentNode.rows.split(",") : [];
+  for (var i = 0; i < LCadres.length; i++) {
+    var LTitre = TitresCadres[LCadres[i].name] ||
+                 (String(LCadres[i].getAttribute("src")).endsWith(PageCadreEspace) ? TitresCadres.espace : "");
+    if (LTitre && !LCadres[i].title) LCadres[i].title = LTitre;
+    if (String(LHauteurs[i]).trim() == "0") LCadres[i].tabIndex = -1;
+  }
+}
+// Every page is French.
+if (typeof document !== "undefined" && document.documentElement) {
+  if (!document.documentElement.lang) document.documentElement.lang = "fr";
+  if (typeof document.addEventListener == "function") document.addEventListener("DOMContentLoaded", PreparerCadres);
+}
+
+// A frame the script makes, with its title; while it shows nothing yet,
+// its empty document is French and has the same title (now, or once the
+// frame is put in the page).
+function TitrerCadre(ACadre, ATitre) {
+  ACadre.title = ATitre;
+  var LTitrerVide = function () {
+    try {
+      var LDocument = ACadre.contentDocument;
+      if (LDocument && LDocument.URL == "about:blank" && LDocument.documentElement) {
+        LDocument.documentElement.lang = "fr";
+        LDocument.title = ATitre;
+      }
+    } catch (e) {
+      // Another site's page: it has its own.
+    }
+  };
+  LTitrerVide();
+  if (typeof ACadre.addEventListener == "function") ACadre.addEventListener("load", LTitrerVide);
+  return ACadre;
+}
+
 function LecteurDonnees(ATexte) {
   var LNul = String(ATexte === undefined || ATexte === null ? "" : ATexte).indexOf("\x00");
   this.Texte = LNul < 0 ? String(ATexte === undefined || ATexte === null ? "" : ATexte)
@@ -128,13 +177,13 @@ function CreerElement(ABalise, AClasse, ATexte, AParent) {
 }
 
 // The frame a page asks its detail page into (DemanderPageDetail), named
-// ANom.
-function CreerCadreDetail(AParent, ANom, AClasse) {
+// ANom, titled ATitre.
+function CreerCadreDetail(AParent, ANom, AClasse, ATitre) {
   var LFrame = CreerElement("iframe", AClasse, "", AParent);
   LFrame.name = ANom;
   LFrame.id = ANom;
   LFrame.setAttribute("frameborder", "0");
-  return LFrame;
+  return TitrerCadre(LFrame, ATitre);
 }
 
 // A field of a form after its label, on a line of its own.
@@ -173,6 +222,30 @@ function CreerBouton(AParent, AId, ALibelle, ASurClic) {
 
 // A colour of the data ("#RRGGBB"), or "" for anything else.
 function CouleurDonnees(ATexte) { return /^#[0-9A-Fa-f]{6}$/.test(String(ATexte)) ? String(ATexte) : ""; }
+
+// The relative luminance of a colour "#RRGGBB" (WCAG 2.1), null for any
+// other text.
+function LuminanceCouleur(ACouleur) {
+  var LCouleur = /^#([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})$/.exec(String(ACouleur));
+  if (!LCouleur) return null;
+  var LCanal = function (AHexa) {
+    var c = parseInt(AHexa, 16) / 255;
+    return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * LCanal(LCouleur[1]) + 0.7152 * LCanal(LCouleur[2]) + 0.0722 * LCanal(LCouleur[3]);
+}
+
+// Black or white, whichever contrasts more with the background "#RRGGBB"
+// (at least 4.58:1 either way); "" for any other text, so that the style
+// sheet's colour stays.
+function CouleurTexteContrastee(AFond) {
+  var L = LuminanceCouleur(AFond);
+  if (L === null) return "";
+  return (L + 0.05) / 0.05 >= 1.05 / (L + 0.05) ? "#000000" : "#FFFFFF";
+}
+
+// The name of a control from the caption shown before it ("P\xE9riode : ").
+function NomDeLibelle(ALibelle) { return String(ALibelle).replace(/\s*:\s*$/, "").trim(); }
 
 function RemplacerTexte(AElement, ATexte) {
   while (AElement.firstChild) AElement.removeChild(AElement.firstChild);

@@ -14,6 +14,10 @@ var Domaine_Page = "";
 var Domaine_Cible = "";
 var Domaine_Semaine = 1;
 var Domaine_Liste = null;
+// The names of the week selector's controls.
+var Domaine_TextesSelecteur = {
+  precedente: "Semaine pr\xE9" + "c\xE9" + "dente", semaine: "Semaine", suivante: "Semaine suivante"
+};
 
 // The date of a day (0 to 6) of a week of the year.
 function Domaine_Jour(APremierJour, ASemaine, AJour) {
@@ -37,8 +41,10 @@ function Domaine_SelecteurSemaines(AParent, APremierJour, ASemaine, ALibelle, AS
   LPrecedente.type = "button";
   LPrecedente.id = "domaineprecedente";
   LPrecedente.value = "\u25C4";
+  LPrecedente.setAttribute("aria-label", Domaine_TextesSelecteur.precedente);
   var LListe = CreerElement("select", "Domaine_Liste", "", LCadre);
   LListe.id = "domainesemaine";
+  LListe.setAttribute("aria-label", Domaine_TextesSelecteur.semaine);
   for (var s = 1; s <= Domaine_NombreSemaines; s++) {
     var LOption = document.createElement("option");
     LOption.value = String(s);
@@ -50,6 +56,7 @@ function Domaine_SelecteurSemaines(AParent, APremierJour, ASemaine, ALibelle, AS
   LSuivante.type = "button";
   LSuivante.id = "domainesuivante";
   LSuivante.value = "\u25BA";
+  LSuivante.setAttribute("aria-label", Domaine_TextesSelecteur.suivante);
   var LChoisir = function (ANouvelle) {
     if (ANouvelle < 1 || ANouvelle > Domaine_NombreSemaines) return;
     LListe.value = String(ANouvelle);
@@ -84,7 +91,7 @@ function Domaine_CadreSemaines(ACle, ADonnees, APage, ACible) {
   Domaine_Semaine = LSemaine;
   if (LPremierJour)
     Domaine_Liste = Domaine_SelecteurSemaines(LCadre, LPremierJour, LSemaine, LChamps[2] || "", Domaine_AfficherSemaine);
-  CreerCadreDetail(LCadre, ACible, "Domaine_Cadre");
+  CreerCadreDetail(LCadre, ACible, "Domaine_Cadre", LTitre.textContent);
   InsererALaPlaceDuScript(LCadre);
   // The week once the frame is in the page.
   setTimeout(function () { Domaine_AfficherSemaine(LSemaine); }, 0);
@@ -99,7 +106,7 @@ function Domaine_CadreListe(ACle, ADonnees, APage, ACible) {
   LCadre.id = "domaine";
   var LTitre = CreerElement("div", "TitrePage", LChamps.length > 0 ? LChamps[0] : "", LCadre);
   LTitre.id = "titrepage";
-  var LFrame = CreerCadreDetail(LCadre, ACible, "");
+  var LFrame = CreerCadreDetail(LCadre, ACible, "", LTitre.textContent);
   // The frame's size here: the list pages' frames load no style sheet of this script.
   LFrame.style.display = "block";
   LFrame.style.width = "100%";

@@ -14,12 +14,19 @@
 // Every text is shown as text; only the two labels of the identification
 // fields are markup, written by the server already escaped. Needs
 // DiversScript.js.
+//
+// For the keyboard and screen readers: each bar of tabs and of sub-tabs is
+// a tab list, each tab and sub-tab a tab that takes the focus, Enter and
+// Space do what the click does, and the selected one says so; the
+// identification fields have their labels, the pupil selector its name,
+// and a caption's colour is chosen from its background's brightness.
 "use strict";
 
 var Onglet_TexteSeConnecter = "Se connecter";
 var Onglet_TexteSeDeconnecter = "Se d\xE9connecter";
 var Onglet_TexteAucunEleve = "aucun \xE9l\xE8ve";
 var Onglet_SeparateurEleves = "\xB5";
+var Onglet_NomListeEleves = "\xC9l\xE8ve";
 var Onglet_QuestionPageModifiee =
   "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9es.\nVoulez-vous quitter la page sans les enregistrer ?";
 
@@ -99,8 +106,9 @@ function Onglet_ComposeTitre() {
 // An identification field (id "id" + its name) after its label, read only
 // until the header's initialisation opens it.
 function Onglet_Saisie(AFormulaire, ALibelle, AType, ANom, AClasse, ARemplissage) {
-  var LLibelle = Onglet_Element("span", "Texte10 Onglet_Libelle");
+  var LLibelle = Onglet_Element("label", "Texte10 Onglet_Libelle");
   LLibelle.innerHTML = String(ALibelle);
+  LLibelle.htmlFor = "id" + ANom;
   AFormulaire.appendChild(LLibelle);
   var LChamp = Onglet_Champ(AFormulaire, AType, ANom);
   LChamp.id = "id" + ANom;
@@ -132,6 +140,7 @@ function Onglet_ComposeIdentification(ALibelleCompte, ALibelleMotDePasse) {
   LListe.name = "select_combo";
   LListe.id = "idselectcombo";
   LListe.className = "Texte10 Onglet_ListeEleves";
+  LListe.setAttribute("aria-label", Onglet_NomListeEleves);
   LListe.setAttribute("form", Onglet_FormNom);
   LListe.style.display = "none";
   LListe.appendChild(new Option(Onglet_TexteAucunEleve));
@@ -156,10 +165,17 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
   var LCellule = LLigne.insertCell(-1);
   LCellule.id = "Onglet" + ANumero;
   LCellule.className = "Onglet_Onglet";
+  Onglet_RendreActivable(LCellule);
+  // Only the layout of the tab: nothing between the tab list and its tab.
+  LTable.setAttribute("role", "presentation");
+  LTable.tBodies[0].setAttribute("role", "presentation");
+  LLigne.setAttribute("role", "presentation");
+  LGauche.setAttribute("role", "presentation");
   LCellule.style.width = (parseInt(ALargeur, 10) || 0) + "px";
   LCellule.appendChild(document.createTextNode(String(ALibelle)));
   var LDroite = LLigne.insertCell(-1);
   LDroite.className = "Onglet_Bord";
+  LDroite.setAttribute("role", "presentation");
   LImage = document.createElement("img");
   LImage.src = Onglet_ImageDroite;
   LImage.alt = "";
@@ -172,16 +188,70 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
     });
   }
   InsererALaPlaceDuScript(LTable);
+  Onglet_ListeOnglets(LTable.parentNode);
 }
+
+// ------------------------------------------------------------ keyboard
+
+// A tab or sub-tab: focusable, a tab for screen readers, Enter and Space
+// click it.
+function Onglet_RendreActivable(AElement) {
+  AElement.setAttribute("role", "tab");
+  AElement.setAttribute("aria-selected", "false");
+  AElement.tabIndex = 0;
+  AElement.addEventListener("keydown", function (AEvenement) {
+    if (AEvenement.key != "Enter" && AEvenement.key != " ") return;
+    AEvenement.preventDefault();
+    AElement.click();
+  });
+}
+
+// The row of cells that holds the tabs (or sub-tabs) of `ACellule`: a tab
+// list, in a table and cells that are only its layout. Called for each tab
+// as the page is read: the cells read so far.
+function Onglet_ListeOnglets(ACellule) {
+  var LLigne = ACellule ? ACellule.parentNode : null;
+  if (!LLigne || LLigne.tagName != "TR") return;
+  LLigne.setAttribute("role", "tablist");
+  for (var i = 0; i < LLigne.cells.length; i++)
+    if (!LLigne.cells[i].hasAttribute("role")) LLigne.cells[i].setAttribute("role", "presentation");
+  for (var LTable = LLigne.parentNode; LTable && LTable.tagName != "TABLE"; LTable = LTable.parentNode);
+  if (!LTable) return;
+  LTable.setAttribute("role", "presentation");
+  for (var j = 0; j < LTable.rows.length; j++) {
+    if (LTable.rows[j] == LLigne) continue;
+    LTable.rows[j].setAttribute("role", "presentation");
+    for (var k = 0; k < LTable.rows[j].cells.length; k++) LTable.rows[j].cells[k].setAttribute("role", "presentation");
+  }
+}
+
+// The sub-tabs the server wrote ("btn<tab>_<sub-tab>" cells that answer a
+// click) and the spacer picture above them, once the header is read.
+function Onglet_PreparerSousOnglets() {
+  var LCellules = document.querySelectorAll("td[id^=btn][onclick]");
+  for (var i = 0; i < LCellules.length; i++) {
+    Onglet_RendreActivable(LCellules[i]);
+    LCellules[i].setAttribute("aria-selected", String(LCellules[i].className == "Onglet_SousOngletSelectionne"));
+    Onglet_ListeOnglets(LCellules[i]);
+  }
+  var LImages = document.querySelectorAll("img:not([alt])");
+  for (var j = 0; j < LImages.length; j++) LImages[j].alt = "";
+}
+document.addEventListener("DOMContentLoaded", Onglet_PreparerSousOnglets);
 
 function changeclass(AId, AClasse) {
   var LElement = document.getElementById(AId);
-  if (LElement) LElement.className = AClasse;
+  if (!LElement) return;
+  LElement.className = AClasse;
+  if (LElement.getAttribute("role") == "tab")
+    LElement.setAttribute("aria-selected", String(/Selectionne$/.test(AClasse)));
 }
 
 function changecouleurcellule(AId, ACouleur) {
   var LElement = document.getElementById(AId);
-  if (LElement) LElement.style.backgroundColor = ACouleur;
+  if (!LElement) return;
+  LElement.style.backgroundColor = ACouleur;
+  LElement.style.color = CouleurTexteContrastee(ACouleur);
 }
 
 function changecouleurbordure(AId, ACouleur) {

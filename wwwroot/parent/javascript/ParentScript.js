@@ -61,15 +61,15 @@ function Parent_AuChargement(AFonction) {
 }
 
 // A frame of the page that shows the detail pages, named for the forms
-// that post to it.
-function Parent_CadreDetail(ANom, AParent) {
+// that post to it, titled ATitre.
+function Parent_CadreDetail(ANom, AParent, ATitre) {
   var LCadre = document.createElement("iframe");
   LCadre.name = ANom;
   LCadre.id = ANom;
   LCadre.className = "Parent_CadreDetail";
   LCadre.setAttribute("frameborder", "0");
   if (AParent) AParent.appendChild(LCadre);
-  return LCadre;
+  return TitrerCadre(LCadre, ATitre);
 }
 
 // The data a page sealed for the session, read with the session key.

@@ -82,6 +82,7 @@ function AbsencesRetards_Initialisation(ACle, ADonnees) {
   var LChoix = Parent_Element("div", "AbsencesRetards_Choix", AbsencesRetards_LibellePeriode, LCadre);
   var LListe = document.createElement("select");
   LListe.id = "idperiode";
+  LListe.setAttribute("aria-label", NomDeLibelle(AbsencesRetards_LibellePeriode));
   LListe.className = "Texte11 AbsencesRetards_Periodes";
   var LValeurs = [];
   while (!LPeriodes.Vide()) {
@@ -100,6 +101,7 @@ function AbsencesRetards_Initialisation(ACle, ADonnees) {
   LDetail.className = "AbsencesRetards_Detail";
   LDetail.setAttribute("frameborder", "0");
   LCadre.appendChild(LDetail);
+  TitrerCadre(LDetail, "Absences et retards");
   InsererALaPlaceDuScript(LCadre);
 
   // The first period (the current month) once the page is read: its

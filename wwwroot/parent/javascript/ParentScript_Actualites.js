@@ -25,7 +25,7 @@ function Actualites_Initialisation(ACle, ADonnees) {
   LDroite.className = "Actualites_Droite";
   Actualites_Liste = Actualites_AfficherListe(LListe, Actualites_Choisir);
   LGauche.appendChild(Actualites_Liste.Cadre);
-  CreerCadreDetail(LDroite, Actualites_Cadre, "Actualites_CadreDetail");
+  CreerCadreDetail(LDroite, Actualites_Cadre, "Actualites_CadreDetail", "Actualit\xE9");
   InsererALaPlaceDuScript(LTable);
   if (LListe.Informations.length > 0) Actualites_Choisie = LListe.Informations[0].Numero;
 }

@@ -94,6 +94,7 @@ function Bulletin_Initialisation(ACle, ADonnees) {
     Parent_Element("span", "Bulletin_Libelle", Bulletin_TextePeriode, LChoix);
     var LListe = Parent_Element("select", "Bulletin_Periode", "", LChoix);
     LListe.id = "Periode";
+    LListe.setAttribute("aria-label", NomDeLibelle(Bulletin_TextePeriode));
     LListe.name = "Periode";
     for (var i = 0; i < LPeriodes.length; i++)
       LListe.appendChild(new Option(LPeriodes[i].Libelle, String(LPeriodes[i].Selecteur)));
@@ -119,6 +120,7 @@ function Bulletin_Initialisation(ACle, ADonnees) {
   LDetail.className = "Bulletin_Detail";
   LDetail.setAttribute("frameborder", "0");
   LCadre.appendChild(LDetail);
+  TitrerCadre(LDetail, "Bulletin");
   InsererALaPlaceDuScript(LCadre);
 
   // Once the page is loaded, the report card of the period shown.

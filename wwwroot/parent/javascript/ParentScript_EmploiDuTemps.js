@@ -74,6 +74,7 @@ function EmploiDuTemps_Initialisation(AClePage, ADonnees) {
   EmploiDuTemps_Bouton(EmploiDuTemps_TextePrecedente, function () { EmploiDuTemps_Decaler(-1); }, LSelection);
   var LListe = document.createElement("select");
   LListe.id = "Semaine";
+  LListe.setAttribute("aria-label", EmploiDuTemps_TexteSemaineDu.trim());
   for (var n = 1; n <= EmploiDuTemps_DerniereSemaine; n++)
     LListe.appendChild(new Option(EmploiDuTemps_TexteSemaineDu + DateVersTexte(EmploiDuTemps_DebutSemaine(n)), String(n)));
   LListe.value = String(LCourante >= 1 && LCourante <= EmploiDuTemps_DerniereSemaine ? LCourante : 1);
@@ -81,7 +82,7 @@ function EmploiDuTemps_Initialisation(AClePage, ADonnees) {
   LSelection.appendChild(LListe);
   EmploiDuTemps_Bouton(EmploiDuTemps_TexteSuivante, function () { EmploiDuTemps_Decaler(1); }, LSelection);
   EmploiDuTemps_MenuImprimer(LSelection);
-  Parent_CadreDetail(EmploiDuTemps_CadreDetail, LPage);
+  Parent_CadreDetail(EmploiDuTemps_CadreDetail, LPage, "Emploi du temps de la semaine");
   InsererALaPlaceDuScript(LPage);
   Parent_AuChargement(EmploiDuTemps_AfficherSemaine);
 }

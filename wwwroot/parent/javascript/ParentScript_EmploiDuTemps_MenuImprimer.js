@@ -36,6 +36,6 @@ function EmploiDuTemps_MenuImprimer(AParent) {
   EmploiDuTemps_Echelles.forEach(function (APourcentage) {
     EmploiDuTemps_Bouton(APourcentage + " %", function () { EmploiDuTemps_Imprimer(APourcentage); }, LMenu);
   });
-  var LCadre = Parent_CadreDetail(EmploiDuTemps_CadreImpression, LBloc);
+  var LCadre = Parent_CadreDetail(EmploiDuTemps_CadreImpression, LBloc, "Version imprimable");
   LCadre.className = "EmploiDuTemps_CadreImpression";
 }

@@ -21,6 +21,7 @@ function Orientations_Initialisation(ACle, ADonnees) {
   Parent_Element("span", "Orientations_Libelle", Orientations_Textes.niveau, LBarre);
   var LListe = document.createElement("select");
   LListe.id = "niveau";
+  LListe.setAttribute("aria-label", NomDeLibelle(Orientations_Textes.niveau));
   LListe.className = "Orientations_Liste";
   // Pairs of fields, each closed by its separator (what follows the last
   // one only fills the sealed text up).
@@ -41,6 +42,7 @@ function Orientations_Initialisation(ACle, ADonnees) {
   LCadre.className = "Orientations_Detail";
   LCadre.setAttribute("frameborder", "0");
   document.body.appendChild(LCadre);
+  TitrerCadre(LCadre, "Orientation");
 }
 
 // The numbers after an item as the labels of their section.

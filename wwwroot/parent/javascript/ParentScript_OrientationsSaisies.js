@@ -44,4 +44,5 @@ function OrientationsSaisies_Initialisation(ACle, ADonnees) {
   LDetail.className = "OrientationsSaisies_Detail";
   LDetail.setAttribute("frameborder", "0");
   document.body.appendChild(LDetail);
+  TitrerCadre(LDetail, "Saisie des orientations");
 }

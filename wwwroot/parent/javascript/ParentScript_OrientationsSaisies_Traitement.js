@@ -84,6 +84,8 @@ function TraitementModif(ASysteme, AItems) {
     ["Orientation", "Specialite", "Option"].forEach(function (ANom) {
       var LListe = document.createElement("select");
       LListe.id = "voeu" + r + ANom.toLowerCase();
+      LListe.setAttribute("aria-label", OrientationsSaisies_Textes.rang + r + " - " +
+                          OrientationsSaisies_Textes.colonnes[ANom.toLowerCase()]);
       LListe.className = "OrientationsSaisies_Liste";
       LLigne.appendChild(LListe);
       R.Listes[ANom] = LListe;

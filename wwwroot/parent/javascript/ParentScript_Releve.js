@@ -21,6 +21,7 @@ function Releve_Initialisation(AClePage, ADonnees) {
   var LSelection = Parent_Element("div", "Parent_Selection", Releve_TexteChoixPeriode, LPage);
   var LListe = document.createElement("select");
   LListe.id = "Periode";
+  LListe.setAttribute("aria-label", NomDeLibelle(Releve_TexteChoixPeriode));
   LListe.name = "Periode";
   var LNombre = 0;
   while (!LLecteur.Vide()) {
@@ -32,7 +33,7 @@ function Releve_Initialisation(AClePage, ADonnees) {
   }
   LListe.addEventListener("change", Releve_AfficherPeriode);
   LSelection.appendChild(LListe);
-  Parent_CadreDetail(Releve_CadreDetail, LPage);
+  Parent_CadreDetail(Releve_CadreDetail, LPage, "Relev\xE9 de notes");
   InsererALaPlaceDuScript(LPage);
   if (LNombre > 0) Parent_AuChargement(Releve_AfficherPeriode);
 }

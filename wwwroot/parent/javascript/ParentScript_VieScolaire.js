@@ -18,7 +18,7 @@ function VieScolaire_Initialisation(AClePage, ADonnees) {
   var LLecteur = new LecteurDonnees(DechiffrerDonneeSession(ADonnees, VieScolaire_Cle(), false, Cryptage_ModeSigne));
   var LPage = Parent_Element("div", "VieScolaire_Cadre");
   Parent_Element("div", "TitrePage", LLecteur.Champ(SeparateurListe), LPage);
-  Parent_CadreDetail(VieScolaire_CadreDetail, LPage);
+  Parent_CadreDetail(VieScolaire_CadreDetail, LPage, "Dossier de vie scolaire");
   InsererALaPlaceDuScript(LPage);
   Parent_AuChargement(function () {
     Parent_DemanderDetail(VieScolaire_NomPage, "0", "0" + SeparateurListe, VieScolaire_CadreDetail);

@@ -33,7 +33,7 @@ var Compte_LongueurMaxMotDePasse = 12, Compte_LongueurMaxIdentifiant = 32;
 
 function Compte_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
-  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre"));
+  InsererALaPlaceDuScript(CreerCadreDetail(null, Compte_Cadre, "Compte_Cadre", "Compte"));
   setTimeout(Compte_AffichePageDetail, 0);
 }
 

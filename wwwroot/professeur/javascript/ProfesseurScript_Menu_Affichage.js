@@ -28,7 +28,7 @@ var Menu_ActionSaisie = "1";
 var Menu_TexteAucun = "(aucun)";
 var Menu_Textes = {
   classe: "Classe", groupe: "Groupe", periode: "P\xE9riode", service: "Service", eleve: "\xC9l\xE8ve",
-  appreciation: "Appr\xE9" + "ciation", choisir: "Choisissez..."
+  appreciation: "Appr\xE9" + "ciation", choisir: "Choisissez...", detail: "Page du choix"
 };
 // The fields of the choices each menu posts and their labels.
 var Menu_Pages = {
@@ -68,7 +68,7 @@ function Menu_LireDonnees(ADonnees) {
 
 function Menu_Liste(AParent, AIdentifiant, ALibelle) {
   var LBloc = Professeur_Element("span", "Menu_Bloc", "", AParent);
-  Professeur_Element("span", "Menu_Libelle", ALibelle, LBloc);
+  Professeur_Element("label", "Menu_Libelle", ALibelle, LBloc).htmlFor = AIdentifiant;
   var LListe = document.createElement("select");
   LListe.id = AIdentifiant;
   LListe.className = "Menu_Liste";
@@ -274,6 +274,7 @@ function Menu_Initialisation(ACle, ADonnees) {
   LCadre.className = "Menu_Detail";
   LCadre.setAttribute("frameborder", "0");
   document.body.appendChild(LCadre);
+  TitrerCadre(LCadre, Menu_Textes.detail);
 
   Menu_Afficher();
 }

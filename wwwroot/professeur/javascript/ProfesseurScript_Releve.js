@@ -50,6 +50,7 @@ function Releve_Afficher() {
   if (LModifiable) {
     var LZone = document.createElement("textarea");
     LZone.id = "texteappreciationreleve";
+    LZone.setAttribute("aria-label", Releve_Textes.titre);
     LZone.maxLength = Releve_LongueurMax;
     LZone.setAttribute("rows", "4");
     LZone.setAttribute("cols", "80");
