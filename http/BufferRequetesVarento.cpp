@@ -15,6 +15,7 @@ void TypeEnregistrementRequeteHttp::EffacerTextes()
         EffacerTexte(*t);
     for (std::string &t : Textes)
         EffacerTexte(t);
+    EffacerTexte(Affiche);
 }
 
 TBufferRequetesVarento::TBufferRequetesVarento()
@@ -142,7 +143,8 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std
 
 uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6,
                                                    uint8_t typePage, std::string_view t3, std::string_view t4,
-                                                   std::string_view t6, std::string_view t7, std::string_view t8)
+                                                   std::string_view t6, std::string_view t7, std::string_view t8,
+                                                   std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = professeur;
@@ -150,6 +152,7 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t
         r.N5 = n5;
         r.N6 = n6;
         r.TypePage = typePage;
+        r.Affiche = affiche;
         r.T3 = t3;
         r.T4 = t4;
         r.T6 = t6;
@@ -159,7 +162,8 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
-                                                                std::string_view t1, uint32_t professeur)
+                                                                std::string_view t1, uint32_t professeur,
+                                                                std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationReleve, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = professeur;
@@ -167,22 +171,24 @@ uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uin
         r.N5 = n5;
         r.N6 = n6;
         r.T1 = t1;
+        r.Affiche = affiche;
     });
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6,
-                                                                  std::string_view t9)
+                                                                  std::string_view t9, std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationBulletin, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = n3;
         r.N4 = n4;
         r.N6 = n6;
         r.T9 = t9;
+        r.Affiche = affiche;
     });
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6,
-                                                                    std::string_view t9)
+                                                                    std::string_view t9, std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationPiedDePage, false,
                    [&](TypeEnregistrementRequeteHttp &r) {
@@ -190,6 +196,7 @@ uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3,
                        r.N5 = n5;
                        r.N6 = n6;
                        r.T9 = t9;
+                       r.Affiche = affiche;
                    });
 }
 

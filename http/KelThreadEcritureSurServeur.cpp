@@ -13,6 +13,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/RefusSaisies.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
 #include "tables/KelInternetInformationsDiverses.h"
@@ -539,6 +540,9 @@ void TThreadEcritureSurServeur::Appliquer()
         AfficherActivite(file_.NombreRequetes());
     RefusTraitement refus;
     traitements_.Appliquer(requete, refus);
+    // Every refusal is kept for the entry's author, who reads it on his next page.
+    for (const std::string &motif : refus)
+        RefusSaisies().Retenir(requete, motif, HorlogeCourante().Maintenant());
     if (JournaliserRefus)
         for (const std::string &motif : refus)
             JournaliserRefus(requete, motif);

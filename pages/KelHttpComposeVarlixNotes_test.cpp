@@ -23,9 +23,11 @@
 #include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
 #include "foundation/Cryptage.h"
+#include "foundation/Horloge.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
+#include "http/RefusSaisies.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
@@ -256,13 +258,16 @@ protected:
         contexte.Donnees = texte;
         return groupe ? ComposerPageSaisieNotesGroupe(contexte) : ComposerPageSaisieNotesClasse(contexte);
     }
-    // The writer's work: the head entry applied by the program's table.
+    // The writer's work: the head entry applied by the program's table,
+    // its refusals kept for its author as the writer keeps them.
     RefusTraitement Appliquer()
     {
         TypeEnregistrementRequeteHttp r;
         RefusTraitement refus;
         EXPECT_TRUE(file_.PrendreRequete(r));
         TraitementsRequetes().Appliquer(r, refus);
+        for (const std::string &motif : refus)
+            RefusSaisies().Retenir(r, motif, HorlogeCourante().Maintenant());
         file_.TerminerRequete();
         return refus;
     }
@@ -734,6 +739,83 @@ TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
                                                            r.RelationPeriodeService = l.PairesBonus[dernier].second;
                                                        }));
     EXPECT_EQ(TableRelationEleveService::Courant().Bonus, 0x0132);
+}
+
+// Two sessions of one teacher on one sheet: the first applies a mark; the
+// second, from its older page, validates another. The older page never
+// undoes the newer mark, whether the client posts only what changed (our
+// script) or every value of the sheet as changed; a mark both changed is
+// a conflict, not written and told on the second session's next page.
+TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
+{
+    RefusSaisies().Vider();
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte premier = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(premier.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    const int d = 2;
+    // A client that posts every cell and field of every assessment as changed.
+    const std::string toutPoster = "SaisieNote_Change = function () { return true; };\n"
+                                   "var LTous = SaisieNote_Devoirs();\n"
+                                   "for (var i = 0; i < LTous.length; i++) {\n"
+                                   "  LTous[i].devoirmodifie = true; LTous[i].origines = [];\n"
+                                   "}\n";
+    const struct {
+        const char *Client;
+        std::string Actions;
+        int Rang1, Rang2;
+    } clients[] = {{"our script", "", 0, 1}, {"every value posted", toutPoster, 2, 3}};
+    for (const auto &k : clients) {
+        SCOPED_TRACE(k.Client);
+        const Connecte second = Connecter("SMARTIN", "sophie2025");
+        const Connecte premiere = Connecter("SMARTIN", "sophie2025");
+        const uint32_t eleve1 = l.Eleves[static_cast<size_t>(k.Rang1)];
+        const uint32_t eleve2 = l.Eleves[static_cast<size_t>(k.Rang2)];
+        const std::string ancienne = Page(second, false, service, Trimestre1);
+        const std::string page = Page(premiere, false, service, Trimestre1);
+        EXPECT_TRUE(ValiderEtAppliquer(premiere, false, Poster(premiere, page, Taper(k.Rang1, d, "5"))).empty());
+        ASSERT_EQ(NoteDe(devoir, eleve1), ComposerNote(5, 0));
+        const RefusTraitement refus =
+            ValiderEtAppliquer(second, false, Poster(second, ancienne, k.Actions + Taper(k.Rang2, d, "7")));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(NoteDe(devoir, eleve1), ComposerNote(5, 0)) << "the newer mark stays";
+        EXPECT_EQ(NoteDe(devoir, eleve2), ComposerNote(7, 0));
+
+        // The same mark changed by both: refused and told, the first kept.
+        const int32_t autre = NoteDe(devoir, eleve2);
+        const std::string encore = Page(premiere, false, service, Trimestre1);
+        const std::string vieille = Page(second, false, service, Trimestre1);
+        EXPECT_TRUE(ValiderEtAppliquer(premiere, false, Poster(premiere, encore, Taper(k.Rang1, d, "6"))).empty());
+        const RefusTraitement conflit =
+            ValiderEtAppliquer(second, false, Poster(second, vieille, k.Actions + Taper(k.Rang1, d, "9")));
+        ASSERT_EQ(conflit.size(), 1u);
+        EXPECT_NE(conflit[0].find("modifi\xE9" "e par ailleurs"), std::string::npos) << conflit[0];
+        EXPECT_NE(conflit[0].find("\xAB 9 \xBB"), std::string::npos) << conflit[0];
+        EXPECT_EQ(NoteDe(devoir, eleve1), ComposerNote(6, 0));
+        EXPECT_EQ(NoteDe(devoir, eleve2), autre);
+        // Told on the second session's next page, once.
+        const std::string suivante = Page(second, false, service, Trimestre1);
+        EXPECT_NE(suivante.find("role=\"alert\""), std::string::npos);
+        EXPECT_NE(suivante.find("La saisie des notes"), std::string::npos);
+        EXPECT_NE(suivante.find("par ailleurs"), std::string::npos);
+        EXPECT_EQ(Page(second, false, service, Trimestre1).find("role=\"alert\""), std::string::npos);
+    }
+}
+
+// A post of a sheet the session was never shown (the server restarted
+// since, or another session's page) is refused: what the teacher changed
+// cannot be told from what the page showed.
+TEST_F(SaisieNotesParLeServeur, APostOfASheetTheSessionWasNotShownIsRefused)
+{
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1), Taper(0, 2, "11"));
+    MemoireValeursAffichees().Vider();
+    const TResultatPage r = Valider(c, false, texte);
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("a chang\xE9"), std::string::npos) << r.Motif;
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
 // While an entry of a group service waits, the page of any of its class
