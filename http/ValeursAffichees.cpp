@@ -37,6 +37,17 @@ void TMemoireValeursAffichees::Retenir(uint32_t session, std::string_view feuill
     }
 }
 
+void TMemoireValeursAffichees::Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs)
+{
+    const auto p = feuilles_.find({session, std::string(feuille)});
+    if (p == feuilles_.end()) {
+        Retenir(session, feuille, valeurs);
+        return;
+    }
+    for (const auto &[cle, valeur] : valeurs)
+        p->second.insert_or_assign(cle, valeur);
+}
+
 const ValeursAffichees *TMemoireValeursAffichees::Trouver(uint32_t session, std::string_view feuille) const
 {
     const auto p = feuilles_.find({session, std::string(feuille)});

@@ -41,6 +41,9 @@ public:
     // The values a page of the session showed of a sheet (a name of the
     // page's own: kind, service, period ...); the last page of a sheet wins.
     void Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs);
+    // The same for a page that shows part of a sheet: its values replace
+    // those of the sheet it shows again, the others are kept.
+    void Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs);
     // Null when the session never got that sheet (or it was forgotten).
     const ValeursAffichees *Trouver(uint32_t session, std::string_view feuille) const;
     size_t Nombre() const { return feuilles_.size(); }

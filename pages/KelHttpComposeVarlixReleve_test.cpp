@@ -106,10 +106,13 @@ protected:
         return std::to_string(eleve) + "^%" + std::to_string(classe) + "^%" + std::to_string(T1) + "^%" + texte +
                "^%GQZ7";
     }
-    // Posts the appreciation; the motive of a refusal, "" when queued.
+    // Posts the appreciation from the statement shown just before (as the
+    // browser shows it again once an entry is applied); the motive of a
+    // refusal, "" when queued.
     std::string Poster(uint32_t eleve, uint32_t classe, const std::string &texte)
     {
         std::string motif;
+        Detail(0, Selection(classe, eleve), motif);
         const std::string page = Detail(1, Saisie(eleve, classe, texte), motif);
         if (motif.empty())
             EXPECT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
