@@ -161,6 +161,32 @@ TEST_F(Compte, GuessesOfThePasswordAreFew)
     EXPECT_EQ(file.NombreRequetes(), 0u);
 }
 
+// While the change waits, the page's check (action 3) gets the wait page
+// and is not tried: any number of checks costs no failed login, and once
+// the change is applied the check with the new password succeeds.
+TEST_F(Compte, ChecksWhileTheChangeWaitsAreNoGuesses)
+{
+    const struct {
+        uint8_t Espace, Genre;
+        const char *Login, *MotDePasse;
+    } cas[] = {{EspaceWebParents, PageCompte, "MDUPONT", "marie2025"},
+               {EspaceWebProfesseurs, PageVarlixCompte, "SMARTIN", "sophie2025"}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Login);
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(c.Espace, c.Login, c.MotDePasse, Client(), s), IdentificationAcceptee);
+        ASSERT_TRUE(Attente(Page(s, c.Genre, 1, std::string(c.MotDePasse) + "^%neuf2026^%")));
+        for (uint32_t i = 0; i <= EchecsParSession; ++i)
+            EXPECT_TRUE(Attente(Page(s, c.Genre, 3, "neuf2026^%")));
+        const TypeEnregistrementRequeteHttp r = Prendre();
+        RefusTraitement refus;
+        EnregistrerPagesWeb();
+        TraitementsRequetes().Appliquer(r, refus);
+        ASSERT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(Champs(s, c.Genre, Page(s, c.Genre, 3, "neuf2026^%"))[0], Reussie);
+    }
+}
+
 // The wait page is the account's: a change of one parent does not hold
 // the other parent of the same child.
 TEST_F(Compte, TheWaitPageIsTheAccountsOwn)

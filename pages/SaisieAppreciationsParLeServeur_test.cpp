@@ -253,6 +253,12 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
     }
     EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Excellent trimestre");
     EXPECT_EQ(Texte(francais3A, a, 3, c3A), colonneC);
+    // Filed under the group service itself, a text no sheet shows: refused.
+    EXPECT_TRUE(Refusee(Poster(s, "varlixsaisieappreciationgroupe", 1,
+                               SaisieBulletin(Trimestre1, groupeService,
+                                              {{elevesGroupe[0], groupeService, classes[0], 3, "Nulle part"}}))));
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    EXPECT_EQ(Texte(groupeService, elevesGroupe[0], 3, classes[0]), "(none)");
 }
 
 // A principal teacher with right 31: the council's texts of the class she
