@@ -803,6 +803,47 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
     }
 }
 
+// Values the server refuses rather than cut or keep: a comment longer
+// than the 20 characters an assessment keeps, a scale lowered below a
+// mark the assessment holds, a scale above the largest mark a cell reads,
+// a service coefficient of 0. The whole entry is refused with its reason.
+TEST_F(SaisieNotesParLeServeur, ValuesTheServerRefusesRatherThanCuts)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    bool auDessusDe5 = false;
+    for (uint32_t eleve : l.Eleves) {
+        const int32_t note = NoteDe(devoir, eleve);
+        auDessusDe5 = auDessusDe5 || (note > ComposerNote(5, 0) && note < NoteNonRendue);
+    }
+    ASSERT_TRUE(auDessusDe5) << "the case needs a mark above 5";
+    const struct {
+        const char *Quoi, *Actions, *Motif;
+    } cas[] = {
+        {"a comment of 21 characters",
+         "liste_de_devoirs[2].commentaire = 'abcdefghijklmnopqrstu'; liste_de_devoirs[2].devoirmodifie = true;\n",
+         "20 caract\xE8res"},
+        {"a scale below a mark", "liste_de_devoirs[2].bareme = '5'; liste_de_devoirs[2].devoirmodifie = true;\n",
+         "inf\xE9rieur \xE0 la note"},
+        {"a scale above any mark", "liste_de_devoirs[2].bareme = '200'; liste_de_devoirs[2].devoirmodifie = true;\n",
+         "bar\xE8me ou une date incorrects"},
+        {"a service coefficient of 0",
+         "var LCoef = document.getElementById('servicecoefficient'); LCoef.value = '0';\n", "coefficient du service"},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Quoi);
+        const std::string texte = Poster(c, Page(c, false, service, Trimestre1), k.Actions);
+        ASSERT_FALSE(texte.empty());
+        const TResultatPage r = Valider(c, false, texte);
+        EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+        EXPECT_NE(r.Motif.find(k.Motif), std::string::npos) << r.Motif;
+        EXPECT_EQ(file_.NombreRequetes(), 0u);
+    }
+}
+
 // A post of a sheet the session was never shown (the server restarted
 // since, or another session's page) is refused: what the teacher changed
 // cannot be told from what the page showed.
