@@ -14,6 +14,7 @@
 #include "http/EncodeursPage.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/TextesSaisis.h"
 #include "link/EtatConnexion.h"
 #include "tables/KelEleve.h"
 
@@ -421,6 +422,8 @@ bool ValeursDevoirAdmises(const DevoirSaisi &d, std::string &motif)
 {
     if (d.Coefficient == 0 || d.Bareme == 0 || d.Bareme > BaremeMaximalDevoir || !DansAnneeScolaire(d.Date))
         return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieDevoirIncorrect"), {Date(d.Date)}));
+    if (!TexteSaisiEnregistrable(d.Commentaire))
+        return Refus(motif, ErreurLecture("commentaire"));
     if (d.Commentaire.size() > LongueurCommentaireDevoir)
         return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieCommentaireLong"),
                                           {Date(d.Date), std::to_string(LongueurCommentaireDevoir)}));
@@ -785,7 +788,10 @@ bool LireSaisieNotes(std::string_view texte, TSaisieNotes &saisie, std::string &
         ExtraireChamp(t, SeparateurNotes3, *champ);
     }
     // What follows the seventh field is the filling of the last block of
-    // the signed text: it is not read.
+    // the signed text, and nothing else: a comment holding the separator
+    // would have cut the post there.
+    if (!RemplissageSeulement(t))
+        return Refus(erreur, ErreurLecture("page"));
     return LireChamps(static_cast<uint32_t>(periode), static_cast<uint32_t>(service), saisie, erreur);
 }
 

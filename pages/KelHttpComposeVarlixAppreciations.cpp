@@ -13,6 +13,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
@@ -214,8 +215,13 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     if (!ExtraireEntierPositif(donnees, SeparateurListe, periode) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, service))
         return TResultatPage::ErreurDonnees("saisie illisible");
-    // What follows the last field is the filling of the sealed text.
+    // The last field closed by its separator, and after it the filling of
+    // the sealed text and nothing else: a text holding the separator (or a
+    // NUL, where the deciphered text ends) would be cut there.
+    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (!LireAppreciationsBulletin(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     TEnsemblesAutorises ensembles(contexte.Professeur());
@@ -279,6 +285,10 @@ std::string AppreciationStockee(uint32_t service, uint32_t eleve, int32_t genre,
         return std::string();
     return TexteAppreciation(TableAppreciation::Courant());
 }
+
+const char MotifSaisieCoupee[] =
+    "Un texte contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 (caract\xE8re de contr\xF4le ou \xAB ^% \xBB) : "
+    "votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
 
 const char MotifAppreciationsPageInconnue[] =
     "La page a chang\xE9 depuis son affichage : vos appr\xE9" "ciations n'ont pas \xE9t\xE9 enregistr\xE9" "es. "

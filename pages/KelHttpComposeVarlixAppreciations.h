@@ -102,5 +102,8 @@ bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string
                           const std::string &postee, const std::string &quoi, RefusTraitement &refus);
 // A pupil's name for the teacher ("l'élève" and his number when he is gone).
 std::string NomEleveAppreciation(uint32_t eleve);
+// The text the teacher is told when a typed text holds a control
+// character or the post's separator (TextesSaisis.h).
+extern const char MotifSaisieCoupee[];
 // The text the teacher is told when the entry's changes do not read.
 extern const char MotifAppreciationsPageInconnue[];

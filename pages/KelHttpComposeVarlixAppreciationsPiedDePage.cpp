@@ -10,6 +10,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
@@ -246,8 +247,13 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     if (!ExtraireEntierPositif(donnees, SeparateurListe, classe) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, periode))
         return TResultatPage::ErreurDonnees("saisie illisible");
-    // What follows the last field is the filling of the sealed text.
+    // The last field closed by its separator, and after it the filling of
+    // the sealed text and nothing else: a text holding the separator (or a
+    // NUL, where the deciphered text ends) would be cut there.
+    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     TEnsemblesAutorises ensembles(contexte.Professeur());

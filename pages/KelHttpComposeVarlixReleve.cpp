@@ -5,6 +5,7 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
@@ -72,6 +73,8 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
     if (donnees.find(SeparateurListe) == std::string::npos)
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation sans fin");
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (texte.size() > LongueurMaxAppreciationReleve)
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation de " + N(static_cast<uint32_t>(texte.size())) +
                                             " caract\xE8res");

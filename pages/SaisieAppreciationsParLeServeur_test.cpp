@@ -441,3 +441,36 @@ TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation
     EXPECT_EQ(Poster(seconde, classe, 0, selection).find("role=\"alert\""), std::string::npos) << "told once";
     EXPECT_EQ(Poster(premiere, classe, 0, selection).find("role=\"alert\""), std::string::npos);
 }
+
+// A text holding a control character or the post's own separator is
+// refused whole, with its reason: never stored cut, the records after it
+// dropped without a word.
+TEST_F(SaisieAppreciationsParLeServeur, ATextThatWouldBeCutIsRefusedWhole)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_GE(eleves.size(), 2u);
+    ASSERT_GE(eleves6A.size(), 2u);
+    const uint32_t a = eleves[0], b = eleves[1];
+    const std::string nul("Avant\0apr\xE8s", 11);
+    const std::string texteB = Texte(francais3A, b, 1, c3A);
+    const struct {
+        const char *Quoi, *Page;
+        std::string Donnees;
+    } cas[] = {
+        {"the separator in a report-card text", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Avant^%apr\xE8s"}, {b, francais3A, c3A, 1, "Second"}})},
+        {"a NUL in a report-card text", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, nul}, {b, francais3A, c3A, 1, "Second"}})},
+        {"the separator in a footer text", "varlixsaisieappreciationpiedpage",
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Avant^%apr\xE8s"}, {eleves6A[1], 1, "Second"}})},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Quoi);
+        const std::string page = Poster(s, k.Page, 1, k.Donnees);
+        EXPECT_NE(page.find("ne peut pas"), std::string::npos) << page;
+        EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    }
+    EXPECT_EQ(Texte(francais3A, b, 1, c3A), texteB);
+}
