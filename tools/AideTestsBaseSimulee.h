@@ -29,22 +29,27 @@ protected:
     {
         RemplirVersionProgramme(VersionProgramme);
         puitsPrecedent_ = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-        OptionsServeurSimule options;
-        options.Graine = 99;
+        options_.Graine = 99;
         UtilisateurSimule spr;
         spr.Code = "SPR";
         spr.MotDePasse1 = "clef";
         spr.NomConnexion = "Superviseur";
         spr.MotDePasse2 = "secret";
         spr.Libelle = spr.Nom = "Superviseur";
-        options.Utilisateurs = {spr};
+        options_.Utilisateurs = {spr};
         std::string erreur;
-        ASSERT_TRUE(serveur_.Demarrer(options, &erreur)) << erreur;
+        ASSERT_TRUE(serveur_.Demarrer(options_, &erreur)) << erreur;
         serveur_.DefinirTraitementRequetes(
             [this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
                 return base_.TraiterRequete(code, parametre, arguments);
             });
-
+        ConnecterClient();
+    }
+    // A new client component, connected and logged in as "SPR", the
+    // replica's commands going through it.
+    void ConnecterClient()
+    {
+        liaison_.reset();
         client_ = std::make_unique<TIeClient>();
         liaison_ = std::make_unique<TLiaisonRequetesClient>(*client_);
         liaison_->Installer();
@@ -89,6 +94,7 @@ protected:
         Inscription() { InscrireUnitesTables(); }
     } inscription_;
     aide_replique::RepliqueDeTest replique_;
+    OptionsServeurSimule options_;
     TBaseSimulee base_;
     TServeurSimule serveur_;
     std::unique_ptr<TIeClient> client_;

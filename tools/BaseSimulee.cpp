@@ -130,16 +130,51 @@ bool TBaseSimulee::ChargerBlocsTables(std::string_view blocs)
 
 bool TBaseSimulee::ChargerBase(std::string_view flux)
 {
-    if (flux.empty())
+    if (flux.empty()) {
+        nom_.clear();
+        entete_.clear();
+        fluxVide_ = true;
         return ChargerBlocsTables(std::string(size_t{4} * NombreLignesRegistre, '\0'));
+    }
     LecteurOctets lecteur(flux);
-    lecteur.Sauter(TailleNomBaseServie);
+    const std::string_view nom = lecteur.Vue(TailleNomBaseServie);
     const int32_t entete = lecteur.I32();
-    if (entete > 0)
-        lecteur.Sauter(static_cast<size_t>(entete));
+    const std::string_view octetsEntete = entete > 0 ? lecteur.Vue(static_cast<size_t>(entete)) : std::string_view();
     if (!lecteur.Ok())
         return false;
+    nom_ = std::string(nom);
+    entete_ = std::string(octetsEntete);
+    fluxVide_ = false;
     return ChargerBlocsTables(flux.substr(lecteur.Position()));
+}
+
+std::string TBaseSimulee::Base() const
+{
+    const bool sansEnregistrement = std::all_of(fichiers_.begin(), fichiers_.end(),
+                                                [](const Fichier &f) { return f.Enregistrements.empty(); });
+    if (fluxVide_ && sansEnregistrement)
+        return std::string();
+    EcrivainOctets flux;
+    std::string nom = nom_;
+    nom.resize(TailleNomBaseServie, '\0');
+    flux.Octets(nom);
+    flux.I32(static_cast<int32_t>(entete_.size()));
+    flux.Octets(entete_);
+    for (const Fichier &f : fichiers_) {
+        const size_t taille = f.TailleDisque;
+        if (taille == 0) {
+            flux.I32(0);
+            continue;
+        }
+        // The opening record, then every place up to the last record.
+        const size_t fin = f.Enregistrements.empty() ? taille : f.Enregistrements.rbegin()->first + taille;
+        std::string bloc(fin, '\xFF');
+        for (const auto &[position, disque] : f.Enregistrements)
+            bloc.replace(position, taille, disque);
+        flux.I32(static_cast<int32_t>(bloc.size()));
+        flux.Octets(bloc);
+    }
+    return flux.Prendre();
 }
 
 uint32_t TBaseSimulee::Ajouter(uint32_t numeroRegistre, std::string_view disque)

@@ -39,13 +39,20 @@ public:
 
     // Reads the 125 size-framed table blocks (the base stream after its
     // header); the files are emptied first. False when a block is missing
-    // or runs past the bytes (the files read so far are kept).
+    // or runs past the bytes (the files read so far are kept). The name and
+    // the header block are left as they were.
     bool ChargerBlocsTables(std::string_view blocs);
     // Reads a whole base as served: the 256-byte name, the size-framed
-    // header block (skipped), then the table blocks as above. An empty
-    // stream is an empty base. False when the name or the header block is
-    // cut, or when the table blocks are.
+    // header block (kept as it is), then the table blocks as above. An
+    // empty stream is an empty base. False when the name or the header
+    // block is cut, or when the table blocks are.
     bool ChargerBase(std::string_view flux);
+    // The base as it is now, as served: the name and the header block read
+    // last, then the 125 table blocks rebuilt from the records (each block
+    // opened by a record of 0xFF bytes, every record at its position, free
+    // places 0xFF). An empty base read from an empty stream, still without
+    // a record, is an empty stream again.
+    std::string Base() const;
     // Puts a record at the next place of a file and answers its position (0
     // for a registry number outside 1 .. 125).
     uint32_t Ajouter(uint32_t numeroRegistre, std::string_view disque);
@@ -98,5 +105,8 @@ private:
     static uint32_t Identifiant(const Fichier &fichier, std::string_view disque);
 
     std::vector<Fichier> fichiers_; // registry number n at n - 1
+    std::string nom_;               // the 256-byte name of the base read
+    std::string entete_;            // its header block, without its length
+    bool fluxVide_ = true;          // read from an empty stream (or never read)
     std::map<uint32_t, std::string> imagesCategories_;
 };

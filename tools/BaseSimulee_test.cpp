@@ -10,6 +10,7 @@
 #include "foundation/Octets.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/UnitesTables.h"
+#include "testing/RepertoireTemporaire.h"
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <QTimer>
@@ -165,6 +166,53 @@ TEST_F(CommandesParLeServeur, AnOrientationCommentIsMadeAndChanged)
     EXPECT_EQ(CommentaireOrientationTexte(), "Apprentissage");
     EXPECT_EQ(LecteurOctets(base_.Enregistrements(FichierCommentaireOrientation).begin()->second).ChaineCourteA(5, 255),
               "Apprentissage");
+}
+
+// The server's own tables are what it serves: a period created through it
+// is in the base a client reads next, also after the server was stopped and
+// started again on the same base file (the file itself is not read again).
+// The base is served byte for byte as it was read until something changes.
+TEST_F(CommandesParLeServeur, ARestartOfTheServerKeepsWhatItsTablesApplied)
+{
+    Charger([] { CreerPeriodesParDefaut(); });
+    const std::string nom = std::string("\x0A" "Base test") + std::string(246, '\0');
+    const std::string entete("\x05\0\0\0" "ABCDE", 9);
+    const std::string fichier = nom + entete + RepliqueDeTest::Ecrire();
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "base", fichier));
+    options_.FichierBase = repertoire / "base";
+    serveur_.DefinirTraitementRequetes(nullptr);
+    serveur_.DefinirTables(&base_);
+    std::string erreur;
+    ASSERT_TRUE(serveur_.Demarrer(options_, &erreur)) << erreur;
+    EXPECT_TRUE(serveur_.BaseServie() == fichier) << "served as it was read";
+    ConnecterClient();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(CreerPeriode("Quatri\xE8me", 1, 3, 0));
+
+    // The base a client reads after the restart.
+    ASSERT_TRUE(serveur_.Demarrer(options_, &erreur)) << erreur;
+    ConnecterClient();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string lue;
+    client_->SurLireStream = [&](TFlux &flux, uint8_t genre, const std::string &) {
+        if (genre == StreamBase) {
+            lue.assign(static_cast<size_t>(flux.Taille()), '\0');
+            flux.Lire(lue.data(), flux.Taille());
+        }
+        return true;
+    };
+    client_->DemanderStream(StreamBase);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !lue.empty(); }));
+    EXPECT_EQ(lue.substr(0, nom.size() + entete.size()), nom + entete) << "the name and the header are kept";
+    TBaseSimulee servie;
+    ASSERT_TRUE(servie.ChargerBase(lue));
+    const auto &periodes = servie.Enregistrements(FichierPeriode);
+    ASSERT_EQ(periodes.size(), base_.Enregistrements(FichierPeriode).size());
+    EXPECT_EQ(LecteurOctets(periodes.rbegin()->second).ChaineCourteA(4, 20), "Quatri\xE8me");
+    std::string surDisque;
+    ASSERT_TRUE(LireFichier(options_.FichierBase, surDisque));
+    EXPECT_TRUE(surDisque == fichier) << "the library leaves the file as it is";
 }
 
 TEST_F(CommandesParLeServeur, LosingTheLinkEndsAWaitingCommand)

@@ -1,5 +1,7 @@
 #include "tools/ServeurSimule.h"
 
+#include "tools/BaseSimulee.h"
+
 #include "foundation/Aleatoire.h"
 #include "foundation/Octets.h"
 #include "foundation/Utilisateurs.h"
@@ -148,6 +150,9 @@ struct TServeurSimule::Etat {
     std::set<uint8_t> streamsRefuses;
     std::map<uint32_t, std::pair<uint8_t, std::string>> reponsesRequetes;
     TraitementRequetesSimule traitementRequetes;
+    // The server's own tables, and whether they were read from the base file.
+    TBaseSimulee *tables = nullptr;
+    bool tablesLues = false;
     bool repondreRequetes = true;
     int delaiReponses = 0;
     std::optional<std::pair<uint8_t, uint8_t>> reponseLoginImposee;
@@ -588,7 +593,11 @@ struct TServeurSimule::Etat {
             Defaut(c.Numero, m.Code, "stream " + std::to_string(genre) + " asked again while it is being sent");
         Connexion::StreamEnvoye &s = c.Streams[genre];
         s = Connexion::StreamEnvoye();
-        s.Octets = contenu->second;
+        // The base as the server's tables hold it now.
+        if (genre == 0 && tables != nullptr)
+            Compresser(tables->Base(), s.Octets);
+        else
+            s.Octets = contenu->second;
         EcrivainOctets r(8);
         r.U8A(0, genre);
         r.I32A(4, static_cast<int32_t>(s.Octets.size()));
@@ -710,6 +719,11 @@ struct TServeurSimule::Etat {
         base = nom + contenu;
         Compresser(base, streams[0]);
         ++basesRecues;
+        if (tables != nullptr) {
+            if (!tables->ChargerBase(base))
+                Defaut(c.Numero, m.Code, "the tables of the base sent cannot be read");
+            emit serveur.tablesModifiees();
+        }
         Envoyer(c, CM_STREAM_BIEN_RECU, r.Octets());
     }
 
@@ -832,6 +846,12 @@ struct TServeurSimule::Etat {
         std::optional<ReponseRequeteSimulee> traitee;
         if (it == reponsesRequetes.end() && traitementRequetes && static_cast<uint64_t>(arguments) + 19 <= donnees.size())
             traitee = traitementRequetes(c.Numero, code, parametre, donnees.substr(19, arguments));
+        bool changeTables = false;
+        if (it == reponsesRequetes.end() && !traitee && tables != nullptr &&
+            static_cast<uint64_t>(arguments) + 19 <= donnees.size()) {
+            traitee = tables->TraiterRequete(code, parametre, donnees.substr(19, arguments));
+            changeTables = traitee && !traitee->Ordres.empty();
+        }
         if (it != reponsesRequetes.end()) {
             reponse += static_cast<char>(it->second.first);
             reponse += it->second.second;
@@ -850,6 +870,8 @@ struct TServeurSimule::Etat {
             }
         }
         Envoyer(c, CM_REPONSE_REQUETE, reponse);
+        if (changeTables)
+            emit serveur.tablesModifiees();
     }
 
     // ------------------------------------------------------------ UDP
@@ -1101,6 +1123,13 @@ bool TServeurSimule::Demarrer(const OptionsServeurSimule &options, std::string *
         const QByteArray lu = fichier.readAll();
         base.assign(lu.constData(), static_cast<size_t>(lu.size()));
     }
+    // The server's own tables are read from the file once: a restart keeps
+    // what they applied.
+    if (e.tables != nullptr && !e.tablesLues) {
+        if (!e.tables->ChargerBase(base))
+            return echec("the tables of the base file cannot be read");
+        e.tablesLues = true;
+    }
     e.streams.clear();
     e.streamsRefuses.clear();
     e.base = base;
@@ -1336,7 +1365,16 @@ void TServeurSimule::DefinirStream(uint8_t genre, std::string_view octets, bool 
         s.assign(octets);
 }
 
-std::string TServeurSimule::BaseServie() const { return etat_->base; }
+std::string TServeurSimule::BaseServie() const
+{
+    return etat_->tables != nullptr ? etat_->tables->Base() : etat_->base;
+}
+
+void TServeurSimule::DefinirTables(TBaseSimulee *tables)
+{
+    etat_->tables = tables;
+    etat_->tablesLues = false;
+}
 
 size_t TServeurSimule::NombreBasesRecues() const { return etat_->basesRecues; }
 

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+class TBaseSimulee;
+
 // A group sent to the client (CM_ENVOI_GROUPE).
 struct GroupeSimule {
     std::string Nom;                    // at most 32 characters (Latin-1)
@@ -248,6 +250,16 @@ public:
     // The handler asked about every request that has no answer set per code
     // (empty: none); it outlives Demarrer.
     void DefinirTraitementRequetes(TraitementRequetesSimule traitement);
+    // The server's own copy of the tables (tools/BaseSimulee.h; it outlives
+    // the server; nullptr: none, the base file is served as it is). They
+    // are read from the base file at the first start after this call, and
+    // from each base a client sends; they answer the requests that neither
+    // an answer set per code nor the handler took; every base stream
+    // served, and BaseServie, is built from them as they are then. A
+    // restart (Arreter, Demarrer) keeps them: the server serves what it
+    // applied, as a real main server does. While they are set, DefinirStream
+    // of kind 0 serves nothing else.
+    void DefinirTables(TBaseSimulee *tables);
     // Stop (or resume) answering synchronous requests.
     void RepondreAuxRequetes(bool repondre);
     // Answer each synchronous request that many milliseconds after it came
@@ -280,6 +292,9 @@ signals:
     // After the server's own answer to a message from a client (TCP).
     void messageRecu(int connexion, quint32 code, const QByteArray &donnees);
     void defautSignale(const DefautProtocole &defaut);
+    // The server's own tables changed (a request applied to them, or a
+    // base received from a client).
+    void tablesModifiees();
     void messageJournalise(const EntreeJournal &entree);
 
 private:

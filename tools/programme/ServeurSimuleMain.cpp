@@ -1,7 +1,8 @@
 // main-server-sim: the simulated main server as a program, to point the
 // publication server at by hand. It prints the ports it bound and serves
 // until it is killed. Its synchronous requests are answered from its own
-// copy of the tables of the base it serves (tools/BaseSimulee.h).
+// copy of the tables of the base it serves (tools/BaseSimulee.h), which is
+// what it serves and what it writes back to its base file.
 #include "link/Protocole.h"
 #include "tables/UnitesTables.h"
 #include "tools/BaseSimulee.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <cerrno>
@@ -39,8 +41,11 @@ the standard error.
 The table requests (creations, changes, deletions, the read of the news
 category pictures) are answered from the server's own copy of the tables of
 the base served, with the modification orders they give sent to every
-client; it is read again when a client sends its base. Any other request
-gets status 1 (and a new identifier when its parameter is 0).
+client; a base a client sends replaces them. The base served is always
+these tables as they are then, and what they apply is written back to the
+base file (--base), so that a restart serves it, as a real main server
+keeps its base. Any other request gets status 1 (and a new identifier when
+its parameter is 0).
 
 Options:
   --bind ADDRESS          IPv4 address to bind, TCP and UDP (default 127.0.0.1;
@@ -268,32 +273,29 @@ int main(int argc, char **argv)
                      [](int n) { std::printf("connection %d opened\n", n); });
     QObject::connect(&serveur, &TServeurSimule::connexionFermee,
                      [](int n) { std::printf("connection %d closed\n", n); });
+    // The server's own tables answer the requests and are what it serves;
+    // a base a client sends replaces them. What they apply is written back
+    // to the base file, so that a restart serves it, as a real main server
+    // keeps its base.
+    InscrireUnitesTables();
+    TBaseSimulee base;
+    base.DefinirImagesCategories(std::move(imagesCategories));
+    serveur.DefinirTables(&base);
     std::string raison;
     if (!serveur.Demarrer(options, &raison)) {
         std::fprintf(stderr, "main-server-sim: %s\n", raison.c_str());
         return 1;
     }
-    // The server's copy of the tables answers the requests; a base a client
-    // sends replaces it.
-    InscrireUnitesTables();
-    TBaseSimulee base;
-    base.DefinirImagesCategories(std::move(imagesCategories));
-    const auto chargerBase = [&] {
-        if (!base.ChargerBase(serveur.BaseServie()))
-            std::fprintf(stderr, "main-server-sim: the tables of the base served cannot be read: "
-                                 "the table requests find no record\n");
-    };
-    chargerBase();
-    size_t basesRecues = serveur.NombreBasesRecues();
-    QObject::connect(&serveur, &TServeurSimule::messageRecu, [&](int, quint32, const QByteArray &) {
-        if (serveur.NombreBasesRecues() == basesRecues)
-            return;
-        basesRecues = serveur.NombreBasesRecues();
-        chargerBase();
-    });
-    serveur.DefinirTraitementRequetes([&](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
-        return base.TraiterRequete(code, parametre, arguments);
-    });
+    if (!options.FichierBase.empty())
+        QObject::connect(&serveur, &TServeurSimule::tablesModifiees, [&] {
+            QSaveFile fichier(QString::fromLocal8Bit(options.FichierBase.c_str()));
+            const std::string octets = base.Base();
+            if (!fichier.open(QIODevice::WriteOnly) ||
+                fichier.write(octets.data(), static_cast<qint64>(octets.size())) != static_cast<qint64>(octets.size()) ||
+                !fichier.commit())
+                std::fprintf(stderr, "main-server-sim: the base file cannot be written: what was applied is "
+                                     "served until the server stops\n");
+        });
     std::printf("tcp-port %u\nudp-port %u\n", serveur.PortTcp(), serveur.PortUdp());
     // The control file: the complete lines appended since the last look.
     QTimer controle;
