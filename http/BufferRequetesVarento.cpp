@@ -396,6 +396,15 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
     return true;
 }
 
+void TBufferRequetesVarento::RemettreRequete(std::string_view affiche)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (tete_ == queue_)
+        return;
+    requetes_[tete_].Etat = RequeteEnAttente;
+    requetes_[tete_].Affiche = affiche;
+}
+
 void TBufferRequetesVarento::TerminerRequete()
 {
     std::lock_guard<std::mutex> garde(verrou_);

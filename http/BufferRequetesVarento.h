@@ -177,6 +177,10 @@ public:
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // Frees the head slot (its texts wiped) and keeps its duration.
     void TerminerRequete();
+    // The head entry back to waiting, first in line, its Affiche replaced:
+    // the link fell while it was applied, it is planned anew once the base
+    // is read again.
+    void RemettreRequete(std::string_view affiche);
     // Copies of the waiting entries, oldest first (the one being applied included).
     std::vector<TypeEnregistrementRequeteHttp> Requetes() const;
 

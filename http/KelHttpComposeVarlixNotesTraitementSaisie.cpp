@@ -558,6 +558,32 @@ bool PlanifierNouveauDevoir(const TSaisieNotes &saisie, const TListesSaisieNotes
     return ChangementsNotes({saisie, listes, d, 0, d.Date, d.Bareme, arbitre}, n.Notes, motif);
 }
 
+// An assessment of the replica that the entry's creation made: its
+// service, day, coefficient, scale and comment.
+bool DevoirCreeParLaSaisie(const DevoirSaisi &d, uint32_t devoir)
+{
+    TableDevoir::GardePosition garde;
+    if (!TableDevoir::AllerA(devoir))
+        return false;
+    const EnregistrementDevoir &s = TableDevoir::Courant();
+    return s.Service == d.Service && TexteJour(s.Date) == TexteJour(d.Date) && s.Coefficient == d.Coefficient &&
+           s.Bareme == d.Bareme && LireChaineCourte(s.Commentaire, LongueurCommentaireDevoir) == d.Commentaire;
+}
+
+// A creation found done: its grades written where the replica does not
+// hold them yet, nothing else.
+bool PlanifierDevoirRetrouve(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, const DevoirSaisi &d,
+                             uint32_t devoir, EtapeDevoir &etape, std::vector<std::string> &conflits,
+                             std::string &motif)
+{
+    if (d.Notes.size() != listes.Eleves.size())
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
+    etape.Changement.Numero = devoir;
+    etape.Changement.Valeurs = d;
+    Arbitre sansPage(nullptr, conflits);
+    return ChangementsNotes({saisie, listes, d, devoir, d.Date, d.Bareme, sansPage}, etape.Notes, motif);
+}
+
 bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
                     Arbitre &arbitre, std::string &motif)
 {
@@ -862,11 +888,30 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
     for (const DevoirSaisi &d : saisie.Devoirs)
         if (d.Numero != 0)
             renvoyes.push_back(d.Numero);
+    // Taken up again after its link fell, the entry may find an assessment
+    // it created in the replica (the answer was lost): found, not created again.
+    std::map<size_t, uint32_t> retrouves;
+    if (changements != nullptr && EstReprise(*changements))
+        for (size_t i = 0; i < saisie.Devoirs.size(); ++i) {
+            if (saisie.Devoirs[i].Numero != 0)
+                continue;
+            for (uint32_t candidat : restants)
+                if (std::find(renvoyes.begin(), renvoyes.end(), candidat) == renvoyes.end() &&
+                    DevoirCreeParLaSaisie(saisie.Devoirs[i], candidat)) {
+                    retrouves[i] = candidat;
+                    restants.erase(std::find(restants.begin(), restants.end(), candidat));
+                    break;
+                }
+        }
     if (renvoyes != restants)
         return Refus(motif, changee);
-    for (const DevoirSaisi &d : saisie.Devoirs) {
+    for (size_t i = 0; i < saisie.Devoirs.size(); ++i) {
+        const DevoirSaisi &d = saisie.Devoirs[i];
         EtapeDevoir etape;
-        if (d.Numero == 0) {
+        if (const auto r = retrouves.find(i); r != retrouves.end()) {
+            if (!PlanifierDevoirRetrouve(saisie, listes, d, r->second, etape, plan.Conflits, motif))
+                return false;
+        } else if (d.Numero == 0) {
             if (!PlanifierNouveauDevoir(saisie, listes, d, etape, arbitre, motif))
                 return false;
         } else {

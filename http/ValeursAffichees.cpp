@@ -107,6 +107,19 @@ bool DecoderValeursAffichees(std::string_view texte, ValeursAffichees &valeurs)
     return l.Ok() && l.Reste() == 0;
 }
 
+const char CleRepriseSaisie[] = "!reprise";
+
+std::string MarquerReprise(std::string_view affiche)
+{
+    ValeursAffichees changements;
+    if (affiche.empty() || !DecoderValeursAffichees(affiche, changements))
+        return std::string(affiche);
+    changements[CleRepriseSaisie] = "1";
+    return EncoderValeursAffichees(changements);
+}
+
+bool EstReprise(const ValeursAffichees &changements) { return changements.count(CleRepriseSaisie) != 0; }
+
 DecisionValeur DeciderValeur(const ValeursAffichees &changements, const std::string &cle, std::string_view replique,
                              std::string_view postee)
 {

@@ -68,6 +68,14 @@ bool ChangementsPoste(const ValeursAffichees &affichees, const ValeursAffichees 
 std::string EncoderValeursAffichees(const ValeursAffichees &valeurs);
 bool DecoderValeursAffichees(std::string_view texte, ValeursAffichees &valeurs);
 
+// An entry applied again after its link fell while it was applied: what
+// it changed may be done already (found in the replica read again), an
+// assessment it created among them. The mark is a key of its changes.
+extern const char CleRepriseSaisie[];
+// The changes marked so (an empty or unreadable text is left as it is).
+std::string MarquerReprise(std::string_view affiche);
+bool EstReprise(const ValeursAffichees &changements);
+
 enum class DecisionValeur : uint8_t {
     Inchangee, // the user did not change it: nothing to write
     Ecrire,    // the replica still holds what the page showed

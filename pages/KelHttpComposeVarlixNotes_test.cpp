@@ -844,6 +844,69 @@ TEST_F(SaisieNotesParLeServeur, ValuesTheServerRefusesRatherThanCuts)
     }
 }
 
+// The link falls between an assessment's creation and its marks: the
+// writer keeps the entry, marked as taken up again, and applies it anew
+// against the replica: the assessment it created is found there, not
+// created again, and its marks and the other changes go once; applied a
+// third time, it sends nothing.
+TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingTwice)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    const size_t devoirs = TableDevoir::Nombre();
+    std::set<uint32_t> avant;
+    TableDevoir::Parcourir([&] {
+        avant.insert(TableDevoir::Numero());
+        return false;
+    });
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1),
+                                     "var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n" + Taper(1, 2, "13"));
+    ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
+
+    // The creation is confirmed; the batch of marks is lost with the link.
+    refusees_.insert(CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE);
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file_.PrendreRequete(r));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    ASSERT_EQ(TableDevoir::Nombre(), devoirs + 1);
+    file_.RemettreRequete(MarquerReprise(r.Affiche));
+    refusees_.clear();
+
+    const int creations = commandes_[CM_CREER_DEVOIR];
+    lots_.clear();
+    TypeEnregistrementRequeteHttp reprise;
+    ASSERT_TRUE(file_.PrendreRequete(reprise));
+    refus.clear();
+    TraitementsRequetes().Appliquer(reprise, refus);
+    file_.TerminerRequete();
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
+    EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
+    uint32_t cree = 0;
+    TableDevoir::Parcourir([&] {
+        if (!avant.contains(TableDevoir::Numero()))
+            cree = TableDevoir::Numero();
+        return false;
+    });
+    EXPECT_EQ(NoteDe(cree, l.Eleves[0]), ComposerNote(12, 0));
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 2u) << "the new assessment's mark and the changed one, once";
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[1]), ComposerNote(13, 0));
+
+    // Taken up once more (a second fault after everything landed): nothing is sent.
+    lots_.clear();
+    refus.clear();
+    TraitementsRequetes().Appliquer(reprise, refus);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 0u) << "nothing sent twice";
+}
+
 // A post of a sheet the session was never shown (the server restarted
 // since, or another session's page) is refused: what the teacher changed
 // cannot be told from what the page showed.
