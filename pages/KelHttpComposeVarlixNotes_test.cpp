@@ -586,7 +586,10 @@ TEST_F(SaisieNotesParLeServeur, ANewAssessmentGetsTheMarksOfItsOwnPupilsOnly)
     EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
-// Posts the page would never make, each written into the page's own state
+// Posts the page would never make, and values the server refuses rather
+// than cut or keep (a comment over the 20 characters an assessment keeps,
+// a scale below a mark the assessment holds or above the largest mark, a
+// service coefficient of 0), each written into the page's own state
 // before the validation: refused whole, with the reason, nothing queued.
 TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
 {
@@ -600,6 +603,12 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         ASSERT_TRUE(TableDevoir::AllerA(l.Devoirs[0].Numero));
         ASSERT_NE(TableDevoir::Courant().Verrouille, 0) << "the first assessment of the year is locked";
     }
+    bool auDessusDe5 = false;
+    for (uint32_t eleve : l.Eleves) {
+        const int32_t n = NoteDe(l.Devoirs[1].Numero, eleve);
+        auDessusDe5 = auDessusDe5 || (n > ComposerNote(5, 0) && n < NoteNonRendue);
+    }
+    ASSERT_TRUE(auDessusDe5) << "the lowered scale needs a mark above 5";
     const uint32_t etranger = ServiceDe("6A", "FRANC");
     TListesSaisieNotes le;
     ASSERT_TRUE(ConstruireListesSaisieNotes(ProfesseurDe(etranger), false, etranger, Trimestre1, le));
@@ -617,6 +626,11 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         {"a coefficient of 0", devoir + "coefficient = '0,00';", "incorrects"},
         {"a scale of 0", devoir + "bareme = '0';", "incorrects"},
         {"a date outside the school year", devoir + "date = '01/08/2025';", "incorrects"},
+        {"a comment of 21 characters", devoir + "commentaire = 'abcdefghijklmnopqrstu';", "20 caract\xE8res"},
+        {"a scale below a mark it holds", devoir + "bareme = '5';", "inf\xE9rieur \xE0 la note"},
+        {"a scale above the largest mark", devoir + "bareme = '200';", "incorrects"},
+        {"a service coefficient of 0", "document.getElementById('servicecoefficient').value = '0';",
+         "coefficient du service"},
         {"a locked assessment kept locked",
          "liste_de_devoirs[1].notesmodifiees = true; liste_de_devoirs[1].notes[0] = '5';", "verrouill"},
         {"an assessment the page did not show",
@@ -800,47 +814,6 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
         EXPECT_NE(suivante.find("La saisie des notes"), std::string::npos);
         EXPECT_NE(suivante.find("par ailleurs"), std::string::npos);
         EXPECT_EQ(Page(second, false, service, Trimestre1).find("role=\"alert\""), std::string::npos);
-    }
-}
-
-// Values the server refuses rather than cut or keep: a comment longer
-// than the 20 characters an assessment keeps, a scale lowered below a
-// mark the assessment holds, a scale above the largest mark a cell reads,
-// a service coefficient of 0. The whole entry is refused with its reason.
-TEST_F(SaisieNotesParLeServeur, ValuesTheServerRefusesRatherThanCuts)
-{
-    const Connecte c = Connecter("SMARTIN", "sophie2025");
-    const uint32_t service = ServiceDe("4A", "FRANC");
-    TListesSaisieNotes l;
-    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
-    const uint32_t devoir = l.Devoirs[1].Numero;
-    bool auDessusDe5 = false;
-    for (uint32_t eleve : l.Eleves) {
-        const int32_t note = NoteDe(devoir, eleve);
-        auDessusDe5 = auDessusDe5 || (note > ComposerNote(5, 0) && note < NoteNonRendue);
-    }
-    ASSERT_TRUE(auDessusDe5) << "the case needs a mark above 5";
-    const struct {
-        const char *Quoi, *Actions, *Motif;
-    } cas[] = {
-        {"a comment of 21 characters",
-         "liste_de_devoirs[2].commentaire = 'abcdefghijklmnopqrstu'; liste_de_devoirs[2].devoirmodifie = true;\n",
-         "20 caract\xE8res"},
-        {"a scale below a mark", "liste_de_devoirs[2].bareme = '5'; liste_de_devoirs[2].devoirmodifie = true;\n",
-         "inf\xE9rieur \xE0 la note"},
-        {"a scale above any mark", "liste_de_devoirs[2].bareme = '200'; liste_de_devoirs[2].devoirmodifie = true;\n",
-         "bar\xE8me ou une date incorrects"},
-        {"a service coefficient of 0",
-         "var LCoef = document.getElementById('servicecoefficient'); LCoef.value = '0';\n", "coefficient du service"},
-    };
-    for (const auto &k : cas) {
-        SCOPED_TRACE(k.Quoi);
-        const std::string texte = Poster(c, Page(c, false, service, Trimestre1), k.Actions);
-        ASSERT_FALSE(texte.empty());
-        const TResultatPage r = Valider(c, false, texte);
-        EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
-        EXPECT_NE(r.Motif.find(k.Motif), std::string::npos) << r.Motif;
-        EXPECT_EQ(file_.NombreRequetes(), 0u);
     }
 }
 
