@@ -27,7 +27,9 @@
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "http/RefusSaisies.h"
+#include "link/AideTestsReseau.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
@@ -191,6 +193,12 @@ protected:
                 ++commandes_[code];
                 if (code == CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE && arguments.size() >= 4)
                     lots_.push_back(LireU32LE(arguments.data()));
+                // The link falls before this command is answered.
+                if (coupure_ && coupure_(code)) {
+                    ReponseRequeteSimulee perdue;
+                    perdue.Statut = 0;
+                    return perdue;
+                }
                 if (refusees_.count(code) != 0) {
                     ReponseRequeteSimulee refus;
                     refus.Statut = 0;
@@ -319,6 +327,7 @@ protected:
     std::map<uint32_t, int> commandes_;
     std::vector<uint32_t> lots_;
     std::set<uint32_t> refusees_;
+    std::function<bool(uint32_t code)> coupure_;
     uint8_t modePrecedent_ = ModeConnexionConsultation;
     SourceAleatoire sourcePrecedente_;
 };
@@ -818,10 +827,10 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
 }
 
 // The link falls between an assessment's creation and its marks: the
-// writer keeps the entry, marked as taken up again, and applies it anew
-// against the replica: the assessment it created is found there, not
-// created again, and its marks and the other changes go once; applied a
-// third time, it sends nothing.
+// program's writer keeps the entry, marked as taken up again, told to no
+// one; once the link is back it applies it anew against the replica: the
+// assessment it created is found there, not created again, and its marks
+// and the other changes go once; applied a third time, it sends nothing.
 TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingTwice)
 {
     const Connecte c = Connecter("SMARTIN", "sophie2025");
@@ -839,24 +848,38 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
                                      "var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n" + Taper(1, 2, "13"));
     ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
 
-    // The creation is confirmed; the batch of marks is lost with the link.
-    refusees_.insert(CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE);
-    TypeEnregistrementRequeteHttp r;
-    ASSERT_TRUE(file_.PrendreRequete(r));
-    RefusTraitement refus;
-    TraitementsRequetes().Appliquer(r, refus);
-    ASSERT_EQ(TableDevoir::Nombre(), devoirs + 1);
-    file_.RemettreRequete(MarquerReprise(r.Affiche));
-    refusees_.clear();
+    // The program's writer applies it: the creation is confirmed, the link
+    // falls before the batch of marks is answered.
+    RefusSaisies().Vider();
+    TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
+    std::vector<std::string> journal;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        journal.push_back(motif);
+    };
+    coupure_ = [&](uint32_t code) {
+        if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
+            return false;
+        ecriture.DefinirLiaisonUtilisable(false);
+        return true;
+    };
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
+    EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1) << "created";
+    EXPECT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
+    EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    const std::vector<TypeEnregistrementRequeteHttp> restees = file_.Requetes();
+    ASSERT_EQ(restees.size(), 1u);
+    const TypeEnregistrementRequeteHttp reprise = restees[0];
 
+    // The link back, the entry is applied anew against the replica.
+    coupure_ = nullptr;
     const int creations = commandes_[CM_CREER_DEVOIR];
     lots_.clear();
-    TypeEnregistrementRequeteHttp reprise;
-    ASSERT_TRUE(file_.PrendreRequete(reprise));
-    refus.clear();
-    TraitementsRequetes().Appliquer(reprise, refus);
-    file_.TerminerRequete();
-    EXPECT_TRUE(refus.empty()) << refus.front();
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return ecriture.RequetesAppliquees() == 1; }));
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(c.Professeur).empty()) << "nothing to tell";
     EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
     uint32_t cree = 0;
@@ -872,7 +895,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
 
     // Taken up once more (a second fault after everything landed): nothing is sent.
     lots_.clear();
-    refus.clear();
+    RefusTraitement refus;
     TraitementsRequetes().Appliquer(reprise, refus);
     EXPECT_TRUE(refus.empty()) << refus.front();
     EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations);
