@@ -687,8 +687,7 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
     for (ValeurNote coefficient : {p.CoefficientNoteHaute, p.CoefficientNoteBasse})
         if (!ValeurNumerique(coefficient) || SigneNote(coefficient) < 0)
             return Refus(motif, ErreurLecture("service"));
-    // The service's coefficient: above 0, as the service window takes it.
-    if (!ValeurNumerique(p.CoefficientService) || SigneNote(p.CoefficientService) < 0 || p.CoefficientService == 0)
+    if (!ValeurNumerique(p.CoefficientService) || SigneNote(p.CoefficientService) < 0)
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCoefficientService"));
     ValeursAffichees stockees;
     if (!ParametresStockes(listes.Periode, p.Service, stockees, c.RelationPeriodeService))
@@ -711,6 +710,9 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
         c.CoefficientService = ecrire("coefficient");
         c.RefBulletin = ecrire("bulletin");
     }
+    // The service's coefficient it writes: above 0, as the service window takes it.
+    if (c.CoefficientService && p.CoefficientService == 0)
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCoefficientService"));
     plan.Parametres = c.Facultatif || c.MoyenneParSousMatiere || c.NotesSupA10 || c.AvecBonus ||
                       c.CoefficientNoteHaute || c.CoefficientNoteBasse || c.Arrondi || c.ArrondiMoyenneClasse ||
                       c.CoefficientService || c.RefBulletin;
