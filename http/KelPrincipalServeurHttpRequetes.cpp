@@ -144,7 +144,8 @@ void InsererRefusAuteur(std::string &page, const TContextePage &contexte)
     if (page.rfind("</body>") == std::string::npos)
         return;
     const std::vector<std::string> textes =
-        contexte.Parents() ? RefusSaisies().PrendreParent(contexte.Texte1, contexte.Texte2, contexte.Eleve())
+        contexte.Parents() ? RefusSaisies().PrendreParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
+                                                          contexte.Eleve())
                            : RefusSaisies().PrendreProfesseur(contexte.Professeur());
     InsererAvisRefusSaisies(page, textes);
 }

@@ -11,6 +11,7 @@
 #include "http/AideTestsSessions.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
+#include "http/RefusSaisies.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -185,6 +186,25 @@ TEST_F(Compte, ChecksWhileTheChangeWaitsAreNoGuesses)
         ASSERT_TRUE(refus.empty()) << refus.front();
         EXPECT_EQ(Champs(s, c.Genre, Page(s, c.Genre, 3, "neuf2026^%"))[0], Reussie);
     }
+}
+
+// A parent's change refused when it was applied is told on his next page
+// of the space, once; the other parent of the child is not told.
+TEST_F(Compte, AParentsChangeRefusedWhenAppliedIsToldOnHisNextPage)
+{
+    RefusSaisies().Vider();
+    SessionOuverte marie, jean;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "JDUPONT", "jean2025", Client("192.0.2.11"), jean), IdentificationAcceptee);
+    ASSERT_TRUE(Attente(Page(marie, PageCompte, 1, "marie2025^%neuf2026^%")));
+    const TypeEnregistrementRequeteHttp r = Prendre();
+    // As the writer keeps a refusal its handler reports.
+    RefusSaisies().Retenir(r, "parent introuvable", 46006.5);
+    EXPECT_FALSE(Contient(Page(jean, PageCompte), "role=\"alert\""));
+    const std::string page = Page(marie, PageCompte);
+    EXPECT_TRUE(Contient(page, "role=\"alert\"")) << page;
+    EXPECT_TRUE(Contient(page, "parent introuvable")) << page;
+    EXPECT_FALSE(Contient(Page(marie, PageCompte), "role=\"alert\"")) << "told once";
 }
 
 // The wait page is the account's: a change of one parent does not hold
