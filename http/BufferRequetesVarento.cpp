@@ -183,7 +183,8 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std
 
 uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6,
                                                    uint8_t typePage, std::string_view t3, std::string_view t4,
-                                                   std::string_view t6, std::string_view t7, std::string_view t8)
+                                                   std::string_view t6, std::string_view t7, std::string_view t8,
+                                                   std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = professeur;
@@ -191,6 +192,7 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t
         r.N5 = n5;
         r.N6 = n6;
         r.TypePage = typePage;
+        r.Affiche = affiche;
         r.T3 = t3;
         r.T4 = t4;
         r.T6 = t6;
@@ -200,7 +202,8 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
-                                                                std::string_view t1, uint32_t professeur)
+                                                                std::string_view t1, uint32_t professeur,
+                                                                std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationReleve, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = professeur;
@@ -208,22 +211,24 @@ uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uin
         r.N5 = n5;
         r.N6 = n6;
         r.T1 = t1;
+        r.Affiche = affiche;
     });
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6,
-                                                                  std::string_view t9)
+                                                                  std::string_view t9, std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationBulletin, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = n3;
         r.N4 = n4;
         r.N6 = n6;
         r.T9 = t9;
+        r.Affiche = affiche;
     });
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6,
-                                                                    std::string_view t9)
+                                                                    std::string_view t9, std::string_view affiche)
 {
     return Ajouter(GenreRequeteProfesseur, RequeteAppreciationPiedDePage, false,
                    [&](TypeEnregistrementRequeteHttp &r) {
@@ -231,6 +236,7 @@ uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3,
                        r.N5 = n5;
                        r.N6 = n6;
                        r.T9 = t9;
+                       r.Affiche = affiche;
                    });
 }
 
@@ -428,6 +434,15 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
     requetes_[tete_].Etat = RequetePrise;
     requete = requetes_[tete_];
     return true;
+}
+
+void TBufferRequetesVarento::RemettreRequete(std::string_view affiche)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (tete_ == queue_)
+        return;
+    requetes_[tete_].Etat = RequeteEnAttente;
+    requetes_[tete_].Affiche = affiche;
 }
 
 void TBufferRequetesVarento::TerminerRequete()

@@ -132,17 +132,21 @@ public:
                                std::string_view t6, std::string_view t7, std::string_view t8, uint32_t professeur = 0);
     // Statement appreciation: N7 pupil, N5 class, N6 period, T1 text.
     uint8_t AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6, std::string_view t1,
-                                            uint32_t professeur = 0);
+                                            uint32_t professeur = 0, std::string_view affiche = {});
     // Grades of a teacher from the grade pages: N3 the teacher's record, N4
     // the service the page works on (the key of EtatSaisieNotes), N5 the
     // service chosen, N6 the period, the page kind; T3 deleted assessments,
     // T4 returned ones, T6 bonus cells, T7 bonus pairs, T8 service
-    // parameters (T5 empty).
+    // parameters (T5 empty). The teachers' entries of sheets carry what
+    // their page showed of the values they change (Affiche,
+    // ValeursAffichees.h).
     uint8_t AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6, uint8_t typePage,
                                std::string_view t3, std::string_view t4, std::string_view t6, std::string_view t7,
-                               std::string_view t8);
-    uint8_t AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6, std::string_view t9);
-    uint8_t AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6, std::string_view t9);
+                               std::string_view t8, std::string_view affiche = {});
+    uint8_t AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6, std::string_view t9,
+                                              std::string_view affiche = {});
+    uint8_t AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6, std::string_view t9,
+                                                std::string_view affiche = {});
     // Ahead of the queue: N3 teacher record, T11 new password / T12 new login.
     uint8_t AjouterMotDePasseProfesseur(uint32_t n3, std::string_view t11);
     uint8_t AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12);
@@ -195,6 +199,10 @@ public:
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // Frees the head slot (its texts wiped) and keeps its duration.
     void TerminerRequete();
+    // The head entry back to waiting, first in line, its Affiche replaced:
+    // the link fell while it was applied, it is planned anew once the base
+    // is read again.
+    void RemettreRequete(std::string_view affiche);
     // Copies of the waiting entries, oldest first (the one being applied
     // included); with `numeros`, their numbers on disk in the same order (0
     // for an entry not kept), taken at the same moment.

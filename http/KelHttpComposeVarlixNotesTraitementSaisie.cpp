@@ -15,10 +15,12 @@
 #include "http/EncodeursPage.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/TextesSaisis.h"
 #include "link/EtatConnexion.h"
 #include "tables/KelEleve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -294,6 +296,63 @@ std::string MessageDevoirFerme(TDateTime date)
     return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieDevoirFerme"), {Date(date)});
 }
 
+// ------------------------------------------------------------ the values a page showed
+
+// The keys of the sheet's values, and their texts: the same for the page
+// kept, the post and the replica.
+std::string CleNote(uint32_t devoir, uint32_t eleve) { return "n" + std::to_string(devoir) + "." + std::to_string(eleve); }
+std::string CleDevoir(uint32_t devoir, const char *champ) { return "d" + std::to_string(devoir) + "." + champ; }
+std::string CleBonus(uint32_t eleve, uint32_t relation)
+{
+    return "b" + std::to_string(eleve) + "." + std::to_string(relation);
+}
+std::string CleParametre(const char *champ) { return std::string("p.") + champ; }
+std::string TexteValeur(ValeurNote v) { return std::to_string(v); }
+std::string TexteBooleen(bool v) { return v ? "1" : "0"; }
+// A date as the page shows it: its day.
+std::string TexteJour(TDateTime date) { return std::to_string(static_cast<int64_t>(std::floor(date))); }
+std::string TexteFacultatif(bool facultatif, bool variante) { return TexteBooleen(facultatif) + TexteBooleen(variante); }
+std::string TextePeriodes(const std::vector<std::pair<uint32_t, uint32_t>> &periodes)
+{
+    std::string t;
+    for (const auto &[principale, secondaire] : periodes)
+        t += std::to_string(principale) + "/" + std::to_string(secondaire) + ";";
+    return t;
+}
+// "0,00" and no value are both no bonus.
+ValeurNote BonusNormalise(ValeurNote v)
+{
+    return v == 0 || v == NoteCelluleVide || (v != NoteSansValeur && NoteSansSigne(v) == 0) ? NoteSansValeur : v;
+}
+
+// What is written of a value: without the entry's changes, whenever the
+// replica differs from the post; with them, the decision of the three
+// values, a conflict told in the plan.
+class Arbitre {
+public:
+    Arbitre(const ValeursAffichees *changements, std::vector<std::string> &conflits)
+        : changements_(changements), conflits_(conflits) {}
+    template <class Message>
+    bool Ecrire(const std::string &cle, const std::string &replique, const std::string &postee, Message message)
+    {
+        if (changements_ == nullptr)
+            return replique != postee;
+        switch (DeciderValeur(*changements_, cle, replique, postee)) {
+        case DecisionValeur::Ecrire:
+            return true;
+        case DecisionValeur::Conflit:
+            conflits_.push_back(message());
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    const ValeursAffichees *changements_;
+    std::vector<std::string> &conflits_;
+};
+
 // The grade changes of one assessment's cells: (pupil, value), each pupil
 // once; the blank codes change nothing; the follow test decides who may
 // get a change.
@@ -304,6 +363,7 @@ struct ContexteNotes {
     uint32_t Numero; // 0 for a created assessment
     TDateTime Date;
     ValeurNote Bareme;
+    Arbitre &Arbitrage;
 };
 
 bool ChangementsNotes(const ContexteNotes &c, std::vector<std::pair<uint32_t, ValeurNote>> &notes, std::string &motif)
@@ -320,8 +380,17 @@ bool ChangementsNotes(const ContexteNotes &c, std::vector<std::pair<uint32_t, Va
                                               {c.Devoir.TextesNotes[j], NomEleve(eleve), Date(c.Date)}));
         ValeurNote stockee = NoteSansValeur;
         const bool existe = c.Numero != 0 && NoteStockee(c.Numero, eleve, stockee);
-        if (valeur == NoteSansValeur ? !existe : existe && stockee == valeur)
+        if (c.Numero != 0) {
+            const bool ecrire = c.Arbitrage.Ecrire(
+                CleNote(c.Numero, eleve), TexteValeur(existe ? stockee : NoteSansValeur), TexteValeur(valeur), [&] {
+                    return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitNote"),
+                                         {NomEleve(eleve), Date(c.Date), c.Devoir.TextesNotes[j]});
+                });
+            if (!ecrire)
+                continue;
+        } else if (valeur == NoteSansValeur) {
             continue;
+        }
         // Who may get a grade: by group, the chosen service in the row's
         // class; by class, the assessment's service there; a created
         // assessment, one of its links.
@@ -350,13 +419,42 @@ bool ChangementsNotes(const ContexteNotes &c, std::vector<std::pair<uint32_t, Va
 
 bool ValeursDevoirAdmises(const DevoirSaisi &d, std::string &motif)
 {
-    if (d.Coefficient == 0 || d.Bareme == 0 || !DansAnneeScolaire(d.Date))
+    if (d.Coefficient == 0 || d.Bareme == 0 || d.Bareme > BaremeMaximalDevoir || !DansAnneeScolaire(d.Date))
         return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieDevoirIncorrect"), {Date(d.Date)}));
+    if (!TexteSaisiEnregistrable(d.Commentaire))
+        return Refus(motif, ErreurLecture("commentaire"));
+    if (d.Commentaire.size() > LongueurCommentaireDevoir)
+        return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieCommentaireLong"),
+                                          {Date(d.Date), std::to_string(LongueurCommentaireDevoir)}));
+    return true;
+}
+
+// A scale lowered below a mark the assessment keeps (stored, or given by
+// this entry): refused.
+bool BaremeAdmis(uint32_t devoir, ValeurNote bareme, const std::vector<std::pair<uint32_t, ValeurNote>> &notes,
+                 TDateTime date, std::string &motif)
+{
+    std::map<uint32_t, ValeurNote> finales;
+    {
+        TableNoteDEleve::GardePosition garde;
+        TableNoteDEleve::Parcourir([&] {
+            const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+            if (n.Devoir == devoir)
+                finales[n.Eleve] = n.Valeur;
+            return false;
+        });
+    }
+    for (const auto &[eleve, valeur] : notes)
+        finales[eleve] = valeur;
+    for (const auto &[eleve, valeur] : finales)
+        if (ValeurNumerique(valeur) && SigneNote(valeur) >= 0 && valeur > bareme)
+            return Refus(motif, FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieBaremeSousNote"),
+                                              {Date(date), NomEleve(eleve), NoteEnTexte(valeur, true, true)}));
     return true;
 }
 
 bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, const DevoirSaisi &d,
-                             const DevoirAttendu &attendu, EtapeDevoir &etape, std::string &motif)
+                             const DevoirAttendu &attendu, EtapeDevoir &etape, Arbitre &arbitre, std::string &motif)
 {
     const std::string changee = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
     if (d.Service != attendu.Service || !MemesLiens(d.Liens, attendu.Liens) || d.Notes.size() != listes.Eleves.size())
@@ -371,25 +469,32 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
     ChangementDevoir &c = etape.Changement;
     c.Numero = d.Numero;
     c.Valeurs = d;
-    c.Valeurs.Commentaire = d.Commentaire.substr(0, LongueurCommentaireDevoir);
     if (d.DevoirModifie) {
         if (!ValeursDevoirAdmises(d, motif))
             return false;
-        c.Date = stocke.Date != d.Date;
-        c.Coefficient = stocke.Coefficient != d.Coefficient;
-        c.Verrouillage = (stocke.Verrouille != 0) != d.Verrouille;
-        c.Facultatif = (stocke.Facultatif != 0) != (d.FacultatifVariante || d.Facultatif) ||
-                       (stocke.VarianteFacultatif != 0) != d.FacultatifVariante;
-        c.Commentaire = LireChaineCourte(stocke.Commentaire, LongueurCommentaireDevoir) != c.Valeurs.Commentaire;
-        c.Bareme = stocke.Bareme != d.Bareme;
-        c.RamenerSur20 = (stocke.RamenerSur20 != 0) != d.RamenerSur20;
+        auto ecrire = [&](const char *champ, const std::string &replique, const std::string &postee) {
+            return arbitre.Ecrire(CleDevoir(d.Numero, champ), replique, postee, [&] {
+                return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitDevoir"), {Date(stocke.Date)});
+            });
+        };
+        c.Date = ecrire("date", TexteJour(stocke.Date), TexteJour(d.Date));
+        c.Coefficient = ecrire("coefficient", TexteValeur(stocke.Coefficient), TexteValeur(d.Coefficient));
+        c.Verrouillage = ecrire("verrou", TexteBooleen(stocke.Verrouille != 0), TexteBooleen(d.Verrouille));
+        c.Facultatif = ecrire("facultatif", TexteFacultatif(stocke.Facultatif != 0, stocke.VarianteFacultatif != 0),
+                              TexteFacultatif(d.FacultatifVariante || d.Facultatif, d.FacultatifVariante));
+        c.Commentaire =
+            ecrire("commentaire", LireChaineCourte(stocke.Commentaire, LongueurCommentaireDevoir), d.Commentaire);
+        c.Bareme = ecrire("bareme", TexteValeur(stocke.Bareme), TexteValeur(d.Bareme));
+        c.RamenerSur20 = ecrire("sur20", TexteBooleen(stocke.RamenerSur20 != 0), TexteBooleen(d.RamenerSur20));
+        std::vector<std::pair<uint32_t, uint32_t>> stockees, postees;
         for (const LienSaisi &lien : d.Liens) {
             EnregistrementRelationDevoirService l;
             if (!LienStocke(d.Numero, lien.Service, l))
                 return Refus(motif, changee);
-            if (l.PeriodePrincipale != lien.PeriodePrincipale || l.PeriodeSecondaire != lien.PeriodeSecondaire)
-                c.Periodes = true;
+            stockees.emplace_back(l.PeriodePrincipale, l.PeriodeSecondaire);
+            postees.emplace_back(lien.PeriodePrincipale, lien.PeriodeSecondaire);
         }
+        c.Periodes = ecrire("periodes", TextePeriodes(stockees), TextePeriodes(postees));
         if (c.Periodes)
             for (const LienSaisi &lien : d.Liens) {
                 if (!PeriodesAdmises(lien))
@@ -397,9 +502,14 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
                 c.Liens.push_back({lien.Service, lien.PeriodePrincipale, lien.PeriodeSecondaire});
             }
     }
-    const TDateTime date = d.DevoirModifie ? d.Date : stocke.Date;
-    const ValeurNote bareme = d.DevoirModifie ? d.Bareme : stocke.Bareme;
-    if (d.NotesModifiees && !ChangementsNotes({saisie, listes, d, d.Numero, date, bareme}, etape.Notes, motif))
+    // The scale and date the grades are checked with: those written, else
+    // the stored ones.
+    const TDateTime date = c.Date ? d.Date : stocke.Date;
+    const ValeurNote bareme = c.Bareme ? d.Bareme : stocke.Bareme;
+    if (d.NotesModifiees &&
+        !ChangementsNotes({saisie, listes, d, d.Numero, date, bareme, arbitre}, etape.Notes, motif))
+        return false;
+    if (c.Bareme && !BaremeAdmis(d.Numero, d.Bareme, etape.Notes, stocke.Date, motif))
         return false;
     const bool change = c.Date || c.Coefficient || c.Verrouillage || c.Facultatif || c.Commentaire || c.Bareme ||
                         c.RamenerSur20 || c.Periodes || !etape.Notes.empty();
@@ -407,7 +517,7 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
         return true;
     // Only the teacher's own assessment, in open periods, unlocked or
     // unlocked by this entry.
-    const bool resteVerrouille = stocke.Verrouille != 0 && (!d.DevoirModifie || d.Verrouille);
+    const bool resteVerrouille = stocke.Verrouille != 0 && !(c.Verrouillage && !d.Verrouille);
     const bool autreQueVerrou = c.Date || c.Coefficient || c.Facultatif || c.Commentaire || c.Bareme ||
                                 c.RamenerSur20 || c.Periodes || !etape.Notes.empty();
     if (!ServiceDuProfesseur(stocke.Service, listes.Professeur))
@@ -418,7 +528,7 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
 }
 
 bool PlanifierNouveauDevoir(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, const DevoirSaisi &d,
-                            EtapeDevoir &etape, std::string &motif)
+                            EtapeDevoir &etape, Arbitre &arbitre, std::string &motif)
 {
     if (!listes.CreationPossible)
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCreationImpossible"));
@@ -441,14 +551,40 @@ bool PlanifierNouveauDevoir(const TSaisieNotes &saisie, const TListesSaisieNotes
     v.Date = d.Date;
     v.Facultatif = d.FacultatifVariante || d.Facultatif;
     v.VarianteFacultatif = d.FacultatifVariante;
-    v.Commentaire = d.Commentaire.substr(0, LongueurCommentaireDevoir);
+    v.Commentaire = d.Commentaire;
     v.Bareme = d.Bareme;
     v.RamenerSur20 = d.RamenerSur20;
-    return ChangementsNotes({saisie, listes, d, 0, d.Date, d.Bareme}, n.Notes, motif);
+    return ChangementsNotes({saisie, listes, d, 0, d.Date, d.Bareme, arbitre}, n.Notes, motif);
+}
+
+// An assessment of the replica that the entry's creation made: its
+// service, day, coefficient, scale and comment.
+bool DevoirCreeParLaSaisie(const DevoirSaisi &d, uint32_t devoir)
+{
+    TableDevoir::GardePosition garde;
+    if (!TableDevoir::AllerA(devoir))
+        return false;
+    const EnregistrementDevoir &s = TableDevoir::Courant();
+    return s.Service == d.Service && TexteJour(s.Date) == TexteJour(d.Date) && s.Coefficient == d.Coefficient &&
+           s.Bareme == d.Bareme && LireChaineCourte(s.Commentaire, LongueurCommentaireDevoir) == d.Commentaire;
+}
+
+// A creation found done: its grades written where the replica does not
+// hold them yet, nothing else.
+bool PlanifierDevoirRetrouve(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, const DevoirSaisi &d,
+                             uint32_t devoir, EtapeDevoir &etape, std::vector<std::string> &conflits,
+                             std::string &motif)
+{
+    if (d.Notes.size() != listes.Eleves.size())
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
+    etape.Changement.Numero = devoir;
+    etape.Changement.Valeurs = d;
+    Arbitre sansPage(nullptr, conflits);
+    return ChangementsNotes({saisie, listes, d, devoir, d.Date, d.Bareme, sansPage}, etape.Notes, motif);
 }
 
 bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
-                    std::string &motif)
+                    Arbitre &arbitre, std::string &motif)
 {
     for (size_t j = 0; j < saisie.Bonus.size(); ++j) {
         const ValeurNote code = saisie.Bonus[j];
@@ -476,9 +612,10 @@ bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes
                 stocke = TableRelationEleveService::Courant().Bonus;
             }
         }
-        if (stocke == 0 || NoteSansSigne(stocke) == 0)
-            stocke = NoteSansValeur;
-        if (stocke == valeur)
+        stocke = BonusNormalise(stocke);
+        if (!arbitre.Ecrire(CleBonus(eleve, relationPeriode), TexteValeur(stocke), TexteValeur(valeur), [&] {
+                return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitBonus"), {NomEleve(eleve)});
+            }))
             continue;
         if (!listes.BonusVisibles || relationPeriode == 0)
             return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
@@ -491,8 +628,52 @@ bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes
     return true;
 }
 
+// The service's parameters for the period, by key; False when the service
+// is not in the base. Without period-service relation only the optional
+// flag is there (relation 0).
+bool ParametresStockes(uint32_t periode, uint32_t service, ValeursAffichees &valeurs, uint32_t &relation)
+{
+    valeurs.clear();
+    relation = 0;
+    {
+        TableService::GardePosition garde;
+        if (!TableService::AllerA(service))
+            return false;
+        valeurs[CleParametre("facultatif")] = TexteBooleen(TableService::Courant().Facultatif != 0);
+    }
+    TableRelationPeriodeService::GardePosition garde;
+    if (!ChercherRelationPeriodeService(periode, service))
+        return true;
+    const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
+    relation = TableRelationPeriodeService::Numero();
+    valeurs[CleParametre("sousmatiere")] = TexteBooleen(r.MoyenneParSousMatiere != 0);
+    valeurs[CleParametre("sup10")] = TexteBooleen(r.NotesSupA10 != 0);
+    valeurs[CleParametre("bonus")] = TexteBooleen(r.AvecBonus != 0);
+    valeurs[CleParametre("coefhaute")] = TexteValeur(r.CoefficientNoteHaute);
+    valeurs[CleParametre("coefbasse")] = TexteValeur(r.CoefficientNoteBasse);
+    valeurs[CleParametre("arrondi")] = std::to_string(r.Arrondi);
+    valeurs[CleParametre("arrondiclasse")] = std::to_string(r.ArrondiMoyenneClasse);
+    valeurs[CleParametre("coefficient")] = TexteValeur(r.CoefficientService);
+    valeurs[CleParametre("bulletin")] = TexteBooleen(r.RefBulletin != 0);
+    return true;
+}
+
+ValeursAffichees ParametresPostes(const ParametresServiceSaisis &p)
+{
+    return {{CleParametre("facultatif"), TexteBooleen(p.Facultatif)},
+            {CleParametre("sousmatiere"), TexteBooleen(p.MoyenneParSousMatiere)},
+            {CleParametre("sup10"), TexteBooleen(p.NotesSupA10)},
+            {CleParametre("bonus"), TexteBooleen(p.AvecBonus)},
+            {CleParametre("coefhaute"), TexteValeur(p.CoefficientNoteHaute)},
+            {CleParametre("coefbasse"), TexteValeur(p.CoefficientNoteBasse)},
+            {CleParametre("arrondi"), std::to_string(p.Arrondi)},
+            {CleParametre("arrondiclasse"), std::to_string(p.ArrondiMoyenneClasse)},
+            {CleParametre("coefficient"), TexteValeur(p.CoefficientService)},
+            {CleParametre("bulletin"), TexteBooleen(p.RefBulletin)}};
+}
+
 bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
-                         std::string &motif)
+                         Arbitre &arbitre, std::string &motif)
 {
     const ParametresServiceSaisis &p = saisie.Parametres;
     if (!p.Modifie)
@@ -505,28 +686,32 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
     for (ValeurNote coefficient : {p.CoefficientNoteHaute, p.CoefficientNoteBasse})
         if (!ValeurNumerique(coefficient) || SigneNote(coefficient) < 0)
             return Refus(motif, ErreurLecture("service"));
-    {
-        TableService::GardePosition garde;
-        if (!TableService::AllerA(p.Service))
-            return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
-        c.Facultatif = (TableService::Courant().Facultatif != 0) != p.Facultatif;
+    if (!ValeurNumerique(p.CoefficientService) || SigneNote(p.CoefficientService) < 0)
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCoefficientService"));
+    ValeursAffichees stockees;
+    if (!ParametresStockes(listes.Periode, p.Service, stockees, c.RelationPeriodeService))
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
+    const ValeursAffichees postees = ParametresPostes(p);
+    auto ecrire = [&](const char *champ) {
+        const std::string cle = CleParametre(champ);
+        return arbitre.Ecrire(cle, stockees[cle], postees.at(cle),
+                              [&] { return Traduire("KelHttpComposeVarlixNotesSaisieConflitService"); });
+    };
+    c.Facultatif = ecrire("facultatif");
+    if (c.RelationPeriodeService != 0) {
+        c.MoyenneParSousMatiere = ecrire("sousmatiere");
+        c.NotesSupA10 = ecrire("sup10");
+        c.AvecBonus = ecrire("bonus");
+        c.CoefficientNoteHaute = ecrire("coefhaute");
+        c.CoefficientNoteBasse = ecrire("coefbasse");
+        c.Arrondi = ecrire("arrondi");
+        c.ArrondiMoyenneClasse = ecrire("arrondiclasse");
+        c.CoefficientService = ecrire("coefficient");
+        c.RefBulletin = ecrire("bulletin");
     }
-    {
-        TableRelationPeriodeService::GardePosition garde;
-        if (ChercherRelationPeriodeService(listes.Periode, p.Service)) {
-            const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
-            c.RelationPeriodeService = TableRelationPeriodeService::Numero();
-            c.MoyenneParSousMatiere = (r.MoyenneParSousMatiere != 0) != p.MoyenneParSousMatiere;
-            c.NotesSupA10 = (r.NotesSupA10 != 0) != p.NotesSupA10;
-            c.AvecBonus = (r.AvecBonus != 0) != p.AvecBonus;
-            c.CoefficientNoteHaute = r.CoefficientNoteHaute != p.CoefficientNoteHaute;
-            c.CoefficientNoteBasse = r.CoefficientNoteBasse != p.CoefficientNoteBasse;
-            c.Arrondi = r.Arrondi != p.Arrondi;
-            c.ArrondiMoyenneClasse = r.ArrondiMoyenneClasse != p.ArrondiMoyenneClasse;
-            c.CoefficientService = r.CoefficientService != p.CoefficientService;
-            c.RefBulletin = (r.RefBulletin != 0) != p.RefBulletin;
-        }
-    }
+    // The service's coefficient it writes: above 0, as the service window takes it.
+    if (c.CoefficientService && p.CoefficientService == 0)
+        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCoefficientService"));
     plan.Parametres = c.Facultatif || c.MoyenneParSousMatiere || c.NotesSupA10 || c.AvecBonus ||
                       c.CoefficientNoteHaute || c.CoefficientNoteBasse || c.Arrondi || c.ArrondiMoyenneClasse ||
                       c.CoefficientService || c.RefBulletin;
@@ -630,7 +815,10 @@ bool LireSaisieNotes(std::string_view texte, TSaisieNotes &saisie, std::string &
         ExtraireChamp(t, SeparateurNotes3, *champ);
     }
     // What follows the seventh field is the filling of the last block of
-    // the signed text: it is not read.
+    // the signed text, and nothing else: a comment holding the separator
+    // would have cut the post there.
+    if (!RemplissageSeulement(t))
+        return Refus(erreur, ErreurLecture("page"));
     return LireChamps(static_cast<uint32_t>(periode), static_cast<uint32_t>(service), saisie, erreur);
 }
 
@@ -656,11 +844,12 @@ size_t TPlanSaisieNotes::NombreNotes() const
 }
 
 bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
-                          std::string &motif)
+                          std::string &motif, const ValeursAffichees *changements)
 {
     plan = TPlanSaisieNotes{};
     plan.Periode = listes.Periode;
     GardesPositions gardes;
+    Arbitre arbitre(changements, plan.Conflits);
     const std::string changee = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
     if (ModeConnexion != ModeConnexionModification)
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieBaseConsultation"));
@@ -700,22 +889,137 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
     for (const DevoirSaisi &d : saisie.Devoirs)
         if (d.Numero != 0)
             renvoyes.push_back(d.Numero);
+    // Taken up again after its link fell, the entry may find an assessment
+    // it created in the replica (the answer was lost): found, not created again.
+    std::map<size_t, uint32_t> retrouves;
+    if (changements != nullptr && EstReprise(*changements))
+        for (size_t i = 0; i < saisie.Devoirs.size(); ++i) {
+            if (saisie.Devoirs[i].Numero != 0)
+                continue;
+            for (uint32_t candidat : restants)
+                if (std::find(renvoyes.begin(), renvoyes.end(), candidat) == renvoyes.end() &&
+                    DevoirCreeParLaSaisie(saisie.Devoirs[i], candidat)) {
+                    retrouves[i] = candidat;
+                    restants.erase(std::find(restants.begin(), restants.end(), candidat));
+                    break;
+                }
+        }
     if (renvoyes != restants)
         return Refus(motif, changee);
-    for (const DevoirSaisi &d : saisie.Devoirs) {
+    for (size_t i = 0; i < saisie.Devoirs.size(); ++i) {
+        const DevoirSaisi &d = saisie.Devoirs[i];
         EtapeDevoir etape;
-        if (d.Numero == 0) {
-            if (!PlanifierNouveauDevoir(saisie, listes, d, etape, motif))
+        if (const auto r = retrouves.find(i); r != retrouves.end()) {
+            if (!PlanifierDevoirRetrouve(saisie, listes, d, r->second, etape, plan.Conflits, motif))
+                return false;
+        } else if (d.Numero == 0) {
+            if (!PlanifierNouveauDevoir(saisie, listes, d, etape, arbitre, motif))
                 return false;
         } else {
             const auto attendu = std::find_if(listes.Devoirs.begin(), listes.Devoirs.end(),
                                               [&](const DevoirAttendu &a) { return a.Numero == d.Numero; });
-            if (!PlanifierDevoirExistant(saisie, listes, d, *attendu, etape, motif))
+            if (!PlanifierDevoirExistant(saisie, listes, d, *attendu, etape, arbitre, motif))
                 return false;
         }
         plan.Etapes.push_back(std::move(etape));
     }
-    return PlanifierBonus(saisie, listes, plan, motif) && PlanifierParametres(saisie, listes, plan, motif);
+    return PlanifierBonus(saisie, listes, plan, arbitre, motif) &&
+           PlanifierParametres(saisie, listes, plan, arbitre, motif);
+}
+
+// ---------------------------------------------------------------- the values a page showed
+
+std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t periode)
+{
+    return std::string("notes:") + (parGroupe ? "g:" : "c:") + std::to_string(serviceChoisi) + ":" +
+           std::to_string(periode);
+}
+
+ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
+{
+    GardesPositions gardes;
+    ValeursAffichees v;
+    for (const DevoirAttendu &a : listes.Devoirs) {
+        if (a.Numero == 0 || !TableDevoir::AllerA(a.Numero))
+            continue;
+        const EnregistrementDevoir d = TableDevoir::Courant();
+        v[CleDevoir(a.Numero, "date")] = TexteJour(d.Date);
+        v[CleDevoir(a.Numero, "coefficient")] = TexteValeur(d.Coefficient);
+        v[CleDevoir(a.Numero, "verrou")] = TexteBooleen(d.Verrouille != 0);
+        v[CleDevoir(a.Numero, "facultatif")] = TexteFacultatif(d.Facultatif != 0, d.VarianteFacultatif != 0);
+        v[CleDevoir(a.Numero, "commentaire")] = LireChaineCourte(d.Commentaire, LongueurCommentaireDevoir);
+        v[CleDevoir(a.Numero, "bareme")] = TexteValeur(d.Bareme);
+        v[CleDevoir(a.Numero, "sur20")] = TexteBooleen(d.RamenerSur20 != 0);
+        std::vector<std::pair<uint32_t, uint32_t>> periodes;
+        for (const auto &[classe, service] : a.Liens) {
+            EnregistrementRelationDevoirService l;
+            if (LienStocke(a.Numero, service, l))
+                periodes.emplace_back(l.PeriodePrincipale, l.PeriodeSecondaire);
+        }
+        v[CleDevoir(a.Numero, "periodes")] = TextePeriodes(periodes);
+        for (uint32_t eleve : listes.Eleves) {
+            ValeurNote note = NoteSansValeur;
+            NoteStockee(a.Numero, eleve, note);
+            v[CleNote(a.Numero, eleve)] = TexteValeur(note);
+        }
+    }
+    for (const auto &[eleve, relation] : listes.PairesBonus) {
+        ValeurNote bonus = NoteSansValeur;
+        if (TableRelationEleveService::ChercherPar(TableRelationEleveService::IndexEleveRelation,
+                                                   [&](EnregistrementRelationEleveService &r) {
+                                                       r.Eleve = eleve;
+                                                       r.RelationPeriodeService = relation;
+                                                   }))
+            bonus = TableRelationEleveService::Courant().Bonus;
+        v[CleBonus(eleve, relation)] = TexteValeur(BonusNormalise(bonus));
+    }
+    ValeursAffichees parametres;
+    uint32_t relation = 0;
+    ParametresStockes(listes.Periode, listes.ServiceTravail, parametres, relation);
+    for (const auto &[cle, valeur] : ParametresPostes(ParametresServiceSaisis{}))
+        v[cle] = parametres.count(cle) != 0 ? parametres[cle] : std::string();
+    return v;
+}
+
+ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes)
+{
+    ValeursAffichees v;
+    for (const DevoirSaisi &d : saisie.Devoirs) {
+        if (d.Numero == 0)
+            continue;
+        if (d.DevoirModifie) {
+            v[CleDevoir(d.Numero, "date")] = TexteJour(d.Date);
+            v[CleDevoir(d.Numero, "coefficient")] = TexteValeur(d.Coefficient);
+            v[CleDevoir(d.Numero, "verrou")] = TexteBooleen(d.Verrouille);
+            v[CleDevoir(d.Numero, "facultatif")] =
+                TexteFacultatif(d.FacultatifVariante || d.Facultatif, d.FacultatifVariante);
+            v[CleDevoir(d.Numero, "commentaire")] = d.Commentaire;
+            v[CleDevoir(d.Numero, "bareme")] = TexteValeur(d.Bareme);
+            v[CleDevoir(d.Numero, "sur20")] = TexteBooleen(d.RamenerSur20);
+            std::vector<std::pair<uint32_t, uint32_t>> periodes;
+            for (const LienSaisi &lien : d.Liens)
+                periodes.emplace_back(lien.PeriodePrincipale, lien.PeriodeSecondaire);
+            v[CleDevoir(d.Numero, "periodes")] = TextePeriodes(periodes);
+        }
+        if (!d.NotesModifiees)
+            continue;
+        for (size_t j = 0; j < d.Notes.size() && j < listes.Eleves.size(); ++j) {
+            const ValeurNote code = d.Notes[j];
+            if (code == NoteCelluleNonSuivie || code == NoteCelluleVideDouble)
+                continue;
+            v.emplace(CleNote(d.Numero, listes.Eleves[j]), TexteValeur(code == NoteCelluleVide ? NoteSansValeur : code));
+        }
+    }
+    for (size_t j = 0; j < saisie.Bonus.size() && j < listes.PairesBonus.size(); ++j) {
+        const ValeurNote code = saisie.Bonus[j];
+        if (code == NoteCelluleNonSuivie || code == NoteCelluleVideDouble)
+            continue;
+        v[CleBonus(listes.PairesBonus[j].first, listes.PairesBonus[j].second)] = TexteValeur(BonusNormalise(code));
+    }
+    if (saisie.Parametres.Modifie)
+        for (auto &[cle, valeur] : ParametresPostes(saisie.Parametres))
+            v[cle] = valeur;
+    return v;
 }
 
 // ---------------------------------------------------------------- applying
@@ -803,14 +1107,31 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     TSaisieNotes saisie;
     TPlanSaisieNotes plan;
     std::string motif;
-    if (!LireSaisieNotes(contexte.Donnees, saisie, motif) || !PlanifierSaisieNotes(saisie, listes, plan, motif))
+    if (!LireSaisieNotes(contexte.Donnees, saisie, motif))
         return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+    // What this session's page of the sheet showed: the post becomes the
+    // changes the teacher made to it.
+    const ValeursAffichees *affichees = MemoireValeursAffichees().Trouver(
+        contexte.Session, CleFeuilleNotes(listes.ParGroupe, listes.ServiceChoisi, listes.Periode));
+    // Unknown, the post is still checked (changing nothing) for the
+    // reason to give, then refused.
+    ValeursAffichees changements;
+    const bool connue =
+        affichees != nullptr && ChangementsPoste(*affichees, ValeursPosteesNotes(saisie, listes), changements);
+    if (!connue)
+        changements.clear();
+    if (!PlanifierSaisieNotes(saisie, listes, plan, motif, &changements))
+        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+    if (!connue) {
+        motif = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
+        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+    }
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("aucune file de saisies");
-    const uint8_t etat = contexte.File->AjouterSaisieNotes(listes.Professeur, listes.ServiceTravail,
-                                                          listes.ServiceChoisi, saisie.Periode, contexte.Genre,
-                                                          saisie.TexteSupprimes, saisie.TexteDevoirs, saisie.TexteBonus,
-                                                          saisie.TextePaires, saisie.TexteParametres);
+    const uint8_t etat = contexte.File->AjouterSaisieNotes(
+        listes.Professeur, listes.ServiceTravail, listes.ServiceChoisi, saisie.Periode, contexte.Genre,
+        saisie.TexteSupprimes, saisie.TexteDevoirs, saisie.TexteBonus, saisie.TextePaires, saisie.TexteParametres,
+        EncoderValeursAffichees(changements));
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSaisieNotes, Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }
 
@@ -823,9 +1144,16 @@ void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TLis
     TSaisieNotes saisie;
     TPlanSaisieNotes plan;
     std::string motif;
-    if (!LireSaisieNotes(requete, saisie, motif) || !PlanifierSaisieNotes(saisie, listes, plan, motif)) {
+    ValeursAffichees changements;
+    if (!DecoderValeursAffichees(requete.Affiche, changements)) {
+        refus.push_back(Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
+        return;
+    }
+    if (!LireSaisieNotes(requete, saisie, motif) || !PlanifierSaisieNotes(saisie, listes, plan, motif, &changements)) {
         refus.push_back(motif);
         return;
     }
+    for (const std::string &conflit : plan.Conflits)
+        refus.push_back(conflit);
     AppliquerPlanSaisieNotes(plan, refus);
 }

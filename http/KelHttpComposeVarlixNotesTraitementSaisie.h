@@ -34,6 +34,7 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/ContratPage.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/ValeursAffichees.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,8 +56,10 @@ extern const char SeparateurNumerosNotes[];     // "+"
 constexpr size_t CapaciteTableauNotesSaisie = 5000;
 // The wait page of a queued entry asks for the page again after this delay.
 constexpr uint32_t DelaiRelanceSaisieNotes = 3;
-// The comment an assessment keeps.
+// The comment an assessment keeps (a longer one is refused).
 constexpr size_t LongueurCommentaireDevoir = 20;
+// The largest mark a cell reads (127.99): no scale above it.
+constexpr ValeurNote BaremeMaximalDevoir = 0x7F63;
 
 // The rounding mode of the two rounding texts of the service window
 // ("0", "0.5", "1", "0.1"): both "0" give 0; the first gives 1 to 3, the
@@ -212,15 +215,31 @@ struct TPlanSaisieNotes {
     std::vector<ChangementBonus> Bonus;
     bool Parametres = false;
     ChangementParametresService ChangementParametres;
+    // The values the entry changed that someone else changed too since
+    // the page was shown: not written, one text each for the teacher.
+    std::vector<std::string> Conflits;
     // The number of grade changes (all assessments).
     size_t NombreNotes() const;
 };
 
 // Checks the entry against the lists and the replica, and gives the
 // commands that would apply it: False with the reason otherwise (the first
-// one met; `message` is for the teacher, `motif` for the journal).
+// one met, for the teacher). With the entry's changes (key: value the page
+// showed, ValeursAffichees.h), only the values the teacher changed are
+// written, and only where the replica still holds what the page showed
+// (the others are conflicts); without, every value that differs from the
+// replica.
 bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
-                          std::string &motif);
+                          std::string &motif, const ValeursAffichees *changements = nullptr);
+
+// The values of the sheet of these lists as the replica holds them now,
+// by key: a page's memory of what it showed (kept when it is composed).
+ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes);
+// The values a post gives, by the same keys (the cells that change
+// nothing give none).
+ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes);
+// The name of a sheet in the memory of the pages shown.
+std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t periode);
 
 // Sends the commands of a plan, in this order: deletions, each assessment's
 // changes or creation, the grade batches (CapaciteTableauNotesSaisie at a
@@ -235,14 +254,18 @@ void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &ref
 // be written.
 bool TracerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const std::string &repertoire, TDateTime maintenant);
 
-// The queue: the entry read and planned against the lists; refused, the
-// data-error result with the reason; otherwise queued (teacher N3, working
-// service N4, chosen service N5, period N6, page kind) and the wait page
-// with the ring's answer (three seconds, then the detail page again).
+// The queue: the entry read, turned into its changes against what the
+// session's page of the sheet showed (no page kept: refused as a page
+// changed), and planned against the lists; refused, the data-error result
+// with the reason; otherwise queued (teacher N3, working service N4,
+// chosen service N5, period N6, page kind, the changes in Affiche) and the
+// wait page with the ring's answer (three seconds, then the detail page
+// again).
 TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TListesSaisieNotes &listes);
 
 // The writer's handler: the entry read again and checked against lists
 // rebuilt now, then applied (a trace first when "ConserverFichierSaisie"
-// is on). A refusal of the whole entry is one refusal line.
+// is on). A refusal of the whole entry is one refusal line, each conflict
+// one more.
 void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TListesSaisieNotes &listes,
                         RefusTraitement &refus);

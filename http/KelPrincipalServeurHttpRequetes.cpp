@@ -10,6 +10,7 @@
 #include "http/KelHttpNavigateur.h"
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/RefusSaisies.h"
 
 #include <algorithm>
 
@@ -134,6 +135,19 @@ void InsererCleSuivante(std::string &page, uint32_t session)
     const size_t fin = page.rfind("</body>");
     if (fin != std::string::npos)
         page.insert(fin, ScriptCleSuivante(session));
+}
+
+// The entries of the page's user refused when they were applied, told
+// (and forgotten) on the first page of his that can show them.
+void InsererRefusAuteur(std::string &page, const TContextePage &contexte)
+{
+    if (page.rfind("</body>") == std::string::npos)
+        return;
+    const std::vector<std::string> textes =
+        contexte.Parents() ? RefusSaisies().PrendreParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
+                                                          contexte.Eleve())
+                           : RefusSaisies().PrendreProfesseur(contexte.Professeur());
+    InsererAvisRefusSaisies(page, textes);
 }
 
 // The journal's words for a refusal.
@@ -434,8 +448,10 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
     switch (resultat.Issue) {
     case IssuePage::Page:
         page = std::move(resultat.Texte).Texte();
-        if (identifie)
+        if (identifie) {
             InsererCleSuivante(page, session);
+            InsererRefusAuteur(page, contexte);
+        }
         break;
     case IssuePage::Indisponible:
         page = ComposerPageIndisponible().Texte();

@@ -13,6 +13,8 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/RefusSaisies.h"
+#include "http/ValeursAffichees.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
 #include "tables/KelInternetInformationsDiverses.h"
@@ -525,22 +527,37 @@ void TThreadEcritureSurServeur::TraiterRemise()
         }
         remise_ = Remise::EnCours;
     }
-    Appliquer();
+    const bool appliquee = Appliquer();
     std::lock_guard<std::mutex> garde(verrou_);
-    ++appliquees_;
+    if (appliquee)
+        ++appliquees_;
     remise_ = Remise::Faite;
     changement_.notify_all();
 }
 
-void TThreadEcritureSurServeur::Appliquer()
+bool TThreadEcritureSurServeur::Appliquer()
 {
     TypeEnregistrementRequeteHttp requete;
     if (!file_.PrendreRequete(requete))
-        return;
+        return false;
     if (AfficherActivite)
         AfficherActivite(file_.NombreRequetes());
     RefusTraitement refus;
     traitements_.Appliquer(requete, refus);
+    if (!LiaisonUtilisable()) {
+        // The link fell while the entry was applied: what the main server
+        // did not confirm is not done, and its refusals are the link's. The
+        // entry stays first in line and is planned anew against the base
+        // read again: what is found done there is not sent twice.
+        file_.RemettreRequete(MarquerReprise(requete.Affiche));
+        requete.EffacerTextes();
+        if (AfficherActivite)
+            AfficherActivite(file_.NombreRequetes());
+        return false;
+    }
+    // Every refusal is kept for the entry's author, who reads it on his next page.
+    for (const std::string &motif : refus)
+        RefusSaisies().Retenir(requete, motif, HorlogeCourante().Maintenant());
     if (JournaliserRefus)
         for (const std::string &motif : refus)
             JournaliserRefus(requete, motif);
@@ -548,6 +565,7 @@ void TThreadEcritureSurServeur::Appliquer()
     requete.EffacerTextes();
     if (AfficherActivite)
         AfficherActivite(file_.NombreRequetes());
+    return true;
 }
 
 void TThreadEcritureSurServeur::DefinirLiaisonUtilisable(bool utilisable)

@@ -21,6 +21,12 @@
 //   - waking the thread with nothing to do does nothing: no wake-up is
 //     counted.
 //
+// An entry during whose handler the link fell (DefinirLiaisonUtilisable
+// false) is not finished: it stays first in line, marked as taken up again
+// (ValeursAffichees.h MarquerReprise), its refusals neither journalled nor
+// told; it is applied again once the link is back, planned anew against
+// the base read again, and only then counted as applied.
+//
 // Stopping (Arreter, main thread): no entry is taken any more, a job handed
 // over but not begun is cancelled (its entry stays in the ring), and the
 // thread is joined once it has left the hand-off; it never waits there for
@@ -192,7 +198,8 @@ private:
     enum class Remise { Aucune, Postee, EnCours, Faite, Reportee, Annulee };
 
     void Executer();
-    void Appliquer();
+    // False when the entry was not finished (none, or its link fell).
+    bool Appliquer();
     bool PeutAppliquer() const { return enMarche_ && pause_ == 0 && liaison_; }
 
     TBufferRequetesVarento &file_;

@@ -3,6 +3,8 @@
 // handlers, the journal texts of entries, and the teacher's account
 // handlers on a local replica.
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/RefusSaisies.h"
+#include "http/ValeursAffichees.h"
 
 #include "base/AideTestsReplique.h"
 #include "base/KelOrientationEleve.h"
@@ -246,6 +248,50 @@ TEST_F(Ecriture, StoppingFromInsideAHandlerFinishesItsEntryThenStops)
     EXPECT_FALSE(principal.AttendreSignal(50ms));
     ecriture.Arreter(); // now joins
     EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{1}));
+}
+
+// The link falls while an entry is applied: the entry stays first in
+// line, marked as taken up again; its refusals (the link's) are neither
+// journalled nor told to its author, and it is not counted. Once the link
+// is back it is applied again, then the next one.
+TEST_F(Ecriture, AnEntryWhoseLinkFellStaysFirstAndIsAppliedAgain)
+{
+    RefusSaisies().Vider();
+    std::vector<std::string> lignes;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        lignes.push_back(motif);
+    };
+    std::vector<std::string> affiches;
+    traitements.Table.DefinirControle(GenreRequeteProfesseur, RequeteAppreciationBulletin,
+                                      [](const TypeEnregistrementRequeteHttp &, std::string &) { return true; });
+    traitements.Table.Definir(GenreRequeteProfesseur, RequeteAppreciationBulletin,
+                              [&](const TypeEnregistrementRequeteHttp &r, RefusTraitement &refus) {
+                                  affiches.push_back(r.Affiche);
+                                  if (affiches.size() == 1) {
+                                      refus.emplace_back("lot de 2 appr\xE9" "ciations refus\xE9");
+                                      ecriture.DefinirLiaisonUtilisable(false);
+                                  }
+                              });
+    ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(7, 1, 1, "textes", EncoderValeursAffichees({{"a1.1.1", ""}})),
+              RequeteAjoutee);
+    Ajouter(2);
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return !affiches.empty(); }));
+    EXPECT_FALSE(principal.AttendreSignal(50ms)) << "nothing more while the link is down";
+    EXPECT_EQ(file.NombreRequetes(), 2u) << "the entry stays";
+    EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
+    EXPECT_TRUE(lignes.empty());
+    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(7).empty()) << "a link fault is no refusal";
+
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    ASSERT_EQ(affiches.size(), 2u);
+    ValeursAffichees changements;
+    ASSERT_TRUE(DecoderValeursAffichees(affiches[1], changements));
+    EXPECT_TRUE(EstReprise(changements));
+    EXPECT_EQ(changements.count("a1.1.1"), 1u);
+    EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{2})) << "then the next entry, in order";
+    EXPECT_EQ(ecriture.RequetesAppliquees(), 2u);
 }
 
 TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswordsOrLogins)

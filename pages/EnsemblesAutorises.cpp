@@ -73,6 +73,46 @@ bool ServiceSousService(uint32_t service, uint32_t ligne)
     return false;
 }
 
+// A service that has a line on the appreciation sheet of `service` for the
+// period: the service itself when it is a class's (a group service shows
+// its class parts instead), and the sub-services active for the period of
+// a service that shows its sub-services. Position kept.
+bool LigneDeLaFiche(uint32_t service, uint32_t ligne, uint32_t periode)
+{
+    TableService::GardePosition garde;
+    if (!TableService::AllerA(service))
+        return false;
+    std::vector<uint32_t> visites;
+    if (TableService::Courant().Classe != 0)
+        visites.push_back(service);
+    else
+        ParcourirSousServices([&visites] {
+            visites.push_back(TableService::Numero());
+            return false;
+        });
+    BornesDePeriode bornes;
+    BornesPeriode(periode, bornes);
+    for (uint32_t visite : visites) {
+        if (visite == ligne)
+            return true;
+        if (!TableService::AllerA(visite))
+            continue;
+        const EnregistrementService &s = TableService::Courant();
+        if (s.ServiceMatiere != ServiceDeMatiere || s.Indicateur == 0 || s.AppreciationSousServices == 0)
+            continue;
+        bool trouve = false;
+        ParcourirSousServicesFiltre(
+            [&trouve, ligne] {
+                trouve = TableService::Numero() == ligne;
+                return trouve;
+            },
+            true, bornes);
+        if (trouve)
+            return true;
+    }
+    return false;
+}
+
 // The class of a pupil over a period (the last one), 0 when none.
 uint32_t ClasseDeLElevePeriode(uint32_t eleve, uint32_t periode)
 {
@@ -547,6 +587,11 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationBulletin(uint32_t service, uint3
         return Refuser(motif, "genre d'appr\xE9" "ciation " + N(genreAppreciation));
     if (!PeriodeAutorisee(PageVarlixSaisieAppreciationClasse, periode) || periode == 0)
         return Refuser(motif, "p\xE9riode " + N(periode) + " hors de la liste");
+    // Only a line the sheet shows: never the group service itself (its
+    // class parts are its lines), nor a sub-service not active in the period.
+    if (!LigneDeLaFiche(service, serviceLigne, periode))
+        return Refuser(motif, "service " + N(serviceLigne) + " sans ligne sur la fiche du service " + N(service) +
+                                  " pour la p\xE9riode");
     {
         TableService::GardePosition garde;
         if (!TableService::AllerA(serviceLigne))

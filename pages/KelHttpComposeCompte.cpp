@@ -171,6 +171,22 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
     std::string message;
     bool reussi = false;
     std::vector<std::string> champs;
+    // While the change waits, the wait page: a check is never tried then
+    // (each wrong try would count as a failed login).
+    const auto attente = [&]() -> std::optional<TResultatPage> {
+        uint32_t position = 0, second = 0;
+        bool enCours = false;
+        if (contexte.File == nullptr)
+            return std::nullopt;
+        if (contexte.File->EtatMotDePasseParent(login, position, second, enCours))
+            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseParent);
+        if (contexte.File->EtatCoordonneesParent(login, contexte.Texte2, position, second, enCours))
+            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresCoordonnees);
+        return std::nullopt;
+    };
+    if (contexte.Action == ActionVerifierMotDePasse)
+        if (auto page = attente())
+            return *page;
 
     switch (contexte.Action) {
     case ActionMotDePasse: {
@@ -219,14 +235,8 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
         break;
     }
 
-    uint32_t position = 0, second = 0;
-    bool enCours = false;
-    if (contexte.File != nullptr) {
-        if (contexte.File->EtatMotDePasseParent(login, position, second, enCours))
-            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseParent);
-        if (contexte.File->EtatCoordonneesParent(login, contexte.Texte2, position, second, enCours))
-            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresCoordonnees);
-    }
+    if (auto page = attente())
+        return *page;
 
     const CoordonneesParent c = LireCoordonnees(responsable, parent);
     TChaineDonneesPage d({SeparateurListe});
@@ -263,6 +273,19 @@ TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
     std::string message;
     bool reussi = false;
     std::vector<std::string> champs;
+    // While the change waits, the wait page: a check is never tried then.
+    const auto attente = [&]() -> std::optional<TResultatPage> {
+        uint32_t position = 0, second = 0;
+        bool enCours = false;
+        if (contexte.File != nullptr &&
+            (contexte.File->EtatMotDePasseProfesseur(professeur, position, second, enCours) ||
+             contexte.File->EtatIdentifiantProfesseur(professeur, position, second, enCours)))
+            return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseProfesseur);
+        return std::nullopt;
+    };
+    if (contexte.Action == ActionVerifierMotDePasse || contexte.Action == ActionVerifierIdentifiant)
+        if (auto page = attente())
+            return *page;
 
     switch (contexte.Action) {
     case ActionMotDePasse:
@@ -304,11 +327,8 @@ TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
         break;
     }
 
-    uint32_t position = 0, second = 0;
-    bool enCours = false;
-    if (contexte.File != nullptr && (contexte.File->EtatMotDePasseProfesseur(professeur, position, second, enCours) ||
-                                     contexte.File->EtatIdentifiantProfesseur(professeur, position, second, enCours)))
-        return SaisieEnFile(RequeteAjoutee, DelaiSaisieEnAttente, RelanceApresMotDePasseProfesseur);
+    if (auto page = attente())
+        return *page;
 
     TChaineDonneesPage d({SeparateurListe});
     d.ChampHtml(Html::Brut(message)).ChampBooleen(reussi).Champ(static_cast<int64_t>(contexte.Action)).Champ("1");

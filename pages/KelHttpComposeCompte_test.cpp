@@ -11,6 +11,7 @@
 #include "http/AideTestsSessions.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
+#include "http/RefusSaisies.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -159,6 +160,51 @@ TEST_F(Compte, GuessesOfThePasswordAreFew)
     EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 1, "linh2025^%neuf^%")), Incorrect);
     EXPECT_EQ(Message(s, PageCompte, Page(s, PageCompte, 3, "linh2025^%")), MotDePasseNonValide);
     EXPECT_EQ(file.NombreRequetes(), 0u);
+}
+
+// While the change waits, the page's check (action 3) gets the wait page
+// and is not tried: any number of checks costs no failed login, and once
+// the change is applied the check with the new password succeeds.
+TEST_F(Compte, ChecksWhileTheChangeWaitsAreNoGuesses)
+{
+    const struct {
+        uint8_t Espace, Genre;
+        const char *Login, *MotDePasse;
+    } cas[] = {{EspaceWebParents, PageCompte, "MDUPONT", "marie2025"},
+               {EspaceWebProfesseurs, PageVarlixCompte, "SMARTIN", "sophie2025"}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Login);
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(c.Espace, c.Login, c.MotDePasse, Client(), s), IdentificationAcceptee);
+        ASSERT_TRUE(Attente(Page(s, c.Genre, 1, std::string(c.MotDePasse) + "^%neuf2026^%")));
+        for (uint32_t i = 0; i <= EchecsParSession; ++i)
+            EXPECT_TRUE(Attente(Page(s, c.Genre, 3, "neuf2026^%")));
+        const TypeEnregistrementRequeteHttp r = Prendre();
+        RefusTraitement refus;
+        EnregistrerPagesWeb();
+        TraitementsRequetes().Appliquer(r, refus);
+        ASSERT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(Champs(s, c.Genre, Page(s, c.Genre, 3, "neuf2026^%"))[0], Reussie);
+    }
+}
+
+// A parent's change refused when it was applied is told on his next page
+// of the space, once; the other parent of the child is not told.
+TEST_F(Compte, AParentsChangeRefusedWhenAppliedIsToldOnHisNextPage)
+{
+    RefusSaisies().Vider();
+    SessionOuverte marie, jean;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "JDUPONT", "jean2025", Client("192.0.2.11"), jean), IdentificationAcceptee);
+    ASSERT_TRUE(Attente(Page(marie, PageCompte, 1, "marie2025^%neuf2026^%")));
+    const TypeEnregistrementRequeteHttp r = Prendre();
+    // As the writer keeps a refusal its handler reports.
+    RefusSaisies().Retenir(r, "parent introuvable", 46006.5);
+    EXPECT_FALSE(Contient(Page(jean, PageCompte), "role=\"alert\""));
+    const std::string page = Page(marie, PageCompte);
+    EXPECT_TRUE(Contient(page, "role=\"alert\"")) << page;
+    EXPECT_TRUE(Contient(page, "parent introuvable")) << page;
+    EXPECT_FALSE(Contient(Page(marie, PageCompte), "role=\"alert\"")) << "told once";
 }
 
 // The wait page is the account's: a change of one parent does not hold

@@ -14,6 +14,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
+#include "http/ValeursAffichees.h"
 #include "pages/KelAffReleve.h"
 #include "pages/KelHttpComposeBulletin.h"
 #include "pages/KelHttpSiteParent.h"
@@ -400,6 +401,12 @@ EtatReleve CalculerRelevePeriode(uint32_t classe, uint32_t eleve, uint32_t perio
     return CalculerReleve(classe, eleve);
 }
 
+std::string FeuilleAppreciationReleve(uint32_t eleve) { return "releve:" + std::to_string(eleve); }
+std::string CleAppreciationReleve(uint32_t classe, uint32_t periode)
+{
+    return std::to_string(classe) + "." + std::to_string(periode);
+}
+
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode)
 {
@@ -431,6 +438,8 @@ TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur,
                            AutorisationProfesseurDroit31(professeur, BlocDroitsB);
         const bool close = periode.Periode == 0 || ClotureRelationPeriodeClasse(periode.Periode, classe) != 0;
         donnees.Champ(eleve).Champ(classe).Champ(periode.Periode).Champ(appreciation);
+        MemoireValeursAffichees().Completer(contexte.Session, FeuilleAppreciationReleve(eleve),
+                                            {{CleAppreciationReleve(classe, periode.Periode), appreciation}});
         donnees.ChampBooleen(droit).ChampBooleen(close);
     } else {
         squelette.ClasseCorps = Html("BodyDetail PageReleve");

@@ -56,5 +56,9 @@ EtatReleve CalculerRelevePeriode(uint32_t classe, uint32_t eleve, uint32_t perio
 // The statement of a pupil (record number) in a class for a period of the
 // list: the page, or the no-marks message. For a teacher the page data
 // hand the general appreciation to the page script.
+// The teacher's statement page keeps what it shows of the pupil's general
+// appreciation for his entry (FeuilleAppreciationReleve, key "<class>.<period>").
+std::string FeuilleAppreciationReleve(uint32_t eleve);
+std::string CleAppreciationReleve(uint32_t classe, uint32_t periode);
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode);

@@ -13,6 +13,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
@@ -43,6 +44,11 @@ bool Refuser(std::string &motif, std::string texte)
 }
 
 uint8_t Genre(bool groupe) { return groupe ? PageVarlixSaisieAppreciationGroupe : PageVarlixSaisieAppreciationClasse; }
+
+std::string FeuilleAppreciations(bool groupe, uint32_t service, uint32_t periode)
+{
+    return std::string("appreciations:") + (groupe ? "g:" : "c:") + N(service) + ":" + N(periode);
+}
 
 TResultatPage ComposerPageSelection(const TContextePage &contexte, bool groupe)
 {
@@ -143,6 +149,15 @@ TResultatPage ComposerPageSaisieAppreciation(const TContextePage &contexte, bool
         return TResultatPage::Page(ComposerPageMessage(contexte.Session, "Aucun \xE9l\xE8ve pour ce service",
                                                        CouleurFondPage(PageVarlixSaisieAppreciationClasse), "",
                                                        ScriptMasquerMenus));
+    // What the page shows of the texts the teacher may type, kept for his entry.
+    ValeursAffichees affichees;
+    for (const TLigneAppreciationsService &l : fiche.Lignes)
+        for (uint32_t k = 0; k < NombreColonnesAppreciation; ++k)
+            if (l.Modifiable && l.ColonnesUtilisees[k])
+                affichees[CleAppreciation(l.Eleve, l.Service, k + 1)] =
+                    AppreciationStockee(l.Service, l.Eleve, static_cast<int32_t>(k + 1), l.Classe, periode);
+    MemoireValeursAffichees().Retenir(contexte.Session, FeuilleAppreciations(groupe, service, periode),
+                                      std::move(affichees));
 
     TChaineDonneesPage d({SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
     d.ChampBooleen(groupe).Champ(periode).Champ(service);
@@ -200,8 +215,13 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     if (!ExtraireEntierPositif(donnees, SeparateurListe, periode) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, service))
         return TResultatPage::ErreurDonnees("saisie illisible");
-    // What follows the last field is the filling of the sealed text.
+    // The last field closed by its separator, and after it the filling of
+    // the sealed text and nothing else: a text holding the separator (or a
+    // NUL, where the deciphered text ends) would be cut there.
+    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (!LireAppreciationsBulletin(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     TEnsemblesAutorises ensembles(contexte.Professeur());
@@ -216,10 +236,23 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(service), static_cast<uint32_t>(periode),
                                 appreciations, motif))
         return TResultatPage::ErreurDonnees(motif);
+    // What the teacher changed of what his page showed.
+    ValeursAffichees postees, repliques;
+    for (const TAppreciationBulletinSaisie &a : appreciations) {
+        const std::string cle = CleAppreciation(a.Eleve, a.Service, a.Genre);
+        postees[cle] = TexteAppreciationEnregistre(a.Texte);
+        repliques[cle] = AppreciationStockee(a.Service, a.Eleve, static_cast<int32_t>(a.Genre), a.Classe,
+                                             static_cast<uint32_t>(periode));
+    }
+    std::string affiche;
+    if (!ChangementsAppreciations(contexte.Session,
+                                  FeuilleAppreciations(groupe, static_cast<uint32_t>(service), static_cast<uint32_t>(periode)),
+                                  postees, repliques, affiche))
+        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationBulletin(
-        contexte.Professeur(), static_cast<uint32_t>(service), static_cast<uint32_t>(periode), texte);
+        contexte.Professeur(), static_cast<uint32_t>(service), static_cast<uint32_t>(periode), texte, affiche);
     return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
 }
 
@@ -245,13 +278,57 @@ std::string TexteAppreciationEnregistre(std::string texte)
     return texte;
 }
 
-bool AppreciationInchangee(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode,
-                           const std::string &texte)
+std::string AppreciationStockee(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode)
 {
     TableAppreciation::GardePosition garde;
     if (!TableAppreciation::Existe() || !ChercherAppreciation(service, eleve, genre, classe, periode))
-        return texte.empty();
-    return TexteAppreciation(TableAppreciation::Courant()) == TexteAppreciationEnregistre(texte);
+        return std::string();
+    return TexteAppreciation(TableAppreciation::Courant());
+}
+
+const char MotifSaisieCoupee[] =
+    "Un texte contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 (caract\xE8re de contr\xF4le ou \xAB ^% \xBB) : "
+    "votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
+
+const char MotifAppreciationsPageInconnue[] =
+    "La page a chang\xE9 depuis son affichage : vos appr\xE9" "ciations n'ont pas \xE9t\xE9 enregistr\xE9" "es. "
+    "Affichez la page de nouveau.";
+
+std::string NomEleveAppreciation(uint32_t eleve)
+{
+    TableEleve::GardePosition garde;
+    return TableEleve::AllerA(eleve) ? EleveNomPrenom() : "l'\xE9l\xE8ve " + N(eleve);
+}
+
+std::string CleAppreciation(uint32_t eleve, uint32_t service, uint32_t genre)
+{
+    return "a" + N(eleve) + "." + N(service) + "." + N(genre);
+}
+
+bool ChangementsAppreciations(uint32_t session, const std::string &feuille, const ValeursAffichees &postees,
+                              const ValeursAffichees &repliques, std::string &affiche)
+{
+    const ValeursAffichees *affichees = MemoireValeursAffichees().Trouver(session, feuille);
+    ValeursAffichees changements;
+    if (!ChangementsPoste(affichees != nullptr ? *affichees : repliques, postees, changements))
+        return false;
+    affiche = EncoderValeursAffichees(changements);
+    return true;
+}
+
+bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string &cle, const std::string &replique,
+                          const std::string &postee, const std::string &quoi, RefusTraitement &refus)
+{
+    switch (DeciderValeur(changements, cle, replique, postee)) {
+    case DecisionValeur::Ecrire:
+        return true;
+    case DecisionValeur::Conflit:
+        refus.push_back(quoi + " a \xE9t\xE9 modifi\xE9" "e par ailleurs depuis l'affichage de votre page : votre "
+                               "texte n'a pas \xE9t\xE9 enregistr\xE9.");
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TraiterSaisieAppreciationBulletin(const TypeEnregistrementRequeteHttp &r, RefusTraitement &refus)
@@ -265,6 +342,11 @@ void TraiterSaisieAppreciationBulletin(const TypeEnregistrementRequeteHttp &r, R
         refus.push_back(motif);
         return;
     }
+    ValeursAffichees changements;
+    if (!DecoderValeursAffichees(r.Affiche, changements)) {
+        refus.push_back(MotifAppreciationsPageInconnue);
+        return;
+    }
     GardeContexteGlobal contexte;
     TEnsemblesAutorises ensembles(r.N3);
     std::vector<ElementTableauAppreciations> elements;
@@ -275,7 +357,12 @@ void TraiterSaisieAppreciationBulletin(const TypeEnregistrementRequeteHttp &r, R
                             N(a.Service) + ") : " + motif);
             continue;
         }
-        if (AppreciationInchangee(a.Service, a.Eleve, static_cast<int32_t>(a.Genre), classe, r.N6, a.Texte))
+        if (!AppreciationAEnvoyer(changements, CleAppreciation(a.Eleve, a.Service, a.Genre),
+                                  AppreciationStockee(a.Service, a.Eleve, static_cast<int32_t>(a.Genre), classe, r.N6),
+                                  TexteAppreciationEnregistre(a.Texte),
+                                  "L'appr\xE9" "ciation " + std::string(1, static_cast<char>('A' + a.Genre - 1)) +
+                                      " de " + NomEleveAppreciation(a.Eleve),
+                                  refus))
             continue;
         elements.push_back({IdentifiantEleveParNumero(a.Eleve), IdentifiantClasseParNumero(classe),
                             IdentifiantServiceParNumero(a.Service), r.N6, static_cast<int32_t>(a.Genre),

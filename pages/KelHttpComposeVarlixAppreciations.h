@@ -31,6 +31,7 @@
 #include "foundation/Calendrier.h"
 #include "http/ContratPage.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/ValeursAffichees.h"
 #include "tables/KelAppreciation.h"
 
 #include <cstdint>
@@ -82,7 +83,28 @@ void EnvoyerAppreciations(const std::vector<ElementTableauAppreciations> &elemen
 // A text as the appreciations keep it: its first 255 characters.
 constexpr size_t LongueurTexteAppreciationEnregistre = 255;
 std::string TexteAppreciationEnregistre(std::string texte);
-// The text as it is stored (cut to its 255 characters) equals the stored
-// one, or is empty where none is stored: nothing to send.
-bool AppreciationInchangee(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode,
-                           const std::string &texte);
+// The stored text of an appreciation, empty where none is stored.
+std::string AppreciationStockee(uint32_t service, uint32_t eleve, int32_t genre, uint32_t classe, uint32_t periode);
+
+// What an appreciation page showed (ValeursAffichees.h): one value per
+// text the teacher may type, named by pupil, service and kind.
+std::string CleAppreciation(uint32_t eleve, uint32_t service, uint32_t genre);
+// The changes of a post (key: value shown) for the ring's entry, against
+// what the session's page of the sheet showed; when the memory has no
+// page of that sheet (the program started again since), against the
+// replica now (`repliques`, the same keys). False when the post names a
+// text the page did not show.
+bool ChangementsAppreciations(uint32_t session, const std::string &feuille, const ValeursAffichees &postees,
+                              const ValeursAffichees &repliques, std::string &affiche);
+// Whether the writer sends a posted text: only one the teacher changed,
+// and only where the replica still holds what his page showed; a text
+// changed meanwhile by someone else is a refusal (`quoi` names it).
+bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string &cle, const std::string &replique,
+                          const std::string &postee, const std::string &quoi, RefusTraitement &refus);
+// A pupil's name for the teacher ("l'élève" and his number when he is gone).
+std::string NomEleveAppreciation(uint32_t eleve);
+// The text the teacher is told when a typed text holds a control
+// character or the post's separator (TextesSaisis.h).
+extern const char MotifSaisieCoupee[];
+// The text the teacher is told when the entry's changes do not read.
+extern const char MotifAppreciationsPageInconnue[];

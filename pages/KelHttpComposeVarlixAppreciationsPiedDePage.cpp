@@ -10,6 +10,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
@@ -89,11 +90,12 @@ std::vector<uint32_t> ElevesDeLaClasse(uint32_t classe, const BornesDePeriode &b
 
 std::string TexteAppreciationGenerale(uint32_t eleve, uint32_t emplacement, uint32_t classe, uint32_t periode)
 {
-    TableAppreciation::GardePosition garde;
-    if (!TableAppreciation::Existe() ||
-        !ChercherAppreciationGenerale(eleve, static_cast<int32_t>(emplacement), classe, periode))
-        return std::string();
-    return TexteAppreciation(TableAppreciation::Courant());
+    return AppreciationStockee(AucunService, eleve, static_cast<int32_t>(emplacement), classe, periode);
+}
+
+std::string FeuillePiedDePage(uint32_t classe, uint32_t periode)
+{
+    return "piedpage:" + N(classe) + ":" + N(periode);
 }
 
 // The records checked against the allowed sets, as they are now.
@@ -203,8 +205,13 @@ TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte,
             .Champ(moyenne, SeparateurChamp)
             .Champ(texte, SeparateurChamp);
     };
+    // What the page shows, kept for the teacher's entry (with what his
+    // pages of the other slots of the class showed).
+    ValeursAffichees affichees;
     TableEleve::GardePosition gardeEleves;
     for (uint32_t eleve : ElevesDeLaClasse(classe, bornes)) {
+        for (uint32_t e : emplacements)
+            affichees[CleAppreciation(eleve, AucunService, e)] = TexteAppreciationGenerale(eleve, e, classe, periode);
         if (!TableEleve::AllerA(eleve))
             continue;
         const std::string nom = EleveNomPrenom();
@@ -221,6 +228,7 @@ TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte,
         }
     }
     d.Separateur(SeparateurListe);
+    MemoireValeursAffichees().Completer(contexte.Session, FeuillePiedDePage(classe, periode), affichees);
 
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciation"));
@@ -239,8 +247,13 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     if (!ExtraireEntierPositif(donnees, SeparateurListe, classe) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, periode))
         return TResultatPage::ErreurDonnees("saisie illisible");
-    // What follows the last field is the filling of the sealed text.
+    // The last field closed by its separator, and after it the filling of
+    // the sealed text and nothing else: a text holding the separator (or a
+    // NUL, where the deciphered text ends) would be cut there.
+    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
         return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
     TEnsemblesAutorises ensembles(contexte.Professeur());
@@ -256,10 +269,22 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
                                 motif))
         return TResultatPage::ErreurDonnees(motif);
+    ValeursAffichees postees, repliques;
+    for (const TAppreciationPiedDePageSaisie &a : appreciations) {
+        const std::string cle = CleAppreciation(a.Eleve, AucunService, a.Emplacement);
+        postees[cle] = TexteAppreciationEnregistre(a.Texte);
+        repliques[cle] = TexteAppreciationGenerale(a.Eleve, a.Emplacement, static_cast<uint32_t>(classe),
+                                                   static_cast<uint32_t>(periode));
+    }
+    std::string affiche;
+    if (!ChangementsAppreciations(contexte.Session,
+                                  FeuillePiedDePage(static_cast<uint32_t>(classe), static_cast<uint32_t>(periode)),
+                                  postees, repliques, affiche))
+        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationPiedDePage(
-        contexte.Professeur(), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte);
+        contexte.Professeur(), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte, affiche);
     return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
 }
 
@@ -269,6 +294,11 @@ void TraiterSaisieAppreciationPiedDePage(const TypeEnregistrementRequeteHttp &r,
     std::string motif;
     if (!LireAppreciationsPiedDePage(r.T9, appreciations, motif)) {
         refus.push_back(motif);
+        return;
+    }
+    ValeursAffichees changements;
+    if (!DecoderValeursAffichees(r.Affiche, changements)) {
+        refus.push_back(MotifAppreciationsPageInconnue);
         return;
     }
     GardeContexteGlobal contexte;
@@ -281,8 +311,12 @@ void TraiterSaisieAppreciationPiedDePage(const TypeEnregistrementRequeteHttp &r,
                             motif);
             continue;
         }
-        if (AppreciationInchangee(AucunService, a.Eleve, static_cast<int32_t>(a.Emplacement), classe, periode,
-                                  a.Texte))
+        if (!AppreciationAEnvoyer(changements, CleAppreciation(a.Eleve, AucunService, a.Emplacement),
+                                  TexteAppreciationGenerale(a.Eleve, a.Emplacement, classe, periode),
+                                  TexteAppreciationEnregistre(a.Texte),
+                                  "L'appr\xE9" "ciation " + N(a.Emplacement) + " de pied de bulletin de " +
+                                      NomEleveAppreciation(a.Eleve),
+                                  refus))
             continue;
         elements.push_back({IdentifiantEleveParNumero(a.Eleve), IdentifiantClasseParNumero(classe), AucunService,
                             periode, static_cast<int32_t>(a.Emplacement), TexteAppreciationEnregistre(a.Texte)});

@@ -927,6 +927,12 @@ TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGro
                                                        HtmlTraduit(Traduire("KelHttpComposeVarlixNotesAucunEleve")),
                                                        CouleurFondPage(PageVarlixSaisieClasse), "",
                                                        "parent.parent.ongletvarlix.MasquerMenus ()"));
+    // What the page shows, kept for its entry (only what the teacher
+    // changes of it is written).
+    TListesSaisieNotes listes;
+    RemplirListes(f, listes);
+    MemoireValeursAffichees().Retenir(contexte.Session, CleFeuilleNotes(parGroupe, service, periode),
+                                      ValeursFeuilleNotes(listes));
     const TGestionFichierjs &catalogue = Catalogue(contexte);
     std::string impression = catalogue.NomFichier("impressionstylepetitpoursaisienotes");
     std::replace(impression.begin(), impression.end(), '\\', '/');

@@ -23,9 +23,13 @@
 #include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
 #include "foundation/Cryptage.h"
+#include "foundation/Horloge.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
+#include "http/KelThreadEcritureSurServeur.h"
+#include "http/RefusSaisies.h"
+#include "link/AideTestsReseau.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
@@ -189,6 +193,12 @@ protected:
                 ++commandes_[code];
                 if (code == CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE && arguments.size() >= 4)
                     lots_.push_back(LireU32LE(arguments.data()));
+                // The link falls before this command is answered.
+                if (coupure_ && coupure_(code)) {
+                    ReponseRequeteSimulee perdue;
+                    perdue.Statut = 0;
+                    return perdue;
+                }
                 if (refusees_.count(code) != 0) {
                     ReponseRequeteSimulee refus;
                     refus.Statut = 0;
@@ -256,13 +266,16 @@ protected:
         contexte.Donnees = texte;
         return groupe ? ComposerPageSaisieNotesGroupe(contexte) : ComposerPageSaisieNotesClasse(contexte);
     }
-    // The writer's work: the head entry applied by the program's table.
+    // The writer's work: the head entry applied by the program's table,
+    // its refusals kept for its author as the writer keeps them.
     RefusTraitement Appliquer()
     {
         TypeEnregistrementRequeteHttp r;
         RefusTraitement refus;
         EXPECT_TRUE(file_.PrendreRequete(r));
         TraitementsRequetes().Appliquer(r, refus);
+        for (const std::string &motif : refus)
+            RefusSaisies().Retenir(r, motif, HorlogeCourante().Maintenant());
         file_.TerminerRequete();
         return refus;
     }
@@ -314,6 +327,7 @@ protected:
     std::map<uint32_t, int> commandes_;
     std::vector<uint32_t> lots_;
     std::set<uint32_t> refusees_;
+    std::function<bool(uint32_t code)> coupure_;
     uint8_t modePrecedent_ = ModeConnexionConsultation;
     SourceAleatoire sourcePrecedente_;
 };
@@ -581,7 +595,10 @@ TEST_F(SaisieNotesParLeServeur, ANewAssessmentGetsTheMarksOfItsOwnPupilsOnly)
     EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
-// Posts the page would never make, each written into the page's own state
+// Posts the page would never make, and values the server refuses rather
+// than cut or keep (a comment over the 20 characters an assessment keeps,
+// a scale below a mark the assessment holds or above the largest mark, a
+// service coefficient of 0), each written into the page's own state
 // before the validation: refused whole, with the reason, nothing queued.
 TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
 {
@@ -595,6 +612,12 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         ASSERT_TRUE(TableDevoir::AllerA(l.Devoirs[0].Numero));
         ASSERT_NE(TableDevoir::Courant().Verrouille, 0) << "the first assessment of the year is locked";
     }
+    bool auDessusDe5 = false;
+    for (uint32_t eleve : l.Eleves) {
+        const int32_t n = NoteDe(l.Devoirs[1].Numero, eleve);
+        auDessusDe5 = auDessusDe5 || (n > ComposerNote(5, 0) && n < NoteNonRendue);
+    }
+    ASSERT_TRUE(auDessusDe5) << "the lowered scale needs a mark above 5";
     const uint32_t etranger = ServiceDe("6A", "FRANC");
     TListesSaisieNotes le;
     ASSERT_TRUE(ConstruireListesSaisieNotes(ProfesseurDe(etranger), false, etranger, Trimestre1, le));
@@ -612,6 +635,11 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         {"a coefficient of 0", devoir + "coefficient = '0,00';", "incorrects"},
         {"a scale of 0", devoir + "bareme = '0';", "incorrects"},
         {"a date outside the school year", devoir + "date = '01/08/2025';", "incorrects"},
+        {"a comment of 21 characters", devoir + "commentaire = 'abcdefghijklmnopqrstu';", "20 caract\xE8res"},
+        {"a scale below a mark it holds", devoir + "bareme = '5';", "inf\xE9rieur \xE0 la note"},
+        {"a scale above the largest mark", devoir + "bareme = '200';", "incorrects"},
+        {"a service coefficient of 0", "document.getElementById('servicecoefficient').value = '0';",
+         "coefficient du service"},
         {"a locked assessment kept locked",
          "liste_de_devoirs[1].notesmodifiees = true; liste_de_devoirs[1].notes[0] = '5';", "verrouill"},
         {"an assessment the page did not show",
@@ -734,6 +762,160 @@ TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
                                                            r.RelationPeriodeService = l.PairesBonus[dernier].second;
                                                        }));
     EXPECT_EQ(TableRelationEleveService::Courant().Bonus, 0x0132);
+}
+
+// Two sessions of one teacher on one sheet: the first applies a mark; the
+// second, from its older page, validates another. The older page never
+// undoes the newer mark, whether the client posts only what changed (our
+// script) or every value of the sheet as changed; a mark both changed is
+// a conflict, not written and told on the second session's next page.
+TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
+{
+    RefusSaisies().Vider();
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte premier = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(premier.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    const int d = 2;
+    // A client that posts every cell and field of every assessment as changed.
+    const std::string toutPoster = "SaisieNote_Change = function () { return true; };\n"
+                                   "var LTous = SaisieNote_Devoirs();\n"
+                                   "for (var i = 0; i < LTous.length; i++) {\n"
+                                   "  LTous[i].devoirmodifie = true; LTous[i].origines = [];\n"
+                                   "}\n";
+    const struct {
+        const char *Client;
+        std::string Actions;
+        int Rang1, Rang2;
+    } clients[] = {{"our script", "", 0, 1}, {"every value posted", toutPoster, 2, 3}};
+    for (const auto &k : clients) {
+        SCOPED_TRACE(k.Client);
+        const Connecte second = Connecter("SMARTIN", "sophie2025");
+        const Connecte premiere = Connecter("SMARTIN", "sophie2025");
+        const uint32_t eleve1 = l.Eleves[static_cast<size_t>(k.Rang1)];
+        const uint32_t eleve2 = l.Eleves[static_cast<size_t>(k.Rang2)];
+        const std::string ancienne = Page(second, false, service, Trimestre1);
+        const std::string page = Page(premiere, false, service, Trimestre1);
+        EXPECT_TRUE(ValiderEtAppliquer(premiere, false, Poster(premiere, page, Taper(k.Rang1, d, "5"))).empty());
+        ASSERT_EQ(NoteDe(devoir, eleve1), ComposerNote(5, 0));
+        const RefusTraitement refus =
+            ValiderEtAppliquer(second, false, Poster(second, ancienne, k.Actions + Taper(k.Rang2, d, "7")));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(NoteDe(devoir, eleve1), ComposerNote(5, 0)) << "the newer mark stays";
+        EXPECT_EQ(NoteDe(devoir, eleve2), ComposerNote(7, 0));
+
+        // The same mark changed by both: refused and told, the first kept.
+        const int32_t autre = NoteDe(devoir, eleve2);
+        const std::string encore = Page(premiere, false, service, Trimestre1);
+        const std::string vieille = Page(second, false, service, Trimestre1);
+        EXPECT_TRUE(ValiderEtAppliquer(premiere, false, Poster(premiere, encore, Taper(k.Rang1, d, "6"))).empty());
+        const RefusTraitement conflit =
+            ValiderEtAppliquer(second, false, Poster(second, vieille, k.Actions + Taper(k.Rang1, d, "9")));
+        ASSERT_EQ(conflit.size(), 1u);
+        EXPECT_NE(conflit[0].find("modifi\xE9" "e par ailleurs"), std::string::npos) << conflit[0];
+        EXPECT_NE(conflit[0].find("\xAB 9 \xBB"), std::string::npos) << conflit[0];
+        EXPECT_EQ(NoteDe(devoir, eleve1), ComposerNote(6, 0));
+        EXPECT_EQ(NoteDe(devoir, eleve2), autre);
+        // Told on the second session's next page, once.
+        const std::string suivante = Page(second, false, service, Trimestre1);
+        EXPECT_NE(suivante.find("role=\"alert\""), std::string::npos);
+        EXPECT_NE(suivante.find("La saisie des notes"), std::string::npos);
+        EXPECT_NE(suivante.find("par ailleurs"), std::string::npos);
+        EXPECT_EQ(Page(second, false, service, Trimestre1).find("role=\"alert\""), std::string::npos);
+    }
+}
+
+// The link falls between an assessment's creation and its marks: the
+// program's writer keeps the entry, marked as taken up again, told to no
+// one; once the link is back it applies it anew against the replica: the
+// assessment it created is found there, not created again, and its marks
+// and the other changes go once; applied a third time, it sends nothing.
+TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingTwice)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    const size_t devoirs = TableDevoir::Nombre();
+    std::set<uint32_t> avant;
+    TableDevoir::Parcourir([&] {
+        avant.insert(TableDevoir::Numero());
+        return false;
+    });
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1),
+                                     "var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n" + Taper(1, 2, "13"));
+    ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
+
+    // The program's writer applies it: the creation is confirmed, the link
+    // falls before the batch of marks is answered.
+    RefusSaisies().Vider();
+    TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
+    std::vector<std::string> journal;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        journal.push_back(motif);
+    };
+    coupure_ = [&](uint32_t code) {
+        if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
+            return false;
+        ecriture.DefinirLiaisonUtilisable(false);
+        return true;
+    };
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
+    EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1) << "created";
+    EXPECT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
+    EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    const std::vector<TypeEnregistrementRequeteHttp> restees = file_.Requetes();
+    ASSERT_EQ(restees.size(), 1u);
+    const TypeEnregistrementRequeteHttp reprise = restees[0];
+
+    // The link back, the entry is applied anew against the replica.
+    coupure_ = nullptr;
+    const int creations = commandes_[CM_CREER_DEVOIR];
+    lots_.clear();
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return ecriture.RequetesAppliquees() == 1; }));
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(c.Professeur).empty()) << "nothing to tell";
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
+    EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
+    uint32_t cree = 0;
+    TableDevoir::Parcourir([&] {
+        if (!avant.contains(TableDevoir::Numero()))
+            cree = TableDevoir::Numero();
+        return false;
+    });
+    EXPECT_EQ(NoteDe(cree, l.Eleves[0]), ComposerNote(12, 0));
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 2u) << "the new assessment's mark and the changed one, once";
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[1]), ComposerNote(13, 0));
+
+    // Taken up once more (a second fault after everything landed): nothing is sent.
+    lots_.clear();
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(reprise, refus);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 0u) << "nothing sent twice";
+}
+
+// A post of a sheet the session was never shown (the server restarted
+// since, or another session's page) is refused: what the teacher changed
+// cannot be told from what the page showed.
+TEST_F(SaisieNotesParLeServeur, APostOfASheetTheSessionWasNotShownIsRefused)
+{
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1), Taper(0, 2, "11"));
+    MemoireValeursAffichees().Vider();
+    const TResultatPage r = Valider(c, false, texte);
+    EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+    EXPECT_NE(r.Motif.find("a chang\xE9"), std::string::npos) << r.Motif;
+    EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
 // While an entry of a group service waits, the page of any of its class

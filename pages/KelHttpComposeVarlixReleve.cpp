@@ -5,8 +5,10 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeReleve.h"
+#include "pages/KelHttpComposeVarlixAppreciations.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelEleve.h"
@@ -20,6 +22,17 @@ constexpr uint32_t DelaiRelanceSecondes = 3;
 constexpr int32_t GenreAppreciationGenerale = 0;
 
 std::string N(uint32_t n) { return std::to_string(n); }
+
+// The stored general appreciation of the pupil (record number) for the
+// class and period, empty without one; positions kept.
+std::string AppreciationReleveStockee(uint32_t eleve, uint32_t classe, uint32_t periode)
+{
+    GardePositionLigne eleves(FichierEleve);
+    TableAppreciation::GardePosition appreciations;
+    if (!TableEleve::AllerA(eleve) || !ChercherAppreciationGeneraleEleveCourant(classe, periode))
+        return std::string();
+    return AppreciationTexte(false);
+}
 
 } // namespace
 
@@ -60,6 +73,8 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
     if (donnees.find(SeparateurListe) == std::string::npos)
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation sans fin");
     ExtraireChaine(donnees, SeparateurListe, texte);
+    if (!RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+        return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (texte.size() > LongueurMaxAppreciationReleve)
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation de " + N(static_cast<uint32_t>(texte.size())) +
                                             " caract\xE8res");
@@ -70,11 +85,21 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
     if (!ensembles.PeutSaisirAppreciationReleve(static_cast<uint32_t>(eleve), static_cast<uint32_t>(classe),
                                                 static_cast<uint32_t>(periode), motif))
         return TResultatPage::ErreurDonnees(motif);
+    // What the teacher changed of what his statement page showed.
+    const std::string cle = CleAppreciationReleve(static_cast<uint32_t>(classe), static_cast<uint32_t>(periode));
+    std::string affiche;
+    if (!ChangementsAppreciations(contexte.Session, FeuilleAppreciationReleve(static_cast<uint32_t>(eleve)),
+                                  {{cle, texte}},
+                                  {{cle, AppreciationReleveStockee(static_cast<uint32_t>(eleve),
+                                                                   static_cast<uint32_t>(classe),
+                                                                   static_cast<uint32_t>(periode))}},
+                                  affiche))
+        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationReleve(
         static_cast<uint32_t>(eleve), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte,
-        contexte.Professeur());
+        contexte.Professeur(), affiche);
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSecondes,
                                  Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }
@@ -86,6 +111,11 @@ void TraiterSaisieAppreciationReleve(const TypeEnregistrementRequeteHttp &r, Ref
         refus.push_back("appr\xE9" "ciation de " + N(static_cast<uint32_t>(texte.size())) + " caract\xE8res");
         return;
     }
+    ValeursAffichees changements;
+    if (!DecoderValeursAffichees(r.Affiche, changements)) {
+        refus.push_back(MotifAppreciationsPageInconnue);
+        return;
+    }
     GardePositionLigne eleves(FichierEleve);
     TableAppreciation::GardePosition appreciations;
     if (!TableEleve::AllerA(r.N7)) {
@@ -94,6 +124,12 @@ void TraiterSaisieAppreciationReleve(const TypeEnregistrementRequeteHttp &r, Ref
     }
     const std::string quoi = "appr\xE9" "ciation du relev\xE9 de l'\xE9l\xE8ve " + N(r.N7) + " (classe " + N(r.N5) +
                              ", p\xE9riode " + N(r.N6) + ")";
+    // Only a text the teacher changed, where the replica still holds what
+    // his page showed.
+    if (!AppreciationAEnvoyer(changements, CleAppreciationReleve(r.N5, r.N6),
+                              AppreciationReleveStockee(r.N7, r.N5, r.N6), texte,
+                              "L'appr\xE9" "ciation du relev\xE9 de " + NomEleveAppreciation(r.N7), refus))
+        return;
     if (ChercherAppreciationGeneraleEleveCourant(r.N5, r.N6)) {
         if (texte.empty()) {
             if (!SupprimerAppreciation())

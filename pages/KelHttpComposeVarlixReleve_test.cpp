@@ -19,6 +19,7 @@
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelAppreciation.h"
+#include "tables/KelEleve.h"
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
@@ -106,10 +107,13 @@ protected:
         return std::to_string(eleve) + "^%" + std::to_string(classe) + "^%" + std::to_string(T1) + "^%" + texte +
                "^%GQZ7";
     }
-    // Posts the appreciation; the motive of a refusal, "" when queued.
+    // Posts the appreciation from the statement shown just before (as the
+    // browser shows it again once an entry is applied); the motive of a
+    // refusal, "" when queued.
     std::string Poster(uint32_t eleve, uint32_t classe, const std::string &texte)
     {
         std::string motif;
+        Detail(0, Selection(classe, eleve), motif);
         const std::string page = Detail(1, Saisie(eleve, classe, texte), motif);
         if (motif.empty())
             EXPECT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
@@ -271,6 +275,40 @@ TEST_F(AppreciationReleve, TheAppreciationIsStrippedOfTheSeparatorsInThePageData
     const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s_.CleSession);
     ASSERT_EQ(p.Donnees.size(), 1u);
     EXPECT_TRUE(Contient(p.Donnees[0], "^%Bien10 </script><img src=x onerror=alert(1)> \\'^%1^%0^%")) << p.Donnees[0];
+}
+
+} // namespace
+
+namespace {
+
+// The appreciation changed elsewhere after the statement was shown: the
+// older page's text is refused and told, the newer one stays; the older
+// page posting back what it showed writes nothing.
+TEST_F(AppreciationReleve, AnOlderStatementPageNeverUndoesANewerAppreciation)
+{
+    std::string motif;
+    Detail(0, Selection(c6A_, eleve_), motif);
+    ASSERT_EQ(motif, "");
+    const std::string montree = Appreciation() == "(none)" ? std::string() : Appreciation();
+    // Another session's text lands meanwhile.
+    {
+        GardePositionLigne eleves(FichierEleve);
+        TableAppreciation::GardePosition appreciations;
+        ASSERT_TRUE(TableEleve::AllerA(eleve_));
+        if (ChercherAppreciationGeneraleEleveCourant(c6A_, T1))
+            ASSERT_TRUE(ModifierAppreciationIntitule("Texte d'un coll\xE8gue"));
+        else
+            ASSERT_TRUE(CreerAppreciation(eleve_, c6A_, 0, 0, T1, "Texte d'un coll\xE8gue"));
+    }
+    Detail(1, Saisie(eleve_, c6A_, montree), motif);
+    ASSERT_EQ(motif, "");
+    EXPECT_EQ(Appliquer(), RefusTraitement{}) << "what the page showed is no change";
+    Detail(1, Saisie(eleve_, c6A_, "Mon texte"), motif);
+    ASSERT_EQ(motif, "");
+    const RefusTraitement refus = Appliquer();
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_TRUE(Contient(refus[0], "par ailleurs")) << refus[0];
+    EXPECT_EQ(Appreciation(), "Texte d'un coll\xE8gue");
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 // principal teacher writes her class council's texts, refused without
 // right 31 or for another class; a second validation while the first
 // waits gets the wait page and the first is what lands.
+#include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/RefusSaisies.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/FicheAppreciationsService.h"
@@ -251,6 +253,12 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
     }
     EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Excellent trimestre");
     EXPECT_EQ(Texte(francais3A, a, 3, c3A), colonneC);
+    // Filed under the group service itself, a text no sheet shows: refused.
+    EXPECT_TRUE(Refusee(Poster(s, "varlixsaisieappreciationgroupe", 1,
+                               SaisieBulletin(Trimestre1, groupeService,
+                                              {{elevesGroupe[0], groupeService, classes[0], 3, "Nulle part"}}))));
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    EXPECT_EQ(Texte(groupeService, elevesGroupe[0], 3, classes[0]), "(none)");
 }
 
 // A principal teacher with right 31: the council's texts of the class she
@@ -378,3 +386,91 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
 }
 
 } // namespace
+
+// Two sessions of the teacher on one appreciation sheet: a text applied
+// from the first is never undone by the second's older page, even when
+// that page posts every line as it showed it; a text both changed is
+// refused, and the second session's next page says so.
+TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation)
+{
+    RefusSaisies().Vider();
+    // Two sessions need random numbers: the generator, not the test base's zeros.
+    struct Generateur {
+        SourceAleatoire Avant = DefinirSourceAleatoire({});
+        ~Generateur() { DefinirSourceAleatoire(Avant); }
+    } generateur;
+    const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
+    const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    ASSERT_GE(eleves.size(), 2u);
+    const uint32_t a = eleves[0], b = eleves[1];
+    const char *classe = "varlixsaisieappreciationclasse";
+    const std::string selection =
+        std::to_string(c3A) + "^%" + std::to_string(francais3A) + "^%^%" + std::to_string(Trimestre1) + "^%0^%";
+    auto montre = [](std::string texte) { return texte == "(none)" ? std::string() : texte; };
+    const std::string avantA = montre(Texte(francais3A, a, 1, c3A)), avantB = montre(Texte(francais3A, b, 1, c3A));
+    ASSERT_FALSE(Refusee(Poster(seconde, classe, 0, selection)));
+    ASSERT_FALSE(Refusee(Poster(premiere, classe, 0, selection)));
+
+    ASSERT_TRUE(EnFile(Poster(premiere, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Texte de la premi\xE8re"}}))));
+    Attendre(++appliquees);
+    ASSERT_EQ(Texte(francais3A, a, 1, c3A), "Texte de la premi\xE8re");
+    // The older page posts both lines, the first as it showed it.
+    ASSERT_TRUE(EnFile(Poster(seconde, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A,
+                                             {{a, francais3A, c3A, 1, avantA}, {b, francais3A, c3A, 1, "Texte de b"}}))));
+    Attendre(++appliquees);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Texte de la premi\xE8re") << "the newer text stays";
+    EXPECT_EQ(Texte(francais3A, b, 1, c3A), "Texte de b");
+    EXPECT_NE(avantB, "Texte de b");
+
+    // Both change the first line: the second is refused and told.
+    ASSERT_TRUE(EnFile(Poster(seconde, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Texte de la seconde"}}))));
+    Attendre(++appliquees);
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("par ailleurs"), std::string::npos) << refus[0];
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Texte de la premi\xE8re");
+    const std::string suivante = Poster(seconde, classe, 0, selection);
+    EXPECT_NE(suivante.find("role=\"alert\""), std::string::npos) << suivante;
+    EXPECT_NE(suivante.find("La saisie des appr"), std::string::npos);
+    EXPECT_NE(suivante.find("par ailleurs"), std::string::npos);
+    EXPECT_EQ(Poster(seconde, classe, 0, selection).find("role=\"alert\""), std::string::npos) << "told once";
+    EXPECT_EQ(Poster(premiere, classe, 0, selection).find("role=\"alert\""), std::string::npos);
+}
+
+// A text holding a control character or the post's own separator is
+// refused whole, with its reason: never stored cut, the records after it
+// dropped without a word.
+TEST_F(SaisieAppreciationsParLeServeur, ATextThatWouldBeCutIsRefusedWhole)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_GE(eleves.size(), 2u);
+    ASSERT_GE(eleves6A.size(), 2u);
+    const uint32_t a = eleves[0], b = eleves[1];
+    const std::string nul("Avant\0apr\xE8s", 11);
+    const std::string texteB = Texte(francais3A, b, 1, c3A);
+    const struct {
+        const char *Quoi, *Page;
+        std::string Donnees;
+    } cas[] = {
+        {"the separator in a report-card text", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Avant^%apr\xE8s"}, {b, francais3A, c3A, 1, "Second"}})},
+        {"a NUL in a report-card text", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, nul}, {b, francais3A, c3A, 1, "Second"}})},
+        {"the separator in a footer text", "varlixsaisieappreciationpiedpage",
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Avant^%apr\xE8s"}, {eleves6A[1], 1, "Second"}})},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Quoi);
+        const std::string page = Poster(s, k.Page, 1, k.Donnees);
+        EXPECT_NE(page.find("ne peut pas"), std::string::npos) << page;
+        EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    }
+    EXPECT_EQ(Texte(francais3A, b, 1, c3A), texteB);
+}

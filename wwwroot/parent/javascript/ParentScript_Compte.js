@@ -45,8 +45,9 @@ function Compte_AffichePageDetail() {
 // After a password change: the server says whether the new one took.
 function Compte_AffichePageDetailApresSaisie() {
   if (Compte_NouveauMotDePasse == "") return Compte_AffichePageDetail();
+  // Kept until the check is answered: while the change waits, the server
+  // answers the wait page, which asks again.
   var LDonnees = Compte_NouveauMotDePasse + SeparateurListe;
-  Compte_NouveauMotDePasse = "";
   DemanderPageDetail(Compte_Cadre, Compte_Page, Compte_ActionVerifier, LDonnees, true);
 }
 
@@ -54,6 +55,8 @@ function Compte_AffichePageDetailApresSaisie() {
 
 function CompteDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
+  // The check is answered (or was not asked): the new password is forgotten.
+  parent.Compte_NouveauMotDePasse = "";
   var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
   if (LChamps.length < 10) return;
   var LSms = LChamps[3] == "1" && LChamps.length >= 12;

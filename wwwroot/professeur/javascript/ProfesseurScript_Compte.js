@@ -44,8 +44,9 @@ function Compte_AffichePageDetail() {
 
 // After a change (either kind): the server checks the change waiting.
 function Compte_AffichePageDetail1() {
+  // Kept until the check is answered: while the change waits, the server
+  // answers the wait page, which asks again.
   var LVerification = Compte_Verification;
-  Compte_Verification = null;
   if (!LVerification) return Compte_AffichePageDetail();
   DemanderPageDetail(Compte_Cadre, Compte_Page, LVerification.Action, LVerification.Valeur + SeparateurListe, true);
 }
@@ -62,6 +63,8 @@ function Compte_Envoyer(AAction, ADonnees, AVerification, AValeur) {
 
 function CompteDetail_Intialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
+  // The check is answered (or was not asked): what it needed is forgotten.
+  parent.Compte_Verification = null;
   var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
   if (LChamps.length < 4) return;
   var LCadre = CreerElement("div", "Compte_Page");

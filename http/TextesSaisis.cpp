@@ -1,0 +1,35 @@
+#include "http/TextesSaisis.h"
+
+#include <cstddef>
+
+namespace {
+// The filling of a sealed post is shorter than one block.
+constexpr size_t LongueurMaxRemplissage = 15;
+constexpr unsigned char PremierCaractereImprimable = 0x20;
+constexpr unsigned char CaractereSuppression = 0x7F;
+
+bool LettreOuChiffre(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+} // namespace
+
+bool RemplissageSeulement(std::string_view reste)
+{
+    if (reste.size() > LongueurMaxRemplissage)
+        return false;
+    for (char c : reste)
+        if (!LettreOuChiffre(c))
+            return false;
+    return true;
+}
+
+bool TexteSaisiEnregistrable(std::string_view texte)
+{
+    for (char c : texte) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < PremierCaractereImprimable && c != '\t' && c != '\r' && c != '\n') || u == CaractereSuppression)
+            return false;
+    }
+    return true;
+}

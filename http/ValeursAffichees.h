@@ -1,0 +1,87 @@
+// What an entry page showed, and what an entry changes of it.
+//
+// A page that takes entries (grades, appreciations) is composed from the
+// replica; when its entry is applied, later, the replica may hold what
+// another session wrote meanwhile. Three values then meet for each value
+// the page carries: the one the page showed, the one posted, the one the
+// replica holds now. Posted = shown: the user did not change it, nothing is
+// written, whatever the replica holds (so a page that posts every value it
+// shows never undoes a newer entry). Posted != shown: written when the
+// replica still holds the shown value; already done when it holds the
+// posted one (an entry applied again after a link fault sends nothing
+// twice); otherwise a conflict, refused and told to the user.
+//
+// Values are named by a key of the page's own (a grade "n<assessment>.
+// <pupil>", a bonus, a field ...) and held as texts. The composer keeps
+// the values it showed per session and sheet (TMemoireValeursAffichees);
+// the entry's page turns its post into the changes "key: shown value" for
+// exactly the keys the post changes, and the ring's entry carries them
+// (its field Affiche, in the form EncoderValeursAffichees writes).
+//
+// Main thread only (the memory is read and written by compositions).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Key -> value, as a page showed them (or as a post gives them).
+using ValeursAffichees = std::map<std::string, std::string>;
+
+// The sheets kept: the oldest one is forgotten beyond this number (its
+// post is then refused as a page changed, and the page shown again).
+constexpr size_t NombreMaxFeuillesAffichees = 4096;
+
+class TMemoireValeursAffichees {
+public:
+    // The values a page of the session showed of a sheet (a name of the
+    // page's own: kind, service, period ...); the last page of a sheet wins.
+    void Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs);
+    // The same for a page that shows part of a sheet: its values replace
+    // those of the sheet it shows again, the others are kept.
+    void Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs);
+    // Null when the session never got that sheet (or it was forgotten).
+    const ValeursAffichees *Trouver(uint32_t session, std::string_view feuille) const;
+    size_t Nombre() const { return feuilles_.size(); }
+    void Vider();
+
+private:
+    std::map<std::pair<uint32_t, std::string>, ValeursAffichees> feuilles_;
+    std::deque<std::pair<uint32_t, std::string>> ordre_;
+};
+
+// The program's memory.
+TMemoireValeursAffichees &MemoireValeursAffichees();
+
+// The changes of a post: for each posted key whose value differs from the
+// shown one, the shown value. False when a posted key was not shown (the
+// post is of another page).
+bool ChangementsPoste(const ValeursAffichees &affichees, const ValeursAffichees &postees,
+                      ValeursAffichees &changements);
+
+// The changes as the ring's entry carries them (counted, each text
+// length-prefixed), and back. Decoding fails on any short or extra byte.
+std::string EncoderValeursAffichees(const ValeursAffichees &valeurs);
+bool DecoderValeursAffichees(std::string_view texte, ValeursAffichees &valeurs);
+
+// An entry applied again after its link fell while it was applied: what
+// it changed may be done already (found in the replica read again), an
+// assessment it created among them. The mark is a key of its changes.
+extern const char CleRepriseSaisie[];
+// The changes marked so (an empty or unreadable text is left as it is).
+std::string MarquerReprise(std::string_view affiche);
+bool EstReprise(const ValeursAffichees &changements);
+
+enum class DecisionValeur : uint8_t {
+    Inchangee, // the user did not change it: nothing to write
+    Ecrire,    // the replica still holds what the page showed
+    DejaFaite, // the replica already holds the posted value
+    Conflit,   // changed elsewhere since the page was shown: refused, told
+};
+// The decision for one value of an entry, with its changes (key: shown value).
+DecisionValeur DeciderValeur(const ValeursAffichees &changements, const std::string &cle, std::string_view replique,
+                             std::string_view postee);
