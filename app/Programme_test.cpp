@@ -970,7 +970,7 @@ TEST(CablageProgramme, TheProgramInstallsEveryHookItsUnitsCall)
         ADD_FAILURE() << "a hook of this record is not listed: " << texte;
     for (const auto &[nom, raison] : CrochetsPermisVides()) {
         const std::vector<Crochet> tous = TousLesCrochets();
-        EXPECT_TRUE(std::any_of(tous.begin(), tous.end(), [&nom](const Crochet &c) { return c.Nom == nom; }))
+        EXPECT_TRUE(std::any_of(tous.begin(), tous.end(), [&n = nom](const Crochet &c) { return c.Nom == n; }))
             << "listed as allowed to stay empty but not a hook: " << nom;
         EXPECT_FALSE(raison.empty());
     }
