@@ -11,6 +11,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/DBase.h"
 #include "foundation/InstanceUnique.h"
+#include "foundation/Journal.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
@@ -21,6 +22,7 @@
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
 #include "widgets/Patience.h"
+#include "widgets/PlacementFenetres.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>
@@ -190,11 +192,23 @@ void CreerFiches(TFabriqueFiches &fabrique)
 
 // ---------------------------------------------------------------- main block
 
-EnvironnementProgramme EnvironnementParDefaut()
+EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur)
 {
     EnvironnementProgramme e;
     e.AutreInstance = [](const std::string &nom) { return VerifierInstanceUnique(nom); };
     e.BoucleEvenements = [] { return QApplication::exec(); };
+    if (!sansOperateur) {
+        e.Messages = MontrerFormeMessage;
+        return e;
+    }
+    // Nobody at the keyboard.
+    e.Messages = [](const DemandeMessage &demande) {
+        std::string texte = demande.Texte;
+        for (size_t p; (p = texte.find("\\crlf\\")) != std::string::npos;)
+            texte.replace(p, 6, " ");
+        Journaliser("Message : " + (demande.Titre.empty() ? std::string() : demande.Titre + " : ") + texte);
+        return ResultatParDefaut(demande.Boutons);
+    };
     return e;
 }
 
@@ -222,11 +236,14 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
 
     QCoreApplication::setApplicationName(QString::fromLatin1(TitreApplication.c_str()));
     DefinirNomApplicationMessages(TitreApplication);
+    const PuitsMessages puitsAvant =
+        environnement.Messages ? DefinirPuitsMessages(environnement.Messages) : PuitsMessages();
     int code = 0;
     if (!environnement.AutreInstance(TitreApplication)) {
         RemplirVersion = RemplirVersionProgramme;
         InitialiserRegistre(RemplirVersionProgramme);
         RemplirVersionProgramme(VersionProgramme);
+        InstallerPlacementFenetres();
         ExecuterAvecAttente(TraduireAvecDefaut("strChargementEnCours", "Chargement en cours ..."),
                             [&fabrique] { CreerFiches(fabrique); });
         code = environnement.BoucleEvenements();
@@ -242,6 +259,8 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     LibererRegistreFichiers();
     LibererRegistre();
     LibererTraductions();
+    if (environnement.Messages)
+        DefinirPuitsMessages(puitsAvant);
     return code;
 }
 
