@@ -34,17 +34,6 @@
 
 namespace {
 
-// Waits until the window is on the display and drawn.
-void AttendreAffichage(QWidget &fenetre)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while ((fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed()) && chrono.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // One window, alone on the display: where it lies, and the share of its
 // pixels that the screen shows as the window draws them.
 struct Releve {
@@ -61,7 +50,7 @@ Releve Relever(const std::string &nom, QWidget &fenetre)
     if (!fenetre.isVisible())
         fenetre.show();
     fenetre.raise();
-    AttendreAffichage(fenetre);
+    capture_x11::AttendreAffichage(fenetre);
     Releve r{nom, fenetre.frameGeometry(), 0};
     QScreen *ecran = fenetre.screen();
     const QImage ecranCapture = ecran->grabWindow(0).toImage();
