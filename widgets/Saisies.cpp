@@ -340,7 +340,7 @@ bool TesterSaisieEnCoursParDefaut()
 
 TestSaisieEnCours DefinirTestSaisieEnCours(TestSaisieEnCours test)
 {
-    TestSaisieEnCours ancien = gTest ? gTest : TestSaisieEnCours(TesterSaisieEnCoursParDefaut);
+    TestSaisieEnCours ancien = gTest ? static_cast<const TestSaisieEnCours &>(gTest) : TestSaisieEnCours(TesterSaisieEnCoursParDefaut);
     gTest = std::move(test);
     return ancien;
 }
