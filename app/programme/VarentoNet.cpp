@@ -7,10 +7,8 @@
 #include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
-#include "foundation/Messages.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"
-#include "widgets/VclDialogue.h"
 
 #include <QSocketNotifier>
 #include <QString>
