@@ -220,6 +220,9 @@ void InscrireUnitesProgramme()
 
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement)
 {
+    // The message sink first: a missing translation file is told through it.
+    const PuitsMessages puitsAvant =
+        environnement.Messages ? DefinirPuitsMessages(environnement.Messages) : PuitsMessages();
     // The start-up of the units. The translation file must hold every key
     // the program looks up (a file without them would leave blank messages
     // and journal lines).
@@ -228,6 +231,8 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     });
     if (!ChargerTraductions(false, true)) {
         LibererTraductions();
+        if (environnement.Messages)
+            DefinirPuitsMessages(puitsAvant);
         return 1;
     }
     InscrireUnitesProgramme();
@@ -236,8 +241,6 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
 
     QCoreApplication::setApplicationName(QString::fromLatin1(TitreApplication.c_str()));
     DefinirNomApplicationMessages(TitreApplication);
-    const PuitsMessages puitsAvant =
-        environnement.Messages ? DefinirPuitsMessages(environnement.Messages) : PuitsMessages();
     int code = 0;
     if (!environnement.AutreInstance(TitreApplication)) {
         RemplirVersion = RemplirVersionProgramme;
