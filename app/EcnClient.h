@@ -29,6 +29,7 @@
 #pragma once
 
 #include "app/ChampsConnexion.h"
+#include "foundation/Crochets.h"
 #include "foundation/TableInd.h"
 #include "widgets/Saisies.h"
 
@@ -180,10 +181,10 @@ public:
     TIeClient *Client() const { return client_; }
     // The time (day number) before which the main server refuses this
     // address (ReconnexionPasAvant of the link data module); unset: 0.
-    std::function<double()> ReconnexionPasAvant;
+    Crochet<double()> ReconnexionPasAvant{"TEcranClient.ReconnexionPasAvant"};
     // Run when the screen is closed: ends the program. Unset: the
     // application's event loop is told to quit.
-    std::function<void()> SurFinProgramme;
+    Crochet<void()> SurFinProgramme{"TEcranClient.SurFinProgramme"};
 
     // ------------------------------------------------------------ Client.cfg
     // Reads "Client.cfg" (or the former registry settings when there is no

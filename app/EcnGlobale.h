@@ -4,6 +4,7 @@
 // saved on the main server. Created once at start-up, never shown.
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/VclXFile.h"
 #include "foundation/vclfichi.h"
 
@@ -35,15 +36,18 @@ public:
 
     // Targets (set at creation: load -> ApresChargementBase, base added ->
     // ViderBlocBaseSurAjout, base removed -> ViderBlocBaseSurRetrait).
-    std::function<void(TFichier &)> CibleChargement, CibleModificationBase, CibleNomFichier;
-    std::function<void(uint32_t)> CibleAjouterBase, CibleEnleverBase;
+    Crochet<void(TFichier &)> CibleChargement{"TFicheGlobale.CibleChargement"};
+    Crochet<void(TFichier &)> CibleModificationBase{"TFicheGlobale.CibleModificationBase"};
+    Crochet<void(TFichier &)> CibleNomFichier{"TFicheGlobale.CibleNomFichier"};
+    Crochet<void(uint32_t)> CibleAjouterBase{"TFicheGlobale.CibleAjouterBase"};
+    Crochet<void(uint32_t)> CibleEnleverBase{"TFicheGlobale.CibleEnleverBase"};
 
     // After a base is loaded: the reference date moved back to the first
     // weekday, then the selection sets and the absence filters rebuilt by
     // their units (each skipped while unset).
     void ApresChargementBase(TFichier &sender);
-    std::function<void()> ReinitialiserCriteresSelection;
-    std::function<void()> InitialiserFiltresAbsence;
+    Crochet<void()> ReinitialiserCriteresSelection{"TFicheGlobale.ReinitialiserCriteresSelection"};
+    Crochet<void()> InitialiserFiltresAbsence{"TFicheGlobale.InitialiserFiltresAbsence"};
 };
 
 // The module while it exists, nil otherwise.

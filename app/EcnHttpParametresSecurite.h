@@ -18,6 +18,7 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 
 #include <QWidget>
@@ -40,13 +41,16 @@ constexpr int NombreDureesQuarantaine = 7;
 
 // What the window tells the SOAP endpoint of the ENT account (each skipped while unset).
 struct CrochetsCompteENT {
-    std::function<void(const BlocMotDePasse &motDePasse)> DefinirMotDePasse;
-    std::function<void(const std::string &identifiant)> DefinirIdentifiant;
-    std::function<void(const std::string &adresse)> DefinirAdresseAutorisee;
+    Crochet<void(const BlocMotDePasse &motDePasse)>
+        DefinirMotDePasse{"FicheParametresSecurite.Crochets.DefinirMotDePasse"};
+    Crochet<void(const std::string &identifiant)>
+        DefinirIdentifiant{"FicheParametresSecurite.Crochets.DefinirIdentifiant"};
+    Crochet<void(const std::string &adresse)>
+        DefinirAdresseAutorisee{"FicheParametresSecurite.Crochets.DefinirAdresseAutorisee"};
     // The main server is told that the users changed.
-    std::function<void()> SignalerUtilisateursModifies;
+    Crochet<void()> SignalerUtilisateursModifies{"FicheParametresSecurite.Crochets.SignalerUtilisateursModifies"};
     // Whether the web service listens (the browser buttons need it).
-    std::function<bool()> ServiceWebActif;
+    Crochet<bool()> ServiceWebActif{"FicheParametresSecurite.Crochets.ServiceWebActif"};
 };
 
 // Starts a program with one argument, without a shell and without waiting

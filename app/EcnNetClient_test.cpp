@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -501,6 +502,31 @@ TEST_F(NetClient, PushedRequestsByModule)
         EXPECT_EQ(module->ExecuterRequeteServeur(CM_LIRE_IMAGE_INTERNETCATEGORIE, 0, 0, nullptr), 0);
     }
     EXPECT_EQ(rechargements, 1);
+
+    // The publication module: the announcement of a changed reference site
+    // asks the main server for the integrity list of its copy (a status 0
+    // ends the update there); the module's other codes are not handled.
+    {
+        aide_tables::LiaisonFactice liaison;
+        liaison.Serveur = [](CodeCommande) { aide_tables::Repondre(std::string(1, '\0')); };
+        aide_tables::GardeLiaison garde(&liaison);
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_INFORMER_MODIFICATION_PUBLICATION_AUTRE_SITE, 0, 0, nullptr), 1);
+        ASSERT_EQ(liaison.Envoyees.size(), 1u);
+        EXPECT_EQ(liaison.Envoyees[0].Code, CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE);
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_DEMANDER_FICHIERS_DOSSIERS_PUBLICATION_AUTRE_SITE, 0, 0, nullptr), 0);
+        EXPECT_EQ(liaison.Envoyees.size(), 1u);
+    }
+
+    // The merge module: the start order waits, behind the wait window, for
+    // the end order; a data order too short for its teacher and the
+    // module's other codes are refused.
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(module->ExecuterRequeteServeur(CM_FIN_TRAITEMENT_IMPORT_BASE_PROF, 0, 0, nullptr), 1);
+    });
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_DEBUT_TRAITEMENT_IMPORT_BASE_PROF, 0, 0, nullptr), 1);
+    const uint8_t court[2] = {0, 0};
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMPORTER_FICHIER_APPRECIATION, 0, sizeof court, court), 0);
+    EXPECT_EQ(module->ExecuterRequeteServeur(CM_IMPORTER_FICHIER_PROFESSEUR, 0, 0, nullptr), 0);
 }
 
 // A whole base stream, as the main server sends it, of empty tables or of

@@ -213,7 +213,6 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     AfficherEtatServeur();
     AfficherActivite(0);
     BtnMouseDown(BtnAccueil);
-    move(679, 136);
     hide();
     FicheServeurHttp = this;
 }

@@ -39,6 +39,7 @@ std::string TFicheProgression::Caption() const
 void TFicheProgression::DefinirCaption(const std::string &texte)
 {
     setWindowTitle(TexteQt(texte));
+    Elargir();
 }
 
 void TFicheProgression::Elargir()

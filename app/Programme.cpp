@@ -11,6 +11,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/DBase.h"
 #include "foundation/InstanceUnique.h"
+#include "foundation/Journal.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
@@ -21,6 +22,7 @@
 #include "tables/UnitesTables.h"
 #include "widgets/Clx.h"
 #include "widgets/Patience.h"
+#include "widgets/PlacementFenetres.h"
 #include "widgets/VclDialogue.h"
 
 #include <QApplication>
@@ -190,11 +192,23 @@ void CreerFiches(TFabriqueFiches &fabrique)
 
 // ---------------------------------------------------------------- main block
 
-EnvironnementProgramme EnvironnementParDefaut()
+EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur)
 {
     EnvironnementProgramme e;
     e.AutreInstance = [](const std::string &nom) { return VerifierInstanceUnique(nom); };
     e.BoucleEvenements = [] { return QApplication::exec(); };
+    if (!sansOperateur) {
+        e.Messages = MontrerFormeMessage;
+        return e;
+    }
+    // Nobody at the keyboard.
+    e.Messages = [](const DemandeMessage &demande) {
+        std::string texte = demande.Texte;
+        for (size_t p; (p = texte.find("\\crlf\\")) != std::string::npos;)
+            texte.replace(p, 6, " ");
+        Journaliser("Message : " + (demande.Titre.empty() ? std::string() : demande.Titre + " : ") + texte);
+        return ResultatParDefaut(demande.Boutons);
+    };
     return e;
 }
 
@@ -206,6 +220,9 @@ void InscrireUnitesProgramme()
 
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement)
 {
+    // The message sink first: a missing translation file is told through it.
+    const PuitsMessages puitsAvant =
+        environnement.Messages ? DefinirPuitsMessages(environnement.Messages) : PuitsMessages();
     // The start-up of the units. The translation file must hold every key
     // the program looks up (a file without them would leave blank messages
     // and journal lines).
@@ -214,6 +231,8 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     });
     if (!ChargerTraductions(false, true)) {
         LibererTraductions();
+        if (environnement.Messages)
+            DefinirPuitsMessages(puitsAvant);
         return 1;
     }
     InscrireUnitesProgramme();
@@ -227,6 +246,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
         RemplirVersion = RemplirVersionProgramme;
         InitialiserRegistre(RemplirVersionProgramme);
         RemplirVersionProgramme(VersionProgramme);
+        InstallerPlacementFenetres();
         ExecuterAvecAttente(TraduireAvecDefaut("strChargementEnCours", "Chargement en cours ..."),
                             [&fabrique] { CreerFiches(fabrique); });
         code = environnement.BoucleEvenements();
@@ -242,6 +262,8 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     LibererRegistreFichiers();
     LibererRegistre();
     LibererTraductions();
+    if (environnement.Messages)
+        DefinirPuitsMessages(puitsAvant);
     return code;
 }
 

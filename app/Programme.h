@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/EcnPrincipalServeurHttp.h"
+#include "foundation/Messages.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,9 +73,14 @@ struct EnvironnementProgramme {
     std::function<bool(const std::string &nom)> AutreInstance;
     // Runs the event loop; answers the program's exit code.
     std::function<int()> BoucleEvenements;
+    // The message sink installed while the program runs (the one before is
+    // put back at the end); none leaves the sink as it is.
+    PuitsMessages Messages;
 };
-// The program's own: the single-instance guard and QApplication::exec.
-EnvironnementProgramme EnvironnementParDefaut();
+// The program's own: the single-instance guard, QApplication::exec, and the
+// message form; unattended, messages go to the journal instead and take
+// their default answer.
+EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur = false);
 
 // The start-up of the units, which the main block runs once the
 // translations are loaded: every table unit at its place with its hooks

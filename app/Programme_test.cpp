@@ -16,6 +16,7 @@
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelService.h"
 #include "base/SelectionBase.h"
+#include "foundation/Crochets.h"
 #include "foundation/DBase.h"
 #include "http/EncodeursPage.h"
 #include "link/NetClient.h"
@@ -65,6 +66,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <csignal>
 #include <unistd.h>
@@ -677,34 +679,9 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
 
 namespace {
 
-// Converts to any member type: counts the members of a hooks record.
-struct Quelconque {
-    template <class T> operator T() const;
-};
-template <class S, class... A> consteval size_t NombreChamps()
-{
-    if constexpr (requires { S{A{}..., Quelconque{}}; })
-        return NombreChamps<S, A..., Quelconque>();
-    else
-        return sizeof...(A);
-}
-
-struct Crochet {
-    std::string Nom;
-    std::function<bool()> Installe;
-};
-// A record of hooks and its number of members: every member must be listed.
-struct RecordCrochets {
-    std::string Nom;
-    size_t Champs;
-};
-#define CROCHET(objet, membre) Crochet{#objet "." #membre, [] { return static_cast<bool>(objet.membre); }}
-#define CROCHET_SEUL(objet) Crochet{#objet, [] { return static_cast<bool>(objet); }}
-#define CROCHET_DE(fiche, membre) Crochet{#fiche "->" #membre, [] { return static_cast<bool>(fiche->membre); }}
-#define RECORD_CROCHETS(objet) RecordCrochets{#objet, NombreChamps<std::remove_cvref_t<decltype(objet)>>()}
-
 // The hooks that stay empty in the running program, and why. Every other
-// hook below is installed by the program itself.
+// hook alive once the program has started (foundation/Crochets.h) is
+// installed by the program itself.
 const std::map<std::string, std::string> &CrochetsPermisVides()
 {
     static const std::map<std::string, std::string> permis = {
@@ -715,232 +692,53 @@ const std::map<std::string, std::string> &CrochetsPermisVides()
         {"CrochetEcrireInfosUtilisateur",
          "this program keeps no user settings of its own: the user information it sends is an empty block"},
         {"TraductionFusion", "set only while a teacher's grade book is merged"},
-        {"FicheNetClient->Client.RemplirHost", "the component's own host record is sent as it is"},
-        {"FicheNetClient->Client.SurChangementVerrouModeExclusif", "the lock on exclusive use changes nothing here"},
-        {"FicheGlobale->CibleModificationBase", "a change of a file of the loaded-bases set asks nothing here"},
-        {"FicheGlobale->CibleNomFichier", "a new name of a file of the loaded-bases set asks nothing here"},
+        {"TIeClient.RemplirHost", "the component's own host record is sent as it is"},
+        {"TIeClientServeur.SurChangementVerrouModeExclusif", "the lock on exclusive use changes nothing here"},
+        {"TFicheGlobale.CibleModificationBase", "a change of a file of the loaded-bases set asks nothing here"},
+        {"TFicheGlobale.CibleNomFichier", "a new name of a file of the loaded-bases set asks nothing here"},
+        {"TIeClientServeur.SurErreurSocketTcp", "unset, the endpoint shows its own message"},
+        {"TIeClientServeur.SurRequeteActivationUdp", "unset, the activation is granted"},
+        {"TIeClientServeur.SurRequeteDesactivationUdp", "unset, the deactivation is granted"},
+        {"TIeClientServeur.SurRequeteActivationTcp", "unset, the activation is granted"},
+        {"TIeClientServeur.SurRequeteDesactivationTcp", "unset, the deactivation is granted"},
+        {"TIeClientServeur.SurRequeteConnexionServeur", "unset, the connection is granted"},
+        {"TIeClientServeur.SurActivationUdp", "discovery starts with the connection screen, which asks nothing more"},
+        {"TIeClientServeur.SurDesactivationUdp", "the end of discovery asks nothing here"},
+        {"TIeClientServeur.SurActivationTcp", "the login starts on the server's connection (SurConnexionServeur)"},
+        {"TIeClientServeur.SurCommunicationPrete", "the login starts on the server's connection (SurConnexionServeur)"},
+        {"TIeClientServeur.SurPreModificationUtilisateurs", "nothing is kept from the users' tables before they change"},
+        {"TIeClientServeur.OnChangementGroupeUtilisateurs",
+         "the users are taken once all have come (SurPostModificationUtilisateurs)"},
+        {"TIeClientServeur.OnChangementUtilisateur",
+         "the users are taken once all have come (SurPostModificationUtilisateurs)"},
+        {"TIeClient.SurReponseLiberationModeExclusif",
+         "the release is waited for where it is asked (LibererModeExclusif), which the answer ends"},
     };
     return permis;
 }
 
-// Every hook a unit calls, whoever installs it: the table units when they
-// register, the screens when they are made.
-std::vector<Crochet> TousLesCrochets()
-{
-    return {
-        CROCHET(CrochetsProfesseurs, AjouterCriteresSelection),
-        CROCHET(CrochetsProfesseurs, TexteCivilite),
-        CROCHET(CrochetsToutesTables, ReconstruireColonnesListes),
-        CROCHET(CrochetsToutesTables, BaseMeneColonnes),
-        CROCHET(CrochetsMotifs, AjouterMotifAbsenceCriteresSelection),
-        CROCHET(CrochetsMotifs, AjouterMotifRetardCriteresSelection),
-        CROCHET(CrochetsMatieres, CreerRelationNiveauMetaMatiere),
-        CROCHET(CrochetsMatieres, SupprimerRelationsNiveauDeMetaMatiere),
-        CROCHET(CrochetsMatieres, CreerSousMatieresEcritOral),
-        CROCHET(CrochetsMatieres, AjouterCriteresSelection),
-        CROCHET(CrochetsMatieres, MetaMatiereChangee),
-        CROCHET(CrochetsAppartenances, CompterNotesEntreDates),
-        CROCHET(CrochetsAppartenances, SupprimerNotesDuGroupe),
-        CROCHET(CrochetsAppartenances, CreerPartiesClasseDuGroupe),
-        CROCHET(CrochetsAppartenances, DeplacerPartiesClasseDuGroupe),
-        CROCHET(CrochetsAppartenances, SupprimerPartiesClasseDuGroupe),
-        CROCHET(CrochetsAppartenances, MettreAJourGenreNotationGroupe),
-        CROCHET(CrochetsAppartenances, SupprimerRelationGroupeClasse),
-        CROCHET(CrochetsAppartenances, AppreciationsAnnuellesSuivent),
-        CROCHET(CrochetsClasses, AjouterCriteresSelection),
-        CROCHET(CrochetsClasses, CreerRelationsPeriodeClasse),
-        CROCHET(CrochetsClasses, NiveauChange),
-        CROCHET(CrochetsClasses, RafraichirProfesseurCourant),
-        CROCHET(CrochetsParametres, EstJourFerie),
-        CROCHET(CrochetsParametres, LibererEnsemblesHebdomadaires),
-        CROCHET(CrochetsParametres, ModifierPremiereDate),
-        CROCHET(CrochetsParametres, ModifierAnneeScolaire),
-        CROCHET(CrochetsParametres, RecalculerSemaineAbsences),
-        CROCHET(CrochetsParametres, DecalerEleves),
-        CROCHET(CrochetsParametres, DecalerAbsences),
-        CROCHET(CrochetsParametres, DecalerRetards),
-        CROCHET(CrochetsParametres, DecalerPunitions),
-        CROCHET(CrochetsParametres, ActiviteFiliereModifiee),
-        CROCHET(CrochetsParametres, SupprimerCoursDemiJournee),
-        CROCHET(CrochetsAbsences, DateDePlace),
-        CROCHET(CrochetsAbsences, DateHeureDePlace),
-        CROCHET(CrochetsAbsences, PlaceDeDate),
-        CROCHET(CrochetsAbsences, PlaceDeDateHeure),
-        CROCHET(CrochetsAbsences, PremierePlaceDemiJournee),
-        CROCHET(CrochetsAbsences, EstPlaceOuvree),
-        CROCHET(CrochetsAbsences, DecomposerPlaceEnSemaine),
-        CROCHET(CrochetsAbsences, EstPlaceScolaireOuverte),
-        CROCHET(CrochetsAbsences, ParcourirCoursDeLEleve),
-        CROCHET(CrochetsAbsences, EstEleveDispenseDuCours),
-        CROCHET(CrochetsAbsences, TotaliserDispensesDeLEleve),
-        CROCHET(CrochetsAbsences, NombreSuivisAbsence),
-        CROCHET(CrochetsAbsences, AbsenceASuiviAvecAction),
-        CROCHET(CrochetsAbsences, SupprimerSuivisAbsence),
-        CROCHET(CrochetsAbsences, SupprimerElementsDossierDeReference),
-        CROCHET(CrochetsDevoirs, StatistiquesChangees),
-        CROCHET(CrochetsDevoirs, CoefficientChange),
-        CROCHET(CrochetsDevoirs, DevoirCree),
-        CROCHET(CrochetsServices, MatiereDeSousMatiere),
-        CROCHET(CrochetsServices, LibelleSousMatiere),
-        CROCHET(CrochetsServices, SousMatiereDeLibelle),
-        CROCHET(CrochetsServices, VerifierRelationProfMetaMatiere),
-        CROCHET(CrochetsServices, VerifierRelationNiveauMetaMatiere),
-        CROCHET(CrochetsServices, SupprimerRelationProfMetaMatiere),
-        CROCHET(CrochetsServices, SupprimerRelationNiveauMetaMatiere),
-        CROCHET(CrochetsServices, SupprimerCoursDuService),
-        CROCHET(CrochetsServices, SupprimerAppreciationsDuService),
-        CROCHET(CrochetsServices, MasquerGroupes),
-        CROCHET(CrochetsServices, MontrerGroupe),
-        CROCHET(CrochetsOrientationEleve, SupprimerCommentaireOrientationParNumero),
-        CROCHET(CrochetsInternetCategorie, RechargerImages),
-        CROCHET(ServicesCoefficients, AllerAuServiceRattache),
-        CROCHET(ServicesCoefficients, MatiereService),
-        CROCHET(ServicesCoefficients, ClasseService),
-        CROCHET(ServicesCoefficients, ParcourirSousServices),
-        CROCHET(CrochetsDossiers, ObjetDossierDePunition),
-        CROCHET(CrochetsPunitions, SupprimerElementsDossierDeReference),
-        CROCHET(DroitsVoisins, ProfesseurPrincipalEleve),
-        CROCHET(DroitsVoisins, ProfesseurPrincipalClasse),
-        CROCHET(DroitsVoisins, ProfesseurService),
-        CROCHET(SourcesSelection, ClassesNommees),
-        CROCHET(SourcesSelection, GroupesNommes),
-        CROCHET(SourcesSelection, Regimes),
-        CROCHET(SourcesSelection, EnumerationsGenre3),
-        CROCHET(SourcesSelection, EtablissementsParCode),
-        CROCHET(SourcesSelection, Matieres),
-        CROCHET(SourcesSelection, AnneesNaissance),
-        CROCHET(FicheParametresSecurite->Crochets, DefinirMotDePasse),
-        CROCHET(FicheParametresSecurite->Crochets, DefinirIdentifiant),
-        CROCHET(FicheParametresSecurite->Crochets, DefinirAdresseAutorisee),
-        CROCHET(FicheParametresSecurite->Crochets, SignalerUtilisateursModifies),
-        CROCHET(FicheParametresSecurite->Crochets, ServiceWebActif),
-        // Single hooks of the link and of the base stream.
-        CROCHET_SEUL(CrochetApresOrdre),
-        CROCHET_SEUL(CrochetAvantRequete),
-        CROCHET_SEUL(CrochetApresRequete),
-        CROCHET_SEUL(CrochetLireInfosUtilisateur),
-        CROCHET_SEUL(CrochetEcrireInfosUtilisateur),
-        CROCHET_SEUL(CrochetInfosUtilisateurVides),
-        CROCHET_SEUL(ProgressionFluxBase),
-        CROCHET_SEUL(FabriqueVueAttente),
-        CROCHET_SEUL(RemplirVersion),
-        CROCHET_SEUL(TraductionFusion),
-        // The events of the client component that the link data module answers.
-        CROCHET(FicheNetClient->Client, OnVerifierVersionServeur),
-        CROCHET(FicheNetClient->Client, SurConnexionServeur),
-        CROCHET(FicheNetClient->Client, SurReceptionHostServeur),
-        CROCHET(FicheNetClient->Client, RemplirHost),
-        CROCHET(FicheNetClient->Client, SurChangementVerrouModeExclusif),
-        CROCHET(FicheNetClient->Client, SurChangementServeursPresents),
-        CROCHET(FicheNetClient->Client, SurReponseLogin),
-        CROCHET(FicheNetClient->Client, SurPreparerStream),
-        CROCHET(FicheNetClient->Client, SurProgressionStream),
-        CROCHET(FicheNetClient->Client, SurLireStream),
-        CROCHET(FicheNetClient->Client, SurStreamRefuse),
-        CROCHET(FicheNetClient->Client, TraiterOrdreModif),
-        CROCHET(FicheNetClient->Client, ExecuterRequete),
-        CROCHET(FicheNetClient->Client, TraiterReponseRequete),
-        CROCHET(FicheNetClient->Client, TraiterDebutRequete),
-        CROCHET(FicheNetClient->Client, TraiterFinRequete),
-        CROCHET(FicheNetClient->Client, SurChangementModeExclusif),
-        CROCHET(FicheNetClient->Client, SurReponseDemandeModeExclusif),
-        CROCHET(FicheNetClient->Client, SurModificationTraitementLong),
-        CROCHET(FicheNetClient->Client, SurDeconnexionServeur),
-        CROCHET(FicheNetClient->Client, SurDesactivationTcp),
-        CROCHET(FicheNetClient->Client, DeconnexionApplicatif),
-        CROCHET(FicheNetClient->Client, SurPostModificationUtilisateurs),
-        // The web service of the main window.
-        CROCHET(FicheServeurHttp->Serveur(), CodeErreurLiaison),
-        CROCHET(FicheServeurHttp->Serveur(), SurChangementEtat),
-        CROCHET(FicheServeurHttp->Serveur(), SurActivite),
-        CROCHET(FicheServeurHttp->Serveur(), ComposerPageConnexionsEnCours),
-        CROCHET(FicheServeurHttp->Serveur(), ComposerPageListeNoire),
-        CROCHET(FicheServeurHttp->Serveur().Ecriture, AfficherActivite),
-        CROCHET(FicheServeurHttp->Serveur().Ecriture, JournaliserRefus),
-        // The keeping of the web entries on disk.
-        CROCHET(FicheServeurHttp->Serveur().FileRequetes, Conserver),
-        CROCHET(FicheServeurHttp->Serveur().FileRequetes, Retirer),
-        CROCHET(FicheServeurHttp->Serveur().WebService, Invoquer),
-        // The connection screen and the global data module.
-        CROCHET_DE(EcranClient, ReconnexionPasAvant),
-        CROCHET_DE(EcranClient, SurFinProgramme),
-        CROCHET_DE(FicheGlobale, CibleChargement),
-        CROCHET_DE(FicheGlobale, CibleModificationBase),
-        CROCHET_DE(FicheGlobale, CibleNomFichier),
-        CROCHET_DE(FicheGlobale, CibleAjouterBase),
-        CROCHET_DE(FicheGlobale, CibleEnleverBase),
-        CROCHET_DE(FicheGlobale, ReinitialiserCriteresSelection),
-        CROCHET_DE(FicheGlobale, InitialiserFiltresAbsence),
-    };
-}
-
-// The records of hooks, each listed member by member above.
-std::vector<RecordCrochets> RecordsCrochets()
-{
-    return {
-        RECORD_CROCHETS(CrochetsProfesseurs),       RECORD_CROCHETS(CrochetsToutesTables),
-        RECORD_CROCHETS(CrochetsMotifs),            RECORD_CROCHETS(CrochetsMatieres),
-        RECORD_CROCHETS(CrochetsAppartenances),     RECORD_CROCHETS(CrochetsClasses),
-        RECORD_CROCHETS(CrochetsParametres),        RECORD_CROCHETS(CrochetsAbsences),
-        RECORD_CROCHETS(CrochetsDevoirs),           RECORD_CROCHETS(CrochetsServices),
-        RECORD_CROCHETS(CrochetsOrientationEleve),  RECORD_CROCHETS(CrochetsInternetCategorie),
-        RECORD_CROCHETS(ServicesCoefficients),      RECORD_CROCHETS(CrochetsDossiers),
-        RECORD_CROCHETS(CrochetsPunitions),         RECORD_CROCHETS(DroitsVoisins),
-        RECORD_CROCHETS(SourcesSelection),          RECORD_CROCHETS(FicheParametresSecurite->Crochets),
-    };
-}
-
-// Every hook emptied, so that only what the program installs counts.
-void ViderTousLesCrochets()
-{
-    CrochetsProfesseurs = {};
-    CrochetsToutesTables = {};
-    CrochetsMotifs = {};
-    CrochetsMatieres = {};
-    CrochetsAppartenances = {};
-    CrochetsClasses = {};
-    CrochetsParametres = {};
-    CrochetsAbsences = {};
-    CrochetsDevoirs = {};
-    CrochetsServices = {};
-    CrochetsOrientationEleve = {};
-    CrochetsInternetCategorie = {};
-    ServicesCoefficients = {};
-    CrochetsDossiers = {};
-    CrochetsPunitions = {};
-    DroitsVoisins = {};
-    SourcesSelection = {};
-    CrochetApresOrdre = nullptr;
-    CrochetAvantRequete = nullptr;
-    CrochetApresRequete = nullptr;
-    CrochetLireInfosUtilisateur = nullptr;
-    CrochetEcrireInfosUtilisateur = nullptr;
-    CrochetInfosUtilisateurVides = nullptr;
-    ProgressionFluxBase = nullptr;
-    FabriqueVueAttente = nullptr;
-    RemplirVersion = nullptr;
-    TraductionFusion = nullptr;
-}
-
-// The program's own start-up (the function its main block calls, and its
-// own screens) installs every hook that a unit calls; the few that stay
-// empty are those of CrochetsPermisVides, with their reasons.
+// The program's own start-up (the function its main block calls, with the
+// surroundings of an unattended start, and its own screens) installs every
+// hook alive, whoever declared it; the few that stay empty are those of
+// CrochetsPermisVides, with their reasons.
 TEST(CablageProgramme, TheProgramInstallsEveryHookItsUnitsCall)
 {
     RepertoireTemporaire repertoire(true);
     ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", Livre()));
     std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", repertoire / "wwwroot");
     LibererTraductions();
-    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-    ViderTousLesCrochets();
+    const PuitsMessages puits = DefinirPuitsMessages({});
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    ViderCrochetsDeclares();
     DefinirModeErreurDBase(ErreurDBaseIgnoree);
 
-    std::vector<std::string> manquants, videsInstalles, nonListes;
-    std::map<std::string, size_t> listes;
     bool ecransCrees = false;
     uint8_t modeDBase = ErreurDBaseIgnoree;
+    std::vector<EtatCrochet> crochets;
+    std::vector<std::string> requetesSansComposition;
     TFabriqueFichesProgramme fabrique;
-    EnvironnementProgramme environnement;
+    EnvironnementProgramme environnement = EnvironnementParDefaut(true);
     environnement.AutreInstance = [](const std::string &) { return false; };
     environnement.BoucleEvenements = [&] {
         ecransCrees = FicheServeurHttp != nullptr && FicheNetClient != nullptr && FicheParametresSecurite != nullptr &&
@@ -948,42 +746,43 @@ TEST(CablageProgramme, TheProgramInstallsEveryHookItsUnitsCall)
         if (!ecransCrees)
             return 1;
         modeDBase = ModeErreurDBase();
-        for (const Crochet &c : TousLesCrochets()) {
-            if (const size_t point = c.Nom.rfind('.'); point != std::string::npos)
-                ++listes[c.Nom.substr(0, point)];
-            const bool permis = CrochetsPermisVides().contains(c.Nom);
-            if (!c.Installe() && !permis)
-                manquants.push_back(c.Nom);
-            if (c.Installe() && permis)
-                videsInstalles.push_back(c.Nom);
-        }
-        for (const RecordCrochets &r : RecordsCrochets())
-            if (listes[r.Nom] != r.Champs)
-                nonListes.push_back(r.Nom + ": " + std::to_string(listes[r.Nom]) + " listed of " +
-                                    std::to_string(r.Champs));
+        crochets = CrochetsDeclares();
         // Every keyword of the request table has its handler.
         for (const TRequete &r : FicheServeurHttp->Serveur().ServiceWeb.Requetes)
             if (!r.OnComposePageHtml)
-                manquants.push_back("request " + r.MotCle);
+                requetesSansComposition.push_back(r.MotCle);
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
     DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
 
     ASSERT_TRUE(ecransCrees);
     EXPECT_EQ(modeDBase, ErreurDBaseMessage) << "the dBase reader shows its errors";
-    for (const std::string &nom : manquants)
-        ADD_FAILURE() << "not installed by the program: " << nom;
-    for (const std::string &nom : videsInstalles)
-        ADD_FAILURE() << "installed, yet listed as staying empty: " << nom;
-    for (const std::string &texte : nonListes)
-        ADD_FAILURE() << "a hook of this record is not listed: " << texte;
+    for (const std::string &motCle : requetesSansComposition)
+        ADD_FAILURE() << "request without its handler: " << motCle;
+    std::set<std::string> noms;
+    for (const EtatCrochet &c : crochets) {
+        noms.insert(c.Nom);
+        const bool permis = CrochetsPermisVides().contains(c.Nom);
+        if (!c.Installe && !permis)
+            ADD_FAILURE() << "not installed by the program: " << c.Nom;
+        if (c.Installe && permis)
+            ADD_FAILURE() << "installed, yet listed as staying empty: " << c.Nom;
+    }
     for (const auto &[nom, raison] : CrochetsPermisVides()) {
-        const std::vector<Crochet> tous = TousLesCrochets();
-        EXPECT_TRUE(std::any_of(tous.begin(), tous.end(), [&nom](const Crochet &c) { return c.Nom == nom; }))
-            << "listed as allowed to stay empty but not a hook: " << nom;
+        EXPECT_TRUE(noms.contains(nom)) << "listed as allowed to stay empty but not a hook: " << nom;
         EXPECT_FALSE(raison.empty());
     }
+    // The hooks of the units, of the link component and of the screens, and
+    // those behind the setters, are all seen.
+    for (const char *nom : {"CrochetsProfesseurs.TexteCivilite", "SurAdressesPrivilegieesModifiees",
+                            "TIeClient.SurReponseLiberationModeExclusif",
+                            "TIeClientServeur.SurPreModificationUtilisateurs", "TIeClientServeur.OnChangementUtilisateur",
+                            "TIeClientServeur.SurCommunicationPrete", "TPrincipalServeurHttp.SurChangementEtat",
+                            "TFicheGlobale.CibleChargement", "MarqueBaseModifiee", "TestSaisieEnCours",
+                            "FabriqueCompteARebours", "PuitsMessages"})
+        EXPECT_TRUE(noms.contains(nom)) << nom;
 }
 
 } // namespace

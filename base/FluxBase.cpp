@@ -10,10 +10,10 @@
 #include "link/NetFile.h"
 
 std::string NomBaseFlux;
-std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur;
-std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
-std::function<void()> CrochetInfosUtilisateurVides;
-std::function<void(int32_t position, int32_t taille)> ProgressionFluxBase;
+Crochet<void(TFlux &flux)> CrochetLireInfosUtilisateur{"CrochetLireInfosUtilisateur"};
+Crochet<void(TFlux &flux)> CrochetEcrireInfosUtilisateur{"CrochetEcrireInfosUtilisateur"};
+Crochet<void()> CrochetInfosUtilisateurVides{"CrochetInfosUtilisateurVides"};
+Crochet<void(int32_t position, int32_t taille)> ProgressionFluxBase{"ProgressionFluxBase"};
 
 namespace {
 

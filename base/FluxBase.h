@@ -8,6 +8,7 @@
 // the user-information hooks. Layouts in doc/base-stream.md.
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/Fichiers.h"
 
 #include <cstdint>
@@ -22,13 +23,13 @@ extern std::string NomBaseFlux;
 // skipped while unset. The unit of the connected user installs the two
 // readers; nothing fills the block sent (this program keeps no user
 // settings of its own: the block goes empty).
-extern std::function<void(TFlux &flux)> CrochetLireInfosUtilisateur;
-extern std::function<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
-extern std::function<void()> CrochetInfosUtilisateurVides;
+extern Crochet<void(TFlux &flux)> CrochetLireInfosUtilisateur;
+extern Crochet<void(TFlux &flux)> CrochetEcrireInfosUtilisateur;
+extern Crochet<void()> CrochetInfosUtilisateurVides;
 
 // Told (block index 0 .. 124, 124) before each table block is read or
 // written; the link data module turns it into its progress window.
-extern std::function<void(int32_t position, int32_t taille)> ProgressionFluxBase;
+extern Crochet<void(int32_t position, int32_t taille)> ProgressionFluxBase;
 
 enum class ResultatLectureBase : uint8_t {
     Lue,          // the base is read: its tables hold its records

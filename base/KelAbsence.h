@@ -21,6 +21,7 @@
 
 #include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 
 #include <array>
@@ -111,33 +112,35 @@ struct TotauxDispenses {
 
 struct CrochetsAbsencesBase {
     // The calendar of places.
-    std::function<TDateTime(uint32_t place)> DateDePlace;
-    std::function<TDateTime(uint32_t place)> DateHeureDePlace;
-    std::function<int32_t(TDateTime date)> PlaceDeDate;
-    std::function<int32_t(TDateTime date)> PlaceDeDateHeure;
-    std::function<uint32_t(uint32_t place)> PremierePlaceDemiJournee;
-    std::function<bool(uint32_t place)> EstPlaceOuvree;
+    Crochet<TDateTime(uint32_t place)> DateDePlace{"CrochetsAbsences.DateDePlace"};
+    Crochet<TDateTime(uint32_t place)> DateHeureDePlace{"CrochetsAbsences.DateHeureDePlace"};
+    Crochet<int32_t(TDateTime date)> PlaceDeDate{"CrochetsAbsences.PlaceDeDate"};
+    Crochet<int32_t(TDateTime date)> PlaceDeDateHeure{"CrochetsAbsences.PlaceDeDateHeure"};
+    Crochet<uint32_t(uint32_t place)> PremierePlaceDemiJournee{"CrochetsAbsences.PremierePlaceDemiJournee"};
+    Crochet<bool(uint32_t place)> EstPlaceOuvree{"CrochetsAbsences.EstPlaceOuvree"};
     // The open place in the week (-1 and ok False on a closed weekday).
-    std::function<int32_t(uint32_t place, uint32_t &semaine, bool &ok)> DecomposerPlaceEnSemaine;
+    Crochet<int32_t(uint32_t place, uint32_t &semaine, bool &ok)>
+        DecomposerPlaceEnSemaine{"CrochetsAbsences.DecomposerPlaceEnSemaine"};
     // A school day and an open half-day.
-    std::function<bool(uint32_t place)> EstPlaceScolaireOuverte;
+    Crochet<bool(uint32_t place)> EstPlaceScolaireOuverte{"CrochetsAbsences.EstPlaceScolaireOuverte"};
     // The lessons of the current pupil's classes and groups over the dates,
     // each once, current in the lessons table while the callback runs.
-    std::function<bool(TDateTime debut, TDateTime fin, const std::function<bool(const CoursAbsence &)> &rappel)>
-        ParcourirCoursDeLEleve;
+    Crochet<bool(TDateTime debut, TDateTime fin, const std::function<bool(const CoursAbsence &)> &rappel)>
+        ParcourirCoursDeLEleve{"CrochetsAbsences.ParcourirCoursDeLEleve"};
     // The current pupil is exempted from the current lesson in that week.
-    std::function<bool(uint32_t semaine)> EstEleveDispenseDuCours;
+    Crochet<bool(uint32_t semaine)> EstEleveDispenseDuCours{"CrochetsAbsences.EstEleveDispenseDuCours"};
     // The pupil's exempted lesson places from the first moment to the
     // second (excluded).
-    std::function<void(uint32_t eleve, TotauxDispenses &totaux, TDateTime debut, TDateTime fin)>
-        TotaliserDispensesDeLEleve;
+    Crochet<void(uint32_t eleve, TotauxDispenses &totaux, TDateTime debut, TDateTime fin)>
+        TotaliserDispensesDeLEleve{"CrochetsAbsences.TotaliserDispensesDeLEleve"};
     // The follow-ups of the current absence: their number, whether one
     // carries an action, and their deletion.
-    std::function<uint32_t()> NombreSuivisAbsence;
-    std::function<bool()> AbsenceASuiviAvecAction;
-    std::function<void()> SupprimerSuivisAbsence;
+    Crochet<uint32_t()> NombreSuivisAbsence{"CrochetsAbsences.NombreSuivisAbsence"};
+    Crochet<bool()> AbsenceASuiviAvecAction{"CrochetsAbsences.AbsenceASuiviAvecAction"};
+    Crochet<void()> SupprimerSuivisAbsence{"CrochetsAbsences.SupprimerSuivisAbsence"};
     // The pupil-file elements of a kind (0: absence) that refer to a record, deleted.
-    std::function<void(uint8_t genre, uint32_t numero)> SupprimerElementsDossierDeReference;
+    Crochet<void(uint8_t genre, uint32_t numero)>
+        SupprimerElementsDossierDeReference{"CrochetsAbsences.SupprimerElementsDossierDeReference"};
 };
 extern CrochetsAbsencesBase CrochetsAbsences;
 

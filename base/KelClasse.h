@@ -7,6 +7,7 @@
 
 #include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 
 #include <cstdint>
@@ -102,15 +103,15 @@ using TableClasse = EntityTable<DescripteurClasse>;
 // skipped while unset.
 struct CrochetsClassesBase {
     // The class (record number) in the selection banks.
-    std::function<void(uint32_t classe)> AjouterCriteresSelection;
+    Crochet<void(uint32_t classe)> AjouterCriteresSelection{"CrochetsClasses.AjouterCriteresSelection"};
     // The period-class relations of a class made usable.
-    std::function<void(uint32_t classe)> CreerRelationsPeriodeClasse;
+    Crochet<void(uint32_t classe)> CreerRelationsPeriodeClasse{"CrochetsClasses.CreerRelationsPeriodeClasse"};
     // After a class moved from one level to another: the level-family
     // relations of its services' families, the teacher-family relations of
     // its services' teachers, the annual appreciations.
-    std::function<void(uint32_t classe, uint32_t ancien, uint32_t nouveau)> NiveauChange;
+    Crochet<void(uint32_t classe, uint32_t ancien, uint32_t nouveau)> NiveauChange{"CrochetsClasses.NiveauChange"};
     // What the acting teacher sees, recomputed after each order on the classes.
-    std::function<void()> RafraichirProfesseurCourant;
+    Crochet<void()> RafraichirProfesseurCourant{"CrochetsClasses.RafraichirProfesseurCourant"};
 };
 extern CrochetsClassesBase CrochetsClasses;
 

@@ -13,6 +13,7 @@
 
 #include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 #include "foundation/Notes.h"
 
@@ -237,9 +238,10 @@ struct StatistiquesDevoir {
     ValeurNote EcartBas = 0;
 };
 struct CrochetsDevoirsBase {
-    std::function<void(const StatistiquesDevoir &ancien, const StatistiquesDevoir &nouveau, ValeurNote coefficient)>
-        StatistiquesChangees;
-    std::function<void(const StatistiquesDevoir &figures, ValeurNote ancien, ValeurNote nouveau)> CoefficientChange;
-    std::function<void()> DevoirCree;
+    Crochet<void(const StatistiquesDevoir &ancien, const StatistiquesDevoir &nouveau, ValeurNote coefficient)>
+        StatistiquesChangees{"CrochetsDevoirs.StatistiquesChangees"};
+    Crochet<void(const StatistiquesDevoir &figures, ValeurNote ancien, ValeurNote nouveau)>
+        CoefficientChange{"CrochetsDevoirs.CoefficientChange"};
+    Crochet<void()> DevoirCree{"CrochetsDevoirs.DevoirCree"};
 };
 extern CrochetsDevoirsBase CrochetsDevoirs;

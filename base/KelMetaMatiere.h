@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 
 #include <cstdint>
@@ -99,17 +100,20 @@ inline constexpr LigneMetaMatiereParDefaut MetaMatieresParDefaut[] = {
 // its unit when it registers and is skipped while unset.
 struct CrochetsMatieresBase {
     // The level-family relation (level and family record numbers).
-    std::function<void(uint32_t niveau, uint32_t metaMatiere)> CreerRelationNiveauMetaMatiere;
+    Crochet<void(uint32_t niveau, uint32_t metaMatiere)>
+        CreerRelationNiveauMetaMatiere{"CrochetsMatieres.CreerRelationNiveauMetaMatiere"};
     // Every level-family relation of a family deleted.
-    std::function<void(uint32_t metaMatiere)> SupprimerRelationsNiveauDeMetaMatiere;
+    Crochet<void(uint32_t metaMatiere)>
+        SupprimerRelationsNiveauDeMetaMatiere{"CrochetsMatieres.SupprimerRelationsNiveauDeMetaMatiere"};
     // The written and the oral sub-subjects of the current subject.
-    std::function<void()> CreerSousMatieresEcritOral;
+    Crochet<void()> CreerSousMatieresEcritOral{"CrochetsMatieres.CreerSousMatieresEcritOral"};
     // The subject in the selection banks.
-    std::function<void(uint32_t matiere)> AjouterCriteresSelection;
+    Crochet<void(uint32_t matiere)> AjouterCriteresSelection{"CrochetsMatieres.AjouterCriteresSelection"};
     // After a subject moved from one family to another (0: none): the
     // level-family relations of its services' levels, the teacher-family
     // relations and their sums, the annual appreciations of its services.
-    std::function<void(uint32_t matiere, uint32_t ancienne, uint32_t nouvelle)> MetaMatiereChangee;
+    Crochet<void(uint32_t matiere, uint32_t ancienne, uint32_t nouvelle)>
+        MetaMatiereChangee{"CrochetsMatieres.MetaMatiereChangee"};
 };
 extern CrochetsMatieresBase CrochetsMatieres;
 

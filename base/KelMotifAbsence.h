@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 
 #include <functional>
 #include <string_view>
@@ -90,8 +91,10 @@ using TableMotifRetard = EntityTable<DescripteurMotifRetard>;
 // What the reasons ask of other units; unset, skipped.
 struct CrochetsMotifsBase {
     // A reason created on the local path (record number) in the selection banks.
-    std::function<void(uint32_t motif)> AjouterMotifAbsenceCriteresSelection;
-    std::function<void(uint32_t motif)> AjouterMotifRetardCriteresSelection;
+    Crochet<void(uint32_t motif)>
+        AjouterMotifAbsenceCriteresSelection{"CrochetsMotifs.AjouterMotifAbsenceCriteresSelection"};
+    Crochet<void(uint32_t motif)>
+        AjouterMotifRetardCriteresSelection{"CrochetsMotifs.AjouterMotifRetardCriteresSelection"};
 };
 extern CrochetsMotifsBase CrochetsMotifs;
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,8 @@ using TableOrientationEleve = EntityTable<DescripteurOrientationEleve>;
 // What the entries ask of the orientation comments' unit (installed by it,
 // skipped while unset): an orientation comment (record number) deleted.
 struct CrochetsOrientationEleveBase {
-    std::function<void(uint32_t commentaire)> SupprimerCommentaireOrientationParNumero;
+    Crochet<void(uint32_t commentaire)>
+        SupprimerCommentaireOrientationParNumero{"CrochetsOrientationEleve.SupprimerCommentaireOrientationParNumero"};
 };
 extern CrochetsOrientationEleveBase CrochetsOrientationEleve;
 

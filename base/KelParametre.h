@@ -13,6 +13,7 @@
 
 #include "base/ToutesTables.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 
 #include <array>
@@ -213,26 +214,27 @@ extern bool FusionSansLogo;
 // What the parameters ask of units that stand above this folder; each is
 // skipped while unset.
 struct CrochetsParametresBase {
-    std::function<bool(TDateTime date)> EstJourFerie;
-    std::function<void()> LibererEnsemblesHebdomadaires;
+    Crochet<bool(TDateTime date)> EstJourFerie{"CrochetsParametres.EstJourFerie"};
+    Crochet<void()> LibererEnsemblesHebdomadaires{"CrochetsParametres.LibererEnsemblesHebdomadaires"};
     // Replace the commands CM_MODIFIER_PREMIEREDATE and
     // CM_MODIFIER_ANNEESCOLAIRE when a change is asked through the commands.
-    std::function<void(TDateTime date)> ModifierPremiereDate;
-    std::function<void(std::string_view annee)> ModifierAnneeScolaire;
+    Crochet<void(TDateTime date)> ModifierPremiereDate{"CrochetsParametres.ModifierPremiereDate"};
+    Crochet<void(std::string_view annee)> ModifierAnneeScolaire{"CrochetsParametres.ModifierAnneeScolaire"};
     // The absences unit: its current week and default windows after a new first date.
-    std::function<void()> RecalculerSemaineAbsences;
-    std::function<void(TDateTime ancienne, TDateTime nouvelle)> DecalerEleves;
+    Crochet<void()> RecalculerSemaineAbsences{"CrochetsParametres.RecalculerSemaineAbsences"};
+    Crochet<void(TDateTime ancienne, TDateTime nouvelle)> DecalerEleves{"CrochetsParametres.DecalerEleves"};
     // Given the previous week-aligned first date.
-    std::function<void(TDateTime ancienDebutSemaine)> DecalerAbsences;
-    std::function<void(TDateTime ancienDebutSemaine)> DecalerRetards;
-    std::function<void(TDateTime ancienDebutSemaine)> DecalerPunitions;
+    Crochet<void(TDateTime ancienDebutSemaine)> DecalerAbsences{"CrochetsParametres.DecalerAbsences"};
+    Crochet<void(TDateTime ancienDebutSemaine)> DecalerRetards{"CrochetsParametres.DecalerRetards"};
+    Crochet<void(TDateTime ancienDebutSemaine)> DecalerPunitions{"CrochetsParametres.DecalerPunitions"};
     // After CM_MODIFIER_ACTIVITE_FILIERE changed the option (either way):
     // the list columns follow it.
-    std::function<void()> ActiviteFiliereModifiee;
+    Crochet<void()> ActiviteFiliereModifiee{"CrochetsParametres.ActiviteFiliereModifiee"};
     // The lessons unit: deletes every lesson that overlaps a half-day (0
     // morning, 1 afternoon) of an open weekday (Monday = 0); the lessons
     // count their days from the grid's first weekday, which that unit knows.
-    std::function<void(uint32_t jourSemaine, uint8_t demiJournee)> SupprimerCoursDemiJournee;
+    Crochet<void(uint32_t jourSemaine, uint8_t demiJournee)>
+        SupprimerCoursDemiJournee{"CrochetsParametres.SupprimerCoursDemiJournee"};
 };
 extern CrochetsParametresBase CrochetsParametres;
 

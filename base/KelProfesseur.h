@@ -9,6 +9,7 @@
 #include "base/EntityTable.h"
 #include "base/KelInfosProfesseur.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 
 #include <cstdint>
@@ -95,9 +96,9 @@ using TableProfesseur = EntityTable<DescripteurProfesseur>;
 // skipped while unset.
 struct CrochetsProfesseursBase {
     // The teacher (record number) in the selection banks.
-    std::function<void(uint32_t professeur)> AjouterCriteresSelection;
+    Crochet<void(uint32_t professeur)> AjouterCriteresSelection{"CrochetsProfesseurs.AjouterCriteresSelection"};
     // The text of a civility (record number).
-    std::function<std::string(uint32_t civilite)> TexteCivilite;
+    Crochet<std::string(uint32_t civilite)> TexteCivilite{"CrochetsProfesseurs.TexteCivilite"};
 };
 extern CrochetsProfesseursBase CrochetsProfesseurs;
 

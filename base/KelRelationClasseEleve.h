@@ -14,6 +14,7 @@
 
 #include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 
 #include <cstdint>
@@ -80,21 +81,29 @@ using TableRelationClasseEleve = EntityTable<DescripteurRelationClasseEleve>;
 // installed by its unit when it registers and is skipped while unset.
 struct CrochetsAppartenancesBase {
     // The pupil's marks on assessments dated in [debut, fin] (none while unset).
-    std::function<uint32_t(uint32_t eleve, TDateTime debut, TDateTime fin)> CompterNotesEntreDates;
+    Crochet<uint32_t(uint32_t eleve, TDateTime debut, TDateTime fin)>
+        CompterNotesEntreDates{"CrochetsAppartenances.CompterNotesEntreDates"};
     // The pupil's marks on assessments dated in [debut, fin] of the
     // group's services for the pupil's class at each assessment's date, deleted.
-    std::function<void(uint32_t eleve, uint32_t groupe, TDateTime debut, TDateTime fin)> SupprimerNotesDuGroupe;
+    Crochet<void(uint32_t eleve, uint32_t groupe, TDateTime debut, TDateTime fin)>
+        SupprimerNotesDuGroupe{"CrochetsAppartenances.SupprimerNotesDuGroupe"};
     // The class parts of the group's services: made for a class, moved from
     // one class to another (0: deleted), deleted for a class.
-    std::function<void(uint32_t groupe, uint32_t classe)> CreerPartiesClasseDuGroupe;
-    std::function<void(uint32_t groupe, uint32_t ancienne, uint32_t nouvelle)> DeplacerPartiesClasseDuGroupe;
-    std::function<void(uint32_t groupe, uint32_t classe)> SupprimerPartiesClasseDuGroupe;
+    Crochet<void(uint32_t groupe, uint32_t classe)>
+        CreerPartiesClasseDuGroupe{"CrochetsAppartenances.CreerPartiesClasseDuGroupe"};
+    Crochet<void(uint32_t groupe, uint32_t ancienne, uint32_t nouvelle)>
+        DeplacerPartiesClasseDuGroupe{"CrochetsAppartenances.DeplacerPartiesClasseDuGroupe"};
+    Crochet<void(uint32_t groupe, uint32_t classe)>
+        SupprimerPartiesClasseDuGroupe{"CrochetsAppartenances.SupprimerPartiesClasseDuGroupe"};
     // The group's grading kind recomputed from its pupils.
-    std::function<void(uint32_t groupe)> MettreAJourGenreNotationGroupe;
+    Crochet<void(uint32_t groupe)>
+        MettreAJourGenreNotationGroupe{"CrochetsAppartenances.MettreAJourGenreNotationGroupe"};
     // The group-class relation of (class, group) deleted when there is one.
-    std::function<void(uint32_t classe, uint32_t groupe)> SupprimerRelationGroupeClasse;
+    Crochet<void(uint32_t classe, uint32_t groupe)>
+        SupprimerRelationGroupeClasse{"CrochetsAppartenances.SupprimerRelationGroupeClasse"};
     // The pupil's annual appreciations follow its classes over the period.
-    std::function<void(uint32_t eleve, TDateTime debut, TDateTime fin)> AppreciationsAnnuellesSuivent;
+    Crochet<void(uint32_t eleve, TDateTime debut, TDateTime fin)>
+        AppreciationsAnnuellesSuivent{"CrochetsAppartenances.AppreciationsAnnuellesSuivent"};
 };
 extern CrochetsAppartenancesBase CrochetsAppartenances;
 

@@ -25,6 +25,7 @@
 #include "base/EntityTable.h"
 #include "base/KelPeriode.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 
 #include <cstdint>
@@ -153,26 +154,27 @@ using TableService = EntityTable<DescripteurService>;
 // and is skipped while unset.
 struct CrochetsServicesBase {
     // The subject of a sub-subject (record numbers; 0 when none) and its label.
-    std::function<uint32_t(uint32_t sousMatiere)> MatiereDeSousMatiere;
-    std::function<std::string(uint32_t sousMatiere)> LibelleSousMatiere;
+    Crochet<uint32_t(uint32_t sousMatiere)> MatiereDeSousMatiere{"CrochetsServices.MatiereDeSousMatiere"};
+    Crochet<std::string(uint32_t sousMatiere)> LibelleSousMatiere{"CrochetsServices.LibelleSousMatiere"};
     // The sub-subject of that label for the subject, made when missing (its
     // record number, 0 when it can be neither made nor found).
-    std::function<uint32_t(uint32_t matiere, std::string_view libelle)> SousMatiereDeLibelle;
+    Crochet<uint32_t(uint32_t matiere, std::string_view libelle)>
+        SousMatiereDeLibelle{"CrochetsServices.SousMatiereDeLibelle"};
     // On the current service: its teacher-family relation made when
     // missing; its level-family relation made when missing.
-    std::function<void()> VerifierRelationProfMetaMatiere;
-    std::function<void()> VerifierRelationNiveauMetaMatiere;
+    Crochet<void()> VerifierRelationProfMetaMatiere{"CrochetsServices.VerifierRelationProfMetaMatiere"};
+    Crochet<void()> VerifierRelationNiveauMetaMatiere{"CrochetsServices.VerifierRelationNiveauMetaMatiere"};
     // On the current service, about to be deleted: its teacher-family
     // relation deleted when no other service of the teacher has its level
     // and family; its level-family relation when no other service has them.
-    std::function<void()> SupprimerRelationProfMetaMatiere;
-    std::function<void()> SupprimerRelationNiveauMetaMatiere;
+    Crochet<void()> SupprimerRelationProfMetaMatiere{"CrochetsServices.SupprimerRelationProfMetaMatiere"};
+    Crochet<void()> SupprimerRelationNiveauMetaMatiere{"CrochetsServices.SupprimerRelationNiveauMetaMatiere"};
     // The lessons and the appreciations of the current service deleted.
-    std::function<void()> SupprimerCoursDuService;
-    std::function<void()> SupprimerAppreciationsDuService;
+    Crochet<void()> SupprimerCoursDuService{"CrochetsServices.SupprimerCoursDuService"};
+    Crochet<void()> SupprimerAppreciationsDuService{"CrochetsServices.SupprimerAppreciationsDuService"};
     // Every named group hidden; a group (record number) shown.
-    std::function<void()> MasquerGroupes;
-    std::function<void(uint32_t groupe)> MontrerGroupe;
+    Crochet<void()> MasquerGroupes{"CrochetsServices.MasquerGroupes"};
+    Crochet<void(uint32_t groupe)> MontrerGroupe{"CrochetsServices.MontrerGroupe"};
 };
 extern CrochetsServicesBase CrochetsServices;
 

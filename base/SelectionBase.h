@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/LongSet.h"
 #include "foundation/Octets.h"
 
@@ -65,14 +66,14 @@ private:
 // given (in the order the set needs); an unset filler adds nothing (its
 // table is not built). The levels are read here from their own table.
 struct SourcesSelectionBase {
-    std::function<void(EnsembleEntiers &)> ClassesNommees;
-    std::function<void(EnsembleEntiers &)> GroupesNommes;
-    std::function<void(EnsembleEntiers &)> Regimes;
-    std::function<void(EnsembleEntiers &)> EnumerationsGenre3;
-    std::function<void(EnsembleEntiers &)> EtablissementsParCode;
-    std::function<void(EnsembleEntiers &)> Matieres;
+    Crochet<void(EnsembleEntiers &)> ClassesNommees{"SourcesSelection.ClassesNommees"};
+    Crochet<void(EnsembleEntiers &)> GroupesNommes{"SourcesSelection.GroupesNommes"};
+    Crochet<void(EnsembleEntiers &)> Regimes{"SourcesSelection.Regimes"};
+    Crochet<void(EnsembleEntiers &)> EnumerationsGenre3{"SourcesSelection.EnumerationsGenre3"};
+    Crochet<void(EnsembleEntiers &)> EtablissementsParCode{"SourcesSelection.EtablissementsParCode"};
+    Crochet<void(EnsembleEntiers &)> Matieres{"SourcesSelection.Matieres"};
     // Calls back with the birth year of every pupil.
-    std::function<void(const std::function<void(int annee)> &)> AnneesNaissance;
+    Crochet<void(const std::function<void(int annee)> &)> AnneesNaissance{"SourcesSelection.AnneesNaissance"};
 };
 extern SourcesSelectionBase SourcesSelection;
 

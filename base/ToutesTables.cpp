@@ -38,7 +38,7 @@ uint32_t BaseCourante = 0;
 std::array<CompteursIdentifiants, NombreBases> IdentifiantsBase{};
 std::array<CompteursIdentifiants, NombreBases> IdentifiantsBaseFichier{};
 std::array<CompteursIdentifiants, NombreBases> IdentifiantsBaseEfface{};
-TraductionIdentifiant TraductionFusion = nullptr;
+Crochet<bool(uint32_t &identifiant, uint32_t ligne)> TraductionFusion{"TraductionFusion"};
 
 namespace {
 
@@ -48,11 +48,10 @@ TPile &PileBases()
     return pile;
 }
 
-std::function<void()> &Marque()
-{
-    static std::function<void()> marque;
-    return marque;
-}
+// The mark of a changed base (DefinirMarqueBaseModifiee).
+Crochet<void()> MarqueBaseModifiee{"MarqueBaseModifiee"};
+
+std::function<void()> &Marque() { return MarqueBaseModifiee; }
 
 template <size_t... I> std::array<const OperationsTable *, NombreLignesRegistre> TablesBrutes(std::index_sequence<I...>)
 {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/DescriptionTable.h"
+#include "foundation/Crochets.h"
 #include "foundation/Fichiers.h"
 #include "foundation/LongSet.h"
 #include "foundation/Stockage.h"
@@ -376,8 +377,8 @@ void CreerToutesTables();
 // loaded-bases set has a loaded base at index 0 and its current index is
 // another base).
 struct CrochetsToutesTablesBase {
-    std::function<void()> ReconstruireColonnesListes;
-    std::function<bool()> BaseMeneColonnes;
+    Crochet<void()> ReconstruireColonnesListes{"CrochetsToutesTables.ReconstruireColonnesListes"};
+    Crochet<bool()> BaseMeneColonnes{"CrochetsToutesTables.BaseMeneColonnes"};
 };
 extern CrochetsToutesTablesBase CrochetsToutesTables;
 
@@ -418,7 +419,7 @@ bool ConvertirIdentifiantEnNumero(uint32_t &identifiant, TableIndexee table);
 // the table at that place into the base's own; False when it has none.
 // Nil outside a merge.
 using TraductionIdentifiant = bool (*)(uint32_t &identifiant, uint32_t ligne);
-extern TraductionIdentifiant TraductionFusion;
+extern Crochet<bool(uint32_t &identifiant, uint32_t ligne)> TraductionFusion;
 
 // The identifier sets a grade-book merge keeps per kind of record.
 constexpr size_t NombreGenresSelectionIdentifiants = 123;

@@ -1,13 +1,14 @@
 #include "foundation/CompteARebours.h"
 
+#include "foundation/Crochets.h"
+
 #include <utility>
 
 namespace {
-FabriqueCompteARebours &Fabrique()
-{
-    static FabriqueCompteARebours fabrique;
-    return fabrique;
-}
+// The factory installed (DefinirFabriqueCompteARebours).
+Crochet<FabriqueCompteARebours> FabriqueInstallee{"FabriqueCompteARebours"};
+
+FabriqueCompteARebours &Fabrique() { return FabriqueInstallee; }
 } // namespace
 
 void DefinirFabriqueCompteARebours(FabriqueCompteARebours fabrique) { Fabrique() = std::move(fabrique); }

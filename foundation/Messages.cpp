@@ -1,5 +1,6 @@
 #include "foundation/Messages.h"
 
+#include "foundation/Crochets.h"
 #include "foundation/Traduc.h"
 
 #include <cstdio>
@@ -14,11 +15,10 @@ std::mutex &Verrou()
     return verrou;
 }
 
-PuitsMessages &Puits()
-{
-    static PuitsMessages puits;
-    return puits;
-}
+// The sink installed (DefinirPuitsMessages).
+Crochet<PuitsMessages> PuitsInstalle{"PuitsMessages"};
+
+PuitsMessages &Puits() { return PuitsInstalle; }
 
 FonctionArret &Arret()
 {

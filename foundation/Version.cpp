@@ -2,7 +2,7 @@
 
 TypeVersion VersionProgramme;
 TypeVersion VersionBase;
-ProcedureVersion RemplirVersion = nullptr;
+Crochet<void(TypeVersion &)> RemplirVersion{"RemplirVersion"};
 
 void RemplirVersionProgramme(TypeVersion &version)
 {

@@ -2,6 +2,8 @@
 // version and the version of the base being read.
 #pragma once
 
+#include "foundation/Crochets.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,7 +23,7 @@ using NumerosVersion = std::array<int32_t, 4>;
 void RemplirVersionProgramme(TypeVersion &version);
 // The procedure that fills the program version (set by the main block).
 using ProcedureVersion = void (*)(TypeVersion &);
-extern ProcedureVersion RemplirVersion;
+extern Crochet<void(TypeVersion &)> RemplirVersion;
 
 extern TypeVersion VersionProgramme;
 extern TypeVersion VersionBase;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 const char NomFichierAdressesPrivilegiees[] = "AdressesPrivilegiees.txt";
-std::function<void()> SurAdressesPrivilegieesModifiees;
+Crochet<void()> SurAdressesPrivilegieesModifiees{"SurAdressesPrivilegieesModifiees"};
 
 namespace {
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "http/ListeAdresses.h"
+#include "foundation/Crochets.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ void ChargerAdressesPrivilegiees(const std::string &repertoire = std::string());
 // Then tells SurAdressesPrivilegieesModifiees (the web service takes the
 // new list for its shares of connections).
 bool SauverAdressesPrivilegiees(const std::string &repertoire = std::string());
-extern std::function<void()> SurAdressesPrivilegieesModifiees;
+extern Crochet<void()> SurAdressesPrivilegieesModifiees;
 bool AdresseEstPrivilegiee(std::string_view adressePair);
 // An IPv4 address in dotted form: four decimal numbers 0 to 255 (at most
 // three digits each) separated by ".", nothing else.

@@ -51,6 +51,7 @@
 #include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 #include "foundation/Minuteries.h"
 
 #include <cstdint>
@@ -110,13 +111,13 @@ public:
     TKelWebService WebService;
 
     // The link's socket error code (0 when the link is sound).
-    std::function<int()> CodeErreurLiaison;
+    Crochet<int()> CodeErreurLiaison{"TPrincipalServeurHttp.CodeErreurLiaison"};
     // Told after every change of the state shown.
-    std::function<void()> SurChangementEtat;
+    Crochet<void()> SurChangementEtat{"TPrincipalServeurHttp.SurChangementEtat"};
     // The pages of the users connected now and of the blacklist, for the
     // operator's browser.
-    std::function<std::string()> ComposerPageConnexionsEnCours;
-    std::function<std::string()> ComposerPageListeNoire;
+    Crochet<std::string()> ComposerPageConnexionsEnCours{"TPrincipalServeurHttp.ComposerPageConnexionsEnCours"};
+    Crochet<std::string()> ComposerPageListeNoire{"TPrincipalServeurHttp.ComposerPageListeNoire"};
 
     // Called when a base has been loaded: forced, `actif` decides; else the
     // setting AutoPublication does.
@@ -153,7 +154,7 @@ public:
     void RafraichirRepertoireWeb();
 
     // Told with the number of waiting entries, before and after each entry applied.
-    std::function<void(uint32_t enAttente)> SurActivite;
+    Crochet<void(uint32_t enAttente)> SurActivite{"TPrincipalServeurHttp.SurActivite"};
     // A base is loaded through a working link (the writer may apply entries
     // while the main server is not in exclusive mode). The loss of the link
     // after a base was loaded, and the return of a base, are journalled and

@@ -44,6 +44,7 @@
 #pragma once
 
 #include "http/BufferRequetesVarento.h"
+#include "foundation/Crochets.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -165,9 +166,10 @@ public:
     TThreadEcritureSurServeur &operator=(const TThreadEcritureSurServeur &) = delete;
 
     // Main thread: the number of waiting entries, before and after each entry.
-    std::function<void(uint32_t enAttente)> AfficherActivite;
+    Crochet<void(uint32_t enAttente)> AfficherActivite{"TThreadEcritureSurServeur.AfficherActivite"};
     // Main thread: one call per refusal reported by a handler.
-    std::function<void(const TypeEnregistrementRequeteHttp &requete, const std::string &motif)> JournaliserRefus;
+    Crochet<void(const TypeEnregistrementRequeteHttp &requete, const std::string &motif)>
+        JournaliserRefus{"TThreadEcritureSurServeur.JournaliserRefus"};
 
     // Main thread. Whether commands can reach the main server now.
     void DefinirLiaisonUtilisable(bool utilisable);

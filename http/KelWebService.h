@@ -32,6 +32,7 @@
 #include "http/KelSvcWConnexion.h"
 #include "http/VCLServiceWeb.h"
 #include "http/WebServiceAuthentification.h"
+#include "foundation/Crochets.h"
 
 #include <functional>
 #include <memory>
@@ -83,7 +84,7 @@ public:
     std::string TexteWsdl;
     std::string PageInformation;
     // The SOAP call: the envelope in, the answer out; throws on failure.
-    std::function<std::string(const std::string &corps)> Invoquer;
+    Crochet<std::string(const std::string &corps)> Invoquer{"TKelWebService.Invoquer"};
 
     // One request (what the server's handler does; tests call it).
     void Traiter(TConnexionHttp &requete, TReponseHttp &reponse);

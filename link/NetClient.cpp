@@ -13,10 +13,10 @@
 
 TLiaisonRequetes *ClientRequetes = nullptr;
 TLiaisonRequetes *ClientModifications = nullptr;
-std::function<void()> CrochetAvantRequete;
-std::function<void()> CrochetApresRequete;
+Crochet<void()> CrochetAvantRequete{"CrochetAvantRequete"};
+Crochet<void()> CrochetApresRequete{"CrochetApresRequete"};
 TAttenteReponseServeur *FicheAttente = nullptr;
-FabriqueVueAttenteReponse FabriqueVueAttente;
+Crochet<FabriqueVueAttenteReponse> FabriqueVueAttente{"FabriqueVueAttente"};
 
 namespace {
 

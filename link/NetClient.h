@@ -15,6 +15,7 @@
 #pragma once
 
 #include "foundation/Commandes.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,8 +55,8 @@ public:
 };
 
 // Called before and after every request when assigned.
-extern std::function<void()> CrochetAvantRequete;
-extern std::function<void()> CrochetApresRequete;
+extern Crochet<void()> CrochetAvantRequete;
+extern Crochet<void()> CrochetApresRequete;
 
 // Runs the action now when no request waits; otherwise keeps it, in order
 // with the others kept, and posts it to the event loop once the waiting
@@ -85,7 +86,7 @@ public:
 // Makes the window of a modal wait. Not set, a modal request waits as a
 // non-modal one does, with nothing shown.
 using FabriqueVueAttenteReponse = std::function<std::unique_ptr<TVueAttenteReponse>()>;
-extern FabriqueVueAttenteReponse FabriqueVueAttente;
+extern Crochet<FabriqueVueAttenteReponse> FabriqueVueAttente;
 
 // The state of the request in progress, with its window (only for a modal
 // request).

@@ -2,6 +2,7 @@
 
 #include "foundation/Traduc.h"
 #include "widgets/Patience.h"
+#include "widgets/PlacementFenetres.h"
 
 #include <QFont>
 #include <QFrame>
@@ -32,8 +33,7 @@ TFenetreAttenteReponse::TFenetreAttenteReponse(QWidget *proprietaire)
     Texte->setAlignment(Qt::AlignCenter);
     disposition->addWidget(Image1);
     disposition->addWidget(Texte, 1);
-    if (proprietaire != nullptr)
-        move(proprietaire->geometry().center() - rect().center());
+    PlacerFenetre(*this);
 }
 
 void TFenetreAttenteReponse::Montrer()

@@ -1,6 +1,7 @@
 // The wait window of a modal synchronous request (link/NetClient.h):
-// borderless, on top, 297 x 45, centred on the main form, a blue panel with
-// a picture and, in white bold, the text "NetClientTexteCaption"; its name
+// borderless, on top, 297 x 45, centred on the screen as every window
+// (widgets/PlacementFenetres.h), a blue panel with a picture and, in white
+// bold, the text "NetClientTexteCaption"; its name
 // is "AttenteReponseServeur". The program installs it as the factory of the
 // requests' wait windows.
 #pragma once

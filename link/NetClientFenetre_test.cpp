@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheRepl
     bool visible = false, modale = false;
     QString nom, texte;
     QSize taille;
-    QPoint centre;
+    QPoint centre, centreEcran;
     liaison.Serveur = [&](CodeCommande) {
         vue = FenetreAttente();
         if (vue != nullptr) {
@@ -47,6 +48,7 @@ TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheRepl
             texte = vue->Texte->text();
             taille = vue->size();
             centre = vue->geometry().center();
+            centreEcran = vue->screen()->availableGeometry().center();
         }
         Repondre("\x02");
     };
@@ -57,7 +59,7 @@ TEST(FenetreAttenteReponse, AModalRequestShowsItModallyOnTheMainFormUntilTheRepl
     EXPECT_EQ(texte, QString::fromLatin1(Traduire("NetClientTexteCaption")));
     EXPECT_FALSE(texte.isEmpty());
     EXPECT_EQ(taille, QSize(297, 45));
-    EXPECT_LE((centre - principale.geometry().center()).manhattanLength(), 2);
+    EXPECT_LE((centre - centreEcran).manhattanLength(), 2) << "centred on the screen, as every window";
     EXPECT_TRUE(vue.isNull()) << "the window goes with the request";
 
     // A non-modal request makes none.

@@ -12,7 +12,7 @@
 
 bool BaseChargee = false;
 bool NotificationsSuspendues = false;
-std::function<void()> CrochetApresOrdre;
+Crochet<void()> CrochetApresOrdre{"CrochetApresOrdre"};
 
 namespace {
 

@@ -10,6 +10,8 @@
 // [1..4] registry number (from 1), [5..8] position, [9..] the on-disk record.
 #pragma once
 
+#include "foundation/Crochets.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -31,7 +33,7 @@ extern bool BaseChargee;
 // While set, NotifierModificationFichier calls no change callback.
 extern bool NotificationsSuspendues;
 // Called after each order from the main server has been applied.
-extern std::function<void()> CrochetApresOrdre;
+extern Crochet<void()> CrochetApresOrdre;
 
 // Unpacks one wire order, applies it, then calls CrochetApresOrdre. A
 // payload below 9 bytes, a record part above 2048 bytes or a registry number

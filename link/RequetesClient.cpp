@@ -9,7 +9,8 @@ TLiaisonRequetesClient::TLiaisonRequetesClient(TIeClient &client) : client_(clie
     client_.TraiterReponseRequete = [](int32_t, const uint8_t *donnees, uint32_t taille) {
         ::TraiterReponseRequete(donnees, taille);
     };
-    client_.SurDesactivationTcp = [precedent = client_.SurDesactivationTcp](TCommunicationIp &e) {
+    client_.SurDesactivationTcp = [precedent = static_cast<const TCommunicationIp::TSurActivation &>(
+                                       client_.SurDesactivationTcp)](TCommunicationIp &e) {
         AbandonnerRequeteEnCours();
         if (precedent)
             precedent(e);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "link/VclClientServeur.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,15 +69,17 @@ public:
     uint8_t ModeConnexionDemande = DemandeInvite;
 
     // ------------------------------------------------------------ events
-    TVerifierVersion OnVerifierVersionServeur;
-    std::function<void(TCommunicationUdpClient &)> SurChangementServeursPresents;
-    TTraitementReponseLogin SurReponseLogin;
-    TCommunicationIp::TRemplirHostClient RemplirHost;
-    TCommunicationIp::TSurReceptionHostServeur SurReceptionHostServeur;
-    TTraiterOrdreModif TraiterOrdreModif;
-    TNotification TraiterDebutRequete, TraiterFinRequete;
-    TReponseModeExclusif SurReponseDemandeModeExclusif, SurReponseLiberationModeExclusif;
-    std::function<void(std::string_view infos)> SurModificationTraitementLong;
+    Crochet<TVerifierVersion> OnVerifierVersionServeur{"TIeClient.OnVerifierVersionServeur"};
+    Crochet<void(TCommunicationUdpClient &)> SurChangementServeursPresents{"TIeClient.SurChangementServeursPresents"};
+    Crochet<TTraitementReponseLogin> SurReponseLogin{"TIeClient.SurReponseLogin"};
+    Crochet<TCommunicationIp::TRemplirHostClient> RemplirHost{"TIeClient.RemplirHost"};
+    Crochet<TCommunicationIp::TSurReceptionHostServeur> SurReceptionHostServeur{"TIeClient.SurReceptionHostServeur"};
+    Crochet<TTraiterOrdreModif> TraiterOrdreModif{"TIeClient.TraiterOrdreModif"};
+    Crochet<TNotification> TraiterDebutRequete{"TIeClient.TraiterDebutRequete"};
+    Crochet<TNotification> TraiterFinRequete{"TIeClient.TraiterFinRequete"};
+    Crochet<TReponseModeExclusif> SurReponseDemandeModeExclusif{"TIeClient.SurReponseDemandeModeExclusif"};
+    Crochet<TReponseModeExclusif> SurReponseLiberationModeExclusif{"TIeClient.SurReponseLiberationModeExclusif"};
+    Crochet<void(std::string_view infos)> SurModificationTraitementLong{"TIeClient.SurModificationTraitementLong"};
 
     // ------------------------------------------------------------ operations
     // Checks the server's version (unless its first number is 0), then

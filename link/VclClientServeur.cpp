@@ -34,7 +34,8 @@ TIeClientServeur::TIeClientServeur()
         tcp_.GenreApplication = GenreApplication;
         tcp_.NomApplication = NomApplication;
         tcp_.KeepAliveVoulu = KeepSocketTcpAlive;
-        tcp_.SurErreurSocket = SurErreurSocketTcp;
+        // Copied as the function it holds (foundation/Crochets.h).
+        tcp_.SurErreurSocket = static_cast<const TCommunicationTcp::TSurErreurSocket &>(SurErreurSocketTcp);
         return !SurRequeteActivationTcp || SurRequeteActivationTcp(e);
     };
     tcp_.SurRequeteDesactivation = [this](TCommunicationIp &e) {

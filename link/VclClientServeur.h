@@ -7,6 +7,7 @@
 // order the messages arrive.
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Minuteries.h"
 #include "link/VclCommTcp.h"
@@ -61,30 +62,47 @@ public:
     uint8_t GenreApplication = GP_Client;
     std::string NomApplication = "VARENTO"; // string[10]
     bool KeepSocketTcpAlive = true;
-    TCommunicationTcp::TSurErreurSocket SurErreurSocketTcp; // unassigned: the endpoint's own message
+    // Unassigned: the endpoint's own message.
+    Crochet<TCommunicationTcp::TSurErreurSocket> SurErreurSocketTcp{"TIeClientServeur.SurErreurSocketTcp"};
     int64_t PlafondTailleStream = PlafondTailleStreamDefaut;
     int64_t PlafondStreamDecompresse = PlafondStreamDecompresseDefaut;
     int64_t DelaiSilenceStreamMs = DelaiSilenceStreamDefautMs;
 
     // ------------------------------------------------------------ events
-    TCommunicationIp::TSurRequeteActivation SurRequeteActivationUdp, SurRequeteDesactivationUdp;
-    TCommunicationIp::TSurActivation SurActivationUdp, SurDesactivationUdp;
-    TCommunicationIp::TSurRequeteActivation SurRequeteActivationTcp, SurRequeteDesactivationTcp;
-    TCommunicationIp::TSurActivation SurActivationTcp, SurDesactivationTcp;
-    TCommunicationIp::TSurRequeteConnexion SurRequeteConnexionServeur;
-    TCommunicationTcp::TSurConnexion SurConnexionServeur, SurDeconnexionServeur;
-    TCommunicationTcpClient::TSurCommunicationPrete SurCommunicationPrete;
-    TSurLireStream SurLireStream;
-    TSurProgressionStream SurProgressionStream;
-    TSurStreamRefuse SurStreamRefuse;
-    TSurPreparerStream SurPreparerStream;
-    TNotification SurPreModificationUtilisateurs, SurPostModificationUtilisateurs;
-    TCommunicationTcpClient::TOnChangementModeExclusif SurChangementModeExclusif;
-    TCommunicationTcpClient::TOnChangementVerrouModeExclusif SurChangementVerrouModeExclusif;
-    TDeconnexionApplicatif DeconnexionApplicatif;
-    TCommunicationTcp::TOnExecutionRequete ExecuterRequete;
-    TCommunicationTcp::TOnReceptionReponseRequete TraiterReponseRequete;
-    TNotification OnChangementGroupeUtilisateurs, OnChangementUtilisateur;
+    Crochet<TCommunicationIp::TSurRequeteActivation>
+        SurRequeteActivationUdp{"TIeClientServeur.SurRequeteActivationUdp"};
+    Crochet<TCommunicationIp::TSurRequeteActivation>
+        SurRequeteDesactivationUdp{"TIeClientServeur.SurRequeteDesactivationUdp"};
+    Crochet<TCommunicationIp::TSurActivation> SurActivationUdp{"TIeClientServeur.SurActivationUdp"};
+    Crochet<TCommunicationIp::TSurActivation> SurDesactivationUdp{"TIeClientServeur.SurDesactivationUdp"};
+    Crochet<TCommunicationIp::TSurRequeteActivation>
+        SurRequeteActivationTcp{"TIeClientServeur.SurRequeteActivationTcp"};
+    Crochet<TCommunicationIp::TSurRequeteActivation>
+        SurRequeteDesactivationTcp{"TIeClientServeur.SurRequeteDesactivationTcp"};
+    Crochet<TCommunicationIp::TSurActivation> SurActivationTcp{"TIeClientServeur.SurActivationTcp"};
+    Crochet<TCommunicationIp::TSurActivation> SurDesactivationTcp{"TIeClientServeur.SurDesactivationTcp"};
+    Crochet<TCommunicationIp::TSurRequeteConnexion>
+        SurRequeteConnexionServeur{"TIeClientServeur.SurRequeteConnexionServeur"};
+    Crochet<TCommunicationTcp::TSurConnexion> SurConnexionServeur{"TIeClientServeur.SurConnexionServeur"};
+    Crochet<TCommunicationTcp::TSurConnexion> SurDeconnexionServeur{"TIeClientServeur.SurDeconnexionServeur"};
+    Crochet<TCommunicationTcpClient::TSurCommunicationPrete>
+        SurCommunicationPrete{"TIeClientServeur.SurCommunicationPrete"};
+    Crochet<TSurLireStream> SurLireStream{"TIeClientServeur.SurLireStream"};
+    Crochet<TSurProgressionStream> SurProgressionStream{"TIeClientServeur.SurProgressionStream"};
+    Crochet<TSurStreamRefuse> SurStreamRefuse{"TIeClientServeur.SurStreamRefuse"};
+    Crochet<TSurPreparerStream> SurPreparerStream{"TIeClientServeur.SurPreparerStream"};
+    Crochet<TNotification> SurPreModificationUtilisateurs{"TIeClientServeur.SurPreModificationUtilisateurs"};
+    Crochet<TNotification> SurPostModificationUtilisateurs{"TIeClientServeur.SurPostModificationUtilisateurs"};
+    Crochet<TCommunicationTcpClient::TOnChangementModeExclusif>
+        SurChangementModeExclusif{"TIeClientServeur.SurChangementModeExclusif"};
+    Crochet<TCommunicationTcpClient::TOnChangementVerrouModeExclusif>
+        SurChangementVerrouModeExclusif{"TIeClientServeur.SurChangementVerrouModeExclusif"};
+    Crochet<TDeconnexionApplicatif> DeconnexionApplicatif{"TIeClientServeur.DeconnexionApplicatif"};
+    Crochet<TCommunicationTcp::TOnExecutionRequete> ExecuterRequete{"TIeClientServeur.ExecuterRequete"};
+    Crochet<TCommunicationTcp::TOnReceptionReponseRequete>
+        TraiterReponseRequete{"TIeClientServeur.TraiterReponseRequete"};
+    Crochet<TNotification> OnChangementGroupeUtilisateurs{"TIeClientServeur.OnChangementGroupeUtilisateurs"};
+    Crochet<TNotification> OnChangementUtilisateur{"TIeClientServeur.OnChangementUtilisateur"};
 
     // ------------------------------------------------------------ operations
     TCommunicationUdpClient &Udp() { return udp_; }

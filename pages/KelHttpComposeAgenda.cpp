@@ -2,6 +2,7 @@
 
 #include "base/KelInternetRelationEvenementClasse.h"
 #include "base/KelProfesseur.h"
+#include "foundation/Couleurs.h"
 #include "foundation/LongSet.h"
 #include "foundation/Octets.h"
 #include "foundation/TexteDate.h"
@@ -13,7 +14,6 @@
 #include "tables/KelGroupe.h"
 #include "tables/KelInternetEvenement.h"
 #include "tables/KelInternetRelationEvenementGroupe.h"
-#include "widgets/VclFanto.h"
 
 #include <algorithm>
 #include <array>
@@ -146,7 +146,7 @@ TChaineDonneesPage DonneesSemaineAgenda(const std::set<uint32_t> &evenements, ui
             .Champ(InternetEvenementTextePeriode(), SeparateurChamp)
             .Champ(LireChaineCourte(e.Commentaire, sizeof e.Commentaire - 1))
             .Champ(CouleurVersChaineHTML(e.Couleur))
-            .Champ(CouleurVersChaineHTML(static_cast<uint32_t>(CouleurTexteContrastee(static_cast<TColor>(e.Couleur)))))
+            .Champ(CouleurVersChaineHTML(CouleurTexteContrastee(e.Couleur)))
             .ChampBooleen(e.DateDeDebut < debut)
             .Valeur(e.DateDeFin > fin ? "1" : "0")
             .Separateur(SeparateurListe);

@@ -8,6 +8,7 @@
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationGroupeEleve.h"
 #include "base/ToutesTables.h"
+#include "foundation/Couleurs.h"
 #include "foundation/Octets.h"
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
@@ -17,12 +18,12 @@
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/VCLBulletinHTML.h"
 #include "pages/KelHttpSiteParent.h"
+#include "pages/TronquerTexteLargeur.h"
 #include "tables/KelCours.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
 #include "tables/KelJourFerie.h"
 #include "tables/KelPlace.h"
-#include "widgets/VclFanto.h"
 
 #include <algorithm>
 #include <vector>
@@ -194,7 +195,7 @@ Html CelluleCours(uint32_t etendue, int64_t largeur, const StyleVek &style, std:
         const uint32_t couleur = CouleurCours();
         if (couleur != 0) {
             fond = CouleurHTML(couleur);
-            texte = CouleurHTML(static_cast<uint32_t>(CouleurTexteContrastee(static_cast<TColor>(couleur))));
+            texte = CouleurHTML(CouleurTexteContrastee(couleur));
         }
     }
     const uint32_t numero = TableCours::Numero();
@@ -466,34 +467,6 @@ int64_t LargeurColonneJour(int64_t largeur, uint32_t joursOuverts)
 int64_t LargeurColonneHeures(int64_t largeur, uint32_t joursOuverts)
 {
     return (largeur - 1) - static_cast<int64_t>(joursOuverts) * LargeurColonneJour(largeur, joursOuverts);
-}
-
-std::string TronquerTexteLargeur(std::string_view texte, int64_t largeur, int64_t taillePolice)
-{
-    if (texte.empty() || taillePolice <= 0)
-        return std::string(texte);
-    const int64_t budget = largeur * 120 / taillePolice;
-    const auto poids = [](char c) -> int64_t {
-        switch (c) {
-        case 'G': case 'M': case 'W':
-            return 150;
-        case 'F': case 'I': case 'J':
-            return 60;
-        case 'm': case 'w':
-            return 130;
-        case 'f': case 'i': case 'j': case 'l': case 'r': case 't':
-            return 50;
-        default:
-            return c >= 'A' && c <= 'Z' ? 130 : 100;
-        }
-    };
-    int64_t total = 0;
-    size_t pesees = 0;
-    while (pesees + 1 < texte.size() && total + poids(texte[pesees]) < budget)
-        total += poids(texte[pesees++]);
-    if (pesees + 1 >= texte.size())
-        return std::string(texte);
-    return std::string(texte.substr(0, pesees + 1));
 }
 
 TResultatPage ComposerVekCadre(const TContextePage &contexte)

@@ -39,5 +39,3 @@ int64_t DimensionGrille(uint32_t code, uint32_t creneauxParDemiHeure, bool echel
 // wide with that many open days (none counts as one).
 int64_t LargeurColonneJour(int64_t largeur, uint32_t joursOuverts);
 int64_t LargeurColonneHeures(int64_t largeur, uint32_t joursOuverts);
-// The text cut to what a column of that width holds at that font size.
-std::string TronquerTexteLargeur(std::string_view texte, int64_t largeur, int64_t taillePolice);

@@ -229,20 +229,6 @@ TEST(EmploiDuTempsMesures, SizesAndCutTexts)
     EXPECT_EQ(LargeurColonneJour(810, 5), 154);
     EXPECT_EQ(LargeurColonneHeures(810, 5), 39);
     EXPECT_EQ(LargeurColonneJour(810, 0), 771) << "no open day counts as one";
-
-    const struct {
-        const char *Texte;
-        int64_t Largeur;
-        const char *Coupe;
-    } coupes[] = {
-        {"abc", 9, "ab"},
-        {"ab", 9, "ab"},
-        {"MMMMMMMMMMMM", 110, "MMMMMMMMMM"}, // 9 x 150 weigh below 1466, the tenth kept
-        {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 110, "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"},
-        {"", 110, ""},
-    };
-    for (const auto &c : coupes)
-        EXPECT_EQ(TronquerTexteLargeur(c.Texte, c.Largeur, 9), c.Coupe) << c.Texte;
 }
 
 // The demo school: the frame and a week of Léa, as a browser runs them.

@@ -147,7 +147,7 @@ protected:
                        sv = service != 0 ? IdentifiantDeReference(FichierService, service) : 0,
                        p = IdentifiantDeReference(FichierPeriode, periode);
         for (const auto &[position, disque] : base_.Enregistrements(NumerosRegistre[FichierAppreciation - 1])) {
-            auto u32 = [&disque](size_t o) { return LireU32LE(disque.data() + o); };
+            auto u32 = [&octets = disque](size_t o) { return LireU32LE(octets.data() + o); };
             if (u32(8) == e && u32(12) == c && u32(16) == sv && u32(20) == p && static_cast<int32_t>(u32(24)) == genre)
                 return disque.substr(29, static_cast<uint8_t>(disque[28]));
         }

@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr int32_t FacteurBudget = 120;
-constexpr int32_t PoidsLarge = 150, PoidsEtroitMajuscule = 60, PoidsLargeMinuscule = 130, PoidsEtroit = 50,
+constexpr int64_t FacteurBudget = 120;
+constexpr int64_t PoidsLarge = 150, PoidsEtroitMajuscule = 60, PoidsLargeMinuscule = 130, PoidsEtroit = 50,
                   PoidsMajuscule = 130, PoidsOrdinaire = 100;
 
-int32_t Poids(char c)
+int64_t Poids(char c)
 {
     switch (c) {
     case 'G': case 'M': case 'W':
@@ -24,12 +24,12 @@ int32_t Poids(char c)
 
 } // namespace
 
-std::string TronquerTexteLargeur(std::string_view texte, int32_t largeur, int32_t taillePolice)
+std::string TronquerTexteLargeur(std::string_view texte, int64_t largeur, int64_t taillePolice)
 {
     if (taillePolice <= 0 || texte.empty())
         return std::string(texte);
-    const int32_t budget = largeur * FacteurBudget / taillePolice;
-    int32_t total = 0;
+    const int64_t budget = largeur * FacteurBudget / taillePolice;
+    int64_t total = 0;
     size_t pesees = 0;
     while (pesees + 1 < texte.size() && total + Poids(texte[pesees]) < budget) {
         total += Poids(texte[pesees]);

@@ -5,11 +5,11 @@
 // characters are weighed from the first, the last one excepted, while the
 // total stays below the budget: a text whose weighed characters all fit
 // stays whole; otherwise it is cut after the last one that fits and one
-// more.
+// more. The timetable's cells and the grade pages' labels are cut so.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-std::string TronquerTexteLargeur(std::string_view texte, int32_t largeur, int32_t taillePolice);
+std::string TronquerTexteLargeur(std::string_view texte, int64_t largeur, int64_t taillePolice);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 #include "foundation/Notes.h"
 
 #include <functional>
@@ -71,14 +72,14 @@ using TableCoefficientGeneral = EntityTable<DescripteurCoefficientGeneral>;
 struct CrochetsServicesCoefficients {
     // Makes current the service to which the current one is attached;
     // nothing moves when there is none.
-    std::function<void()> AllerAuServiceRattache;
+    Crochet<void()> AllerAuServiceRattache{"ServicesCoefficients.AllerAuServiceRattache"};
     // The subject record of the current service (that of its parent subject
     // for a sub-subject service), and its class record (0 for none).
-    std::function<uint32_t()> MatiereService;
-    std::function<uint32_t()> ClasseService;
+    Crochet<uint32_t()> MatiereService{"ServicesCoefficients.MatiereService"};
+    Crochet<uint32_t()> ClasseService{"ServicesCoefficients.ClasseService"};
     // Each sub-service of the current service current in turn, until the
     // callback answers True; answers the last answer.
-    std::function<bool(const RappelParcours &)> ParcourirSousServices;
+    Crochet<bool(const RappelParcours &)> ParcourirSousServices{"ServicesCoefficients.ParcourirSousServices"};
 };
 extern CrochetsServicesCoefficients ServicesCoefficients;
 

@@ -12,6 +12,7 @@
 // connected user may modify).
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 
 #include <array>
@@ -61,11 +62,12 @@ TypeDroitsUtilisateur DroitsUtilisateurConnecte();
 struct CrochetsDroitsUtilisateur {
     // The teacher (record number) is a principal teacher of the current
     // pupil's class at the reference date.
-    std::function<bool(uint32_t professeur)> ProfesseurPrincipalEleve;
+    Crochet<bool(uint32_t professeur)> ProfesseurPrincipalEleve{"DroitsVoisins.ProfesseurPrincipalEleve"};
     // The teacher is a principal teacher of the class (record number).
-    std::function<bool(uint32_t professeur, uint32_t classe)> ProfesseurPrincipalClasse;
+    Crochet<bool(uint32_t professeur, uint32_t classe)>
+        ProfesseurPrincipalClasse{"DroitsVoisins.ProfesseurPrincipalClasse"};
     // The teacher (record number) of the current service, 0 for none.
-    std::function<uint32_t()> ProfesseurService;
+    Crochet<uint32_t()> ProfesseurService{"DroitsVoisins.ProfesseurService"};
 };
 extern CrochetsDroitsUtilisateur DroitsVoisins;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,6 @@ void SupprimerElementsDossierDeReference(uint8_t genre, uint32_t numero);
 struct CrochetsDossiersBase {
     // The record number of the file object of a punishment (its record
     // number), 0 when none.
-    std::function<uint32_t(uint32_t punition)> ObjetDossierDePunition;
+    Crochet<uint32_t(uint32_t punition)> ObjetDossierDePunition{"CrochetsDossiers.ObjetDossierDePunition"};
 };
 extern CrochetsDossiersBase CrochetsDossiers;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/EntityTable.h"
+#include "foundation/Crochets.h"
 #include "foundation/Fichiers.h"
 
 #include <cstdint>
@@ -78,6 +79,6 @@ bool TraiterRequeteInternetCategorie(uint32_t code);
 // The reload of the pictures, installed by the web side; unset, nothing
 // is reloaded.
 struct CrochetsInternetCategorieBase {
-    std::function<void()> RechargerImages;
+    Crochet<void()> RechargerImages{"CrochetsInternetCategorie.RechargerImages"};
 };
 extern CrochetsInternetCategorieBase CrochetsInternetCategorie;

@@ -8,6 +8,7 @@
 
 #include "base/EntityTable.h"
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -111,7 +112,8 @@ using TablePunition = EntityTable<DescripteurPunition>;
 // What deleting a punishment asks of the pupils' files: the elements of a
 // kind (3: punishment) that refer to a record, deleted.
 struct CrochetsPunitionsTables {
-    std::function<void(uint8_t genre, uint32_t numero)> SupprimerElementsDossierDeReference;
+    Crochet<void(uint8_t genre, uint32_t numero)>
+        SupprimerElementsDossierDeReference{"CrochetsPunitions.SupprimerElementsDossierDeReference"};
 };
 extern CrochetsPunitionsTables CrochetsPunitions;
 

@@ -13,9 +13,8 @@
 
 namespace capture_x11 {
 
-// Waits until the window is on the display and the server drew what it
-// painted, then captures it from the screen.
-inline QImage Capturer(QWidget &fenetre)
+// Waits until the window is on the display and the server drew what it painted.
+inline void AttendreAffichage(QWidget &fenetre)
 {
     QElapsedTimer chrono;
     chrono.start();
@@ -23,6 +22,12 @@ inline QImage Capturer(QWidget &fenetre)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Waits for the window (AttendreAffichage), then captures it from the screen.
+inline QImage Capturer(QWidget &fenetre)
+{
+    AttendreAffichage(fenetre);
     return fenetre.screen()->grabWindow(fenetre.winId()).toImage();
 }
 

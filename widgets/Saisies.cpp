@@ -1,5 +1,6 @@
 #include "widgets/Saisies.h"
 
+#include "foundation/Crochets.h"
 #include "foundation/Messages.h"
 #include "foundation/Notes.h"
 #include "widgets/Clx.h"
@@ -18,7 +19,8 @@ namespace {
 QPointer<ChampSaisie> gSimple;
 QPointer<ChampSaisie> gNumerique;
 uint8_t gDrapeaux = 0;
-TestSaisieEnCours gTest;
+// The in-progress test installed (DefinirTestSaisieEnCours).
+Crochet<TestSaisieEnCours> gTest{"TestSaisieEnCours"};
 
 bool EstRetour(int touche) { return touche == Qt::Key_Return || touche == Qt::Key_Enter; }
 
@@ -338,7 +340,7 @@ bool TesterSaisieEnCoursParDefaut()
 
 TestSaisieEnCours DefinirTestSaisieEnCours(TestSaisieEnCours test)
 {
-    TestSaisieEnCours ancien = gTest ? gTest : TestSaisieEnCours(TesterSaisieEnCoursParDefaut);
+    TestSaisieEnCours ancien = gTest ? static_cast<const TestSaisieEnCours &>(gTest) : TestSaisieEnCours(TesterSaisieEnCoursParDefaut);
     gTest = std::move(test);
     return ancien;
 }

@@ -3,6 +3,8 @@
 #include "widgets/NoyauListe.h"
 #include "widgets/Saisies.h"
 
+#include <utility>
+
 namespace {
 
 TestSaisieEnCours &TestPrecedent()
@@ -11,7 +13,7 @@ TestSaisieEnCours &TestPrecedent()
     return precedent;
 }
 
-bool Installe = false;
+bool TesterOccupe() { return ServeurWebOccupe(false); }
 
 } // namespace
 
@@ -27,8 +29,9 @@ bool TesterServeurOccupe(bool valider) { return TerminerSaisieEnCours(!valider);
 
 void InstallerServeurWebOccupe()
 {
-    if (Installe)
-        return;
-    Installe = true;
-    TestPrecedent() = DefinirTestSaisieEnCours([] { return ServeurWebOccupe(false); });
+    // Installed again over itself, the test it replaced stays the one before.
+    TestSaisieEnCours precedent = DefinirTestSaisieEnCours(TesterOccupe);
+    bool (*const *installe)() = precedent.target<bool (*)()>();
+    if (installe == nullptr || *installe != TesterOccupe)
+        TestPrecedent() = std::move(precedent);
 }

@@ -6,7 +6,7 @@
 // it.
 //
 // InstallerServeurWebOccupe puts ServeurWebOccupe in place of the widget
-// layer's test, once; it stays for the life of the process.
+// layer's test; installed again while in place, it changes nothing.
 //
 // Main thread only.
 #pragma once

@@ -1,11 +1,10 @@
 #include "widgets/VclDialogue.h"
 
 #include "widgets/Patience.h"
+#include "widgets/PlacementFenetres.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 
 #include <deque>
@@ -338,7 +337,7 @@ TVekMessageForm::TVekMessageForm(const DemandeMessage &demande, QWidget *parent)
             DefinirModalResult(ResultatValider);
         });
     }
-    Centrer();
+    PlacerFenetre(*this);
 }
 
 TVekMessageForm::~TVekMessageForm()
@@ -439,16 +438,6 @@ void TVekMessageForm::PlacerBoutons(int boutons)
     }
 }
 
-void TVekMessageForm::Centrer()
-{
-    QRect cadre;
-    if (QWidget *principale = FichePrincipaleApplication(); principale != nullptr && principale->isVisible())
-        cadre = principale->frameGeometry();
-    else if (const QScreen *ecran = QGuiApplication::primaryScreen(); ecran != nullptr)
-        cadre = ecran->availableGeometry();
-    if (cadre.isValid())
-        move(cadre.center() - QPoint(width() / 2, height() / 2));
-}
 
 int TVekMessageForm::Montrer()
 {

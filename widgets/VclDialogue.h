@@ -104,7 +104,6 @@ private:
     void PlacerTexte(const DemandeMessage &demande);
     void PlacerControle(QWidget *controle);
     void PlacerBoutons(int boutons);
-    void Centrer();
 
     int hauteurTexte_ = 0;
     QPointer<QWidget> controle_;

@@ -8,6 +8,7 @@
 // font draws, and its pen's colour is the font colour. Texts are Latin-1.
 #pragma once
 
+#include "foundation/Couleurs.h"
 #include "widgets/Clx.h"
 
 #include <QBrush>
@@ -25,17 +26,8 @@ class QPainter;
 
 // ---------------------------------------------------------------- colours
 
-// Hue, lightness and saturation, each on 0..240.
-struct CouleurHLS {
-    uint16_t Teinte = 0;
-    uint16_t Luminosite = 0;
-    uint16_t Saturation = 0;
-};
-
 // The HLS form of a colour (roles resolved in the application palette).
 CouleurHLS CouleurEnHLS(TColor couleur);
-// The text colour readable on a background: $FFFF (yellow) or 0 (black).
-TColor CouleurTexteContrastee(TColor fond);
 
 // ---------------------------------------------------------------- texts
 

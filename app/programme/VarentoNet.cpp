@@ -7,10 +7,8 @@
 #include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
-#include "foundation/Messages.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"
-#include "widgets/VclDialogue.h"
 
 #include <QSocketNotifier>
 #include <QString>
@@ -87,21 +85,9 @@ int main(int argc, char **argv)
     TApplicationClx application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     DefinirPuitsJournal(EcrireLigneJournal);
-    if (options.SansOperateur) {
-        // Nobody at the keyboard: every message goes to the journal and
-        // takes its default answer.
-        DefinirPuitsMessages([](const DemandeMessage &demande) {
-            std::string texte = demande.Texte;
-            for (size_t p; (p = texte.find("\\crlf\\")) != std::string::npos;)
-                texte.replace(p, 6, " ");
-            Journaliser("Message : " + (demande.Titre.empty() ? std::string() : demande.Titre + " : ") + texte);
-            return ResultatParDefaut(demande.Boutons);
-        });
-    } else {
-        InstallerFormeMessages();
-    }
     InstallerSignaux();
 
+    const bool sansOperateur = options.SansOperateur.has_value();
     TFabriqueFichesProgramme fabrique(std::move(options.SansOperateur));
-    return ExecuterProgramme(fabrique, EnvironnementParDefaut());
+    return ExecuterProgramme(fabrique, EnvironnementParDefaut(sansOperateur));
 }
