@@ -692,7 +692,8 @@ Html EnteteHtmlAvecBase(Html entete, std::string_view base)
 
 Html ComposerPageIndisponible()
 {
-    return Html(OuverturePageHtml) + Html(" <head>\r\n"
+    return Html(OuverturePageHtml) +
+           Html(" <head>\r\n"
                 "  <title>Impossible d'afficher la page</title>\r\n"
                 "  <style>\r\n"
                 "   .titre\r\n"

@@ -408,15 +408,17 @@ async function ViolationsAccessibilite(page) {
   for (const cadre of page.frames()) {
     const charge = await cadre.evaluate(() => typeof window.axe !== "undefined").catch(() => null);
     if (charge === null) continue;
-    if (!charge && (await cadre.evaluate((source) => { (0, eval)(source); }, SOURCE_AXE).then(() => true, () => false)) === false)
-      continue;
+    const injecte = charge || (await cadre.evaluate((source) => { (0, eval)(source); }, SOURCE_AXE)
+      .then(() => true, () => false));
+    if (!injecte) continue;
     const resultat = await cadre.evaluate(async (regles) => {
       const r = await window.axe.run(document, {
         runOnly: { type: "tag", values: regles }, iframes: false, resultTypes: ["violations"],
       });
       return r.violations.map((v) => ({
         id: v.id, impact: v.impact, aide: v.help,
-        noeuds: v.nodes.map((n) => ({ cible: n.target.join(" "), html: n.html, impact: n.impact, resume: n.failureSummary })),
+        noeuds: v.nodes.map((n) => ({ cible: n.target.join(" "), html: n.html, impact: n.impact,
+                                      resume: n.failureSummary })),
       }));
     }, REGLES_AXE).catch(() => null);
     if (resultat === null) continue;
@@ -485,9 +487,12 @@ async function Executer(nom, test, options) {
     process.exitCode = 1;
   } finally {
     if (BilanAccessibilite.size > 0) {
-      const bilan = nom + ": accessibility violations seen (the prescribed markup's included):\n" + TexteBilanAccessibilite();
+      const bilan = nom + ": accessibility violations seen (the prescribed markup's included):\n" +
+                    TexteBilanAccessibilite();
       console.log(bilan);
-      if (demo) fs.writeFileSync(path.join(demo.travail, "accessibilite.txt"), bilan + "\n\n" + FautesAccessibilite.join("\n") + "\n");
+      if (demo)
+        fs.writeFileSync(path.join(demo.travail, "accessibilite.txt"),
+                         bilan + "\n\n" + FautesAccessibilite.join("\n") + "\n");
     }
     if (navigateur) await navigateur.close().catch(() => {});
     if (demo) await demo.arreter();
