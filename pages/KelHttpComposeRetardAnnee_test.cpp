@@ -1,9 +1,9 @@
 // The school-year grid of the absences page, drawn on the demo school (the
 // year from Monday 1 September 2025 to Monday 31 August 2026, a school day;
-// Sundays and the holidays closed): a table of
-// cases, each a pupil's events and the months drawn by hand, one character
-// per day column (AideTestsRetard.h); then the months of the table, the
-// totals and the recapitulation against the averages' absence figures.
+// Sundays and the holidays closed): a table of cases, each a pupil's events
+// and the months drawn by hand, one character per day column
+// (AideTestsRetard.h); then the months of the table, the totals and the
+// recapitulation against the averages' absence figures.
 #include "pages/KelHttpComposeRetardAnnee.h"
 
 #include "foundation/Notes.h"
