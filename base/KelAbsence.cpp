@@ -25,7 +25,7 @@ using E = EnregistrementAbsence;
 constexpr uint8_t GenreElementDossierAbsence = 0;
 // Lessons of weeks above this one do not take place.
 constexpr uint32_t DerniereSemaineCours = 55;
-// The year of the places: 364 days, 52 weeks.
+// The places' grid, not the school year's span (doc/pages.md): 364 days, 52 weeks.
 constexpr uint32_t JoursAnnee = 364;
 constexpr uint32_t SemainesAnnee = 52;
 constexpr uint32_t Centiemes = 100;

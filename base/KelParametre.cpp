@@ -2,6 +2,7 @@
 
 #include "base/KelParametreCommandes.h"
 #include "base/KelPeriode.h"
+#include "base/KelRelationClasseEleve.h"
 #include "base/SelectionBase.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
@@ -223,7 +224,7 @@ void ReinitialiserParametresBase()
 bool EstJourScolaire(TDateTime date)
 {
     const TypeParametresBase &p = ParametresCourants();
-    if (date < p.PremiereDate || date > p.PremiereDate + 363)
+    if (date < p.PremiereDate || date > p.PremiereDate + JoursAnneeScolaire)
         return false;
     if (p.JoursOuvres[static_cast<size_t>(JourSemaine(date))] == 0)
         return false;

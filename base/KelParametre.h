@@ -82,7 +82,8 @@ struct TypeParametresBase {
     std::string TexteEntete;
     // The 16 bytes that follow it in the header, carried as they came.
     std::array<uint8_t, 16> OctetsApresTexteEntete{};
-    // First day of the school year; the year runs [PremiereDate, PremiereDate + 363].
+    // First day of the school year; the year runs [PremiereDate, PremiereDate +
+    // JoursAnneeScolaire].
     TDateTime PremiereDate = 0;
     // The grading window.
     TDateTime DateNotationDebut = 0;
@@ -251,7 +252,7 @@ void InitialiserInfosLogo();
 void InitialiserBlocsAcces();
 void InitialiserSuspensionImport();
 
-// first date <= date <= first date + 363, an open weekday, and no holiday.
+// first date <= date <= first date + JoursAnneeScolaire, an open weekday, and no holiday.
 bool EstJourScolaire(TDateTime date);
 uint32_t NombreJoursOuvres();
 // slot < slots per day: its start label; slot = slots per day: the end label

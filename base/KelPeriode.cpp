@@ -134,7 +134,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
     if (!TablePeriode::Existe() || periode == 0) {
         bornes.Mode = 1;
         bornes.Debut = premiere;
-        bornes.Fin = premiere + 364;
+        bornes.Fin = premiere + JoursAnneeScolaire;
         return;
     }
     EnregistrementPeriode enregistrement;
@@ -149,7 +149,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
     bornes.Index = enregistrement.Index;
     if (bornes.Mode == 4) {
         bornes.Debut = premiere;
-        bornes.Fin = premiere + 364;
+        bornes.Fin = premiere + JoursAnneeScolaire;
         return;
     }
     const auto &d = p.TableauDate;
@@ -177,7 +177,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
         break;
     case PeriodeAnnee:
         bornes.Debut = premiere;
-        bornes.Fin = premiere + 364;
+        bornes.Fin = premiere + JoursAnneeScolaire;
         break;
     default:
         bornes.Debut = 0;
@@ -195,7 +195,7 @@ void RemplirBornes(uint8_t mode, uint32_t periode, BornesDePeriode &bornes, TDat
     case 1:
         bornes.Periode = 0;
         bornes.Debut = premiere;
-        bornes.Fin = premiere + 364;
+        bornes.Fin = premiere + JoursAnneeScolaire;
         break;
     case 2:
     case 4:
@@ -351,7 +351,7 @@ void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t 
     const auto &d = p.TableauDate;
     genreTrouve = genre;
     indexTrouve = 0;
-    if (date < p.PremiereDate || date >= p.PremiereDate + 364) {
+    if (date < p.PremiereDate || date > p.PremiereDate + JoursAnneeScolaire) {
         genreTrouve = 0;
         return;
     }
@@ -450,18 +450,21 @@ void SemaineCourante(TDateTime &debut, TDateTime &fin)
 {
     const TDateTime r = DebutPremiereSemaine[BaseCourante];
     const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
-    if (aujourdhui <= r + 363)
+    // The timetable's grid of weeks, not the school year's span.
+    constexpr TDateTime JoursSemaine = 7, JoursGrille = 52 * JoursSemaine;
+    const TDateTime dernierJour = r + JoursGrille - 1;
+    if (aujourdhui <= dernierJour)
         debut = DateMaximale(r, DebutSemaineAujourdhui());
     else
-        debut = r + 357;
-    fin = DateMinimale(r + 363, debut + 6);
+        debut = r + JoursGrille - JoursSemaine;
+    fin = DateMinimale(dernierJour, debut + JoursSemaine - 1);
 }
 
 void BornesAnneeScolaire(TDateTime &debut, TDateTime &fin)
 {
     const TDateTime premiere = ParametresCourants().PremiereDate;
     debut = premiere;
-    fin = premiere + 363;
+    fin = premiere + JoursAnneeScolaire;
 }
 
 RappelParcours SystemePeriodesClasseEnEnsemble(uint8_t &ensemble)

@@ -70,8 +70,8 @@ static_assert(offsetof(EnregistrementPeriode, Index) == offsetof(EnregistrementP
               "index 4 keys the kind and the index together");
 
 // The span of a period. Mode: 0 no restriction and 1 the whole school year
-// (both [first date, first date + 364]), 2 a period of a cycle, 3 explicit
-// dates, 4 an out-of-cycle period.
+// (both [first date, first date + JoursAnneeScolaire]), 2 a period of a
+// cycle, 3 explicit dates, 4 an out-of-cycle period.
 struct BornesDePeriode {
     uint8_t Mode = 0;
     uint32_t Periode = 0; // record number, 0 when none
@@ -206,7 +206,8 @@ bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict);
 // assessment's date (in the service's group for a group service).
 // Positions kept.
 bool DevoirDansPeriode(const uint32_t *classe);
-// The (kind, index) of the period of that kind holding the date.
+// The (kind, index) of the period of that kind holding the date; kind 0
+// outside [first date, first date + JoursAnneeScolaire].
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve);
 // The period of the given kind that corresponds to `periode` (at the date
 // when it is above 0); True when found. Position kept.
@@ -219,9 +220,10 @@ void InitialiserDatesPeriodes(bool viaCommandes = false);
 void InitialiserPeriodeCourante(const EnsembleEntiers &ensemble);
 // Today moved back to the first weekday.
 TDateTime DebutSemaineAujourdhui();
-// The week of today within the school year.
+// The week of today within the timetable's 52 weeks from the week-aligned
+// first date (DebutPremiereSemaine): after them, their last week.
 void SemaineCourante(TDateTime &debut, TDateTime &fin);
-// [first date, first date + 363].
+// [first date, first date + JoursAnneeScolaire].
 void BornesAnneeScolaire(TDateTime &debut, TDateTime &fin);
 // Callback of a walk over classes: the set becomes the one-bit set of the
 // current class's period system (bit n for system n; empty for a system

@@ -2,6 +2,7 @@
 
 #include "base/AideTestsReplique.h"
 #include "base/KelParametre.h"
+#include "base/KelRelationClasseEleve.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -84,7 +85,10 @@ TEST_F(PeriodesTest, PeriodOfADateHasInclusiveUpperBounds)
     PeriodeDeDate(2, F + 183, genre, index);
     EXPECT_EQ(genre, 2);
     EXPECT_EQ(index, 1);
-    PeriodeDeDate(1, F + 364, genre, index);
+    PeriodeDeDate(1, F + JoursAnneeScolaire, genre, index);
+    EXPECT_EQ(genre, 1) << "the year's last day";
+    EXPECT_EQ(index, 2);
+    PeriodeDeDate(1, F + JoursAnneeScolaire + 1, genre, index);
     EXPECT_EQ(genre, 0) << "outside the school year";
     PeriodeDeDate(1, F - 1, genre, index);
     EXPECT_EQ(genre, 0);
@@ -119,7 +123,8 @@ TEST_F(PeriodesTest, SmallHelpers)
     EXPECT_FALSE(PeriodeFinDeCycle(6));
     TDateTime debut = 0, fin = 0;
     BornesAnneeScolaire(debut, fin);
-    EXPECT_EQ(fin - debut, 363);
+    EXPECT_EQ(debut, F);
+    EXPECT_EQ(fin, EncoderDate(2027, 8, 31)) << "the day before the same date a year later";
 }
 
 TEST_F(PeriodesTest, TheDefaultContextAndThePeriodFilter)

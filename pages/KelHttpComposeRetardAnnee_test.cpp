@@ -1,9 +1,9 @@
 // The school-year grid of the absences page, drawn on the demo school (the
-// year from Monday 1 September 2025 to Monday 31 August 2026, the last
-// school day the day before; Sundays and the holidays closed): a table of
-// cases, each a pupil's events and the months drawn by hand, one character
-// per day column (AideTestsRetard.h); then the months of the table, the
-// totals and the recapitulation against the averages' absence figures.
+// year from Monday 1 September 2025 to Monday 31 August 2026, a school day;
+// Sundays and the holidays closed): a table of cases, each a pupil's events
+// and the months drawn by hand, one character per day column
+// (AideTestsRetard.h); then the months of the table, the totals and the
+// recapitulation against the averages' absence figures.
 #include "pages/KelHttpComposeRetardAnnee.h"
 
 #include "foundation/Notes.h"
@@ -159,10 +159,13 @@ TEST_F(GrilleAnneeTest, TheMonthsOfTheTable)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Lignes, Aout + 1) << "September to August, then the recapitulation";
     EXPECT_EQ(t->Colonnes, 34u);
+    for (const char *adresse : {"caro/3/1", "caro/14/1", "caro/2/33/1/1"})
+        ASSERT_NE(g.C(adresse), nullptr) << adresse;
     EXPECT_EQ(g.C("caro/3/1")->Texte, "Sept.  2025");
     EXPECT_EQ(g.C("caro/14/1")->Texte, "Aout   2026");
-    EXPECT_EQ(g.C("caro/14/32")->Classe, "ferie") << "31 August: the year's last day, no school";
-    EXPECT_EQ(g.C("caro/3/32")->Classe, "jours_nul");
+    EXPECT_EQ(Dessin(g, Aout, 31, 32), "-.") << "Sunday 30 August closed; Monday 31 August, the year's last day, "
+                                                 "a school day";
+    EXPECT_EQ(Dessin(g, Septembre, 32, 32), "_") << "no 31 September";
     EXPECT_EQ(g.C("caro/2/33/1/1")->Texte, "Totaux");
 
     // A year from Friday 29 August: thirteen months hold school days.
@@ -172,10 +175,12 @@ TEST_F(GrilleAnneeTest, TheMonthsOfTheTable)
     t = g.T("caro");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Lignes, 16u);
+    for (const char *adresse : {"caro/3/1", "caro/15/1"})
+        ASSERT_NE(g.C(adresse), nullptr) << adresse;
     EXPECT_EQ(g.C("caro/3/1")->Texte, "Aout   2025");
     EXPECT_EQ(g.C("caro/15/1")->Texte, "Aout   2026");
-    EXPECT_EQ(g.C("caro/3/2")->Classe, "jours_nul") << "before the first date";
-    EXPECT_EQ(g.C("caro/15/30")->Classe, "jours_nul") << "after the last date";
+    EXPECT_EQ(Dessin(g, 3, 28, 30), "__.") << "before the first date, then Friday 29 August";
+    EXPECT_EQ(Dessin(g, 15, 28, 31), "..__") << "Thursday 27 and Friday 28 August, the year's last day, then after it";
     EXPECT_EQ(MoisDeLAnnee().size(), 13u);
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/AideTestsEcole.h"
 #include "base/KelParametre.h"
+#include "base/KelRelationClasseEleve.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
@@ -43,9 +44,9 @@ protected:
         Charger(FichierClasse, {Classe(1, "6A")});
         Charger(FichierGroupe, {Groupe(1, "LATIN")});
         Charger(FichierEleve, {Eleve(Alain, "ALAIN"), Eleve(Bea, "BEA")});
-        Charger(FichierRelationClasseEleve, {aide_ecole::SpanEleve(1, 1, Alain, Debut, Debut + 363),
-                                             aide_ecole::SpanEleve(2, 1, Bea, Debut, Debut + 363)});
-        Charger(FichierRelationGroupeEleve, {aide_ecole::SpanEleve(1, 1, Bea, Debut, Debut + 363)});
+        Charger(FichierRelationClasseEleve, {aide_ecole::SpanEleve(1, 1, Alain, Debut, Debut + JoursAnneeScolaire),
+                                             aide_ecole::SpanEleve(2, 1, Bea, Debut, Debut + JoursAnneeScolaire)});
+        Charger(FichierRelationGroupeEleve, {aide_ecole::SpanEleve(1, 1, Bea, Debut, Debut + JoursAnneeScolaire)});
         Charger(FichierJourFerie, {JourFerie(1, Jour(7, Samedi), Jour(9, Dimanche), "Toussaint")});
         EnsembleSemaines semaine3{};
         AjouterSemaine(semaine3, 3);
@@ -60,7 +61,7 @@ protected:
                                  .Domaine = semaine3}),
                     DisqueCours({.Identifiant = 5, .Matiere = Maths, .Groupe = 1, .Place = 8, .Duree = 1}),
                 });
-        Charger(FichierDispense, {DisqueDispense(1, Alain, Eps, Debut, Debut + 363)});
+        Charger(FichierDispense, {DisqueDispense(1, Alain, Eps, Debut, Debut + JoursAnneeScolaire)});
     }
     // An absence made the current one.
     void Absence(const aide_vie_scolaire::Absence &absence)
@@ -180,7 +181,8 @@ TEST_F(ChiffresAbsencesTest, AnOpenAbsenceEndsAtTheLastOpenSchoolPlaceBeforeNow)
         {"Thursday at eight: Wednesday afternoon is closed", EncoderDate(2025, 10, 16) + 8.0 / 24,
          Place(7, Mercredi, 9)},
         {"the first place of the year", Debut + 8.0 / 24, 0},
-        {"two years later: the last Saturday morning", EncoderDate(2027, 10, 1), Place(52, Samedi, 9)},
+        {"two years later: the year's last day, Monday 31 August, its last place", EncoderDate(2027, 10, 1),
+         Place(53, Lundi, 19)},
     };
     for (const Cas &c : cas) {
         Horloge().DefinirDate(c.Maintenant);

@@ -4,6 +4,7 @@
 
 #include "base/AideTestsEcole.h"
 #include "base/KelParametre.h"
+#include "base/KelRelationClasseEleve.h"
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelCours.h"
@@ -54,8 +55,8 @@ protected:
         Charger(FichierEleve, {Eleve(1, "ALAIN"), Eleve(2, "BEA")});
         // Alain is in 6A by two spans and in the group all year; Bea nowhere.
         Charger(FichierRelationClasseEleve, {aide_ecole::SpanEleve(1, 1, 1, Debut, Jour(2, 3)),
-                                             aide_ecole::SpanEleve(2, 1, 1, Jour(2, 4), Debut + 363)});
-        Charger(FichierRelationGroupeEleve, {aide_ecole::SpanEleve(1, 1, 1, Debut, Debut + 363)});
+                                             aide_ecole::SpanEleve(2, 1, 1, Jour(2, 4), Debut + JoursAnneeScolaire)});
+        Charger(FichierRelationGroupeEleve, {aide_ecole::SpanEleve(1, 1, 1, Debut, Debut + JoursAnneeScolaire)});
     }
     // Ten places a day, four of them in the morning.
     static void GrilleDeDix()

@@ -18,7 +18,7 @@ using E = EnregistrementPunition;
 
 // The kind of the pupil-file elements that refer to a punishment.
 
-// The places of the year: 364 days.
+// The places' grid, not the school year's span (doc/pages.md): 364 days.
 constexpr int64_t JoursAnnee = 364;
 
 // The punishments that the walk visits and `retenir` keeps.
