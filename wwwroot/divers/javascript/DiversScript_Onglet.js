@@ -168,7 +168,7 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
   Onglet_RendreActivable(LCellule);
   // Only the layout of the tab: nothing between the tab list and its tab.
   LTable.setAttribute("role", "presentation");
-  LTable.tBodies[0].setAttribute("role", "presentation");
+  LLigne.parentNode.setAttribute("role", "presentation");
   LLigne.setAttribute("role", "presentation");
   LGauche.setAttribute("role", "presentation");
   LCellule.style.width = (parseInt(ALargeur, 10) || 0) + "px";
