@@ -32,6 +32,7 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 
 #include <array>
 #include <cstdint>
@@ -111,13 +112,13 @@ public:
     TBufferRequetesVarento &operator=(const TBufferRequetesVarento &) = delete;
 
     // Told after each entry queued, outside the lock (the writer's wake-up).
-    std::function<void()> SurNouvelleRequete;
+    Crochet<void()> SurNouvelleRequete{"TBufferRequetesVarento.SurNouvelleRequete"};
     // Keeps an entry a user typed on disk, synced, before it is queued
     // (under the lock): its number on disk, 0 when it could not be kept.
     // Unset: nothing is kept.
-    std::function<uint64_t(const TypeEnregistrementRequeteHttp &requete)> Conserver;
+    Crochet<uint64_t(const TypeEnregistrementRequeteHttp &requete)> Conserver{"TBufferRequetesVarento.Conserver"};
     // Takes a kept entry off the disk once its slot is freed (outside the lock).
-    std::function<void(uint64_t numero)> Retirer;
+    Crochet<void(uint64_t numero)> Retirer{"TBufferRequetesVarento.Retirer"};
 
     // ------------------------------------------------------------ enqueue
     // A teacher's connection: N1 teacher record, N2 session, D date and time.
