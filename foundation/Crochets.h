@@ -18,7 +18,9 @@
 // the same name for as long as it lives.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,31 @@ public:
         Fonction::operator=(std::move(static_cast<Fonction &>(autre)));
         return *this;
     }
-    using Fonction::operator=;
+    // A hook given a hook, or a std::function, takes its function (empty when
+    // that one is empty); only another callable is wrapped. (Without the
+    // constraint, a hook given a non-const hook would wrap it, and a hook
+    // wrapping an empty one is not empty: called, it throws.)
+    Crochet &operator=(std::nullptr_t)
+    {
+        Fonction::operator=(nullptr);
+        return *this;
+    }
+    Crochet &operator=(const Fonction &fonction)
+    {
+        Fonction::operator=(fonction);
+        return *this;
+    }
+    Crochet &operator=(Fonction &&fonction)
+    {
+        Fonction::operator=(std::move(fonction));
+        return *this;
+    }
+    template <class F, class = std::enable_if_t<!std::is_base_of_v<Fonction, std::remove_cvref_t<F>>>>
+    Crochet &operator=(F &&fonction)
+    {
+        Fonction::operator=(std::forward<F>(fonction));
+        return *this;
+    }
     using CrochetInscrit::Nom;
 
     bool Installe() const override { return static_cast<bool>(static_cast<const Fonction &>(*this)); }
