@@ -10,7 +10,6 @@
 #include "base/KelAbsence.h"
 #include "base/KelClasse.h"
 #include "base/KelDevoir.h"
-#include "base/KelMatiere.h"
 #include "base/KelMetaMatiere.h"
 #include "base/KelNoteDEleve.h"
 #include "base/KelMotifAbsence.h"
@@ -1044,22 +1043,19 @@ TEST(ProgrammeComplet, TheClosingWaitIsBoundedAndWhatIsLeftStaysOnDisk)
     EXPECT_TRUE(principal.ChacunUneFois(Saisies)) << principal.Envois.size();
 }
 
-// The class service of a subject (by code) in a class (by name) of the demo school.
-uint32_t ServiceDeClasse(std::string_view classe, std::string_view code)
+// The grade sheet of the demo school's first class service that offers
+// the creation of an assessment in this period to at least `eleves` pupils.
+bool FeuilleAvecCreation(uint32_t periode, size_t eleves, TListesSaisieNotes &listes)
 {
-    uint32_t trouve = 0;
+    bool trouvee = false;
     TableService::Parcourir([&] {
         const EnregistrementService &s = TableService::Courant();
-        if (s.MarqueSuppression != 0 || s.ServiceMatiere != ServiceDeMatiere || s.Classe == 0 || s.Groupe != 0)
-            return false;
-        TableClasse::GardePosition gc;
-        TableMatiere::GardePosition gm;
-        if (TableClasse::AllerA(s.Classe) && NomClasse() == classe && TableMatiere::AllerA(s.Matiere) &&
-            LireChaineCourte(TableMatiere::Courant().Code, sizeof TableMatiere::Courant().Code - 1) == code)
-            trouve = TableService::Numero();
-        return trouve != 0;
+        if (s.MarqueSuppression == 0 && s.ServiceMatiere == ServiceDeMatiere && s.Classe != 0 && s.Groupe == 0)
+            trouvee = ConstruireListesSaisieNotes(s.Professeur, false, TableService::Numero(), periode, listes) &&
+                      listes.CreationPossible && listes.Eleves.size() >= eleves;
+        return trouvee;
     });
-    return trouve;
+    return trouvee;
 }
 
 // A grade entry of the sheet of these lists as its page posts it: every
@@ -1149,17 +1145,9 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
-                                  const uint32_t service = ServiceDeClasse("4A", "FRANC");
-                                  uint32_t professeur = 0;
-                                  {
-                                      TableService::GardePosition garde;
-                                      if (TableService::AllerA(service))
-                                          professeur = TableService::Courant().Professeur;
-                                  }
                                   constexpr uint32_t Trimestre1 = 1;
                                   TListesSaisieNotes l;
-                                  if (!ConstruireListesSaisieNotes(professeur, false, service, Trimestre1, l) ||
-                                      l.Eleves.size() < notes.size())
+                                  if (!FeuilleAvecCreation(Trimestre1, notes.size(), l))
                                       return 1;
                                   eleves.assign(l.Eleves.begin(), l.Eleves.begin() + notes.size());
                                   std::set<uint32_t> avant;
