@@ -11,6 +11,7 @@
 #include "base/KelClasse.h"
 #include "base/KelDevoir.h"
 #include "base/KelMetaMatiere.h"
+#include "base/KelNoteDEleve.h"
 #include "base/KelMotifAbsence.h"
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
@@ -48,7 +49,10 @@
 #include "tools/DemoBase.h"
 #include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
+#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
 #include "http/SaisiesConservees.h"
+#include "http/ValeursAffichees.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
 #include "tables/UnitesTables.h"
 #include "widgets/Patience.h"
 #include "widgets/VclDialogue.h"
@@ -1037,6 +1041,162 @@ TEST(ProgrammeComplet, TheClosingWaitIsBoundedAndWhatIsLeftStaysOnDisk)
     principal.Serveur.DefinirDelaiReponses(0);
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()), AppliquerCeQuiAttend), 0);
     EXPECT_TRUE(principal.ChacunUneFois(Saisies)) << principal.Envois.size();
+}
+
+// The grade sheet of the demo school's first class service that offers
+// the creation of an assessment in this period to at least `eleves` pupils.
+bool FeuilleAvecCreation(uint32_t periode, size_t eleves, TListesSaisieNotes &listes)
+{
+    bool trouvee = false;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.MarqueSuppression == 0 && s.ServiceMatiere == ServiceDeMatiere && s.Classe != 0 && s.Groupe == 0)
+            trouvee = ConstruireListesSaisieNotes(s.Professeur, false, TableService::Numero(), periode, listes) &&
+                      listes.CreationPossible && listes.Eleves.size() >= eleves;
+        return trouvee;
+    });
+    return trouvee;
+}
+
+// A grade entry of the sheet of these lists as its page posts it: every
+// assessment shown returned unchanged, one created on `jour` with the
+// marks `notes` for the first pupils; checked and queued as the page
+// queues it, with the changes its post makes to the sheet.
+uint8_t SaisirDevoirCree(TBufferRequetesVarento &file, const TListesSaisieNotes &l, const std::string &jour,
+                         const std::vector<std::string> &notes)
+{
+    const std::string s1 = SeparateurNotes1, s2 = SeparateurNotes2, s3 = SeparateurNotes3;
+    const std::string inchangee = "&nbsp;&nbsp;";
+    std::string texte = std::to_string(l.Periode) + s3 + std::to_string(l.ServiceChoisi) + s3;
+    for (const auto &[eleve, relation] : l.PairesBonus)
+        texte += std::to_string(eleve) + "+" + std::to_string(relation) + "+";
+    texte += s3;
+    for (size_t i = 0; i < l.PairesBonus.size(); ++i)
+        texte += inchangee + s1;
+    texte += s3 + s3 + "0" + s2 + s3; // nothing deleted, the service's parameters unchanged
+    for (uint32_t eleve : l.Eleves)
+        texte += std::to_string(eleve) + "+";
+    texte += s2;
+    auto devoir = [&](uint32_t numero, uint32_t service, const std::vector<std::pair<uint32_t, uint32_t>> &liens,
+                      const std::vector<std::string> &cellules) {
+        const std::string modifie = numero == 0 ? "1" : "0";
+        texte += modifie + s2 + modifie + s2 + std::to_string(numero) + s2 + jour + s2 + std::to_string(service) + s2 +
+                 "1,00" + s2 + "0" + s2 + "0" + s2 + s2 + "0" + s2 + s2 + std::to_string(liens.size()) + s2;
+        for (const auto &[classe, serviceLien] : liens)
+            texte += s1 + std::to_string(classe) + s1 + std::to_string(l.Periode) + s1 + "0" + s1 +
+                     std::to_string(serviceLien) + s1 + s1;
+        texte += s2;
+        for (size_t j = 0; j < l.Eleves.size(); ++j)
+            texte += (j < cellules.size() ? cellules[j] : inchangee) + s1;
+        texte += s2 + "20" + s2 + "0" + s2;
+    };
+    for (const DevoirAttendu &a : l.Devoirs)
+        devoir(a.Numero, a.Service, a.Liens, {});
+    devoir(0, l.ServiceTravail, l.LiensNouveauDevoir, notes);
+    texte += s3;
+    TSaisieNotes saisie;
+    TPlanSaisieNotes plan;
+    ValeursAffichees changements;
+    std::string motif;
+    if (!LireSaisieNotes(texte, saisie, motif) ||
+        !ChangementsPoste(ValeursFeuilleNotes(l), ValeursPosteesNotes(saisie, l), changements) ||
+        !PlanifierSaisieNotes(saisie, l, plan, motif, &changements)) {
+        ADD_FAILURE() << "the entry is refused: " << motif;
+        return FileNonConservee;
+    }
+    return file.AjouterSaisieNotes(l.Professeur, l.ServiceTravail, l.ServiceChoisi, saisie.Periode,
+                                   PageVarlixSaisieClasse, saisie.TexteSupprimes, saisie.TexteDevoirs,
+                                   saisie.TexteBonus, saisie.TextePaires, saisie.TexteParametres,
+                                   EncoderValeursAffichees(changements));
+}
+
+// The main server killed in the middle of a grade entry, once it applied
+// the assessment's creation and before its answer went, then started again
+// on the tables it kept: the program reconnects, reads the base and
+// completes the entry: the assessment exists once, not created again, with
+// each of its marks once.
+TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentOnceWithEachMarkOnce)
+{
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    ASSERT_TRUE(EcrireFichierSur(principal.Repertoire / "orvelle.ini",
+                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    std::map<uint32_t, int> commandes;
+    bool tue = false;
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) -> std::optional<ReponseRequeteSimulee> {
+            ++commandes[code];
+            if (code != CM_CREER_DEVOIR || tue)
+                return std::nullopt;
+            // Applied, then the server dies before its answer (and its
+            // orders) reach anyone.
+            tue = true;
+            std::optional<ReponseRequeteSimulee> reponse = principal.Tables.TraiterRequete(code, parametre, arguments);
+            principal.Serveur.Arreter();
+            return reponse;
+        });
+    const std::vector<std::string> notes = {"12", "14"};
+    size_t enFileApresArret = 0;
+    int creesApresArret = -1;
+    std::vector<uint32_t> crees;
+    std::vector<uint32_t> eleves;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<ValeurNote>> notesStockees;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  constexpr uint32_t Trimestre1 = 1;
+                                  TListesSaisieNotes l;
+                                  if (!FeuilleAvecCreation(Trimestre1, notes.size(), l))
+                                      return 1;
+                                  eleves.assign(l.Eleves.begin(), l.Eleves.begin() + notes.size());
+                                  std::set<uint32_t> avant;
+                                  TableDevoir::Parcourir([&] {
+                                      avant.insert(TableDevoir::Numero());
+                                      return false;
+                                  });
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (SaisirDevoirCree(site.FileRequetes, l, "21/10/2025", notes) != RequeteAjoutee)
+                                          return 2;
+                                  }
+                                  if (!aide_reseau::AttendreQue(
+                                          [&] {
+                                              return tue && FicheServeurHttp->EtapeConnexion() != 14 &&
+                                                     !site.Ecriture.TraitementEnCours();
+                                          },
+                                          15000))
+                                      return 3;
+                                  enFileApresArret = site.FileRequetes.NombreRequetes();
+                                  creesApresArret = commandes[CM_CREER_DEVOIR];
+                                  std::string erreur;
+                                  if (!principal.Serveur.Demarrer(principal.Options, &erreur))
+                                      return 4;
+                                  if (AppliquerCeQuiAttend() != 0)
+                                      return 5;
+                                  TableDevoir::Parcourir([&] {
+                                      if (!avant.contains(TableDevoir::Numero()))
+                                          crees.push_back(TableDevoir::Numero());
+                                      return false;
+                                  });
+                                  TableNoteDEleve::Parcourir([&] {
+                                      const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+                                      if (std::find(crees.begin(), crees.end(), n.Devoir) != crees.end())
+                                          notesStockees[{n.Devoir, n.Eleve}].push_back(n.Valeur);
+                                      return false;
+                                  });
+                                  return 0;
+                              }),
+              0);
+    EXPECT_TRUE(tue) << "the server was killed mid-entry";
+    EXPECT_EQ(enFileApresArret, 1u) << "the entry waits for the server";
+    EXPECT_EQ(creesApresArret, 1);
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "not created again";
+    ASSERT_EQ(crees.size(), 1u) << "the assessment, once";
+    ASSERT_EQ(eleves.size(), notes.size());
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<ValeurNote>> attendues = {
+        {{crees[0], eleves[0]}, {ComposerNote(12, 0)}}, {{crees[0], eleves[1]}, {ComposerNote(14, 0)}}};
+    EXPECT_EQ(notesStockees, attendues) << "each mark once";
 }
 
 } // namespace

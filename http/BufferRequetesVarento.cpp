@@ -1,6 +1,7 @@
 #include "http/BufferRequetesVarento.h"
 
 #include "foundation/Horloge.h"
+#include "http/ValeursAffichees.h"
 #include "link/CryptageClientServeur.h"
 
 namespace {
@@ -133,6 +134,7 @@ uint8_t TBufferRequetesVarento::Reprendre(const TypeEnregistrementRequeteHttp &r
             return FilePleine;
         TypeEnregistrementRequeteHttp r = requete;
         r.Etat = RequeteEnAttente;
+        r.Affiche = MarquerReprise(r.Affiche);
         const bool enTete = (r.Genre == GenreRequeteProfesseur && (r.SousGenre == RequeteMotDePasseProfesseur ||
                                                                     r.SousGenre == RequeteIdentifiantProfesseur)) ||
                             (r.Genre == GenreRequeteParent &&
@@ -443,6 +445,8 @@ void TBufferRequetesVarento::RemettreRequete(std::string_view affiche)
         return;
     requetes_[tete_].Etat = RequeteEnAttente;
     requetes_[tete_].Affiche = affiche;
+    if (numeros_[tete_] != 0 && Remplacer)
+        Remplacer(numeros_[tete_], requetes_[tete_]);
 }
 
 void TBufferRequetesVarento::TerminerRequete()

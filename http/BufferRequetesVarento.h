@@ -119,6 +119,10 @@ public:
     Crochet<uint64_t(const TypeEnregistrementRequeteHttp &requete)> Conserver{"TBufferRequetesVarento.Conserver"};
     // Takes a kept entry off the disk once its slot is freed (outside the lock).
     Crochet<void(uint64_t numero)> Retirer{"TBufferRequetesVarento.Retirer"};
+    // Writes a kept entry again as it now stands (RemettreRequete), under
+    // the lock, before it can be taken again.
+    Crochet<void(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)> Remplacer{
+        "TBufferRequetesVarento.Remplacer"};
 
     // ------------------------------------------------------------ enqueue
     // A teacher's connection: N1 teacher record, N2 session, D date and time.
@@ -163,8 +167,10 @@ public:
                                       const BlocNombres4 &b3, const TypeTableau4Strings &textes);
 
     // An entry kept on disk by a previous run, queued again with its number
-    // (not kept again), at its place as a new entry of its kind would be.
-    // Only a full ring refuses it (2): a stop or a saturation does not.
+    // (not kept again), at its place as a new entry of its kind would be,
+    // marked as taken up again (MarquerReprise, ValeursAffichees.h): that
+    // run may have sent part of it, its answer lost. Only a full ring
+    // refuses it (2): a stop or a saturation does not.
     uint8_t Reprendre(const TypeEnregistrementRequeteHttp &requete, uint64_t numero);
     // Whether entries of this kind are kept on disk (all but the usage records).
     static bool GenreConserve(uint8_t genre, uint8_t sousGenre);
@@ -200,9 +206,9 @@ public:
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // Frees the head slot (its texts wiped) and keeps its duration.
     void TerminerRequete();
-    // The head entry back to waiting, first in line, its Affiche replaced:
-    // the link fell while it was applied, it is planned anew once the base
-    // is read again.
+    // The head entry back to waiting, first in line, its Affiche replaced
+    // (on disk too, Remplacer): the link fell while it was applied, it is
+    // planned anew once the base is read again.
     void RemettreRequete(std::string_view affiche);
     // Copies of the waiting entries, oldest first (the one being applied
     // included); with `numeros`, their numbers on disk in the same order (0

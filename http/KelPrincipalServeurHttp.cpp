@@ -216,6 +216,12 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
                           " n'a pu \xEAtre retir\xE9" "e du fichier " + SaisiesConservees.Chemin() +
                           " : elle sera pr\xE9sent\xE9" "e de nouveau au prochain d\xE9marrage");
     };
+    FileRequetes.Remplacer = [this](uint64_t numero, const TypeEnregistrementRequeteHttp &requete) {
+        if (!SaisiesConservees.Remplacer(numero, requete))
+            ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(numero) +
+                          " n'a pu \xEAtre r\xE9\xE9" "crite dans le fichier " + SaisiesConservees.Chemin() +
+                          " : elle sera reprise comme elle y est au prochain d\xE9marrage");
+    };
     if (SiteCourant == nullptr) {
         SiteCourant = this;
         CrochetAvantRequete = PauserEcriturePourRequete;

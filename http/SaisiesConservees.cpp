@@ -383,25 +383,46 @@ std::vector<std::string> TSaisiesConservees::Anomalies()
     return std::move(anomalies_);
 }
 
+std::string TSaisiesConservees::CadreEntree(uint64_t numero, const TypeEnregistrementRequeteHttp &requete) const
+{
+    std::string clair = EcrireSaisie(requete);
+    const std::string debut = DebutCorps(OperationAjout, numero);
+    const std::string chiffre = ChiffrerAuthentifie(cle_, clair, debut);
+    EffacerTexte(clair);
+    if (chiffre.empty() || debut.size() + chiffre.size() > TailleMaxCorps)
+        return std::string();
+    return Cadre(debut + chiffre);
+}
+
 uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requete)
 {
     std::lock_guard<std::mutex> garde(verrou_);
     if (fd_ < 0)
         return 0;
     const uint64_t numero = dernier_ + 1;
-    std::string clair = EcrireSaisie(requete);
-    const std::string debut = DebutCorps(OperationAjout, numero);
-    const std::string chiffre = ChiffrerAuthentifie(cle_, clair, debut);
-    EffacerTexte(clair);
-    if (chiffre.empty() || debut.size() + chiffre.size() > TailleMaxCorps)
-        return 0;
-    std::string cadre = Cadre(debut + chiffre);
-    if (!EcrireEtSynchroniser(cadre))
+    std::string cadre = CadreEntree(numero, requete);
+    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
         return 0;
     dernier_ = numero;
     octetsVivants_ += cadre.size();
     vivantes_[numero] = std::move(cadre);
     return numero;
+}
+
+bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    const auto it = vivantes_.find(numero);
+    if (it == vivantes_.end() || fd_ < 0)
+        return false;
+    // The entry added again under its number: read back, the last record
+    // of a number wins; cut by a crash, the one before it stands.
+    std::string cadre = CadreEntree(numero, requete);
+    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
+        return false;
+    octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
+    it->second = std::move(cadre);
+    return true;
 }
 
 bool TSaisiesConservees::Retirer(uint64_t numero)

@@ -6,7 +6,8 @@
 // the random key (32 bytes from the system's generator) that ciphers every
 // entry in it, made at first use. The entries file is a header and a log of
 // records: an entry added (ciphered whole, its passwords and logins with
-// it) or taken off. Each record is written whole and synced before the
+// it; added again under its number when it changed while it waits) or
+// taken off. Each record is written whole and synced before the
 // call answers; a record cut by a crash, altered, or that does not open
 // with the key is detected, never read as an entry: the bytes of a damaged
 // file are kept beside it (".bad") and what could not be read is told.
@@ -67,6 +68,11 @@ public:
     // Writes the entry and syncs it: its number (from 1), 0 when it could not
     // be written (nothing of it is then left on the file).
     uint64_t Ajouter(const TypeEnregistrementRequeteHttp &requete);
+    // Writes the entry again under its number (synced), as it now stands
+    // (an entry taken up again after a link fault): the next opening reads
+    // this form. False when it is not there or could not be written (the
+    // form before stays).
+    bool Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete);
     // Takes the entry off the file (synced). False when it is not there or
     // could not be taken off (it would then be read again at the next start).
     bool Retirer(uint64_t numero);
@@ -79,6 +85,8 @@ private:
     bool CreerCle();
     void LireEntrees(const std::string &octets);
     std::string Entete() const;
+    // The record of an entry added under this number; empty when it cannot be made.
+    std::string CadreEntree(uint64_t numero, const TypeEnregistrementRequeteHttp &requete) const;
     // The file written again with the entries on it; the appending
     // descriptor opened on it.
     bool Recrire();

@@ -5,6 +5,7 @@
 #include "http/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
+#include "http/ValeursAffichees.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,68 @@ TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
     while (file.PrendreRequete(prise))
         file.TerminerRequete();
     EXPECT_EQ(retirees, (std::vector<uint64_t>{6, 5, 11})) << "a usage record is not on disk";
+}
+
+// An entry taken up again after its link fell is on disk as it now
+// stands (its changes marked so) before it can be taken again: a crash
+// then reads it back marked, and a record of it cut by the crash leaves
+// the form before. An entry read back that was never taken up is queued
+// marked all the same (the run before may have sent part of it).
+TEST(FileConservee, AnEntryTakenUpAgainIsOnDiskAsItNowStandsAndEveryEntryReadBackIsMarked)
+{
+    RepertoireTemporaire repertoire(true);
+    const std::string montre = EncoderValeursAffichees({{"n12.7", "1200"}});
+    auto marquee = [](const std::string &affiche) {
+        ValeursAffichees changements;
+        return DecoderValeursAffichees(affiche, changements) && EstReprise(changements);
+    };
+    {
+        TSaisiesConservees disque(repertoire.Chemin());
+        ASSERT_TRUE(disque.Ouvrir());
+        TBufferRequetesVarento file;
+        file.Conserver = [&](const TypeEnregistrementRequeteHttp &r) { return disque.Ajouter(r); };
+        file.Remplacer = [&](uint64_t n, const TypeEnregistrementRequeteHttp &r) { EXPECT_TRUE(disque.Remplacer(n, r)); };
+        ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 4, 1, "Bien", montre), RequeteAjoutee);
+        ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 5, 1, "Assez bien", montre), RequeteAjoutee);
+        TypeEnregistrementRequeteHttp prise;
+        ASSERT_TRUE(file.PrendreRequete(prise));
+        file.RemettreRequete(MarquerReprise(prise.Affiche));
+        EXPECT_EQ(disque.Nombre(), 2u);
+        EXPECT_FALSE(disque.Remplacer(99, prise)) << "not on the file";
+    } // a crash: nothing more is written
+
+    std::string octets;
+    ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
+    TBufferRequetesVarento file;
+    {
+        TSaisiesConservees disque(repertoire.Chemin());
+        ASSERT_TRUE(disque.Ouvrir());
+        const std::vector<SaisieConservee> relues = disque.EntreesRelues();
+        ASSERT_EQ(relues.size(), 2u);
+        EXPECT_EQ(relues[0].Requete.N4, 4u);
+        EXPECT_TRUE(marquee(relues[0].Requete.Affiche)) << "written again marked";
+        EXPECT_EQ(relues[0].Requete.T9, "Bien");
+        EXPECT_EQ(relues[1].Requete.Affiche, montre);
+        for (const SaisieConservee &s : relues)
+            ASSERT_EQ(file.Reprendre(s.Requete, s.Numero), RequeteAjoutee);
+    }
+    const std::vector<TypeEnregistrementRequeteHttp> enFile = file.Requetes();
+    ASSERT_EQ(enFile.size(), 2u);
+    for (const TypeEnregistrementRequeteHttp &r : enFile)
+        EXPECT_TRUE(marquee(r.Affiche)) << r.N4;
+
+    // The record written again cut by the crash: the form before it stands.
+    RepertoireTemporaire coupe(true);
+    ASSERT_TRUE(EcrireFichierSur(coupe / NomFichierSaisiesConservees, octets.substr(0, octets.size() - 1)));
+    std::string cle;
+    ASSERT_TRUE(LireFichier(repertoire / NomCleSaisiesConservees, cle));
+    ASSERT_TRUE(EcrireFichierSur(coupe / NomCleSaisiesConservees, cle));
+    ::chmod((coupe / NomCleSaisiesConservees).c_str(), 0600);
+    TSaisiesConservees disque(coupe.Chemin());
+    ASSERT_TRUE(disque.Ouvrir());
+    const std::vector<SaisieConservee> relues = disque.EntreesRelues();
+    ASSERT_EQ(relues.size(), 2u);
+    EXPECT_EQ(relues[0].Requete.Affiche, montre);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/RefusSaisies.h"
+#include "http/SaisiesConservees.h"
 #include "link/AideTestsReseau.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
@@ -901,6 +902,51 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations);
     ASSERT_EQ(lots_.size(), 1u);
     EXPECT_EQ(lots_[0], 0u) << "nothing sent twice";
+}
+
+// The program stops (a crash, a kill) between an assessment's creation and
+// its marks: its entry, read back from the disk as it was queued, is
+// planned anew against the replica as an entry taken up again: the
+// assessment is found, not created again, and its marks go once.
+TEST_F(SaisieNotesParLeServeur, AnEntryReadBackAfterACrashFindsTheAssessmentItCreated)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const size_t devoirs = TableDevoir::Nombre();
+    const std::string texte =
+        Poster(c, Page(c, false, service, Trimestre1), "var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n");
+    ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
+    const std::vector<TypeEnregistrementRequeteHttp> enFile = file_.Requetes();
+    ASSERT_EQ(enFile.size(), 1u);
+    // As the disk keeps it.
+    TypeEnregistrementRequeteHttp conservee;
+    ASSERT_TRUE(LireSaisie(EcrireSaisie(enFile[0]), conservee));
+
+    // The creation is confirmed; the program dies before the marks are answered.
+    coupure_ = [](uint32_t code) { return code == CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE; };
+    TypeEnregistrementRequeteHttp prise;
+    ASSERT_TRUE(file_.PrendreRequete(prise));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(prise, refus);
+    ASSERT_EQ(TableDevoir::Nombre(), devoirs + 1);
+    coupure_ = nullptr;
+
+    // The next start queues it again from the disk.
+    TBufferRequetesVarento relance;
+    ASSERT_EQ(relance.Reprendre(conservee, 1), RequeteAjoutee);
+    const int creations = commandes_[CM_CREER_DEVOIR];
+    lots_.clear();
+    TypeEnregistrementRequeteHttp relue;
+    ASSERT_TRUE(relance.PrendreRequete(relue));
+    refus.clear();
+    TraitementsRequetes().Appliquer(relue, refus);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
+    EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 1u) << "its mark, once";
 }
 
 // A post of a sheet the session was never shown (the server restarted
