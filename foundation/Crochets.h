@@ -15,7 +15,10 @@
 // Otherwise a Crochet is the std::function of its signature: assigned (a
 // function, nullptr, {}, another hook), tested, called and passed as one.
 // An assignment changes its function, never its name; a copy is a hook of
-// the same name for as long as it lives.
+// the same name for as long as it lives. To hand its function to a plain
+// std::function, pass it as one (static_cast<const std::function<...> &>):
+// a std::function made from the hook object itself wraps it, and a wrapped
+// empty hook is not empty (called, it throws).
 #pragma once
 
 #include <cstddef>
