@@ -966,7 +966,8 @@ ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
     for (const auto &[eleve, relation] : listes.PairesBonus) {
         ValeurNote bonus = NoteSansValeur;
         if (TableRelationEleveService::ChercherPar(TableRelationEleveService::IndexEleveRelation,
-                                                   [&](EnregistrementRelationEleveService &r) {
+                                                   [&eleve = eleve, &relation = relation](
+                                                       EnregistrementRelationEleveService &r) {
                                                        r.Eleve = eleve;
                                                        r.RelationPeriodeService = relation;
                                                    }))
