@@ -925,6 +925,8 @@ TEST(ProgrammeTue, QueuesEntriesThenWaitsToBeKilled)
 // them once, and the file of waiting entries is empty again.
 TEST(ProgrammeComplet, KilledWhileEntriesWaitTheNextStartAppliesThemOnce)
 {
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's run-time stops on the child process Qt starts (clone)";
     InscrireUnitesTables();
     ServeurAvecTables principal;
     QProcess enfant;
