@@ -174,7 +174,8 @@ TEST(ChiffreAuthentifie, ABlockOpensWithItsKeyAndAssociatedBytesOnly)
     CleChiffrement cle{}, autre{};
     cle.fill(7);
     autre.fill(8);
-    const std::string clair("mot de passe \xE9t\xE9\0fin", 22);
+    static constexpr char texte[] = "mot de passe \xE9t\xE9\0fin";
+    const std::string clair(texte, sizeof texte - 1);
     const std::string bloc = ChiffrerAuthentifie(cle, clair, "n1");
     ASSERT_EQ(bloc.size(), TailleNonceChiffrement + clair.size() + TailleEtiquetteChiffrement);
     EXPECT_EQ(bloc.find("mot de passe"), std::string::npos);
