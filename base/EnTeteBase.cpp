@@ -6,6 +6,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
+#include "foundation/TableInd.h"
 #include "foundation/Version.h"
 #include "link/EtatConnexion.h"
 
@@ -366,6 +367,7 @@ ResultatEnTete LireEnTeteBase(std::string_view octets)
 
     // The whole header is sound: it becomes the current base's.
     ParametresCourants() = std::move(x.Parametres);
+    AvancerGenerationDonnees();
     OptionsBase = x.Options;
     PremierJourDeLaSemaine = x.PremierJour;
     ParametresServiceParDefaut = x.ServiceParDefaut;

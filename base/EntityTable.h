@@ -238,6 +238,8 @@ public:
         }
         Emplacements[BaseCourante] = table;
         ++generation_[BaseCourante];
+        // A table that did not exist now does: what was computed without it is stale.
+        AvancerGenerationDonnees();
     }
 
     // ------------------------------------------------------------ positions

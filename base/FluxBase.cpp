@@ -6,6 +6,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
+#include "foundation/TableInd.h"
 #include "foundation/Traduc.h"
 #include "link/NetFile.h"
 
@@ -115,6 +116,7 @@ void PreparerBaseVide(bool avecTables)
 {
     BaseCourante = 0;
     ParametresCourants() = TypeParametresBase{};
+    AvancerGenerationDonnees();
     OptionsBase = TypeOptionsBase{};
     ViderBlocInfosEnTete();
     ReinitialiserParametresBase();

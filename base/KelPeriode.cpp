@@ -55,6 +55,18 @@ GardeCalculsMemorises::~GardeCalculsMemorises()
 
 bool CalculsMemorises() { return ProfondeurCalculsMemorises > 0; }
 
+namespace {
+
+uint32_t ProfondeurSansConservation = 0;
+
+} // namespace
+
+GardeSansConservation::GardeSansConservation() { ++ProfondeurSansConservation; }
+
+GardeSansConservation::~GardeSansConservation() { --ProfondeurSansConservation; }
+
+bool ConservationCalculs() { return ProfondeurSansConservation == 0; }
+
 uint64_t GenerationCalculsMemorises() { return GenerationCalculs; }
 
 ContexteCalcul ContexteCalculCourant()

@@ -168,6 +168,58 @@ private:
     uint64_t generation_ = 0;
 };
 
+// ---------------------------------------------------------------- calculations kept across pages
+
+// A kept answer lives as long as the contents it was computed from: the
+// generation of the contents (foundation/TableInd.h) moves on with every
+// change of a table's records and of the base's parameters, where the
+// change is stored (an order of the main server, a command, an entry
+// applied, a base read or freed), and answers kept under another
+// generation are forgotten at the next call. The key holds the arguments,
+// the current records the calculation reads and the ContexteCalcul. An
+// answer whose calculation itself moved the generation is not kept. While
+// a GardeSansConservation lives nothing is kept nor given again (the tests
+// compare both ways).
+class GardeSansConservation {
+public:
+    GardeSansConservation();
+    ~GardeSansConservation();
+    GardeSansConservation(const GardeSansConservation &) = delete;
+    GardeSansConservation &operator=(const GardeSansConservation &) = delete;
+};
+bool ConservationCalculs();
+
+template <typename Cle, typename Valeur> class CalculsConserves {
+public:
+    // Beyond this many answers, all are forgotten (a year of contexts
+    // for every pupil and service of a large school stays well below).
+    static constexpr size_t Plafond = 1u << 19;
+
+    template <typename Calcul> Valeur Obtenir(const Cle &cle, Calcul calculer)
+    {
+        if (!ConservationCalculs())
+            return calculer();
+        const uint64_t generation = GenerationDonnees();
+        if (generation_ != generation) {
+            valeurs_.clear();
+            generation_ = generation;
+        }
+        if (const auto trouve = valeurs_.find(cle); trouve != valeurs_.end())
+            return trouve->second;
+        Valeur valeur = calculer();
+        if (GenerationDonnees() != generation)
+            return valeur;
+        if (valeurs_.size() >= Plafond)
+            valeurs_.clear();
+        valeurs_.emplace(cle, valeur);
+        return valeur;
+    }
+
+private:
+    std::map<Cle, Valeur> valeurs_;
+    uint64_t generation_ = 0;
+};
+
 // ---------------------------------------------------------------- commands
 
 // The nine default rows; the unique label index refuses those already there.

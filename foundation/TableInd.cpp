@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -437,11 +438,22 @@ struct EnTeteTableIndexee {
     std::vector<PlaceIndex> Places; // work area of insert
     // A bulk load under way: records appended, indexes not yet built.
     bool AjoutEnBloc = false;
+    // A work table: its changes leave the generation of the contents.
+    bool DeTravail = false;
     // Ranks of the appended records the build dropped (a unique key taken).
     std::vector<uint32_t> RangsRefuses;
 };
 
 namespace {
+
+std::atomic<uint64_t> GenerationContenus{1};
+
+// A change of a table's contents moves the generation on, but in a work table.
+void Changement(const EnTeteTableIndexee &t)
+{
+    if (!t.DeTravail)
+        GenerationContenus.fetch_add(1, std::memory_order_relaxed);
+}
 
 // The table behind a handle, as it is: for the operations that do not use
 // the indexes (a bulk load may be under way).
@@ -932,6 +944,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
 // is kept; the current record follows its new number.
 void Rejouer(EnTeteTableIndexee &t)
 {
+    Changement(t);
     const auto taille = static_cast<size_t>(t.TailleEnregistrement);
     const uint32_t n = t.NombreEnregistrements;
     std::vector<uint8_t> copie(n * taille);
@@ -997,6 +1010,12 @@ void ConstruireIndex(EnTeteTableIndexee &t)
 
 } // namespace
 
+uint64_t GenerationDonnees() { return GenerationContenus.load(std::memory_order_relaxed); }
+
+void AvancerGenerationDonnees() { GenerationContenus.fetch_add(1, std::memory_order_relaxed); }
+
+void DeclarerTableDeTravail(TableIndexee poignee) { TableBrute(poignee).DeTravail = true; }
+
 void CreerTableIndexee(TableIndexee &poignee, int32_t maximum, int32_t tailleEnregistrement, int32_t nombreIndex)
 {
     if (tailleEnregistrement < 1 || tailleEnregistrement > INT32_MAX - 1 || nombreIndex < 0)
@@ -1053,8 +1072,10 @@ void DefinirPartieCle(TableIndexee poignee, int32_t index, int32_t partie, const
 
 void LibererTableIndexee(TableIndexee poignee)
 {
-    if (poignee != nullptr)
-        delete &TableBrute(poignee);
+    if (poignee == nullptr)
+        return;
+    Changement(TableBrute(poignee));
+    delete &TableBrute(poignee);
 }
 
 ResultatTable AllerAEnregistrement(TableIndexee poignee, uint32_t numero)
@@ -1207,6 +1228,7 @@ ResultatTable AllerAuPrecedent(TableIndexee poignee, int32_t index)
 ResultatTable InsererEnregistrement(TableIndexee poignee)
 {
     EnTeteTableIndexee &t = TableBrute(poignee);
+    Changement(t);
     return t.AjoutEnBloc ? Ajouter(t) : Inserer(t);
 }
 
@@ -1228,6 +1250,7 @@ ResultatTable SupprimerEnregistrement(TableIndexee poignee)
     const uint32_t numero = t.EnregistrementCourant;
     if (numero == 0 || !EstVivant(t, numero))
         return Fixer(-3, false);
+    Changement(t);
     const uint32_t plusHaut = t.NombreEnregistrements + static_cast<uint32_t>(t.Libres.size());
     if (numero < plusHaut) {
         t.Libres.insert(numero);
@@ -1264,6 +1287,7 @@ ResultatTable ModifierEnregistrement(TableIndexee poignee)
             return Fixer(-5, false);
     }
     uint8_t *emplacement = Emplacement(t, numero);
+    Changement(t);
     for (size_t i = 1; i < t.Index.size(); ++i) {
         DescripteurIndex &d = t.Index[i];
         if (Comparer(d, emplacement, t.Tampon) == 0)

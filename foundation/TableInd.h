@@ -129,6 +129,20 @@ void EmpilerPositionTable(TableIndexee poignee);
 ResultatTable DepilerPositionTable(TableIndexee poignee);
 int32_t StatutDerniereOperation();
 
+// The generation of the tables' contents: a process-wide counter that every
+// change moves on, where the change is stored: an insert (bulk or not), an
+// update, a delete, a table freed, in any table but a work table (a table
+// is created empty: whoever creates a table others read moves it on).
+// What is computed from the tables and kept under the generation it saw is
+// stale once the generation moved. State kept beside the tables (the
+// parameters of a base) moves it with AvancerGenerationDonnees where it
+// changes. Safe from any thread.
+uint64_t GenerationDonnees();
+void AvancerGenerationDonnees();
+// A table of a computation's own (its records are no one's data): its
+// changes leave the generation as it is.
+void DeclarerTableDeTravail(TableIndexee poignee);
+
 // Storage figures of a table, for diagnosis.
 struct StockageTableIndexee {
     int32_t TailleEnregistrement = 0;

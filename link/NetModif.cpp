@@ -3,6 +3,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
 #include "foundation/Octets.h"
+#include "foundation/TableInd.h"
 #include "foundation/Traduc.h"
 #include "link/NetFile.h"
 
@@ -133,5 +134,7 @@ void NotifierModificationFichier(uint8_t genre, uint32_t numeroRegistre, uint32_
         element->Rappel2(genre, numeroRegistre, valeur);
 }
 
-void DebutModificationLocale(bool) {}
-void FinModificationLocale(bool) {}
+// A local change may touch state kept beside the tables (the parameters of
+// the base): what was computed before it is stale.
+void DebutModificationLocale(bool) { AvancerGenerationDonnees(); }
+void FinModificationLocale(bool) { AvancerGenerationDonnees(); }

@@ -48,7 +48,8 @@ bool AppliquerModificationDistante(const OrdreModification &ordre);
 // are suspended) with the kind (0 created, 1 modified, 2 deleted), the
 // registry number and the value.
 void NotifierModificationFichier(uint8_t genre, uint32_t numeroRegistre, uint32_t valeur);
-// Around every local change of a table command; nothing observable.
+// Around every local change of a table command or of a parameter: each
+// moves the generation of the contents on (foundation/TableInd.h).
 void DebutModificationLocale(bool drapeau = false);
 void FinModificationLocale(bool drapeau = false);
 

@@ -16,6 +16,7 @@
 #include "tables/KelEleve.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -131,7 +132,24 @@ bool EleveDansClassePeriode(uint32_t eleve, uint32_t classe, uint32_t periode)
 
 } // namespace
 
-TEnsemblesAutorises::TEnsemblesAutorises(uint32_t professeur) : professeur_(professeur)
+std::shared_ptr<TEnsemblesAutorises::Listes> TEnsemblesAutorises::ListesDuProfesseur(uint32_t professeur)
+{
+    static std::map<uint32_t, std::shared_ptr<Listes>> conservees;
+    static uint64_t generation = 0;
+    if (!ConservationCalculs())
+        return std::make_shared<Listes>();
+    if (generation != GenerationDonnees()) {
+        conservees.clear();
+        generation = GenerationDonnees();
+    }
+    std::shared_ptr<Listes> &listes = conservees[professeur];
+    if (!listes)
+        listes = std::make_shared<Listes>();
+    return listes;
+}
+
+TEnsemblesAutorises::TEnsemblesAutorises(uint32_t professeur)
+    : professeur_(professeur), listes_(ListesDuProfesseur(professeur))
 {
     if (professeur_ != 0 && TableProfesseur::Existe()) {
         TableProfesseur::GardePosition garde;
@@ -183,15 +201,15 @@ const std::vector<TClasseMenu> &TEnsemblesAutorises::Classes(uint8_t genre)
     if (!existe_)
         return AucuneClasse;
     auto droit8 = [this] {
-        return Construire(droit8_, [this] { return AutorisationProfesseurDroit8(professeur_, BlocDroitsB); });
+        return Construire(listes_->droit8_, [this] { return AutorisationProfesseurDroit8(professeur_, BlocDroitsB); });
     };
-    auto professeur = [this]() -> const std::vector<TClasseMenu> & { return Construire(classes_, [this] { return ListeClassesProfesseur(professeur_); }); };
+    auto professeur = [this]() -> const std::vector<TClasseMenu> & { return Construire(listes_->classes_, [this] { return ListeClassesProfesseur(professeur_); }); };
     auto principal = [this]() -> const std::vector<TClasseMenu> & {
-        return Construire(classesPrincipal_, [this] { return ListeClassesProfesseurPrincipal(professeur_); });
+        return Construire(listes_->classesPrincipal_, [this] { return ListeClassesProfesseurPrincipal(professeur_); });
     };
     // The classes he teaches and those he leads.
     auto lesDeux = [&]() -> const std::vector<TClasseMenu> & {
-        return Construire(classesEtPrincipales_, [&] {
+        return Construire(listes_->classesEtPrincipales_, [&] {
             std::vector<TClasseMenu> classes = professeur();
             for (const TClasseMenu &c : principal())
                 if (std::none_of(classes.begin(), classes.end(),
@@ -226,7 +244,7 @@ const std::vector<TGroupeMenu> &TEnsemblesAutorises::Groupes(uint8_t genre)
         return AucunGroupe;
     // Both group menus list the groups of the classes he leads, whose
     // services their service lists hold.
-    return Construire(groupes_, [this] { return ListeGroupesProfesseur(professeur_, true); });
+    return Construire(listes_->groupes_, [this] { return ListeGroupesProfesseur(professeur_, true); });
 }
 
 const std::vector<TLigneMenuService> &TEnsemblesAutorises::Services(uint8_t genre)
@@ -236,10 +254,10 @@ const std::vector<TLigneMenuService> &TEnsemblesAutorises::Services(uint8_t genr
     switch (genre) {
     case PageVarlixSaisieClasse:
     case PageVarlixSaisieAppreciationClasse:
-        return Construire(servicesClasses_, [this] { return ServicesMenuClasses(professeur_); });
+        return Construire(listes_->servicesClasses_, [this] { return ServicesMenuClasses(professeur_); });
     case PageVarlixSaisieGroupe:
     case PageVarlixSaisieAppreciationGroupe:
-        return Construire(servicesGroupes_, [this] { return ServicesMenuGroupes(professeur_); });
+        return Construire(listes_->servicesGroupes_, [this] { return ServicesMenuGroupes(professeur_); });
     default:
         return AucunService;
     }
@@ -249,19 +267,19 @@ const std::vector<TEleveMenu> &TEnsemblesAutorises::Eleves(uint8_t genre)
 {
     if (!existe_)
         return AucunEleve;
-    auto professeur = [this]() -> const std::vector<TEleveMenu> & { return Construire(eleves_, [this] { return ListeElevesProfesseur(professeur_); }); };
+    auto professeur = [this]() -> const std::vector<TEleveMenu> & { return Construire(listes_->eleves_, [this] { return ListeElevesProfesseur(professeur_); }); };
     switch (genre) {
     case PageVarlixOrientationSaisie:
         return professeur();
     case PageVarlixReleve:
     case PageVarlixBulletin: {
         auto principal = [this]() -> const std::vector<TEleveMenu> & {
-            return Construire(elevesPrincipal_, [this] { return ListeElevesProfesseurPrincipal(professeur_); });
+            return Construire(listes_->elevesPrincipal_, [this] { return ListeElevesProfesseurPrincipal(professeur_); });
         };
-        if (!Construire(droit8_, [this] { return AutorisationProfesseurDroit8(professeur_, BlocDroitsB); }))
+        if (!Construire(listes_->droit8_, [this] { return AutorisationProfesseurDroit8(professeur_, BlocDroitsB); }))
             return principal();
         // With right 8, the pupils he teaches and those of the classes he leads.
-        return Construire(elevesEtPrincipaux_, [&] {
+        return Construire(listes_->elevesEtPrincipaux_, [&] {
             std::vector<TEleveMenu> eleves = professeur();
             for (const TEleveMenu &e : principal())
                 if (std::none_of(eleves.begin(), eleves.end(), [&e](const TEleveMenu &d) {
@@ -297,9 +315,9 @@ const std::vector<TPeriodeMenu> &TEnsemblesAutorises::Periodes(uint8_t genre)
         return AucunePeriode;
     switch (ModePeriodes(genre)) {
     case PeriodesAvecAnnee:
-        return Construire(periodesAvecAnnee_, [] { return ListePeriodesMenu(PeriodesAvecAnnee); });
+        return Construire(listes_->periodesAvecAnnee_, [] { return ListePeriodesMenu(PeriodesAvecAnnee); });
     case PeriodesFixesEtLibres:
-        return Construire(periodes_, [] { return ListePeriodesMenu(PeriodesFixesEtLibres); });
+        return Construire(listes_->periodes_, [] { return ListePeriodesMenu(PeriodesFixesEtLibres); });
     default:
         return AucunePeriode;
     }
@@ -307,7 +325,7 @@ const std::vector<TPeriodeMenu> &TEnsemblesAutorises::Periodes(uint8_t genre)
 
 const TPiedDePageMenu &TEnsemblesAutorises::PiedDePage()
 {
-    return Construire(piedDePage_, [this] {
+    return Construire(listes_->piedDePage_, [this] {
         return existe_ ? ListeAppreciationsPiedDePage(professeur_) : TPiedDePageMenu{};
     });
 }

@@ -6,8 +6,12 @@
 //
 // One object per request or entry, for one teacher (record number), built
 // by the very builders of the menus' data (KelHttpComposeVarlixMenus.h):
-// the teacher may open exactly what his menus offer him. Nothing is kept
-// between requests; the lists are built on first use within the object.
+// the teacher may open exactly what his menus offer him. The lists are
+// built on first use and kept across requests for as long as the contents
+// of the tables and the parameters stay the same (the generation of
+// foundation/TableInd.h, read when an object is made: every change moves
+// it on where it is stored); nothing is kept while a GardeSansConservation
+// lives (base/KelPeriode.h).
 //
 //   kind                       page allowed (tab test)      selection allowed
 //   13 grades by class         a service with a class        class of his; service among its lines
@@ -44,6 +48,7 @@
 #include "pages/KelHttpComposeVarlixMenus.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,15 +136,22 @@ public:
 
 private:
 
+    // The lists of one teacher, each built on first use; shared by the
+    // objects of that teacher while the contents of the tables stay the same.
+    struct Listes {
+        std::optional<bool> droit8_;
+        std::optional<std::vector<TClasseMenu>> classes_, classesPrincipal_, classesEtPrincipales_;
+        std::optional<std::vector<TGroupeMenu>> groupes_;
+        std::optional<std::vector<TLigneMenuService>> servicesClasses_, servicesGroupes_;
+        std::optional<std::vector<TEleveMenu>> eleves_, elevesPrincipal_, elevesEtPrincipaux_;
+        std::optional<std::vector<TPeriodeMenu>> periodesAvecAnnee_, periodes_;
+        std::optional<TPiedDePageMenu> piedDePage_;
+    };
+    static std::shared_ptr<Listes> ListesDuProfesseur(uint32_t professeur);
+
     uint32_t professeur_ = 0;
     bool existe_ = false;
-    std::optional<bool> droit8_;
-    std::optional<std::vector<TClasseMenu>> classes_, classesPrincipal_, classesEtPrincipales_;
-    std::optional<std::vector<TGroupeMenu>> groupes_;
-    std::optional<std::vector<TLigneMenuService>> servicesClasses_, servicesGroupes_;
-    std::optional<std::vector<TEleveMenu>> eleves_, elevesPrincipal_, elevesEtPrincipaux_;
-    std::optional<std::vector<TPeriodeMenu>> periodesAvecAnnee_, periodes_;
-    std::optional<TPiedDePageMenu> piedDePage_;
+    std::shared_ptr<Listes> listes_;
 };
 
 // The check of a teachers' menu or detail (`detail`) request (kinds 13 to

@@ -21,6 +21,14 @@
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Fichiers.h"
+#include "base/FluxBase.h"
+#include "base/KelDevoir.h"
+#include "base/KelParametreCommandes.h"
+#include "base/KelRelationPeriodeClasse.h"
+#include "base/KelRelationPeriodeService.h"
+#include "base/KelService.h"
+#include "link/AideTestsTables.h"
+#include "tables/KelCoefficientGeneral.h"
 
 #include <gtest/gtest.h>
 
@@ -576,6 +584,252 @@ TEST_F(BulletinProfesseurs, WhatHerMenusDoNotOfferIsRefused)
     // Nothing chosen: the menu's message.
     std::string motif;
     EXPECT_NE(Page(sienne.Classe, 0, 1, 0, motif).find("S\xE9lectionnez un \xE9l\xE8ve"), std::string::npos);
+}
+
+
+// ---------------------------------------------------------------- figures kept across pages
+
+// The class figures (class and group averages, ranks, extremes, the class
+// general average) and the teachers' allowed sets are kept from page to
+// page while the contents of the tables stay the same. After every kind of
+// change, through the path the change takes (the main server's orders, a
+// table command, a parameter command, a base read), the report cards of a
+// parent and of a teacher are the pages composed with nothing kept, byte
+// for byte; and each change does show in them, so that a figure kept too
+// long would be seen.
+constexpr uint32_t ElevesEcole = 90;
+
+struct BulletinConserve : ::testing::Test {
+    // Classes of several pupils with marks.
+    BaseDemoSessions base{ElevesEcole};
+    SessionOuverte parent, enseignante;
+    uint32_t professeur = 0;
+    uint32_t yasmine = 0;   // the parent's child (identifier)
+    TEleveMenu eleveMenu;   // a pupil of the class the teacher leads
+    std::vector<uint32_t> camarades; // a classmate of each (record numbers)
+    std::string fluxInitial;
+    uint8_t octet = 0;
+    SourceAleatoire sourceAvant;
+
+    void SetUp() override
+    {
+        // The replica read from its own stream, as the link delivers it:
+        // every record carries its file position, which orders name.
+        fluxInitial = Flux();
+        Relire(fluxInitial);
+        ASSERT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", Client(), parent), IdentificationAcceptee);
+        ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(), enseignante),
+                  IdentificationAcceptee);
+        professeur = enseignante.Identifie.Personne;
+        yasmine = IdentifiantEleve("Benali", "Yasmine");
+        ASSERT_NE(yasmine, 0u);
+        {
+            TEnsemblesAutorises ensembles(professeur);
+            for (const TEleveMenu &e : ensembles.Eleves(PageVarlixBulletin))
+                if (ProfesseurPrincipalClasse(professeur, e.Classe) && eleveMenu.Eleve == 0)
+                    eleveMenu = e;
+        }
+        ASSERT_NE(eleveMenu.Eleve, 0u);
+        for (const auto &[eleve, classe] : {std::pair{NumeroEleveParIdentifiant(yasmine), ClasseBulletinEleve(NumeroEleveParIdentifiant(yasmine))},
+                                            std::pair{eleveMenu.Eleve, eleveMenu.Classe}}) {
+            uint32_t camarade = 0;
+            TableRelationClasseEleve::Parcourir([&] {
+                const EnregistrementRelationClasseEleve &r = TableRelationClasseEleve::Courant();
+                if (r.Classe == classe && r.Eleve != eleve && r.Eleve != NumeroEleveParIdentifiant(yasmine) &&
+                    r.Eleve != eleveMenu.Eleve && !NotesDe(r.Eleve).empty())
+                    camarade = r.Eleve;
+                return camarade != 0;
+            });
+            ASSERT_NE(camarade, 0u);
+            camarades.push_back(camarade);
+        }
+        // The random names of a page drawn from a source started again for each page.
+        sourceAvant = DefinirSourceAleatoire([this](void *destination, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                static_cast<uint8_t *>(destination)[i] = ++octet;
+        });
+    }
+    void TearDown() override { DefinirSourceAleatoire(sourceAvant); }
+
+    // The stream of the base as it stands, as the main server sends it.
+    static std::string Flux()
+    {
+        TFluxMemoire flux;
+        EcrireNomBaseFlux(flux, OptionsBaseDemo().Nom);
+        EXPECT_TRUE(EcrireFluxBase(flux));
+        return flux.Octets();
+    }
+    static void Relire(const std::string &octets)
+    {
+        TFluxMemoire flux(octets);
+        ASSERT_EQ(LireFluxBase(flux), ResultatLectureBase::Lue);
+        BaseChargee = true;
+        // Every report card published from yesterday.
+        for (uint32_t classe : TableClasse::Numeros()) {
+            ASSERT_TRUE(TableClasse::AllerA(classe));
+            for (TDateTime &date : TableClasse::Courant().DatesBulletins)
+                date = HorlogeCourante().Maintenant() - 1;
+            ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);
+        }
+    }
+    static std::vector<uint32_t> NotesDe(uint32_t eleve)
+    {
+        std::vector<uint32_t> notes;
+        TableNoteDEleve::Parcourir([&] {
+            if (TableNoteDEleve::Courant().Eleve == eleve && EstNoteValide(TableNoteDEleve::Courant().Valeur))
+                notes.push_back(TableNoteDEleve::Numero());
+            return false;
+        });
+        return notes;
+    }
+    // A record as the main server orders it: its disk form at its file position.
+    template <class T> static void Ordonner(uint8_t genre, const typename T::Enregistrement &e)
+    {
+        std::string disque(T::TailleDisque, '\0');
+        ConvertirMemoireVersDisque(T::Description, reinterpret_cast<const uint8_t *>(&e),
+                                   reinterpret_cast<uint8_t *>(disque.data()));
+        aide_tables::EnvoyerOrdre(aide_tables::Ordre(genre, T::NumeroRegistre(), e.PositionDansFichier, disque));
+    }
+    template <class T> static typename T::Enregistrement Lire(uint32_t numero)
+    {
+        EXPECT_TRUE(T::AllerA(numero));
+        return T::Courant();
+    }
+    // The pages compared: the parent's report card of the first and of the
+    // second term, the teacher's of the first term, her allowed sets'
+    // answer with it.
+    std::vector<std::string> Pages()
+    {
+        std::vector<std::string> pages;
+        for (const char *selecteur : {"0*", "1*"}) {
+            octet = 0;
+            TContextePage c = ContextePage(EspaceWebParents, PageBulletin, yasmine, parent.Numero);
+            c.Donnees = selecteur;
+            const TResultatPage r = ComposerBulletinDetail(c);
+            pages.push_back(std::to_string(static_cast<int>(r.Issue)) + r.Motif + r.Texte.Texte());
+        }
+        octet = 0;
+        const uint32_t periode = PremierePeriodeDuSysteme(eleveMenu.Systeme);
+        TContextePage c = ContextePage(EspaceWebProfesseurs, PageVarlixBulletin, professeur, enseignante.Numero);
+        c.Donnees = std::to_string(eleveMenu.Classe) + "^%" + std::to_string(eleveMenu.Eleve) + "^%^%" +
+                    std::to_string(periode) + "^%" +
+                    std::to_string(std::max(TEnsemblesAutorises::SelecteurBulletin(eleveMenu.Classe, periode), 0)) +
+                    "^%";
+        std::string motif;
+        if (!ControlerRequeteProfesseur(c, true, motif)) {
+            pages.push_back("refused: " + motif);
+        } else {
+            const TResultatPage r = ComposerVarlixBulletin(c);
+            pages.push_back(std::to_string(static_cast<int>(r.Issue)) + r.Motif + r.Texte.Texte());
+        }
+        return pages;
+    }
+    std::vector<std::string> PagesSansRienGarder()
+    {
+        GardeSansConservation sans;
+        return Pages();
+    }
+};
+
+TEST_F(BulletinConserve, AfterEveryKindOfChangeTheReportCardsAreThoseComposedWithNothingKept)
+{
+    ASSERT_EQ(Pages(), PagesSansRienGarder());
+    ASSERT_NE(Pages()[0].find("Moyennes g"), std::string::npos) << Pages()[0];
+    ASSERT_EQ(Pages()[2].find("refused"), std::string::npos) << Pages()[2];
+
+    const std::vector<uint32_t> notes = NotesDe(camarades[0]);
+    const uint32_t note = notes.front();
+    const EnregistrementNoteDEleve noteAvant = Lire<TableNoteDEleve>(note);
+    const uint32_t devoir = noteAvant.Devoir;
+    const EnregistrementDevoir devoirAvant = Lire<TableDevoir>(devoir);
+    const uint32_t service = devoirAvant.Service;
+    uint32_t relationClasse = 0, relationPeriodeService = 0, relationPeriodeClasse = 0;
+    TableRelationClasseEleve::Parcourir([&] {
+        if (TableRelationClasseEleve::Courant().Eleve == camarades[1])
+            relationClasse = TableRelationClasseEleve::Numero();
+        return relationClasse != 0;
+    });
+    TableRelationPeriodeService::Parcourir([&] {
+        const auto &r = TableRelationPeriodeService::Courant();
+        if (r.Service == service && r.Periode == 1)
+            relationPeriodeService = TableRelationPeriodeService::Numero();
+        return relationPeriodeService != 0;
+    });
+    const uint32_t classeYasmine = ClasseBulletinEleve(NumeroEleveParIdentifiant(yasmine));
+    TableRelationPeriodeClasse::Parcourir([&] {
+        const auto &r = TableRelationPeriodeClasse::Courant();
+        if (r.Classe == classeYasmine && r.Periode == 1)
+            relationPeriodeClasse = TableRelationPeriodeClasse::Numero();
+        return relationPeriodeClasse != 0;
+    });
+    ASSERT_NE(relationClasse, 0u);
+    ASSERT_NE(relationPeriodeService, 0u);
+    ASSERT_NE(relationPeriodeClasse, 0u);
+    const EnregistrementRelationClasseEleve relationAvant = Lire<TableRelationClasseEleve>(relationClasse);
+    const std::string avantChangements = Flux();
+
+    struct Cas {
+        const char *Nom;
+        std::function<void()> Changer;
+    };
+    const Cas cas[] = {
+        {"a mark changed by an order",
+         [&] {
+             EnregistrementNoteDEleve n = noteAvant;
+             n.Valeur = n.Valeur == NoteVingt ? 0 : NoteVingt;
+             Ordonner<TableNoteDEleve>(GenreOrdreModification, n);
+         }},
+        {"the mark deleted by an order",
+         [&] { Ordonner<TableNoteDEleve>(GenreOrdreSuppression, Lire<TableNoteDEleve>(note)); }},
+        {"the mark created again by an order", [&] { Ordonner<TableNoteDEleve>(GenreOrdreCreation, noteAvant); }},
+        {"its assessment's coefficient changed by an order",
+         [&] {
+             EnregistrementDevoir d = Lire<TableDevoir>(devoir);
+             d.Coefficient = static_cast<uint16_t>(d.Coefficient * 4);
+             Ordonner<TableDevoir>(GenreOrdreModification, d);
+         }},
+        {"its assessment deleted by an order",
+         [&] { Ordonner<TableDevoir>(GenreOrdreSuppression, Lire<TableDevoir>(devoir)); }},
+        {"its assessment created again by an order", [&] { Ordonner<TableDevoir>(GenreOrdreCreation, devoirAvant); }},
+        {"the service counts only the marks above 10 in the term (in the table)",
+         [&] {
+             ASSERT_TRUE(TableRelationPeriodeService::AllerA(relationPeriodeService));
+             TableRelationPeriodeService::Courant().NotesSupA10 = 1;
+             ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeService::Table()).Reussi);
+         }},
+        {"the class's rounding for the term changed in the table",
+         [&] {
+             ASSERT_TRUE(TableRelationPeriodeClasse::AllerA(relationPeriodeClasse));
+             TableRelationPeriodeClasse::Courant().Arrondi = static_cast<uint8_t>(
+                 TableRelationPeriodeClasse::Courant().Arrondi == ArrondiAucun ? ArrondiAucun + 1 : ArrondiAucun);
+             ASSERT_TRUE(ModifierEnregistrement(TableRelationPeriodeClasse::Table()).Reussi);
+         }},
+        {"a classmate of the teacher's pupil leaves the class (an order)",
+         [&] { Ordonner<TableRelationClasseEleve>(GenreOrdreSuppression, Lire<TableRelationClasseEleve>(relationClasse)); }},
+        {"and comes back (an order)",
+         [&] { Ordonner<TableRelationClasseEleve>(GenreOrdreCreation, relationAvant); }},
+        {"the teacher's pupil leaves the class (an order)",
+         [&] {
+             TableRelationClasseEleve::Parcourir([&] {
+                 const auto r = TableRelationClasseEleve::Courant();
+                 if (r.Eleve == eleveMenu.Eleve)
+                     Ordonner<TableRelationClasseEleve>(GenreOrdreSuppression, r);
+                 return false;
+             });
+         }},
+        {"the second term starts six weeks earlier (a parameter command)",
+         [&] { ASSERT_EQ(ModifierTableauDate(0, ParametresCourants().TableauDate[0] - 42, true), 1); }},
+        {"the base read again as it was before the changes",
+         [&] { Relire(avantChangements); }},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const std::vector<std::string> avant = Pages(); // every figure kept
+        c.Changer();
+        const std::vector<std::string> apres = Pages();
+        EXPECT_EQ(apres, PagesSansRienGarder());
+        EXPECT_NE(apres, avant) << "the change shows in the pages";
+    }
 }
 
 } // namespace

@@ -480,6 +480,7 @@ void CreerTableColonnes()
 {
     LibererTableColonnes();
     CreerTableIndexee(TableColonnes, 0, static_cast<int32_t>(sizeof(DescripteurColonne)), 3);
+    DeclarerTableDeTravail(TableColonnes);
     DescripteurColonne &tampon = ColonneCourante();
     DefinirIndex(TableColonnes, IndexColonneListeCle, 2, true);
     DefinirPartieCle(TableColonnes, IndexColonneListeCle, 1, &tampon.NumeroListe, 1, ComparaisonCaracteres);

@@ -18,6 +18,7 @@
 #include "tables/KelRetard.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr ValeurNote SansValeur = NoteSansValeurFaible; // -1
-constexpr ValeurNote SerieVide = NoteSansValeur;        // -2
 
 // The periods a yearly average combines, by period system.
 constexpr uint32_t PeriodesTrimestres[] = {1, 2, 3};
@@ -225,30 +225,51 @@ std::vector<uint32_t> ElevesDe(Parcours parcourir)
     return {eleves.begin(), eleves.end()};
 }
 
-// The class or group average over the pupils given, each with its class.
-void MoyenneDesEleves(uint32_t service, const std::vector<std::pair<uint32_t, uint32_t>> &eleves,
-                      uint32_t eleveRang, bool avecSousServices, bool avecRattaches, ValeurNote &brute,
-                      ValeurNote &moyenne, uint32_t &rang)
+// The figures of a class or a group: its raw average and average, the
+// series of its pupils' averages and each pupil's average (by pupil,
+// ascending), from which any pupil's rank is read.
+struct FiguresDesEleves {
+    ValeurNote Brute = SansValeur;
+    ValeurNote Moyenne = SansValeur;
+    SerieNotes Serie;
+    std::vector<std::pair<uint32_t, ValeurNote>> MoyenneDe;
+
+    // The pupil's rank in the series (0: none asked, not counted, or no valid average).
+    uint32_t Rang(uint32_t eleve) const
+    {
+        if (eleve == 0)
+            return 0;
+        const auto trouve = std::lower_bound(MoyenneDe.begin(), MoyenneDe.end(), std::pair{eleve, ValeurNote{}},
+                                             [](const auto &a, const auto &b) { return a.first < b.first; });
+        if (trouve == MoyenneDe.end() || trouve->first != eleve || !EstNoteValide(trouve->second))
+            return 0;
+        return RangNoteDansSerie(trouve->second, NoteVingt, Serie);
+    }
+};
+
+// The class or group figures in the service over the pupils given
+// (ascending), each with its class.
+FiguresDesEleves FiguresDansService(uint32_t service, const std::vector<std::pair<uint32_t, uint32_t>> &eleves,
+                                    bool avecSousServices, bool avecRattaches)
 {
+    FiguresDesEleves f;
     const bool facultatif = FacultatifDuService(service) != 0;
-    SerieNotes p, q;
-    ValeurNote g = SerieVide;
+    SerieNotes p;
     for (const auto &[eleve, classe] : eleves) {
         if (!AllerAEleve(eleve))
             continue;
         ValeurNote b = SansValeur, m = SansValeur;
         MoyenneEleveDansService(service, classe, avecSousServices, avecRattaches, b, m);
         Ajouter(p, b, CoefficientUn, facultatif);
-        Ajouter(q, m, CoefficientUn, facultatif);
-        if (eleve == eleveRang)
-            g = m;
+        Ajouter(f.Serie, m, CoefficientUn, facultatif);
+        f.MoyenneDe.emplace_back(eleve, m);
     }
     uint8_t arrondi = ArrondiAucun;
     if (TableService::AllerA(service))
         arrondi = ArrondiMoyenneClasseRelationPeriodeService();
-    brute = MoyenneBrute(p);
-    moyenne = MoyenneReglee(q, arrondi);
-    rang = eleveRang != 0 && EstNoteValide(g) ? RangNoteDansSerie(g, NoteVingt, q) : 0;
+    f.Brute = MoyenneBrute(p);
+    f.Moyenne = MoyenneReglee(f.Serie, arrondi);
+    return f;
 }
 
 // The yearly averages: `periode` computes one period's raw average and
@@ -418,35 +439,42 @@ void CalculerMoyenneGeneraleEleveSansGarde(uint32_t professeur, uint32_t classe,
 
 } // namespace
 
-// A pupil's averages are asked again and again in one page (his own line,
-// then each class average, extreme and rank that counts him): while the
-// calculations are kept, each is computed once.
+// A pupil's averages are asked again and again, in one page (his own line,
+// then each class average, extreme and rank that counts him) and from page
+// to page (his classmates' report cards): each is computed once for the
+// contents of the tables (kept across pages), or once for the page.
 using MoyennesCalculees = std::pair<ValeurNote, ValeurNote>;
 
 void CalculerMoyenneEleveService(uint32_t service, uint32_t professeur, uint32_t classe, bool avecSousServices,
                                  bool avecRattaches, ValeurNote &brute, ValeurNote &moyenne)
 {
     using Cle = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, ContexteCalcul>;
+    static CalculsConserves<Cle, MoyennesCalculees> conserves;
     static CalculsGardes<Cle, MoyennesCalculees> gardes;
-    std::tie(brute, moyenne) =
-        gardes.Obtenir({EleveCourant(), service, professeur, classe, avecSousServices, avecRattaches,
-                        ContexteCalculCourant()},
-                       [&] {
-                           MoyennesCalculees m{SansValeur, SansValeur};
-                           CalculerMoyenneEleveServiceSansGarde(service, professeur, classe, avecSousServices,
-                                                                avecRattaches, m.first, m.second);
-                           return m;
-                       });
+    const Cle cle{EleveCourant(), service, professeur, classe, avecSousServices, avecRattaches,
+                  ContexteCalculCourant()};
+    std::tie(brute, moyenne) = conserves.Obtenir(cle, [&] {
+        return gardes.Obtenir(cle, [&] {
+            MoyennesCalculees m{SansValeur, SansValeur};
+            CalculerMoyenneEleveServiceSansGarde(service, professeur, classe, avecSousServices, avecRattaches,
+                                                 m.first, m.second);
+            return m;
+        });
+    });
 }
 
 void CalculerMoyenneGeneraleEleve(uint32_t professeur, uint32_t classe, ValeurNote &brute, ValeurNote &moyenne)
 {
     using Cle = std::tuple<uint32_t, uint32_t, uint32_t, ContexteCalcul>;
+    static CalculsConserves<Cle, MoyennesCalculees> conserves;
     static CalculsGardes<Cle, MoyennesCalculees> gardes;
-    std::tie(brute, moyenne) = gardes.Obtenir({EleveCourant(), professeur, classe, ContexteCalculCourant()}, [&] {
-        MoyennesCalculees m{SansValeur, SansValeur};
-        CalculerMoyenneGeneraleEleveSansGarde(professeur, classe, m.first, m.second);
-        return m;
+    const Cle cle{EleveCourant(), professeur, classe, ContexteCalculCourant()};
+    std::tie(brute, moyenne) = conserves.Obtenir(cle, [&] {
+        return gardes.Obtenir(cle, [&] {
+            MoyennesCalculees m{SansValeur, SansValeur};
+            CalculerMoyenneGeneraleEleveSansGarde(professeur, classe, m.first, m.second);
+            return m;
+        });
     });
 }
 
@@ -458,14 +486,22 @@ void CalculerMoyenneClasseService(uint32_t service, uint32_t eleveRang, bool ave
     rang = 0;
     if (!TableClasse::Existe() || TableClasse::Numero() == 0)
         return;
-    GardePositionsMoyennes positions;
     const uint32_t classe = TableClasse::Numero();
-    std::vector<std::pair<uint32_t, uint32_t>> eleves;
-    for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
-             return ParcourirElevesDeLaClasse(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
-         }))
-        eleves.emplace_back(e, classe);
-    MoyenneDesEleves(service, eleves, eleveRang, avecSousServices, avecRattaches, brute, moyenne, rang);
+    using Cle = std::tuple<uint32_t, uint32_t, bool, bool, ContexteCalcul>;
+    static CalculsConserves<Cle, FiguresDesEleves> conserves;
+    const FiguresDesEleves f =
+        conserves.Obtenir({classe, service, avecSousServices, avecRattaches, ContexteCalculCourant()}, [&] {
+            GardePositionsMoyennes positions;
+            std::vector<std::pair<uint32_t, uint32_t>> eleves;
+            for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
+                     return ParcourirElevesDeLaClasse(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
+                 }))
+                eleves.emplace_back(e, classe);
+            return FiguresDansService(service, eleves, avecSousServices, avecRattaches);
+        });
+    brute = f.Brute;
+    moyenne = f.Moyenne;
+    rang = f.Rang(eleveRang);
 }
 
 void CalculerMoyenneGroupeService(uint32_t service, uint32_t eleveRang, bool avecSousServices, bool avecRattaches,
@@ -477,13 +513,22 @@ void CalculerMoyenneGroupeService(uint32_t service, uint32_t eleveRang, bool ave
     TableIndexee groupes = TableDeLigne(FichierGroupe);
     if (groupes == nullptr || NumeroEnregistrementCourant(groupes) == 0)
         return;
-    GardePositionsMoyennes positions;
-    std::vector<std::pair<uint32_t, uint32_t>> eleves;
-    for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
-             return ParcourirElevesDuGroupe(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
-         }))
-        eleves.emplace_back(e, ClasseDeLEleveNumeroAUneDate(e, FiltrePeriode.Fin));
-    MoyenneDesEleves(service, eleves, eleveRang, avecSousServices, avecRattaches, brute, moyenne, rang);
+    const uint32_t groupe = NumeroEnregistrementCourant(groupes);
+    using Cle = std::tuple<uint32_t, uint32_t, bool, bool, ContexteCalcul>;
+    static CalculsConserves<Cle, FiguresDesEleves> conserves;
+    const FiguresDesEleves f =
+        conserves.Obtenir({groupe, service, avecSousServices, avecRattaches, ContexteCalculCourant()}, [&] {
+            GardePositionsMoyennes positions;
+            std::vector<std::pair<uint32_t, uint32_t>> eleves;
+            for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
+                     return ParcourirElevesDuGroupe(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
+                 }))
+                eleves.emplace_back(e, ClasseDeLEleveNumeroAUneDate(e, FiltrePeriode.Fin));
+            return FiguresDansService(service, eleves, avecSousServices, avecRattaches);
+        });
+    brute = f.Brute;
+    moyenne = f.Moyenne;
+    rang = f.Rang(eleveRang);
 }
 
 void CalculerMoyenneGeneraleClasse(uint32_t professeur, uint32_t eleveRang, ValeurNote &brute, ValeurNote &moyenne,
@@ -494,25 +539,32 @@ void CalculerMoyenneGeneraleClasse(uint32_t professeur, uint32_t eleveRang, Vale
     rang = 0;
     if (!TableClasse::Existe() || TableClasse::Numero() == 0)
         return;
-    GardePositionsMoyennes positions;
     const uint32_t classe = TableClasse::Numero();
-    SerieNotes p, q;
-    ValeurNote g = SerieVide;
-    for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
-             return ParcourirElevesDeLaClasse(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
-         })) {
-        if (!AllerAEleve(e))
-            continue;
-        ValeurNote b = SansValeur, m = SansValeur;
-        CalculerMoyenneGeneraleEleve(professeur, classe, b, m);
-        Ajouter(p, b, CoefficientUn);
-        Ajouter(q, m, CoefficientUn);
-        if (e == eleveRang)
-            g = m;
-    }
-    brute = MoyenneBrute(p);
-    moyenne = CalculerMoyenneSerie(q, false, CoefficientUn, CoefficientUn, ArrondiAucun, NoteVingt);
-    rang = eleveRang != 0 && EstNoteValide(g) ? RangNoteDansSerie(g, NoteVingt, q) : 0;
+    using Cle = std::tuple<uint32_t, uint32_t, ContexteCalcul>;
+    static CalculsConserves<Cle, FiguresDesEleves> conserves;
+    const FiguresDesEleves f = conserves.Obtenir({classe, professeur, ContexteCalculCourant()}, [&] {
+        GardePositionsMoyennes positions;
+        FiguresDesEleves figures;
+        SerieNotes p;
+        for (uint32_t e : ElevesDe([&](const RappelParcours &r) {
+                 return ParcourirElevesDeLaClasse(r, false, FiltrePeriode.Debut, FiltrePeriode.Fin);
+             })) {
+            if (!AllerAEleve(e))
+                continue;
+            ValeurNote b = SansValeur, m = SansValeur;
+            CalculerMoyenneGeneraleEleve(professeur, classe, b, m);
+            Ajouter(p, b, CoefficientUn);
+            Ajouter(figures.Serie, m, CoefficientUn);
+            figures.MoyenneDe.emplace_back(e, m);
+        }
+        figures.Brute = MoyenneBrute(p);
+        figures.Moyenne =
+            CalculerMoyenneSerie(figures.Serie, false, CoefficientUn, CoefficientUn, ArrondiAucun, NoteVingt);
+        return figures;
+    });
+    brute = f.Brute;
+    moyenne = f.Moyenne;
+    rang = f.Rang(eleveRang);
 }
 
 void CalculerMoyennesExtremesService(uint32_t classe, bool avecSousServices, bool avecRattaches,
@@ -522,30 +574,37 @@ void CalculerMoyennesExtremesService(uint32_t classe, bool avecSousServices, boo
     basseBrute = hauteBrute = basse = haute = SansValeur;
     if (!TableService::Existe() || TableService::Numero() == 0)
         return;
-    GardePositionsMoyennes positions;
     const uint32_t service = TableService::Numero();
-    const bool facultatif = ServiceFacultatif() != 0;
-    const std::vector<uint32_t> eleves =
-        ElevesDe([&](const RappelParcours &r) { return ParcourirElevesDuService(r, FiltrePeriode); });
-    SerieNotes p, q;
-    for (uint32_t e : eleves) {
-        if (!AllerAEleve(e))
-            continue;
-        ValeurNote b = SansValeur, m = SansValeur;
-        MoyenneEleveDansService(service, classe, avecSousServices, avecRattaches, b, m);
-        AjouterNoteASerie(b, 0, false, facultatif, false, NoteVingt, false, p);
-        AjouterNoteASerie(m, 0, false, facultatif, false, NoteVingt, false, q);
-    }
-    // A highest average of 0.00 is a value; only a series without a valid
-    // average answers -1.
-    const auto plusHaute = [](const SerieNotes &serie) {
-        const bool uneValeur = serie.NombreNormales + serie.NombreOptionnelles + serie.NombreBonus > 0;
-        return uneValeur ? NoteMaximaleSerie(serie) : SansValeur;
-    };
-    basseBrute = NoteMinimaleSerie(p);
-    hauteBrute = plusHaute(p);
-    basse = NoteMinimaleSerie(q);
-    haute = plusHaute(q);
+    using Cle = std::tuple<uint32_t, uint32_t, bool, bool, ContexteCalcul>;
+    using Extremes = std::array<ValeurNote, 4>; // lowest and highest raw, lowest and highest
+    static CalculsConserves<Cle, Extremes> conserves;
+    const Extremes x =
+        conserves.Obtenir({service, classe, avecSousServices, avecRattaches, ContexteCalculCourant()}, [&] {
+            GardePositionsMoyennes positions;
+            const bool facultatif = ServiceFacultatif() != 0;
+            const std::vector<uint32_t> eleves =
+                ElevesDe([&](const RappelParcours &r) { return ParcourirElevesDuService(r, FiltrePeriode); });
+            SerieNotes p, q;
+            for (uint32_t e : eleves) {
+                if (!AllerAEleve(e))
+                    continue;
+                ValeurNote b = SansValeur, m = SansValeur;
+                MoyenneEleveDansService(service, classe, avecSousServices, avecRattaches, b, m);
+                AjouterNoteASerie(b, 0, false, facultatif, false, NoteVingt, false, p);
+                AjouterNoteASerie(m, 0, false, facultatif, false, NoteVingt, false, q);
+            }
+            // A highest average of 0.00 is a value; only a series without a
+            // valid average answers -1.
+            const auto plusHaute = [](const SerieNotes &serie) {
+                const bool uneValeur = serie.NombreNormales + serie.NombreOptionnelles + serie.NombreBonus > 0;
+                return uneValeur ? NoteMaximaleSerie(serie) : SansValeur;
+            };
+            return Extremes{NoteMinimaleSerie(p), plusHaute(p), NoteMinimaleSerie(q), plusHaute(q)};
+        });
+    basseBrute = x[0];
+    hauteBrute = x[1];
+    basse = x[2];
+    haute = x[3];
 }
 
 void CalculerMoyenneAnnuelleEleveService(uint32_t service, uint32_t professeur, uint32_t classe, SerieNotes *serie,

@@ -5,13 +5,16 @@
 // SystemePeriodesCourant, the chosen period of each system and the bounds
 // FiltrePeriode) or for a period given.
 //
-// Nothing is stored: every call builds its grade series from the services,
-// assessments, marks and relations of the current base and answers two
-// values, the raw average (no rules, no rounding) and the average (the
-// series rules, weights and the rounding that applies). Only while a
-// GardeCalculsMemorises lives (one page's composition, base/KelPeriode.h)
-// a pupil's service and general averages are kept and given again. -1 (0xFFFF) means
-// no value; -2 (0xFFFE) an empty series. The current pupil, service, class
+// Every answer is built from the grade series of the services,
+// assessments, marks and relations of the current base: two values, the
+// raw average (no rules, no rounding) and the average (the series rules,
+// weights and the rounding that applies). The pupils' averages and the
+// class, group and extreme figures are kept across pages for as long as
+// the contents of the tables and the parameters stay the same
+// (CalculsConserves, base/KelPeriode.h); the pupils' averages are also
+// kept for one page while a GardeCalculsMemorises lives, when nothing is
+// kept across pages. -1 (0xFFFF) means no value; -2 (0xFFFE) an empty
+// series. The current pupil, service, class
 // or group is the current record of its table (the caller positions it);
 // every table position and the period context are given back as found, so
 // the calls nest (the yearly averages call the period averages, the class

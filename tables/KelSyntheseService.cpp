@@ -315,6 +315,7 @@ void CreerTableSyntheseService()
     EtatSyntheseService &etat = *SyntheseServiceCourante;
     LibererTableSyntheseService();
     CreerTableIndexee(etat.Table, 0, static_cast<int32_t>(sizeof(Enregistrement)), 2);
+    DeclarerTableDeTravail(etat.Table);
     const Enregistrement &r = Courant(etat);
     struct Partie {
         const void *Champ;
