@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <charconv>
 #include <cstring>
 #include <chrono>
@@ -172,6 +173,16 @@ bool CaractereDeNom(char c)
            std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
+// A length that reads as no number: empty, not all decimal digits, or more
+// than 64 bits hold.
+bool LongueurIllisible(std::string_view longueur)
+{
+    uint64_t valeur = 0;
+    const char *fin = longueur.data() + longueur.size();
+    const auto r = std::from_chars(longueur.data(), fin, valeur);
+    return longueur.empty() || r.ec != std::errc() || r.ptr != fin;
+}
+
 // A head whose body or target two readers could take in two ways: a name
 // that is no token (a blank before its colon ...), a value holding a lone
 // carriage return, several lengths or a length that is not all digits, a
@@ -186,9 +197,7 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
             valeur.find('\r') != std::string::npos)
             return true;
         if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
-            const std::string_view l = RognerValeurEntete(valeur);
-            const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
-            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), chiffre))
+            if (++longueurs > 1 || LongueurIllisible(RognerValeurEntete(valeur)))
                 return true;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
             ++codages;
@@ -203,13 +212,36 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
     return hotes > 1 || (hotes == 0 && !http10);
 }
 
-// The headers of every answer.
+// The headers of every answer, before those the program gives.
+constexpr std::pair<const char *, const char *> EntetesToujours[] = {
+    {"X-Content-Type-Options", "nosniff"},
+    {"Referrer-Policy", "same-origin"},
+};
+
 void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
 {
-    MHD_add_response_header(reponse, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(reponse, "Referrer-Policy", "same-origin");
+    for (const auto &[nom, valeur] : EntetesToujours)
+        MHD_add_response_header(reponse, nom, valeur);
     for (const auto &[nom, valeur] : entetes)
         MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
+}
+
+// The whole answer to a head the library refuses, as written on the
+// socket: 400, no body (right after a HEAD as after any other method),
+// and the headers of every answer (a header holding a line break is left
+// out, as the library leaves it out of its own answers).
+std::string ReponseRefusBrute(const EntetesHttp &communes)
+{
+    std::string reponse = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n";
+    const auto ajouter = [&reponse](std::string_view nom, std::string_view valeur) {
+        if (nom.find_first_of("\r\n") == std::string_view::npos && valeur.find_first_of("\r\n") == std::string_view::npos)
+            reponse.append(nom).append(": ").append(valeur).append("\r\n");
+    };
+    for (const auto &[nom, valeur] : EntetesToujours)
+        ajouter(nom, valeur);
+    for (const auto &[nom, valeur] : communes)
+        ajouter(nom, valeur);
+    return reponse + "\r\n";
 }
 
 MHD_Result RepondreTexte(MHD_Connection *connexion, unsigned statut, std::string_view corps, bool fermer,
@@ -272,6 +304,9 @@ struct TServiceWeb::Instantane {
 struct TServiceWeb::Suivi {
     int Fd = -1;
     std::string Adresse;
+    // The connection, and the HTTP thread that reads it for its whole life.
+    MHD_Connection *Mhd = nullptr;
+    std::thread::id Fil;
     std::atomic<uint8_t> Phase{PhaseRepos};
     std::atomic<int64_t> Debut{0}; // ms of the steady clock, when the phase began
     std::atomic<uint64_t> Octets{0}; // body bytes come
@@ -386,6 +421,8 @@ struct AppelsMhd {
             const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CONNECTION_FD);
             suivi->Fd = info != nullptr ? info->connect_fd : -1;
             suivi->Adresse = AdressePair(connexion);
+            suivi->Mhd = connexion;
+            suivi->Fil = std::this_thread::get_id();
             suivi->Debut = MaintenantMs();
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
@@ -405,6 +442,58 @@ struct AppelsMhd {
         }
         delete suivi;
         *contexteSocket = nullptr;
+    }
+
+    // The library refuses by itself a head whose length reads as no number
+    // (no transfer coding beside it), and libmicrohttpd 0.9.75 then writes
+    // the head of its answer twice: a reader takes the second for the
+    // body of the first, or for another answer. It tells such a refusal
+    // in a message first, on the thread that reads the connection, while
+    // that head is whole and nothing answers it yet. The service then
+    // answers itself, once, and closes the writing side: the library's
+    // answer finds the connection closed, and it closes it. (Over TLS no
+    // answer can be written beside the library's: the connection is
+    // closed without one.) The library's messages are not kept.
+    static void MessageBibliotheque(void *cls, const char *, va_list)
+    {
+        auto &service = *static_cast<TServiceWeb *>(cls);
+        const std::thread::id fil = std::this_thread::get_id();
+        int fd = -1;
+        std::string adresse;
+        {
+            std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            // Only this thread moves its connections on: none changes during the search.
+            for (TServiceWeb::Suivi *suivi : service.suivis_)
+                if (suivi->Fil == fil && suivi->Phase == PhaseEntete && !suivi->Coupee &&
+                    LongueurRefuseeParBibliotheque(suivi->Mhd)) {
+                    suivi->Debut = MaintenantMs();
+                    suivi->Phase = PhaseTraitement;
+                    fd = suivi->Fd;
+                    adresse = suivi->Adresse;
+                    break;
+                }
+        }
+        if (fd < 0)
+            return;
+        if (!service.Tls()) {
+            const std::string reponse = ReponseRefusBrute(service.InstantaneCourant()->EntetesCommunes);
+            [[maybe_unused]] const ssize_t n = ::send(fd, reponse.data(), reponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        ::shutdown(fd, service.Tls() ? SHUT_RDWR : SHUT_WR);
+        JournalAdresse(service, std::move(adresse), "", "", MHD_HTTP_BAD_REQUEST);
+    }
+
+    // The head of the connection is whole, neither the service nor the
+    // library has answered it, and its length is one the library refuses.
+    static bool LongueurRefuseeParBibliotheque(MHD_Connection *connexion)
+    {
+        if (connexion == nullptr ||
+            MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE) == nullptr ||
+            MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_HTTP_STATUS) != nullptr ||
+            MHD_lookup_connection_value(connexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr)
+            return false;
+        const char *longueur = MHD_lookup_connection_value(connexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        return longueur != nullptr && LongueurIllisible(longueur);
     }
 
     // The request line has come: the head must follow within its deadline.
@@ -975,7 +1064,7 @@ int TServiceWeb::DefinirActivation(bool active)
         ::Journaliser("Service web : " + std::to_string(place) + " connexions au plus (limite des descripteurs)");
         limites_.ConnexionsMax = static_cast<unsigned>(place);
     }
-    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     std::vector<MHD_OptionItem> tls;
     if (Tls()) {
         if (!TlsDisponible()) {
@@ -995,7 +1084,8 @@ int TServiceWeb::DefinirActivation(bool active)
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(MemoireParConnexion), MHD_OPTION_UNESCAPE_CALLBACK,
         &AppelsMhd::Decoder, this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this,
         MHD_OPTION_NOTIFY_CONNECTION, &AppelsMhd::Connexion, this, MHD_OPTION_URI_LOG_CALLBACK,
-        &AppelsMhd::DebutRequete, this, MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
+        &AppelsMhd::DebutRequete, this, MHD_OPTION_EXTERNAL_LOGGER, &AppelsMhd::MessageBibliotheque, this,
+        MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
         ::close(s);
