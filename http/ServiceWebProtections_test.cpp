@@ -573,6 +573,11 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     EXPECT_EQ(r.Code, 200);
     EXPECT_EQ(r.Corps, "page");
     EXPECT_EQ(Curl({"--data", "a=b", "--cacert", repertoire / "certificat.pem", https + "/poste"}).Corps, "3");
+    // A length the library refuses itself gets one answer over TLS too.
+    const auto refus = Curl({"-H", "Content-Length: -1", "--cacert", repertoire / "certificat.pem", https + "/page"});
+    EXPECT_EQ(refus.Code, 400) << refus.Entetes;
+    EXPECT_EQ(aide_http::Entete(refus, "Connection"), "close") << refus.Entetes;
+    EXPECT_EQ(refus.Corps, "") << "one head, and nothing after it";
     EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
         << "no TLS before 1.2";
     EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "no plain HTTP on the port";

@@ -6,6 +6,7 @@
 #include "http/JournalEvenementsHttp.h"
 #include "http/WebServiceAuthentification.h"
 
+#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <QSocketNotifier>
@@ -450,15 +451,16 @@ struct AppelsMhd {
     // body of the first, or for another answer. It tells such a refusal
     // in a message first, on the thread that reads the connection, while
     // that head is whole and nothing answers it yet. The service then
-    // answers itself, once, and closes the writing side: the library's
-    // answer finds the connection closed, and it closes it. (Over TLS no
-    // answer can be written beside the library's: the connection is
-    // closed without one.) The library's messages are not kept.
+    // answers itself, once (through the connection's TLS session over
+    // HTTPS), and closes the writing side: the library's answer finds the
+    // connection closed, and it closes it. The library's messages are not
+    // kept.
     static void MessageBibliotheque(void *cls, const char *, va_list)
     {
         auto &service = *static_cast<TServiceWeb *>(cls);
         const std::thread::id fil = std::this_thread::get_id();
         int fd = -1;
+        MHD_Connection *connexion = nullptr;
         std::string adresse;
         {
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
@@ -469,17 +471,22 @@ struct AppelsMhd {
                     suivi->Debut = MaintenantMs();
                     suivi->Phase = PhaseTraitement;
                     fd = suivi->Fd;
+                    connexion = suivi->Mhd;
                     adresse = suivi->Adresse;
                     break;
                 }
         }
         if (fd < 0)
             return;
+        // Written without waiting: the previous answer has left the library, and
+        // the socket's buffer holds a short head (else the head is cut short).
+        const std::string reponse = ReponseRefusBrute(service.InstantaneCourant()->EntetesCommunes);
         if (!service.Tls()) {
-            const std::string reponse = ReponseRefusBrute(service.InstantaneCourant()->EntetesCommunes);
             [[maybe_unused]] const ssize_t n = ::send(fd, reponse.data(), reponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } else if (const MHD_ConnectionInfo *tls = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_GNUTLS_SESSION)) {
+            gnutls_record_send(static_cast<gnutls_session_t>(tls->tls_session), reponse.data(), reponse.size());
         }
-        ::shutdown(fd, service.Tls() ? SHUT_RDWR : SHUT_WR);
+        ::shutdown(fd, SHUT_WR);
         JournalAdresse(service, std::move(adresse), "", "", MHD_HTTP_BAD_REQUEST);
     }
 
