@@ -1085,14 +1085,14 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
     daemon_ = MHD_start_daemon(
-        drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
+        drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_EXTERNAL_LOGGER,
+        &AppelsMhd::MessageBibliotheque, this, MHD_OPTION_LISTEN_SOCKET, s,
         MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(DelaiInactiviteSecondes), MHD_OPTION_CONNECTION_LIMIT, limites_.ConnexionsMax * FilsHttp,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(MemoireParConnexion), MHD_OPTION_UNESCAPE_CALLBACK,
         &AppelsMhd::Decoder, this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this,
         MHD_OPTION_NOTIFY_CONNECTION, &AppelsMhd::Connexion, this, MHD_OPTION_URI_LOG_CALLBACK,
-        &AppelsMhd::DebutRequete, this, MHD_OPTION_EXTERNAL_LOGGER, &AppelsMhd::MessageBibliotheque, this,
-        MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
+        &AppelsMhd::DebutRequete, this, MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
         ::close(s);
