@@ -357,12 +357,12 @@ size_t LignesDeStatut(const std::string &recu)
 bool UneReponse(const std::string &recu)
 {
     const size_t fin = recu.find("\r\n\r\n");
-    const std::string_view nom = "\r\nContent-Length: ";
-    const size_t longueur = recu.find(nom);
-    if (LignesDeStatut(recu) != 1 || fin == std::string::npos || longueur == std::string::npos || longueur > fin)
+    const std::string nom = "\r\nContent-Length: ";
+    const size_t entete = recu.find(nom);
+    if (LignesDeStatut(recu) != 1 || fin == std::string::npos || entete == std::string::npos || entete > fin)
         return false;
-    return std::to_string(recu.size() - fin - 4) == recu.substr(longueur + nom.size(), recu.find("\r\n", longueur + 2) -
-                                                                                         longueur - nom.size());
+    const size_t valeur = entete + nom.size();
+    return recu.substr(valeur, recu.find("\r\n", valeur) - valeur) == std::to_string(recu.size() - fin - 4);
 }
 
 // A head whose framing two readers could take in two ways (two lengths, a
@@ -385,7 +385,8 @@ void ExigerRefusCadrage(uint16_t port)
         {"a list of lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3, 3\r\n\r\na=1"},
         {"a length with a sign", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: +3\r\n\r\na=1"},
         {"a negative length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n"},
-        {"a negative length, a request behind", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n" + cache},
+        {"a negative length, a request behind",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n" + cache},
         {"a word for a length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\na=1" + cache},
         {"two numbers in a length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 1 2\r\n\r\na=1" + cache},
         {"an empty length", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length:\r\n\r\n" + cache},
@@ -402,7 +403,8 @@ void ExigerRefusCadrage(uint16_t port)
         {"chunked and a length",
          "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + cache},
         {"chunked and a length that is no number",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: -1\r\n\r\n0\r\n\r\n" + cache},
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: -1\r\n\r\n0\r\n\r\n" +
+             cache},
         {"a length and chunked",
          "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + cache},
         {"blank before the colon", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length : 60\r\n\r\n" + corps60},
@@ -427,6 +429,7 @@ void ExigerRefusCadrage(uint16_t port)
         ASSERT_TRUE(recu.has_value()) << c.Nom << ": the connection stays open";
         EXPECT_TRUE(recu->starts_with("HTTP/1.1 400 ")) << c.Nom << "\n" << *recu;
         EXPECT_NE(recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *recu;
+        EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
         EXPECT_TRUE(UneReponse(*recu)) << c.Nom << "\n" << *recu;
     }
 }
@@ -454,7 +457,8 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     // connection: its own answer, one, and the connection closes.
     const std::optional<std::string> suite =
         Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1"
-                      "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\nGET /page HTTP/1.1\r\nHost: x\r\n\r\n");
+                      "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n"
+                      "GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_TRUE(suite.has_value());
     EXPECT_TRUE(suite->starts_with("HTTP/1.1 200 ")) << *suite;
     const size_t refus = suite->find("HTTP/1.1 400 ");

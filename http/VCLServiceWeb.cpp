@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <charconv>
+#include <cstdarg>
 #include <cstring>
 #include <chrono>
 #include <optional>
@@ -235,7 +235,8 @@ std::string ReponseRefusBrute(const EntetesHttp &communes)
 {
     std::string reponse = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n";
     const auto ajouter = [&reponse](std::string_view nom, std::string_view valeur) {
-        if (nom.find_first_of("\r\n") == std::string_view::npos && valeur.find_first_of("\r\n") == std::string_view::npos)
+        if (nom.find_first_of("\r\n") == std::string_view::npos &&
+            valeur.find_first_of("\r\n") == std::string_view::npos)
             reponse.append(nom).append(": ").append(valeur).append("\r\n");
     };
     for (const auto &[nom, valeur] : EntetesToujours)
@@ -478,13 +479,17 @@ struct AppelsMhd {
         }
         if (fd < 0)
             return;
-        // Written without waiting: the previous answer has left the library, and
-        // the socket's buffer holds a short head (else the head is cut short).
+        // Written without waiting: the connection's previous answer has wholly
+        // left the library. Should the socket's buffer still hold too much of
+        // it for this short head, the head is cut short, and the connection
+        // closes all the same.
         const std::string reponse = ReponseRefusBrute(service.InstantaneCourant()->EntetesCommunes);
-        if (!service.Tls()) {
-            [[maybe_unused]] const ssize_t n = ::send(fd, reponse.data(), reponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        } else if (const MHD_ConnectionInfo *tls = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_GNUTLS_SESSION)) {
+        const MHD_ConnectionInfo *tls =
+            service.Tls() ? MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_GNUTLS_SESSION) : nullptr;
+        if (tls != nullptr) {
             gnutls_record_send(static_cast<gnutls_session_t>(tls->tls_session), reponse.data(), reponse.size());
+        } else if (!service.Tls()) {
+            [[maybe_unused]] const ssize_t n = ::send(fd, reponse.data(), reponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         ::shutdown(fd, SHUT_WR);
         JournalAdresse(service, std::move(adresse), "", "", MHD_HTTP_BAD_REQUEST);
