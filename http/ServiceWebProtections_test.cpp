@@ -430,6 +430,7 @@ void ExigerRefusCadrage(uint16_t port)
         EXPECT_TRUE(recu->starts_with("HTTP/1.1 400 ")) << c.Nom << "\n" << *recu;
         EXPECT_NE(recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *recu;
         EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
+        EXPECT_NE(recu->find("\r\nDate: "), std::string::npos) << c.Nom << "\n" << *recu;
         EXPECT_TRUE(UneReponse(*recu)) << c.Nom << "\n" << *recu;
     }
 }

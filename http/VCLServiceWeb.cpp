@@ -25,8 +25,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -227,13 +229,28 @@ void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
         MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
 }
 
+// A Date header's value (the fixed form, in English whatever the locale).
+std::string DateHttp(std::time_t instant)
+{
+    static constexpr const char *Jours[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char *Mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm t{};
+    gmtime_r(&instant, &t);
+    char texte[40];
+    std::snprintf(texte, sizeof texte, "%s, %02d %s %04d %02d:%02d:%02d GMT", Jours[t.tm_wday], t.tm_mday,
+                  Mois[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    return texte;
+}
+
 // The whole answer to a head the library refuses, as written on the
 // socket: 400, no body (right after a HEAD as after any other method),
 // and the headers of every answer (a header holding a line break is left
 // out, as the library leaves it out of its own answers).
 std::string ReponseRefusBrute(const EntetesHttp &communes)
 {
-    std::string reponse = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n";
+    std::string reponse = "HTTP/1.1 400 Bad Request\r\nDate: " + DateHttp(std::time(nullptr)) +
+                          "\r\nConnection: close\r\nContent-Length: 0\r\n";
     const auto ajouter = [&reponse](std::string_view nom, std::string_view valeur) {
         if (nom.find_first_of("\r\n") == std::string_view::npos &&
             valeur.find_first_of("\r\n") == std::string_view::npos)
