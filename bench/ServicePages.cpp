@@ -23,7 +23,8 @@
 //       arrivals spread over a minute; meanwhile the simulated main server
 //       (its own thread) pushes a modification order every second and
 //       answers every request DELAY_MS late (0 by default), and a teacher
-//       validates a mark for every pupil of his class every two seconds.
+//       opens his grade sheet and validates a mark for every pupil of his
+//       class on it every two seconds.
 //       Prints the answers and their times, how long the page jobs waited
 //       for the main thread, and the fate of the entries: every one
 //       applied, none refused, and the marks of the last validation in the
@@ -97,6 +98,9 @@ constexpr uint32_t ParentsSoiree = 500;
 constexpr auto DureeArrivees = std::chrono::seconds(55);
 constexpr auto PeriodeOrdres = std::chrono::seconds(1);
 constexpr auto PeriodeValidations = std::chrono::seconds(2);
+// How long the teacher asks his sheet again while his last entry waits in the ring.
+constexpr auto AttenteFeuilleMax = std::chrono::seconds(60);
+constexpr auto PauseFeuille = std::chrono::milliseconds(100);
 constexpr uint32_t FilsClients = 32;
 constexpr int AttenteVidangeMaxMs = 600000;
 constexpr int DelaiSocketSecondes = 60;
@@ -318,6 +322,24 @@ struct Navigation {
         if (const std::string cle = CleSuivante(r.Corps); !cle.empty())
             ClePage = cle;
         return r;
+    }
+
+    // The grade sheet of the selection shown, asked again while the page
+    // that waits for the sheet's entry in the ring answers.
+    bool AfficherFeuille(const std::string &selection, std::string &motif)
+    {
+        const auto limite = Instant::now() + AttenteFeuilleMax;
+        for (;;) {
+            const ReponseHttp r = Detail("varlixsaisieclasse", selection);
+            if (r.Statut == 200 && r.Corps.find("SaisieNote_Initialisation") != std::string::npos)
+                return true;
+            if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos ||
+                Instant::now() > limite) {
+                motif = std::to_string(r.Statut) + " " + r.Corps.substr(0, 160);
+                return false;
+            }
+            std::this_thread::sleep_for(PauseFeuille);
+        }
     }
 };
 
@@ -747,6 +769,13 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
         }
         for (int tour = 0; termines < parents.size(); ++tour) {
             std::this_thread::sleep_until(debut + PeriodeValidations * tour);
+            // As his browser does: the sheet shown first (the service
+            // keeps what it showed, which the entry is read against),
+            // once the entry before is applied; then the validation.
+            if (std::string motif; !n.AfficherFeuille(feuille.Selection, motif)) {
+                erreur("teacher: sheet before validation " + std::to_string(tour) + " " + motif);
+                break;
+            }
             const ReponseHttp r = n.Detail("varlixsaisieclasse^%1", validations[tour % 2]);
             if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos) {
                 erreur("teacher: validation " + std::to_string(tour) + " " + r.Corps.substr(0, 160));
