@@ -844,7 +844,8 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (std::string(argv[1]) == "wrk" && (argc < 3 || argc > 4 || (argc == 4 && std::atoi(argv[3]) < 1)))) {
+    const bool wrk = argc >= 2 && std::string(argv[1]) == "wrk";
+    if (argc < 2 || (wrk && (argc < 3 || argc > 4 || (argc == 4 && std::atoi(argv[3]) < 1)))) {
         std::fprintf(stderr, "usage: bench-service-pages wrk DIRECTORY [ROUNDS] | soiree [DELAY_MS]\n");
         return 2;
     }
@@ -853,7 +854,7 @@ int main(int argc, char **argv)
     const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
     try {
         Ecole ecole(bin);
-        if (std::string(argv[1]) == "wrk")
+        if (wrk)
             return ModeWrk(ecole, argv[2], argc > 3 ? static_cast<uint32_t>(std::atoi(argv[3])) : ToursWrkParDefaut);
         if (std::string(argv[1]) == "soiree")
             return ModeSoiree(ecole, argc > 2 ? std::atoi(argv[2]) : 0);
