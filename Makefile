@@ -9,8 +9,9 @@
 #               the program's composed pages while the simulated main
 #               server answers late, and the program under attack (slow
 #               connections, slow bodies, a journal flood), then the
-#               report card and the grade sheet for logged-in sessions
-#               beside nginx, and the report-card evening
+#               report cards of both spaces and the grade sheet for
+#               logged-in sessions beside nginx (BENCH_TOURS rounds of
+#               BENCH_DUREE each, medians), and the report-card evening
 #   make asan   builds the whole suite with clang under AddressSanitizer and
 #               UndefinedBehaviorSanitizer into build-asan and runs ctest
 #   make tsan   the same under ThreadSanitizer, into build-tsan

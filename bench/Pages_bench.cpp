@@ -9,8 +9,10 @@
 //     every pupil of the pupil lists (statement, orientation wishes, report
 //     card), every class led with a council footer; all for the first term.
 // One timing a page; per kind the count, the median, the 99th percentile
-// and the slowest are printed after the runs, with the pages that were
-// refused (a data error, a refusal: they are timed too).
+// and the slowest are printed after the runs as a table, each kind whose
+// 99th percentile is above the aim (5 ms) marked and counted on its last
+// line, with the pages that were refused (a data error, a refusal: they
+// are timed too).
 //
 // With --empreintes, nothing is timed: the random source is made
 // deterministic and one digest of the composed bytes is printed per kind,
@@ -53,6 +55,8 @@ constexpr uint32_t ElevesBench = 2000;
 constexpr uint32_t PremierTrimestre = 1;
 constexpr uint32_t SelecteurPremierTrimestre = 0;
 constexpr double JoursAnnee = 365;
+// The aim: every page kind composed in at most 5 ms at the 99th percentile.
+constexpr double ObjectifP99Ms = 5;
 
 // One page to compose: its context (the data it posts included).
 struct Demande {
@@ -380,19 +384,27 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nEvery page kind on the demo school of %u pupils, one timing a page (ms):\n", ElevesBench);
-    std::printf("%-40s %6s %7s %8s %8s %8s %9s\n", "kind", "pages", "refused", "median", "p99", "slowest", "bytes");
+    std::printf("%-40s %6s %7s %8s %8s %8s %9s  %s\n", "kind", "pages", "refused", "median", "p99", "slowest", "bytes",
+                "p99 aim");
     double pire = 0;
     std::string nomPire;
+    size_t genres = 0, auDessus = 0;
     for (const Genre &g : Genres()) {
         if (g.Durees.empty())
             continue;
         const double p99 = Quantile(g.Durees, 0.99);
-        std::printf("%-40s %6zu %7zu %8.3f %8.3f %8.3f %9zu\n", g.Nom.c_str(), g.Durees.size(), g.Refus,
-                    Quantile(g.Durees, 0.5), p99, Quantile(g.Durees, 1.0), g.Octets / g.Durees.size());
+        const bool depasse = p99 > ObjectifP99Ms;
+        ++genres;
+        auDessus += depasse ? 1 : 0;
+        std::printf("%-40s %6zu %7zu %8.3f %8.3f %8.3f %9zu  %s\n", g.Nom.c_str(), g.Durees.size(), g.Refus,
+                    Quantile(g.Durees, 0.5), p99, Quantile(g.Durees, 1.0), g.Octets / g.Durees.size(),
+                    depasse ? "ABOVE" : "ok");
         if (p99 > pire)
             pire = p99, nomPire = g.Nom;
     }
-    std::printf("Largest 99th percentile: %s, %.3f ms (aim: at most 5 ms)\n", nomPire.c_str(), pire);
+    std::printf("%zu of %zu page kinds above %.0f ms at the 99th percentile (aim: every page kind at most %.0f ms); "
+                "the largest: %s, %.3f ms\n",
+                auDessus, genres, ObjectifP99Ms, ObjectifP99Ms, nomPire.c_str(), pire);
     for (const Genre &g : Genres())
         if (g.Refus > 0)
             std::printf("  %s: the first refusal: %s\n", g.Nom.c_str(), g.PremierMotif.c_str());

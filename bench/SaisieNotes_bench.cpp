@@ -237,8 +237,17 @@ void Validation_35Eleves(benchmark::State &etat)
     contexte.Session = e.Session.Numero;
     contexte.Action = 1;
     contexte.File = &file;
+    TContextePage affichage = contexte;
+    affichage.Action = 0;
+    affichage.File = nullptr;
+    affichage.Fichiers = FichiersSaisieNotes;
     size_t refus = 0, tour = 0;
     for (auto _ : etat) {
+        // The sheet shown first, untimed, as the teacher's browser does: an
+        // entry is read against what the session was shown.
+        etat.PauseTiming();
+        ComposerPageSaisieNotes(affichage, false, e.ServiceValidation, Trimestre1, 1);
+        etat.ResumeTiming();
         contexte.Donnees = textes[tour++ % 2];
         const TResultatPage r = ComposerPageSaisieNotesClasse(contexte);
         TypeEnregistrementRequeteHttp requete;

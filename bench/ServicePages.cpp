@@ -3,14 +3,19 @@
 // main thread, the session check, the composition, the ciphering), with
 // the pages and handlers the program registers.
 //
-//   bench-service-pages wrk DIRECTORY
+//   bench-service-pages wrk DIRECTORY [ROUNDS]
 //       Logs parents and a teacher in over HTTP, from 127.0.0.1, and writes
-//       for scripts/bench-service the request bodies of the report card
-//       (one parent after another) and of the teacher's largest grade
-//       sheet of the first term: DIRECTORY/bulletin.lua and feuille.lua
-//       (wrk scripts), DIRECTORY/bulletin.corps and feuille.corps (the
-//       first body of each). Prints "port N", serves until TERM, then
-//       prints how long the page jobs waited for the main thread.
+//       for scripts/bench-service the request bodies of three kinds: the
+//       report card (one parent after another), the teacher's largest
+//       grade sheet of the first term, and the teacher's report cards of
+//       the first term (one pupil of his list after another, as his menu
+//       asks them). Every round (3 by default) has sessions of its own: a
+//       session takes the page key before its last move for 30 seconds
+//       only, so each set of bodies serves one wrk run. Per kind and round
+//       N: DIRECTORY/KIND-N.lua (a wrk script) and KIND-N.corps (its first
+//       body), KIND being bulletin, feuille or bulletin-professeur. Prints
+//       "port N", serves until TERM, then prints how long the page jobs
+//       waited for the main thread.
 //
 //   bench-service-pages soiree [DELAY_MS]
 //       The report-card evening: 500 parents, each from an address of
@@ -18,7 +23,8 @@
 //       arrivals spread over a minute; meanwhile the simulated main server
 //       (its own thread) pushes a modification order every second and
 //       answers every request DELAY_MS late (0 by default), and a teacher
-//       validates a mark for every pupil of his class every two seconds.
+//       opens his grade sheet and validates a mark for every pupil of his
+//       class on it every two seconds.
 //       Prints the answers and their times, how long the page jobs waited
 //       for the main thread, and the fate of the entries: every one
 //       applied, none refused, and the marks of the last validation in the
@@ -27,6 +33,7 @@
 #include "base/KelClasse.h"
 #include "bench/TexteValidationNotes.h"
 #include "base/KelNoteDEleve.h"
+#include "base/KelPeriode.h"
 #include "base/KelService.h"
 #include "foundation/Collation.h"
 #include "foundation/Messages.h"
@@ -42,6 +49,7 @@
 #include "link/NetFile.h"
 #include "link/RequetesClient.h"
 #include "link/VclClient.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
 #include "pages/PagesWeb.h"
 #include "tables/KelEleve.h"
@@ -83,10 +91,16 @@ constexpr uint32_t ElevesBanc = 2000;
 constexpr uint32_t PeriodeNotes = 1;        // the first term
 constexpr char SelecteurBulletin[] = "0*"; // the report card of the first term
 constexpr uint32_t ParentsWrk = 200;
+constexpr uint32_t ToursWrkParDefaut = 3;
+// The report card as the teacher's menu asks it: the page and its display action.
+constexpr char PageBulletinProfesseur[] = "varlixbulletin^%0";
 constexpr uint32_t ParentsSoiree = 500;
 constexpr auto DureeArrivees = std::chrono::seconds(55);
 constexpr auto PeriodeOrdres = std::chrono::seconds(1);
 constexpr auto PeriodeValidations = std::chrono::seconds(2);
+// How long the teacher asks his sheet again while his last entry waits in the ring.
+constexpr auto AttenteFeuilleMax = std::chrono::seconds(60);
+constexpr auto PauseFeuille = std::chrono::milliseconds(100);
 constexpr uint32_t FilsClients = 32;
 constexpr int AttenteVidangeMaxMs = 600000;
 constexpr int DelaiSocketSecondes = 60;
@@ -309,6 +323,24 @@ struct Navigation {
             ClePage = cle;
         return r;
     }
+
+    // The grade sheet of the selection shown, asked again while the page
+    // that waits for the sheet's entry in the ring answers.
+    bool AfficherFeuille(const std::string &selection, std::string &motif)
+    {
+        const auto limite = Instant::now() + AttenteFeuilleMax;
+        for (;;) {
+            const ReponseHttp r = Detail("varlixsaisieclasse", selection);
+            if (r.Statut == 200 && r.Corps.find("SaisieNote_Initialisation") != std::string::npos)
+                return true;
+            if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos ||
+                Instant::now() > limite) {
+                motif = std::to_string(r.Statut) + " " + r.Corps.substr(0, 160);
+                return false;
+            }
+            std::this_thread::sleep_for(PauseFeuille);
+        }
+    }
 };
 
 // ---------------------------------------------------------------- the school
@@ -427,46 +459,96 @@ void EcrireScriptWrk(const std::string &fichier, const std::string &chemin, cons
       << "\"application/x-www-form-urlencoded\", [\"User-Agent\"] = \"" << Navigateur << "\"}, corps[n])\nend\n";
 }
 
-int ModeWrk(Ecole &ecole, const std::string &repertoire)
+// The teacher's report cards of the first term as his menu asks them
+// ("class^%pupil^%^%period^%selector^%"), the first period of each class's
+// own system: every pupil of his list that the menu lets him open.
+std::vector<std::string> SelectionsBulletinsProfesseur(uint32_t professeur)
 {
+    TEnsemblesAutorises ensembles(professeur);
+    std::vector<std::string> selections;
+    for (const TEleveMenu &e : ensembles.Eleves(PageVarlixBulletin)) {
+        const uint32_t periode = PremierePeriodeDuSysteme(e.Systeme);
+        const int32_t selecteur = TEnsemblesAutorises::SelecteurBulletin(e.Classe, periode);
+        const std::string selection = std::to_string(e.Classe) + "^%" + std::to_string(e.Eleve) + "^%^%" +
+                                      std::to_string(periode) + "^%" + std::to_string(selecteur) + "^%";
+        std::string motif;
+        if (selecteur >= 0 && ensembles.SelectionAutorisee(PageVarlixBulletin, selection, motif))
+            selections.push_back(selection);
+    }
+    return selections;
+}
+
+int ModeWrk(Ecole &ecole, const std::string &repertoire, uint32_t tours)
+{
+    // The bodies of one round, each kind on sessions of its own.
+    struct Tour {
+        std::vector<std::string> Bulletins, Feuilles, BulletinsProfesseur;
+    };
     struct Resultat {
-        std::vector<std::string> Bulletins, Feuilles;
+        std::vector<Tour> Tours;
         std::string Erreur;
     } resultat;
     const std::vector<CompteParent> parents = Ecole::Parents(ParentsWrk);
-    const FeuilleProfesseur feuille = PlusGrandeFeuille(ecole.Professeur(), true);
+    const uint32_t professeur = ecole.Professeur();
+    const FeuilleProfesseur feuille = PlusGrandeFeuille(professeur, true);
+    const std::vector<std::string> eleves = SelectionsBulletinsProfesseur(professeur);
+    if (parents.size() < ParentsWrk || feuille.Selection.empty() || eleves.empty()) {
+        std::fprintf(stderr, "bench-service-pages: the demo school lacks parents, or its teacher a grade sheet or a "
+                             "report card to open\n");
+        return 1;
+    }
     std::atomic<bool> fini{false};
     // The logins run beside the event loop, which serves them.
     std::thread clients([&] {
-        for (const CompteParent &c : parents) {
-            Navigation n{ecole.Port, Boucle, c.Login, c.MotDePasse};
-            std::string erreur;
-            if (n.SeConnecter(erreur))
-                resultat.Bulletins.push_back(n.CorpsDetail("bulletin", SelecteurBulletin));
-            else if (resultat.Erreur.empty())
-                resultat.Erreur = "parent " + c.Login + ": " + erreur;
+        const auto professeurConnecte = [&](std::vector<std::string> &corps, const std::string &page,
+                                            const std::vector<std::string> &selections) {
+            Navigation n{ecole.Port, Boucle, LoginProfesseur, MotDePasseProfesseur, true};
+            if (std::string erreur; !n.SeConnecter(erreur)) {
+                resultat.Erreur += " teacher: " + erreur;
+                return;
+            }
+            for (const std::string &selection : selections)
+                corps.push_back(n.CorpsDetail(page, selection));
+        };
+        for (uint32_t t = 0; t < tours && resultat.Erreur.empty(); ++t) {
+            Tour &tour = resultat.Tours.emplace_back();
+            for (const CompteParent &c : parents) {
+                Navigation n{ecole.Port, Boucle, c.Login, c.MotDePasse};
+                std::string erreur;
+                if (n.SeConnecter(erreur))
+                    tour.Bulletins.push_back(n.CorpsDetail("bulletin", SelecteurBulletin));
+                else if (resultat.Erreur.empty())
+                    resultat.Erreur = "parent " + c.Login + ": " + erreur;
+            }
+            professeurConnecte(tour.Feuilles, "varlixsaisieclasse", {feuille.Selection});
+            professeurConnecte(tour.BulletinsProfesseur, PageBulletinProfesseur, eleves);
         }
-        Navigation n{ecole.Port, Boucle, LoginProfesseur, MotDePasseProfesseur, true};
-        if (std::string erreur; !n.SeConnecter(erreur))
-            resultat.Erreur += " teacher: " + erreur;
-        else
-            resultat.Feuilles.push_back(n.CorpsDetail("varlixsaisieclasse", feuille.Selection));
         fini = true;
     });
     while (!fini)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     clients.join();
-    if (!resultat.Erreur.empty() || resultat.Bulletins.size() != parents.size()) {
-        std::fprintf(stderr, "bench-service-pages: %s (%zu parents logged in)\n", resultat.Erreur.c_str(),
-                     resultat.Bulletins.size());
+    if (!resultat.Erreur.empty()) {
+        std::fprintf(stderr, "bench-service-pages: %s\n", resultat.Erreur.c_str());
         return 1;
     }
-    EcrireScriptWrk(repertoire + "/bulletin.lua", "/aiguillageparentdetail.htm", resultat.Bulletins);
-    EcrireScriptWrk(repertoire + "/feuille.lua", "/aiguillageprofesseurdetail.htm", resultat.Feuilles);
-    std::ofstream(repertoire + "/bulletin.corps") << resultat.Bulletins.front();
-    std::ofstream(repertoire + "/feuille.corps") << resultat.Feuilles.front();
-    std::printf("sessions %zu parents, 1 teacher (sheet of %zu pupils x %zu assessments)\nport %u\n",
-                resultat.Bulletins.size(), feuille.Listes.Eleves.size(), feuille.Listes.Devoirs.size(),
+    for (size_t t = 0; t < resultat.Tours.size(); ++t) {
+        const Tour &tour = resultat.Tours[t];
+        const struct {
+            const char *Genre, *Chemin;
+            const std::vector<std::string> &Corps;
+        } genres[] = {{"bulletin", "/aiguillageparentdetail.htm", tour.Bulletins},
+                      {"feuille", "/aiguillageprofesseurdetail.htm", tour.Feuilles},
+                      {"bulletin-professeur", "/aiguillageprofesseurdetail.htm", tour.BulletinsProfesseur}};
+        for (const auto &g : genres) {
+            const std::string base = repertoire + "/" + g.Genre + "-" + std::to_string(t + 1);
+            EcrireScriptWrk(base + ".lua", g.Chemin, g.Corps);
+            std::ofstream(base + ".corps") << g.Corps.front();
+        }
+    }
+    std::printf("sessions %zu parents, 1 teacher (sheet of %zu pupils x %zu assessments, report cards of %zu "
+                "pupils), each round on sessions of its own\nport %u\n",
+                parents.size(), feuille.Listes.Eleves.size(), feuille.Listes.Devoirs.size(), eleves.size(),
                 static_cast<unsigned>(ecole.Port));
     std::fflush(stdout);
     ecole.Attentes.clear();
@@ -687,6 +769,13 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
         }
         for (int tour = 0; termines < parents.size(); ++tour) {
             std::this_thread::sleep_until(debut + PeriodeValidations * tour);
+            // As his browser does: the sheet shown first (the service
+            // keeps what it showed, which the entry is read against),
+            // once the entry before is applied; then the validation.
+            if (std::string motif; !n.AfficherFeuille(feuille.Selection, motif)) {
+                erreur("teacher: sheet before validation " + std::to_string(tour) + " " + motif);
+                break;
+            }
             const ReponseHttp r = n.Detail("varlixsaisieclasse^%1", validations[tour % 2]);
             if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos) {
                 erreur("teacher: validation " + std::to_string(tour) + " " + r.Corps.substr(0, 160));
@@ -755,8 +844,9 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (std::string(argv[1]) == "wrk" && argc != 3)) {
-        std::fprintf(stderr, "usage: bench-service-pages wrk DIRECTORY | soiree [DELAY_MS]\n");
+    const bool wrk = argc >= 2 && std::string(argv[1]) == "wrk";
+    if (argc < 2 || (wrk && (argc < 3 || argc > 4 || (argc == 4 && std::atoi(argv[3]) < 1)))) {
+        std::fprintf(stderr, "usage: bench-service-pages wrk DIRECTORY [ROUNDS] | soiree [DELAY_MS]\n");
         return 2;
     }
     QCoreApplication application(argc, argv);
@@ -764,8 +854,8 @@ int main(int argc, char **argv)
     const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
     try {
         Ecole ecole(bin);
-        if (std::string(argv[1]) == "wrk")
-            return ModeWrk(ecole, argv[2]);
+        if (wrk)
+            return ModeWrk(ecole, argv[2], argc > 3 ? static_cast<uint32_t>(std::atoi(argv[3])) : ToursWrkParDefaut);
         if (std::string(argv[1]) == "soiree")
             return ModeSoiree(ecole, argc > 2 ? std::atoi(argv[2]) : 0);
     } catch (const std::exception &e) {
