@@ -351,10 +351,14 @@ bool DevoirDansPeriode(const uint32_t *classe)
 {
     if (!TableDevoir::Existe() || TableDevoir::Numero() == 0 || !TableRelationDevoirService::Existe())
         return false;
+    // Asked for every assessment of every pupil's average: kept across
+    // pages, else for the page.
+    static CalculsConserves<CleDevoirDansPeriode, bool> conserves;
     static CalculsGardes<CleDevoirDansPeriode, bool> gardes;
-    return gardes.Obtenir({TableDevoir::Numero(), classe != nullptr ? 1 : 0, classe != nullptr ? *classe : 0,
-                           ContexteCalculCourant()},
-                          [classe] { return CalculerDevoirDansPeriode(classe); });
+    const CleDevoirDansPeriode cle{TableDevoir::Numero(), classe != nullptr ? 1 : 0, classe != nullptr ? *classe : 0,
+                                   ContexteCalculCourant()};
+    return conserves.Obtenir(
+        cle, [&] { return gardes.Obtenir(cle, [classe] { return CalculerDevoirDansPeriode(classe); }); });
 }
 
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve)

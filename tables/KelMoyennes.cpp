@@ -7,6 +7,7 @@
 #include "base/KelParametre.h"
 #include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationDevoirService.h"
 #include "base/KelRelationEleveService.h"
 #include "base/KelRelationGroupeEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -135,25 +137,59 @@ void LireRelation(uint32_t service, SousMoyenne &r)
     r.Arrondi = rel.Arrondi;
 }
 
+// One step of the walk of a service's assessments: the service whose link
+// is walked, the link and the assessment, as the walk makes them current.
+struct EtapeDevoir {
+    uint32_t Service = 0;
+    uint32_t Lien = 0;
+    uint32_t Devoir = 0;
+};
+using EtapesDevoirs = std::shared_ptr<const std::vector<EtapeDevoir>>;
+
+// The walk of the current service's assessments without filter, in its
+// order. It reads the tables only and is the same for every pupil: kept
+// across pages.
+EtapesDevoirs EtapesDevoirsDuService()
+{
+    static CalculsConserves<std::pair<uint32_t, uint32_t>, EtapesDevoirs> conserves;
+    return conserves.Obtenir({BaseCourante, TableService::Numero()}, [] {
+        auto etapes = std::make_shared<std::vector<EtapeDevoir>>();
+        ParcourirDevoirsService(
+            [&] {
+                etapes->push_back(
+                    {TableService::Numero(), TableRelationDevoirService::Numero(), TableDevoir::Numero()});
+                return false;
+            },
+            FiltreDevoirs{});
+        return EtapesDevoirs(std::move(etapes));
+    });
+}
+
 // The marks of the current pupil in the assessments of the current service
 // that count for the period, added to the record.
 void AjouterNotesDuService(uint32_t eleve, uint32_t classe, SousMoyenne &r)
 {
-    ParcourirDevoirsService(
-        [&] {
-            const EnregistrementDevoir devoir = TableDevoir::Courant();
-            const uint32_t c = classe != 0 ? classe : ClasseDeLEleveALaDate(devoir.Date);
-            if (!DevoirDansPeriode(&c) || !EleveDansClasseDates(c, devoir.Date))
-                return false;
-            if (!ChercherNoteDEleve(TableDevoir::Numero(), eleve))
-                return false;
-            AjouterNoteASerie(TableNoteDEleve::Courant().Valeur, devoir.Coefficient,
-                              devoir.Facultatif != 0 && devoir.VarianteFacultatif == 0,
-                              devoir.Facultatif != 0 && devoir.VarianteFacultatif != 0, r.NotesSup10Seulement,
-                              devoir.Bareme, devoir.RamenerSur20 != 0, r.Notes);
-            return false;
-        },
-        FiltreDevoirs{});
+    if (!TableService::Existe() || TableService::Numero() == 0 || !TableDevoir::Existe())
+        return;
+    const EtapesDevoirs etapes = EtapesDevoirsDuService();
+    TableService::GardePosition gardeServices;
+    TableRelationDevoirService::GardePosition gardeLiens;
+    TableDevoir::GardePosition gardeDevoirs;
+    for (const EtapeDevoir &etape : *etapes) {
+        if (!TableService::AllerA(etape.Service) || !TableRelationDevoirService::AllerA(etape.Lien) ||
+            !TableDevoir::AllerA(etape.Devoir))
+            continue;
+        const EnregistrementDevoir devoir = TableDevoir::Courant();
+        const uint32_t c = classe != 0 ? classe : ClasseDeLEleveALaDate(devoir.Date);
+        if (!DevoirDansPeriode(&c) || !EleveDansClasseDates(c, devoir.Date))
+            continue;
+        if (!ChercherNoteDEleve(etape.Devoir, eleve))
+            continue;
+        AjouterNoteASerie(TableNoteDEleve::Courant().Valeur, devoir.Coefficient,
+                          devoir.Facultatif != 0 && devoir.VarianteFacultatif == 0,
+                          devoir.Facultatif != 0 && devoir.VarianteFacultatif != 0, r.NotesSup10Seulement,
+                          devoir.Bareme, devoir.RamenerSur20 != 0, r.Notes);
+    }
 }
 
 // The services an average gathers: the service, its sub-services when

@@ -389,7 +389,15 @@ uint32_t NombrePartiesClasseRattachees()
 
 uint32_t NombreServicesRattaches() { return Compter(ParcourirServicesRattaches); }
 
-uint32_t NombreServicesCompatiblesDeLaClasse() { return Compter(ParcourirServicesCompatiblesDeLaClasse); }
+uint32_t NombreServicesCompatiblesDeLaClasse()
+{
+    // The count reads the tables only (every service's activity in every
+    // period): asked for each service of each report card, it is kept
+    // across pages.
+    static CalculsConserves<std::pair<uint32_t, uint32_t>, uint32_t> conserves;
+    return conserves.Obtenir({BaseCourante, TableService::Existe() ? TableService::Numero() : 0},
+                             [] { return Compter(ParcourirServicesCompatiblesDeLaClasse); });
+}
 
 void ConstruireSyntheseService(uint8_t genre, const EnsembleEntiers &selection, uint8_t filtragePeriode,
                                uint32_t filtreClasse)
