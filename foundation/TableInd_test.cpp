@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -1415,6 +1416,83 @@ TEST(TableIndexee, TableTypeeSeDeplace)
     EXPECT_EQ(b.Chercher(1).Statut, 1);
     a = std::move(b);
     EXPECT_EQ(a.Nombre(), 1u);
+}
+
+
+// What is computed from the tables is kept under the generation of their
+// contents: every change moves it on, a read leaves it, and a work table's
+// changes leave it too.
+TEST(TableIndexee, ChaqueChangementAvanceLaGenerationDesContenus)
+{
+    for (const bool deTravail : {false, true}) {
+        TableTypee<Entier> t(1);
+        t.DefinirIndex(1, 1, true);
+        t.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+        if (deTravail)
+            DeclarerTableDeTravail(t.Poignee());
+        const auto inserer = [&t](uint32_t v) {
+            t.Courant().Valeur = v;
+            ASSERT_TRUE(InsererEnregistrement(t.Poignee()).Reussi);
+        };
+        struct Cas {
+            const char *Nom;
+            bool Change;
+            std::function<void()> Faire;
+        };
+        const Cas cas[] = {
+            {"an insert", true, [&] { inserer(1); }},
+            {"another insert", true, [&] { inserer(2); }},
+            {"a seek", false,
+             [&] {
+                 Entier cle{2};
+                 EXPECT_EQ(NumeroDeCle(t.Poignee(), 1, &cle, sizeof cle), 2u);
+             }},
+            {"a walk", false,
+             [&] {
+                 AllerAuPremier(t.Poignee(), 1);
+                 AllerAuSuivant(t.Poignee(), 1);
+                 EmpilerPositionTable(t.Poignee());
+                 DepilerPositionTable(t.Poignee());
+             }},
+            {"an update", true,
+             [&] {
+                 ASSERT_TRUE(AllerAEnregistrement(t.Poignee(), 1).Reussi);
+                 t.Courant().Valeur = 5;
+                 ASSERT_TRUE(ModifierEnregistrement(t.Poignee()).Reussi);
+             }},
+            {"an update refused (the key is taken)", false,
+             [&] {
+                 ASSERT_TRUE(AllerAEnregistrement(t.Poignee(), 1).Reussi);
+                 t.Courant().Valeur = 2;
+                 ASSERT_FALSE(ModifierEnregistrement(t.Poignee()).Reussi);
+             }},
+            {"a delete", true,
+             [&] {
+                 ASSERT_TRUE(AllerAEnregistrement(t.Poignee(), 2).Reussi);
+                 ASSERT_TRUE(SupprimerEnregistrement(t.Poignee()).Reussi);
+             }},
+            {"a delete with no current record", false, [&] { SupprimerEnregistrement(t.Poignee()); }},
+        };
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(std::string(c.Nom) + (deTravail ? " (work table)" : ""));
+            const uint64_t avant = GenerationDonnees();
+            c.Faire();
+            EXPECT_EQ(GenerationDonnees() != avant, c.Change && !deTravail);
+        }
+    }
+    // A bulk load, then the table freed.
+    auto t = std::make_unique<TableTypee<Entier>>(1);
+    t->DefinirIndex(1, 1, false);
+    t->DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+    CommencerAjoutEnBloc(t->Poignee());
+    uint64_t avant = GenerationDonnees();
+    t->Courant().Valeur = 3;
+    ASSERT_TRUE(InsererEnregistrement(t->Poignee()).Reussi);
+    TerminerAjoutEnBloc(t->Poignee());
+    EXPECT_NE(GenerationDonnees(), avant);
+    avant = GenerationDonnees();
+    t.reset();
+    EXPECT_NE(GenerationDonnees(), avant);
 }
 
 } // namespace
