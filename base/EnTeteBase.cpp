@@ -367,7 +367,6 @@ ResultatEnTete LireEnTeteBase(std::string_view octets)
 
     // The whole header is sound: it becomes the current base's.
     ParametresCourants() = std::move(x.Parametres);
-    AvancerGenerationDonnees();
     OptionsBase = x.Options;
     PremierJourDeLaSemaine = x.PremierJour;
     ParametresServiceParDefaut = x.ServiceParDefaut;
@@ -379,5 +378,7 @@ ResultatEnTete LireEnTeteBase(std::string_view octets)
     ProfesseurDeLaBase = x.Professeur;
     BaseDeProfesseur = x.Professeur != 0;
     ProfesseurConnecte = x.Professeur;
+    // What was computed under the former parameters and options is stale.
+    AvancerGenerationDonnees();
     return ResultatEnTete::Lu;
 }

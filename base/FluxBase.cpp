@@ -116,7 +116,6 @@ void PreparerBaseVide(bool avecTables)
 {
     BaseCourante = 0;
     ParametresCourants() = TypeParametresBase{};
-    AvancerGenerationDonnees();
     OptionsBase = TypeOptionsBase{};
     ViderBlocInfosEnTete();
     ReinitialiserParametresBase();
@@ -126,4 +125,6 @@ void PreparerBaseVide(bool avecTables)
         ReinitialiserTablesBase0();
         DeclarerFichiersToutesTables();
     }
+    // The parameters and options are those of a fresh base now.
+    AvancerGenerationDonnees();
 }
