@@ -630,12 +630,14 @@ struct BulletinConserve : ::testing::Test {
                     eleveMenu = e;
         }
         ASSERT_NE(eleveMenu.Eleve, 0u);
-        for (const auto &[eleve, classe] : {std::pair{NumeroEleveParIdentifiant(yasmine), ClasseBulletinEleve(NumeroEleveParIdentifiant(yasmine))},
-                                            std::pair{eleveMenu.Eleve, eleveMenu.Classe}}) {
+        const uint32_t enfant = NumeroEleveParIdentifiant(yasmine);
+        for (const std::pair<uint32_t, uint32_t> eleveClasse :
+             {std::pair{enfant, ClasseBulletinEleve(enfant)}, std::pair{eleveMenu.Eleve, eleveMenu.Classe}}) {
+            const uint32_t eleve = eleveClasse.first, classe = eleveClasse.second;
             uint32_t camarade = 0;
             TableRelationClasseEleve::Parcourir([&] {
                 const EnregistrementRelationClasseEleve &r = TableRelationClasseEleve::Courant();
-                if (r.Classe == classe && r.Eleve != eleve && r.Eleve != NumeroEleveParIdentifiant(yasmine) &&
+                if (r.Classe == classe && r.Eleve != eleve && r.Eleve != enfant &&
                     r.Eleve != eleveMenu.Eleve && !NotesDe(r.Eleve).empty())
                     camarade = r.Eleve;
                 return camarade != 0;
