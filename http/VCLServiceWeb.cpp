@@ -6,7 +6,6 @@
 #include "http/JournalEvenementsHttp.h"
 #include "http/WebServiceAuthentification.h"
 
-#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <QSocketNotifier>
@@ -24,11 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <chrono>
-#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -176,16 +172,6 @@ bool CaractereDeNom(char c)
            std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-// A length that reads as no number: empty, not all decimal digits, or more
-// than 64 bits hold.
-bool LongueurIllisible(std::string_view longueur)
-{
-    uint64_t valeur = 0;
-    const char *fin = longueur.data() + longueur.size();
-    const auto r = std::from_chars(longueur.data(), fin, valeur);
-    return longueur.empty() || r.ec != std::errc() || r.ptr != fin;
-}
-
 // A head whose body or target two readers could take in two ways: a name
 // that is no token (a blank before its colon ...), a value holding a lone
 // carriage return, several lengths or a length that is not all digits, a
@@ -200,7 +186,9 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
             valeur.find('\r') != std::string::npos)
             return true;
         if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
-            if (++longueurs > 1 || LongueurIllisible(RognerValeurEntete(valeur)))
+            const std::string_view l = RognerValeurEntete(valeur);
+            const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
+            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), chiffre))
                 return true;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
             ++codages;
@@ -215,52 +203,13 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
     return hotes > 1 || (hotes == 0 && !http10);
 }
 
-// The headers of every answer, before those the program gives.
-constexpr std::pair<const char *, const char *> EntetesToujours[] = {
-    {"X-Content-Type-Options", "nosniff"},
-    {"Referrer-Policy", "same-origin"},
-};
-
+// The headers of every answer.
 void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
 {
-    for (const auto &[nom, valeur] : EntetesToujours)
-        MHD_add_response_header(reponse, nom, valeur);
+    MHD_add_response_header(reponse, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(reponse, "Referrer-Policy", "same-origin");
     for (const auto &[nom, valeur] : entetes)
         MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
-}
-
-// A Date header's value (the fixed form, in English whatever the locale).
-std::string DateHttp(std::time_t instant)
-{
-    static constexpr const char *Jours[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char *Mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm t{};
-    gmtime_r(&instant, &t);
-    char texte[40];
-    std::snprintf(texte, sizeof texte, "%s, %02d %s %04d %02d:%02d:%02d GMT", Jours[t.tm_wday], t.tm_mday,
-                  Mois[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
-    return texte;
-}
-
-// The whole answer to a head the library refuses, as written on the
-// socket: 400, no body (right after a HEAD as after any other method),
-// and the headers of every answer (a header holding a line break is left
-// out, as the library leaves it out of its own answers).
-std::string ReponseRefusBrute(const EntetesHttp &communes)
-{
-    std::string reponse = "HTTP/1.1 400 Bad Request\r\nDate: " + DateHttp(std::time(nullptr)) +
-                          "\r\nConnection: close\r\nContent-Length: 0\r\n";
-    const auto ajouter = [&reponse](std::string_view nom, std::string_view valeur) {
-        if (nom.find_first_of("\r\n") == std::string_view::npos &&
-            valeur.find_first_of("\r\n") == std::string_view::npos)
-            reponse.append(nom).append(": ").append(valeur).append("\r\n");
-    };
-    for (const auto &[nom, valeur] : EntetesToujours)
-        ajouter(nom, valeur);
-    for (const auto &[nom, valeur] : communes)
-        ajouter(nom, valeur);
-    return reponse + "\r\n";
 }
 
 MHD_Result RepondreTexte(MHD_Connection *connexion, unsigned statut, std::string_view corps, bool fermer,
@@ -323,9 +272,6 @@ struct TServiceWeb::Instantane {
 struct TServiceWeb::Suivi {
     int Fd = -1;
     std::string Adresse;
-    // The connection, and the HTTP thread that reads it for its whole life.
-    MHD_Connection *Mhd = nullptr;
-    std::thread::id Fil;
     std::atomic<uint8_t> Phase{PhaseRepos};
     std::atomic<int64_t> Debut{0}; // ms of the steady clock, when the phase began
     std::atomic<uint64_t> Octets{0}; // body bytes come
@@ -440,8 +386,6 @@ struct AppelsMhd {
             const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CONNECTION_FD);
             suivi->Fd = info != nullptr ? info->connect_fd : -1;
             suivi->Adresse = AdressePair(connexion);
-            suivi->Mhd = connexion;
-            suivi->Fil = std::this_thread::get_id();
             suivi->Debut = MaintenantMs();
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
@@ -461,68 +405,6 @@ struct AppelsMhd {
         }
         delete suivi;
         *contexteSocket = nullptr;
-    }
-
-    // The library refuses by itself a head whose length reads as no number
-    // (no transfer coding beside it), and libmicrohttpd 0.9.75 then writes
-    // the head of its answer twice: a reader takes the second for the
-    // body of the first, or for another answer. It tells such a refusal
-    // in a message first, on the thread that reads the connection, while
-    // that head is whole and nothing answers it yet. The service then
-    // answers itself, once (through the connection's TLS session over
-    // HTTPS), and closes the writing side: the library's answer finds the
-    // connection closed, and it closes it. The library's messages are not
-    // kept.
-    static void MessageBibliotheque(void *cls, const char *, va_list)
-    {
-        auto &service = *static_cast<TServiceWeb *>(cls);
-        const std::thread::id fil = std::this_thread::get_id();
-        int fd = -1;
-        MHD_Connection *connexion = nullptr;
-        std::string adresse;
-        {
-            std::lock_guard<std::mutex> garde(service.verrouSuivi_);
-            // Only this thread moves its connections on: none changes during the search.
-            for (TServiceWeb::Suivi *suivi : service.suivis_)
-                if (suivi->Fil == fil && suivi->Phase == PhaseEntete && !suivi->Coupee &&
-                    LongueurRefuseeParBibliotheque(suivi->Mhd)) {
-                    suivi->Debut = MaintenantMs();
-                    suivi->Phase = PhaseTraitement;
-                    fd = suivi->Fd;
-                    connexion = suivi->Mhd;
-                    adresse = suivi->Adresse;
-                    break;
-                }
-        }
-        if (fd < 0)
-            return;
-        // Written without waiting: the connection's previous answer has wholly
-        // left the library. Should the socket's buffer still hold too much of
-        // it for this short head, the head is cut short, and the connection
-        // closes all the same.
-        const std::string reponse = ReponseRefusBrute(service.InstantaneCourant()->EntetesCommunes);
-        const MHD_ConnectionInfo *tls =
-            service.Tls() ? MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_GNUTLS_SESSION) : nullptr;
-        if (tls != nullptr) {
-            gnutls_record_send(static_cast<gnutls_session_t>(tls->tls_session), reponse.data(), reponse.size());
-        } else if (!service.Tls()) {
-            [[maybe_unused]] const ssize_t n = ::send(fd, reponse.data(), reponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
-        ::shutdown(fd, SHUT_WR);
-        JournalAdresse(service, std::move(adresse), "", "", MHD_HTTP_BAD_REQUEST);
-    }
-
-    // The head of the connection is whole, neither the service nor the
-    // library has answered it, and its length is one the library refuses.
-    static bool LongueurRefuseeParBibliotheque(MHD_Connection *connexion)
-    {
-        if (connexion == nullptr ||
-            MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE) == nullptr ||
-            MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_HTTP_STATUS) != nullptr ||
-            MHD_lookup_connection_value(connexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr)
-            return false;
-        const char *longueur = MHD_lookup_connection_value(connexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        return longueur != nullptr && LongueurIllisible(longueur);
     }
 
     // The request line has come: the head must follow within its deadline.
@@ -1093,7 +975,7 @@ int TServiceWeb::DefinirActivation(bool active)
         ::Journaliser("Service web : " + std::to_string(place) + " connexions au plus (limite des descripteurs)");
         limites_.ConnexionsMax = static_cast<unsigned>(place);
     }
-    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     std::vector<MHD_OptionItem> tls;
     if (Tls()) {
         if (!TlsDisponible()) {
@@ -1107,8 +989,7 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
     daemon_ = MHD_start_daemon(
-        drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_EXTERNAL_LOGGER,
-        &AppelsMhd::MessageBibliotheque, this, MHD_OPTION_LISTEN_SOCKET, s,
+        drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
         MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(DelaiInactiviteSecondes), MHD_OPTION_CONNECTION_LIMIT, limites_.ConnexionsMax * FilsHttp,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(MemoireParConnexion), MHD_OPTION_UNESCAPE_CALLBACK,

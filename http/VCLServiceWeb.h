@@ -24,11 +24,8 @@
 //     header name with a blank (before its colon), Content-Length twice or
 //     not all digits, Transfer-Encoding twice, beside a length, in
 //     HTTP/1.0 or other than "chunked", Host twice, or none from HTTP/1.1
-//     on. A length that does not read as a number (no transfer coding
-//     beside it) the library refuses itself, before the request reaches
-//     the service: the service writes that refusal's one answer (400, no
-//     body, "Connection: close") and closes the connection, the library's
-//     own answer (its head written twice) never leaving.
+//     on. (A length that does not read as a number the library refuses
+//     itself, with 400 and a close, before the request reaches the service.)
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 413 for a refused body, 503
