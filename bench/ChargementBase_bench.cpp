@@ -181,7 +181,7 @@ BENCHMARK(Moyennes_Periode)->Unit(benchmark::kMillisecond);
 size_t TasUtilise()
 {
     const struct mallinfo2 tas = mallinfo2();
-    return tas.uordblks + tas.hblkhd + OctetsBlocsEntiers();
+    return tas.uordblks + tas.hblkhd + OctetsBlocsEntiers() + OctetsMorceauxIndex();
 }
 
 // The memory the replica holds once the base is read: the memory in use

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -31,10 +32,34 @@ constexpr size_t Marge = 256;
 thread_local int32_t StatutTableIndexee = 0;
 
 // A table's first block is allocated for the records it holds and grows by
-// doubling up to the full block; the blocks after it, once a table has
+// doubling up to the full block (a bulk load told how many records come
+// allocates it once, for them); the blocks after it, once a table has
 // filled a whole block, are allocated whole. Places never written and the
 // margin are zero, as in a block allocated whole.
 constexpr uint32_t PlacesInitiales = 8;
+
+constexpr size_t GrandePage = 2 * 1024 * 1024;
+
+// `taille` bytes (whole huge pages) of fresh zero memory starting on a huge
+// page, which the system is asked to back with huge pages; nil when it
+// refuses the mapping. munmap(p, taille) gives it back.
+uint8_t *RegionGrandesPages(size_t taille)
+{
+    // One huge page more than needed, so that the region starts on one.
+    const size_t reservee = taille + GrandePage;
+    void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    auto *debut = static_cast<uint8_t *>(p);
+    auto *aligne =
+        reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) / GrandePage * GrandePage);
+    if (aligne > debut)
+        munmap(debut, static_cast<size_t>(aligne - debut));
+    if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - taille; apres > 0)
+        munmap(aligne + taille, apres);
+    madvise(aligne, taille, MADV_HUGEPAGE); // a hint; refused, nothing changes
+    return aligne;
+}
 
 // The whole blocks of every table (those past a table's first one, all of
 // one size in a table) come from large regions that the system may place
@@ -42,11 +67,12 @@ constexpr uint32_t PlacesInitiales = 8;
 // faults instead of thousands (most of the time of a first load). A block
 // let go is kept for the next one of its size (the next base's tables ask
 // for the same sizes); the regions stay for the life of the process. Any
-// thread may take and give back blocks.
+// thread may take and give back blocks. A second reserve of the same kind
+// holds the full chunks of the indexes (SequenceNumeros).
 class ReserveBlocs {
 public:
     // Blocks from this size on come from the reserve.
-    static constexpr size_t TailleMinimale = 64 * 1024;
+    static constexpr size_t TailleMinimale = 4 * 1024;
     static constexpr size_t TailleMaximale = TailleBlocMaximale + Marge;
 
     static ReserveBlocs &Instance()
@@ -54,9 +80,14 @@ public:
         static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
         return *reserve;
     }
+    static ReserveBlocs &Index()
+    {
+        static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
+        return *reserve;
+    }
 
-    // The room a block of `taille` bytes takes.
-    static size_t Emplacement(size_t taille) { return (taille + TaillePage - 1) / TaillePage * TaillePage; }
+    // The room a block of `taille` bytes takes: whole cache lines.
+    static size_t Emplacement(size_t taille) { return (taille + Granule - 1) / Granule * Granule; }
 
     // A block of Emplacement(taille) bytes, zero when asked; nil when none can be had.
     uint8_t *Prendre(size_t taille, bool zeros)
@@ -93,33 +124,32 @@ public:
         return enUsage_;
     }
 
+    // Whether p lies in one of the reserve's regions.
+    bool Contient(const uint8_t *p)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return std::any_of(regions_.begin(), regions_.end(),
+                           [p](const uint8_t *debut) { return p >= debut && p < debut + TailleRegion; });
+    }
+
 private:
-    static constexpr size_t TaillePage = 4096;
-    static constexpr size_t GrandePage = 2 * 1024 * 1024;
+    static constexpr size_t Granule = 64;
     static constexpr size_t TailleRegion = 16 * GrandePage;
 
     bool NouvelleRegion()
     {
-        // One huge page more than needed, so that the region starts on one.
-        const size_t reservee = TailleRegion + GrandePage;
-        void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED)
+        uint8_t *region = RegionGrandesPages(TailleRegion);
+        if (region == nullptr)
             return false;
-        auto *debut = static_cast<uint8_t *>(p);
-        auto *aligne = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) /
-                                                   GrandePage * GrandePage);
-        if (aligne > debut)
-            munmap(debut, static_cast<size_t>(aligne - debut));
-        if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - TailleRegion; apres > 0)
-            munmap(aligne + TailleRegion, apres);
-        madvise(aligne, TailleRegion, MADV_HUGEPAGE); // a hint; refused, nothing changes
-        suivant_ = aligne;
-        fin_ = aligne + TailleRegion;
+        suivant_ = region;
+        fin_ = region + TailleRegion;
+        regions_.push_back(region);
         return true;
     }
 
     std::mutex verrou_;
     std::map<size_t, std::vector<uint8_t *>> libres_; // by room
+    std::vector<const uint8_t *> regions_;
     size_t enUsage_ = 0;
     uint8_t *suivant_ = nullptr;
     uint8_t *fin_ = nullptr;
@@ -181,6 +211,113 @@ void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
         std::memset(octets.get() + zero, 0, apres - zero);
 }
 
+// The entries of an index chunk: a full chunk's room (a bulk load makes
+// its chunks full) comes from the index reserve, any other from the heap.
+template <class T> struct AllocateurMorceau {
+    using value_type = T;
+    static constexpr size_t TailleReserve = 1024 * sizeof(T);
+
+    AllocateurMorceau() = default;
+    template <class U> AllocateurMorceau(const AllocateurMorceau<U> &) noexcept {}
+
+    T *allocate(size_t n)
+    {
+        if (AvecReserveBlocs && n * sizeof(T) == TailleReserve)
+            if (uint8_t *p = ReserveBlocs::Index().Prendre(TailleReserve, false))
+                return reinterpret_cast<T *>(p);
+        return static_cast<T *>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        auto *octets = reinterpret_cast<uint8_t *>(p);
+        if (AvecReserveBlocs && n * sizeof(T) == TailleReserve && ReserveBlocs::Index().Contient(octets))
+            ReserveBlocs::Index().Rendre(octets, TailleReserve);
+        else
+            ::operator delete(p);
+    }
+    template <class U> bool operator==(const AllocateurMorceau<U> &) const noexcept { return true; }
+};
+
+// The work memory of the index build of a large table: one mapping that
+// the system may place on huge pages (the work areas of a table of a
+// hundred thousand records would otherwise cost thousands of page faults
+// at each build), taken piece after piece, the last piece taken given back
+// first, and unmapped at the end of the build. The work areas
+// (AllocateurTravail) are taken from the zone current on the thread, and
+// from the heap when there is none or it is full.
+class ZoneTravail {
+public:
+    explicit ZoneTravail(size_t taille)
+        : taille_((taille + GrandePage - 1) / GrandePage * GrandePage), debut_(RegionGrandesPages(taille_)),
+          haut_(debut_), precedente_(Courante)
+    {
+        Courante = this;
+    }
+    ~ZoneTravail()
+    {
+        Courante = precedente_;
+        if (debut_ != nullptr)
+            munmap(debut_, taille_);
+    }
+    ZoneTravail(const ZoneTravail &) = delete;
+    ZoneTravail &operator=(const ZoneTravail &) = delete;
+
+    static thread_local ZoneTravail *Courante;
+
+    // Nil when the zone cannot hold the piece.
+    uint8_t *Prendre(size_t octets)
+    {
+        const size_t piece = Piece(octets);
+        if (debut_ == nullptr || piece > taille_ - static_cast<size_t>(haut_ - debut_))
+            return nullptr;
+        uint8_t *p = haut_;
+        haut_ += piece;
+        return p;
+    }
+    // False for a piece that is not of the zone.
+    bool Rendre(uint8_t *p, size_t octets)
+    {
+        if (debut_ == nullptr || p < debut_ || p >= debut_ + taille_)
+            return false;
+        if (p + Piece(octets) == haut_)
+            haut_ = p;
+        return true;
+    }
+    // The room a piece takes: whole cache lines.
+    static size_t Piece(size_t octets) { return (octets + Ligne - 1) / Ligne * Ligne; }
+
+private:
+    static constexpr size_t Ligne = 64;
+    size_t taille_;
+    uint8_t *debut_;
+    uint8_t *haut_;
+    ZoneTravail *precedente_;
+};
+
+thread_local ZoneTravail *ZoneTravail::Courante = nullptr;
+
+template <class T> struct AllocateurTravail {
+    using value_type = T;
+
+    AllocateurTravail() = default;
+    template <class U> AllocateurTravail(const AllocateurTravail<U> &) noexcept {}
+
+    T *allocate(size_t n)
+    {
+        if (ZoneTravail::Courante != nullptr)
+            if (uint8_t *p = ZoneTravail::Courante->Prendre(n * sizeof(T)))
+                return reinterpret_cast<T *>(p);
+        return static_cast<T *>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        if (ZoneTravail::Courante == nullptr || !ZoneTravail::Courante->Rendre(reinterpret_cast<uint8_t *>(p), n * sizeof(T)))
+            ::operator delete(p);
+    }
+    template <class U> bool operator==(const AllocateurTravail<U> &) const noexcept { return true; }
+};
+template <class T> using VecteurTravail = std::vector<T, AllocateurTravail<T>>;
+
 ResultatTable Fixer(int32_t statut, bool reussi)
 {
     StatutTableIndexee = statut;
@@ -194,6 +331,7 @@ ResultatTable Fixer(int32_t statut, bool reussi)
 class SequenceNumeros {
 public:
     static constexpr size_t MaximumMorceau = 1024;
+    using Morceau = std::vector<uint32_t, AllocateurMorceau<uint32_t>>;
 
     struct Place {
         size_t Morceau = 0;
@@ -206,7 +344,7 @@ public:
     // Each entry in order.
     template <class F> void PourChaque(F f) const
     {
-        for (const std::vector<uint32_t> &m : morceaux_)
+        for (const Morceau &m : morceaux_)
             for (uint32_t e : m)
                 f(e);
     }
@@ -238,7 +376,7 @@ public:
         }
         if (bas == morceaux_.size())
             return Fin();
-        const std::vector<uint32_t> &m = morceaux_[bas];
+        const Morceau &m = morceaux_[bas];
         auto it = std::partition_point(m.begin(), m.end() - 1, avant);
         return {bas, static_cast<size_t>(it - m.begin())};
     }
@@ -285,7 +423,7 @@ public:
             Reconstruire();
             return;
         }
-        std::vector<uint32_t> &m = morceaux_[p.Morceau];
+        Morceau &m = morceaux_[p.Morceau];
         if (m.size() == MaximumMorceau && p.Morceau + 1 == morceaux_.size() && p.Decalage == m.size()) {
             // An entry after a full last chunk (records appended in key
             // order) opens a new chunk: the chunks stay full.
@@ -299,24 +437,25 @@ public:
             return;
         }
         const auto moitie = static_cast<std::ptrdiff_t>(m.size() / 2);
-        std::vector<uint32_t> seconde(m.begin() + moitie, m.end());
+        Morceau seconde(m.begin() + moitie, m.end());
         m.resize(static_cast<size_t>(moitie));
         morceaux_.insert(morceaux_.begin() + static_cast<std::ptrdiff_t>(p.Morceau) + 1, std::move(seconde));
         Reconstruire();
     }
 
-    // Replaces the whole sequence by `numeros`, in full chunks.
-    void Remplir(const std::vector<uint32_t> &numeros)
+    // Replaces the whole sequence by `numeros`, in full chunks (each with
+    // a full chunk's room).
+    void Remplir(const uint32_t *numeros, size_t n)
     {
         ++version_;
         morceaux_.clear();
-        morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
-        for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
-            const size_t fin = std::min(numeros.size(), debut + MaximumMorceau);
-            morceaux_.emplace_back(numeros.begin() + static_cast<std::ptrdiff_t>(debut),
-                                   numeros.begin() + static_cast<std::ptrdiff_t>(fin));
+        morceaux_.reserve((n + MaximumMorceau - 1) / MaximumMorceau);
+        for (size_t debut = 0; debut < n; debut += MaximumMorceau) {
+            Morceau &m = morceaux_.emplace_back();
+            m.reserve(MaximumMorceau);
+            m.assign(numeros + debut, numeros + std::min(n, debut + MaximumMorceau));
         }
-        total_ = static_cast<uint32_t>(numeros.size());
+        total_ = static_cast<uint32_t>(n);
         Reconstruire();
     }
 
@@ -333,7 +472,7 @@ public:
         ++version_;
         --total_;
         const size_t c = p.Morceau;
-        std::vector<uint32_t> &m = morceaux_[c];
+        Morceau &m = morceaux_[c];
         m.erase(m.begin() + static_cast<std::ptrdiff_t>(p.Decalage));
         // Neighbours that fit together in half a chunk are merged, so that
         // deletions do not leave a long list of small chunks.
@@ -382,7 +521,7 @@ private:
         }
     }
 
-    std::vector<std::vector<uint32_t>> morceaux_;
+    std::vector<Morceau> morceaux_;
     std::vector<uint32_t> arbre_; // 1-based; entry 0 unused
     uint32_t total_ = 0;
     uint64_t version_ = 0;
@@ -437,6 +576,8 @@ struct EnTeteTableIndexee {
     std::vector<PlaceIndex> Places; // work area of insert
     // A bulk load under way: records appended, indexes not yet built.
     bool AjoutEnBloc = false;
+    // At most how many records the bulk load brings, when told (0: not told).
+    uint32_t Attendus = 0;
     // Ranks of the appended records the build dropped (a unique key taken).
     std::vector<uint32_t> RangsRefuses;
 };
@@ -628,9 +769,13 @@ bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint
 void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
-    bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
+    // A bulk load told how many records come makes the first block for them.
+    const bool dimensionne = t.AjoutEnBloc && t.Attendus > 0;
+    const uint32_t premier = dimensionne ? t.Attendus : PlacesInitiales;
+    bloc.Places = t.Blocs.empty() ? std::min(premier, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
     bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
-                                 !t.AjoutEnBloc, bloc.Places == t.EnregistrementsParBloc && !t.Blocs.empty());
+                                 !t.AjoutEnBloc,
+                                 bloc.Places == t.EnregistrementsParBloc && (!t.Blocs.empty() || dimensionne));
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -717,7 +862,7 @@ ResultatTable Ajouter(EnTeteTableIndexee &t)
 // already in order, so that records that came in key order cost one
 // comparison each. Whatever the comparison answers, it stays inside the
 // vector. `travail` is a work area of the same size.
-template <class T, class Avant> void TrierStable(std::vector<T> &v, std::vector<T> &travail, Avant avant)
+template <class T, class Avant> void TrierStable(VecteurTravail<T> &v, VecteurTravail<T> &travail, Avant avant)
 {
     std::vector<size_t> bornes{0};
     for (size_t i = 1; i < v.size(); ++i)
@@ -827,16 +972,16 @@ struct EntreeTri {
 
 // The work areas of the sorts of a table's indexes, made once for all.
 struct TravailTri {
-    std::vector<uint32_t> Numeros;
-    std::vector<EntreeTri> Entrees;
-    std::vector<EntreeTri> Fusion;
+    VecteurTravail<uint32_t> Numeros;
+    VecteurTravail<EntreeTri> Entrees;
+    VecteurTravail<EntreeTri> Fusion;
 };
 
 // Sorts the numbers of the records on the index's key (equal keys in
 // number order); True when a unique index finds two equal keys.
 bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailTri &travail)
 {
-    std::vector<uint32_t> &numeros = travail.Numeros;
+    VecteurTravail<uint32_t> &numeros = travail.Numeros;
     // The clear forms of the parts that have one, made once per record and
     // wiped at the end: one row per record number.
     std::vector<size_t> decalages(d.Parties.size(), 0);
@@ -846,7 +991,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             decalages[k] = ligne;
             ligne += static_cast<size_t>(d.Parties[k].Claire->Taille);
         }
-    std::vector<uint8_t> claires(ligne * (numeros.size() + 1), 0);
+    VecteurTravail<uint8_t> claires(ligne * (numeros.size() + 1), 0);
     if (ligne > 0)
         for (uint32_t e : numeros)
             for (size_t k = 0; k < d.Parties.size(); ++k)
@@ -871,7 +1016,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
 
     // The prefixes decide whenever they differ; equal prefixes that hold
     // the whole key mean equal keys.
-    std::vector<EntreeTri> &entrees = travail.Entrees;
+    VecteurTravail<EntreeTri> &entrees = travail.Entrees;
     entrees.resize(numeros.size());
     bool avecPrefixes = true, prefixeEntier = true;
     for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
@@ -957,6 +1102,27 @@ void Rejouer(EnTeteTableIndexee &t)
     t.IndexCourant = -1;
 }
 
+// Tables from this many records on build their indexes in a work zone of
+// their own.
+constexpr uint32_t EnregistrementsZoneTravail = 16384;
+
+// The bytes of the work areas of a build of n records: the record numbers
+// twice, the sort entries twice, and the widest clear forms of an index.
+size_t TailleTravail(const EnTeteTableIndexee &t, uint32_t n)
+{
+    size_t ligne = 0;
+    for (const DescripteurIndex &d : t.Index) {
+        size_t l = 0;
+        for (const PartieCle &p : d.Parties)
+            if (p.Claire != nullptr)
+                l += static_cast<size_t>(p.Claire->Taille);
+        ligne = std::max(ligne, l);
+    }
+    const size_t m = size_t{n} + 1;
+    return 2 * ZoneTravail::Piece(m * sizeof(uint32_t)) + 2 * ZoneTravail::Piece(m * sizeof(EntreeTri)) +
+           ZoneTravail::Piece(ligne * m);
+}
+
 // Ends a bulk load: every index made by one sort of the records, equal keys
 // in number order, as inserts one by one place them. A unique key found
 // twice sends the whole table through the inserts one by one instead. The
@@ -964,6 +1130,7 @@ void Rejouer(EnTeteTableIndexee &t)
 void ConstruireIndex(EnTeteTableIndexee &t)
 {
     t.AjoutEnBloc = false;
+    t.Attendus = 0;
     const int32_t statut = StatutTableIndexee;
     const uint32_t n = t.NombreEnregistrements;
     // What the load left as it came: each block's margin, and the places
@@ -975,21 +1142,32 @@ void ConstruireIndex(EnTeteTableIndexee &t)
                                    : static_cast<size_t>((n - 1) % t.EnregistrementsParBloc + 1) * taille;
         std::memset(t.Blocs[b].Stockage.get() + ecrits, 0, t.Blocs[b].Places * taille + Marge - ecrits);
     }
-    std::vector<uint32_t> ordre(n);
-    for (uint32_t e = 1; e <= n; ++e)
-        ordre[e - 1] = e;
+    // The zone goes after the work areas taken from it.
+    std::optional<ZoneTravail> zone;
+    if (n >= EnregistrementsZoneTravail)
+        zone.emplace(TailleTravail(t, n));
     bool doublon = false;
-    TravailTri travail;
-    for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
-        DescripteurIndex &d = t.Index[i];
-        if (d.Parties.empty()) {
-            d.Numeros.Remplir(ordre);
-            continue;
+    {
+        VecteurTravail<uint32_t> ordre(n);
+        for (uint32_t e = 1; e <= n; ++e)
+            ordre[e - 1] = e;
+        // Taken once, before the clear forms each sort takes and gives back.
+        TravailTri travail;
+        travail.Numeros.reserve(n);
+        travail.Entrees.reserve(n);
+        travail.Fusion.reserve(n);
+        for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
+            DescripteurIndex &d = t.Index[i];
+            if (d.Parties.empty()) {
+                d.Numeros.Remplir(ordre.data(), ordre.size());
+                continue;
+            }
+            travail.Numeros = ordre;
+            doublon = TrierIndex(t, d, travail);
+            d.Numeros.Remplir(travail.Numeros.data(), travail.Numeros.size());
         }
-        travail.Numeros = ordre;
-        doublon = TrierIndex(t, d, travail);
-        d.Numeros.Remplir(travail.Numeros);
     }
+    zone.reset();
     if (doublon)
         Rejouer(t);
     StatutTableIndexee = statut;
@@ -1210,11 +1388,16 @@ ResultatTable InsererEnregistrement(TableIndexee poignee)
     return t.AjoutEnBloc ? Ajouter(t) : Inserer(t);
 }
 
-void CommencerAjoutEnBloc(TableIndexee poignee)
+void CommencerAjoutEnBloc(TableIndexee poignee, uint32_t attendus)
 {
     EnTeteTableIndexee &t = Table(poignee);
     t.RangsRefuses.clear();
     t.AjoutEnBloc = t.NombreEnregistrements == 0 && t.Libres.empty() && t.Maximum < 0;
+    t.Attendus = t.AjoutEnBloc && t.Blocs.empty() ? attendus : 0;
+    if (t.Attendus > 0) {
+        const uint32_t blocs = (t.Attendus - 1) / t.EnregistrementsParBloc + 1;
+        t.Vivant.reserve(static_cast<size_t>(blocs) * t.EnregistrementsParBloc + 1);
+    }
 }
 
 std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee)
@@ -1303,6 +1486,11 @@ int32_t StatutDerniereOperation() { return StatutTableIndexee; }
 size_t OctetsBlocsEntiers()
 {
     return AvecReserveBlocs ? ReserveBlocs::Instance().OctetsEnUsage() : 0;
+}
+
+size_t OctetsMorceauxIndex()
+{
+    return AvecReserveBlocs ? ReserveBlocs::Index().OctetsEnUsage() : 0;
 }
 
 StockageTableIndexee StockageTable(TableIndexee poignee)

@@ -108,7 +108,8 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
     };
     const bool enBloc = table != nullptr && IndexConstruitsEnFinDeBloc;
     if (enBloc)
-        CommencerAjoutEnBloc(table);
+        CommencerAjoutEnBloc(table, static_cast<uint32_t>(std::min<size_t>(
+                                        bloc.size() >= taille ? bloc.size() / taille - 1 : 0, UINT32_MAX)));
     // The indexes of the records not stored (all 0xFF or refused), in
     // order: the build of the indexes names the records it drops by their
     // rank among those stored.
