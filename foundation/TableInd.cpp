@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -547,6 +548,10 @@ struct DescripteurIndex {
     std::vector<uint64_t> CopieCles;
     uint64_t VersionCopie = 0;
     uint32_t RecherchesSansChangement = 0;
+    // Made with the copy when its keys lie close together: by key less the
+    // smallest one, the number of the first record of that key (0: none).
+    std::vector<uint32_t> CopieDirecte;
+    uint32_t PlusPetiteCle = 0;
 };
 
 struct Bloc {
@@ -962,6 +967,82 @@ int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie,
     return static_cast<int32_t>(octets);
 }
 
+// The prefix of an index whose parts, as far as the prefix goes, are all of
+// a form of fixed length (numbers, Booleans, bytes): what it holds is the
+// same for every record.
+struct PlanPrefixe {
+    bool Fixe = false;
+    size_t Parties = 0;         // the parts it holds, whole or cut
+    size_t PartiesEntieres = 0; // the leading parts it holds whole
+    bool Entier = false;        // it holds the whole key
+};
+
+// The length of a key part's order form when it is fixed; 0 otherwise.
+size_t LongueurFormeFixe(const PartieCle &p)
+{
+    const FonctionComparaison c = p.Comparaison;
+    if (c == ComparaisonCardinaux || c == ComparaisonCardinauxInverses || c == ComparaisonEntiers ||
+        c == ComparaisonEntiersLongs)
+        return sizeof(uint32_t);
+    if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses)
+        return 1;
+    if (c == ComparaisonCaracteres)
+        return static_cast<size_t>(std::max(p.Taille, 0));
+    return 0;
+}
+
+PlanPrefixe PlanPrefixeFixe(const DescripteurIndex &d)
+{
+    PlanPrefixe plan;
+    size_t place = 0, k = 0;
+    bool coupe = false;
+    for (; k < d.Parties.size() && place < TaillePrefixe; ++k) {
+        const size_t longueur = LongueurFormeFixe(d.Parties[k]);
+        if (longueur == 0)
+            return plan;
+        coupe = coupe || longueur > TaillePrefixe - place;
+        place = std::min(TaillePrefixe, place + longueur);
+        if (!coupe)
+            plan.PartiesEntieres = k + 1;
+    }
+    plan.Fixe = true;
+    plan.Parties = k;
+    plan.Entier = !coupe && k == d.Parties.size();
+    return plan;
+}
+
+// The prefix FormeOrdonnee writes for the first `parties` parts of a record,
+// all of fixed length, as one big-endian number.
+uint64_t PrefixeFixe(const DescripteurIndex &d, size_t parties, const uint8_t *enregistrement)
+{
+    uint64_t cle = 0;
+    size_t place = 0;
+    for (size_t k = 0; k < parties; ++k) {
+        const PartieCle &p = d.Parties[k];
+        const FonctionComparaison c = p.Comparaison;
+        const uint8_t *champ = enregistrement + p.Place;
+        const size_t pris = std::min(LongueurFormeFixe(p), TaillePrefixe - place);
+        uint64_t valeur = 0;
+        if (c == ComparaisonCaracteres) {
+            for (size_t i = 0; i < pris; ++i)
+                valeur = valeur << 8 | champ[i];
+        } else if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses) {
+            valeur = c == ComparaisonBooleens ? champ[0] : static_cast<uint8_t>(~champ[0]);
+        } else {
+            uint32_t v;
+            std::memcpy(&v, champ, sizeof v);
+            if (c == ComparaisonCardinauxInverses)
+                v = ~v;
+            else if (c != ComparaisonCardinaux)
+                v ^= 0x80000000u;
+            valeur = v >> (8 * (sizeof v - pris));
+        }
+        cle = pris == TaillePrefixe ? valeur : cle << (8 * pris) | valeur;
+        place += pris;
+    }
+    return place == 0 ? 0 : (place == TaillePrefixe ? cle : cle << (8 * (TaillePrefixe - place)));
+}
+
 // An element of an index sort: the first bytes of the record's key in
 // their order form, as two big-endian words, and the record's number.
 struct EntreeTri {
@@ -969,6 +1050,58 @@ struct EntreeTri {
     uint32_t Bas;
     uint32_t Numero;
 };
+
+uint64_t ClePrefixe(const EntreeTri &e) { return uint64_t{e.Haut} << 32 | e.Bas; }
+
+// Below this many entries the merge of the runs always sorts.
+constexpr size_t EntreesTriParOctets = 4096;
+
+// Sorts the entries on their prefixes alone, equal ones kept in their order:
+// a radix sort of the bytes in which the prefixes differ, one pass each.
+// False, and nothing done, when the merge of the runs already in order
+// (TrierStable) would take no more passes. `travail` is a work area.
+bool TrierParPrefixes(VecteurTravail<EntreeTri> &v, VecteurTravail<EntreeTri> &travail)
+{
+    constexpr size_t Octets = sizeof(uint64_t);
+    constexpr size_t Valeurs = 256;
+    const size_t n = v.size();
+    if (n < EntreesTriParOctets)
+        return false;
+    uint64_t differents = 0;
+    size_t descentes = 0;
+    const uint64_t premiere = ClePrefixe(v[0]);
+    for (size_t i = 1; i < n; ++i) {
+        const uint64_t cle = ClePrefixe(v[i]);
+        differents |= cle ^ premiere;
+        descentes += cle < ClePrefixe(v[i - 1]) ? 1 : 0;
+    }
+    std::vector<size_t> octets;
+    for (size_t o = 0; o < Octets; ++o)
+        if ((differents >> (8 * o) & 0xFF) != 0)
+            octets.push_back(o);
+    size_t fusions = 0;
+    for (size_t runs = descentes + 1; runs > 1; runs = (runs + 1) / 2)
+        ++fusions;
+    if (fusions <= octets.size())
+        return false;
+    std::vector<std::array<uint32_t, Valeurs>> comptes(octets.size(), std::array<uint32_t, Valeurs>{});
+    for (const EntreeTri &e : v) {
+        const uint64_t cle = ClePrefixe(e);
+        for (size_t k = 0; k < octets.size(); ++k)
+            ++comptes[k][cle >> (8 * octets[k]) & 0xFF];
+    }
+    travail.resize(n);
+    for (size_t k = 0; k < octets.size(); ++k) {
+        uint32_t debut = 0;
+        for (uint32_t &c : comptes[k])
+            debut += std::exchange(c, debut);
+        const size_t decalage = 8 * octets[k];
+        for (const EntreeTri &e : v)
+            travail[comptes[k][ClePrefixe(e) >> decalage & 0xFF]++] = e;
+        v.swap(travail);
+    }
+    return true;
+}
 
 // The work areas of the sorts of a table's indexes, made once for all.
 struct TravailTri {
@@ -1019,7 +1152,17 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
     VecteurTravail<EntreeTri> &entrees = travail.Entrees;
     entrees.resize(numeros.size());
     bool avecPrefixes = true, prefixeEntier = true;
-    for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
+    const PlanPrefixe plan = PlanPrefixeFixe(d);
+    if (plan.Fixe && !numeros.empty()) {
+        // The same prefixes, the same for every record as to which parts they hold.
+        partiesDecidees = plan.PartiesEntieres;
+        prefixeEntier = plan.Entier;
+        for (size_t i = 0; i < numeros.size(); ++i) {
+            const uint64_t cle = PrefixeFixe(d, plan.Parties, Emplacement(t, numeros[i]));
+            entrees[i] = {static_cast<uint32_t>(cle >> 32), static_cast<uint32_t>(cle), numeros[i]};
+        }
+    }
+    for (size_t i = 0; i < numeros.size() && avecPrefixes && !plan.Fixe; ++i) {
         uint8_t prefixe[TaillePrefixe] = {};
         size_t place = 0;
         bool complet = true, coupe = false;
@@ -1059,7 +1202,19 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             return a.Bas < b.Bas ? -1 : 1;
         return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
     };
-    TrierStable(entrees, travail.Fusion, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
+    const auto avant = [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; };
+    if (avecPrefixes && TrierParPrefixes(entrees, travail.Fusion)) {
+        // Equal prefixes that do not hold the whole key: the rest decides.
+        for (size_t debut = 0, fin = 0; !prefixeEntier && debut < entrees.size(); debut = fin) {
+            for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == ClePrefixe(entrees[debut]); ++fin) {
+            }
+            if (fin - debut > 1)
+                std::stable_sort(entrees.begin() + static_cast<std::ptrdiff_t>(debut),
+                                 entrees.begin() + static_cast<std::ptrdiff_t>(fin), avant);
+        }
+    } else {
+        TrierStable(entrees, travail.Fusion, avant);
+    }
     bool doublon = false;
     if (d.Unique)
         for (size_t j = 1; j < entrees.size() && !doublon; ++j)
@@ -1268,6 +1423,11 @@ namespace {
 // that the copy costs no more than the searches it saves.
 constexpr uint32_t RecherchesAvantCopie = 32;
 constexpr uint32_t PartRecherchesAvantCopie = 8;
+// The direct copy is made when the keys span at most this many times the
+// number of entries (plus a little room): it then holds at most
+// four times the bytes of the copy.
+constexpr uint64_t EcartClesCopieDirecte = 8;
+constexpr uint64_t MargeCopieDirecte = 1024;
 
 bool IndexSurUnNombre(const DescripteurIndex &d)
 {
@@ -1280,6 +1440,7 @@ const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, Descripte
 {
     if (d.VersionCopie != d.Numeros.Version()) {
         std::vector<uint64_t>().swap(d.CopieCles);
+        std::vector<uint32_t>().swap(d.CopieDirecte);
         d.VersionCopie = d.Numeros.Version();
         d.RecherchesSansChangement = 0;
     }
@@ -1295,6 +1456,14 @@ const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, Descripte
         std::memcpy(&valeur, Emplacement(t, e) + place, sizeof valeur);
         d.CopieCles.push_back(static_cast<uint64_t>(valeur) << 32 | e);
     });
+    const uint64_t plusPetite = d.CopieCles.front() >> 32, ecart = (d.CopieCles.back() >> 32) - plusPetite;
+    if (ecart < EcartClesCopieDirecte * d.CopieCles.size() + MargeCopieDirecte) {
+        d.PlusPetiteCle = static_cast<uint32_t>(plusPetite);
+        d.CopieDirecte.assign(ecart + 1, 0);
+        // Equal keys are in number order: the first one stays.
+        for (auto it = d.CopieCles.rbegin(); it != d.CopieCles.rend(); ++it)
+            d.CopieDirecte[(*it >> 32) - plusPetite] = static_cast<uint32_t>(*it);
+    }
     return &d.CopieCles;
 }
 
@@ -1316,6 +1485,10 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
             // Equal keys are in number order: the first one is the answer.
             uint32_t valeur;
             std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
+            if (!d.CopieDirecte.empty()) {
+                const uint64_t rang = uint64_t{valeur} - d.PlusPetiteCle; // beyond the end when below
+                return rang < d.CopieDirecte.size() ? d.CopieDirecte[rang] : 0;
+            }
             const auto it = std::lower_bound(copie->begin(), copie->end(), static_cast<uint64_t>(valeur) << 32);
             return it != copie->end() && static_cast<uint32_t>(*it >> 32) == valeur ? static_cast<uint32_t>(*it) : 0;
         }
