@@ -967,80 +967,132 @@ int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie,
     return static_cast<int32_t>(octets);
 }
 
-// The prefix of an index whose parts, as far as the prefix goes, are all of
-// a form of fixed length (numbers, Booleans, bytes): what it holds is the
-// same for every record.
+// The key parts whose order form has a fixed length (numbers, Booleans,
+// bytes), and how it is made.
+enum class GenreFormeFixe : uint8_t { Aucune, Cardinal, CardinalInverse, Signe, Booleen, BooleenInverse, Octets };
+
+GenreFormeFixe GenreForme(FonctionComparaison c)
+{
+    if (c == ComparaisonCardinaux)
+        return GenreFormeFixe::Cardinal;
+    if (c == ComparaisonCardinauxInverses)
+        return GenreFormeFixe::CardinalInverse;
+    if (c == ComparaisonEntiers || c == ComparaisonEntiersLongs)
+        return GenreFormeFixe::Signe;
+    if (c == ComparaisonBooleens)
+        return GenreFormeFixe::Booleen;
+    if (c == ComparaisonBooleensInverses)
+        return GenreFormeFixe::BooleenInverse;
+    if (c == ComparaisonCaracteres)
+        return GenreFormeFixe::Octets;
+    return GenreFormeFixe::Aucune;
+}
+
+// A leading key part of fixed form: where its form starts in the key's.
+struct PartieFixe {
+    GenreFormeFixe Genre;
+    size_t Place;    // of the field in the record
+    size_t Debut;    // of its form in the key's
+    size_t Longueur; // of its form
+};
+
+// The leading key parts of an index whose forms have a fixed length, and
+// what the prefix (the first TaillePrefixe bytes of the key's form) holds
+// when the parts it reaches are all of them: then the same for every
+// record.
 struct PlanPrefixe {
-    bool Fixe = false;
-    size_t Parties = 0;         // the parts it holds, whole or cut
-    size_t PartiesEntieres = 0; // the leading parts it holds whole
+    std::vector<PartieFixe> Fixes;
+    size_t Longueur = 0;        // of their forms together
+    bool ToutFixe = false;      // every key part is one of them
+    bool Fixe = false;          // the prefix reaches only them
+    size_t PartiesEntieres = 0; // the leading parts the prefix holds whole
     bool Entier = false;        // it holds the whole key
 };
 
-// The length of a key part's order form when it is fixed; 0 otherwise.
-size_t LongueurFormeFixe(const PartieCle &p)
-{
-    const FonctionComparaison c = p.Comparaison;
-    if (c == ComparaisonCardinaux || c == ComparaisonCardinauxInverses || c == ComparaisonEntiers ||
-        c == ComparaisonEntiersLongs)
-        return sizeof(uint32_t);
-    if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses)
-        return 1;
-    if (c == ComparaisonCaracteres)
-        return static_cast<size_t>(std::max(p.Taille, 0));
-    return 0;
-}
-
-PlanPrefixe PlanPrefixeFixe(const DescripteurIndex &d)
+PlanPrefixe PlanDe(const DescripteurIndex &d)
 {
     PlanPrefixe plan;
-    size_t place = 0, k = 0;
-    bool coupe = false;
-    for (; k < d.Parties.size() && place < TaillePrefixe; ++k) {
-        const size_t longueur = LongueurFormeFixe(d.Parties[k]);
-        if (longueur == 0)
-            return plan;
-        coupe = coupe || longueur > TaillePrefixe - place;
-        place = std::min(TaillePrefixe, place + longueur);
-        if (!coupe)
-            plan.PartiesEntieres = k + 1;
+    for (const PartieCle &p : d.Parties) {
+        const GenreFormeFixe genre = GenreForme(p.Comparaison);
+        const size_t longueur = genre == GenreFormeFixe::Octets ? static_cast<size_t>(std::max(p.Taille, 0))
+                                : genre == GenreFormeFixe::Booleen || genre == GenreFormeFixe::BooleenInverse
+                                    ? 1
+                                    : sizeof(uint32_t);
+        if (genre == GenreFormeFixe::Aucune || longueur == 0)
+            break;
+        plan.Fixes.push_back({genre, static_cast<size_t>(p.Place), plan.Longueur, longueur});
+        plan.Longueur += longueur;
     }
-    plan.Fixe = true;
-    plan.Parties = k;
-    plan.Entier = !coupe && k == d.Parties.size();
+    plan.ToutFixe = plan.Fixes.size() == d.Parties.size();
+    plan.Fixe = plan.ToutFixe || plan.Longueur >= TaillePrefixe;
+    for (const PartieFixe &f : plan.Fixes)
+        if (f.Debut + f.Longueur <= TaillePrefixe)
+            ++plan.PartiesEntieres;
+    plan.Entier = plan.ToutFixe && plan.Longueur <= TaillePrefixe;
     return plan;
 }
 
-// The prefix FormeOrdonnee writes for the first `parties` parts of a record,
-// all of fixed length, as one big-endian number.
-uint64_t PrefixeFixe(const DescripteurIndex &d, size_t parties, const uint8_t *enregistrement)
+// The bytes of one part's form in a word of the key's form: bytes De .. A - 1
+// of the form, shifted left by Decalage bits.
+struct PieceMot {
+    GenreFormeFixe Genre;
+    size_t Place;
+    size_t De;
+    size_t A;
+    uint32_t Decalage;
+};
+
+// The pieces of bytes debut .. debut + 7 of the key's form (zero past the
+// form's end); the plan's parts must reach them.
+std::vector<PieceMot> PiecesMot(const PlanPrefixe &plan, size_t debut)
 {
-    uint64_t cle = 0;
-    size_t place = 0;
-    for (size_t k = 0; k < parties; ++k) {
-        const PartieCle &p = d.Parties[k];
-        const FonctionComparaison c = p.Comparaison;
+    std::vector<PieceMot> pieces;
+    for (const PartieFixe &f : plan.Fixes) {
+        if (f.Debut >= debut + TaillePrefixe)
+            break;
+        if (f.Debut + f.Longueur <= debut)
+            continue;
+        const size_t de = debut > f.Debut ? debut - f.Debut : 0;
+        const size_t a = std::min(f.Longueur, debut + TaillePrefixe - f.Debut);
+        const size_t position = f.Debut + de - debut;
+        pieces.push_back({f.Genre, f.Place, de, a, static_cast<uint32_t>(8 * (TaillePrefixe - position - (a - de)))});
+    }
+    return pieces;
+}
+
+// Those bytes of a record's key, as FormeOrdonnee writes them, as one
+// big-endian number.
+uint64_t MotFixe(const std::vector<PieceMot> &pieces, const uint8_t *enregistrement)
+{
+    uint64_t mot = 0;
+    for (const PieceMot &p : pieces) {
         const uint8_t *champ = enregistrement + p.Place;
-        const size_t pris = std::min(LongueurFormeFixe(p), TaillePrefixe - place);
         uint64_t valeur = 0;
-        if (c == ComparaisonCaracteres) {
-            for (size_t i = 0; i < pris; ++i)
+        switch (p.Genre) {
+        case GenreFormeFixe::Octets:
+            for (size_t i = p.De; i < p.A; ++i)
                 valeur = valeur << 8 | champ[i];
-        } else if (c == ComparaisonBooleens || c == ComparaisonBooleensInverses) {
-            valeur = c == ComparaisonBooleens ? champ[0] : static_cast<uint8_t>(~champ[0]);
-        } else {
+            break;
+        case GenreFormeFixe::Booleen:
+            valeur = champ[0];
+            break;
+        case GenreFormeFixe::BooleenInverse:
+            valeur = static_cast<uint8_t>(~champ[0]);
+            break;
+        default: {
             uint32_t v;
             std::memcpy(&v, champ, sizeof v);
-            if (c == ComparaisonCardinauxInverses)
+            if (p.Genre == GenreFormeFixe::CardinalInverse)
                 v = ~v;
-            else if (c != ComparaisonCardinaux)
+            else if (p.Genre == GenreFormeFixe::Signe)
                 v ^= 0x80000000u;
-            valeur = v >> (8 * (sizeof v - pris));
+            valeur = (uint64_t{v} >> (8 * (sizeof v - p.A))) & ((uint64_t{1} << (8 * (p.A - p.De))) - 1);
+            break;
         }
-        cle = pris == TaillePrefixe ? valeur : cle << (8 * pris) | valeur;
-        place += pris;
+        }
+        mot |= valeur << p.Decalage;
     }
-    return place == 0 ? 0 : (place == TaillePrefixe ? cle : cle << (8 * (TaillePrefixe - place)));
+    return mot;
 }
 
 // An element of an index sort: the first bytes of the record's key in
@@ -1103,6 +1155,34 @@ bool TrierParPrefixes(VecteurTravail<EntreeTri> &v, VecteurTravail<EntreeTri> &t
     return true;
 }
 
+// Orders entries (debut .. fin - 1) whose keys' forms are equal up to byte
+// `niveau`, keeping equal keys in their order: on the next bytes of the
+// fixed forms, then on the rest of the keys (avant).
+template <class Avant>
+void Departager(const EnTeteTableIndexee &t, const PlanPrefixe &plan, EntreeTri *debut, EntreeTri *fin, size_t niveau,
+                const Avant &avant)
+{
+    if (niveau >= plan.Longueur) {
+        if (!plan.ToutFixe)
+            std::stable_sort(debut, fin, avant);
+        return;
+    }
+    const auto n = static_cast<size_t>(fin - debut);
+    const std::vector<PieceMot> pieces = PiecesMot(plan, niveau);
+    std::vector<std::pair<uint64_t, EntreeTri>> mots(n);
+    for (size_t i = 0; i < n; ++i)
+        mots[i] = {MotFixe(pieces, Emplacement(t, debut[i].Numero)), debut[i]};
+    std::stable_sort(mots.begin(), mots.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < n; ++i)
+        debut[i] = mots[i].second;
+    for (size_t i = 0, j = 0; i < n; i = j) {
+        for (j = i + 1; j < n && mots[j].first == mots[i].first; ++j) {
+        }
+        if (j - i > 1)
+            Departager(t, plan, debut + i, debut + j, niveau + TaillePrefixe, avant);
+    }
+}
+
 // The work areas of the sorts of a table's indexes, made once for all.
 struct TravailTri {
     VecteurTravail<uint32_t> Numeros;
@@ -1111,8 +1191,11 @@ struct TravailTri {
 };
 
 // Sorts the numbers of the records on the index's key (equal keys in
-// number order); True when a unique index finds two equal keys.
-bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailTri &travail)
+// number order); True when a unique index finds two equal keys. `prefixes`,
+// when given, holds by record number less one the prefix of each record
+// for this index's plan.
+bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, const PlanPrefixe &plan,
+                const uint64_t *prefixes, TravailTri &travail)
 {
     VecteurTravail<uint32_t> &numeros = travail.Numeros;
     // The clear forms of the parts that have one, made once per record and
@@ -1152,13 +1235,14 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
     VecteurTravail<EntreeTri> &entrees = travail.Entrees;
     entrees.resize(numeros.size());
     bool avecPrefixes = true, prefixeEntier = true;
-    const PlanPrefixe plan = PlanPrefixeFixe(d);
     if (plan.Fixe && !numeros.empty()) {
         // The same prefixes, the same for every record as to which parts they hold.
         partiesDecidees = plan.PartiesEntieres;
         prefixeEntier = plan.Entier;
+        const std::vector<PieceMot> pieces = PiecesMot(plan, 0);
         for (size_t i = 0; i < numeros.size(); ++i) {
-            const uint64_t cle = PrefixeFixe(d, plan.Parties, Emplacement(t, numeros[i]));
+            const uint64_t cle =
+                prefixes != nullptr ? prefixes[numeros[i] - 1] : MotFixe(pieces, Emplacement(t, numeros[i]));
             entrees[i] = {static_cast<uint32_t>(cle >> 32), static_cast<uint32_t>(cle), numeros[i]};
         }
     }
@@ -1208,7 +1292,9 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
         for (size_t debut = 0, fin = 0; !prefixeEntier && debut < entrees.size(); debut = fin) {
             for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == ClePrefixe(entrees[debut]); ++fin) {
             }
-            if (fin - debut > 1)
+            if (fin - debut > 1 && plan.Fixe)
+                Departager(t, plan, entrees.data() + debut, entrees.data() + fin, TaillePrefixe, avant);
+            else if (fin - debut > 1)
                 std::stable_sort(entrees.begin() + static_cast<std::ptrdiff_t>(debut),
                                  entrees.begin() + static_cast<std::ptrdiff_t>(fin), avant);
         }
@@ -1275,7 +1361,7 @@ size_t TailleTravail(const EnTeteTableIndexee &t, uint32_t n)
     }
     const size_t m = size_t{n} + 1;
     return 2 * ZoneTravail::Piece(m * sizeof(uint32_t)) + 2 * ZoneTravail::Piece(m * sizeof(EntreeTri)) +
-           ZoneTravail::Piece(ligne * m);
+           ZoneTravail::Piece(ligne * m) + ZoneTravail::Piece(t.Index.size() * m * sizeof(uint64_t));
 }
 
 // Ends a bulk load: every index made by one sort of the records, equal keys
@@ -1306,6 +1392,22 @@ void ConstruireIndex(EnTeteTableIndexee &t)
         VecteurTravail<uint32_t> ordre(n);
         for (uint32_t e = 1; e <= n; ++e)
             ordre[e - 1] = e;
+        // The prefixes of every index whose plan fixes them, made in one
+        // pass over the records: each record is read once, not once per index.
+        std::vector<PlanPrefixe> plans;
+        std::vector<std::vector<PieceMot>> pieces;
+        for (const DescripteurIndex &d : t.Index) {
+            plans.push_back(PlanDe(d));
+            pieces.push_back(d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
+                                                                     : PiecesMot(plans.back(), 0));
+        }
+        VecteurTravail<uint64_t> prefixes(t.Index.size() * size_t{n});
+        for (uint32_t e = 1; e <= n; ++e) {
+            const uint8_t *enregistrement = Emplacement(t, e);
+            for (size_t i = 0; i < t.Index.size(); ++i)
+                if (!pieces[i].empty())
+                    prefixes[i * n + e - 1] = MotFixe(pieces[i], enregistrement);
+        }
         // Taken once, before the clear forms each sort takes and gives back.
         TravailTri travail;
         travail.Numeros.reserve(n);
@@ -1318,7 +1420,7 @@ void ConstruireIndex(EnTeteTableIndexee &t)
                 continue;
             }
             travail.Numeros = ordre;
-            doublon = TrierIndex(t, d, travail);
+            doublon = TrierIndex(t, d, plans[i], pieces[i].empty() ? nullptr : prefixes.data() + i * n, travail);
             d.Numeros.Remplir(travail.Numeros.data(), travail.Numeros.size());
         }
     }
