@@ -157,7 +157,8 @@ private:
 };
 
 // The reserve hides overruns of a block from the address sanitizer: blocks
-// come from the heap in such a build.
+// (and the work areas of the index builds) come from the heap in such a
+// build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AvecReserveBlocs = false;
 #elif defined(__has_feature)
@@ -243,23 +244,25 @@ template <class T> struct AllocateurMorceau {
 // the system may place on huge pages (the work areas of a table of a
 // hundred thousand records would otherwise cost thousands of page faults
 // at each build), taken piece after piece, the last piece taken given back
-// first, and unmapped at the end of the build. The work areas
-// (AllocateurTravail) are taken from the zone current on the thread, and
-// from the heap when there is none or it is full.
+// first. The work areas (AllocateurTravail) are taken from the zone current
+// on the thread, and from the heap when there is none or it is full. The
+// zone is kept from one build to the next (the tables of a base are built
+// one after the other) until LibererTravailAjoutEnBloc.
 class ZoneTravail {
 public:
     explicit ZoneTravail(size_t taille)
         : taille_((taille + GrandePage - 1) / GrandePage * GrandePage), debut_(RegionGrandesPages(taille_)),
-          haut_(debut_), precedente_(Courante)
+          haut_(debut_)
     {
-        Courante = this;
     }
     ~ZoneTravail()
     {
-        Courante = precedente_;
         if (debut_ != nullptr)
             munmap(debut_, taille_);
     }
+    size_t Taille() const { return debut_ != nullptr ? taille_ : 0; }
+    // Every piece given back (two work areas swapped give theirs back out of turn).
+    void Vider() { haut_ = debut_; }
     ZoneTravail(const ZoneTravail &) = delete;
     ZoneTravail &operator=(const ZoneTravail &) = delete;
 
@@ -296,6 +299,39 @@ private:
 };
 
 thread_local ZoneTravail *ZoneTravail::Courante = nullptr;
+
+// The zone kept on this thread.
+thread_local std::unique_ptr<ZoneTravail> ZoneGardee;
+
+// A zone of at least `taille` bytes current on the thread while this lives
+// (the kept one, made larger when it has to be).
+class UsageZoneTravail {
+public:
+    explicit UsageZoneTravail(size_t taille) : precedente_(ZoneTravail::Courante)
+    {
+        if (ZoneGardee == nullptr || ZoneGardee->Taille() < taille) {
+            if (ZoneTravail::Courante == ZoneGardee.get() && ZoneGardee != nullptr)
+                return; // in use further up: the heap serves
+            ZoneGardee.reset();
+            ZoneGardee = std::make_unique<ZoneTravail>(taille);
+        }
+        ZoneTravail::Courante = ZoneGardee.get();
+        active_ = ZoneGardee.get();
+    }
+    // The work areas taken from the zone are all gone by now.
+    ~UsageZoneTravail()
+    {
+        ZoneTravail::Courante = precedente_;
+        if (active_ != nullptr)
+            active_->Vider();
+    }
+    UsageZoneTravail(const UsageZoneTravail &) = delete;
+    UsageZoneTravail &operator=(const UsageZoneTravail &) = delete;
+
+private:
+    ZoneTravail *precedente_;
+    ZoneTravail *active_ = nullptr;
+};
 
 template <class T> struct AllocateurTravail {
     using value_type = T;
@@ -1345,7 +1381,7 @@ void Rejouer(EnTeteTableIndexee &t)
 
 // Tables from this many records on build their indexes in a work zone of
 // their own.
-constexpr uint32_t EnregistrementsZoneTravail = 16384;
+constexpr uint32_t EnregistrementsZoneTravail = 4096;
 
 // The bytes of the work areas of a build of n records: the record numbers
 // twice, the sort entries twice, and the widest clear forms of an index.
@@ -1384,24 +1420,25 @@ void ConstruireIndex(EnTeteTableIndexee &t)
         std::memset(t.Blocs[b].Stockage.get() + ecrits, 0, t.Blocs[b].Places * taille + Marge - ecrits);
     }
     // The zone goes after the work areas taken from it.
-    std::optional<ZoneTravail> zone;
-    if (n >= EnregistrementsZoneTravail)
+    std::optional<UsageZoneTravail> zone;
+    if (AvecReserveBlocs && n >= EnregistrementsZoneTravail)
         zone.emplace(TailleTravail(t, n));
     bool doublon = false;
     {
         VecteurTravail<uint32_t> ordre(n);
         for (uint32_t e = 1; e <= n; ++e)
             ordre[e - 1] = e;
-        // The prefixes of every index whose plan fixes them, made in one
-        // pass over the records: each record is read once, not once per index.
+        // In a large table, the prefixes of every index whose plan fixes
+        // them, made in one pass over the records: each record is read once,
+        // not once per index.
         std::vector<PlanPrefixe> plans;
         std::vector<std::vector<PieceMot>> pieces;
         for (const DescripteurIndex &d : t.Index) {
             plans.push_back(PlanDe(d));
-            pieces.push_back(d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
-                                                                     : PiecesMot(plans.back(), 0));
+            pieces.push_back(!zone || d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
+                                                                              : PiecesMot(plans.back(), 0));
         }
-        VecteurTravail<uint64_t> prefixes(t.Index.size() * size_t{n});
+        VecteurTravail<uint64_t> prefixes(zone ? t.Index.size() * size_t{n} : 0);
         for (uint32_t e = 1; e <= n; ++e) {
             const uint8_t *enregistrement = Emplacement(t, e);
             for (size_t i = 0; i < t.Index.size(); ++i)
@@ -1761,6 +1798,12 @@ int32_t StatutDerniereOperation() { return StatutTableIndexee; }
 size_t OctetsBlocsEntiers()
 {
     return AvecReserveBlocs ? ReserveBlocs::Instance().OctetsEnUsage() : 0;
+}
+
+void LibererTravailAjoutEnBloc()
+{
+    if (ZoneTravail::Courante == nullptr)
+        ZoneGardee.reset();
 }
 
 size_t OctetsMorceauxIndex()

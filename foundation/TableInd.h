@@ -116,6 +116,9 @@ ResultatTable InsererEnregistrement(TableIndexee poignee);
 // block is then made once, for them); more may come all the same.
 void CommencerAjoutEnBloc(TableIndexee poignee, uint32_t attendus = 0);
 std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee);
+// The builds of large tables keep their work memory (on this thread) for
+// the next one: a load of many tables gives it back at its end.
+void LibererTravailAjoutEnBloc();
 // Deletes the current record; status 0 or -3. The current index and
 // position stay, so the next AllerAuSuivant skips the record that followed.
 ResultatTable SupprimerEnregistrement(TableIndexee poignee);

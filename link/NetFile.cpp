@@ -190,6 +190,7 @@ bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements, const Progre
                                [&](size_t lus) { source.Abandonner(debut + static_cast<int64_t>(lus)); });
         source.Abandonner(source.Position());
     }
+    LibererTravailAjoutEnBloc();
     if (!complet)
         Journaliser(Traduire("netfileFluxBaseIncomplet"));
     if (refusEnregistrements != nullptr)
