@@ -1615,19 +1615,25 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
     if (index == 0)
         return 0;
     const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    const auto *octets = static_cast<const uint8_t *>(cle);
+    // The references of a base being read: a table by key, still current.
+    if (!d.CopieDirecte.empty() && d.VersionCopie == d.Numeros.Version() &&
+        static_cast<size_t>(d.Parties[0].Place) + static_cast<size_t>(d.Parties[0].Taille) <= tailleCle) {
+        uint32_t valeur;
+        std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
+        const uint64_t rang = uint64_t{valeur} - d.PlusPetiteCle; // beyond the end when below
+        return rang < d.CopieDirecte.size() ? d.CopieDirecte[rang] : 0;
+    }
     for (const PartieCle &p : d.Parties)
         if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
             throw std::out_of_range("NumeroDeCle: key part outside the key");
-    const auto *octets = static_cast<const uint8_t *>(cle);
     if (IndexSurUnNombre(d))
         if (const std::vector<uint64_t> *copie = CopieDesCles(t, t.Index[static_cast<size_t>(index)])) {
             // Equal keys are in number order: the first one is the answer.
             uint32_t valeur;
             std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
-            if (!d.CopieDirecte.empty()) {
-                const uint64_t rang = uint64_t{valeur} - d.PlusPetiteCle; // beyond the end when below
-                return rang < d.CopieDirecte.size() ? d.CopieDirecte[rang] : 0;
-            }
+            if (!d.CopieDirecte.empty()) // made just now
+                return NumeroDeCle(poignee, index, cle, tailleCle);
             const auto it = std::lower_bound(copie->begin(), copie->end(), static_cast<uint64_t>(valeur) << 32);
             return it != copie->end() && static_cast<uint32_t>(*it >> 32) == valeur ? static_cast<uint32_t>(*it) : 0;
         }
