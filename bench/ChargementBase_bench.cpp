@@ -18,15 +18,14 @@
 #include "foundation/Fichiers.h"
 #include "foundation/TableInd.h"
 #include "foundation/Traduc.h"
+#include "link/Trame.h"
 #include "tables/KelMoyennes.h"
 #include "tables/UnitesTables.h"
 #include "tools/DemoBase.h"
 
-#include "link/Trame.h"
-
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
+#include "bench/ProcessusFrais.h"
 #include "bench/RapporteurTemps.h"
 
 #include <benchmark/benchmark.h>
@@ -210,7 +209,7 @@ constexpr const char *ModeFroid = "--mesure-a-froid";
 constexpr const char *QuoiChargement = "chargement";
 constexpr const char *QuoiInflation = "inflation";
 // Runs of each measure, warm and cold (a fresh process each); the median is kept.
-constexpr int Essais = 5;
+constexpr int Essais = 7;
 constexpr int DelaiProcessusMs = 120000;
 
 // One operation measured from inside: its time, the page faults it made
@@ -251,9 +250,10 @@ std::optional<Mesure> MesurerInflation(const std::string &comprime, size_t taill
     return Mesurer([&] {
         clair.reset(new char[tailleClaire]);
         uLongf taille = static_cast<uLongf>(tailleClaire);
-        return uncompress(reinterpret_cast<Bytef *>(clair.get()), &taille,
-                          reinterpret_cast<const Bytef *>(comprime.data()), static_cast<uLong>(comprime.size())) == Z_OK &&
-               taille == tailleClaire;
+        const int resultat =
+            uncompress(reinterpret_cast<Bytef *>(clair.get()), &taille,
+                       reinterpret_cast<const Bytef *>(comprime.data()), static_cast<uLong>(comprime.size()));
+        return resultat == Z_OK && taille == tailleClaire;
     });
 }
 
@@ -290,21 +290,10 @@ int MesurerAFroid(const char *quoi, const char *fichier, const char *tailleClair
 // One measure in a fresh run of this program.
 std::optional<Mesure> MesurerDansUnProcessus(const QStringList &arguments)
 {
-    QProcess processus;
-    processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processus.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!processus.waitForFinished(DelaiProcessusMs) || processus.exitStatus() != QProcess::NormalExit ||
-        processus.exitCode() != 0)
+    std::optional<MesuresProcessus> lu = LancerCeProgramme(arguments, DelaiProcessusMs);
+    if (!lu || lu->size() != 4)
         return std::nullopt;
-    std::map<std::string, double> lu;
-    for (const QByteArray &ligne : processus.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> mots = ligne.trimmed().split(' ');
-        if (mots.size() == 2)
-            lu[mots[0].toStdString()] = mots[1].toDouble();
-    }
-    if (lu.size() != 4)
-        return std::nullopt;
-    return Mesure{lu["ms"], lu["mineures"], lu["majeures"], lu["tas"]};
+    return Mesure{(*lu)["ms"], (*lu)["mineures"], (*lu)["majeures"], (*lu)["tas"]};
 }
 
 // Several measures: the one of median time, with the fastest and slowest times.
@@ -343,9 +332,11 @@ Series MesurerChaudEtFroid()
     if (!dossier.isValid() || !EcrireFichierSur(fichier.toStdString(), f.Comprime))
         return s;
     const QString taille = QString::number(f.Clair.size());
-    s.InflationFroide = MesurerSerie([&] { return MesurerDansUnProcessus({ModeFroid, QuoiInflation, fichier, taille}); });
-    s.ChargementFroid =
-        MesurerSerie([&] { return MesurerDansUnProcessus({ModeFroid, QuoiChargement, fichier, taille}); });
+    auto aFroid = [&](const char *quoi) {
+        return MesurerSerie([&] { return MesurerDansUnProcessus({ModeFroid, quoi, fichier, taille}); });
+    };
+    s.InflationFroide = aFroid(QuoiInflation);
+    s.ChargementFroid = aFroid(QuoiChargement);
     return s;
 }
 

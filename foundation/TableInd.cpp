@@ -213,11 +213,14 @@ void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
         std::memset(octets.get() + zero, 0, apres - zero);
 }
 
+// The most entries of a chunk of an index.
+constexpr size_t EntreesParMorceau = 1024;
+
 // The entries of an index chunk: a full chunk's room (a bulk load makes
 // its chunks full) comes from the index reserve, any other from the heap.
 template <class T> struct AllocateurMorceau {
     using value_type = T;
-    static constexpr size_t TailleReserve = 1024 * sizeof(T);
+    static constexpr size_t TailleReserve = EntreesParMorceau * sizeof(T);
 
     AllocateurMorceau() = default;
     template <class U> AllocateurMorceau(const AllocateurMorceau<U> &) noexcept {}
@@ -295,7 +298,6 @@ private:
     size_t taille_;
     uint8_t *debut_;
     uint8_t *haut_;
-    ZoneTravail *precedente_;
 };
 
 thread_local ZoneTravail *ZoneTravail::Courante = nullptr;
@@ -348,7 +350,8 @@ template <class T> struct AllocateurTravail {
     }
     void deallocate(T *p, size_t n) noexcept
     {
-        if (ZoneTravail::Courante == nullptr || !ZoneTravail::Courante->Rendre(reinterpret_cast<uint8_t *>(p), n * sizeof(T)))
+        ZoneTravail *zone = ZoneTravail::Courante;
+        if (zone == nullptr || !zone->Rendre(reinterpret_cast<uint8_t *>(p), n * sizeof(T)))
             ::operator delete(p);
     }
     template <class U> bool operator==(const AllocateurTravail<U> &) const noexcept { return true; }
@@ -367,7 +370,7 @@ ResultatTable Fixer(int32_t statut, bool reussi)
 // empty; an empty sequence has no chunk.
 class SequenceNumeros {
 public:
-    static constexpr size_t MaximumMorceau = 1024;
+    static constexpr size_t MaximumMorceau = EntreesParMorceau;
     using Morceau = std::vector<uint32_t, AllocateurMorceau<uint32_t>>;
 
     struct Place {
@@ -1139,6 +1142,7 @@ struct EntreeTri {
     uint32_t Numero;
 };
 
+// An entry's prefix as one number.
 uint64_t ClePrefixe(const EntreeTri &e) { return uint64_t{e.Haut} << 32 | e.Bas; }
 
 // Below this many entries the merge of the runs always sorts.
@@ -1326,7 +1330,8 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, const Pl
     if (avecPrefixes && TrierParPrefixes(entrees, travail.Fusion)) {
         // Equal prefixes that do not hold the whole key: the rest decides.
         for (size_t debut = 0, fin = 0; !prefixeEntier && debut < entrees.size(); debut = fin) {
-            for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == ClePrefixe(entrees[debut]); ++fin) {
+            const uint64_t prefixe = ClePrefixe(entrees[debut]);
+            for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == prefixe; ++fin) {
             }
             if (fin - debut > 1 && plan.Fixe)
                 Departager(t, plan, entrees.data() + debut, entrees.data() + fin, TaillePrefixe, avant);
@@ -1384,7 +1389,8 @@ void Rejouer(EnTeteTableIndexee &t)
 constexpr uint32_t EnregistrementsZoneTravail = 4096;
 
 // The bytes of the work areas of a build of n records: the record numbers
-// twice, the sort entries twice, and the widest clear forms of an index.
+// twice, the sort entries twice, the widest clear forms of an index and the
+// prefixes of every index.
 size_t TailleTravail(const EnTeteTableIndexee &t, uint32_t n)
 {
     size_t ligne = 0;
@@ -1629,11 +1635,11 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
             throw std::out_of_range("NumeroDeCle: key part outside the key");
     if (IndexSurUnNombre(d))
         if (const std::vector<uint64_t> *copie = CopieDesCles(t, t.Index[static_cast<size_t>(index)])) {
+            if (!d.CopieDirecte.empty()) // made just now
+                return NumeroDeCle(poignee, index, cle, tailleCle);
             // Equal keys are in number order: the first one is the answer.
             uint32_t valeur;
             std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
-            if (!d.CopieDirecte.empty()) // made just now
-                return NumeroDeCle(poignee, index, cle, tailleCle);
             const auto it = std::lower_bound(copie->begin(), copie->end(), static_cast<uint64_t>(valeur) << 32);
             return it != copie->end() && static_cast<uint32_t>(*it >> 32) == valeur ? static_cast<uint32_t>(*it) : 0;
         }
