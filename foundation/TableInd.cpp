@@ -1437,20 +1437,26 @@ void ConstruireIndex(EnTeteTableIndexee &t)
         // In a large table, the prefixes of every index whose plan fixes
         // them, made in one pass over the records: each record is read once,
         // not once per index.
+        // `rangees`: the indexes that have them, each with its row.
         std::vector<PlanPrefixe> plans;
         std::vector<std::vector<PieceMot>> pieces;
+        std::vector<size_t> rangees;
         for (const DescripteurIndex &d : t.Index) {
             plans.push_back(PlanDe(d));
             pieces.push_back(!zone || d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
                                                                               : PiecesMot(plans.back(), 0));
+            if (!pieces.back().empty())
+                rangees.push_back(pieces.size() - 1);
         }
-        VecteurTravail<uint64_t> prefixes(zone ? t.Index.size() * size_t{n} : 0);
+        std::vector<const uint64_t *> prefixesIndex(t.Index.size(), nullptr);
+        VecteurTravail<uint64_t> prefixes(rangees.size() * size_t{n});
         for (uint32_t e = 1; e <= n; ++e) {
             const uint8_t *enregistrement = Emplacement(t, e);
-            for (size_t i = 0; i < t.Index.size(); ++i)
-                if (!pieces[i].empty())
-                    prefixes[i * n + e - 1] = MotFixe(pieces[i], enregistrement);
+            for (size_t r = 0; r < rangees.size(); ++r)
+                prefixes[r * n + e - 1] = MotFixe(pieces[rangees[r]], enregistrement);
         }
+        for (size_t r = 0; r < rangees.size(); ++r)
+            prefixesIndex[rangees[r]] = prefixes.data() + r * n;
         // Taken once, before the clear forms each sort takes and gives back.
         TravailTri travail;
         travail.Numeros.reserve(n);
@@ -1463,7 +1469,7 @@ void ConstruireIndex(EnTeteTableIndexee &t)
                 continue;
             }
             travail.Numeros = ordre;
-            doublon = TrierIndex(t, d, plans[i], pieces[i].empty() ? nullptr : prefixes.data() + i * n, travail);
+            doublon = TrierIndex(t, d, plans[i], prefixesIndex[i], travail);
             d.Numeros.Remplir(travail.Numeros.data(), travail.Numeros.size());
         }
     }
