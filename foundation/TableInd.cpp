@@ -253,9 +253,13 @@ template <class T> struct AllocateurMorceau {
 // one after the other) until LibererTravailAjoutEnBloc.
 class ZoneTravail {
 public:
+    // A zone maps at least this much: only the pages used count, and the
+    // builds of the next tables find theirs already there.
+    static constexpr size_t TailleMinimale = 16 * GrandePage;
+
     explicit ZoneTravail(size_t taille)
-        : taille_((taille + GrandePage - 1) / GrandePage * GrandePage), debut_(RegionGrandesPages(taille_)),
-          haut_(debut_)
+        : taille_((std::max(taille, TailleMinimale) + GrandePage - 1) / GrandePage * GrandePage),
+          debut_(RegionGrandesPages(taille_)), haut_(debut_)
     {
     }
     ~ZoneTravail()
@@ -1387,6 +1391,9 @@ void Rejouer(EnTeteTableIndexee &t)
 // Tables from this many records on build their indexes in a work zone of
 // their own.
 constexpr uint32_t EnregistrementsZoneTravail = 4096;
+// Records from this size on are read once for the prefixes of all indexes
+// (shorter ones are read again by each index's sort, from the caches).
+constexpr int32_t EnregistrementLong = 64;
 
 // The bytes of the work areas of a build of n records: the record numbers
 // twice, the sort entries twice, the widest clear forms of an index and the
@@ -1434,17 +1441,18 @@ void ConstruireIndex(EnTeteTableIndexee &t)
         VecteurTravail<uint32_t> ordre(n);
         for (uint32_t e = 1; e <= n; ++e)
             ordre[e - 1] = e;
-        // In a large table, the prefixes of every index whose plan fixes
-        // them, made in one pass over the records: each record is read once,
-        // not once per index.
+        // In a large table of long records, the prefixes of every index
+        // whose plan fixes them, made in one pass over the records: each
+        // record is read once, not once per index.
         // `rangees`: the indexes that have them, each with its row.
         std::vector<PlanPrefixe> plans;
         std::vector<std::vector<PieceMot>> pieces;
         std::vector<size_t> rangees;
         for (const DescripteurIndex &d : t.Index) {
             plans.push_back(PlanDe(d));
-            pieces.push_back(!zone || d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
-                                                                              : PiecesMot(plans.back(), 0));
+            const bool enUnePasse = zone && t.TailleEnregistrement >= EnregistrementLong;
+            pieces.push_back(!enUnePasse || d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
+                                                                                    : PiecesMot(plans.back(), 0));
             if (!pieces.back().empty())
                 rangees.push_back(pieces.size() - 1);
         }

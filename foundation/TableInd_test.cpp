@@ -634,6 +634,8 @@ TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
         uint8_t Octets[3];
         double Date;
         char Texte[6]; // string[5]
+        // Long records: a large table's build reads each once for all its indexes.
+        uint8_t Remplissage[40];
     };
     auto partie = [](auto champ, FonctionComparaison comparaison) {
         return [=](TableTypee<Valeurs> &t, int32_t index, int32_t numero) {
