@@ -1201,15 +1201,16 @@ bool TrierParPrefixes(VecteurTravail<EntreeTri> &v, VecteurTravail<EntreeTri> &t
 
 // Orders entries (debut .. fin - 1) whose keys' forms are equal up to byte
 // `niveau`, keeping equal keys in their order: on the next bytes of the
-// fixed forms, then on the rest of the keys (avant).
+// fixed forms, then on the rest of the keys (avant). True when, every key
+// part being of fixed form, two of the keys are equal.
 template <class Avant>
-void Departager(const EnTeteTableIndexee &t, const PlanPrefixe &plan, EntreeTri *debut, EntreeTri *fin, size_t niveau,
+bool Departager(const EnTeteTableIndexee &t, const PlanPrefixe &plan, EntreeTri *debut, EntreeTri *fin, size_t niveau,
                 const Avant &avant)
 {
     if (niveau >= plan.Longueur) {
         if (!plan.ToutFixe)
             std::stable_sort(debut, fin, avant);
-        return;
+        return plan.ToutFixe;
     }
     const auto n = static_cast<size_t>(fin - debut);
     const std::vector<PieceMot> pieces = PiecesMot(plan, niveau);
@@ -1219,12 +1220,14 @@ void Departager(const EnTeteTableIndexee &t, const PlanPrefixe &plan, EntreeTri 
     std::stable_sort(mots.begin(), mots.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 0; i < n; ++i)
         debut[i] = mots[i].second;
+    bool egales = false;
     for (size_t i = 0, j = 0; i < n; i = j) {
         for (j = i + 1; j < n && mots[j].first == mots[i].first; ++j) {
         }
-        if (j - i > 1)
-            Departager(t, plan, debut + i, debut + j, niveau + TaillePrefixe, avant);
+        if (j - i > 1 && Departager(t, plan, debut + i, debut + j, niveau + TaillePrefixe, avant))
+            egales = true;
     }
+    return egales;
 }
 
 // The work areas of the sorts of a table's indexes, made once for all.
@@ -1331,14 +1334,19 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, const Pl
         return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
     };
     const auto avant = [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; };
+    // Whether two keys are equal, when the sort tells it.
+    std::optional<bool> egales;
     if (avecPrefixes && TrierParPrefixes(entrees, travail.Fusion)) {
+        if (plan.Fixe && plan.ToutFixe && !prefixeEntier)
+            egales = false;
         // Equal prefixes that do not hold the whole key: the rest decides.
         for (size_t debut = 0, fin = 0; !prefixeEntier && debut < entrees.size(); debut = fin) {
             const uint64_t prefixe = ClePrefixe(entrees[debut]);
             for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == prefixe; ++fin) {
             }
-            if (fin - debut > 1 && plan.Fixe)
-                Departager(t, plan, entrees.data() + debut, entrees.data() + fin, TaillePrefixe, avant);
+            if (fin - debut > 1 && plan.Fixe &&
+                Departager(t, plan, entrees.data() + debut, entrees.data() + fin, TaillePrefixe, avant))
+                egales = true;
             else if (fin - debut > 1)
                 std::stable_sort(entrees.begin() + static_cast<std::ptrdiff_t>(debut),
                                  entrees.begin() + static_cast<std::ptrdiff_t>(fin), avant);
@@ -1346,8 +1354,8 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, const Pl
     } else {
         TrierStable(entrees, travail.Fusion, avant);
     }
-    bool doublon = false;
-    if (d.Unique)
+    bool doublon = d.Unique && egales.value_or(false);
+    if (d.Unique && !egales)
         for (size_t j = 1; j < entrees.size() && !doublon; ++j)
             doublon = ordre(entrees[j - 1], entrees[j]) == 0;
     for (size_t i = 0; i < entrees.size(); ++i)

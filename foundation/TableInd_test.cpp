@@ -707,6 +707,57 @@ TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
     }
 }
 
+// A unique key of numbers longer than the sort's prefix, in a large table
+// loaded out of order: keys that share their first bytes are all kept, and
+// a key loaded twice drops its later record, as the inserts one by one do.
+TEST(TableIndexee, UnChargementEnBlocTrouveLesClesUniquesEnDouble)
+{
+    struct Cle {
+        uint32_t Numero;
+        uint8_t Drapeau;
+        uint32_t Groupe;
+        int32_t Rang;
+    };
+    const struct {
+        const char *quoi;
+        uint32_t doubleDe; // 0: every key differs
+    } cas[] = {{"every key differs", 0}, {"one key twice", 301}};
+    constexpr uint32_t Nombre = 20000;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.quoi);
+        auto creer = [] {
+            TableTypee<Cle> t(1);
+            t.DefinirIndex(1, 3, true);
+            t.DefinirPartieCle(1, 1, &Cle::Drapeau, ComparaisonBooleens);
+            t.DefinirPartieCle(1, 2, &Cle::Groupe, ComparaisonCardinaux);
+            t.DefinirPartieCle(1, 3, &Cle::Rang, ComparaisonEntiers);
+            return t;
+        };
+        // Keys that differ only in their last bytes, in random order.
+        std::vector<Cle> cles(Nombre);
+        for (uint32_t i = 0; i < Nombre; ++i)
+            cles[i] = {i, 0, i % 7, static_cast<int32_t>(i) - 9000};
+        std::shuffle(cles.begin(), cles.end(), std::mt19937(5));
+        if (c.doubleDe != 0)
+            cles[Nombre - 100] = cles[c.doubleDe];
+        TableTypee<Cle> unParUn = creer(), enBloc = creer();
+        std::vector<uint32_t> refuses;
+        CommencerAjoutEnBloc(enBloc.Poignee(), Nombre);
+        for (uint32_t i = 0; i < Nombre; ++i) {
+            unParUn.Courant() = cles[i];
+            if (!unParUn.Inserer())
+                refuses.push_back(i + 1);
+            enBloc.Courant() = cles[i];
+            ASSERT_TRUE(enBloc.Inserer());
+        }
+        EXPECT_EQ(refuses.size(), c.doubleDe != 0 ? 1u : 0u);
+        EXPECT_EQ(TerminerAjoutEnBloc(enBloc.Poignee()), refuses);
+        ASSERT_EQ(enBloc.Nombre(), unParUn.Nombre());
+        for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+            ASSERT_EQ(enBloc.NumeroEn(p, 1), unParUn.NumeroEn(p, 1)) << "position " << p;
+    }
+}
+
 // Scrambled keys (each block scrambled afresh, so equal texts have unequal
 // bytes) are sorted on their texts as the inserts one by one compare them:
 // logins in the collation with case, passwords byte by byte; with a unique
