@@ -27,6 +27,7 @@
 #include "tables/UnitesTables.h"
 #include "tools/DemoBase.h"
 
+#include "bench/ProcessusFrais.h"
 #include "bench/RapporteurTemps.h"
 
 #include <QCoreApplication>
@@ -242,25 +243,10 @@ int SeConnecter(const char *port)
     return 0;
 }
 
-using Mesures = std::map<std::string, double>;
+using Mesures = MesuresProcessus;
 
 // Runs this program in one of its modes; the figures it printed.
-std::optional<Mesures> Lancer(const QStringList &arguments)
-{
-    QProcess processus;
-    processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processus.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!processus.waitForFinished(DelaiProcessusMs) || processus.exitStatus() != QProcess::NormalExit ||
-        processus.exitCode() != 0)
-        return std::nullopt;
-    Mesures mesures;
-    for (const QByteArray &ligne : processus.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> mots = ligne.trimmed().split(' ');
-        if (mots.size() == 2)
-            mesures[mots[0].toStdString()] = mots[1].toDouble();
-    }
-    return mesures;
-}
+std::optional<Mesures> Lancer(const QStringList &arguments) { return LancerCeProgramme(arguments, DelaiProcessusMs); }
 
 // The run of median time (by `cle`) among several.
 std::optional<Mesures> Mediane(const QStringList &arguments, const std::string &cle)

@@ -8,12 +8,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -32,10 +34,34 @@ constexpr size_t Marge = 256;
 thread_local int32_t StatutTableIndexee = 0;
 
 // A table's first block is allocated for the records it holds and grows by
-// doubling up to the full block; the blocks after it, once a table has
+// doubling up to the full block (a bulk load told how many records come
+// allocates it once, for them); the blocks after it, once a table has
 // filled a whole block, are allocated whole. Places never written and the
 // margin are zero, as in a block allocated whole.
 constexpr uint32_t PlacesInitiales = 8;
+
+constexpr size_t GrandePage = 2 * 1024 * 1024;
+
+// `taille` bytes (whole huge pages) of fresh zero memory starting on a huge
+// page, which the system is asked to back with huge pages; nil when it
+// refuses the mapping. munmap(p, taille) gives it back.
+uint8_t *RegionGrandesPages(size_t taille)
+{
+    // One huge page more than needed, so that the region starts on one.
+    const size_t reservee = taille + GrandePage;
+    void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    auto *debut = static_cast<uint8_t *>(p);
+    auto *aligne =
+        reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) / GrandePage * GrandePage);
+    if (aligne > debut)
+        munmap(debut, static_cast<size_t>(aligne - debut));
+    if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - taille; apres > 0)
+        munmap(aligne + taille, apres);
+    madvise(aligne, taille, MADV_HUGEPAGE); // a hint; refused, nothing changes
+    return aligne;
+}
 
 // The whole blocks of every table (those past a table's first one, all of
 // one size in a table) come from large regions that the system may place
@@ -43,11 +69,12 @@ constexpr uint32_t PlacesInitiales = 8;
 // faults instead of thousands (most of the time of a first load). A block
 // let go is kept for the next one of its size (the next base's tables ask
 // for the same sizes); the regions stay for the life of the process. Any
-// thread may take and give back blocks.
+// thread may take and give back blocks. A second reserve of the same kind
+// holds the full chunks of the indexes (SequenceNumeros).
 class ReserveBlocs {
 public:
     // Blocks from this size on come from the reserve.
-    static constexpr size_t TailleMinimale = 64 * 1024;
+    static constexpr size_t TailleMinimale = 4 * 1024;
     static constexpr size_t TailleMaximale = TailleBlocMaximale + Marge;
 
     static ReserveBlocs &Instance()
@@ -55,9 +82,14 @@ public:
         static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
         return *reserve;
     }
+    static ReserveBlocs &Index()
+    {
+        static ReserveBlocs *reserve = new ReserveBlocs; // used until the very end of the process
+        return *reserve;
+    }
 
-    // The room a block of `taille` bytes takes.
-    static size_t Emplacement(size_t taille) { return (taille + TaillePage - 1) / TaillePage * TaillePage; }
+    // The room a block of `taille` bytes takes: whole cache lines.
+    static size_t Emplacement(size_t taille) { return (taille + Granule - 1) / Granule * Granule; }
 
     // A block of Emplacement(taille) bytes, zero when asked; nil when none can be had.
     uint8_t *Prendre(size_t taille, bool zeros)
@@ -94,40 +126,40 @@ public:
         return enUsage_;
     }
 
+    // Whether p lies in one of the reserve's regions.
+    bool Contient(const uint8_t *p)
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        return std::any_of(regions_.begin(), regions_.end(),
+                           [p](const uint8_t *debut) { return p >= debut && p < debut + TailleRegion; });
+    }
+
 private:
-    static constexpr size_t TaillePage = 4096;
-    static constexpr size_t GrandePage = 2 * 1024 * 1024;
+    static constexpr size_t Granule = 64;
     static constexpr size_t TailleRegion = 16 * GrandePage;
 
     bool NouvelleRegion()
     {
-        // One huge page more than needed, so that the region starts on one.
-        const size_t reservee = TailleRegion + GrandePage;
-        void *p = mmap(nullptr, reservee, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED)
+        uint8_t *region = RegionGrandesPages(TailleRegion);
+        if (region == nullptr)
             return false;
-        auto *debut = static_cast<uint8_t *>(p);
-        auto *aligne = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(debut) + GrandePage - 1) /
-                                                   GrandePage * GrandePage);
-        if (aligne > debut)
-            munmap(debut, static_cast<size_t>(aligne - debut));
-        if (const size_t apres = reservee - static_cast<size_t>(aligne - debut) - TailleRegion; apres > 0)
-            munmap(aligne + TailleRegion, apres);
-        madvise(aligne, TailleRegion, MADV_HUGEPAGE); // a hint; refused, nothing changes
-        suivant_ = aligne;
-        fin_ = aligne + TailleRegion;
+        suivant_ = region;
+        fin_ = region + TailleRegion;
+        regions_.push_back(region);
         return true;
     }
 
     std::mutex verrou_;
     std::map<size_t, std::vector<uint8_t *>> libres_; // by room
+    std::vector<const uint8_t *> regions_;
     size_t enUsage_ = 0;
     uint8_t *suivant_ = nullptr;
     uint8_t *fin_ = nullptr;
 };
 
 // The reserve hides overruns of a block from the address sanitizer: blocks
-// come from the heap in such a build.
+// (and the work areas of the index builds) come from the heap in such a
+// build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AvecReserveBlocs = false;
 #elif defined(__has_feature)
@@ -182,6 +214,155 @@ void Agrandir(OctetsZeros &octets, size_t zero, size_t apres, bool zeros = true)
         std::memset(octets.get() + zero, 0, apres - zero);
 }
 
+// The most entries of a chunk of an index.
+constexpr size_t EntreesParMorceau = 1024;
+
+// The entries of an index chunk: a full chunk's room (a bulk load makes
+// its chunks full) comes from the index reserve, any other from the heap.
+template <class T> struct AllocateurMorceau {
+    using value_type = T;
+    static constexpr size_t TailleReserve = EntreesParMorceau * sizeof(T);
+
+    AllocateurMorceau() = default;
+    template <class U> AllocateurMorceau(const AllocateurMorceau<U> &) noexcept {}
+
+    T *allocate(size_t n)
+    {
+        if (AvecReserveBlocs && n * sizeof(T) == TailleReserve)
+            if (uint8_t *p = ReserveBlocs::Index().Prendre(TailleReserve, false))
+                return reinterpret_cast<T *>(p);
+        return static_cast<T *>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        auto *octets = reinterpret_cast<uint8_t *>(p);
+        if (AvecReserveBlocs && n * sizeof(T) == TailleReserve && ReserveBlocs::Index().Contient(octets))
+            ReserveBlocs::Index().Rendre(octets, TailleReserve);
+        else
+            ::operator delete(p);
+    }
+    template <class U> bool operator==(const AllocateurMorceau<U> &) const noexcept { return true; }
+};
+
+// The work memory of the index build of a large table: one mapping that
+// the system may place on huge pages (the work areas of a table of a
+// hundred thousand records would otherwise cost thousands of page faults
+// at each build), taken piece after piece, the last piece taken given back
+// first. The work areas (AllocateurTravail) are taken from the zone current
+// on the thread, and from the heap when there is none or it is full. The
+// zone is kept from one build to the next (the tables of a base are built
+// one after the other) until LibererTravailAjoutEnBloc.
+class ZoneTravail {
+public:
+    // A zone maps at least this much: only the pages used count, and the
+    // builds of the next tables find theirs already there.
+    static constexpr size_t TailleMinimale = 16 * GrandePage;
+
+    explicit ZoneTravail(size_t taille)
+        : taille_((std::max(taille, TailleMinimale) + GrandePage - 1) / GrandePage * GrandePage),
+          debut_(RegionGrandesPages(taille_)), haut_(debut_)
+    {
+    }
+    ~ZoneTravail()
+    {
+        if (debut_ != nullptr)
+            munmap(debut_, taille_);
+    }
+    size_t Taille() const { return debut_ != nullptr ? taille_ : 0; }
+    // Every piece given back (two work areas swapped give theirs back out of turn).
+    void Vider() { haut_ = debut_; }
+    ZoneTravail(const ZoneTravail &) = delete;
+    ZoneTravail &operator=(const ZoneTravail &) = delete;
+
+    static thread_local ZoneTravail *Courante;
+
+    // Nil when the zone cannot hold the piece.
+    uint8_t *Prendre(size_t octets)
+    {
+        const size_t piece = Piece(octets);
+        if (debut_ == nullptr || piece > taille_ - static_cast<size_t>(haut_ - debut_))
+            return nullptr;
+        uint8_t *p = haut_;
+        haut_ += piece;
+        return p;
+    }
+    // False for a piece that is not of the zone.
+    bool Rendre(uint8_t *p, size_t octets)
+    {
+        if (debut_ == nullptr || p < debut_ || p >= debut_ + taille_)
+            return false;
+        if (p + Piece(octets) == haut_)
+            haut_ = p;
+        return true;
+    }
+    // The room a piece takes: whole cache lines.
+    static size_t Piece(size_t octets) { return (octets + Ligne - 1) / Ligne * Ligne; }
+
+private:
+    static constexpr size_t Ligne = 64;
+    size_t taille_;
+    uint8_t *debut_;
+    uint8_t *haut_;
+};
+
+thread_local ZoneTravail *ZoneTravail::Courante = nullptr;
+
+// The zone kept on this thread.
+thread_local std::unique_ptr<ZoneTravail> ZoneGardee;
+
+// A zone of at least `taille` bytes current on the thread while this lives
+// (the kept one, made larger when it has to be).
+class UsageZoneTravail {
+public:
+    explicit UsageZoneTravail(size_t taille) : precedente_(ZoneTravail::Courante)
+    {
+        if (ZoneGardee == nullptr || ZoneGardee->Taille() < taille) {
+            if (ZoneTravail::Courante == ZoneGardee.get() && ZoneGardee != nullptr)
+                return; // in use further up: the heap serves
+            ZoneGardee.reset();
+            ZoneGardee = std::make_unique<ZoneTravail>(taille);
+        }
+        ZoneTravail::Courante = ZoneGardee.get();
+        active_ = ZoneGardee.get();
+    }
+    // The work areas taken from the zone are all gone by now.
+    ~UsageZoneTravail()
+    {
+        ZoneTravail::Courante = precedente_;
+        if (active_ != nullptr)
+            active_->Vider();
+    }
+    UsageZoneTravail(const UsageZoneTravail &) = delete;
+    UsageZoneTravail &operator=(const UsageZoneTravail &) = delete;
+
+private:
+    ZoneTravail *precedente_;
+    ZoneTravail *active_ = nullptr;
+};
+
+template <class T> struct AllocateurTravail {
+    using value_type = T;
+
+    AllocateurTravail() = default;
+    template <class U> AllocateurTravail(const AllocateurTravail<U> &) noexcept {}
+
+    T *allocate(size_t n)
+    {
+        if (ZoneTravail::Courante != nullptr)
+            if (uint8_t *p = ZoneTravail::Courante->Prendre(n * sizeof(T)))
+                return reinterpret_cast<T *>(p);
+        return static_cast<T *>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        ZoneTravail *zone = ZoneTravail::Courante;
+        if (zone == nullptr || !zone->Rendre(reinterpret_cast<uint8_t *>(p), n * sizeof(T)))
+            ::operator delete(p);
+    }
+    template <class U> bool operator==(const AllocateurTravail<U> &) const noexcept { return true; }
+};
+template <class T> using VecteurTravail = std::vector<T, AllocateurTravail<T>>;
+
 ResultatTable Fixer(int32_t statut, bool reussi)
 {
     StatutTableIndexee = statut;
@@ -194,7 +375,8 @@ ResultatTable Fixer(int32_t statut, bool reussi)
 // empty; an empty sequence has no chunk.
 class SequenceNumeros {
 public:
-    static constexpr size_t MaximumMorceau = 1024;
+    static constexpr size_t MaximumMorceau = EntreesParMorceau;
+    using Morceau = std::vector<uint32_t, AllocateurMorceau<uint32_t>>;
 
     struct Place {
         size_t Morceau = 0;
@@ -207,7 +389,7 @@ public:
     // Each entry in order.
     template <class F> void PourChaque(F f) const
     {
-        for (const std::vector<uint32_t> &m : morceaux_)
+        for (const Morceau &m : morceaux_)
             for (uint32_t e : m)
                 f(e);
     }
@@ -239,7 +421,7 @@ public:
         }
         if (bas == morceaux_.size())
             return Fin();
-        const std::vector<uint32_t> &m = morceaux_[bas];
+        const Morceau &m = morceaux_[bas];
         auto it = std::partition_point(m.begin(), m.end() - 1, avant);
         return {bas, static_cast<size_t>(it - m.begin())};
     }
@@ -286,7 +468,7 @@ public:
             Reconstruire();
             return;
         }
-        std::vector<uint32_t> &m = morceaux_[p.Morceau];
+        Morceau &m = morceaux_[p.Morceau];
         if (m.size() == MaximumMorceau && p.Morceau + 1 == morceaux_.size() && p.Decalage == m.size()) {
             // An entry after a full last chunk (records appended in key
             // order) opens a new chunk: the chunks stay full.
@@ -300,24 +482,25 @@ public:
             return;
         }
         const auto moitie = static_cast<std::ptrdiff_t>(m.size() / 2);
-        std::vector<uint32_t> seconde(m.begin() + moitie, m.end());
+        Morceau seconde(m.begin() + moitie, m.end());
         m.resize(static_cast<size_t>(moitie));
         morceaux_.insert(morceaux_.begin() + static_cast<std::ptrdiff_t>(p.Morceau) + 1, std::move(seconde));
         Reconstruire();
     }
 
-    // Replaces the whole sequence by `numeros`, in full chunks.
-    void Remplir(const std::vector<uint32_t> &numeros)
+    // Replaces the whole sequence by `numeros`, in full chunks (each with
+    // a full chunk's room).
+    void Remplir(const uint32_t *numeros, size_t n)
     {
         ++version_;
         morceaux_.clear();
-        morceaux_.reserve((numeros.size() + MaximumMorceau - 1) / MaximumMorceau);
-        for (size_t debut = 0; debut < numeros.size(); debut += MaximumMorceau) {
-            const size_t fin = std::min(numeros.size(), debut + MaximumMorceau);
-            morceaux_.emplace_back(numeros.begin() + static_cast<std::ptrdiff_t>(debut),
-                                   numeros.begin() + static_cast<std::ptrdiff_t>(fin));
+        morceaux_.reserve((n + MaximumMorceau - 1) / MaximumMorceau);
+        for (size_t debut = 0; debut < n; debut += MaximumMorceau) {
+            Morceau &m = morceaux_.emplace_back();
+            m.reserve(MaximumMorceau);
+            m.assign(numeros + debut, numeros + std::min(n, debut + MaximumMorceau));
         }
-        total_ = static_cast<uint32_t>(numeros.size());
+        total_ = static_cast<uint32_t>(n);
         Reconstruire();
     }
 
@@ -334,7 +517,7 @@ public:
         ++version_;
         --total_;
         const size_t c = p.Morceau;
-        std::vector<uint32_t> &m = morceaux_[c];
+        Morceau &m = morceaux_[c];
         m.erase(m.begin() + static_cast<std::ptrdiff_t>(p.Decalage));
         // Neighbours that fit together in half a chunk are merged, so that
         // deletions do not leave a long list of small chunks.
@@ -383,7 +566,7 @@ private:
         }
     }
 
-    std::vector<std::vector<uint32_t>> morceaux_;
+    std::vector<Morceau> morceaux_;
     std::vector<uint32_t> arbre_; // 1-based; entry 0 unused
     uint32_t total_ = 0;
     uint64_t version_ = 0;
@@ -409,6 +592,10 @@ struct DescripteurIndex {
     std::vector<uint64_t> CopieCles;
     uint64_t VersionCopie = 0;
     uint32_t RecherchesSansChangement = 0;
+    // Made with the copy when its keys lie close together: by key less the
+    // smallest one, the number of the first record of that key (0: none).
+    std::vector<uint32_t> CopieDirecte;
+    uint32_t PlusPetiteCle = 0;
 };
 
 struct Bloc {
@@ -438,6 +625,8 @@ struct EnTeteTableIndexee {
     std::vector<PlaceIndex> Places; // work area of insert
     // A bulk load under way: records appended, indexes not yet built.
     bool AjoutEnBloc = false;
+    // At most how many records the bulk load brings, when told (0: not told).
+    uint32_t Attendus = 0;
     // A work table: its changes leave the generation of the contents.
     bool DeTravail = false;
     // Ranks of the appended records the build dropped (a unique key taken).
@@ -640,9 +829,13 @@ bool CleUniquePrise(const EnTeteTableIndexee &t, const DescripteurIndex &d, uint
 void AjouterBloc(EnTeteTableIndexee &t)
 {
     Bloc bloc;
-    bloc.Places = t.Blocs.empty() ? std::min(PlacesInitiales, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
+    // A bulk load told how many records come makes the first block for them.
+    const bool dimensionne = t.AjoutEnBloc && t.Attendus > 0;
+    const uint32_t premier = dimensionne ? t.Attendus : PlacesInitiales;
+    bloc.Places = t.Blocs.empty() ? std::min(premier, t.EnregistrementsParBloc) : t.EnregistrementsParBloc;
     bloc.Stockage = AllouerZeros(static_cast<size_t>(bloc.Places) * static_cast<size_t>(t.TailleEnregistrement) + Marge,
-                                 !t.AjoutEnBloc, bloc.Places == t.EnregistrementsParBloc && !t.Blocs.empty());
+                                 !t.AjoutEnBloc,
+                                 bloc.Places == t.EnregistrementsParBloc && (!t.Blocs.empty() || dimensionne));
     t.Blocs.push_back(std::move(bloc));
     t.Vivant.resize(static_cast<size_t>(Capacite(t)) + 1, 0);
 }
@@ -729,7 +922,7 @@ ResultatTable Ajouter(EnTeteTableIndexee &t)
 // already in order, so that records that came in key order cost one
 // comparison each. Whatever the comparison answers, it stays inside the
 // vector. `travail` is a work area of the same size.
-template <class T, class Avant> void TrierStable(std::vector<T> &v, std::vector<T> &travail, Avant avant)
+template <class T, class Avant> void TrierStable(VecteurTravail<T> &v, VecteurTravail<T> &travail, Avant avant)
 {
     std::vector<size_t> bornes{0};
     for (size_t i = 1; i < v.size(); ++i)
@@ -829,6 +1022,134 @@ int32_t FormeOrdonnee(const PartieCle &p, const uint8_t *champ, uint8_t *sortie,
     return static_cast<int32_t>(octets);
 }
 
+// The key parts whose order form has a fixed length (numbers, Booleans,
+// bytes), and how it is made.
+enum class GenreFormeFixe : uint8_t { Aucune, Cardinal, CardinalInverse, Signe, Booleen, BooleenInverse, Octets };
+
+GenreFormeFixe GenreForme(FonctionComparaison c)
+{
+    if (c == ComparaisonCardinaux)
+        return GenreFormeFixe::Cardinal;
+    if (c == ComparaisonCardinauxInverses)
+        return GenreFormeFixe::CardinalInverse;
+    if (c == ComparaisonEntiers || c == ComparaisonEntiersLongs)
+        return GenreFormeFixe::Signe;
+    if (c == ComparaisonBooleens)
+        return GenreFormeFixe::Booleen;
+    if (c == ComparaisonBooleensInverses)
+        return GenreFormeFixe::BooleenInverse;
+    if (c == ComparaisonCaracteres)
+        return GenreFormeFixe::Octets;
+    return GenreFormeFixe::Aucune;
+}
+
+// A leading key part of fixed form: where its form starts in the key's.
+struct PartieFixe {
+    GenreFormeFixe Genre;
+    size_t Place;    // of the field in the record
+    size_t Debut;    // of its form in the key's
+    size_t Longueur; // of its form
+};
+
+// The leading key parts of an index whose forms have a fixed length, and
+// what the prefix (the first TaillePrefixe bytes of the key's form) holds
+// when the parts it reaches are all of them: then the same for every
+// record.
+struct PlanPrefixe {
+    std::vector<PartieFixe> Fixes;
+    size_t Longueur = 0;        // of their forms together
+    bool ToutFixe = false;      // every key part is one of them
+    bool Fixe = false;          // the prefix reaches only them
+    size_t PartiesEntieres = 0; // the leading parts the prefix holds whole
+    bool Entier = false;        // it holds the whole key
+};
+
+PlanPrefixe PlanDe(const DescripteurIndex &d)
+{
+    PlanPrefixe plan;
+    for (const PartieCle &p : d.Parties) {
+        const GenreFormeFixe genre = GenreForme(p.Comparaison);
+        const size_t longueur = genre == GenreFormeFixe::Octets ? static_cast<size_t>(std::max(p.Taille, 0))
+                                : genre == GenreFormeFixe::Booleen || genre == GenreFormeFixe::BooleenInverse
+                                    ? 1
+                                    : sizeof(uint32_t);
+        if (genre == GenreFormeFixe::Aucune || longueur == 0)
+            break;
+        plan.Fixes.push_back({genre, static_cast<size_t>(p.Place), plan.Longueur, longueur});
+        plan.Longueur += longueur;
+    }
+    plan.ToutFixe = plan.Fixes.size() == d.Parties.size();
+    plan.Fixe = plan.ToutFixe || plan.Longueur >= TaillePrefixe;
+    for (const PartieFixe &f : plan.Fixes)
+        if (f.Debut + f.Longueur <= TaillePrefixe)
+            ++plan.PartiesEntieres;
+    plan.Entier = plan.ToutFixe && plan.Longueur <= TaillePrefixe;
+    return plan;
+}
+
+// The bytes of one part's form in a word of the key's form: bytes De .. A - 1
+// of the form, shifted left by Decalage bits.
+struct PieceMot {
+    GenreFormeFixe Genre;
+    size_t Place;
+    size_t De;
+    size_t A;
+    uint32_t Decalage;
+};
+
+// The pieces of bytes debut .. debut + 7 of the key's form (zero past the
+// form's end); the plan's parts must reach them.
+std::vector<PieceMot> PiecesMot(const PlanPrefixe &plan, size_t debut)
+{
+    std::vector<PieceMot> pieces;
+    for (const PartieFixe &f : plan.Fixes) {
+        if (f.Debut >= debut + TaillePrefixe)
+            break;
+        if (f.Debut + f.Longueur <= debut)
+            continue;
+        const size_t de = debut > f.Debut ? debut - f.Debut : 0;
+        const size_t a = std::min(f.Longueur, debut + TaillePrefixe - f.Debut);
+        const size_t position = f.Debut + de - debut;
+        pieces.push_back({f.Genre, f.Place, de, a, static_cast<uint32_t>(8 * (TaillePrefixe - position - (a - de)))});
+    }
+    return pieces;
+}
+
+// Those bytes of a record's key, as FormeOrdonnee writes them, as one
+// big-endian number.
+uint64_t MotFixe(const std::vector<PieceMot> &pieces, const uint8_t *enregistrement)
+{
+    uint64_t mot = 0;
+    for (const PieceMot &p : pieces) {
+        const uint8_t *champ = enregistrement + p.Place;
+        uint64_t valeur = 0;
+        switch (p.Genre) {
+        case GenreFormeFixe::Octets:
+            for (size_t i = p.De; i < p.A; ++i)
+                valeur = valeur << 8 | champ[i];
+            break;
+        case GenreFormeFixe::Booleen:
+            valeur = champ[0];
+            break;
+        case GenreFormeFixe::BooleenInverse:
+            valeur = static_cast<uint8_t>(~champ[0]);
+            break;
+        default: {
+            uint32_t v;
+            std::memcpy(&v, champ, sizeof v);
+            if (p.Genre == GenreFormeFixe::CardinalInverse)
+                v = ~v;
+            else if (p.Genre == GenreFormeFixe::Signe)
+                v ^= 0x80000000u;
+            valeur = (uint64_t{v} >> (8 * (sizeof v - p.A))) & ((uint64_t{1} << (8 * (p.A - p.De))) - 1);
+            break;
+        }
+        }
+        mot |= valeur << p.Decalage;
+    }
+    return mot;
+}
+
 // An element of an index sort: the first bytes of the record's key in
 // their order form, as two big-endian words, and the record's number.
 struct EntreeTri {
@@ -837,18 +1158,105 @@ struct EntreeTri {
     uint32_t Numero;
 };
 
+// An entry's prefix as one number.
+uint64_t ClePrefixe(const EntreeTri &e) { return uint64_t{e.Haut} << 32 | e.Bas; }
+
+// Below this many entries the merge of the runs always sorts.
+constexpr size_t EntreesTriParOctets = 4096;
+
+// Sorts the entries on their prefixes alone, equal ones kept in their order:
+// a radix sort of the bytes in which the prefixes differ, one pass each.
+// False, and nothing done, when the merge of the runs already in order
+// (TrierStable) would take no more passes. `travail` is a work area.
+bool TrierParPrefixes(VecteurTravail<EntreeTri> &v, VecteurTravail<EntreeTri> &travail)
+{
+    constexpr size_t Octets = sizeof(uint64_t);
+    constexpr size_t Valeurs = 256;
+    const size_t n = v.size();
+    if (n < EntreesTriParOctets)
+        return false;
+    uint64_t differents = 0;
+    size_t descentes = 0;
+    const uint64_t premiere = ClePrefixe(v[0]);
+    for (size_t i = 1; i < n; ++i) {
+        const uint64_t cle = ClePrefixe(v[i]);
+        differents |= cle ^ premiere;
+        descentes += cle < ClePrefixe(v[i - 1]) ? 1 : 0;
+    }
+    std::vector<size_t> octets;
+    for (size_t o = 0; o < Octets; ++o)
+        if ((differents >> (8 * o) & 0xFF) != 0)
+            octets.push_back(o);
+    size_t fusions = 0;
+    for (size_t runs = descentes + 1; runs > 1; runs = (runs + 1) / 2)
+        ++fusions;
+    if (fusions <= octets.size())
+        return false;
+    std::vector<std::array<uint32_t, Valeurs>> comptes(octets.size(), std::array<uint32_t, Valeurs>{});
+    for (const EntreeTri &e : v) {
+        const uint64_t cle = ClePrefixe(e);
+        for (size_t k = 0; k < octets.size(); ++k)
+            ++comptes[k][cle >> (8 * octets[k]) & 0xFF];
+    }
+    travail.resize(n);
+    for (size_t k = 0; k < octets.size(); ++k) {
+        uint32_t debut = 0;
+        for (uint32_t &c : comptes[k])
+            debut += std::exchange(c, debut);
+        const size_t decalage = 8 * octets[k];
+        for (const EntreeTri &e : v)
+            travail[comptes[k][ClePrefixe(e) >> decalage & 0xFF]++] = e;
+        v.swap(travail);
+    }
+    return true;
+}
+
+// Orders entries (debut .. fin - 1) whose keys' forms are equal up to byte
+// `niveau`, keeping equal keys in their order: on the next bytes of the
+// fixed forms, then on the rest of the keys (avant). True when, every key
+// part being of fixed form, two of the keys are equal.
+template <class Avant>
+bool Departager(const EnTeteTableIndexee &t, const PlanPrefixe &plan, EntreeTri *debut, EntreeTri *fin, size_t niveau,
+                const Avant &avant)
+{
+    if (niveau >= plan.Longueur) {
+        if (!plan.ToutFixe)
+            std::stable_sort(debut, fin, avant);
+        return plan.ToutFixe;
+    }
+    const auto n = static_cast<size_t>(fin - debut);
+    const std::vector<PieceMot> pieces = PiecesMot(plan, niveau);
+    std::vector<std::pair<uint64_t, EntreeTri>> mots(n);
+    for (size_t i = 0; i < n; ++i)
+        mots[i] = {MotFixe(pieces, Emplacement(t, debut[i].Numero)), debut[i]};
+    std::stable_sort(mots.begin(), mots.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < n; ++i)
+        debut[i] = mots[i].second;
+    bool egales = false;
+    for (size_t i = 0, j = 0; i < n; i = j) {
+        for (j = i + 1; j < n && mots[j].first == mots[i].first; ++j) {
+        }
+        if (j - i > 1 && Departager(t, plan, debut + i, debut + j, niveau + TaillePrefixe, avant))
+            egales = true;
+    }
+    return egales;
+}
+
 // The work areas of the sorts of a table's indexes, made once for all.
 struct TravailTri {
-    std::vector<uint32_t> Numeros;
-    std::vector<EntreeTri> Entrees;
-    std::vector<EntreeTri> Fusion;
+    VecteurTravail<uint32_t> Numeros;
+    VecteurTravail<EntreeTri> Entrees;
+    VecteurTravail<EntreeTri> Fusion;
 };
 
 // Sorts the numbers of the records on the index's key (equal keys in
-// number order); True when a unique index finds two equal keys.
-bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailTri &travail)
+// number order); True when a unique index finds two equal keys. `prefixes`,
+// when given, holds by record number less one the prefix of each record
+// for this index's plan.
+bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, const PlanPrefixe &plan,
+                const uint64_t *prefixes, TravailTri &travail)
 {
-    std::vector<uint32_t> &numeros = travail.Numeros;
+    VecteurTravail<uint32_t> &numeros = travail.Numeros;
     // The clear forms of the parts that have one, made once per record and
     // wiped at the end: one row per record number.
     std::vector<size_t> decalages(d.Parties.size(), 0);
@@ -858,7 +1266,7 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             decalages[k] = ligne;
             ligne += static_cast<size_t>(d.Parties[k].Claire->Taille);
         }
-    std::vector<uint8_t> claires(ligne * (numeros.size() + 1), 0);
+    VecteurTravail<uint8_t> claires(ligne * (numeros.size() + 1), 0);
     if (ligne > 0)
         for (uint32_t e : numeros)
             for (size_t k = 0; k < d.Parties.size(); ++k)
@@ -883,10 +1291,21 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
 
     // The prefixes decide whenever they differ; equal prefixes that hold
     // the whole key mean equal keys.
-    std::vector<EntreeTri> &entrees = travail.Entrees;
+    VecteurTravail<EntreeTri> &entrees = travail.Entrees;
     entrees.resize(numeros.size());
     bool avecPrefixes = true, prefixeEntier = true;
-    for (size_t i = 0; i < numeros.size() && avecPrefixes; ++i) {
+    if (plan.Fixe && !numeros.empty()) {
+        // The same prefixes, the same for every record as to which parts they hold.
+        partiesDecidees = plan.PartiesEntieres;
+        prefixeEntier = plan.Entier;
+        const std::vector<PieceMot> pieces = PiecesMot(plan, 0);
+        for (size_t i = 0; i < numeros.size(); ++i) {
+            const uint64_t cle =
+                prefixes != nullptr ? prefixes[numeros[i] - 1] : MotFixe(pieces, Emplacement(t, numeros[i]));
+            entrees[i] = {static_cast<uint32_t>(cle >> 32), static_cast<uint32_t>(cle), numeros[i]};
+        }
+    }
+    for (size_t i = 0; i < numeros.size() && avecPrefixes && !plan.Fixe; ++i) {
         uint8_t prefixe[TaillePrefixe] = {};
         size_t place = 0;
         bool complet = true, coupe = false;
@@ -926,9 +1345,29 @@ bool TrierIndex(const EnTeteTableIndexee &t, const DescripteurIndex &d, TravailT
             return a.Bas < b.Bas ? -1 : 1;
         return prefixeEntier ? 0 : comparer(a.Numero, b.Numero);
     };
-    TrierStable(entrees, travail.Fusion, [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; });
-    bool doublon = false;
-    if (d.Unique)
+    const auto avant = [&](const EntreeTri &a, const EntreeTri &b) { return ordre(a, b) < 0; };
+    // Whether two keys are equal, when the sort tells it.
+    std::optional<bool> egales;
+    if (avecPrefixes && TrierParPrefixes(entrees, travail.Fusion)) {
+        if (plan.Fixe && plan.ToutFixe && !prefixeEntier)
+            egales = false;
+        // Equal prefixes that do not hold the whole key: the rest decides.
+        for (size_t debut = 0, fin = 0; !prefixeEntier && debut < entrees.size(); debut = fin) {
+            const uint64_t prefixe = ClePrefixe(entrees[debut]);
+            for (fin = debut + 1; fin < entrees.size() && ClePrefixe(entrees[fin]) == prefixe; ++fin) {
+            }
+            if (fin - debut > 1 && plan.Fixe &&
+                Departager(t, plan, entrees.data() + debut, entrees.data() + fin, TaillePrefixe, avant))
+                egales = true;
+            else if (fin - debut > 1)
+                std::stable_sort(entrees.begin() + static_cast<std::ptrdiff_t>(debut),
+                                 entrees.begin() + static_cast<std::ptrdiff_t>(fin), avant);
+        }
+    } else {
+        TrierStable(entrees, travail.Fusion, avant);
+    }
+    bool doublon = d.Unique && egales.value_or(false);
+    if (d.Unique && !egales)
         for (size_t j = 1; j < entrees.size() && !doublon; ++j)
             doublon = ordre(entrees[j - 1], entrees[j]) == 0;
     for (size_t i = 0; i < entrees.size(); ++i)
@@ -970,6 +1409,31 @@ void Rejouer(EnTeteTableIndexee &t)
     t.IndexCourant = -1;
 }
 
+// Tables from this many records on build their indexes in a work zone of
+// their own.
+constexpr uint32_t EnregistrementsZoneTravail = 4096;
+// Records from this size on are read once for the prefixes of all indexes
+// (shorter ones are read again by each index's sort, from the caches).
+constexpr int32_t EnregistrementLong = 64;
+
+// The bytes of the work areas of a build of n records: the record numbers
+// twice, the sort entries twice, the widest clear forms of an index and the
+// prefixes of every index.
+size_t TailleTravail(const EnTeteTableIndexee &t, uint32_t n)
+{
+    size_t ligne = 0;
+    for (const DescripteurIndex &d : t.Index) {
+        size_t l = 0;
+        for (const PartieCle &p : d.Parties)
+            if (p.Claire != nullptr)
+                l += static_cast<size_t>(p.Claire->Taille);
+        ligne = std::max(ligne, l);
+    }
+    const size_t m = size_t{n} + 1;
+    return 2 * ZoneTravail::Piece(m * sizeof(uint32_t)) + 2 * ZoneTravail::Piece(m * sizeof(EntreeTri)) +
+           ZoneTravail::Piece(ligne * m) + ZoneTravail::Piece(t.Index.size() * m * sizeof(uint64_t));
+}
+
 // Ends a bulk load: every index made by one sort of the records, equal keys
 // in number order, as inserts one by one place them. A unique key found
 // twice sends the whole table through the inserts one by one instead. The
@@ -977,6 +1441,7 @@ void Rejouer(EnTeteTableIndexee &t)
 void ConstruireIndex(EnTeteTableIndexee &t)
 {
     t.AjoutEnBloc = false;
+    t.Attendus = 0;
     const int32_t statut = StatutTableIndexee;
     const uint32_t n = t.NombreEnregistrements;
     // What the load left as it came: each block's margin, and the places
@@ -988,21 +1453,56 @@ void ConstruireIndex(EnTeteTableIndexee &t)
                                    : static_cast<size_t>((n - 1) % t.EnregistrementsParBloc + 1) * taille;
         std::memset(t.Blocs[b].Stockage.get() + ecrits, 0, t.Blocs[b].Places * taille + Marge - ecrits);
     }
-    std::vector<uint32_t> ordre(n);
-    for (uint32_t e = 1; e <= n; ++e)
-        ordre[e - 1] = e;
+    // The zone goes after the work areas taken from it.
+    std::optional<UsageZoneTravail> zone;
+    if (AvecReserveBlocs && n >= EnregistrementsZoneTravail)
+        zone.emplace(TailleTravail(t, n));
     bool doublon = false;
-    TravailTri travail;
-    for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
-        DescripteurIndex &d = t.Index[i];
-        if (d.Parties.empty()) {
-            d.Numeros.Remplir(ordre);
-            continue;
+    {
+        VecteurTravail<uint32_t> ordre(n);
+        for (uint32_t e = 1; e <= n; ++e)
+            ordre[e - 1] = e;
+        // In a large table of long records, the prefixes of every index
+        // whose plan fixes them, made in one pass over the records: each
+        // record is read once, not once per index.
+        // `rangees`: the indexes that have them, each with its row.
+        std::vector<PlanPrefixe> plans;
+        std::vector<std::vector<PieceMot>> pieces;
+        std::vector<size_t> rangees;
+        for (const DescripteurIndex &d : t.Index) {
+            plans.push_back(PlanDe(d));
+            const bool enUnePasse = zone && t.TailleEnregistrement >= EnregistrementLong;
+            pieces.push_back(!enUnePasse || d.Parties.empty() || !plans.back().Fixe ? std::vector<PieceMot>()
+                                                                                    : PiecesMot(plans.back(), 0));
+            if (!pieces.back().empty())
+                rangees.push_back(pieces.size() - 1);
         }
-        travail.Numeros = ordre;
-        doublon = TrierIndex(t, d, travail);
-        d.Numeros.Remplir(travail.Numeros);
+        std::vector<const uint64_t *> prefixesIndex(t.Index.size(), nullptr);
+        VecteurTravail<uint64_t> prefixes(rangees.size() * size_t{n});
+        for (uint32_t e = 1; e <= n; ++e) {
+            const uint8_t *enregistrement = Emplacement(t, e);
+            for (size_t r = 0; r < rangees.size(); ++r)
+                prefixes[r * n + e - 1] = MotFixe(pieces[rangees[r]], enregistrement);
+        }
+        for (size_t r = 0; r < rangees.size(); ++r)
+            prefixesIndex[rangees[r]] = prefixes.data() + r * n;
+        // Taken once, before the clear forms each sort takes and gives back.
+        TravailTri travail;
+        travail.Numeros.reserve(n);
+        travail.Entrees.reserve(n);
+        travail.Fusion.reserve(n);
+        for (size_t i = 0; i < t.Index.size() && !doublon; ++i) {
+            DescripteurIndex &d = t.Index[i];
+            if (d.Parties.empty()) {
+                d.Numeros.Remplir(ordre.data(), ordre.size());
+                continue;
+            }
+            travail.Numeros = ordre;
+            doublon = TrierIndex(t, d, plans[i], prefixesIndex[i], travail);
+            d.Numeros.Remplir(travail.Numeros.data(), travail.Numeros.size());
+        }
     }
+    zone.reset();
     if (doublon)
         Rejouer(t);
     StatutTableIndexee = statut;
@@ -1111,6 +1611,11 @@ namespace {
 // that the copy costs no more than the searches it saves.
 constexpr uint32_t RecherchesAvantCopie = 32;
 constexpr uint32_t PartRecherchesAvantCopie = 8;
+// The direct copy is made when the keys span at most this many times the
+// number of entries (plus a little room): it then holds at most
+// four times the bytes of the copy.
+constexpr uint64_t EcartClesCopieDirecte = 8;
+constexpr uint64_t MargeCopieDirecte = 1024;
 
 bool IndexSurUnNombre(const DescripteurIndex &d)
 {
@@ -1123,6 +1628,7 @@ const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, Descripte
 {
     if (d.VersionCopie != d.Numeros.Version()) {
         std::vector<uint64_t>().swap(d.CopieCles);
+        std::vector<uint32_t>().swap(d.CopieDirecte);
         d.VersionCopie = d.Numeros.Version();
         d.RecherchesSansChangement = 0;
     }
@@ -1138,6 +1644,14 @@ const std::vector<uint64_t> *CopieDesCles(const EnTeteTableIndexee &t, Descripte
         std::memcpy(&valeur, Emplacement(t, e) + place, sizeof valeur);
         d.CopieCles.push_back(static_cast<uint64_t>(valeur) << 32 | e);
     });
+    const uint64_t plusPetite = d.CopieCles.front() >> 32, ecart = (d.CopieCles.back() >> 32) - plusPetite;
+    if (ecart < EcartClesCopieDirecte * d.CopieCles.size() + MargeCopieDirecte) {
+        d.PlusPetiteCle = static_cast<uint32_t>(plusPetite);
+        d.CopieDirecte.assign(ecart + 1, 0);
+        // Equal keys are in number order: the first one stays.
+        for (auto it = d.CopieCles.rbegin(); it != d.CopieCles.rend(); ++it)
+            d.CopieDirecte[(*it >> 32) - plusPetite] = static_cast<uint32_t>(*it);
+    }
     return &d.CopieCles;
 }
 
@@ -1150,12 +1664,22 @@ uint32_t NumeroDeCle(TableIndexee poignee, int32_t index, const void *cle, size_
     if (index == 0)
         return 0;
     const DescripteurIndex &d = t.Index[static_cast<size_t>(index)];
+    const auto *octets = static_cast<const uint8_t *>(cle);
+    // The references of a base being read: a table by key, still current.
+    if (!d.CopieDirecte.empty() && d.VersionCopie == d.Numeros.Version() &&
+        static_cast<size_t>(d.Parties[0].Place) + static_cast<size_t>(d.Parties[0].Taille) <= tailleCle) {
+        uint32_t valeur;
+        std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
+        const uint64_t rang = uint64_t{valeur} - d.PlusPetiteCle; // beyond the end when below
+        return rang < d.CopieDirecte.size() ? d.CopieDirecte[rang] : 0;
+    }
     for (const PartieCle &p : d.Parties)
         if (static_cast<size_t>(p.Place) + static_cast<size_t>(p.Taille) > tailleCle)
             throw std::out_of_range("NumeroDeCle: key part outside the key");
-    const auto *octets = static_cast<const uint8_t *>(cle);
     if (IndexSurUnNombre(d))
         if (const std::vector<uint64_t> *copie = CopieDesCles(t, t.Index[static_cast<size_t>(index)])) {
+            if (!d.CopieDirecte.empty()) // made just now
+                return NumeroDeCle(poignee, index, cle, tailleCle);
             // Equal keys are in number order: the first one is the answer.
             uint32_t valeur;
             std::memcpy(&valeur, octets + d.Parties[0].Place, sizeof valeur);
@@ -1232,11 +1756,16 @@ ResultatTable InsererEnregistrement(TableIndexee poignee)
     return t.AjoutEnBloc ? Ajouter(t) : Inserer(t);
 }
 
-void CommencerAjoutEnBloc(TableIndexee poignee)
+void CommencerAjoutEnBloc(TableIndexee poignee, uint32_t attendus)
 {
     EnTeteTableIndexee &t = Table(poignee);
     t.RangsRefuses.clear();
     t.AjoutEnBloc = t.NombreEnregistrements == 0 && t.Libres.empty() && t.Maximum < 0;
+    t.Attendus = t.AjoutEnBloc && t.Blocs.empty() ? attendus : 0;
+    if (t.Attendus > 0) {
+        const uint32_t blocs = (t.Attendus - 1) / t.EnregistrementsParBloc + 1;
+        t.Vivant.reserve(static_cast<size_t>(blocs) * t.EnregistrementsParBloc + 1);
+    }
 }
 
 std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee)
@@ -1327,6 +1856,17 @@ int32_t StatutDerniereOperation() { return StatutTableIndexee; }
 size_t OctetsBlocsEntiers()
 {
     return AvecReserveBlocs ? ReserveBlocs::Instance().OctetsEnUsage() : 0;
+}
+
+void LibererTravailAjoutEnBloc()
+{
+    if (ZoneTravail::Courante == nullptr)
+        ZoneGardee.reset();
+}
+
+size_t OctetsMorceauxIndex()
+{
+    return AvecReserveBlocs ? ReserveBlocs::Index().OctetsEnUsage() : 0;
 }
 
 StockageTableIndexee StockageTable(TableIndexee poignee)

@@ -112,8 +112,13 @@ ResultatTable InsererEnregistrement(TableIndexee poignee);
 // the first record appended) of the dropped records; the thread's status
 // is kept. Keys are compared as by the inserts: for a comparison that is
 // not a consistent order (a NaN date) only the set of records is the same.
-void CommencerAjoutEnBloc(TableIndexee poignee);
+// `attendus`, when known, is at most how many records come (the first
+// block is then made once, for them); more may come all the same.
+void CommencerAjoutEnBloc(TableIndexee poignee, uint32_t attendus = 0);
 std::vector<uint32_t> TerminerAjoutEnBloc(TableIndexee poignee);
+// The builds of large tables keep their work memory (on this thread) for
+// the next one: a load of many tables gives it back at its end.
+void LibererTravailAjoutEnBloc();
 // Deletes the current record; status 0 or -3. The current index and
 // position stay, so the next AllerAuSuivant skips the record that followed.
 ResultatTable SupprimerEnregistrement(TableIndexee poignee);
@@ -156,6 +161,9 @@ StockageTableIndexee StockageTable(TableIndexee poignee);
 // apart from the heap, where the system can give them huge pages: the bytes
 // they hold now, in every table of the process.
 size_t OctetsBlocsEntiers();
+// The full chunks of the indexes (those a bulk load makes) are kept apart
+// in the same way: the bytes they hold now.
+size_t OctetsMorceauxIndex();
 
 // A table of records of type R: owns its table and gives the buffer as R.
 template <class R> class TableTypee {

@@ -635,6 +635,8 @@ TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
         uint8_t Octets[3];
         double Date;
         char Texte[6]; // string[5]
+        // Long records: a large table's build reads each once for all its indexes.
+        uint8_t Remplissage[40];
     };
     auto partie = [](auto champ, FonctionComparaison comparaison) {
         return [=](TableTypee<Valeurs> &t, int32_t index, int32_t numero) {
@@ -671,30 +673,90 @@ TEST(TableIndexee, UnChargementEnBlocTrieChaqueComparaisonCommeLesAjouts)
                             std::numeric_limits<double>::denorm_min()};
     const std::string textes[] = {"",   "a",  "A",  "ab",    "aB",    "\xE9",         "e",
                                   "E",  "\x01", "zz", "abcde", "abcdE", "\xE0" "b", std::string("a\0", 2)};
-    TableTypee<Valeurs> unParUn = creer(), enBloc = creer();
-    CommencerAjoutEnBloc(enBloc.Poignee());
-    std::mt19937 alea(17);
-    for (uint32_t i = 0; i < 1500; ++i) {
-        Valeurs v{};
-        v.Numero = i;
-        v.Cardinal = cardinaux[alea() % std::size(cardinaux)];
-        v.Entier = entiers[alea() % std::size(entiers)];
-        v.Booleen = octets[alea() % std::size(octets)];
-        for (uint8_t &o : v.Octets)
-            o = octets[alea() % std::size(octets)];
-        v.Date = dates[alea() % std::size(dates)];
-        const std::string &texte = textes[alea() % std::size(textes)];
-        v.Texte[0] = static_cast<char>(texte.size());
-        std::memcpy(v.Texte + 1, texte.data(), texte.size());
-        unParUn.Courant() = v;
-        ASSERT_TRUE(unParUn.Inserer());
-        enBloc.Courant() = v;
-        ASSERT_TRUE(enBloc.Inserer());
+    // A few records, and enough for the sort on the prefixes' bytes and the
+    // work zone of a large table, with the count told beforehand.
+    const struct {
+        uint32_t nombre;
+        uint32_t annonces;
+    } cas[] = {{1500, 0}, {20000, 20000}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nombre);
+        TableTypee<Valeurs> unParUn = creer(), enBloc = creer();
+        CommencerAjoutEnBloc(enBloc.Poignee(), c.annonces);
+        std::mt19937 alea(17);
+        for (uint32_t i = 0; i < c.nombre; ++i) {
+            Valeurs v{};
+            v.Numero = i;
+            v.Cardinal = cardinaux[alea() % std::size(cardinaux)];
+            v.Entier = entiers[alea() % std::size(entiers)];
+            v.Booleen = octets[alea() % std::size(octets)];
+            for (uint8_t &o : v.Octets)
+                o = octets[alea() % std::size(octets)];
+            v.Date = dates[alea() % std::size(dates)];
+            const std::string &texte = textes[alea() % std::size(textes)];
+            v.Texte[0] = static_cast<char>(texte.size());
+            std::memcpy(v.Texte + 1, texte.data(), texte.size());
+            unParUn.Courant() = v;
+            ASSERT_TRUE(unParUn.Inserer());
+            enBloc.Courant() = v;
+            ASSERT_TRUE(enBloc.Inserer());
+        }
+        EXPECT_TRUE(TerminerAjoutEnBloc(enBloc.Poignee()).empty());
+        for (int32_t i = 1; i <= static_cast<int32_t>(index.size()); ++i)
+            for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
+                ASSERT_EQ(enBloc.NumeroEn(p, i), unParUn.NumeroEn(p, i)) << "index " << i << " position " << p;
     }
-    EXPECT_TRUE(TerminerAjoutEnBloc(enBloc.Poignee()).empty());
-    for (int32_t i = 1; i <= static_cast<int32_t>(index.size()); ++i)
+}
+
+// A unique key of numbers longer than the sort's prefix, in a large table
+// loaded out of order: keys that share their first bytes are all kept, and
+// a key loaded twice drops its later record, as the inserts one by one do.
+TEST(TableIndexee, UnChargementEnBlocTrouveLesClesUniquesEnDouble)
+{
+    struct Cle {
+        uint32_t Numero;
+        uint8_t Drapeau;
+        uint32_t Groupe;
+        int32_t Rang;
+    };
+    const struct {
+        const char *quoi;
+        uint32_t doubleDe; // 0: every key differs
+    } cas[] = {{"every key differs", 0}, {"one key twice", 301}};
+    constexpr uint32_t Nombre = 20000;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.quoi);
+        auto creer = [] {
+            TableTypee<Cle> t(1);
+            t.DefinirIndex(1, 3, true);
+            t.DefinirPartieCle(1, 1, &Cle::Drapeau, ComparaisonBooleens);
+            t.DefinirPartieCle(1, 2, &Cle::Groupe, ComparaisonCardinaux);
+            t.DefinirPartieCle(1, 3, &Cle::Rang, ComparaisonEntiers);
+            return t;
+        };
+        // Keys that differ only in their last bytes, in random order.
+        std::vector<Cle> cles(Nombre);
+        for (uint32_t i = 0; i < Nombre; ++i)
+            cles[i] = {i, 0, i % 7, static_cast<int32_t>(i) - 9000};
+        std::shuffle(cles.begin(), cles.end(), std::mt19937(5));
+        if (c.doubleDe != 0)
+            cles[Nombre - 100] = cles[c.doubleDe];
+        TableTypee<Cle> unParUn = creer(), enBloc = creer();
+        std::vector<uint32_t> refuses;
+        CommencerAjoutEnBloc(enBloc.Poignee(), Nombre);
+        for (uint32_t i = 0; i < Nombre; ++i) {
+            unParUn.Courant() = cles[i];
+            if (!unParUn.Inserer())
+                refuses.push_back(i + 1);
+            enBloc.Courant() = cles[i];
+            ASSERT_TRUE(enBloc.Inserer());
+        }
+        EXPECT_EQ(refuses.size(), c.doubleDe != 0 ? 1u : 0u);
+        EXPECT_EQ(TerminerAjoutEnBloc(enBloc.Poignee()), refuses);
+        ASSERT_EQ(enBloc.Nombre(), unParUn.Nombre());
         for (uint32_t p = 1; p <= unParUn.Nombre(); ++p)
-            ASSERT_EQ(enBloc.NumeroEn(p, i), unParUn.NumeroEn(p, i)) << "index " << i << " position " << p;
+            ASSERT_EQ(enBloc.NumeroEn(p, 1), unParUn.NumeroEn(p, 1)) << "position " << p;
+    }
 }
 
 // Scrambled keys (each block scrambled afresh, so equal texts have unequal
@@ -1163,68 +1225,72 @@ TEST(TableIndexee, NumeroDeCleNeDeplaceRien)
 // lowest number.
 TEST(TableIndexee, LesRecherchesRepeteesSuiventChaqueChangement)
 {
-    TableTypee<Entier> t(1);
-    t.DefinirIndex(1, 1, false);
-    t.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
-    std::mt19937 hasard(7);
-    // By record number, the value (absent: deleted).
-    std::vector<std::optional<uint32_t>> valeurs(1);
-    auto attendu = [&](uint32_t v) -> uint32_t {
-        for (uint32_t n = 1; n < valeurs.size(); ++n)
-            if (valeurs[n] == v)
-                return n;
-        return 0;
-    };
-    auto verifier = [&](int recherches, const char *apres) {
-        for (int i = 0; i < recherches; ++i) {
-            const uint32_t v = hasard() % 130;
-            Entier cle{v};
-            ASSERT_EQ(NumeroDeCle(t.Poignee(), 1, &cle, sizeof cle), attendu(v)) << v << " after " << apres;
+    // Keys close together (the copy is then a table by key) and spread out.
+    for (const uint32_t pas : {1u, 100003u}) {
+        SCOPED_TRACE(pas);
+        TableTypee<Entier> t(1);
+        t.DefinirIndex(1, 1, false);
+        t.DefinirPartieCle(1, 1, &Entier::Valeur, ComparaisonCardinaux);
+        std::mt19937 hasard(7);
+        // By record number, the value (absent: deleted).
+        std::vector<std::optional<uint32_t>> valeurs(1);
+        auto attendu = [&](uint32_t v) -> uint32_t {
+            for (uint32_t n = 1; n < valeurs.size(); ++n)
+                if (valeurs[n] == v)
+                    return n;
+            return 0;
+        };
+        auto verifier = [&](int recherches, const char *apres) {
+            for (int i = 0; i < recherches; ++i) {
+                const uint32_t v = hasard() % 130 * pas;
+                Entier cle{v};
+                ASSERT_EQ(NumeroDeCle(t.Poignee(), 1, &cle, sizeof cle), attendu(v)) << v << " after " << apres;
+            }
+        };
+        auto inserer = [&](uint32_t v) {
+            t.Courant().Valeur = v;
+            ASSERT_TRUE(t.Inserer().Reussi);
+            if (t.Numero() >= valeurs.size())
+                valeurs.resize(t.Numero() + 1);
+            valeurs[t.Numero()] = v;
+        };
+        CommencerAjoutEnBloc(t.Poignee());
+        for (uint32_t i = 0; i < 400; ++i)
+            inserer((i * 37) % 100 * pas);
+        TerminerAjoutEnBloc(t.Poignee());
+        verifier(300, "the bulk load");
+        for (int tour = 0; tour < 30; ++tour) {
+            const uint32_t numero = 1 + hasard() % (static_cast<uint32_t>(valeurs.size()) - 1);
+            const char *quoi = "";
+            switch (tour % 4) {
+            case 0:
+                quoi = "an insert";
+                inserer((100 + tour) * pas);
+                break;
+            case 1:
+                quoi = "a delete";
+                if (t.AllerA(numero).Reussi) {
+                    ASSERT_TRUE(t.Supprimer().Reussi);
+                    valeurs[numero].reset();
+                }
+                break;
+            case 2:
+                quoi = "a key changed";
+                if (t.AllerA(numero).Reussi) {
+                    t.Courant().Valeur = hasard() % 130 * pas;
+                    ASSERT_TRUE(t.Modifier().Reussi);
+                    valeurs[numero] = t.Courant().Valeur;
+                }
+                break;
+            default:
+                quoi = "a record stored again with its key";
+                if (t.AllerA(numero).Reussi) {
+                    ASSERT_TRUE(t.Modifier().Reussi);
+                }
+                break;
+            }
+            verifier(120, quoi);
         }
-    };
-    auto inserer = [&](uint32_t v) {
-        t.Courant().Valeur = v;
-        ASSERT_TRUE(t.Inserer().Reussi);
-        if (t.Numero() >= valeurs.size())
-            valeurs.resize(t.Numero() + 1);
-        valeurs[t.Numero()] = v;
-    };
-    CommencerAjoutEnBloc(t.Poignee());
-    for (uint32_t i = 0; i < 400; ++i)
-        inserer((i * 37) % 100);
-    TerminerAjoutEnBloc(t.Poignee());
-    verifier(300, "the bulk load");
-    for (int tour = 0; tour < 30; ++tour) {
-        const uint32_t numero = 1 + hasard() % (static_cast<uint32_t>(valeurs.size()) - 1);
-        const char *quoi = "";
-        switch (tour % 4) {
-        case 0:
-            quoi = "an insert";
-            inserer(100 + tour);
-            break;
-        case 1:
-            quoi = "a delete";
-            if (t.AllerA(numero).Reussi) {
-                ASSERT_TRUE(t.Supprimer().Reussi);
-                valeurs[numero].reset();
-            }
-            break;
-        case 2:
-            quoi = "a key changed";
-            if (t.AllerA(numero).Reussi) {
-                t.Courant().Valeur = hasard() % 130;
-                ASSERT_TRUE(t.Modifier().Reussi);
-                valeurs[numero] = t.Courant().Valeur;
-            }
-            break;
-        default:
-            quoi = "a record stored again with its key";
-            if (t.AllerA(numero).Reussi) {
-                ASSERT_TRUE(t.Modifier().Reussi);
-            }
-            break;
-        }
-        verifier(120, quoi);
     }
 
     // A unique index: the same through a refused insert.

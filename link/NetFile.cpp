@@ -108,7 +108,8 @@ uint32_t LireBlocTable(ElementRegistreFichiers &element, std::string_view bloc,
     };
     const bool enBloc = table != nullptr && IndexConstruitsEnFinDeBloc;
     if (enBloc)
-        CommencerAjoutEnBloc(table);
+        CommencerAjoutEnBloc(table, static_cast<uint32_t>(std::min<size_t>(
+                                        bloc.size() >= taille ? bloc.size() / taille - 1 : 0, UINT32_MAX)));
     // The indexes of the records not stored (all 0xFF or refused), in
     // order: the build of the indexes names the records it drops by their
     // rank among those stored.
@@ -189,6 +190,7 @@ bool LireBlocsTables(TFlux &source, uint32_t *refusEnregistrements, const Progre
                                [&](size_t lus) { source.Abandonner(debut + static_cast<int64_t>(lus)); });
         source.Abandonner(source.Position());
     }
+    LibererTravailAjoutEnBloc();
     if (!complet)
         Journaliser(Traduire("netfileFluxBaseIncomplet"));
     if (refusEnregistrements != nullptr)
