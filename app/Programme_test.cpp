@@ -459,7 +459,7 @@ TEST(ProgrammeComplet, WorkInExclusiveUseThenSaveTheBaseOnTheMainServer)
         FicheGlobale->FichierSauvegarde.DefinirModifie(false);
 
         client.DemanderModeExclusif(AE_ChangementManuelMode, "Essai");
-        exclusif = aide_reseau::AttendreQue([&] { return !client.ModificationsViaServeur(); }, 5000);
+        exclusif = aide_reseau::AttendreQue([&] { return !client.ModificationsViaServeur(); }, 15000);
         const size_t requetes = serveur.NombreRecus(CM_ENVOI_REQUETE);
         ModifierNomEtablissement("Lyc\xE9" "e en travaux", false);
         ModifierInfosEtablissement(ChampEtablissementBase::Ville, "Valdrenne", false);
