@@ -134,7 +134,7 @@ bool EleveDansClassePeriode(uint32_t eleve, uint32_t classe, uint32_t periode)
 
 std::shared_ptr<TEnsemblesAutorises::Listes> TEnsemblesAutorises::ListesDuProfesseur(uint32_t professeur)
 {
-    static std::map<uint32_t, std::shared_ptr<Listes>> conservees;
+    static std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<Listes>> conservees; // (base, teacher)
     static uint64_t generation = 0;
     if (!ConservationCalculs())
         return std::make_shared<Listes>();
@@ -142,7 +142,7 @@ std::shared_ptr<TEnsemblesAutorises::Listes> TEnsemblesAutorises::ListesDuProfes
         conservees.clear();
         generation = GenerationDonnees();
     }
-    std::shared_ptr<Listes> &listes = conservees[professeur];
+    std::shared_ptr<Listes> &listes = conservees[{BaseCourante, professeur}];
     if (!listes)
         listes = std::make_shared<Listes>();
     return listes;
