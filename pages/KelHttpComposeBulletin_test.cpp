@@ -28,7 +28,6 @@
 #include "base/KelRelationPeriodeService.h"
 #include "base/KelService.h"
 #include "link/AideTestsTables.h"
-#include "tables/KelCoefficientGeneral.h"
 
 #include <gtest/gtest.h>
 
