@@ -72,6 +72,12 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
                     fiche.Vue->Montrer();
             }
             fiche.Attendre();
+            // A wait that ended without its reply (the thread's loops told to
+            // end): that reply still comes, and no other request may take it.
+            if (fiche.Resultat() == AttenteEnCours) {
+                ++ReponsesPerimees;
+                fiche.Terminer(AttenteAnnulee);
+            }
         }
         if (fiche.Resultat() == AttenteReponseRecue) {
             statut = fiche.EtatReponse;

@@ -4,6 +4,7 @@
 #include "link/AideTestsTables.h"
 #include "testing/GardeCrochets.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,23 @@ TEST_F(RequetesTest, ATimeOutEndsTheWaitAndTheLateReplyIsDropped)
     // The late reply of the abandoned request comes during the next one: dropped.
     liaison_.Serveur = [](CodeCommande) {
         Repondre("\x09");
+        Repondre("\x04");
+    };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(2, 0, {}), 4);
+}
+
+// A wait that ends without its reply (the application told its loops to
+// end): the reply it still owes is dropped when it comes, never taken by
+// the next request.
+TEST_F(RequetesTest, AWaitEndedWithoutItsReplyLeavesThatReplyToNoOtherRequest)
+{
+    liaison_.Serveur = [](CodeCommande) { QCoreApplication::exit(0); };
+    EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+    // The application's loop runs again, which clears its exit request.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    liaison_.Serveur = [](CodeCommande) {
+        Repondre("\x09"); // the first request's late reply
         Repondre("\x04");
     };
     EXPECT_EQ(EnvoyerRequeteEtAttendre(2, 0, {}), 4);
