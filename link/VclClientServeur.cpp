@@ -297,13 +297,27 @@ bool TIeClientServeur::TraiterStreamPret(const MessageRecu &message)
 
 bool TIeClientServeur::TraiterStreamRefuse(const MessageRecu &message)
 {
-    if (envoi_.EnCours && envoi_.Genre == message.Donnees[0]) {
+    const uint8_t genre = message.Donnees[0];
+    if (envoi_.EnCours && envoi_.Genre == genre) {
         // The stream this side offered.
         envoi_ = Envoi();
         tcp_.SignalerEchecReponse(CM_STREAM_BIEN_RECU);
         return true;
     }
-    RefuserStream(message.Donnees[0]);
+    // Only a stream this side asked for or receives is refused here. The
+    // refusal of an offer whose wait has already ended (its time-out ran
+    // out) comes late: it is the answer that wait still owed, and the next
+    // offer's acknowledgement must not be taken for it; taken for a
+    // refused base, it would free the replica.
+    const bool attendu =
+        (reception_.EnCours && reception_.Genre == genre) || (silenceStream_.Active() && genreAttendu_ == genre);
+    if (!attendu) {
+        tcp_.SignalerEchecReponse(CM_STREAM_BIEN_RECU);
+        Journaliser("Flux " + std::to_string(genre) +
+                    " : refus du serveur principal pour un flux ni offert ni attendu, sans effet");
+        return true;
+    }
+    RefuserStream(genre);
     return true;
 }
 

@@ -423,6 +423,26 @@ TEST_F(Liaison, ControlLinesPushRequestsOrdersAndAskForTheBase)
     EXPECT_FALSE(client->EnvoiStreamEnCours()) << "the refusal ends the offer";
     serveur.ViderDefauts();
 
+    // An offer whose wait ends before the server's refusal comes: the late
+    // refusal concerns no stream of this side, and is not taken for the
+    // refusal of a base received (which would free the replica).
+    std::vector<uint8_t> refus;
+    client->SurStreamRefuse = [&](uint8_t g) { refus.push_back(g); };
+    {
+        // The wait's time-out runs out at the first turn of its loop, before
+        // the server has answered.
+        garde.emplace(&minuteries);
+        constexpr int64_t AttenteMs = 5000;
+        QTimer::singleShot(0, [&] { minuteries.Avancer(AttenteMs); });
+        EXPECT_FALSE(client->EnvoyerStream(StreamBase, AttenteMs));
+        garde.reset();
+    }
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.Defauts().empty(); }));
+    Pomper();
+    EXPECT_TRUE(refus.empty()) << "a late refusal taken for a refused base";
+    client->SurStreamRefuse = nullptr;
+    serveur.ViderDefauts();
+
     // Held, the base comes in two blocks and replaces the one served.
     bool accorde = false;
     client->SurReponseDemandeModeExclusif = [&](bool a) { accorde = a; };
