@@ -8,7 +8,7 @@
 // QEventLoop::exec of the thread returns at once until QCoreApplication::exec
 // runs again, and every synchronous request of a later test would fail
 // without having waited. Running the application's loop for one turn clears
-// that state.
+// that state (and delivers an exit a test left queued).
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
@@ -19,8 +19,16 @@ namespace {
 class DemandeSortieEffacee : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        // An exit the previous test left queued may end this loop first:
+        // the loop runs again until this exit has come, so that none is
+        // left to end a loop of the test.
+        bool venue = false;
+        QTimer::singleShot(0, [&venue] {
+            venue = true;
+            QCoreApplication::exit(0);
+        });
+        while (!venue)
+            QCoreApplication::exec();
     }
 };
 
