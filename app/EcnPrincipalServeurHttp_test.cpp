@@ -79,7 +79,10 @@ TEST_F(FenetrePrincipale, AMissingWebFileEndsTheProgramBeforeAnythingStarts)
     EXPECT_EQ(messages.Messages[0].Texte, "Fichiers manquants :\rimages/logo.gif\r");
     fenetre.InstallerIdle();
     EXPECT_FALSE(fenetre.IdleInstalle());
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(-1); });
+    // The safety net ends with the test: left pending, it would end the
+    // event loops of whichever test runs five seconds later.
+    QObject filet;
+    QTimer::singleShot(5000, &filet, [] { QCoreApplication::exit(-1); });
     EXPECT_EQ(QCoreApplication::exec(), CodeSortieFichiersWeb);
 }
 
