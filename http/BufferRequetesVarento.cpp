@@ -17,6 +17,7 @@ void TypeEnregistrementRequeteHttp::EffacerTextes()
     for (std::string &t : Textes)
         EffacerTexte(t);
     EffacerTexte(Affiche);
+    References.clear();
 }
 
 TBufferRequetesVarento::TBufferRequetesVarento()
@@ -98,7 +99,8 @@ void TBufferRequetesVarento::Placer(TypeEnregistrementRequeteHttp &&requete, uin
     queue_ = IndiceSuivant(queue_);
 }
 
-uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir)
+uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir,
+                                       const ReferencesAffichees *page)
 {
     {
         std::lock_guard<std::mutex> garde(verrou_);
@@ -113,6 +115,10 @@ uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool e
         r.Genre = genre;
         r.SousGenre = sousGenre;
         remplir(r);
+        if (Referencer && !Referencer(r, page)) {
+            r.EffacerTextes();
+            return FilePageChangee;
+        }
         // On disk, synced, before the page may answer that it is queued.
         uint64_t numero = 0;
         if (Conserver && GenreConserve(genre, sousGenre) && (numero = Conserver(r)) == 0) {
@@ -186,60 +192,74 @@ uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std
 uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6,
                                                    uint8_t typePage, std::string_view t3, std::string_view t4,
                                                    std::string_view t6, std::string_view t7, std::string_view t8,
-                                                   std::string_view affiche)
+                                                   std::string_view affiche, const ReferencesAffichees *page)
 {
-    return Ajouter(GenreRequeteProfesseur, RequeteSaisieNotes, false, [&](TypeEnregistrementRequeteHttp &r) {
-        r.N3 = professeur;
-        r.N4 = n4;
-        r.N5 = n5;
-        r.N6 = n6;
-        r.TypePage = typePage;
-        r.Affiche = affiche;
-        r.T3 = t3;
-        r.T4 = t4;
-        r.T6 = t6;
-        r.T7 = t7;
-        r.T8 = t8;
-    });
+    return Ajouter(
+        GenreRequeteProfesseur, RequeteSaisieNotes, false,
+        [&](TypeEnregistrementRequeteHttp &r) {
+            r.N3 = professeur;
+            r.N4 = n4;
+            r.N5 = n5;
+            r.N6 = n6;
+            r.TypePage = typePage;
+            r.Affiche = affiche;
+            r.T3 = t3;
+            r.T4 = t4;
+            r.T6 = t6;
+            r.T7 = t7;
+            r.T8 = t8;
+        },
+        page);
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6,
                                                                 std::string_view t1, uint32_t professeur,
-                                                                std::string_view affiche)
+                                                                std::string_view affiche,
+                                                                const ReferencesAffichees *page)
 {
-    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationReleve, false, [&](TypeEnregistrementRequeteHttp &r) {
-        r.N3 = professeur;
-        r.N7 = n7;
-        r.N5 = n5;
-        r.N6 = n6;
-        r.T1 = t1;
-        r.Affiche = affiche;
-    });
+    return Ajouter(
+        GenreRequeteProfesseur, RequeteAppreciationReleve, false,
+        [&](TypeEnregistrementRequeteHttp &r) {
+            r.N3 = professeur;
+            r.N7 = n7;
+            r.N5 = n5;
+            r.N6 = n6;
+            r.T1 = t1;
+            r.Affiche = affiche;
+        },
+        page);
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6,
-                                                                  std::string_view t9, std::string_view affiche)
+                                                                  std::string_view t9, std::string_view affiche,
+                                                                  const ReferencesAffichees *page)
 {
-    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationBulletin, false, [&](TypeEnregistrementRequeteHttp &r) {
-        r.N3 = n3;
-        r.N4 = n4;
-        r.N6 = n6;
-        r.T9 = t9;
-        r.Affiche = affiche;
-    });
+    return Ajouter(
+        GenreRequeteProfesseur, RequeteAppreciationBulletin, false,
+        [&](TypeEnregistrementRequeteHttp &r) {
+            r.N3 = n3;
+            r.N4 = n4;
+            r.N6 = n6;
+            r.T9 = t9;
+            r.Affiche = affiche;
+        },
+        page);
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6,
-                                                                    std::string_view t9, std::string_view affiche)
+                                                                    std::string_view t9, std::string_view affiche,
+                                                                    const ReferencesAffichees *page)
 {
-    return Ajouter(GenreRequeteProfesseur, RequeteAppreciationPiedDePage, false,
-                   [&](TypeEnregistrementRequeteHttp &r) {
-                       r.N3 = n3;
-                       r.N5 = n5;
-                       r.N6 = n6;
-                       r.T9 = t9;
-                       r.Affiche = affiche;
-                   });
+    return Ajouter(
+        GenreRequeteProfesseur, RequeteAppreciationPiedDePage, false,
+        [&](TypeEnregistrementRequeteHttp &r) {
+            r.N3 = n3;
+            r.N5 = n5;
+            r.N6 = n6;
+            r.T9 = t9;
+            r.Affiche = affiche;
+        },
+        page);
 }
 
 uint8_t TBufferRequetesVarento::AjouterMotDePasseProfesseur(uint32_t n3, std::string_view t11)
@@ -438,15 +458,24 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
     return true;
 }
 
-void TBufferRequetesVarento::RemettreRequete(std::string_view affiche)
+void TBufferRequetesVarento::RemettreRequete(const TypeEnregistrementRequeteHttp &requete)
 {
     std::lock_guard<std::mutex> garde(verrou_);
     if (tete_ == queue_)
         return;
+    requetes_[tete_].EffacerTextes();
+    requetes_[tete_] = requete;
     requetes_[tete_].Etat = RequeteEnAttente;
-    requetes_[tete_].Affiche = affiche;
     if (numeros_[tete_] != 0 && Remplacer)
         Remplacer(numeros_[tete_], requetes_[tete_]);
+}
+
+void TBufferRequetesVarento::ChangerRequetesEnAttente(const std::function<void(TypeEnregistrementRequeteHttp &)> &changer)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+        if (requetes_[i].Etat == RequeteEnAttente)
+            changer(requetes_[i]);
 }
 
 void TBufferRequetesVarento::TerminerRequete()
@@ -492,6 +521,9 @@ std::string TexteEtatFileRequetes(uint8_t code)
         return "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
     case FileEnFermeture:
         return "Le serveur est en cours de fermeture ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+    case FilePageChangee:
+        return "La page a chang\xE9 depuis son affichage : votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e. "
+               "Affichez la page de nouveau.";
     default:
         return "Erreur interne !";
     }

@@ -33,6 +33,7 @@
 
 #include "foundation/Calendrier.h"
 #include "foundation/Crochets.h"
+#include "http/ValeursAffichees.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,7 @@ enum ResultatFileRequetes : uint8_t {
     FilePleine = 2,
     FileEnFermeture = 3,
     FileNonConservee = 4, // the entry could not be kept on disk
+    FilePageChangee = 5,  // the entry names records other than its page showed
 };
 
 // Kinds and subkinds of entries.
@@ -100,6 +102,9 @@ struct TypeEnregistrementRequeteHttp {
     // What the page showed of the values this entry changes (checked
     // against the replica when the entry is applied).
     std::string Affiche;
+    // The identifiers of the records it names (http/ReferencesSaisies.h),
+    // empty until the ring's Referencer fills them.
+    std::string References;
 
     // Every text wiped (passwords among them) and emptied.
     void EffacerTextes();
@@ -111,6 +116,13 @@ public:
     TBufferRequetesVarento(const TBufferRequetesVarento &) = delete;
     TBufferRequetesVarento &operator=(const TBufferRequetesVarento &) = delete;
 
+    // Names the records of an entry by what survives a base read again
+    // (its References; http/ReferencesSaisies.h ReferencerSaisie), under the
+    // lock, before it is kept and queued; with the records its page named
+    // when the page gives them. False refuses the entry (5,
+    // FilePageChangee). Unset: nothing is named.
+    Crochet<bool(TypeEnregistrementRequeteHttp &requete, const ReferencesAffichees *page)> Referencer{
+        "TBufferRequetesVarento.Referencer"};
     // Told after each entry queued, outside the lock (the writer's wake-up).
     Crochet<void()> SurNouvelleRequete{"TBufferRequetesVarento.SurNouvelleRequete"};
     // Keeps an entry a user typed on disk, synced, before it is queued
@@ -137,21 +149,25 @@ public:
                                std::string_view t6, std::string_view t7, std::string_view t8, uint32_t professeur = 0);
     // Statement appreciation: N7 pupil, N5 class, N6 period, T1 text.
     uint8_t AjouterSaisieAppreciationReleve(uint32_t n7, uint32_t n5, uint32_t n6, std::string_view t1,
-                                            uint32_t professeur = 0, std::string_view affiche = {});
+                                            uint32_t professeur = 0, std::string_view affiche = {},
+                                            const ReferencesAffichees *page = nullptr);
     // Grades of a teacher from the grade pages: N3 the teacher's record, N4
     // the service the page works on (the key of EtatSaisieNotes), N5 the
     // service chosen, N6 the period, the page kind; T3 deleted assessments,
     // T4 returned ones, T6 bonus cells, T7 bonus pairs, T8 service
     // parameters (T5 empty). The teachers' entries of sheets carry what
     // their page showed of the values they change (Affiche,
-    // ValeursAffichees.h).
+    // ValeursAffichees.h), and are given the records their page named
+    // (`page`): an entry that names another is refused (5).
     uint8_t AjouterSaisieNotes(uint32_t professeur, uint32_t n4, uint32_t n5, uint32_t n6, uint8_t typePage,
                                std::string_view t3, std::string_view t4, std::string_view t6, std::string_view t7,
-                               std::string_view t8, std::string_view affiche = {});
+                               std::string_view t8, std::string_view affiche = {},
+                               const ReferencesAffichees *page = nullptr);
     uint8_t AjouterSaisieAppreciationBulletin(uint32_t n3, uint32_t n4, uint32_t n6, std::string_view t9,
-                                              std::string_view affiche = {});
+                                              std::string_view affiche = {}, const ReferencesAffichees *page = nullptr);
     uint8_t AjouterSaisieAppreciationPiedDePage(uint32_t n3, uint32_t n5, uint32_t n6, std::string_view t9,
-                                                std::string_view affiche = {});
+                                                std::string_view affiche = {},
+                                                const ReferencesAffichees *page = nullptr);
     // Ahead of the queue: N3 teacher record, T11 new password / T12 new login.
     uint8_t AjouterMotDePasseProfesseur(uint32_t n3, std::string_view t11);
     uint8_t AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12);
@@ -206,10 +222,16 @@ public:
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // Frees the head slot (its texts wiped) and keeps its duration.
     void TerminerRequete();
-    // The head entry back to waiting, first in line, its Affiche replaced
-    // (on disk too, Remplacer): the link fell while it was applied, it is
-    // planned anew once the base is read again.
-    void RemettreRequete(std::string_view affiche);
+    // The head entry back to waiting, first in line, as it now stands (its
+    // records found again, its Affiche marked; on disk too, Remplacer): the
+    // link fell while it was applied, it is planned anew once the base is
+    // read again.
+    void RemettreRequete(const TypeEnregistrementRequeteHttp &requete);
+    // Each waiting entry (not the one being applied) given to `changer`,
+    // under the lock, which may rewrite it in place (its numbers found
+    // again once a base was read again). Nothing of the ring may be called
+    // from it.
+    void ChangerRequetesEnAttente(const std::function<void(TypeEnregistrementRequeteHttp &)> &changer);
     // Copies of the waiting entries, oldest first (the one being applied
     // included); with `numeros`, their numbers on disk in the same order (0
     // for an entry not kept), taken at the same moment.
@@ -233,7 +255,8 @@ public:
 
 private:
     using Remplissage = std::function<void(TypeEnregistrementRequeteHttp &)>;
-    uint8_t Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir);
+    uint8_t Ajouter(uint8_t genre, uint8_t sousGenre, bool enTete, const Remplissage &remplir,
+                    const ReferencesAffichees *page = nullptr);
     // Places an entry (tests done by the caller, under the lock).
     void Placer(TypeEnregistrementRequeteHttp &&requete, uint64_t numero, bool enTete);
     bool Chercher(uint8_t genre, uint8_t sousGenre, const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,

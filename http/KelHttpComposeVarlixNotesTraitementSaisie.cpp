@@ -8,6 +8,7 @@
 #include "base/KelRelationPeriodeClasse.h"
 #include "base/KelRelationPeriodeService.h"
 #include "base/KelService.h"
+#include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
@@ -15,6 +16,7 @@
 #include "http/EncodeursPage.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/ReferencesSaisies.h"
 #include "http/TextesSaisis.h"
 #include "link/EtatConnexion.h"
 #include "tables/KelEleve.h"
@@ -352,6 +354,72 @@ private:
     const ValeursAffichees *changements_;
     std::vector<std::string> &conflits_;
 };
+
+// The values a page shows of one assessment (its fields, the periods of
+// its links, the grades of the pupils listed), as the replica holds them now.
+void ValeursDevoirAffiche(const DevoirAttendu &a, const std::vector<uint32_t> &eleves, ValeursAffichees &v)
+{
+    TableDevoir::GardePosition garde;
+    if (a.Numero == 0 || !TableDevoir::AllerA(a.Numero))
+        return;
+    const EnregistrementDevoir d = TableDevoir::Courant();
+    v[CleDevoir(a.Numero, "date")] = TexteJour(d.Date);
+    v[CleDevoir(a.Numero, "coefficient")] = TexteValeur(d.Coefficient);
+    v[CleDevoir(a.Numero, "verrou")] = TexteBooleen(d.Verrouille != 0);
+    v[CleDevoir(a.Numero, "facultatif")] = TexteFacultatif(d.Facultatif != 0, d.VarianteFacultatif != 0);
+    v[CleDevoir(a.Numero, "commentaire")] = LireChaineCourte(d.Commentaire, LongueurCommentaireDevoir);
+    v[CleDevoir(a.Numero, "bareme")] = TexteValeur(d.Bareme);
+    v[CleDevoir(a.Numero, "sur20")] = TexteBooleen(d.RamenerSur20 != 0);
+    std::vector<std::pair<uint32_t, uint32_t>> periodes;
+    for (const auto &[classe, service] : a.Liens) {
+        EnregistrementRelationDevoirService l;
+        if (LienStocke(a.Numero, service, l))
+            periodes.emplace_back(l.PeriodePrincipale, l.PeriodeSecondaire);
+    }
+    v[CleDevoir(a.Numero, "periodes")] = TextePeriodes(periodes);
+    for (uint32_t eleve : eleves) {
+        ValeurNote note = NoteSansValeur;
+        NoteStockee(a.Numero, eleve, note);
+        v[CleNote(a.Numero, eleve)] = TexteValeur(note);
+    }
+}
+
+// The keys of an assessment's values: its fields, then its grades.
+std::string PrefixeDevoir(uint32_t devoir) { return CleDevoir(devoir, ""); }
+std::string PrefixeNotes(uint32_t devoir) { return "n" + std::to_string(devoir) + "."; }
+
+// An assessment to delete holds what its page showed of it, and nothing
+// more: every field and grade the entry carries as shown is still so, and
+// no pupil the page did not show has a grade. Unknown (the entry carries
+// nothing of it): not so.
+bool DevoirCommeAffiche(uint32_t devoir, const TListesSaisieNotes &listes, const ValeursAffichees &changements)
+{
+    const auto attendu = std::find_if(listes.Devoirs.begin(), listes.Devoirs.end(),
+                                      [devoir](const DevoirAttendu &a) { return a.Numero == devoir; });
+    if (attendu == listes.Devoirs.end())
+        return false;
+    ValeursAffichees maintenant;
+    ValeursDevoirAffiche(*attendu, listes.Eleves, maintenant);
+    size_t montres = 0;
+    for (const std::string &prefixe : {PrefixeDevoir(devoir), PrefixeNotes(devoir)})
+        for (auto it = changements.lower_bound(prefixe); it != changements.end() && it->first.starts_with(prefixe);
+             ++it) {
+            ++montres;
+            const auto ici = maintenant.find(it->first);
+            if (ici == maintenant.end() || ici->second != it->second)
+                return false;
+        }
+    if (montres == 0)
+        return false;
+    bool autre = false;
+    TableNoteDEleve::GardePosition garde;
+    TableNoteDEleve::Parcourir([&] {
+        const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+        autre = n.Devoir == devoir && changements.count(CleNote(devoir, n.Eleve)) == 0;
+        return autre;
+    });
+    return !autre;
+}
 
 // The grade changes of one assessment's cells: (pupil, value), each pupil
 // once; the blank codes change nothing; the follow test decides who may
@@ -881,6 +949,13 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
             return Refus(motif, MessageDevoirFerme(TableDevoir::Courant().Date));
         if (!Permis(listes, TableDevoir::Courant().Service, motif))
             return false;
+        // Deleted only as its page showed it: changed since (a field, a
+        // grade, a grade the page did not show), it stays, and is told.
+        if (changements != nullptr && !DevoirCommeAffiche(devoir, listes, *changements)) {
+            plan.Conflits.push_back(FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitSuppression"),
+                                                  {Date(TableDevoir::Courant().Date)}));
+            continue;
+        }
         plan.Suppressions.push_back(devoir);
     }
     // The assessments returned: those shown and kept, in page order, and the
@@ -939,30 +1014,8 @@ ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
 {
     GardesPositions gardes;
     ValeursAffichees v;
-    for (const DevoirAttendu &a : listes.Devoirs) {
-        if (a.Numero == 0 || !TableDevoir::AllerA(a.Numero))
-            continue;
-        const EnregistrementDevoir d = TableDevoir::Courant();
-        v[CleDevoir(a.Numero, "date")] = TexteJour(d.Date);
-        v[CleDevoir(a.Numero, "coefficient")] = TexteValeur(d.Coefficient);
-        v[CleDevoir(a.Numero, "verrou")] = TexteBooleen(d.Verrouille != 0);
-        v[CleDevoir(a.Numero, "facultatif")] = TexteFacultatif(d.Facultatif != 0, d.VarianteFacultatif != 0);
-        v[CleDevoir(a.Numero, "commentaire")] = LireChaineCourte(d.Commentaire, LongueurCommentaireDevoir);
-        v[CleDevoir(a.Numero, "bareme")] = TexteValeur(d.Bareme);
-        v[CleDevoir(a.Numero, "sur20")] = TexteBooleen(d.RamenerSur20 != 0);
-        std::vector<std::pair<uint32_t, uint32_t>> periodes;
-        for (const auto &[classe, service] : a.Liens) {
-            EnregistrementRelationDevoirService l;
-            if (LienStocke(a.Numero, service, l))
-                periodes.emplace_back(l.PeriodePrincipale, l.PeriodeSecondaire);
-        }
-        v[CleDevoir(a.Numero, "periodes")] = TextePeriodes(periodes);
-        for (uint32_t eleve : listes.Eleves) {
-            ValeurNote note = NoteSansValeur;
-            NoteStockee(a.Numero, eleve, note);
-            v[CleNote(a.Numero, eleve)] = TexteValeur(note);
-        }
-    }
+    for (const DevoirAttendu &a : listes.Devoirs)
+        ValeursDevoirAffiche(a, listes.Eleves, v);
     for (const auto &[eleve, relation] : listes.PairesBonus) {
         ValeurNote bonus = NoteSansValeur;
         if (TableRelationEleveService::ChercherPar(TableRelationEleveService::IndexEleveRelation,
@@ -980,6 +1033,49 @@ ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
     for (const auto &[cle, valeur] : ParametresPostes(ParametresServiceSaisis{}))
         v[cle] = parametres.count(cle) != 0 ? parametres[cle] : std::string();
     return v;
+}
+
+ReferencesAffichees ReferencesFeuilleNotes(const TListesSaisieNotes &listes)
+{
+    ReferencesAffichees r;
+    NoterReference(r, FichierProfesseur, listes.Professeur);
+    NoterReference(r, FichierService, listes.ServiceChoisi);
+    NoterReference(r, FichierService, listes.ServiceTravail);
+    for (uint32_t eleve : listes.Eleves)
+        NoterReference(r, FichierEleve, eleve);
+    for (const auto &[eleve, relation] : listes.PairesBonus) {
+        NoterReference(r, FichierEleve, eleve);
+        NoterReference(r, FichierRelationPeriodeService, relation);
+    }
+    auto liens = [&r](const std::vector<std::pair<uint32_t, uint32_t>> &l) {
+        for (const auto &[classe, service] : l) {
+            NoterReference(r, FichierClasse, classe);
+            NoterReference(r, FichierService, service);
+        }
+    };
+    for (const DevoirAttendu &d : listes.Devoirs) {
+        NoterReference(r, FichierDevoir, d.Numero);
+        NoterReference(r, FichierService, d.Service);
+        liens(d.Liens);
+    }
+    liens(listes.LiensNouveauDevoir);
+    // Every period: a link may take any of them.
+    TablePeriode::GardePosition garde;
+    TablePeriode::Parcourir([&r] {
+        NoterReference(r, FichierPeriode, TablePeriode::Numero());
+        return false;
+    });
+    return r;
+}
+
+void AjouterDevoirsSupprimes(const TSaisieNotes &saisie, const ValeursAffichees &affichees,
+                             ValeursAffichees &changements)
+{
+    for (uint32_t devoir : saisie.DevoirsSupprimes)
+        for (const std::string &prefixe : {PrefixeDevoir(devoir), PrefixeNotes(devoir)})
+            for (auto it = affichees.lower_bound(prefixe); it != affichees.end() && it->first.starts_with(prefixe);
+                 ++it)
+                changements.insert_or_assign(it->first, it->second);
 }
 
 ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes)
@@ -1111,15 +1207,18 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     if (!LireSaisieNotes(contexte.Donnees, saisie, motif))
         return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
     // What this session's page of the sheet showed: the post becomes the
-    // changes the teacher made to it.
-    const ValeursAffichees *affichees = MemoireValeursAffichees().Trouver(
+    // changes the teacher made to it, and everything it showed of the
+    // assessments it deletes.
+    const FeuilleAffichee *page = MemoireValeursAffichees().TrouverFeuille(
         contexte.Session, CleFeuilleNotes(listes.ParGroupe, listes.ServiceChoisi, listes.Periode));
     // Unknown, the post is still checked (changing nothing) for the
     // reason to give, then refused.
     ValeursAffichees changements;
     const bool connue =
-        affichees != nullptr && ChangementsPoste(*affichees, ValeursPosteesNotes(saisie, listes), changements);
-    if (!connue)
+        page != nullptr && ChangementsPoste(page->Valeurs, ValeursPosteesNotes(saisie, listes), changements);
+    if (connue)
+        AjouterDevoirsSupprimes(saisie, page->Valeurs, changements);
+    else
         changements.clear();
     if (!PlanifierSaisieNotes(saisie, listes, plan, motif, &changements))
         return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
@@ -1132,7 +1231,11 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     const uint8_t etat = contexte.File->AjouterSaisieNotes(
         listes.Professeur, listes.ServiceTravail, listes.ServiceChoisi, saisie.Periode, contexte.Genre,
         saisie.TexteSupprimes, saisie.TexteDevoirs, saisie.TexteBonus, saisie.TextePaires, saisie.TexteParametres,
-        EncoderValeursAffichees(changements));
+        EncoderValeursAffichees(changements), &page->References);
+    if (etat == FilePageChangee) {
+        motif = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
+        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+    }
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSaisieNotes, Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }
 

@@ -227,14 +227,25 @@ struct TPlanSaisieNotes {
 // one met, for the teacher). With the entry's changes (key: value the page
 // showed, ValeursAffichees.h), only the values the teacher changed are
 // written, and only where the replica still holds what the page showed
-// (the others are conflicts); without, every value that differs from the
-// replica.
+// (the others are conflicts), and an assessment is deleted only while it
+// holds what the page showed of it and no grade the page did not show (a
+// conflict otherwise: it stays); without, every value that differs from
+// the replica, and every deletion asked.
 bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
                           std::string &motif, const ValeursAffichees *changements = nullptr);
 
 // The values of the sheet of these lists as the replica holds them now,
 // by key: a page's memory of what it showed (kept when it is composed).
 ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes);
+// The records a page of these lists names (ReferencesAffichees): the
+// teacher, the services, the pupils, the bonus relations, the assessments
+// and their links, every period.
+ReferencesAffichees ReferencesFeuilleNotes(const TListesSaisieNotes &listes);
+// Everything a page showed of the assessments a post deletes, added to the
+// post's changes: each is deleted only while it holds what the page
+// showed (PlanifierSaisieNotes), and nothing more.
+void AjouterDevoirsSupprimes(const TSaisieNotes &saisie, const ValeursAffichees &affichees,
+                             ValeursAffichees &changements);
 // The values a post gives, by the same keys (the cells that change
 // nothing give none).
 ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes);

@@ -2,6 +2,8 @@
 
 #include "base/KelInfosProfesseur.h"
 #include "base/KelProfesseur.h"
+#include "base/EntityTable.h"
+#include "base/ToutesTables.h"
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"
 #include "foundation/Cryptage.h"
@@ -12,6 +14,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/ValeursAffichees.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -56,6 +59,9 @@ struct Session {
     bool ProuveParJeton = false;
     uint32_t ProuveUtilisateur = 0;
     uint32_t ProuveResponsable = 0;
+    // The identifier of the identified user's record (0 when his table has
+    // none): the session follows its user when the base is read again.
+    uint32_t IdentifiantUtilisateur = 0;
     std::string ProuveCle;
     // The page number before the last move, and when it moved.
     uint32_t NumeroPagePrecedent = 0;
@@ -89,6 +95,29 @@ EtatSessions &Etat()
 
 TDateTime Maintenant() { return HorlogeCourante().Maintenant(); }
 
+// A session that can no longer post (gone, or logged out): what its pages
+// showed is forgotten with it.
+void OublierPages(uint32_t numero) { MemoireValeursAffichees().OublierSession(numero); }
+
+uint32_t LigneUtilisateurs(uint8_t espace) { return espace == EspaceWebProfesseurs ? FichierProfesseur : FichierResponsable; }
+
+// A session outlives a base read again, which moves records: its user is
+// found again by his identifier, and the session follows him. False when he
+// is gone (the session then ends: its number would name someone else).
+bool SuivreUtilisateur(Session &s)
+{
+    if (s.S.Utilisateur == 0 || s.IdentifiantUtilisateur == 0)
+        return true;
+    const uint32_t ligne = LigneUtilisateurs(s.S.Espace);
+    if (IdentifiantDeReference(ligne, s.S.Utilisateur) == s.IdentifiantUtilisateur)
+        return true;
+    const uint32_t numero = NumeroParIdentifiant(TableDeLigne(ligne), s.IdentifiantUtilisateur);
+    if (numero == 0)
+        return false;
+    s.S.Utilisateur = numero;
+    return true;
+}
+
 std::string GenererCleSession()
 {
     char code[13];
@@ -115,9 +144,15 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
     if (it == Etat().Sessions.end())
         return nullptr;
     if (Expiree(it->second, Maintenant())) {
+        OublierPages(numero);
         Etat().Sessions.erase(it);
         if (expiree != nullptr)
             *expiree = true;
+        return nullptr;
+    }
+    if (!SuivreUtilisateur(it->second)) {
+        OublierPages(numero);
+        Etat().Sessions.erase(it);
         return nullptr;
     }
     return &it->second;
@@ -126,7 +161,12 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
 void PurgerSessions()
 {
     const TDateTime maintenant = Maintenant();
-    std::erase_if(Etat().Sessions, [maintenant](const auto &e) { return Expiree(e.second, maintenant); });
+    std::erase_if(Etat().Sessions, [maintenant](const auto &e) {
+        if (!Expiree(e.second, maintenant))
+            return false;
+        OublierPages(e.first);
+        return true;
+    });
 }
 
 // ------------------------------------------------------------ failed logins
@@ -277,6 +317,8 @@ Session *SessionAIdentifier(uint32_t numero, std::string_view numeroPageChiffre,
 
 void InitialiserSessionsHttp()
 {
+    for (const auto &[numero, session] : Etat().Sessions)
+        OublierPages(numero);
     Etat().Sessions.clear();
     Etat().Jetons.clear();
     Etat().Echecs.clear();
@@ -303,6 +345,8 @@ bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero
     do
         numero = EntierAleatoire(NumeroSessionMax) + 1;
     while (Etat().Sessions.contains(numero));
+    // Nothing a session of the same number showed before is this one's.
+    OublierPages(numero);
     cleConnexion = GenererCleSession();
     Session s;
     s.S.Espace = espace;
@@ -339,6 +383,7 @@ bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t nu
     cleSession = GenererCleSession();
     s->S.CleSession = cleSession;
     s->S.Utilisateur = utilisateur;
+    s->IdentifiantUtilisateur = IdentifiantDeReference(LigneUtilisateurs(espace), utilisateur);
     s->S.NumeroResponsable = numeroResponsable;
     s->S.DebutSession = s->S.DerniereOperation = Maintenant();
     s->S.NumeroPage = EntierAleatoire(NumeroPageInitialMax) + 1;
@@ -360,9 +405,11 @@ void DeconnecterSession(uint32_t numero)
     Session *s = Trouver(numero);
     if (s == nullptr)
         return;
+    OublierPages(numero);
     const TDateTime maintenant = Maintenant();
     s->S.Espace = SansEspaceWeb;
     s->S.Utilisateur = 0;
+    s->IdentifiantUtilisateur = 0;
     s->S.NumeroResponsable = 0;
     s->S.NumeroPage = 0;
     s->S.DebutSession = JourDeDate(maintenant);
@@ -378,8 +425,10 @@ void DeconnecterSession(uint32_t numero)
 void SupprimerSession(uint32_t numero, bool identifiee)
 {
     auto it = Etat().Sessions.find(numero);
-    if (it != Etat().Sessions.end() && (it->second.S.Utilisateur != 0) == identifiee)
+    if (it != Etat().Sessions.end() && (it->second.S.Utilisateur != 0) == identifiee) {
+        OublierPages(numero);
         Etat().Sessions.erase(it);
+    }
 }
 
 namespace {
@@ -495,6 +544,11 @@ void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionH
         auto it = Etat().Sessions.find(numero);
         if (it == Etat().Sessions.end())
             continue;
+        if (!SuivreUtilisateur(it->second)) {
+            OublierPages(numero);
+            Etat().Sessions.erase(it);
+            continue;
+        }
         const TypeEnregistrementSessionHttp copie = it->second.S;
         if (rappel(copie))
             return;

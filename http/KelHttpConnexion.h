@@ -23,7 +23,12 @@
 //   - a logout clears both keys: neither the connection key nor the
 //     session key works afterwards;
 //   - a session is marked identified only as the user that a login on
-//     that very session proved (SessionIdentifiee);
+//     that very session proved (SessionIdentifiee); it keeps his record's
+//     identifier and, at every use, follows his record when a base read
+//     again moved it (a number may then name another user); a user gone
+//     ends his sessions;
+//   - what a session's pages showed (ValeursAffichees.h) is forgotten when
+//     the session can no longer post: logged out, expired, deleted;
 //   - parents and teachers without a login or a password (an absent second
 //     parent) are never candidates;
 //   - failed logins are counted per address and per session. From the

@@ -18,6 +18,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/ReferencesSaisies.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
@@ -209,6 +210,14 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         ::Journaliser("Saisies en attente : " + anomalie);
     FileRequetes.Conserver = [this](const TypeEnregistrementRequeteHttp &requete) {
         return SaisiesConservees.Ajouter(requete);
+    };
+    // An entry names its records by their identifiers too, and finds them
+    // again when it is applied: never applied to other records than its own.
+    FileRequetes.Referencer = [](TypeEnregistrementRequeteHttp &requete, const ReferencesAffichees *page) {
+        return ReferencerSaisie(requete, page);
+    };
+    Ecriture.Resoudre = [](TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus) {
+        return ResoudreSaisie(requete, refus);
     };
     FileRequetes.Retirer = [this](uint64_t numero) {
         if (!SaisiesConservees.Retirer(numero))
@@ -479,6 +488,17 @@ void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
             ::Journaliser(std::to_string(reprises) + " saisie(s) conserv\xE9" "e(s) par un arr\xEAt pr\xE9" "c\xE9" "dent "
                           "remise(s) en file");
     }
+    // A base read again: the waiting entries take the numbers of its records
+    // now (a page that looks for its entry finds it); one whose records are
+    // not all there is left as it is, for the writer to refuse and tell.
+    if (etablie && !liaisonEtablie_)
+        FileRequetes.ChangerRequetesEnAttente([](TypeEnregistrementRequeteHttp &requete) {
+            TypeEnregistrementRequeteHttp resolue = requete;
+            RefusTraitement refus;
+            if (ResoudreSaisie(resolue, refus) && refus.empty())
+                std::swap(requete, resolue);
+            resolue.EffacerTextes();
+        });
     liaisonEtablie_ = etablie;
     ActualiserLiaison();
     if (perdue) {

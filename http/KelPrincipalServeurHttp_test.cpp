@@ -476,9 +476,11 @@ TEST_F(FileDuSite, EntriesWaitForTheEndOfTheExclusiveModeAndClosingAppliesThem)
 // refused) and takes it off the disk.
 TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalledOnceAndQueuedAgainAtTheNextStart)
 {
+    // Pupil 7, service 2, class 8, column A.
+    const std::string Appreciation = "7\xA7|2\xA7|8\xA7|1\xA7|Bon trimestre";
     {
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
-        ASSERT_EQ(site.FileRequetes.AjouterSaisieAppreciationBulletin(1, 2, 3, "Bon trimestre"), RequeteAjoutee);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieAppreciationBulletin(1, 2, 3, Appreciation), RequeteAjoutee);
         ASSERT_EQ(site.FileRequetes.AjouterConnexionProfesseur(GenreRequeteProfesseur, 4, 5, 0), RequeteAjoutee);
     }
     TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
@@ -499,7 +501,7 @@ TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalledOnceAndQueuedAgain
         const std::vector<TypeEnregistrementRequeteHttp> reprises = site.FileRequetes.Requetes();
         ASSERT_EQ(reprises.size(), 1u);
         EXPECT_EQ(reprises[0].SousGenre, RequeteAppreciationBulletin);
-        EXPECT_EQ(reprises[0].T9, "Bon trimestre");
+        EXPECT_EQ(reprises[0].T9, Appreciation);
         EXPECT_EQ(reprises[0].N6, 3u);
     }
     EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));

@@ -543,13 +543,15 @@ bool TThreadEcritureSurServeur::Appliquer()
     if (AfficherActivite)
         AfficherActivite(file_.NombreRequetes());
     RefusTraitement refus;
-    traitements_.Appliquer(requete, refus);
+    if (!Resoudre || Resoudre(requete, refus))
+        traitements_.Appliquer(requete, refus);
     if (!LiaisonUtilisable()) {
         // The link fell while the entry was applied: what the main server
         // did not confirm is not done, and its refusals are the link's. The
         // entry stays first in line and is planned anew against the base
         // read again: what is found done there is not sent twice.
-        file_.RemettreRequete(MarquerReprise(requete.Affiche));
+        requete.Affiche = MarquerReprise(requete.Affiche);
+        file_.RemettreRequete(requete);
         requete.EffacerTextes();
         if (AfficherActivite)
             AfficherActivite(file_.NombreRequetes());

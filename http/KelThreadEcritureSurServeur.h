@@ -167,6 +167,13 @@ public:
 
     // Main thread: the number of waiting entries, before and after each entry.
     Crochet<void(uint32_t enAttente)> AfficherActivite{"TThreadEcritureSurServeur.AfficherActivite"};
+    // Main thread, when an entry is taken, before its handler: its records
+    // found again in the base as it is now (http/ReferencesSaisies.h
+    // ResoudreSaisie). False refuses it whole, the reason in `refus`;
+    // what it adds to `refus` is told as the handler's refusals are.
+    // Unset: the entry is applied as it was queued.
+    Crochet<bool(TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)> Resoudre{
+        "TThreadEcritureSurServeur.Resoudre"};
     // Main thread: one call per refusal reported by a handler.
     Crochet<void(const TypeEnregistrementRequeteHttp &requete, const std::string &motif)>
         JournaliserRefus{"TThreadEcritureSurServeur.JournaliserRefus"};

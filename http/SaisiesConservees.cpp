@@ -20,7 +20,10 @@ namespace {
 
 constexpr char Signature[] = "VRNSAISI";
 constexpr size_t TailleSignature = 8;
-constexpr uint32_t VersionFichier = 1;
+// Version 2 adds the References of each entry to its form; the entries of
+// a file of version 1 are read without them (and refused when applied).
+constexpr uint32_t VersionFichier = 2;
+constexpr uint32_t VersionSansReferences = 1;
 // Signature, version, then the key check: the empty text ciphered with the
 // signature and the version as associated bytes.
 constexpr size_t TailleEntete = TailleSignature + 4 + TailleNonceChiffrement + TailleEtiquetteChiffrement;
@@ -109,14 +112,18 @@ std::string EcrireSaisie(const TypeEnregistrementRequeteHttp &r)
         for (uint32_t n : *b)
             e.U32(n);
     e.F64(r.D);
-    ChaqueTexte(r, [&e](const std::string &t) {
+    const auto texte = [&e](const std::string &t) {
         e.U32(static_cast<uint32_t>(t.size()));
         e.Octets(t);
-    });
+    };
+    ChaqueTexte(r, texte);
+    texte(r.References);
     return e.Prendre();
 }
 
-bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r)
+bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r) { return LireSaisie(octets, r, VersionFichier); }
+
+bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint32_t version)
 {
     r.EffacerTextes();
     r = TypeEnregistrementRequeteHttp();
@@ -132,14 +139,17 @@ bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r)
         for (uint32_t &n : *b)
             n = l.U32();
     r.D = l.F64();
-    ChaqueTexte(r, [&l](std::string &t) {
+    const auto texte = [&l](std::string &t) {
         const uint32_t longueur = l.U32();
         if (longueur > l.Reste())
             l.Echec();
         else
             t = std::string(l.Vue(longueur));
-    });
-    if (l.Ok() && l.Reste() == 0)
+    };
+    ChaqueTexte(r, texte);
+    if (version != VersionSansReferences)
+        texte(r.References);
+    if ((version == VersionFichier || version == VersionSansReferences) && l.Ok() && l.Reste() == 0)
         return true;
     r.EffacerTextes();
     r = TypeEnregistrementRequeteHttp();
@@ -226,8 +236,9 @@ void TSaisiesConservees::LireEntrees(const std::string &octets)
     const std::string_view debut = l.Vue(TailleSignature + 4);
     const std::string_view controle = l.Vue(TailleNonceChiffrement + TailleEtiquetteChiffrement);
     std::string vide;
+    versionLue_ = l.Ok() ? LecteurOctets(debut).U32A(TailleSignature) : 0;
     if (!l.Ok() || debut.substr(0, TailleSignature) != std::string_view(Signature, TailleSignature) ||
-        LecteurOctets(debut).U32A(TailleSignature) != VersionFichier) {
+        (versionLue_ != VersionFichier && versionLue_ != VersionSansReferences)) {
         Anomalie("fichier des saisies en attente d'un autre format : gard\xE9 sous " +
                  GarderCopieFichier(chemin_, octets));
         return;
@@ -272,7 +283,7 @@ void TSaisiesConservees::LireEntrees(const std::string &octets)
         TypeEnregistrementRequeteHttp requete;
         if (operation != OperationAjout ||
             !DechiffrerAuthentifie(cle_, corps.substr(TailleDebutCorps), clair, corps.substr(0, TailleDebutCorps)) ||
-            !LireSaisie(clair, requete)) {
+            !LireSaisie(clair, requete, versionLue_)) {
             // One record unreadable, the others are sound: this entry alone is lost, and said.
             Anomalie("saisie n\xB0 " + std::to_string(numero) + " du fichier des saisies en attente illisible : "
                      "elle n'est pas appliqu\xE9" "e");
@@ -317,6 +328,16 @@ bool TSaisiesConservees::Ouvrir()
     if (!octets.empty())
         LireEntrees(octets);
     OPENSSL_cleanse(octets.data(), octets.size());
+    // The entries of an earlier version written again in this one's form
+    // (still without References: refused when applied, and told).
+    if (versionLue_ == VersionSansReferences)
+        for (const SaisieConservee &s : relues_) {
+            std::string cadre = CadreEntree(s.Numero, s.Requete);
+            if (cadre.empty())
+                continue;
+            octetsVivants_ = octetsVivants_ - vivantes_[s.Numero].size() + cadre.size();
+            vivantes_[s.Numero] = std::move(cadre);
+        }
     if (!Recrire()) {
         // Never appended to a file that was not written again (it may end in damage).
         if (fd_ >= 0)

@@ -36,9 +36,11 @@ extern const char NomCleSaisiesConservees[];     // "SaisiesEnAttente.cle"
 
 // The whole form of an entry (every field of TypeEnregistrementRequeteHttp
 // but its state), and its reading: False when the bytes are not exactly one
-// entry (a length that runs past them, bytes left over).
+// entry (a length that runs past them, bytes left over). The form of a file
+// of version 1 has no References.
 std::string EcrireSaisie(const TypeEnregistrementRequeteHttp &requete);
 bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &requete);
+bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &requete, uint32_t version);
 
 struct SaisieConservee {
     uint64_t Numero = 0;
@@ -102,6 +104,8 @@ private:
     int fd_ = -1;
     uint64_t taille_ = 0;
     uint64_t dernier_ = 0;
+    // The version of the file read at opening (0 when none was).
+    uint32_t versionLue_ = 0;
     // The records of the entries on the file, by number.
     std::map<uint64_t, std::string> vivantes_;
     uint64_t octetsVivants_ = 0;

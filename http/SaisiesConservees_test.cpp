@@ -284,7 +284,8 @@ TEST(FileConservee, AnEntryTakenUpAgainIsOnDiskAsItNowStandsAndEveryEntryReadBac
         ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 5, 1, "Assez bien", montre), RequeteAjoutee);
         TypeEnregistrementRequeteHttp prise;
         ASSERT_TRUE(file.PrendreRequete(prise));
-        file.RemettreRequete(MarquerReprise(prise.Affiche));
+        prise.Affiche = MarquerReprise(prise.Affiche);
+        file.RemettreRequete(prise);
         EXPECT_EQ(disque.Nombre(), 2u);
         EXPECT_FALSE(disque.Remplacer(99, prise)) << "not on the file";
     } // a crash: nothing more is written

@@ -2,6 +2,8 @@
 
 #include "foundation/Octets.h"
 
+#include <algorithm>
+
 namespace {
 // Bounds of a decoded form: far above what a sheet holds.
 constexpr uint32_t NombreMaxValeurs = 1'000'000;
@@ -23,42 +25,87 @@ bool LireTexte(LecteurOctets &l, std::string &texte)
 }
 } // namespace
 
-void TMemoireValeursAffichees::Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs)
+FeuilleAffichee &TMemoireValeursAffichees::Placer(uint32_t session, std::string_view feuille, MemoireSession *&memoire)
 {
-    std::pair<uint32_t, std::string> cle{session, std::string(feuille)};
-    const auto [place, nouvelle] = feuilles_.insert_or_assign(cle, std::move(valeurs));
-    (void)place;
-    if (!nouvelle)
-        return;
-    ordre_.push_back(std::move(cle));
-    while (ordre_.size() > NombreMaxFeuillesAffichees) {
-        feuilles_.erase(ordre_.front());
-        ordre_.pop_front();
+    memoire = &sessions_[session];
+    auto &feuilles = memoire->Feuilles;
+    const auto p = std::find_if(feuilles.begin(), feuilles.end(), [&](const auto &f) { return f.first == feuille; });
+    if (p == feuilles.end())
+        feuilles.emplace_front(std::string(feuille), FeuilleAffichee{});
+    else
+        feuilles.splice(feuilles.begin(), feuilles, p);
+    return feuilles.front().second;
+}
+
+void TMemoireValeursAffichees::Borner(MemoireSession &memoire)
+{
+    // The sheet shown last stays, whatever its size.
+    while (memoire.Feuilles.size() > 1 && (memoire.Feuilles.size() > NombreMaxFeuillesParSession ||
+                                            memoire.Valeurs > NombreMaxValeursParSession)) {
+        memoire.Valeurs -= memoire.Feuilles.back().second.Valeurs.size();
+        memoire.Feuilles.pop_back();
     }
 }
 
-void TMemoireValeursAffichees::Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs)
+void TMemoireValeursAffichees::Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs,
+                                       ReferencesAffichees references)
 {
-    const auto p = feuilles_.find({session, std::string(feuille)});
-    if (p == feuilles_.end()) {
-        Retenir(session, feuille, valeurs);
-        return;
-    }
+    MemoireSession *memoire = nullptr;
+    FeuilleAffichee &f = Placer(session, feuille, memoire);
+    memoire->Valeurs = memoire->Valeurs - f.Valeurs.size() + valeurs.size();
+    f.Valeurs = std::move(valeurs);
+    f.References = std::move(references);
+    Borner(*memoire);
+}
+
+void TMemoireValeursAffichees::Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs,
+                                         const ReferencesAffichees &references)
+{
+    MemoireSession *memoire = nullptr;
+    FeuilleAffichee &f = Placer(session, feuille, memoire);
+    memoire->Valeurs -= f.Valeurs.size();
     for (const auto &[cle, valeur] : valeurs)
-        p->second.insert_or_assign(cle, valeur);
+        f.Valeurs.insert_or_assign(cle, valeur);
+    for (const auto &[reference, identifiant] : references)
+        f.References.insert_or_assign(reference, identifiant);
+    memoire->Valeurs += f.Valeurs.size();
+    Borner(*memoire);
+}
+
+const FeuilleAffichee *TMemoireValeursAffichees::TrouverFeuille(uint32_t session, std::string_view feuille) const
+{
+    const auto s = sessions_.find(session);
+    if (s == sessions_.end())
+        return nullptr;
+    for (const auto &[nom, f] : s->second.Feuilles)
+        if (nom == feuille)
+            return &f;
+    return nullptr;
 }
 
 const ValeursAffichees *TMemoireValeursAffichees::Trouver(uint32_t session, std::string_view feuille) const
 {
-    const auto p = feuilles_.find({session, std::string(feuille)});
-    return p == feuilles_.end() ? nullptr : &p->second;
+    const FeuilleAffichee *f = TrouverFeuille(session, feuille);
+    return f == nullptr ? nullptr : &f->Valeurs;
 }
 
-void TMemoireValeursAffichees::Vider()
+void TMemoireValeursAffichees::OublierSession(uint32_t session) { sessions_.erase(session); }
+
+size_t TMemoireValeursAffichees::Nombre() const
 {
-    feuilles_.clear();
-    ordre_.clear();
+    size_t n = 0;
+    for (const auto &[session, memoire] : sessions_)
+        n += memoire.Feuilles.size();
+    return n;
 }
+
+size_t TMemoireValeursAffichees::NombreSession(uint32_t session) const
+{
+    const auto s = sessions_.find(session);
+    return s == sessions_.end() ? 0 : s->second.Feuilles.size();
+}
+
+void TMemoireValeursAffichees::Vider() { sessions_.clear(); }
 
 TMemoireValeursAffichees &MemoireValeursAffichees()
 {

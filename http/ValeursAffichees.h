@@ -13,17 +13,27 @@
 //
 // Values are named by a key of the page's own (a grade "n<assessment>.
 // <pupil>", a bonus, a field ...) and held as texts. The composer keeps
-// the values it showed per session and sheet (TMemoireValeursAffichees);
+// the values it showed per session and sheet (TMemoireValeursAffichees),
+// with the records the page named (their identifiers, ReferencesAffichees);
 // the entry's page turns its post into the changes "key: shown value" for
 // exactly the keys the post changes, and the ring's entry carries them
 // (its field Affiche, in the form EncoderValeursAffichees writes).
+//
+// What a page showed is kept for as long as its session can post from it:
+// forgotten with the session (logged out, expired, deleted: OublierSession,
+// told by http/KelHttpConnexion), never by what other sessions show. Each
+// session keeps at most NombreMaxFeuillesParSession sheets and
+// NombreMaxValeursParSession values (its sheet shown last always): beyond,
+// the sheet it was shown longest ago is forgotten, and a post of that sheet
+// is refused as a page changed. A page that is not known is never compared
+// with the replica instead.
 //
 // Main thread only (the memory is read and written by compositions).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,27 +41,52 @@
 
 // Key -> value, as a page showed them (or as a post gives them).
 using ValeursAffichees = std::map<std::string, std::string>;
+// The records a page (or an entry) names: (place of the table in the
+// registry, record number) -> the identifier the main server gave the
+// record then, 0 when the number named no record.
+using ReferencesAffichees = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;
 
-// The sheets kept: the oldest one is forgotten beyond this number (its
-// post is then refused as a page changed, and the page shown again).
-constexpr size_t NombreMaxFeuillesAffichees = 4096;
+// What a page of a sheet showed.
+struct FeuilleAffichee {
+    ValeursAffichees Valeurs;
+    ReferencesAffichees References;
+};
+
+// What one session keeps at most.
+constexpr size_t NombreMaxFeuillesParSession = 64;
+constexpr size_t NombreMaxValeursParSession = 100000;
 
 class TMemoireValeursAffichees {
 public:
     // The values a page of the session showed of a sheet (a name of the
-    // page's own: kind, service, period ...); the last page of a sheet wins.
-    void Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs);
-    // The same for a page that shows part of a sheet: its values replace
-    // those of the sheet it shows again, the others are kept.
-    void Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs);
+    // page's own: kind, service, period ...) and the records it named; the
+    // last page of a sheet wins.
+    void Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs,
+                 ReferencesAffichees references = {});
+    // The same for a page that shows part of a sheet: its values and
+    // records replace those of the sheet it shows again, the others are kept.
+    void Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs,
+                   const ReferencesAffichees &references = {});
     // Null when the session never got that sheet (or it was forgotten).
     const ValeursAffichees *Trouver(uint32_t session, std::string_view feuille) const;
-    size_t Nombre() const { return feuilles_.size(); }
+    const FeuilleAffichee *TrouverFeuille(uint32_t session, std::string_view feuille) const;
+    // Everything the session kept (it can no longer post).
+    void OublierSession(uint32_t session);
+    // Sheets kept, in all and for one session.
+    size_t Nombre() const;
+    size_t NombreSession(uint32_t session) const;
     void Vider();
 
 private:
-    std::map<std::pair<uint32_t, std::string>, ValeursAffichees> feuilles_;
-    std::deque<std::pair<uint32_t, std::string>> ordre_;
+    struct MemoireSession {
+        // The sheet shown last first.
+        std::list<std::pair<std::string, FeuilleAffichee>> Feuilles;
+        size_t Valeurs = 0;
+    };
+    // The sheet moved first (made when absent), the bounds kept after.
+    FeuilleAffichee &Placer(uint32_t session, std::string_view feuille, MemoireSession *&memoire);
+    void Borner(MemoireSession &memoire);
+    std::map<uint32_t, MemoireSession> sessions_;
 };
 
 // The program's memory.

@@ -13,6 +13,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/ReferencesSaisies.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/ValeursAffichees.h"
 #include "pages/KelAffReleve.h"
@@ -438,8 +439,14 @@ TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur,
                            AutorisationProfesseurDroit31(professeur, BlocDroitsB);
         const bool close = periode.Periode == 0 || ClotureRelationPeriodeClasse(periode.Periode, classe) != 0;
         donnees.Champ(eleve).Champ(classe).Champ(periode.Periode).Champ(appreciation);
+        ReferencesAffichees references;
+        NoterReference(references, FichierProfesseur, professeur);
+        NoterReference(references, FichierEleve, eleve);
+        NoterReference(references, FichierClasse, classe);
+        NoterReference(references, FichierPeriode, periode.Periode);
         MemoireValeursAffichees().Completer(contexte.Session, FeuilleAppreciationReleve(eleve),
-                                            {{CleAppreciationReleve(classe, periode.Periode), appreciation}});
+                                            {{CleAppreciationReleve(classe, periode.Periode), appreciation}},
+                                            references);
         donnees.ChampBooleen(droit).ChampBooleen(close);
     } else {
         squelette.ClasseCorps = Html("BodyDetail PageReleve");

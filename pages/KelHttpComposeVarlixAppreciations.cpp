@@ -3,6 +3,7 @@
 #include "base/KelClasse.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "base/KelService.h"
+#include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
@@ -13,6 +14,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/ReferencesSaisies.h"
 #include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
@@ -149,15 +151,24 @@ TResultatPage ComposerPageSaisieAppreciation(const TContextePage &contexte, bool
         return TResultatPage::Page(ComposerPageMessage(contexte.Session, "Aucun \xE9l\xE8ve pour ce service",
                                                        CouleurFondPage(PageVarlixSaisieAppreciationClasse), "",
                                                        ScriptMasquerMenus));
-    // What the page shows of the texts the teacher may type, kept for his entry.
+    // What the page shows of the texts the teacher may type, and the
+    // records it names, kept for his entry.
     ValeursAffichees affichees;
-    for (const TLigneAppreciationsService &l : fiche.Lignes)
+    ReferencesAffichees references;
+    NoterReference(references, FichierProfesseur, contexte.Professeur());
+    NoterReference(references, FichierService, service);
+    NoterReference(references, FichierPeriode, periode);
+    for (const TLigneAppreciationsService &l : fiche.Lignes) {
+        NoterReference(references, FichierEleve, l.Eleve);
+        NoterReference(references, FichierService, l.Service);
+        NoterReference(references, FichierClasse, l.Classe);
         for (uint32_t k = 0; k < NombreColonnesAppreciation; ++k)
             if (l.Modifiable && l.ColonnesUtilisees[k])
                 affichees[CleAppreciation(l.Eleve, l.Service, k + 1)] =
                     AppreciationStockee(l.Service, l.Eleve, static_cast<int32_t>(k + 1), l.Classe, periode);
+    }
     MemoireValeursAffichees().Retenir(contexte.Session, FeuilleAppreciations(groupe, service, periode),
-                                      std::move(affichees));
+                                      std::move(affichees), std::move(references));
 
     TChaineDonneesPage d({SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
     d.ChampBooleen(groupe).Champ(periode).Champ(service);
@@ -227,32 +238,30 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!ensembles.ServiceAutorise(genre, static_cast<uint32_t>(service)))
         return TResultatPage::ErreurDonnees("service " + N(service) + " hors des lignes du professeur");
-    // A second validation while the first waits: the wait page again.
-    TResultatPage page;
-    if (ComposerPageAttenteSaisie(contexte, genre, static_cast<uint32_t>(service), page))
-        return page;
+    // A validation while an earlier one of the sheet waits is queued too:
+    // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(service), static_cast<uint32_t>(periode),
                                 appreciations, motif))
         return TResultatPage::ErreurDonnees(motif);
     // What the teacher changed of what his page showed.
-    ValeursAffichees postees, repliques;
-    for (const TAppreciationBulletinSaisie &a : appreciations) {
-        const std::string cle = CleAppreciation(a.Eleve, a.Service, a.Genre);
-        postees[cle] = TexteAppreciationEnregistre(a.Texte);
-        repliques[cle] = AppreciationStockee(a.Service, a.Eleve, static_cast<int32_t>(a.Genre), a.Classe,
-                                             static_cast<uint32_t>(periode));
-    }
+    ValeursAffichees postees;
+    for (const TAppreciationBulletinSaisie &a : appreciations)
+        postees[CleAppreciation(a.Eleve, a.Service, a.Genre)] = TexteAppreciationEnregistre(a.Texte);
     std::string affiche;
+    const ReferencesAffichees *references = nullptr;
     if (!ChangementsAppreciations(contexte.Session,
                                   FeuilleAppreciations(groupe, static_cast<uint32_t>(service), static_cast<uint32_t>(periode)),
-                                  postees, repliques, affiche))
-        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
+                                  postees, affiche, references))
+        return PageAppreciationsChangee();
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationBulletin(
-        contexte.Professeur(), static_cast<uint32_t>(service), static_cast<uint32_t>(periode), texte, affiche);
+        contexte.Professeur(), static_cast<uint32_t>(service), static_cast<uint32_t>(periode), texte, affiche,
+        references);
+    if (etat == FilePageChangee)
+        return PageAppreciationsChangee();
     return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
 }
 
@@ -306,14 +315,21 @@ std::string CleAppreciation(uint32_t eleve, uint32_t service, uint32_t genre)
 }
 
 bool ChangementsAppreciations(uint32_t session, const std::string &feuille, const ValeursAffichees &postees,
-                              const ValeursAffichees &repliques, std::string &affiche)
+                              std::string &affiche, const ReferencesAffichees *&references)
 {
-    const ValeursAffichees *affichees = MemoireValeursAffichees().Trouver(session, feuille);
+    references = nullptr;
+    const FeuilleAffichee *page = MemoireValeursAffichees().TrouverFeuille(session, feuille);
     ValeursAffichees changements;
-    if (!ChangementsPoste(affichees != nullptr ? *affichees : repliques, postees, changements))
+    if (page == nullptr || !ChangementsPoste(page->Valeurs, postees, changements))
         return false;
     affiche = EncoderValeursAffichees(changements);
+    references = &page->References;
     return true;
+}
+
+TResultatPage PageAppreciationsChangee()
+{
+    return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
 }
 
 bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string &cle, const std::string &replique,

@@ -13,10 +13,13 @@
 // period is open for the class; the layout uses the column; kinds 1 to 3;
 // no record twice; no text longer than the 255 characters an appreciation
 // keeps, which the page never posts). A post that does not read or names anything else is
-// refused with the data-error page and nothing is queued. A post while an
-// entry of the same service still waits gets the wait page, so that a
-// second validation, made on a page composed before the first was
-// applied, cannot overwrite it.
+// refused with the data-error page and nothing is queued. Each post is
+// turned into what it changes of what its own page showed (kept for the
+// session, ValeursAffichees.h): a post of a page the session was not shown
+// (or no longer keeps), or naming records its page did not, is refused as
+// a page changed. A second validation while the first waits is queued
+// too: made on a page composed before the first was applied, it writes
+// only what it changed, and a text both changed is refused and told.
 //
 // The writer applies the entry (TraiterSaisieAppreciationBulletin): each
 // record is checked again against the base as it is then; a refused
@@ -90,12 +93,15 @@ std::string AppreciationStockee(uint32_t service, uint32_t eleve, int32_t genre,
 // text the teacher may type, named by pupil, service and kind.
 std::string CleAppreciation(uint32_t eleve, uint32_t service, uint32_t genre);
 // The changes of a post (key: value shown) for the ring's entry, against
-// what the session's page of the sheet showed; when the memory has no
-// page of that sheet (the program started again since), against the
-// replica now (`repliques`, the same keys). False when the post names a
-// text the page did not show.
+// what the session's page of the sheet showed, and the records that page
+// named (for the ring's Referencer). False when the session has no page of
+// that sheet (never shown, or forgotten) or the post names a text the page
+// did not show: the post is refused as a page changed, never compared with
+// the replica instead.
 bool ChangementsAppreciations(uint32_t session, const std::string &feuille, const ValeursAffichees &postees,
-                              const ValeursAffichees &repliques, std::string &affiche);
+                              std::string &affiche, const ReferencesAffichees *&references);
+// The refusal of a post whose page is not known or changed.
+TResultatPage PageAppreciationsChangee();
 // Whether the writer sends a posted text: only one the teacher changed,
 // and only where the replica still holds what his page showed; a text
 // changed meanwhile by someone else is a refusal (`quoi` names it).

@@ -5,11 +5,13 @@
 #include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
+#include "base/ToutesTables.h"
 #include "foundation/Traduc.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/ReferencesSaisies.h"
 #include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/FicheAppreciationsService.h"
@@ -205,11 +207,16 @@ TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte,
             .Champ(moyenne, SeparateurChamp)
             .Champ(texte, SeparateurChamp);
     };
-    // What the page shows, kept for the teacher's entry (with what his
-    // pages of the other slots of the class showed).
+    // What the page shows and the records it names, kept for the teacher's
+    // entry (with what his pages of the other slots of the class showed).
     ValeursAffichees affichees;
+    ReferencesAffichees references;
+    NoterReference(references, FichierProfesseur, contexte.Professeur());
+    NoterReference(references, FichierClasse, classe);
+    NoterReference(references, FichierPeriode, periode);
     TableEleve::GardePosition gardeEleves;
     for (uint32_t eleve : ElevesDeLaClasse(classe, bornes)) {
+        NoterReference(references, FichierEleve, eleve);
         for (uint32_t e : emplacements)
             affichees[CleAppreciation(eleve, AucunService, e)] = TexteAppreciationGenerale(eleve, e, classe, periode);
         if (!TableEleve::AllerA(eleve))
@@ -228,7 +235,7 @@ TResultatPage ComposerPageAppreciationsPiedDePage(const TContextePage &contexte,
         }
     }
     d.Separateur(SeparateurListe);
-    MemoireValeursAffichees().Completer(contexte.Session, FeuillePiedDePage(classe, periode), affichees);
+    MemoireValeursAffichees().Completer(contexte.Session, FeuillePiedDePage(classe, periode), affichees, references);
 
     TSquelettePage squelette;
     squelette.Titre = TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpVarlixSaisieAppreciation"));
@@ -260,31 +267,29 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage) ||
         !ensembles.ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, static_cast<uint32_t>(classe)))
         return TResultatPage::ErreurDonnees("pas professeur principal de la classe " + N(classe) + " avec le droit 31");
-    // A second validation while the first waits: the wait page again.
-    TResultatPage page;
-    if (PageAttente(contexte, static_cast<uint32_t>(classe), page))
-        return page;
+    // A validation while an earlier one of the class waits is queued too:
+    // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
                                 motif))
         return TResultatPage::ErreurDonnees(motif);
-    ValeursAffichees postees, repliques;
-    for (const TAppreciationPiedDePageSaisie &a : appreciations) {
-        const std::string cle = CleAppreciation(a.Eleve, AucunService, a.Emplacement);
-        postees[cle] = TexteAppreciationEnregistre(a.Texte);
-        repliques[cle] = TexteAppreciationGenerale(a.Eleve, a.Emplacement, static_cast<uint32_t>(classe),
-                                                   static_cast<uint32_t>(periode));
-    }
+    ValeursAffichees postees;
+    for (const TAppreciationPiedDePageSaisie &a : appreciations)
+        postees[CleAppreciation(a.Eleve, AucunService, a.Emplacement)] = TexteAppreciationEnregistre(a.Texte);
     std::string affiche;
+    const ReferencesAffichees *references = nullptr;
     if (!ChangementsAppreciations(contexte.Session,
                                   FeuillePiedDePage(static_cast<uint32_t>(classe), static_cast<uint32_t>(periode)),
-                                  postees, repliques, affiche))
-        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
+                                  postees, affiche, references))
+        return PageAppreciationsChangee();
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationPiedDePage(
-        contexte.Professeur(), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte, affiche);
+        contexte.Professeur(), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte, affiche,
+        references);
+    if (etat == FilePageChangee)
+        return PageAppreciationsChangee();
     return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
 }
 

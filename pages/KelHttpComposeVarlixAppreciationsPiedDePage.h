@@ -14,8 +14,11 @@
 // right 31, a (class, period) of his menu, the period open, every record a
 // pupil of the class over the period and a slot 1 to 7 in use, no record
 // twice, no text longer than the 255 characters an appreciation keeps;
-// otherwise the data-error page and nothing is queued. A post while
-// an entry of the same class still waits gets the wait page.
+// otherwise the data-error page and nothing is queued. As on the service
+// sheets (KelHttpComposeVarlixAppreciations.h), the post is turned into
+// what it changes of what its own page showed, refused as a page changed
+// when that page is not known, and queued even while an earlier entry of
+// the class waits.
 //
 // The writer applies the entry (TraiterSaisieAppreciationPiedDePage):
 // every record checked again, a refused record one journal line, a text

@@ -3,8 +3,9 @@
 // (a class whose pupils' names hold markup among them); the selections
 // the page refuses by itself; every post checked whole before anything is
 // queued (principal teacher with right 31, pupils of the class, slots 1 to
-// 7 in use, the period open); a second validation while the first waits;
-// the writer checking each record again.
+// 7 in use, the period open) against the sheet the session was shown; a
+// second validation while the first waits, queued too; the writer checking
+// each record again.
 #include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 
 #include "http/AideTestsSessions.h"
@@ -61,6 +62,13 @@ struct PagePiedDemo : ::testing::Test {
     {
         std::string motif;
         return Page(action, donnees, motif);
+    }
+    // The council's sheet of her class as her page shows it (slots 1 to 3:
+    // what she posts is checked against what it showed).
+    void Montrer()
+    {
+        ASSERT_TRUE(Contient(Page(0, SelectionPied(c6A, GenreConseil, 0, Trimestre1)),
+                             "SaisieAppreciationPiedPage_Initialisation"));
     }
     // The rows of the page's data, each as its fields.
     std::vector<std::vector<std::string>> Lignes(const std::string &page, std::string &titre)
@@ -205,6 +213,7 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
          "illisible", 0, false},
         {"no record", std::to_string(c6A) + "^%1^%^%", "aucune", 0, false},
     };
+    Montrer();
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Quoi);
         if (c.Profil != 0)
@@ -239,22 +248,32 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
     ModeConnexion = ModeConnexionModification;
     EXPECT_TRUE(Contient(motif, "base ferm")) << motif;
     EXPECT_EQ(file.NombreRequetes(), 0u);
+    // The school-life slot, whose page her session was not shown: the page
+    // changed, never the replica in its place.
+    const std::string page = Page(1, SaisiePied(c6A, Trimestre1, {{e0, EmplacementVieScolaire, "Bien"}}), motif);
+    EXPECT_TRUE(Contient(page, "La page a chang&eacute; depuis son affichage")) << page;
+    EXPECT_TRUE(Contient(motif, "La page a chang")) << motif;
+    EXPECT_EQ(file.NombreRequetes(), 0u);
 }
 
-// A second validation of the class while the first waits is not queued,
-// and the page of the class waits too; the first is applied whole.
-TEST_F(PagePiedDemo, ASecondValidationWhileTheFirstWaitsGetsTheWaitPage)
+// A second validation of the class while the first waits (a page composed
+// before the first was applied) is queued too, and both land; the page of
+// the class waits meanwhile.
+TEST_F(PagePiedDemo, ASecondValidationWhileTheFirstWaitsIsQueuedToo)
 {
-    const uint32_t e0 = eleves6A[0];
-    ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Premier"}})), TexteEtatFileRequetes(RequeteAjoutee)));
-    for (const auto &[action, donnees] : {std::pair{1u, SaisiePied(c6A, Trimestre1, {{e0, 1, "Second"}})},
-                                          std::pair{0u, SelectionPied(c6A, GenreConseil, 0, Trimestre1)}}) {
-        const std::string page = Page(action, donnees);
-        EXPECT_TRUE(Contient(page, "Temps estim&eacute;")) << page;
-        EXPECT_EQ(file.NombreRequetes(), 1u);
+    const uint32_t e0 = eleves6A[0], e1 = eleves6A[1];
+    Montrer();
+    for (const auto &[eleve, texte] : {std::pair{e0, "Premier"}, std::pair{e1, "Second"}}) {
+        const std::string page = Page(1, SaisiePied(c6A, Trimestre1, {{eleve, 1, texte}}));
+        EXPECT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
     }
+    EXPECT_EQ(file.NombreRequetes(), 2u);
+    const std::string attente = Page(0, SelectionPied(c6A, GenreConseil, 0, Trimestre1));
+    EXPECT_TRUE(Contient(attente, "Temps estim&eacute;")) << attente;
+    EXPECT_TRUE(Appliquer().empty());
     EXPECT_TRUE(Appliquer().empty());
     EXPECT_EQ(Stockee(0, e0, 1, c6A, Trimestre1), "Premier");
+    EXPECT_EQ(Stockee(0, e1, 1, c6A, Trimestre1), "Second");
     EXPECT_TRUE(Contient(Page(0, SelectionPied(c6A, GenreConseil, 0, Trimestre1)), "SaisieAppreciationPiedPage_Initialisation"));
 }
 
@@ -266,6 +285,7 @@ TEST_F(PagePiedDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
 {
     const uint32_t e0 = eleves6A[0], e1 = eleves6A[1];
     const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(c6A, Trimestre1);
+    Montrer();
     ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Assidu"}, {e1, 1, "Absent"}, {e0, 2, "Autonome"}})),
                          TexteEtatFileRequetes(RequeteAjoutee)));
     {
@@ -287,6 +307,7 @@ TEST_F(PagePiedDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
     EXPECT_EQ(Stockee(0, e1, 1, c6A, Trimestre1), "Absent");
     EXPECT_EQ(Stockee(0, e0, 2, c6A, Trimestre1), "(none)");
 
+    Montrer();
     ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Tr\xE8s assidu"}, {e1, 1, ""}})),
                          TexteEtatFileRequetes(RequeteAjoutee)));
     EXPECT_TRUE(Appliquer().empty());
@@ -294,6 +315,7 @@ TEST_F(PagePiedDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
     EXPECT_EQ(Stockee(0, e1, 1, c6A, Trimestre1), "(none)") << "an empty text deletes it";
 
     // Right 31 withdrawn meanwhile: the whole entry, one line.
+    Montrer();
     ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Jamais"}})), TexteEtatFileRequetes(RequeteAjoutee)));
     DonnerProfil(martin, profilSans31);
     const RefusTraitement sans31 = Appliquer();

@@ -2,9 +2,10 @@
 // school: the page a teacher gets, read back and run as a browser runs it
 // (names with quotes, backslashes and markup among them); the selections
 // a page refuses by itself; every post checked whole before anything is
-// queued; a second validation while the first waits; the writer checking
-// each record again, journalling the refused ones and applying the
-// others; the trace of the entries.
+// queued, against the sheet the session was shown; a second validation
+// while the first waits, queued too; the writer checking each record
+// again, journalling the refused ones and applying the others; the trace
+// of the entries.
 #include "pages/KelHttpComposeVarlixAppreciations.h"
 
 #include "foundation/Fichiers.h"
@@ -82,6 +83,13 @@ struct PageAppreciationsDemo : ::testing::Test {
     {
         std::string motif;
         return Page(genre, action, donnees, motif);
+    }
+    // The sheet of a service as her page shows it (what she posts is
+    // checked against what it showed).
+    void Montrer(uint8_t genre, uint32_t classeOuGroupe, uint32_t service)
+    {
+        ASSERT_TRUE(Contient(Page(genre, 0, Selection(classeOuGroupe, service, Trimestre1)),
+                             "SaisieAppreciation_Initialisation"));
     }
     // Applies the head entry of the ring as the writer does; the refusals.
     RefusTraitement Appliquer()
@@ -254,6 +262,7 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
         {"no record", std::to_string(Trimestre1) + "^%" + std::to_string(francais3A) + "^%^%", "aucune", nullptr},
         {"nothing", "", "illisible", nullptr},
     };
+    Montrer(PageVarlixSaisieAppreciationClasse, c3A, francais3A);
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Quoi);
         if (c.Preparer)
@@ -279,27 +288,40 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
             EXPECT_EQ(file.NombreRequetes(), avant) << "nothing queued";
         }
     }
+    // A sheet her session was not shown: the page changed, never the
+    // replica in its place.
+    std::string motif;
+    const std::string page = Page(PageVarlixSaisieAppreciationClasse, 1,
+                                  SaisieBulletin(Trimestre1, francais3B, {{eleves3B[0], francais3B, c3B, 1, bien}}), motif);
+    EXPECT_TRUE(Contient(page, "La page a chang&eacute; depuis son affichage")) << page;
+    EXPECT_TRUE(Contient(motif, "La page a chang")) << motif;
+    EXPECT_EQ(file.NombreRequetes(), 0u);
 }
 
-// A second validation of the service while the first waits (a page
-// composed before it was applied, in another window) is not queued: the
-// wait page answers, as it does for the page itself.
-TEST_F(PageAppreciationsDemo, ASecondValidationWhileTheFirstWaitsGetsTheWaitPage)
+// A second validation of the service while the first waits (in another
+// window, on a page composed before the first was applied) is queued too,
+// and both land, each with what it changed; the page itself waits while
+// an entry of its service does.
+TEST_F(PageAppreciationsDemo, ASecondValidationWhileTheFirstWaitsIsQueuedToo)
 {
-    const std::string premiere = SaisieBulletin(Trimestre1, francais3A, {{eleves3A[0], francais3A, c3A, 1, "Premier"}});
-    const std::string seconde = SaisieBulletin(Trimestre1, francais3A, {{eleves3A[0], francais3A, c3A, 1, "Second"}});
-    ASSERT_TRUE(Contient(Page(PageVarlixSaisieAppreciationClasse, 1, premiere), TexteEtatFileRequetes(RequeteAjoutee)));
-    for (const std::string &donnees : {seconde, Selection(c3A, francais3A, Trimestre1)}) {
-        const std::string page = Page(PageVarlixSaisieAppreciationClasse, donnees == seconde ? 1 : 0, donnees);
-        EXPECT_TRUE(Contient(page, "Temps estim&eacute;")) << page;
-        EXPECT_FALSE(Contient(page, "SaisieAppreciation_Initialisation"));
-        EXPECT_EQ(file.NombreRequetes(), 1u);
+    Montrer(PageVarlixSaisieAppreciationClasse, c3A, francais3A);
+    const uint32_t a = eleves3A[0], b = eleves3A[1];
+    for (const auto &[eleve, texte] : {std::pair{a, "Premier"}, std::pair{b, "Second"}}) {
+        const std::string page =
+            Page(PageVarlixSaisieAppreciationClasse, 1, SaisieBulletin(Trimestre1, francais3A, {{eleve, francais3A, c3A, 1, texte}}));
+        EXPECT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
     }
+    EXPECT_EQ(file.NombreRequetes(), 2u);
+    const std::string attente = Page(PageVarlixSaisieAppreciationClasse, 0, Selection(c3A, francais3A, Trimestre1));
+    EXPECT_TRUE(Contient(attente, "Temps estim&eacute;")) << attente;
+    EXPECT_FALSE(Contient(attente, "SaisieAppreciation_Initialisation"));
     // Another service is not held up.
     EXPECT_TRUE(Contient(Page(PageVarlixSaisieAppreciationClasse, 0, Selection(c3B, francais3B, Trimestre1)),
                          "SaisieAppreciation_Initialisation"));
     EXPECT_TRUE(Appliquer().empty());
-    EXPECT_EQ(Stockee(francais3A, eleves3A[0], 1, c3A, Trimestre1), "Premier");
+    EXPECT_TRUE(Appliquer().empty());
+    EXPECT_EQ(Stockee(francais3A, a, 1, c3A, Trimestre1), "Premier");
+    EXPECT_EQ(Stockee(francais3A, b, 1, c3A, Trimestre1), "Second");
     EXPECT_TRUE(Contient(Page(PageVarlixSaisieAppreciationClasse, 0, Selection(c3A, francais3A, Trimestre1)),
                          "SaisieAppreciation_Initialisation"));
 }
@@ -326,6 +348,7 @@ TEST_F(PageAppreciationsDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
                            [classe](const Appreciation &a) { return a.Classe == classe; });
     };
     ASSERT_TRUE(dans(c3A) && dans(c3B)) << "a group over two classes";
+    Montrer(PageVarlixSaisieAppreciationGroupe, groupe, groupeService);
     const std::string page =
         Page(PageVarlixSaisieAppreciationGroupe, 1, SaisieBulletin(Trimestre1, groupeService, enregistrements));
     ASSERT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
@@ -353,6 +376,7 @@ TEST_F(PageAppreciationsDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
 
     // Changed, emptied (deleted) and left as it is.
     const Appreciation &a = enregistrements.front(), &b = enregistrements.back();
+    Montrer(PageVarlixSaisieAppreciationGroupe, groupe, groupeService);
     ASSERT_TRUE(Contient(Page(PageVarlixSaisieAppreciationGroupe, 1,
                               SaisieBulletin(Trimestre1, groupeService,
                                              {{a.Eleve, a.Service, a.Classe, 2, "Chang\xE9"}, {b.Eleve, b.Service, b.Classe, 2, ""}})),
@@ -363,6 +387,7 @@ TEST_F(PageAppreciationsDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
 
     // The base no longer open to web entries when the entry is applied:
     // one journal line, nothing applied.
+    Montrer(PageVarlixSaisieAppreciationGroupe, groupe, groupeService);
     ASSERT_TRUE(Contient(Page(PageVarlixSaisieAppreciationGroupe, 1,
                               SaisieBulletin(Trimestre1, groupeService, {{a.Eleve, a.Service, a.Classe, 2, "Ferm\xE9"}})),
                          TexteEtatFileRequetes(RequeteAjoutee)));
@@ -384,6 +409,7 @@ TEST_F(PageAppreciationsDemo, TheTraceOfTheEntriesHoldsTheirTextsEscaped)
         SaisieBulletin(Trimestre1, francais3A, {{eleves3A[0], francais3A, c3A, 1, "<script>alert(1)</script> & co"}});
     for (bool conserver : {false, true}) {
         ParametresServeurHTTP().EcrireBooleen("ConserverFichierSaisie", conserver);
+        Montrer(PageVarlixSaisieAppreciationClasse, c3A, francais3A);
         ASSERT_TRUE(Contient(Page(PageVarlixSaisieAppreciationClasse, 1, saisie), TexteEtatFileRequetes(RequeteAjoutee)));
         EXPECT_TRUE(Appliquer().empty());
         std::string texte;

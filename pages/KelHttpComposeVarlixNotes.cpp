@@ -932,7 +932,7 @@ TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGro
     TListesSaisieNotes listes;
     RemplirListes(f, listes);
     MemoireValeursAffichees().Retenir(contexte.Session, CleFeuilleNotes(parGroupe, service, periode),
-                                      ValeursFeuilleNotes(listes));
+                                      ValeursFeuilleNotes(listes), ReferencesFeuilleNotes(listes));
     const TGestionFichierjs &catalogue = Catalogue(contexte);
     std::string impression = catalogue.NomFichier("impressionstylepetitpoursaisienotes");
     std::replace(impression.begin(), impression.end(), '\\', '/');

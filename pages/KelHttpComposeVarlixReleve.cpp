@@ -88,18 +88,17 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
     // What the teacher changed of what his statement page showed.
     const std::string cle = CleAppreciationReleve(static_cast<uint32_t>(classe), static_cast<uint32_t>(periode));
     std::string affiche;
+    const ReferencesAffichees *references = nullptr;
     if (!ChangementsAppreciations(contexte.Session, FeuilleAppreciationReleve(static_cast<uint32_t>(eleve)),
-                                  {{cle, texte}},
-                                  {{cle, AppreciationReleveStockee(static_cast<uint32_t>(eleve),
-                                                                   static_cast<uint32_t>(classe),
-                                                                   static_cast<uint32_t>(periode))}},
-                                  affiche))
-        return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
+                                  {{cle, texte}}, affiche, references))
+        return PageAppreciationsChangee();
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("pas de file des saisies");
     const uint8_t etat = contexte.File->AjouterSaisieAppreciationReleve(
         static_cast<uint32_t>(eleve), static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), texte,
-        contexte.Professeur(), affiche);
+        contexte.Professeur(), affiche, references);
+    if (etat == FilePageChangee)
+        return PageAppreciationsChangee();
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSecondes,
                                  Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }

@@ -6,8 +6,8 @@
 // group services; what she may not change is refused before anything is
 // queued; 1,200 appreciations go as three commands and land whole; a
 // principal teacher writes her class council's texts, refused without
-// right 31 or for another class; a second validation while the first
-// waits gets the wait page and the first is what lands.
+// right 31 or for another class; a second validation while the first is
+// applied is queued and lands too.
 #include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
@@ -23,6 +23,8 @@
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <filesystem>
 #include <map>
@@ -121,6 +123,13 @@ protected:
         dernier = client;
         return reponse;
     }
+    // The sheet as the session's page shows it (what it posts is checked
+    // against what that page showed).
+    void Montrer(const aide_sessions::SessionOuverte &s, const char *page, const std::string &selection)
+    {
+        const std::string montree = Poster(s, page, 0, selection);
+        ASSERT_NE(montree.find("_Initialisation"), std::string::npos) << montree;
+    }
     bool EnFile(const std::string &page) const
     {
         const bool oui = page.find(TexteEtatFileRequetes(RequeteAjoutee)) != std::string::npos;
@@ -186,14 +195,17 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
     ASSERT_GE(eleves.size(), 2u);
     const uint32_t a = eleves[0], b = eleves[1];
     const char *classe = "varlixsaisieappreciationclasse";
+    const std::string selection = Selection(c3A, francais3A, Trimestre1);
 
     // Written, then changed and cleared.
+    Montrer(s, classe, selection);
     ASSERT_TRUE(EnFile(Poster(s, classe, 1,
                               SaisieBulletin(Trimestre1, francais3A,
                                              {{a, francais3A, c3A, 1, "Bon trimestre"}, {b, francais3A, c3A, 2, "Des efforts"}}))));
     Attendre(++appliquees);
     EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Bon trimestre");
     EXPECT_EQ(Texte(francais3A, b, 2, c3A), "Des efforts");
+    Montrer(s, classe, selection);
     ASSERT_TRUE(EnFile(Poster(s, classe, 1,
                               SaisieBulletin(Trimestre1, francais3A,
                                              {{a, francais3A, c3A, 1, "Excellent trimestre"}, {b, francais3A, c3A, 2, ""}}))));
@@ -202,6 +214,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
     EXPECT_EQ(Texte(francais3A, b, 2, c3A), "(none)");
     // The same text again sends nothing.
     const int avant = commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS];
+    Montrer(s, classe, selection);
     ASSERT_TRUE(EnFile(Poster(s, classe, 1,
                               SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Excellent trimestre"}}))));
     Attendre(++appliquees);
@@ -220,6 +233,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ATeacherWritesChangesAndClearsTheAppreci
         });
         textes.push_back({elevesGroupe[i], partie, classes[i], 3, "Langue " + std::to_string(i)});
     }
+    Montrer(s, "varlixsaisieappreciationgroupe", Selection(numeroGroupe, groupeService, Trimestre1));
     ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationgroupe", 1, SaisieBulletin(Trimestre1, groupeService, textes))));
     Attendre(++appliquees);
     for (const Appreciation &t : textes)
@@ -271,10 +285,13 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
     const std::vector<uint32_t> eleves = ElevesDe(c6A, Trimestre1);
     ASSERT_GE(eleves.size(), 2u);
     const char *pied = "varlixsaisieappreciationpiedpage";
+    const std::string conseil = SelectionPied(c6A, 1, 0, Trimestre1);
+    Montrer(s, pied, conseil);
     ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, "Assidu"}, {eleves[1], 3, "Bon ensemble"}}))));
     Attendre(++appliquees);
     EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "Assidu");
     EXPECT_EQ(Texte(0, eleves[1], 3, c6A), "Bon ensemble");
+    Montrer(s, pied, conseil);
     ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, ""}}))));
     Attendre(++appliquees);
     EXPECT_EQ(Texte(0, eleves[0], 1, c6A), "(none)");
@@ -283,6 +300,7 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
     // The period closed after the entry was queued: each record is one
     // journal line, and nothing goes to the main server, not even an
     // empty batch.
+    Montrer(s, pied, conseil);
     site->DefinirLiaisonEtablie(false);
     ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves[0], 1, "Tard"}, {eleves[1], 1, "Tard"}}))));
     Cloturer(Trimestre1, c6A, true);
@@ -310,31 +328,58 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
     EXPECT_EQ(Texte(0, eleves[1], 3, c6A), "Bon ensemble");
 }
 
-// While the link is down the first validation waits in the ring; a second
-// one of the same service, and one of the same class's footer, get the
-// wait page; the first lands once the link is back.
-TEST_F(SaisieAppreciationsParLeServeur, ASecondValidationWhileTheFirstWaitsGetsTheWaitPage)
+// Two sessions of the teacher on one service sheet and one footer sheet,
+// the main server answering late: while the first session's entries are
+// applied, the second validates other rows. Its entries are answered "Validation en
+// cours !", kept on disk and queued, and every row lands.
+TEST_F(SaisieAppreciationsParLeServeur, ASecondValidationWhileTheFirstIsAppliedIsQueuedAndLands)
 {
-    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
-    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
-    site->DefinirLiaisonEtablie(false);
-    const uint32_t a = Lignes(francais3A, ModePageClasse, c3A, nullptr).front();
-    const uint32_t e6A = ElevesDe(c6A, Trimestre1).front();
+    constexpr int ReponsesLentesMs = 300;
+    struct Generateur {
+        SourceAleatoire Avant = DefinirSourceAleatoire({});
+        ~Generateur() { DefinirSourceAleatoire(Avant); }
+    } generateur;
+    const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
+    const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_GE(eleves.size(), 2u);
+    ASSERT_GE(eleves6A.size(), 2u);
     const char *classe = "varlixsaisieappreciationclasse", *pied = "varlixsaisieappreciationpiedpage";
-    ASSERT_TRUE(EnFile(Poster(s, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Premier"}}))));
-    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{e6A, 1, "Premier"}}))));
-    const std::string second = Poster(s, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Second"}}));
-    const std::string secondPied = Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{e6A, 1, "Second"}}));
-    for (const std::string *page : {&second, &secondPied}) {
-        EXPECT_NE(page->find("Temps estim&eacute;"), std::string::npos) << *page;
-        EXPECT_NE(page->find("Menu_AffichePageDetail"), std::string::npos) << "the page asks again";
+    for (const aide_sessions::SessionOuverte *s : {&premiere, &seconde}) {
+        Montrer(*s, classe, Selection(c3A, francais3A, Trimestre1));
+        Montrer(*s, pied, SelectionPied(c6A, 1, 0, Trimestre1));
     }
-    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 2u);
-    site->DefinirLiaisonEtablie(true);
-    appliquees += 2;
-    Attendre(appliquees);
-    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "Premier");
-    EXPECT_EQ(Texte(0, e6A, 1, c6A), "Premier");
+    serveur_.DefinirDelaiReponses(ReponsesLentesMs);
+    const uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    ASSERT_TRUE(EnFile(Poster(premiere, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{eleves[0], francais3A, c3A, 1, "Ligne i"}}))));
+    ASSERT_TRUE(EnFile(Poster(premiere, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Ligne x"}}))));
+    // The second session validates while the first entry waits for the main
+    // server's answer (its request runs the event loop meanwhile).
+    std::vector<std::string> pages;
+    size_t surDisque = 0;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        if (!pages.empty() || !site->Ecriture.TraitementEnCours())
+            return;
+        pages.push_back(Poster(seconde, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{eleves[1], francais3A, c3A, 1, "Ligne j"}})));
+        pages.push_back(Poster(seconde, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[1], 1, "Ligne y"}})));
+        surDisque = site->SaisiesConservees.Nombre();
+    });
+    sonde.start(5);
+    Attendre(appliquees + 4);
+    sonde.stop();
+    serveur_.DefinirDelaiReponses(0);
+    ASSERT_EQ(pages.size(), 2u) << "the second session validated while an entry was applied";
+    for (const std::string &page : pages)
+        EXPECT_TRUE(EnFile(page));
+    EXPECT_GE(surDisque, 3u) << "kept on disk before their pages answered";
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(Texte(francais3A, eleves[0], 1, c3A), "Ligne i");
+    EXPECT_EQ(Texte(francais3A, eleves[1], 1, c3A), "Ligne j");
+    EXPECT_EQ(Texte(0, eleves6A[0], 1, c6A), "Ligne x");
+    EXPECT_EQ(Texte(0, eleves6A[1], 1, c6A), "Ligne y");
+    EXPECT_EQ(site->SaisiesConservees.Nombre(), 0u);
 }
 
 // A class of 400 pupils more: 1,200 appreciations of one entry go to the
@@ -376,6 +421,7 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
             textes.push_back({ajoutes[i], francais3A, c3A, genre, "T" + std::to_string(genre) + " E" + std::to_string(i)});
     ASSERT_EQ(textes.size(), 1200u);
     const uint32_t avant = TableAppreciation::Nombre();
+    Montrer(s, "varlixsaisieappreciationclasse", Selection(c3A, francais3A, Trimestre1));
     ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationclasse", 1, SaisieBulletin(Trimestre1, francais3A, textes))));
     Attendre(++appliquees);
     EXPECT_EQ(commandes[CM_CM_CREERMODIFIER_TABLEAUAPPRECIATIONS], 3);
