@@ -827,6 +827,97 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
     }
 }
 
+// Two sessions on one sheet: the first changes a mark and the comment of an
+// assessment; the second, from its older page, deletes it. The deletion is
+// planned against what that page showed: the assessment holds values it
+// did not show, so it stays, with the newer mark and comment, and the
+// second session is told. An assessment that holds a grade of a pupil no
+// page showed stays too; one as its page showed it goes.
+TEST_F(SaisieNotesParLeServeur, ADeletionFromAnOlderPageKeepsWhatThatPageDidNotShow)
+{
+    RefusSaisies().Vider();
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte premiere = Connecter("SMARTIN", "sophie2025");
+    const Connecte seconde = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(premiere.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Devoirs.size(), 3u);
+    // The second and third assessments of the term (the first is locked).
+    const uint32_t devoir = l.Devoirs[1].Numero, autre = l.Devoirs[2].Numero;
+    const auto supprimer = [](int d) {
+        return "SaisieNote_SupprimerDevoir(liste_de_devoirs[" + std::to_string(d) + "]);\nvalidationecrannotes();\n";
+    };
+    const std::string ancienne = Page(seconde, false, service, Trimestre1);
+    const std::string page = Page(premiere, false, service, Trimestre1);
+    EXPECT_TRUE(ValiderEtAppliquer(premiere, false,
+                                   Poster(premiere, page,
+                                          Taper(0, 2, "5") + "liste_de_devoirs[2].commentaire = 'Revu';\n"
+                                                             "liste_de_devoirs[2].devoirmodifie = true;\n"))
+                    .empty());
+    ASSERT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(5, 0));
+    const auto commentaire = [](uint32_t d) {
+        TableDevoir::GardePosition g;
+        return TableDevoir::AllerA(d) ? LireChaineCourte(TableDevoir::Courant().Commentaire, LongueurCommentaireDevoir)
+                                      : std::string("(gone)");
+    };
+    ASSERT_EQ(commentaire(devoir), "Revu");
+
+    const PageExecutee p = ExecuterPage(ancienne, seconde.Session.CleSession, supprimer(2));
+    ASSERT_EQ(p.Envois.size(), 1u) << p.Erreur << p.Sortie;
+    const RefusTraitement refus = ValiderEtAppliquer(
+        seconde, false, DechiffrerDonneeSession(p.Envois[0].at("donnees"), seconde.Session.Numero, false, ModeDonneeSignee));
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("il n'a pas \xE9t\xE9 supprim\xE9"), std::string::npos) << refus[0];
+    EXPECT_EQ(commentaire(devoir), "Revu") << "the assessment stays";
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(5, 0));
+    EXPECT_EQ(commandes_[CM_SUPPRIMER_DEVOIR], 0);
+    const std::string suivante = Page(seconde, false, service, Trimestre1);
+    EXPECT_NE(suivante.find("role=\"alert\""), std::string::npos);
+    EXPECT_NE(suivante.find("supprim"), std::string::npos);
+
+    // A grade of a pupil the sheet does not list (given since the page was
+    // shown, by another page): the assessment stays.
+    const uint32_t ailleurs = [&] {
+        uint32_t e = 0;
+        TableEleve::Parcourir([&] {
+            if (std::find(l.Eleves.begin(), l.Eleves.end(), TableEleve::Numero()) == l.Eleves.end())
+                e = TableEleve::Numero();
+            return e != 0;
+        });
+        return e;
+    }();
+    const std::string avant = Page(seconde, false, service, Trimestre1);
+    {
+        TableNoteDEleve::GardePosition g;
+        TableNoteDEleve::Vider();
+        TableNoteDEleve::Courant().Valeur = ComposerNote(11, 0);
+        TableNoteDEleve::Courant().Eleve = ailleurs;
+        TableNoteDEleve::Courant().Devoir = autre;
+        ASSERT_TRUE(InsererEnregistrement(TableNoteDEleve::Table()).Reussi);
+    }
+    const PageExecutee q = ExecuterPage(avant, seconde.Session.CleSession, supprimer(3));
+    ASSERT_EQ(q.Envois.size(), 1u) << q.Erreur << q.Sortie;
+    const RefusTraitement cache = ValiderEtAppliquer(
+        seconde, false, DechiffrerDonneeSession(q.Envois[0].at("donnees"), seconde.Session.Numero, false, ModeDonneeSignee));
+    ASSERT_EQ(cache.size(), 1u);
+    EXPECT_NE(cache[0].find("il n'a pas \xE9t\xE9 supprim\xE9"), std::string::npos) << cache[0];
+    EXPECT_NE(commentaire(autre), "(gone)");
+
+    // The first assessment's own page, as it stands: deleted.
+    {
+        TableNoteDEleve::GardePosition g;
+        ASSERT_TRUE(ChercherNoteDEleve(autre, ailleurs));
+        ASSERT_TRUE(SupprimerEnregistrement(TableNoteDEleve::Table()).Reussi);
+    }
+    const PageExecutee r = ExecuterPage(Page(seconde, false, service, Trimestre1), seconde.Session.CleSession, supprimer(2));
+    ASSERT_EQ(r.Envois.size(), 1u) << r.Erreur << r.Sortie;
+    EXPECT_TRUE(ValiderEtAppliquer(seconde, false,
+                                   DechiffrerDonneeSession(r.Envois[0].at("donnees"), seconde.Session.Numero, false,
+                                                           ModeDonneeSignee))
+                    .empty());
+    EXPECT_EQ(commentaire(devoir), "(gone)");
+}
+
 // The link falls between an assessment's creation and its marks: the
 // program's writer keeps the entry, marked as taken up again, told to no
 // one; once the link is back it applies it anew against the replica: the

@@ -11,52 +11,29 @@
 #include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelPrincipalServeurHttp.h"
-#include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/RefusSaisies.h"
-#include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
+#include "pages/AideTestsSiteParLeServeur.h"
 #include "pages/FicheAppreciationsService.h"
-#include "pages/PagesWeb.h"
-#include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
-#include <filesystem>
 #include <map>
 #include <tuple>
 
 namespace {
 
 using namespace aide_appreciations;
+using aide_site::AttenteMs;
 
-constexpr char Adresse[] = "192.0.2.10";
-constexpr char Navigateur[] =
-    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
-constexpr int AttenteMs = 20000;
-
-class SaisieAppreciationsParLeServeur : public aide_base_simulee::CommandesParLeServeur {
+class SaisieAppreciationsParLeServeur : public aide_site::SiteParLeServeur {
 protected:
-    // Made before the link, as a base read gives it.
-    aide_sessions::BaseDemoSessions demo{60};
-    uint8_t modeAvant = ModeConnexion;
-    std::unique_ptr<TPrincipalServeurHttp> site;
-    std::map<uint32_t, int> commandes;
-    RefusTraitement refus;
     uint32_t martin = 0, c3A = 0, c3B = 0, c6A = 0, c6B = 0, francais3A = 0, maths3A = 0, groupeService = 0;
 
-    // What a test adds to the school before the main server takes it.
-    virtual void Completer() {}
-
-    void SetUp() override
+    void Reperer() override
     {
-        CommandesParLeServeur::SetUp();
-        if (HasFatalFailure())
-            return;
         martin = Professeur("Martin");
         c3A = Classe("3A"), c3B = Classe("3B"), c6A = Classe("6A"), c6B = Classe("6B");
         francais3A = ServiceDeClasse(martin, c3A);
@@ -66,87 +43,6 @@ protected:
         groupeService = ServiceDeGroupe([this](const EnregistrementService &s) { return s.Professeur == martin; });
         for (uint32_t n : {martin, c3A, c3B, c6A, c6B, francais3A, maths3A, groupeService})
             ASSERT_NE(n, 0u) << "the demo school changed";
-        {
-            TLiaisonRequetes *liaison = ClientModifications;
-            ClientModifications = nullptr;
-            Completer();
-            ClientModifications = liaison;
-        }
-        const std::string blocs = aide_replique::RepliqueDeTest::Ecrire();
-        ASSERT_TRUE(replique_.Relire(blocs));
-        ASSERT_TRUE(base_.ChargerBlocsTables(blocs));
-        serveur_.DefinirTraitementRequetes([this](int32_t, uint32_t code, uint32_t parametre, std::string_view arguments) {
-            ++commandes[code];
-            return base_.TraiterRequete(code, parametre, arguments);
-        });
-        ModeConnexion = ModeConnexionModification;
-        std::filesystem::create_directory_symlink(std::string(VARENTO_BIN) + "/wwwroot", demo.Repertoire() / "wwwroot");
-        ParametresServeurHTTP().EcrireChaine("Port", "0");
-        site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
-        ServicePublie = 1;
-        EnregistrerPagesWeb();
-        site->Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
-            refus.push_back(motif);
-        };
-        site->DefinirLiaisonEtablie(true);
-    }
-    void TearDown() override
-    {
-        if (site)
-            site->FermerFileRequetes(true);
-        site.reset();
-        ServicePublie = 0;
-        ModeConnexion = modeAvant;
-        CommandesParLeServeur::TearDown();
-    }
-
-    aide_sessions::SessionOuverte Connecter(const char *login, const char *motDePasse)
-    {
-        aide_sessions::SessionOuverte s;
-        EXPECT_EQ(demo.Connecter(EspaceWebProfesseurs, login, motDePasse, aide_sessions::Client(Adresse), s),
-                  IdentificationAcceptee);
-        return s;
-    }
-    // The page the site answers to a detail request of the teachers' space.
-    std::string Poster(const aide_sessions::SessionOuverte &s, const char *page, uint32_t action,
-                       const std::string &donnees)
-    {
-        TConnexionHttp client = aide_sessions::Client(Adresse);
-        client.Methode = "POST";
-        client.Champs = {{"page", std::string(page) + "^%" + std::to_string(action)},
-                         {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(s.Numero) + "^%^%"},
-                         {"donnees", ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee)}};
-        client.Entetes = {{"User-Agent", Navigateur}};
-        std::string reponse;
-        site->ServiceWeb.Requete("aiguillageprofesseurdetail.htm", RequetePost)
-            ->OnComposePageHtml(site->ServiceWeb, client, reponse);
-        dernier = client;
-        return reponse;
-    }
-    // The sheet as the session's page shows it (what it posts is checked
-    // against what that page showed).
-    void Montrer(const aide_sessions::SessionOuverte &s, const char *page, const std::string &selection)
-    {
-        const std::string montree = Poster(s, page, 0, selection);
-        ASSERT_NE(montree.find("_Initialisation"), std::string::npos) << montree;
-    }
-    bool EnFile(const std::string &page) const
-    {
-        const bool oui = page.find(TexteEtatFileRequetes(RequeteAjoutee)) != std::string::npos;
-        if (!oui)
-            ADD_FAILURE() << page << "\n" << dernier.SuiviConnexion;
-        return oui;
-    }
-    TConnexionHttp dernier;
-    bool Refusee(const std::string &page) const
-    {
-        return page.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")) != std::string::npos;
-    }
-    // Every entry queued so far applied.
-    void Attendre(uint64_t appliquees)
-    {
-        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site->Ecriture.RequetesAppliquees() >= appliquees; }, AttenteMs))
-            << site->FileRequetes.NombreRequetes() << " entries wait";
     }
     // The main server's copy: the text of an appreciation by the record
     // numbers of the replica, "(none)" without one.
@@ -335,10 +231,7 @@ TEST_F(SaisieAppreciationsParLeServeur, APrincipalTeacherWritesTheCouncilsApprec
 TEST_F(SaisieAppreciationsParLeServeur, ASecondValidationWhileTheFirstIsAppliedIsQueuedAndLands)
 {
     constexpr int ReponsesLentesMs = 300;
-    struct Generateur {
-        SourceAleatoire Avant = DefinirSourceAleatoire({});
-        ~Generateur() { DefinirSourceAleatoire(Avant); }
-    } generateur;
+    const aide_site::GenerateurAleatoire generateur;
     const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
     const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
     const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
@@ -440,11 +333,7 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
 TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation)
 {
     RefusSaisies().Vider();
-    // Two sessions need random numbers: the generator, not the test base's zeros.
-    struct Generateur {
-        SourceAleatoire Avant = DefinirSourceAleatoire({});
-        ~Generateur() { DefinirSourceAleatoire(Avant); }
-    } generateur;
+    const aide_site::GenerateurAleatoire generateur;
     const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
     const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
     uint64_t appliquees = site->Ecriture.RequetesAppliquees();

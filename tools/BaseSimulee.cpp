@@ -160,6 +160,13 @@ std::string TBaseSimulee::Base() const
     flux.Octets(nom);
     flux.I32(static_cast<int32_t>(entete_.size()));
     flux.Octets(entete_);
+    flux.Octets(BlocsTables());
+    return flux.Prendre();
+}
+
+std::string TBaseSimulee::BlocsTables() const
+{
+    EcrivainOctets flux;
     for (const Fichier &f : fichiers_) {
         const size_t taille = f.TailleDisque;
         if (taille == 0) {

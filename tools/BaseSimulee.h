@@ -53,6 +53,9 @@ public:
     // places 0xFF). An empty base read from an empty stream, still without
     // a record, is an empty stream again.
     std::string Base() const;
+    // Its 125 table blocks alone, as Base() ends (what a base read takes
+    // after the header: its free places are dropped).
+    std::string BlocsTables() const;
     // Puts a record at the next place of a file and answers its position (0
     // for a registry number outside 1 .. 125).
     uint32_t Ajouter(uint32_t numeroRegistre, std::string_view disque);

@@ -1,0 +1,256 @@
+// Entries that wait while the base is read again (a restart after a stop
+// or a kill, a link fault): every record after a deleted one takes another
+// number, and the entry must land on its own pupils, assessments and
+// services, never on the records that now hold its numbers. On the demo
+// school through the simulated main server: a grade entry queued after a
+// deletion, then the program killed and started again; an appreciation
+// and a parent's answer queued before a pupil ahead of them is deleted and
+// the base read again; a teacher's session across a base read again.
+#include "base/KelDevoir.h"
+#include "base/KelNoteDEleve.h"
+#include "foundation/Commandes.h"
+#include "foundation/Octets.h"
+#include "http/ReferencesSaisies.h"
+#include "pages/AideTestsAppreciations.h"
+#include "pages/AideTestsSiteParLeServeur.h"
+#include "pages/FicheAppreciationsService.h"
+#include "pages/KelHttpComposeVarlixNotes.h"
+#include "tables/KelInternetInformationsDiverses.h"
+#include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelTexte.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace aide_appreciations;
+using aide_pages::Contient;
+
+// The grade page's cell of a pupil row (0 first) and an assessment (1
+// first), typed as a teacher types it, then the validation.
+std::string TaperEtValider(int ligne, int devoir, const std::string &note)
+{
+    return "var c = document.getElementById('note_" + std::to_string(ligne) + "_" + std::to_string(devoir) +
+           "');\nif (!c || c.tagName != 'INPUT') throw new Error('cellule non modifiable');\nc.value = '" + note +
+           "'; c.onchange();\nvalidationecrannotes();\n";
+}
+
+class SaisiesRelues : public aide_site::SiteParLeServeur {
+protected:
+    uint32_t martin = 0, c3A = 0, c4A = 0, francais3A = 0, francais4A = 0;
+
+    void Reperer() override
+    {
+        martin = Professeur("Martin");
+        c3A = Classe("3A"), c4A = Classe("4A");
+        francais3A = ServiceDeClasse(martin, c3A), francais4A = ServiceDeClasse(martin, c4A);
+        for (uint32_t n : {martin, c3A, c4A, francais3A, francais4A})
+            ASSERT_NE(n, 0u) << "the demo school changed";
+    }
+    // The link falls: entries wait in the ring (and on disk).
+    void CouperLiaison() { site->DefinirLiaisonEtablie(false); }
+    // A record deleted on the main server alone, as its operator does while
+    // the link is down: the replica learns it when the base is read again.
+    void SupprimerSurLeServeur(uint32_t commande, uint32_t identifiant)
+    {
+        const std::optional<ReponseRequeteSimulee> reponse = base_.TraiterRequete(commande, identifiant, {});
+        ASSERT_TRUE(reponse.has_value());
+        ASSERT_EQ(reponse->Statut, 1);
+    }
+    // The lowest-numbered record of a table that `garder` accepts.
+    template <class Table> uint32_t Premier(const std::function<bool(uint32_t)> &garder)
+    {
+        uint32_t trouve = 0;
+        Table::Parcourir([&] {
+            if (garder(Table::Numero()))
+                trouve = trouve == 0 ? Table::Numero() : std::min(trouve, Table::Numero());
+            return false;
+        });
+        return trouve;
+    }
+};
+
+// The case: an assessment deleted (applied), then a mark of a later
+// assessment changed, "Validation en cours !", and the program killed
+// before it applies it. Started again, it reads the base without the
+// deleted assessment's place: the entry lands on its own assessment.
+TEST_F(SaisiesRelues, AGradeEntryAfterADeletionAndAKillLandsOnItsAssessment)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(martin, false, francais4A, Trimestre1, l));
+    // The last assessment of hers that is open, and a pupil with a mark there.
+    uint32_t cible = 0, eleve = 0;
+    for (const DevoirAttendu &d : l.Devoirs) {
+        TableDevoir::GardePosition garde;
+        if (d.Numero < cible || !TableDevoir::AllerA(d.Numero) || TableDevoir::Courant().Verrouille != 0)
+            continue;
+        for (uint32_t e : l.Eleves) {
+            TableNoteDEleve::GardePosition notes;
+            if (ChercherNoteDEleve(d.Numero, e)) {
+                cible = d.Numero, eleve = e;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(cible, 0u);
+    const uint32_t supprime = Premier<TableDevoir>([&](uint32_t d) { return d != cible; });
+    ASSERT_LT(supprime, cible) << "a deletion ahead of the assessment";
+    ASSERT_TRUE(SupprimerDevoirParNumero(supprime));
+    ASSERT_TRUE(ConstruireListesSaisieNotes(martin, false, francais4A, Trimestre1, l));
+    const auto place = std::find_if(l.Devoirs.begin(), l.Devoirs.end(), [&](const DevoirAttendu &d) { return d.Numero == cible; });
+    ASSERT_NE(place, l.Devoirs.end());
+    const auto ligne = std::find(l.Eleves.begin(), l.Eleves.end(), eleve);
+    const uint32_t idDevoir = IdentifiantDevoirParNumero(cible), idEleve = IdentifiantEleveParNumero(eleve);
+
+    // Its page, the mark typed, the page's own post.
+    const std::string selection = Selection(c4A, francais4A, Trimestre1, 1);
+    const std::string page = Poster(s, "varlixsaisieclasse", 0, selection);
+    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(
+        page, s.CleSession,
+        TaperEtValider(static_cast<int>(ligne - l.Eleves.begin()), static_cast<int>(place - l.Devoirs.begin()) + 1, "2,00"));
+    ASSERT_EQ(p.Code, 0) << p.Erreur << p.Sortie;
+    ASSERT_EQ(p.Envois.size(), 1u) << p.Sortie;
+    const std::string texte = DechiffrerDonneeSession(p.Envois[0].at("donnees"), s.Numero, false, ModeDonneeSignee);
+    CouperLiaison();
+    ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieclasse", 1, texte)));
+
+    // Killed; the base read again at the next start.
+    site.reset();
+    RelireBase();
+    const uint32_t nouveau = NumeroDevoirParIdentifiant(idDevoir), eleveNouveau = NumeroEleveParIdentifiant(idEleve);
+    ASSERT_NE(nouveau, 0u);
+    ASSERT_NE(nouveau, cible) << "the assessment moved";
+    OuvrirSite();
+    Attendre(1);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    {
+        TableNoteDEleve::GardePosition garde;
+        ASSERT_TRUE(ChercherNoteDEleve(nouveau, eleveNouveau));
+        EXPECT_EQ(TableNoteDEleve::Courant().Valeur, ComposerNote(2, 0));
+    }
+    bool surLeServeur = false;
+    for (const auto &[position, disque] : base_.Enregistrements(NumerosRegistre[FichierNoteDEleve - 1]))
+        if (LireU32LE(disque.data() + 4) == idEleve && LireU32LE(disque.data() + 8) == idDevoir)
+            surLeServeur = LireU16LE(disque.data()) == ComposerNote(2, 0);
+    EXPECT_TRUE(surLeServeur);
+    EXPECT_EQ(site->SaisiesConservees.Nombre(), 0u);
+}
+
+// An appreciation waiting while a pupil ahead of its own is deleted and the
+// base read again lands on its pupil, not on the one that now holds his
+// number (who follows the same service).
+TEST_F(SaisiesRelues, AnAppreciationAfterAPupilDeletedAheadOfItAndAReloadLandsOnItsPupil)
+{
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    TDemandeFiche d;
+    d.Service = francais3A;
+    d.Periode = Trimestre1;
+    d.ModePage = ModePageClasse;
+    d.ClasseOuGroupe = c3A;
+    d.Utilisateur = martin;
+    std::vector<uint32_t> eleves;
+    for (const TLigneAppreciationsService &ligne : ChargerFicheAppreciationsService(d).Lignes)
+        eleves.push_back(ligne.Eleve);
+    ASSERT_FALSE(eleves.empty());
+    const uint32_t cible = *std::max_element(eleves.begin(), eleves.end());
+    const uint32_t supprime = Premier<TableEleve>(
+        [&](uint32_t e) { return std::find(eleves.begin(), eleves.end(), e) == eleves.end(); });
+    ASSERT_LT(supprime, cible);
+    // Whoever holds the next number, and then its number once the base is read again.
+    const uint32_t voisin = cible + 1;
+    const uint32_t idCible = IdentifiantEleveParNumero(cible), idVoisin = IdentifiantEleveParNumero(voisin);
+    const std::string avantVoisin = Stockee(francais3A, voisin, 1, c3A, Trimestre1);
+
+    Montrer(s, "varlixsaisieappreciationclasse", Selection(c3A, francais3A, Trimestre1));
+    CouperLiaison();
+    ASSERT_TRUE(EnFile(Poster(s, "varlixsaisieappreciationclasse", 1,
+                              SaisieBulletin(Trimestre1, francais3A, {{cible, francais3A, c3A, 1, "Pour la cible"}}))));
+    SupprimerSurLeServeur(CM_SUPPRIMER_ELEVE, IdentifiantEleveParNumero(supprime));
+    RelireBase();
+    ASSERT_NE(NumeroEleveParIdentifiant(idCible), cible) << "the pupil moved";
+    const uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    site->DefinirLiaisonEtablie(true);
+    Attendre(appliquees + 1);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    const uint32_t service = NumeroServiceParIdentifiant(IdentifiantServiceParNumero(francais3A));
+    EXPECT_EQ(Stockee(service, NumeroEleveParIdentifiant(idCible), 1, c3A, Trimestre1), "Pour la cible");
+    if (idVoisin != 0)
+        EXPECT_EQ(Stockee(service, NumeroEleveParIdentifiant(idVoisin), 1, c3A, Trimestre1), avantVoisin);
+}
+
+// A parent's answer to a questionnaire, waiting while a pupil of another
+// family ahead of his child is deleted and the base read again, is his
+// child's answer.
+TEST_F(SaisiesRelues, AParentsAnswerAfterAPupilDeletedAheadAndAReloadIsHisChilds)
+{
+    const aide_sessions::SessionOuverte s = Connecter(EspaceWebParents, "LNGUYEN", "linh2025");
+    const uint32_t idEnfant = s.Identifie.Personne, enfant = NumeroEleveParIdentifiant(idEnfant);
+    ASSERT_NE(enfant, 0u);
+    uint32_t responsable = 0;
+    {
+        TableEleve::GardePosition garde;
+        ASSERT_TRUE(TableEleve::AllerA(enfant));
+        responsable = TableEleve::Courant().Responsable;
+    }
+    const uint32_t supprime = Premier<TableEleve>([&](uint32_t e) {
+        TableEleve::GardePosition garde;
+        return TableEleve::AllerA(e) && TableEleve::Courant().Responsable != responsable;
+    });
+    ASSERT_LT(supprime, enfant);
+    const uint32_t cantine = aide_pages::PremierEnregistrement<TableInternetInformationsDiverses>(
+        [](const EnregistrementInternetInformationsDiverses &i) {
+            return LireChaineCourte(i.Titre, sizeof i.Titre - 1) == "Restauration scolaire";
+        });
+    ASSERT_NE(cantine, 0u);
+    const uint32_t idCantine = IdentifiantEnregistrement(FichierInternetInformationsDiverses, cantine);
+
+    CouperLiaison();
+    TContextePage c = aide_pages::ContextePage(EspaceWebParents, PageInfoDiv, idEnfant, s.Numero);
+    c.Action = 1;
+    c.Donnees = std::to_string(cantine) + "^%Tr\xE8s bien^%";
+    c.File = &site->FileRequetes;
+    std::string motif;
+    ASSERT_TRUE(Contient(RepondrePage(ComposeursPages().Detail[PageInfoDiv], c, true, motif),
+                         TexteEtatFileRequetes(RequeteAjoutee)))
+        << motif;
+    SupprimerSurLeServeur(CM_SUPPRIMER_ELEVE, IdentifiantEleveParNumero(supprime));
+    RelireBase();
+    ASSERT_NE(NumeroEleveParIdentifiant(idEnfant), enfant) << "the child moved";
+    const uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    site->DefinirLiaisonEtablie(true);
+    Attendre(appliquees + 1);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    // The answers that say so, by pupil.
+    std::vector<uint32_t> repondants;
+    const uint32_t item = NumeroEnregistrement(FichierInternetInformationsDiverses, idCantine);
+    TableInternetReponseQuestionnaire::Parcourir([&] {
+        const EnregistrementInternetReponseQuestionnaire &r = TableInternetReponseQuestionnaire::Courant();
+        if (r.Information == item && r.ReponseTextuelle != 0 && LireTexte(r.ReponseTextuelle) == "Tr\xE8s bien")
+            repondants.push_back(r.Eleve);
+        return false;
+    });
+    EXPECT_EQ(repondants, std::vector<uint32_t>{NumeroEleveParIdentifiant(idEnfant)});
+}
+
+// A teacher's session outlives a base read again that moves his record:
+// it follows him (never the teacher who now holds his old number), and the
+// session of a teacher who is gone ends.
+TEST_F(SaisiesRelues, ATeachersSessionFollowsHimWhenTheBaseIsReadAgain)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    const aide_sessions::SessionOuverte sophie = Connecter("SMARTIN", "sophie2025");
+    const aide_sessions::SessionOuverte julien = Connecter("JLEFEVRE", "julien2025");
+    const uint32_t lefevre = julien.Identifie.Utilisateur;
+    ASSERT_LT(martin, lefevre);
+    const uint32_t idLefevre = IdentifiantEnregistrement(FichierProfesseur, lefevre);
+    SupprimerSurLeServeur(CM_SUPPRIMER_PROFESSEUR, IdentifiantEnregistrement(FichierProfesseur, martin));
+    RelireBase();
+    ASSERT_NE(NumeroEnregistrement(FichierProfesseur, idLefevre), lefevre) << "he moved";
+    EXPECT_EQ(LoginUtilisateurSession(julien.Numero), "JLEFEVRE");
+    EXPECT_TRUE(LoginUtilisateurSession(sophie.Numero).empty()) << "her record is gone";
+}
+
+} // namespace
