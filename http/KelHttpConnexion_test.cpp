@@ -10,6 +10,7 @@
 #include "foundation/Octets.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpCryptage.h"
+#include "http/ValeursAffichees.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "link/AideTestsTables.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -275,6 +276,37 @@ TEST_F(Sessions, LogoutClearsBothKeys)
     EXPECT_EQ(NombreSessions(), 1u) << "not identified: kept";
     SupprimerSession(attente.Numero, false);
     EXPECT_EQ(NombreSessions(), 0u);
+}
+
+// What a session's pages showed lives as long as the session can post:
+// forgotten at its logout, its expiry, its deletion.
+TEST_F(Sessions, WhatItsPagesShowedIsForgottenWithTheSession)
+{
+    const struct {
+        const char *Quoi;
+        std::function<void(const SessionOuverte &)> Finir;
+    } fins[] = {
+        {"logged out", [](const SessionOuverte &s) { DeconnecterSession(s.Numero); }},
+        {"deleted", [](const SessionOuverte &s) { SupprimerSession(s.Numero, true); }},
+        {"expired",
+         [this](const SessionOuverte &s) {
+             base.AvancerSecondes(DureeSessionIdentifiee * 86400 + 1);
+             EXPECT_NE(Page(EspaceWebProfesseurs, s), IdentificationAcceptee);
+         }},
+    };
+    for (const auto &f : fins) {
+        SCOPED_TRACE(f.Quoi);
+        SessionOuverte s, autre;
+        ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", s), IdentificationAcceptee);
+        ASSERT_EQ(Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", autre), IdentificationAcceptee);
+        MemoireValeursAffichees().Retenir(s.Numero, "notes:c:1:1", {{"n1.1", "0"}});
+        MemoireValeursAffichees().Retenir(autre.Numero, "notes:c:2:1", {{"n2.1", "0"}});
+        f.Finir(s);
+        EXPECT_EQ(MemoireValeursAffichees().NombreSession(s.Numero), 0u);
+        if (std::string(f.Quoi) != "expired")
+            EXPECT_EQ(MemoireValeursAffichees().NombreSession(autre.Numero), 1u) << "another session keeps its own";
+        MemoireValeursAffichees().Vider();
+    }
 }
 
 TEST_F(Sessions, NoIdentificationWithoutALoginThatProvedIt)

@@ -357,10 +357,11 @@ void ParcourirNotes(TypeEnregistrementRequeteHttp &r, Parcours &p)
             const Parcours::Sort sort = p.ChampRetirable(champ, FichierDevoir);
             if (sort == Parcours::Sort::Illisible)
                 break;
-            if (sort == Parcours::Sort::Garde)
+            // The one before a field taken off was followed by its separator.
+            const bool garde = sort == Parcours::Sort::Garde;
+            if (garde)
                 gardes.Valeurs.push_back(std::move(champ));
-            else
-                gardes.Ferme = true;
+            gardes.Ferme = garde ? champs.Ferme : true;
         }
         r.T3 = Joindre(gardes, SeparateurDevoirsSupprimes);
     }
@@ -447,6 +448,8 @@ void ParcourirEnregistrementsAppreciations(std::string &texte, Parcours &p, std:
                 return;
             garde = garde && sort == Parcours::Sort::Garde;
         }
+        // The one before a record taken off was followed by its separator.
+        gardes.Ferme = garde ? enregistrements.Ferme : true;
         if (!garde) {
             retrait = true;
             continue;
@@ -454,7 +457,6 @@ void ParcourirEnregistrementsAppreciations(std::string &texte, Parcours &p, std:
         gardes.Valeurs.push_back(Joindre(champs, SeparateurChamp));
     }
     if (retrait) {
-        gardes.Ferme = gardes.Ferme || !gardes.Valeurs.empty();
         p.Retrait("une appr\xE9" "ciation nomme un \xE9l\xE8ve, un service ou une classe supprim\xE9s de la base depuis : "
                   "elle n'a pas \xE9t\xE9 enregistr\xE9" "e");
     }

@@ -377,6 +377,54 @@ TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation
     EXPECT_EQ(Poster(premiere, classe, 0, selection).find("role=\"alert\""), std::string::npos);
 }
 
+// What a page showed stays with its session whatever other sessions show:
+// after thousands of sheets shown to other sessions (a busy evening), an
+// older page of the teacher still writes only what it changed, and a text
+// a colleague changed meanwhile is refused and told, never overwritten. A
+// page its own session no longer keeps (beyond its bound) is refused as a
+// page changed, never compared with the replica in its place.
+TEST_F(SaisieAppreciationsParLeServeur, AFloodOfOtherSessionsPagesLeavesALivePagesEntryChecked)
+{
+    RefusSaisies().Vider();
+    const aide_site::GenerateurAleatoire generateur;
+    const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
+    const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    ASSERT_GE(eleves.size(), 2u);
+    const uint32_t a = eleves[0], b = eleves[1];
+    const char *classe = "varlixsaisieappreciationclasse";
+    const std::string selection = Selection(c3A, francais3A, Trimestre1);
+    Montrer(seconde, classe, selection);
+    Montrer(premiere, classe, selection);
+    ASSERT_TRUE(EnFile(Poster(premiere, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "R\xE9" "cent"}}))));
+    Attendre(++appliquees);
+    // Other sessions' pages: far more sheets than the program ever kept in all.
+    for (uint32_t autre = 1; autre <= 5000; ++autre)
+        if (autre != premiere.Numero && autre != seconde.Numero)
+            MemoireValeursAffichees().Retenir(autre, "appreciations:c:" + std::to_string(autre % 50) + ":1",
+                                              {{"a1.1.1", "x"}});
+
+    ASSERT_TRUE(EnFile(Poster(seconde, classe, 1,
+                              SaisieBulletin(Trimestre1, francais3A,
+                                             {{a, francais3A, c3A, 1, "Ancien"}, {b, francais3A, c3A, 1, "Texte de b"}}))));
+    Attendre(++appliquees);
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("par ailleurs"), std::string::npos) << refus[0];
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), "R\xE9" "cent") << "never overwritten";
+    EXPECT_EQ(Texte(francais3A, b, 1, c3A), "Texte de b");
+
+    // Its own pages beyond its bound: the sheet shown longest ago is forgotten.
+    Montrer(seconde, classe, selection);
+    for (size_t i = 0; i < NombreMaxFeuillesParSession; ++i)
+        MemoireValeursAffichees().Retenir(seconde.Numero, "autre:" + std::to_string(i), {});
+    const std::string page =
+        Poster(seconde, classe, 1, SaisieBulletin(Trimestre1, francais3A, {{b, francais3A, c3A, 1, "Encore"}}));
+    EXPECT_NE(page.find("La page a chang&eacute;"), std::string::npos) << page;
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+    EXPECT_EQ(Texte(francais3A, b, 1, c3A), "Texte de b");
+}
+
 // A text holding a control character or the post's own separator is
 // refused whole, with its reason: never stored cut, the records after it
 // dropped without a word.
