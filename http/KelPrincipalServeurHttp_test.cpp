@@ -11,6 +11,8 @@
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsSaisiesConservees.h"
+#include "http/RefusSaisies.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetModif.h"
 #include "http/KelHttpConnexion.h"
@@ -511,6 +513,34 @@ TEST_F(FileDuSite, EntriesLeftWhenTheProgramStopsAreJournalledOnceAndQueuedAgain
     site.DefinirLiaisonEtablie(false);
     site.DefinirLiaisonEtablie(true);
     EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u) << "queued again once only";
+}
+
+// An entry an earlier version kept on disk names records by numbers that
+// a base read since may have given to others: queued again, it is refused,
+// journalled, and told to its author, never applied.
+TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
+{
+    RefusSaisies().Vider();
+    {
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin()); // the key
+        site.FermerFileRequetes(false);
+    }
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteIdentifiantProfesseur;
+    r.N3 = 3;
+    r.T12 = "NOUVEAU";
+    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{1, r}}));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.DefinirLiaisonEtablie(true);
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
+    const std::vector<std::string> lignes = LignesSaisies(site);
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_NE(lignes[0].find("version pr\xE9" "c\xE9" "dente"), std::string::npos) << lignes[0];
+    const std::vector<std::string> dits = RefusSaisies().PrendreProfesseur(3);
+    ASSERT_EQ(dits.size(), 1u);
+    EXPECT_NE(dits[0].find("Le changement d'identifiant"), std::string::npos) << dits[0];
+    EXPECT_NE(dits[0].find("saisissez-la de nouveau"), std::string::npos) << dits[0];
 }
 
 TEST(BoucleLocale, OnlyTheOperatorsOwnBrowser)

@@ -5,6 +5,8 @@
 #include "http/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
+#include "foundation/Octets.h"
+#include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -39,6 +41,7 @@ TypeEnregistrementRequeteHttp EntreeComplete(uint32_t graine)
                            &r.T14, &r.T15, &r.T16, &r.Textes[0], &r.Textes[1], &r.Textes[2], &r.Textes[3], &r.Affiche})
         *t = "texte " + std::to_string(++i) + " \xE9t\xE9 " + std::to_string(graine) + std::string(1, '\0') + "fin";
     r.T11 = "SECRET" + std::to_string(graine);
+    r.References = "refs " + std::to_string(graine);
     return r;
 }
 
@@ -61,6 +64,7 @@ void ExpectEgales(const TypeEnregistrementRequeteHttp &a, const TypeEnregistreme
                                         b.T13, b.T14, b.T15, b.T16}));
     EXPECT_EQ(a.Textes, b.Textes);
     EXPECT_EQ(a.Affiche, b.Affiche);
+    EXPECT_EQ(a.References, b.References);
 }
 
 unsigned Droits(const std::string &chemin)
@@ -90,6 +94,40 @@ TEST(FormeSaisie, EveryFieldComesBackAndNothingElseIsTaken)
     std::string longueur = octets;
     longueur[5 + 8 * 4 + 12 * 4 + 8 + 3] = '\x7F';
     EXPECT_FALSE(LireSaisie(longueur, lue));
+}
+
+// A file an earlier version left (its entries without References): each
+// entry is read whole, still without References (so that the writer refuses
+// it, and tells its author, rather than apply its numbers to records that
+// may have moved), and the file is written again in this version's form,
+// which reads back the same.
+TEST(SaisiesConservees, AFileOfTheFirstVersionIsReadWithoutReferencesAndWrittenAgainInTheNewForm)
+{
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir()); // the key
+    }
+    const TypeEnregistrementRequeteHttp a = EntreeComplete(1), b = EntreeComplete(2);
+    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{4, a}, {9, b}}));
+    for (int ouverture = 0; ouverture < 2; ++ouverture) {
+        SCOPED_TRACE(ouverture == 0 ? "first version" : "written again");
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        EXPECT_TRUE(saisies.Anomalies().empty());
+        const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+        ASSERT_EQ(relues.size(), 2u);
+        EXPECT_EQ(relues[0].Numero, 4u);
+        EXPECT_EQ(relues[1].Numero, 9u);
+        for (const auto &[lue, attendue] : {std::pair{&relues[0].Requete, &a}, std::pair{&relues[1].Requete, &b}}) {
+            TypeEnregistrementRequeteHttp sans = *attendue;
+            sans.References.clear();
+            ExpectEgales(*lue, sans);
+        }
+    }
+    std::string octets;
+    ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
+    EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
 }
 
 TEST(SaisiesConservees, EntriesComeBackWholeAtTheNextOpeningOwnerOnlyAndCiphered)
