@@ -14,6 +14,7 @@
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "pages/AideTestsPages.h"
+#include "pages/FicheAppreciationsService.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
@@ -85,6 +86,19 @@ inline std::vector<uint32_t> ElevesDe(uint32_t classe, uint32_t periode)
     std::sort(eleves.begin(), eleves.end());
     eleves.erase(std::unique(eleves.begin(), eleves.end()), eleves.end());
     return eleves;
+}
+
+// The lines of a service's appreciation sheet as a teacher's page lists them.
+inline std::vector<TLigneAppreciationsService> LignesFiche(uint32_t professeur, uint32_t service, uint8_t mode,
+                                                          uint32_t classeOuGroupe, uint32_t periode = Trimestre1)
+{
+    TDemandeFiche d;
+    d.Service = service;
+    d.Periode = periode;
+    d.ModePage = mode;
+    d.ClasseOuGroupe = classeOuGroupe;
+    d.Utilisateur = professeur;
+    return ChargerFicheAppreciationsService(d).Lignes;
 }
 
 inline std::string Selection(uint32_t premier, int64_t second, uint32_t periode, uint32_t mode = 0)

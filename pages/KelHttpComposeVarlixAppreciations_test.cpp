@@ -333,14 +333,8 @@ TEST_F(PageAppreciationsDemo, ASecondValidationWhileTheFirstWaitsIsQueuedToo)
 TEST_F(PageAppreciationsDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
 {
     // The lines of the group's sheet.
-    TDemandeFiche demande;
-    demande.Service = groupeService;
-    demande.Periode = Trimestre1;
-    demande.ModePage = ModePageGroupe;
-    demande.ClasseOuGroupe = groupe;
-    demande.Utilisateur = martin;
     std::vector<Appreciation> enregistrements;
-    for (const TLigneAppreciationsService &l : ChargerFicheAppreciationsService(demande).Lignes)
+    for (const TLigneAppreciationsService &l : LignesFiche(martin, groupeService, ModePageGroupe, groupe))
         enregistrements.push_back({l.Eleve, l.Service, l.Classe, 2, "Groupe " + std::to_string(l.Eleve)});
     ASSERT_GE(enregistrements.size(), 2u);
     const auto dans = [&](uint32_t classe) {

@@ -844,8 +844,10 @@ TEST_F(SaisieNotesParLeServeur, ADeletionFromAnOlderPageKeepsWhatThatPageDidNotS
     ASSERT_GE(l.Devoirs.size(), 3u);
     // The second and third assessments of the term (the first is locked).
     const uint32_t devoir = l.Devoirs[1].Numero, autre = l.Devoirs[2].Numero;
-    const auto supprimer = [](int d) {
-        return "SaisieNote_SupprimerDevoir(liste_de_devoirs[" + std::to_string(d) + "]);\nvalidationecrannotes();\n";
+    const auto supprimer = [&](const std::string &page, int d) {
+        return ValiderEtAppliquer(
+            seconde, false,
+            Poster(seconde, page, "SaisieNote_SupprimerDevoir(liste_de_devoirs[" + std::to_string(d) + "]);\n"));
     };
     const std::string ancienne = Page(seconde, false, service, Trimestre1);
     const std::string page = Page(premiere, false, service, Trimestre1);
@@ -862,10 +864,7 @@ TEST_F(SaisieNotesParLeServeur, ADeletionFromAnOlderPageKeepsWhatThatPageDidNotS
     };
     ASSERT_EQ(commentaire(devoir), "Revu");
 
-    const PageExecutee p = ExecuterPage(ancienne, seconde.Session.CleSession, supprimer(2));
-    ASSERT_EQ(p.Envois.size(), 1u) << p.Erreur << p.Sortie;
-    const RefusTraitement refus = ValiderEtAppliquer(
-        seconde, false, DechiffrerDonneeSession(p.Envois[0].at("donnees"), seconde.Session.Numero, false, ModeDonneeSignee));
+    const RefusTraitement refus = supprimer(ancienne, 2);
     ASSERT_EQ(refus.size(), 1u);
     EXPECT_NE(refus[0].find("il n'a pas \xE9t\xE9 supprim\xE9"), std::string::npos) << refus[0];
     EXPECT_EQ(commentaire(devoir), "Revu") << "the assessment stays";
@@ -895,10 +894,7 @@ TEST_F(SaisieNotesParLeServeur, ADeletionFromAnOlderPageKeepsWhatThatPageDidNotS
         TableNoteDEleve::Courant().Devoir = autre;
         ASSERT_TRUE(InsererEnregistrement(TableNoteDEleve::Table()).Reussi);
     }
-    const PageExecutee q = ExecuterPage(avant, seconde.Session.CleSession, supprimer(3));
-    ASSERT_EQ(q.Envois.size(), 1u) << q.Erreur << q.Sortie;
-    const RefusTraitement cache = ValiderEtAppliquer(
-        seconde, false, DechiffrerDonneeSession(q.Envois[0].at("donnees"), seconde.Session.Numero, false, ModeDonneeSignee));
+    const RefusTraitement cache = supprimer(avant, 3);
     ASSERT_EQ(cache.size(), 1u);
     EXPECT_NE(cache[0].find("il n'a pas \xE9t\xE9 supprim\xE9"), std::string::npos) << cache[0];
     EXPECT_NE(commentaire(autre), "(gone)");
@@ -909,12 +905,7 @@ TEST_F(SaisieNotesParLeServeur, ADeletionFromAnOlderPageKeepsWhatThatPageDidNotS
         ASSERT_TRUE(ChercherNoteDEleve(autre, ailleurs));
         ASSERT_TRUE(SupprimerEnregistrement(TableNoteDEleve::Table()).Reussi);
     }
-    const PageExecutee r = ExecuterPage(Page(seconde, false, service, Trimestre1), seconde.Session.CleSession, supprimer(2));
-    ASSERT_EQ(r.Envois.size(), 1u) << r.Erreur << r.Sortie;
-    EXPECT_TRUE(ValiderEtAppliquer(seconde, false,
-                                   DechiffrerDonneeSession(r.Envois[0].at("donnees"), seconde.Session.Numero, false,
-                                                           ModeDonneeSignee))
-                    .empty());
+    EXPECT_TRUE(supprimer(Page(seconde, false, service, Trimestre1), 2).empty());
     EXPECT_EQ(commentaire(devoir), "(gone)");
 }
 

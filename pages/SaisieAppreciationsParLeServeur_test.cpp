@@ -67,14 +67,8 @@ protected:
     }
     std::vector<uint32_t> Lignes(uint32_t service, uint8_t mode, uint32_t classeOuGroupe, std::vector<uint32_t> *classes)
     {
-        TDemandeFiche d;
-        d.Service = service;
-        d.Periode = Trimestre1;
-        d.ModePage = mode;
-        d.ClasseOuGroupe = classeOuGroupe;
-        d.Utilisateur = martin;
         std::vector<uint32_t> eleves;
-        for (const TLigneAppreciationsService &l : ChargerFicheAppreciationsService(d).Lignes) {
+        for (const TLigneAppreciationsService &l : LignesFiche(martin, service, mode, classeOuGroupe)) {
             eleves.push_back(l.Eleve);
             if (classes != nullptr)
                 classes->push_back(l.Classe);

@@ -145,14 +145,8 @@ TEST_F(SaisiesRelues, AGradeEntryAfterADeletionAndAKillLandsOnItsAssessment)
 TEST_F(SaisiesRelues, AnAppreciationAfterAPupilDeletedAheadOfItAndAReloadLandsOnItsPupil)
 {
     const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
-    TDemandeFiche d;
-    d.Service = francais3A;
-    d.Periode = Trimestre1;
-    d.ModePage = ModePageClasse;
-    d.ClasseOuGroupe = c3A;
-    d.Utilisateur = martin;
     std::vector<uint32_t> eleves;
-    for (const TLigneAppreciationsService &ligne : ChargerFicheAppreciationsService(d).Lignes)
+    for (const TLigneAppreciationsService &ligne : LignesFiche(martin, francais3A, ModePageClasse, c3A))
         eleves.push_back(ligne.Eleve);
     ASSERT_FALSE(eleves.empty());
     const uint32_t cible = *std::max_element(eleves.begin(), eleves.end());
