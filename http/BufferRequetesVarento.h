@@ -24,7 +24,9 @@
 // kept is refused (4, FileNonConservee: "Erreur interne !"). Its slot keeps
 // the entry's number on disk, and freeing the slot (applied or refused)
 // takes it off the disk (Retirer). Entries read back from the disk at the
-// next start are queued again with their numbers (Reprendre).
+// next start are queued again with their numbers (Reprendre). Each entry
+// is given the identifiers of the records it names (Referencer) before it
+// is kept: its numbers are found again from them when it is applied.
 //
 // Every operation takes the ring's lock: safe from any thread. Enqueue and
 // lookups run on the main thread, inside a page composition; the writer

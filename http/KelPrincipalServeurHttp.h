@@ -34,7 +34,11 @@
 // queued again when the first base is loaded through the link, and checked
 // as any entry is when the writer takes them. Closing waits for the
 // waiting entries at most "DelaiMaxFermeture" seconds; each entry left is
-// written once to the event journal, and the kept ones stay on disk.
+// written once to the event journal, and the kept ones stay on disk. Every
+// entry names its records by their identifiers too (the ring's Referencer,
+// http/ReferencesSaisies.h) and is rewritten with the numbers of the base
+// when the writer takes it, and when a base has been read again through
+// the link (the waiting ones).
 //
 // Main thread only.
 #pragma once
