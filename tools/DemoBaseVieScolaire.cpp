@@ -2,13 +2,12 @@
 // (each class's lessons take the subjects of a weekly pattern, each taught
 // by the teacher of the class's service; each group service's hours are
 // lessons of its subject and teacher at places its pupils have free), the
-// absence sequences, the SMS
-// templates for an unknown reason, the pupils' telephones and a few SMS,
-// absences of every shape (a settled one with its letter, one over a
-// weekend, one still open, one over the All Saints' holiday, and one pupil
-// in eight absent once in September or October), an exemption from sport,
-// punishments (a detention, an exclusion from a lesson) and sanctions with
-// their kinds and durations.
+// absence sequences, the SMS templates for an unknown reason, the pupils'
+// telephones and a few SMS, absences of every shape (a settled one with
+// its letter, one over a weekend, one still open, one over the All Saints'
+// holiday, and one pupil in eight absent once in September or October), an
+// exemption from sport, punishments (a detention, an exclusion from a
+// lesson) and sanctions with their kinds and durations.
 #include "tools/DemoBase.h"
 
 #include "base/KelAbsence.h"
@@ -183,7 +182,8 @@ std::vector<uint32_t> DebutsCoursDeGroupe()
             if (demiJournee >= ParametresCourants().DemiJournees.size() ||
                 ParametresCourants().DemiJournees[demiJournee] == 0)
                 continue;
-            const uint32_t debut = apresMidi ? g.PlaceDemiJournee : 0, fin = apresMidi ? g.PlacesParJour : g.PlaceDemiJournee;
+            const uint32_t debut = apresMidi ? g.PlaceDemiJournee : 0;
+            const uint32_t fin = apresMidi ? g.PlacesParJour : g.PlaceDemiJournee;
             for (uint32_t creneau = debut; creneau + PlacesParCours <= fin; creneau += PlacesParCours)
                 debuts.push_back(jour * g.PlacesParJour + creneau);
         }

@@ -164,7 +164,8 @@ TEST_F(DemoVieScolaireTest, NoPupilHasTwoLessonsAtOnce)
                     continue;
                 bool semaineCommune = false;
                 for (int semaine = 1; semaine <= 52; ++semaine)
-                    semaineCommune = semaineCommune || (SemaineDans(a.Semaines, semaine) && SemaineDans(b.Semaines, semaine));
+                    semaineCommune =
+                        semaineCommune || (SemaineDans(a.Semaines, semaine) && SemaineDans(b.Semaines, semaine));
                 EXPECT_FALSE(semaineCommune && a.Place < b.Fin && b.Place < a.Fin)
                     << "pupil " << eleve << ": lessons " << a.Numero << " and " << b.Numero;
             }
