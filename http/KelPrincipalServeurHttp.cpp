@@ -823,7 +823,7 @@ TDateTime DateCouranteAnneeScolaire()
 {
     const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
     const TDateTime premiere = ParametresCourants().PremiereDate;
-    return std::clamp(aujourdhui, premiere, premiere + DureeAnneeScolaire);
+    return std::clamp(aujourdhui, premiere, premiere + JoursPorteeAnnee);
 }
 
 uint32_t SemaineCourante()
@@ -833,13 +833,12 @@ uint32_t SemaineCourante()
     const uint32_t placesParSemaine = ParametresCourants().Grille.PlacesParSemaineComplete;
     if (place < 0 || placesParSemaine == 0)
         return 1;
-    return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineAnnee);
+    return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineCourante);
 }
 
 TDateTime DebutSemaineAnnee(uint32_t semaine)
 {
-    const uint32_t dansAnnee = std::clamp<uint32_t>(semaine, 1, DerniereSemaineAnnee);
-    return std::floor(DateReferencePlaces()) + static_cast<TDateTime>(JoursSemaineAnnee * (dansAnnee - 1));
+    return std::floor(DateReferencePlaces()) + JoursSemaineAnnee * (static_cast<TDateTime>(semaine) - 1);
 }
 
 bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
@@ -853,9 +852,13 @@ bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
     if (champ.empty())
         return true;
     int32_t valeur = 0;
-    if (!ExtraireEntier(champ, SeparateurListe, valeur))
+    if (!ExtraireEntier(champ, SeparateurListe, valeur) || valeur < 0)
         return false;
-    semaine = static_cast<uint32_t>(std::clamp<int32_t>(valeur, 1, DerniereSemaineAnnee));
+    // A date past the calendar's last has no day, month or year to write.
+    static const TDateTime DerniereDateCalendrier = EncoderDate(9999, 12, 31);
+    if (DebutSemaineAnnee(static_cast<uint32_t>(valeur)) + (JoursSemaineAnnee - 1) > DerniereDateCalendrier)
+        return false;
+    semaine = static_cast<uint32_t>(valeur);
     return true;
 }
 

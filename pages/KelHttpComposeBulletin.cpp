@@ -529,7 +529,7 @@ struct Regle {
 uint32_t ClasseBulletinEleve(uint32_t eleve)
 {
     const TDateTime debut = DebutAnneeScolaireBase();
-    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire);
+    return ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee);
 }
 
 std::vector<TEntreePeriodeBulletin> ListePeriodesBulletin(uint32_t classe)

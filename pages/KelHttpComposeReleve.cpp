@@ -48,7 +48,7 @@ constexpr uint32_t LargeurColonneNote = 50;
 uint32_t ClasseDeLAnnee(uint32_t eleve)
 {
     const TDateTime debut = ParametresCourants().PremiereDate;
-    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire);
+    return ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee);
 }
 
 // ---------------------------------------------------------------- style sheet

@@ -538,7 +538,7 @@ TResultatPage ComposerVekDetail(const TContextePage &contexte)
         std::string classe;
         {
             TableClasse::GardePosition garde;
-            if (TableClasse::AllerA(ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire)))
+            if (TableClasse::AllerA(ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee)))
                 classe = NomClasse();
         }
         corps += "<table width=\"776px\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n<tr>\r\n<td height=\"10\" class=\"" +
