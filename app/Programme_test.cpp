@@ -50,6 +50,7 @@
 #include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/RefusSaisies.h"
 #include "http/SaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
@@ -1001,6 +1002,58 @@ TEST(ProgrammeComplet, StoppedWithTheLinkDownEachEntryIsJournalledOnceAndApplied
     ASSERT_TRUE(principal.Serveur.Demarrer(principal.Options, &erreur)) << erreur;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()), AppliquerCeQuiAttend), 0);
     EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
+}
+
+// An entry refused when it is applied, then the program stopped by the
+// system before its author's next page: the next start has the refusal
+// for him (read back from its file, never in clear there).
+TEST(ProgrammeComplet, ARefusalMadeBeforeAStopIsToldAfterTheNextStart)
+{
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    principal.Serveur.DefinirTraitementRequetes(
+        [](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            if (code != CM_MODIFIER_MDP_INFOSPROFESSEUR)
+                return std::nullopt;
+            ReponseRequeteSimulee refus;
+            refus.Statut = 0;
+            return refus;
+        });
+    RefusSaisies().Vider();
+    size_t retenus = 0;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  if (!SaisirMotsDePasse(1))
+                                      return 1;
+                                  if (!aide_reseau::AttendreQue([] { return RefusSaisies().Nombre() > 0; }, 10000))
+                                      return 2;
+                                  retenus = RefusSaisies().Nombre();
+                                  bool fin = false;
+                                  FicheServeurHttp->DemanderArret([&fin] { fin = true; });
+                                  return aide_reseau::AttendreQue([&] { return fin; }, 10000) ? 0 : 3;
+                              }),
+              0);
+    EXPECT_EQ(retenus, 1u);
+    std::string disque;
+    ASSERT_TRUE(LireFichier(principal.Repertoire / NomFichierRefusConserves, disque));
+    EXPECT_EQ(disque.find("mot de passe"), std::string::npos) << "never in clear";
+    EXPECT_EQ(disque.find(NouveauMotDePasse(1)), std::string::npos);
+
+    // A new process: nothing in memory.
+    RefusSaisies().Vider();
+    std::vector<std::string> textes;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  textes = RefusSaisies().PrendreProfesseur(1);
+                                  return 0;
+                              }),
+              0);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0].rfind("Le changement de mot de passe", 0), 0u) << textes[0];
+    EXPECT_EQ(textes[0].find(NouveauMotDePasse(1)), std::string::npos);
+    TSaisiesConservees fichiers(principal.Repertoire.Chemin());
+    ASSERT_TRUE(fichiers.Ouvrir());
+    EXPECT_TRUE(fichiers.RefusRelus().empty()) << "told: off the disk";
 }
 
 // The closing waits for the waiting entries at most "DelaiMaxFermeture"

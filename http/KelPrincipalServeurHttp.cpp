@@ -227,6 +227,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
+        ReprendreRefus();
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
@@ -249,12 +250,42 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
+        RefusSaisies().Conserver = nullptr;
+        RefusSaisies().Retirer = nullptr;
     }
     if (EcriturePauseePourRequete == &Ecriture)
         EcriturePauseePourRequete = nullptr;
     WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
+}
+
+void TPrincipalServeurHttp::ReprendreRefus()
+{
+    // The refusals still to tell are on disk until they are told; those a
+    // previous run left, and the entries it left that cannot be read back,
+    // are told to their authors' next pages.
+    RefusSaisies().Conserver = [this](const RefusRetenu &refus) {
+        const uint64_t numero = SaisiesConservees.ConserverRefus(refus);
+        if (numero == 0)
+            ::Journaliser("Refus de saisies : un refus n'a pu \xEAtre \xE9" "crit dans le fichier " +
+                          SaisiesConservees.CheminRefus() +
+                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant");
+        return numero;
+    };
+    RefusSaisies().Retirer = [this](uint64_t numero) {
+        if (!SaisiesConservees.RetirerRefus(numero))
+            ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(numero) +
+                          " n'a pu \xEAtre retir\xE9 du fichier : il sera dit de nouveau apr\xE8s le prochain d\xE9marrage");
+    };
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
+    if (const size_t oublies = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant); oublies > 0)
+        ::Journaliser("Refus de saisies : " + std::to_string(oublies) + " refus de plus de " +
+                      std::to_string(static_cast<int>(DureeMaxRefusJours)) + " jours oubli\xE9(s) sans avoir \xE9t\xE9 dit(s)");
+    for (const SaisieIllisible &s : SaisiesConservees.EntreesIllisibles())
+        if (s.AvecEtiquette)
+            RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Etiquette.Genre, s.Etiquette.SousGenre,
+                                             MotifSaisieIllisible, s.Etiquette.Quand);
 }
 
 void TPrincipalServeurHttp::DefinirRequetes()

@@ -34,7 +34,10 @@
 // queued again when the first base is loaded through the link, and checked
 // as any entry is when the writer takes them. Closing waits for the
 // waiting entries at most "DelaiMaxFermeture" seconds; each entry left is
-// written once to the event journal, and the kept ones stay on disk.
+// written once to the event journal, and the kept ones stay on disk. The
+// first site made also keeps the refusals still to tell beside them
+// (http/RefusSaisies.h), reads back those a previous run left, and tells
+// the authors of the kept entries that could not be read back.
 //
 // Main thread only.
 #pragma once
@@ -190,6 +193,9 @@ private:
 // been read again). Gives the page text and the journal text.
 bool SiteBloque(std::string &texte, std::string &cause);
     void DefinirRequetes();
+    // The refusals kept on disk wired to the store of refusals, and what a
+    // previous run left there read back (the program's site only).
+    void ReprendreRefus();
     void Signaler() const;
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
