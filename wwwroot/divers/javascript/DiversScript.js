@@ -58,14 +58,16 @@ var CadresPagesEspaces = ["onglet", "ongletvarlix"];
 var SeparateurTitres = " - ";
 
 // The window's title tells the page shown: a page of the page frame puts
-// its own title before the space's (the parts they share said once).
-function TitrerEspace() {
+// its own title (or ATitre, the title of the page it shows in a frame of
+// its own) before the space's, the parts they share said once.
+function TitrerEspace(ATitre) {
   try {
-    if (window.parent !== window.top || CadresPagesEspaces.indexOf(window.name) < 0 || !document.title) return;
+    var LTitre = typeof ATitre == "string" && ATitre ? ATitre : document.title;
+    if (window.parent !== window.top || CadresPagesEspaces.indexOf(window.name) < 0 || !LTitre) return;
     var LHaut = window.top;
     if (LHaut.TitreEspaceInitial === undefined) LHaut.TitreEspaceInitial = LHaut.document.title;
     var LEspace = String(LHaut.TitreEspaceInitial).split(SeparateurTitres);
-    var LPage = String(document.title).split(SeparateurTitres).filter(function (APartie) {
+    var LPage = String(LTitre).split(SeparateurTitres).filter(function (APartie) {
       return LEspace.indexOf(APartie) < 0;
     });
     LHaut.document.title = LPage.concat(LEspace).join(SeparateurTitres);

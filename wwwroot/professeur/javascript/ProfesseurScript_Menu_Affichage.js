@@ -280,6 +280,15 @@ function Menu_Initialisation(ACle, ADonnees) {
   LCadre.setAttribute("frameborder", "0");
   document.body.appendChild(LCadre);
   TitrerCadre(LCadre, Menu_Textes.detail);
+  // The window's title tells the page of the choice once it is shown.
+  LCadre.addEventListener("load", function () {
+    try {
+      var LDocument = LCadre.contentDocument;
+      TitrerEspace(LDocument && LDocument.URL != "about:blank" ? LDocument.title : "");
+    } catch (e) {
+      TitrerEspace();
+    }
+  });
 
   Menu_Afficher();
 }
