@@ -58,20 +58,25 @@ async function Calme(page) {
 }
 
 // The frame that holds the focus, and its focused element: its id (or
-// tag), its role and the name it is known by.
+// tag), its role and the name it is known by. Followed from the window
+// down its frames (a frame element passes the focus on to its document).
 async function Focus(page) {
-  for (const cadre of page.frames()) {
-    const actif = await cadre.evaluate(() => {
-      if (!document.hasFocus()) return null;
-      const e = document.activeElement;
-      // A frame element passes the focus on to its own document.
-      if (!e || /^(I?FRAME|FRAMESET)$/.test(e.tagName)) return null;
-      return { element: e.id || e.tagName, role: e.getAttribute("role") || "",
+  const actif = await page.evaluate(() => {
+    let d = document, cadre = null;
+    for (let e = d.activeElement; e; e = d.activeElement) {
+      if (/^I?FRAME$/.test(e.tagName)) {
+        cadre = e.name;
+        d = e.contentDocument;
+        if (!d) return null;
+        continue;
+      }
+      if (cadre === null || e.tagName === "FRAMESET" || !d.hasFocus()) return null;
+      return { cadre, element: e.id || e.tagName, role: e.getAttribute("role") || "",
                nom: (e.getAttribute("aria-label") || e.value || e.textContent || "").trim() };
-    }).catch(() => null);
-    if (actif !== null) return Object.assign({ cadre: cadre.name() }, actif);
-  }
-  return { cadre: null, element: null, role: "", nom: "" };
+    }
+    return null;
+  }).catch(() => null);
+  return actif || { cadre: null, element: null, role: "", nom: "" };
 }
 
 function TexteFocus(f) { return f.cadre + "#" + f.element; }
