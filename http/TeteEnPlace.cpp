@@ -1,5 +1,7 @@
 #include "http/TeteEnPlace.h"
 
+#include "http/CryptageInternet.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -27,17 +29,6 @@ bool Zeros(const char *p, const char *q, ptrdiff_t min, ptrdiff_t max)
 {
     const ptrdiff_t n = q - p;
     return n >= min && n <= max && std::all_of(p, q, [](char c) { return c == '\0'; });
-}
-
-int ChiffreHexadecimal(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // v * 16 + chiffre, held at UINT64_MAX.
@@ -82,7 +73,7 @@ uint64_t TailleMorceauDebutee(const char *debut)
 {
     uint64_t taille = 0;
     for (size_t i = 0; i < LongueurLueTailleMorceau; ++i) {
-        const int chiffre = ChiffreHexadecimal(debut[i]);
+        const int chiffre = ValeurChiffreHexa(debut[i]);
         if (chiffre < 0)
             break;
         taille = AjouterChiffre(taille, chiffre);
@@ -108,7 +99,7 @@ std::optional<uint64_t> TailleMorceauAvant(const char *debut, const char *donnee
         return std::nullopt;
     uint64_t taille = 0;
     for (; p < finChiffres; ++p) {
-        const int chiffre = ChiffreHexadecimal(*p);
+        const int chiffre = ValeurChiffreHexa(*p);
         if (chiffre < 0)
             return std::nullopt;
         taille = AjouterChiffre(taille, chiffre);
