@@ -50,6 +50,7 @@
 #include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/RefusSaisies.h"
 #include "http/SaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
@@ -73,6 +74,8 @@
 #include <set>
 #include <string>
 #include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -677,6 +680,98 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
     EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
 }
 
+// The program itself (varento-net, in a process of its own) with an event
+// journal that cannot grow (the file-size limit of its process brought to
+// the journal's size): its pages are still served, the operator is told
+// once, and the program ends in order when asked.
+TEST(ProgrammeComplet, AJournalThatCannotGrowStopsNeitherThePagesNorTheProgram)
+{
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's run-time stops on the child process Qt starts (clone)";
+    RepertoireTemporaire repertoire;
+    const OptionsServeurSimule options = PreparerDemo(repertoire);
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    // The program in its own directory (its settings and journals stay there).
+    const std::string programme = repertoire / "varento-net";
+    std::error_code lien;
+    std::filesystem::create_hard_link(std::string(VARENTO_BIN) + "/varento-net", programme, lien);
+    if (lien)
+        std::filesystem::copy_file(std::string(VARENTO_BIN) + "/varento-net", programme);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "mot-de-passe", "demo\n", 0600));
+    const std::string execution = repertoire / "execution";
+    std::filesystem::create_directory(execution);
+    std::filesystem::permissions(execution, std::filesystem::perms::owner_all);
+
+    QProcess enfant;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("QT_QPA_PLATFORM", "offscreen");
+    environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(execution));
+    environnement.remove("DISPLAY");
+    environnement.remove("WAYLAND_DISPLAY");
+    enfant.setProcessEnvironment(environnement);
+    enfant.start(QString::fromStdString(programme),
+                 {"--server", "127.0.0.1", "--port", QString::number(serveur.PortTcp()), "--password-file",
+                  QString::fromStdString(repertoire / "mot-de-passe")});
+    ASSERT_TRUE(enfant.waitForStarted());
+    std::string sortie;
+    const auto lire = [&] { sortie += enfant.readAllStandardError().toStdString(); };
+    // The web service starts once the base is loaded, on a port of the system's choice.
+    const std::string actif = "Service web actif sur le port ";
+    ASSERT_TRUE(aide_reseau::AttendreQue(
+        [&] {
+            lire();
+            return sortie.find(actif) != std::string::npos || enfant.state() == QProcess::NotRunning;
+        },
+        30000));
+    const size_t debutPort = sortie.find(actif);
+    ASSERT_NE(debutPort, std::string::npos) << sortie;
+    const std::string url = "http://127.0.0.1:" + std::to_string(std::atoi(sortie.c_str() + debutPort + actif.size()));
+    ASSERT_EQ(aide_http::Curl({url + "/robots.txt"}).Code, 200);
+    std::string journalDuJour;
+    for (const auto &entree : std::filesystem::directory_iterator(repertoire / "journaux/evenements"))
+        journalDuJour = entree.path().string();
+    const auto taille = static_cast<rlim_t>(std::filesystem::file_size(journalDuJour));
+
+    // The limit of the child alone (a pid of 0 would name this process).
+    const auto pid = static_cast<pid_t>(enfant.processId());
+    ASSERT_GT(pid, 0);
+    rlimit limite{};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, nullptr, &limite), 0);
+    limite.rlim_cur = taille;
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &limite, nullptr), 0);
+    for (int i = 0; i < 3; ++i) {
+        const aide_http::ReponseCurl r = aide_http::Curl({url + "/robots.txt"});
+        EXPECT_EQ(r.Code, 200) << i;
+        EXPECT_FALSE(r.Corps.empty()) << i;
+    }
+    ASSERT_EQ(enfant.state(), QProcess::Running) << "the program ended";
+    EXPECT_EQ(std::filesystem::file_size(journalDuJour), taille);
+
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(aide_reseau::AttendreQue(
+        [&] {
+            lire();
+            return enfant.state() == QProcess::NotRunning;
+        },
+        30000));
+    if (enfant.state() != QProcess::NotRunning) {
+        enfant.kill();
+        enfant.waitForFinished();
+    }
+    lire();
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit) << sortie;
+    EXPECT_EQ(enfant.exitCode(), 0) << sortie;
+    const std::string echec = "Journal des \xC3\xA9v\xC3\xA9nements HTTP : \xC3\xA9" "criture impossible";
+    size_t echecs = 0;
+    for (size_t p = sortie.find(echec); p != std::string::npos; p = sortie.find(echec, p + 1))
+        ++echecs;
+    EXPECT_EQ(echecs, 1u) << sortie;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the program's wiring
@@ -1001,6 +1096,58 @@ TEST(ProgrammeComplet, StoppedWithTheLinkDownEachEntryIsJournalledOnceAndApplied
     ASSERT_TRUE(principal.Serveur.Demarrer(principal.Options, &erreur)) << erreur;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()), AppliquerCeQuiAttend), 0);
     EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
+}
+
+// An entry refused when it is applied, then the program stopped by the
+// system before its author's next page: the next start has the refusal
+// for him (read back from its file, never in clear there).
+TEST(ProgrammeComplet, ARefusalMadeBeforeAStopIsToldAfterTheNextStart)
+{
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    principal.Serveur.DefinirTraitementRequetes(
+        [](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            if (code != CM_MODIFIER_MDP_INFOSPROFESSEUR)
+                return std::nullopt;
+            ReponseRequeteSimulee refus;
+            refus.Statut = 0;
+            return refus;
+        });
+    RefusSaisies().Vider();
+    size_t retenus = 0;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  if (!SaisirMotsDePasse(1))
+                                      return 1;
+                                  if (!aide_reseau::AttendreQue([] { return RefusSaisies().Nombre() > 0; }, 10000))
+                                      return 2;
+                                  retenus = RefusSaisies().Nombre();
+                                  bool fin = false;
+                                  FicheServeurHttp->DemanderArret([&fin] { fin = true; });
+                                  return aide_reseau::AttendreQue([&] { return fin; }, 10000) ? 0 : 3;
+                              }),
+              0);
+    EXPECT_EQ(retenus, 1u);
+    std::string disque;
+    ASSERT_TRUE(LireFichier(principal.Repertoire / NomFichierRefusConserves, disque));
+    EXPECT_EQ(disque.find("mot de passe"), std::string::npos) << "never in clear";
+    EXPECT_EQ(disque.find(NouveauMotDePasse(1)), std::string::npos);
+
+    // A new process: nothing in memory.
+    RefusSaisies().Vider();
+    std::vector<std::string> textes;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  textes = RefusSaisies().PrendreProfesseur(1);
+                                  return 0;
+                              }),
+              0);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0].rfind("Le changement de mot de passe", 0), 0u) << textes[0];
+    EXPECT_EQ(textes[0].find(NouveauMotDePasse(1)), std::string::npos);
+    TSaisiesConservees fichiers(principal.Repertoire.Chemin());
+    ASSERT_TRUE(fichiers.Ouvrir());
+    EXPECT_TRUE(fichiers.RefusRelus().empty()) << "told: off the disk";
 }
 
 // The closing waits for the waiting entries at most "DelaiMaxFermeture"

@@ -3,7 +3,6 @@
 #include "base/KelParametre.h"
 
 #include "base/AideTestsBase.h"
-#include "base/KelRelationClasseEleve.h"
 #include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +102,8 @@ TEST(KelParametre, ASchoolDayIsAnOpenDayOfTheYearThatNoHolidayCovers)
     ParametresCourants().PremiereDate = premiere;
     EXPECT_TRUE(EstJourScolaire(premiere));
     EXPECT_FALSE(EstJourScolaire(premiere - 1));
-    EXPECT_TRUE(EstJourScolaire(premiere + 363)) << "a Monday";
-    EXPECT_TRUE(EstJourScolaire(premiere + JoursAnneeScolaire)) << "Tuesday 1 September 2026, the year's last day";
-    EXPECT_FALSE(EstJourScolaire(premiere + JoursAnneeScolaire + 1)) << "a Wednesday after the year";
+    EXPECT_TRUE(EstJourScolaire(premiere + 363)) << "Monday 31 August 2026, the year's last day";
+    EXPECT_FALSE(EstJourScolaire(premiere + 364)) << "Tuesday 1 September 2026: open, but after the year";
     EXPECT_FALSE(EstJourScolaire(premiere + 5)) << "a Sunday";
     GardeCrochets garde(CrochetsParametres); // a fake of the holidays' unit
     CrochetsParametres.EstJourFerie = [premiere](TDateTime date) { return date == premiere + 1; };

@@ -146,7 +146,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
     if (!TablePeriode::Existe() || periode == 0) {
         bornes.Mode = 1;
         bornes.Debut = premiere;
-        bornes.Fin = premiere + JoursAnneeScolaire;
+        bornes.Fin = premiere + JoursPorteeAnnee;
         return;
     }
     EnregistrementPeriode enregistrement;
@@ -161,7 +161,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
     bornes.Index = enregistrement.Index;
     if (bornes.Mode == 4) {
         bornes.Debut = premiere;
-        bornes.Fin = premiere + JoursAnneeScolaire;
+        bornes.Fin = premiere + JoursPorteeAnnee;
         return;
     }
     const auto &d = p.TableauDate;
@@ -189,7 +189,7 @@ void BornesPeriode(uint32_t periode, BornesDePeriode &bornes)
         break;
     case PeriodeAnnee:
         bornes.Debut = premiere;
-        bornes.Fin = premiere + JoursAnneeScolaire;
+        bornes.Fin = premiere + JoursPorteeAnnee;
         break;
     default:
         bornes.Debut = 0;
@@ -207,7 +207,7 @@ void RemplirBornes(uint8_t mode, uint32_t periode, BornesDePeriode &bornes, TDat
     case 1:
         bornes.Periode = 0;
         bornes.Debut = premiere;
-        bornes.Fin = premiere + JoursAnneeScolaire;
+        bornes.Fin = premiere + JoursPorteeAnnee;
         break;
     case 2:
     case 4:

@@ -70,7 +70,7 @@ static_assert(offsetof(EnregistrementPeriode, Index) == offsetof(EnregistrementP
               "index 4 keys the kind and the index together");
 
 // The span of a period. Mode: 0 no restriction and 1 the whole school year
-// (both [first date, first date + JoursAnneeScolaire]), 2 a period of a
+// (both [first date, first date + JoursPorteeAnnee]), 2 a period of a
 // cycle, 3 explicit dates, 4 an out-of-cycle period.
 struct BornesDePeriode {
     uint8_t Mode = 0;

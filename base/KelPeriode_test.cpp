@@ -2,7 +2,6 @@
 
 #include "base/AideTestsReplique.h"
 #include "base/KelParametre.h"
-#include "base/KelRelationClasseEleve.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
@@ -69,6 +68,12 @@ TEST_F(PeriodesTest, BoundsOfTrimestersSemestersAndTheYear)
         EXPECT_EQ(b.Periode, c.Periode) << c.Periode;
     }
     BornesDePeriode b;
+    for (uint8_t mode : {0, 1}) {
+        RemplirBornes(mode, 4, b, F + 10, F + 20);
+        EXPECT_EQ(b.Periode, 0u) << int{mode};
+        EXPECT_EQ(b.Debut, F) << int{mode};
+        EXPECT_EQ(b.Fin, F + 364) << int{mode} << ": the whole year's bounds reach a day past the school year";
+    }
     RemplirBornes(3, 4, b, F + 10, F + 20);
     EXPECT_EQ(b.Mode, 3);
     EXPECT_EQ(b.Periode, 0u);
@@ -85,11 +90,11 @@ TEST_F(PeriodesTest, PeriodOfADateHasInclusiveUpperBounds)
     PeriodeDeDate(2, F + 183, genre, index);
     EXPECT_EQ(genre, 2);
     EXPECT_EQ(index, 1);
-    PeriodeDeDate(1, F + JoursAnneeScolaire, genre, index);
+    PeriodeDeDate(1, F + 363, genre, index);
     EXPECT_EQ(genre, 1) << "the year's last day";
     EXPECT_EQ(index, 2);
-    PeriodeDeDate(1, F + JoursAnneeScolaire + 1, genre, index);
-    EXPECT_EQ(genre, 0) << "outside the school year";
+    PeriodeDeDate(1, F + 364, genre, index);
+    EXPECT_EQ(genre, 0) << "the day after the school year, though the year's bounds reach it";
     PeriodeDeDate(1, F - 1, genre, index);
     EXPECT_EQ(genre, 0);
 }
@@ -124,7 +129,8 @@ TEST_F(PeriodesTest, SmallHelpers)
     TDateTime debut = 0, fin = 0;
     BornesAnneeScolaire(debut, fin);
     EXPECT_EQ(debut, F);
-    EXPECT_EQ(fin, EncoderDate(2027, 8, 31)) << "the day before the same date a year later";
+    EXPECT_EQ(fin, F + 363);
+    EXPECT_EQ(fin, EncoderDate(2027, 8, 30)) << "two days before the same date a year later";
 }
 
 TEST_F(PeriodesTest, TheDefaultContextAndThePeriodFilter)

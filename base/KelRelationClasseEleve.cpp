@@ -152,7 +152,7 @@ bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numero
 }
 
 TDateTime DebutAnneeScolaireBase() { return ParametresCourants().PremiereDate; }
-TDateTime FinAnneeScolaireBase() { return ParametresCourants().PremiereDate + JoursAnneeScolaire; }
+TDateTime FinAnneeScolaireBase() { return ParametresCourants().PremiereDate + JoursPorteeAnnee; }
 
 uint32_t EleveCourant()
 {

@@ -23,8 +23,16 @@
 
 // The end of a span that has none: 2^63 (bytes 00 00 00 00 00 00 E0 43).
 inline constexpr TDateTime FinOuverte = 9223372036854775808.0;
-// The school year runs from its first date to this many days later.
-inline constexpr TDateTime JoursAnneeScolaire = 364;
+// The school year runs from its first date to this many days later, both
+// included: its school days, its bounds, the period of a date, the
+// holidays' list, the absences' year grid and the weeks of the pages.
+inline constexpr TDateTime JoursAnneeScolaire = 363;
+// What is looked up over the year reaches one day further, to the first date
+// + 364, as the main server looks it up: a pupil's classes and groups over
+// the year, the whole-year bounds of a period, today kept within the year,
+// the year's counts of a pupil's file, the pupils' spans moved with a new
+// first date.
+inline constexpr TDateTime JoursPorteeAnnee = 364;
 
 struct EnregistrementRelationClasseEleve {
     uint32_t PositionDansFichier;
@@ -112,7 +120,8 @@ extern CrochetsAppartenancesBase CrochetsAppartenances;
 // position kept.
 bool ParcourirNumerosDeLigne(uint32_t ligne, const std::vector<uint32_t> &numeros, const RappelParcours &rappel);
 
-// The first and last day of the school year of the current base.
+// The first day of the school year of the current base, and the last day
+// its lookups over the year reach (first date + JoursPorteeAnnee).
 TDateTime DebutAnneeScolaireBase();
 TDateTime FinAnneeScolaireBase();
 // The current pupil (record number in the pupils table), 0 for none.

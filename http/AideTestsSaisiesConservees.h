@@ -1,6 +1,7 @@
 // Test helpers of the waiting entries on disk: a file of the first version
 // (the entries' form without their References), written with the key of a
-// folder, as a program of that version left it.
+// folder, as a program of that version left it: each entry alone
+// (operation 1), or with its label (operation 3).
 #pragma once
 
 #include "foundation/Cryptage.h"
@@ -10,18 +11,28 @@
 
 #include <zlib.h>
 
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace aide_saisies {
 
 constexpr uint32_t VersionSansReferences = 1;
+constexpr uint8_t OperationAjout = 1;
+constexpr uint8_t OperationAjoutEtiquete = 3;
+
+struct EntreeVersion1 {
+    uint64_t Numero = 0;
+    TypeEnregistrementRequeteHttp Requete;
+    // Written with its label (operation 3) when given.
+    std::optional<EtiquetteSaisie> Etiquette;
+    // The form of this version (with its References) instead of the first's.
+    bool FormeActuelle = false;
+};
 
 // Writes the entries file of the folder (whose key file exists) in the
 // first version's layout: True when written.
-inline bool EcrireFichierVersion1(const std::string &repertoire,
-                                  const std::vector<std::pair<uint64_t, TypeEnregistrementRequeteHttp>> &entrees)
+inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vector<EntreeVersion1> &entrees)
 {
     std::string octetsCle;
     CleChiffrement cle{};
@@ -32,15 +43,31 @@ inline bool EcrireFichierVersion1(const std::string &repertoire,
     debut.Octets("VRNSAISI");
     debut.U32(VersionSansReferences);
     std::string fichier = debut.Octets() + ChiffrerAuthentifie(cle, {}, debut.Octets());
-    for (const auto &[numero, entree] : entrees) {
-        TypeEnregistrementRequeteHttp sans = entree;
-        sans.References.clear();
-        std::string forme = EcrireSaisie(sans);
-        forme.resize(forme.size() - sizeof(uint32_t)); // the empty References
+    for (const EntreeVersion1 &e : entrees) {
+        std::string forme = EcrireSaisie(e.Requete);
+        if (!e.FormeActuelle) {
+            TypeEnregistrementRequeteHttp sans = e.Requete;
+            sans.References.clear();
+            forme = EcrireSaisie(sans);
+            forme.resize(forme.size() - sizeof(uint32_t)); // the empty References
+        }
         EcrivainOctets tete;
-        tete.U8(1);
-        tete.U64(numero);
-        const std::string corps = tete.Octets() + ChiffrerAuthentifie(cle, forme, tete.Octets());
+        tete.U8(e.Etiquette ? OperationAjoutEtiquete : OperationAjout);
+        tete.U64(e.Numero);
+        std::string corps = tete.Octets();
+        if (e.Etiquette) {
+            EcrivainOctets etiquette;
+            etiquette.U8(e.Etiquette->Genre);
+            etiquette.U8(e.Etiquette->SousGenre);
+            etiquette.F64(e.Etiquette->Quand);
+            etiquette.U32(static_cast<uint32_t>(e.Etiquette->Auteur.size()));
+            etiquette.Octets(e.Etiquette->Auteur);
+            const std::string bloc = ChiffrerAuthentifie(cle, etiquette.Octets(), tete.Octets() + "ETIQ");
+            EcrivainOctets longueur;
+            longueur.U32(static_cast<uint32_t>(bloc.size()));
+            corps += longueur.Octets() + bloc;
+        }
+        corps += ChiffrerAuthentifie(cle, forme, tete.Octets());
         EcrivainOctets cadre;
         cadre.U32(static_cast<uint32_t>(corps.size()));
         cadre.U32(static_cast<uint32_t>(

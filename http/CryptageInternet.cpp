@@ -42,17 +42,6 @@ std::string EnHexa(const uint8_t *octets, size_t n, const char *chiffres)
     return hexa;
 }
 
-int ValeurChiffreHexa(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Ciphers (or deciphers) whole blocks in place under the key text.
 bool TransformerBlocs(std::string_view cleTexte, std::string &blocs, bool chiffrer)
 {
@@ -219,6 +208,17 @@ bool DepuisBase64(std::string_view texte, std::string &octets)
 // ---------------------------------------------------------------- hexadecimal
 
 std::string OctetVersHexa(uint8_t octet) { return EnHexa(&octet, 1, ChiffresMajuscules); }
+
+int ValeurChiffreHexa(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 bool HexaVersEntier(std::string_view hexa, uint64_t &valeur)
 {

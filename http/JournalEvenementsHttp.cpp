@@ -7,7 +7,9 @@
 #include "foundation/Utilitaires.h"
 #include "http/EncodeursPage.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -415,10 +417,20 @@ bool TJournalEvenements::Ecrire(const std::string &ligne, TDateTime maintenant)
         }
         ok = std::fwrite(texte->data(), 1, texte->size(), fichier_.get()) == texte->size();
         ok = std::fflush(fichier_.get()) == 0 && ok;
-        if (ok)
+        if (ok) {
             tailleFichier_ += texte->size();
-        else
+        } else {
+            // A file that cannot grow (a full disk, the process's file-size
+            // limit) may have taken the first part of the line: nothing of
+            // it stays, and nothing of it is written again at the close.
+            ::__fpurge(fichier_.get());
+            struct stat etat {};
+            const int fd = ::fileno(fichier_.get());
+            if (::fstat(fd, &etat) == 0 && static_cast<uint64_t>(etat.st_size) > tailleFichier_) {
+                [[maybe_unused]] const int coupe = ::ftruncate(fd, static_cast<off_t>(tailleFichier_));
+            }
             fichier_.reset(); // opened again at the next line
+        }
     }
     if (!ok && !echecSignale_)
         ::Journaliser("Journal des \xE9v\xE9nements HTTP : \xE9" "criture impossible dans " + NomFichier(maintenant));

@@ -41,7 +41,8 @@
 // Writing is safe from any thread (one lock, held for the count, then for
 // the write: a line is formatted between the two, and only when it is to
 // be written); a failure to write is told once in the diagnostic journal
-// until a write succeeds again.
+// until a write succeeds again, and a line the file could not take whole
+// (a full disk, the process's file-size limit) leaves nothing of it there.
 #pragma once
 
 #include "foundation/Calendrier.h"

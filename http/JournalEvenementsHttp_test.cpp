@@ -4,15 +4,18 @@
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "foundation/Traduc.h"
 #include "http/CryptageInternet.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -186,6 +189,60 @@ TEST(JournalEvenementsHttp, TheDaysFileAndTheFolderHaveASizeBound)
     for (const auto &entree : std::filesystem::directory_iterator(dossier))
         total += TailleFichier(entree.path().string());
     EXPECT_LE(total, limites.TailleMaxDossier + 512);
+}
+
+// The process's file-size limit, lowered for a while; a write past it then
+// fails (EFBIG) instead of ending the process, as in the program.
+class GardeTailleFichiers {
+public:
+    explicit GardeTailleFichiers(rlim_t octets)
+    {
+        ancienSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &ancienne_);
+        rlimit limite = ancienne_;
+        limite.rlim_cur = octets;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~GardeTailleFichiers()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &ancienne_);
+        std::signal(SIGXFSZ, ancienSignal_);
+    }
+    GardeTailleFichiers(const GardeTailleFichiers &) = delete;
+    GardeTailleFichiers &operator=(const GardeTailleFichiers &) = delete;
+
+private:
+    rlimit ancienne_{};
+    void (*ancienSignal_)(int) = SIG_DFL;
+};
+
+// A journal that cannot grow: a line it could take only in part leaves
+// nothing of it, the operator is told once, and lines come again whole once
+// the file can grow.
+TEST(JournalEvenementsHttp, AJournalThatCannotGrowKeepsWholeLinesAndIsToldOnce)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(8, 0, 0));
+    GardeHorloge garde(&horloge);
+    TJournalEvenements journal(repertoire / "journaux/evenements/");
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/a", 200, ""}));
+    const size_t taille = TailleFichier(journal.FichierDuJour());
+    std::vector<std::string> diagnostic;
+    const PuitsJournal puits = DefinirPuitsJournal([&](const std::string &l) { diagnostic.push_back(l); });
+    {
+        GardeTailleFichiers limite(taille + 10); // room for the start of a line
+        EXPECT_FALSE(journal.Journaliser({"192.0.2.1", "GET", "/b", 200, ""}));
+        EXPECT_FALSE(journal.Journaliser({"192.0.2.1", "GET", "/c", 200, ""}));
+        EXPECT_EQ(TailleFichier(journal.FichierDuJour()), taille) << "nothing of a line the file could not take";
+    }
+    EXPECT_TRUE(journal.Journaliser({"192.0.2.1", "GET", "/d", 200, ""}));
+    DefinirPuitsJournal(puits);
+    ASSERT_EQ(diagnostic.size(), 1u);
+    EXPECT_EQ(diagnostic[0], "Journal des \xE9v\xE9nements HTTP : \xE9" "criture impossible dans " + journal.FichierDuJour());
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_EQ(contenu.substr(taille), "<SCRIPT>AjouterEvenement (\"08:00:00\", \"192.0.2.1\", \"GET\", \"\\\\d\", \"200\", "
+                                      "\"\", \"\", \"\", \"\");</SCRIPT>\n");
 }
 
 // The journals hold addresses and session numbers: readable by their owner only.

@@ -212,7 +212,7 @@ bool DansAnneeScolaire(TDateTime date)
 {
     TDateTime debut = 0, fin = 0;
     BornesAnneeScolaire(debut, fin);
-    return date >= debut && date < debut + JoursAnneeScolaire + 1;
+    return date >= debut && date < debut + JoursPorteeAnnee + 1;
 }
 
 std::string NomEleve(uint32_t eleve)

@@ -56,6 +56,8 @@ constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
 constexpr char CauseSansBase[] = "aucune base charg\xE9" "e (liaison avec le serveur principal)";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
+// The message of the wait page, told by screen readers and focused.
+constexpr char IdMessageTraitement[] = "messagetraitement";
 
 struct DefinitionRequete {
     const char *Nom;
@@ -236,6 +238,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
+        ReprendreRefus();
     }
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
@@ -258,12 +261,62 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
+        RefusSaisies().Conserver = nullptr;
+        RefusSaisies().Retirer = nullptr;
     }
     if (EcriturePauseePourRequete == &Ecriture)
         EcriturePauseePourRequete = nullptr;
     WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
     ServicePublie = 0;
+}
+
+void TPrincipalServeurHttp::ReprendreRefus()
+{
+    // The refusals still to tell are on disk until they are told; those a
+    // previous run left, and the entries it left that cannot be read back,
+    // are told to their authors' next pages.
+    RefusSaisies().Conserver = [this](const RefusRetenu &refus) {
+        const uint64_t numero = SaisiesConservees.ConserverRefus(refus);
+        if (numero == 0)
+            ::Journaliser("Refus de saisies : un refus n'a pu \xEAtre \xE9" "crit dans le fichier " +
+                          SaisiesConservees.CheminRefus() +
+                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant");
+        return numero;
+    };
+    RefusSaisies().Retirer = [this](uint64_t numero) {
+        if (!SaisiesConservees.RetirerRefus(numero))
+            ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(numero) +
+                          " n'a pu \xEAtre retir\xE9 du fichier : il sera dit de nouveau apr\xE8s le prochain d\xE9marrage");
+    };
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
+    if (const size_t oublies = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant); oublies > 0)
+        ::Journaliser("Refus de saisies : " + std::to_string(oublies) + " refus de plus de " +
+                      std::to_string(static_cast<int>(DureeMaxRefusJours)) + " jours oubli\xE9(s) sans avoir \xE9t\xE9 dit(s)");
+    for (const SaisieIllisible &s : SaisiesConservees.EntreesIllisibles())
+        if (s.AvecEtiquette)
+            RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Etiquette.Genre, s.Etiquette.SousGenre,
+                                             MotifSaisieIllisible, s.Etiquette.Quand);
+}
+
+void TPrincipalServeurHttp::RefuserSaisieAncienne(SaisieConservee &s)
+{
+    // Its numbers are those of the base of the run that kept it, and may
+    // name others now: told to the author its label names by identifiers;
+    // without a label, to the one its numbers name, as that version did.
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
+    if (s.AvecEtiquette)
+        RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Requete.Genre, s.Requete.SousGenre,
+                                         MotifSaisieSansReferences, s.Etiquette.Quand);
+    else
+        RefusSaisies().Retenir(s.Requete, MotifSaisieSansReferences, maintenant);
+    if (Ecriture.JournaliserRefus)
+        Ecriture.JournaliserRefus(s.Requete, MotifSaisieSansReferences);
+    // Off the disk once its refusal is there.
+    if (!SaisiesConservees.Retirer(s.Numero))
+        ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(s.Numero) +
+                      " n'a pu \xEAtre retir\xE9" "e du fichier " + SaisiesConservees.Chemin() +
+                      " : elle sera refus\xE9" "e de nouveau au prochain d\xE9marrage");
 }
 
 void TPrincipalServeurHttp::DefinirRequetes()
@@ -477,6 +530,11 @@ void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
         saisiesReprises_ = true;
         uint32_t reprises = 0;
         for (SaisieConservee &s : SaisiesConservees.EntreesRelues()) {
+            if (s.Requete.References.empty()) {
+                RefuserSaisieAncienne(s);
+                s.Requete.EffacerTextes();
+                continue;
+            }
             if (FileRequetes.Reprendre(s.Requete, s.Numero) == RequeteAjoutee)
                 ++reprises;
             else
@@ -790,9 +848,15 @@ Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, V
                                    RobotsNonIndexe, false) +
                 " <body class=\"Body\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" + AttributScript(chargement) +
                 "\">\r\n" + "  <br><br><br><br>\r\n" + "  <TABLE width=\"100%\"><TR><TD align=\"center\">\r\n" +
-                "   <TABLE class= \"TraitementEnCours\">\r\n" + "     <TR><TD width=\"100%\">" + texte1 +
-                "</TD></TR>\r\n" + "    <TR><TD width=\"100%\">" + texte2 + "</TD></TR>\r\n" +
-                "   </TD></TR></TABLE>\r\n" + "  </TABLE>\r\n";
+                "   <TABLE class= \"TraitementEnCours\">\r\n" + "     <TR><TD width=\"100%\"><div id=\"" +
+                IdMessageTraitement + "\" role=\"status\" tabindex=\"-1\">" + texte1 + "</div></TD></TR>\r\n" +
+                "    <TR><TD width=\"100%\">" + texte2 + "</TD></TR>\r\n" + "   </TD></TR></TABLE>\r\n" +
+                "  </TABLE>\r\n";
+    // The answer is read where the user acted: in a frame that holds the
+    // focus (he validated the page it replaces), the message takes it.
+    page += ElementScript(Script("\r\n var LMessage = document.getElementById(\"") + IdMessageTraitement +
+                          "\");\r\n if (LMessage && document.hasFocus()) LMessage.focus();\r\n") +
+            FinLigneHtml;
     if (delaiSecondes > 0 && !script.empty()) {
         // The script travels as a string literal that setTimeout runs.
         const Script minuterie = Script("setTimeout(") + ChaineScript(script.Texte(), true) + "," +
@@ -843,7 +907,7 @@ TDateTime DateCouranteAnneeScolaire()
 {
     const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
     const TDateTime premiere = ParametresCourants().PremiereDate;
-    return std::clamp(aujourdhui, premiere, premiere + DureeAnneeScolaire);
+    return std::clamp(aujourdhui, premiere, premiere + JoursPorteeAnnee);
 }
 
 uint32_t SemaineCourante()
@@ -853,13 +917,12 @@ uint32_t SemaineCourante()
     const uint32_t placesParSemaine = ParametresCourants().Grille.PlacesParSemaineComplete;
     if (place < 0 || placesParSemaine == 0)
         return 1;
-    return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineAnnee);
+    return std::min(static_cast<uint32_t>(place) / placesParSemaine + 1, DerniereSemaineCourante);
 }
 
 TDateTime DebutSemaineAnnee(uint32_t semaine)
 {
-    const uint32_t dansAnnee = std::clamp<uint32_t>(semaine, 1, DerniereSemaineAnnee);
-    return std::floor(DateReferencePlaces()) + static_cast<TDateTime>(JoursSemaineAnnee * (dansAnnee - 1));
+    return std::floor(DateReferencePlaces()) + JoursSemaineAnnee * (static_cast<TDateTime>(semaine) - 1);
 }
 
 bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
@@ -873,9 +936,13 @@ bool LireSemainePage(std::string_view donnees, uint32_t &semaine)
     if (champ.empty())
         return true;
     int32_t valeur = 0;
-    if (!ExtraireEntier(champ, SeparateurListe, valeur))
+    if (!ExtraireEntier(champ, SeparateurListe, valeur) || valeur < 0)
         return false;
-    semaine = static_cast<uint32_t>(std::clamp<int32_t>(valeur, 1, DerniereSemaineAnnee));
+    // A date past the calendar's last has no day, month or year to write.
+    static const TDateTime DerniereDateCalendrier = EncoderDate(9999, 12, 31);
+    if (DebutSemaineAnnee(static_cast<uint32_t>(valeur)) + (JoursSemaineAnnee - 1) > DerniereDateCalendrier)
+        return false;
+    semaine = static_cast<uint32_t>(valeur);
     return true;
 }
 

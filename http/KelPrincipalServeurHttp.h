@@ -38,7 +38,10 @@
 // entry names its records by their identifiers too (the ring's Referencer,
 // http/ReferencesSaisies.h) and is rewritten with the numbers of the base
 // when the writer takes it, and when a base has been read again through
-// the link (the waiting ones).
+// the link (the waiting ones). The first site made also keeps the refusals
+// still to tell beside them (http/RefusSaisies.h), reads back those a
+// previous run left, and tells the authors of the kept entries that could
+// not be read back.
 //
 // Main thread only.
 #pragma once
@@ -194,6 +197,12 @@ private:
 // been read again). Gives the page text and the journal text.
 bool SiteBloque(std::string &texte, std::string &cause);
     void DefinirRequetes();
+    // The refusals kept on disk wired to the store of refusals, and what a
+    // previous run left there read back (the program's site only).
+    void ReprendreRefus();
+    // An entry a previous version kept (no References): refused and told,
+    // never queued; then taken off the disk.
+    void RefuserSaisieAncienne(SaisieConservee &saisie);
     void Signaler() const;
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
@@ -316,32 +325,28 @@ Html ComposerPageCommune(bool pageCommune, bool professeur, bool parent);
 extern const char VersionPageCommune[]; // "7.0.2.12"
 
 // Today within the school year of the current base: not before its first
-// day, not after its first day + 364.
+// day, not after its first day + JoursPorteeAnnee.
 TDateTime DateCouranteAnneeScolaire();
-// The school year's length after its first day, in days: the year runs
-// from its first day to that day + DureeAnneeScolaire (doc/pages.md).
-constexpr TDateTime DureeAnneeScolaire = JoursAnneeScolaire;
+
+// The weeks of the agenda and the canteen menus (doc/pages.md). Week 1
+// starts on the first day of the week that holds the year's first date, at
+// most six days before it, as the timetable's places do; week w starts
+// (w - 1) weeks later. A week page takes any week from 0 on: when the first
+// date is not the grid's first weekday, the year's last days fall in the
+// week after the 52nd.
 constexpr uint32_t JoursSemaineAnnee = 7;
-// The weeks of the agenda and the canteen menus. Week 1 starts on the
-// first day of the week that holds the year's first date, at most six days
-// before it, as the timetable's places do; the year's last day, 364 days
-// after its first, then always falls in week 53: every day of the year is
-// in one of these weeks.
-constexpr uint32_t DerniereSemaineAnnee = static_cast<uint32_t>(DureeAnneeScolaire) / JoursSemaineAnnee + 1;
-static_assert(static_cast<uint32_t>(DureeAnneeScolaire) % JoursSemaineAnnee == 0,
-              "the year's last day is in the week after the 52 whole weeks from its first");
+// The week of today that the frames open on: 1 before the year starts or
+// when the base has no slot in its week, never after this one.
+constexpr uint32_t DerniereSemaineCourante = 52;
+uint32_t SemaineCourante();
 // The timetable's weeks: the 52 weeks of the places.
 constexpr uint32_t DerniereSemaineEmploiDuTemps = 52;
-// The week of the school year of today, 1 to DerniereSemaineAnnee (1
-// before the year starts or when the base has no slot in its week).
-uint32_t SemaineCourante();
-// The first day of a week of the school year (1 to DerniereSemaineAnnee):
-// the weeks count from the first day of the week that holds the year's
-// first date, as the timetable's places do.
+// The first day of a week.
 TDateTime DebutSemaineAnnee(uint32_t semaine);
 // The week that a page's data ask ("<week>^%", an empty field for the
-// first): a week before the year is the first, after it the last. False
-// for empty data or a field that is not a number.
+// first). False for empty data, a field that is no number or a negative
+// one, and a week whose last day is after the last date the calendar
+// writes (31/12/9999).
 bool LireSemainePage(std::string_view donnees, uint32_t &semaine);
 
 // The context of the averages computations: the connected user and the

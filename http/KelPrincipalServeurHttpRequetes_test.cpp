@@ -452,7 +452,12 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
             EXPECT_NE(page.find("onload=\"top.ongletvarlix.MasquerMenus ()\">"), std::string::npos) << page;
         else
             EXPECT_TRUE(avecCle(page, "top.ongletvarlix.MasquerMenus ();\">")) << page;
-        EXPECT_NE(page.find("     <TR><TD width=\"100%\">Validation en cours !</TD></TR>\r\n"), std::string::npos);
+        // The message is a status that takes the focus when its frame holds it.
+        EXPECT_NE(page.find("     <TR><TD width=\"100%\"><div id=\"messagetraitement\" role=\"status\" tabindex=\"-1\">"
+                            "Validation en cours !</div></TD></TR>\r\n"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("if (LMessage && document.hasFocus()) LMessage.focus();"), std::string::npos) << page;
     }
 
     const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin).Texte();

@@ -701,36 +701,46 @@ TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
     EXPECT_EQ(sortie, "ok\n");
 }
 
+// Today kept within the year's reach (first date + 364) and today's week,
+// counted from the first day of the grid's week that holds the first date
+// and never above 52, though the year's last days may lie in week 53.
 TEST(PagesCommunesDates, SchoolYearDateAndWeek)
 {
     TypeParametresBase &p = ParametresCourants();
     const TypeParametresBase avant = p;
     const uint32_t premierJourAvant = PremierJourDeLaSemaine;
-    p.PremiereDate = EncoderDate(2025, 9, 1); // a Monday
-    PremierJourDeLaSemaine = 2;
-    CalerPremierJourSemaine();
+    PremierJourDeLaSemaine = 2; // Monday
     p.Grille.PlacesParJour = 10;
     p.Grille.PlacesParSemaine = 60;
     p.Grille.PlacesParSemaineComplete = 70;
 
+    const TDateTime lundi = EncoderDate(2025, 9, 1), mercredi = EncoderDate(2027, 9, 1);
     const struct {
-        TDateTime Aujourdhui;
-        TDateTime DateAnnee;
+        const char *Nom;
+        TDateTime PremiereDate, Aujourdhui, DateAnnee;
         uint32_t Semaine;
     } cas[] = {
-        {EncoderDate(2025, 8, 20) + 0.5, EncoderDate(2025, 9, 1), 1},  // before the year
-        {EncoderDate(2025, 9, 1) + 0.9, EncoderDate(2025, 9, 1), 1},
-        {EncoderDate(2025, 9, 7), EncoderDate(2025, 9, 7), 1},          // Sunday of the first week
-        {EncoderDate(2025, 9, 8), EncoderDate(2025, 9, 8), 2},
-        {EncoderDate(2026, 8, 30), EncoderDate(2026, 8, 30), 52},
-        {EncoderDate(2026, 8, 31), EncoderDate(2026, 8, 31), 53},       // the year's last day
-        {EncoderDate(2027, 3, 1), EncoderDate(2025, 9, 1) + 364, 53},   // far beyond the year
+        {"before the year", lundi, EncoderDate(2025, 8, 20) + 0.5, lundi, 1},
+        {"the first day", lundi, lundi + 0.9, lundi, 1},
+        {"the first Sunday", lundi, EncoderDate(2025, 9, 7), EncoderDate(2025, 9, 7), 1},
+        {"the second Monday", lundi, EncoderDate(2025, 9, 8), EncoderDate(2025, 9, 8), 2},
+        {"Sunday 30 August, the year's last day", lundi, EncoderDate(2026, 8, 30), EncoderDate(2026, 8, 30), 52},
+        {"Monday 31 August, the year's reach", lundi, EncoderDate(2026, 8, 31), EncoderDate(2026, 8, 31), 52},
+        {"far beyond the year", lundi, EncoderDate(2027, 3, 1), lundi + 364, 52},
+        // Week 1 from Monday 30 August 2027: the year's last day, Tuesday
+        // 29 August 2028, lies in week 53.
+        {"a Wednesday first date: the year's last day", mercredi, EncoderDate(2028, 8, 29), EncoderDate(2028, 8, 29),
+         52},
+        {"a Wednesday first date: its first Sunday", mercredi, EncoderDate(2027, 9, 5), EncoderDate(2027, 9, 5), 1},
     };
     for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        p.PremiereDate = c.PremiereDate;
+        CalerPremierJourSemaine();
         HorlogeManuelle horloge(c.Aujourdhui);
         GardeHorloge garde(&horloge);
-        EXPECT_EQ(DateCouranteAnneeScolaire(), c.DateAnnee) << c.Aujourdhui;
-        EXPECT_EQ(SemaineCourante(), c.Semaine) << c.Aujourdhui;
+        EXPECT_EQ(DateCouranteAnneeScolaire(), c.DateAnnee);
+        EXPECT_EQ(SemaineCourante(), c.Semaine);
     }
     // A base without slots in its week: week 1, no division by zero.
     p.Grille.PlacesParSemaineComplete = 0;

@@ -5,11 +5,21 @@
 // period closed, a value changed meanwhile by someone else, the main server
 // refused a command) is kept here with the entry's author, and his next
 // page says which entry was not recorded, when, and why; then it is
-// forgotten. The author: the teacher (record N3) of a teacher's entry; the
-// parent's account (login T14 and account text T10) of a password or
-// contact details; the pupil (by his identifier) of a questionnaire answer
-// or orientation wishes, told to the parents' pages of that pupil. Usage
-// records (a teacher's connection, a parent's visit) are told to no one.
+// forgotten. The author: the teacher of a teacher's entry (by his
+// identifier, which a base read again keeps; by his record N3 when the
+// base does not know him); the parent's account (login T14 and account
+// text T10, its parents record by its identifier) of a password or contact
+// details; the pupil (by his identifier) of a questionnaire answer or
+// orientation wishes, told to the parents' pages of that pupil. So a
+// refusal kept on disk, or an entry's label, still names its author after
+// a base read again has moved the records. Usage records (a teacher's connection, a
+// parent's visit) are told to no one.
+//
+// So that a stop does not lose the word, each refusal is also kept on disk
+// (the hooks Conserver and Retirer, installed by the program with the
+// waiting entries' file, http/SaisiesConservees.h) until it is told; read
+// back at start (Reprendre), a refusal older than DureeMaxRefusJours is
+// forgotten.
 //
 // Main thread only (fed by the writer's refusal reports, which run there,
 // and read by the page dispatcher).
@@ -17,6 +27,7 @@
 
 #include "foundation/Calendrier.h"
 #include "http/Balisage.h"
+#include "foundation/Crochets.h"
 #include "http/BufferRequetesVarento.h"
 
 #include <cstddef>
@@ -28,23 +39,62 @@
 
 // The refusals kept for one author, at most (the oldest go first).
 constexpr size_t NombreMaxRefusParAuteur = 50;
+// A refusal read back at start is told only within this many days of it.
+constexpr double DureeMaxRefusJours = 90;
+
+// A refusal as it is kept: its author, its text, when it was made, and its
+// number on disk (0 when it is not there).
+struct RefusRetenu {
+    uint64_t Numero = 0;
+    std::string Auteur;
+    std::string Texte;
+    TDateTime Quand = 0;
+};
+
+// The author of an entry, as the store keys it; empty for no one. Reads the
+// tables (the teacher's and the pupil's identifiers).
+std::string AuteurSaisie(const TypeEnregistrementRequeteHttp &requete);
+// The author for the operator, without a login: "professeur d'identifiant
+// 12", "compte d'un parent", "élève d'identifiant 4711".
+std::string DescriptionAuteur(std::string_view auteur);
 
 class TRefusSaisies {
 public:
+    // Keeps a refusal on disk, synced: its number there, 0 when it could
+    // not be kept (it is then told all the same, unless the program stops
+    // first).
+    Crochet<uint64_t(const RefusRetenu &refus)> Conserver{"TRefusSaisies.Conserver"};
+    // Takes a refusal off the disk once it is told or forgotten.
+    Crochet<void(uint64_t numero)> Retirer{"TRefusSaisies.Retirer"};
+
     // One refusal the writer reported for an entry, at that time.
     void Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand);
-    // The texts kept for a teacher, or for a parent's account and pupil,
-    // oldest first, then forgotten.
+    // A refusal of an entry known only by its author and kind (an entry of
+    // the waiting entries' file that could not be read back), typed then.
+    void RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre, std::string_view motif,
+                           TDateTime quand);
+    // The refusals read back from the disk at start, oldest first: those
+    // made more than DureeMaxRefusJours before `maintenant` are forgotten
+    // (taken off the disk); answers how many.
+    size_t Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
+    // The texts kept for a teacher (record number), or for a parent's
+    // account and pupil, oldest first, then forgotten (and taken off the disk).
     std::vector<std::string> PrendreProfesseur(uint32_t professeur);
     std::vector<std::string> PrendreParent(std::string_view login, std::string_view compte,
                                            uint32_t identifiantEleve);
     size_t Nombre() const;
+    // The memory emptied, as a new process starts; the disk is not touched.
     void Vider() { refus_.clear(); }
 
 private:
+    void Ajouter(RefusRetenu refus);
     std::vector<std::string> Prendre(const std::string &auteur);
-    std::map<std::string, std::vector<std::string>> refus_;
+    std::map<std::string, std::vector<RefusRetenu>> refus_;
 };
+
+// The reason told for an entry of the waiting entries' file that could not
+// be read back at start.
+extern const char MotifSaisieIllisible[];
 
 // The program's store.
 TRefusSaisies &RefusSaisies();

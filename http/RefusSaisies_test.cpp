@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 TypeEnregistrementRequeteHttp Entree(uint8_t genre, uint8_t sousGenre)
@@ -51,6 +53,49 @@ TEST(RefusSaisies, EachAuthorIsToldHisOwnOnceAndUsageRecordsToNoOne)
     EXPECT_EQ(parent[0].find("SECRET"), std::string::npos);
     EXPECT_EQ(parent[1].rfind("La saisie des voeux d'orientation", 0), 0u) << parent[1];
     EXPECT_EQ(refus.Nombre(), 0u);
+}
+
+// Each refusal goes to the disk before it is kept, and off it once told or
+// pushed out; read back at start, those older than the bound are
+// forgotten (and taken off), the others told as if no stop came between.
+TEST(RefusSaisies, RefusalsAreOnDiskUntilToldAndThoseReadBackOlderThanTheBoundAreForgotten)
+{
+    const TDateTime quand = 46006.5;
+    std::map<uint64_t, RefusRetenu> disque;
+    uint64_t prochain = 0;
+    TRefusSaisies refus;
+    refus.Conserver = [&](const RefusRetenu &r) {
+        disque[++prochain] = r;
+        return prochain;
+    };
+    refus.Retirer = [&](uint64_t n) { EXPECT_EQ(disque.erase(n), 1u) << n; };
+    TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+    notes.N3 = 12;
+    for (size_t i = 0; i < NombreMaxRefusParAuteur + 2; ++i)
+        refus.Retenir(notes, "refus " + std::to_string(i), quand);
+    EXPECT_EQ(disque.size(), NombreMaxRefusParAuteur) << "the two oldest pushed out, on disk too";
+    ASSERT_EQ(disque.count(3), 1u);
+    EXPECT_NE(disque[3].Texte.find("refus 2"), std::string::npos);
+    EXPECT_EQ(disque[3].Auteur, AuteurSaisie(notes));
+    EXPECT_EQ(disque[3].Quand, quand);
+
+    // A stop: what is on disk is read back by a new store.
+    std::vector<RefusRetenu> relus;
+    for (const auto &[numero, r] : disque) {
+        relus.push_back(r);
+        relus.back().Numero = numero;
+    }
+    relus.front().Quand = quand - DureeMaxRefusJours - 1;
+    TRefusSaisies apres;
+    apres.Conserver = refus.Conserver;
+    apres.Retirer = refus.Retirer;
+    EXPECT_EQ(apres.Reprendre(relus, quand + 1), 1u);
+    EXPECT_EQ(disque.size(), NombreMaxRefusParAuteur - 1) << "the one too old is taken off";
+    EXPECT_EQ(prochain, NombreMaxRefusParAuteur + 2) << "read back, not written again";
+    const std::vector<std::string> textes = apres.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur - 1);
+    EXPECT_NE(textes.front().find("refus 3"), std::string::npos) << textes.front();
+    EXPECT_TRUE(disque.empty()) << "told: off the disk";
 }
 
 TEST(RefusSaisies, TheNoticeIsTextBeforeTheEndOfTheBody)

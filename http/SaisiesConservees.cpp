@@ -2,6 +2,7 @@
 
 #include "foundation/Aleatoire.h"
 #include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "link/CryptageClientServeur.h"
 
@@ -15,24 +16,31 @@
 
 const char NomFichierSaisiesConservees[] = "SaisiesEnAttente.dat";
 const char NomCleSaisiesConservees[] = "SaisiesEnAttente.cle";
+const char NomFichierRefusConserves[] = "SaisiesRefusees.dat";
 
 namespace {
 
-constexpr char Signature[] = "VRNSAISI";
+constexpr char SignatureSaisies[] = "VRNSAISI";
+constexpr char SignatureRefus[] = "VRNREFUS";
 constexpr size_t TailleSignature = 8;
 // Version 2 adds the References of each entry to its form; the entries of
-// a file of version 1 are read without them (and refused when applied).
+// a file of version 1 are read without them (and refused, never applied).
 constexpr uint32_t VersionFichier = 2;
 constexpr uint32_t VersionSansReferences = 1;
+constexpr uint32_t VersionFichierRefus = 1;
 // Signature, version, then the key check: the empty text ciphered with the
 // signature and the version as associated bytes.
 constexpr size_t TailleEntete = TailleSignature + 4 + TailleNonceChiffrement + TailleEtiquetteChiffrement;
 // A record: body length, CRC-32 of the body, the body (operation, number,
-// and for an entry its ciphered form).
+// and for an item its ciphered form, after its ciphered label for an
+// entry that has one).
 constexpr size_t TailleCadre = 8;
 constexpr size_t TailleDebutCorps = 9;
 constexpr uint8_t OperationAjout = 1;
 constexpr uint8_t OperationRetrait = 2;
+constexpr uint8_t OperationAjoutEtiquete = 3;
+// The associated bytes of a label: the operation and number, then these.
+constexpr char SuffixeEtiquette[] = "ETIQ";
 // No record is larger (an entry is at most a posted body, 512 KiB by
 // default, in a few texts).
 constexpr uint32_t TailleMaxCorps = 64u * 1024 * 1024;
@@ -64,6 +72,19 @@ std::string Cadre(std::string_view corps)
     return e.Prendre();
 }
 
+// A record whose length lies within the bytes and whose CRC matches begins
+// at this place.
+bool EnregistrementA(std::string_view octets, size_t position)
+{
+    LecteurOctets l(octets);
+    l.Aller(position);
+    const uint32_t taille = l.U32();
+    const uint32_t crc = l.U32();
+    if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste())
+        return false;
+    return Crc(l.Vue(taille)) == crc;
+}
+
 // Every text of an entry, in the order of the disk form.
 template <class R, class F> void ChaqueTexte(R &r, F &&f)
 {
@@ -92,6 +113,56 @@ bool EcrireUneFois(int fd, std::string_view octets)
         k = ::write(fd, octets.data(), octets.size());
     while (k < 0 && errno == EINTR);
     return k == static_cast<ssize_t>(octets.size());
+}
+
+// A label: kind, subkind, the time (a day number), the author's key.
+std::string EcrireEtiquette(const EtiquetteSaisie &e)
+{
+    EcrivainOctets o;
+    o.U8(e.Genre);
+    o.U8(e.SousGenre);
+    o.F64(e.Quand);
+    o.U32(static_cast<uint32_t>(e.Auteur.size()));
+    o.Octets(e.Auteur);
+    return o.Prendre();
+}
+
+bool LireEtiquette(std::string_view octets, EtiquetteSaisie &e)
+{
+    LecteurOctets l(octets);
+    e.Genre = l.U8();
+    e.SousGenre = l.U8();
+    e.Quand = l.F64();
+    const uint32_t longueur = l.U32();
+    if (!l.Ok() || longueur != l.Reste())
+        return false;
+    e.Auteur = std::string(l.Vue(longueur));
+    return true;
+}
+
+// A refusal: the time, the author's key, the text.
+std::string EcrireRefus(const RefusRetenu &r)
+{
+    EcrivainOctets o;
+    o.F64(r.Quand);
+    for (const std::string *t : {&r.Auteur, &r.Texte}) {
+        o.U32(static_cast<uint32_t>(t->size()));
+        o.Octets(*t);
+    }
+    return o.Prendre();
+}
+
+bool LireRefus(std::string_view octets, RefusRetenu &r)
+{
+    LecteurOctets l(octets);
+    r.Quand = l.F64();
+    for (std::string *t : {&r.Auteur, &r.Texte}) {
+        const uint32_t longueur = l.U32();
+        if (!l.Ok() || longueur > l.Reste())
+            return false;
+        *t = std::string(l.Vue(longueur));
+    }
+    return l.Ok() && l.Reste() == 0;
 }
 
 } // namespace
@@ -156,18 +227,324 @@ bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint3
     return false;
 }
 
-// ---------------------------------------------------------------- the files
+// ---------------------------------------------------------------- one ciphered file
+
+TFichierChiffre::TFichierChiffre(std::string repertoire, std::string nom, std::string signature, uint32_t version,
+                                 uint32_t versionMin, std::string quoi)
+    : repertoire_(std::move(repertoire)), chemin_(repertoire_ + nom), signature_(std::move(signature)),
+      quoi_(std::move(quoi)), version_(version), versionMin_(versionMin)
+{
+}
+
+TFichierChiffre::~TFichierChiffre()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    for (Element &e : relus_)
+        EffacerTexte(e.Clair);
+}
+
+std::string TFichierChiffre::Entete() const
+{
+    EcrivainOctets e;
+    e.Octets(std::string_view(signature_).substr(0, TailleSignature));
+    e.U32(version_);
+    const std::string debut = e.Octets();
+    e.Octets(ChiffrerAuthentifie(*cle_, {}, debut));
+    return e.Prendre();
+}
+
+std::string TFichierChiffre::CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const
+{
+    const uint8_t operation = etiquette.empty() ? OperationAjout : OperationAjoutEtiquete;
+    const std::string debut = DebutCorps(operation, numero);
+    std::string corps = debut;
+    if (!etiquette.empty()) {
+        const std::string bloc = ChiffrerAuthentifie(*cle_, etiquette, debut + SuffixeEtiquette);
+        if (bloc.empty())
+            return std::string();
+        EcrivainOctets e;
+        e.U32(static_cast<uint32_t>(bloc.size()));
+        corps += e.Octets() + bloc;
+    }
+    const std::string chiffre = ChiffrerAuthentifie(*cle_, clair, debut);
+    if (chiffre.empty() || corps.size() + chiffre.size() > TailleMaxCorps)
+        return std::string();
+    return Cadre(corps + chiffre);
+}
+
+void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
+{
+    LecteurOctets l(octets);
+    const std::string_view debut = l.Vue(TailleSignature + 4);
+    const std::string_view controle = l.Vue(TailleNonceChiffrement + TailleEtiquetteChiffrement);
+    std::string vide;
+    const uint32_t version = l.Ok() ? LecteurOctets(debut).U32A(TailleSignature) : 0;
+    if (!l.Ok() || debut.substr(0, TailleSignature) != std::string_view(signature_).substr(0, TailleSignature) ||
+        version < versionMin_ || version > version_) {
+        Anomalie("fichier " + quoi_ + " d'un autre format : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
+        return;
+    }
+    if (!DechiffrerAuthentifie(*cle_, controle, vide, debut)) {
+        Anomalie("fichier " + quoi_ + " d'une autre cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
+        return;
+    }
+    bool garde = false;
+    auto garder = [&] {
+        if (!garde)
+            Anomalie("copie du fichier " + quoi_ + " gard\xE9" "e sous " + GarderCopieFichier(chemin_, octets));
+        garde = true;
+    };
+    struct Lu {
+        std::string Cadre, Clair, Etiquette;
+    };
+    std::map<uint64_t, Lu> lus;
+    std::map<uint64_t, Illisible> illisibles;
+    while (l.Reste() > 0) {
+        const size_t position = l.Position();
+        const uint32_t taille = l.U32();
+        const uint32_t crc = l.U32();
+        if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste()) {
+            // A record cut by a stop, or a length damaged: nothing after it can be framed.
+            Anomalie("fichier " + quoi_ + " coup\xE9 ou alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) + " : " +
+                     std::to_string(octets.size() - position) + " octet(s) ignor\xE9(s)");
+            garder();
+            break;
+        }
+        const std::string_view corps = l.Vue(taille);
+        const bool intact = Crc(corps) == crc;
+        if (!intact) {
+            // Altered in place: read on past it only when what follows
+            // reads as records (its length is then its own).
+            if (l.Reste() > 0 && !EnregistrementA(octets, l.Position())) {
+                Anomalie("fichier " + quoi_ + " coup\xE9 ou alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) +
+                         " : " + std::to_string(octets.size() - position) + " octet(s) ignor\xE9(s)");
+                garder();
+                break;
+            }
+            Anomalie("fichier " + quoi_ + " alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) + " : " +
+                     "l'enregistrement de " + std::to_string(TailleCadre + taille) +
+                     " octets est examin\xE9 seul, la lecture continue apr\xE8s lui");
+            garder();
+        }
+        LecteurOctets c(corps);
+        const uint8_t operation = c.U8();
+        const uint64_t numero = c.U64();
+        const std::string_view debutCorps = corps.substr(0, TailleDebutCorps);
+        if (operation == OperationRetrait) {
+            // A removal is never read from altered bytes: its number could
+            // be another's, which would then be lost.
+            if (!intact)
+                continue;
+            dernier_ = std::max(dernier_, numero);
+            if (auto it = lus.find(numero); it != lus.end()) {
+                EffacerTexte(it->second.Clair);
+                lus.erase(it);
+            }
+            illisibles.erase(numero);
+            continue;
+        }
+        // The label and the item, each opened on its own: the operation
+        // and number are their associated bytes, so that what opens is
+        // theirs whatever the CRC says.
+        std::string_view blocElement = corps.substr(TailleDebutCorps);
+        std::string etiquette, clair, actuelle;
+        bool etiquetteLue = false;
+        if (operation == OperationAjoutEtiquete) {
+            const uint32_t longueur = c.U32();
+            const std::string_view blocEtiquette = c.Ok() && longueur <= c.Reste() ? c.Vue(longueur) : std::string_view();
+            etiquetteLue = !blocEtiquette.empty() &&
+                           DechiffrerAuthentifie(*cle_, blocEtiquette, etiquette, std::string(debutCorps) + SuffixeEtiquette);
+            blocElement = c.Ok() ? corps.substr(c.Position()) : std::string_view();
+        }
+        const bool elementLu = (operation == OperationAjout || operation == OperationAjoutEtiquete) &&
+                               DechiffrerAuthentifie(*cle_, blocElement, clair, debutCorps) &&
+                               relire(clair, version, actuelle);
+        if (elementLu) {
+            dernier_ = std::max(dernier_, numero);
+            Lu &lu = lus[numero];
+            EffacerTexte(lu.Clair);
+            if (etiquetteLue)
+                lu.Etiquette = etiquette;
+            const bool ancienne = version != version_;
+            if (ancienne) {
+                // Kept by an earlier version: written again in this one's form.
+                EffacerTexte(clair);
+                clair = std::move(actuelle);
+            }
+            // Altered bytes are written again from what opened.
+            lu.Cadre = intact && !ancienne ? Cadre(corps) : CadreElement(numero, clair, lu.Etiquette);
+            lu.Clair = std::move(clair);
+            illisibles.erase(numero);
+            continue;
+        }
+        EffacerTexte(clair);
+        EffacerTexte(actuelle);
+        if (!intact && !etiquetteLue) {
+            // Nothing of it can be trusted, not even its number.
+            Anomalie("enregistrement illisible \xE0 l'octet " + std::to_string(position) + " du fichier " + quoi_ +
+                     " : il n'est pas lu");
+            continue;
+        }
+        dernier_ = std::max(dernier_, numero);
+        if (lus.contains(numero)) {
+            // Written again while it waited: the form before it stands.
+            Anomalie("n\xB0 " + std::to_string(numero) + " du fichier " + quoi_ +
+                     " : sa forme r\xE9\xE9" "crite est illisible, la pr\xE9" "c\xE9" "dente est gard\xE9" "e");
+            continue;
+        }
+        Illisible &i = illisibles[numero];
+        i.Numero = numero;
+        if (etiquetteLue) {
+            i.AvecEtiquette = true;
+            i.Etiquette = etiquette;
+        }
+        garder();
+    }
+    for (auto &[numero, lu] : lus) {
+        octetsVivants_ += lu.Cadre.size();
+        vivantes_[numero] = std::move(lu.Cadre);
+        if (!lu.Etiquette.empty())
+            etiquettes_[numero] = lu.Etiquette;
+        relus_.push_back({numero, std::move(lu.Clair), std::move(lu.Etiquette)});
+    }
+    for (auto &[numero, i] : illisibles)
+        illisibles_.push_back(std::move(i));
+}
+
+bool TFichierChiffre::Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire)
+{
+    if (fd_ >= 0)
+        return true;
+    cle_ = &cle;
+    std::string octets;
+    if (::access(chemin_.c_str(), F_OK) == 0 && !LireFichier(chemin_, octets))
+        Anomalie("fichier " + quoi_ + " illisible (" + chemin_ + ")");
+    if (!cleConnue && !octets.empty()) {
+        Anomalie("fichier " + quoi_ + " sans sa cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
+        OPENSSL_cleanse(octets.data(), octets.size());
+        octets.clear();
+    }
+    if (!octets.empty())
+        Lire(octets, relire);
+    OPENSSL_cleanse(octets.data(), octets.size());
+    if (!Recrire()) {
+        // Never appended to a file that was not written again (it may end in damage).
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool TFichierChiffre::Recrire()
+{
+    std::string octets = Entete();
+    for (const auto &[numero, cadre] : vivantes_)
+        octets += cadre;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    const bool ecrit = EcrireFichierSur(chemin_, octets, DroitsProprietaire);
+    if (ecrit)
+        SynchroniserRepertoire(repertoire_);
+    // Not written: the file as it was goes on.
+    fd_ = ::open(chemin_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    struct stat etat {};
+    if (fd_ >= 0 && ::fstat(fd_, &etat) == 0)
+        taille_ = static_cast<uint64_t>(etat.st_size);
+    return ecrit && fd_ >= 0;
+}
+
+bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
+{
+    if (fd_ < 0)
+        return false;
+    if (EcrireUneFois(fd_, octets) && ::fdatasync(fd_) == 0) {
+        taille_ += octets.size();
+        return true;
+    }
+    // Nothing of a record half written stays: the file is brought back.
+    if (::ftruncate(fd_, static_cast<off_t>(taille_)) != 0 || ::fdatasync(fd_) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return false;
+}
+
+std::vector<TFichierChiffre::Element> TFichierChiffre::Relus() { return std::move(relus_); }
+std::vector<TFichierChiffre::Illisible> TFichierChiffre::Illisibles() { return std::move(illisibles_); }
+std::vector<std::string> TFichierChiffre::Anomalies() { return std::move(anomalies_); }
+
+uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiquette)
+{
+    if (fd_ < 0)
+        return 0;
+    const uint64_t numero = dernier_ + 1;
+    std::string cadre = CadreElement(numero, clair, etiquette);
+    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
+        return 0;
+    dernier_ = numero;
+    octetsVivants_ += cadre.size();
+    vivantes_[numero] = std::move(cadre);
+    if (!etiquette.empty())
+        etiquettes_[numero] = std::string(etiquette);
+    return numero;
+}
+
+bool TFichierChiffre::Remplacer(uint64_t numero, std::string_view clair)
+{
+    const auto it = vivantes_.find(numero);
+    if (it == vivantes_.end() || fd_ < 0)
+        return false;
+    // The item added again under its number: read back, the last record
+    // of a number wins; cut by a crash, the one before it stands.
+    const auto etiquette = etiquettes_.find(numero);
+    std::string cadre = CadreElement(numero, clair, etiquette != etiquettes_.end() ? etiquette->second : std::string());
+    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
+        return false;
+    octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
+    it->second = std::move(cadre);
+    return true;
+}
+
+bool TFichierChiffre::Retirer(uint64_t numero)
+{
+    const auto it = vivantes_.find(numero);
+    if (it == vivantes_.end())
+        return false;
+    if (!EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))))
+        return false;
+    octetsVivants_ -= it->second.size();
+    vivantes_.erase(it);
+    etiquettes_.erase(numero);
+    if (vivantes_.empty()) {
+        // Back to the header alone. Not synced: a cut lost in a crash leaves
+        // records that read back to nothing, and the next append's sync
+        // makes the new size durable with it.
+        if (::ftruncate(fd_, static_cast<off_t>(TailleEntete)) == 0)
+            taille_ = TailleEntete;
+    } else if (taille_ > SeuilRecriture && taille_ > 2 * (octetsVivants_ + TailleEntete)) {
+        Recrire();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the entries and the refusals
 
 TSaisiesConservees::TSaisiesConservees(std::string repertoire)
-    : repertoire_(std::move(repertoire)), chemin_(repertoire_ + NomFichierSaisiesConservees),
-      cheminCle_(repertoire_ + NomCleSaisiesConservees)
+    : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
+      entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichier, VersionSansReferences,
+               "des saisies en attente"),
+      refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichierRefus, VersionFichierRefus,
+             "des refus de saisies")
 {
 }
 
 TSaisiesConservees::~TSaisiesConservees()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
     OPENSSL_cleanse(cle_.data(), cle_.size());
     for (SaisieConservee &s : relues_)
         s.Requete.EffacerTextes();
@@ -220,104 +597,17 @@ bool TSaisiesConservees::CreerCle()
     return true;
 }
 
-std::string TSaisiesConservees::Entete() const
-{
-    EcrivainOctets e;
-    e.Octets(std::string_view(Signature, TailleSignature));
-    e.U32(VersionFichier);
-    const std::string debut = e.Octets();
-    e.Octets(ChiffrerAuthentifie(cle_, {}, debut));
-    return e.Prendre();
-}
-
-void TSaisiesConservees::LireEntrees(const std::string &octets)
-{
-    LecteurOctets l(octets);
-    const std::string_view debut = l.Vue(TailleSignature + 4);
-    const std::string_view controle = l.Vue(TailleNonceChiffrement + TailleEtiquetteChiffrement);
-    std::string vide;
-    versionLue_ = l.Ok() ? LecteurOctets(debut).U32A(TailleSignature) : 0;
-    if (!l.Ok() || debut.substr(0, TailleSignature) != std::string_view(Signature, TailleSignature) ||
-        (versionLue_ != VersionFichier && versionLue_ != VersionSansReferences)) {
-        Anomalie("fichier des saisies en attente d'un autre format : gard\xE9 sous " +
-                 GarderCopieFichier(chemin_, octets));
-        return;
-    }
-    if (!DechiffrerAuthentifie(cle_, controle, vide, debut)) {
-        Anomalie("fichier des saisies en attente d'une autre cl\xE9 : gard\xE9 sous " +
-                 GarderCopieFichier(chemin_, octets));
-        return;
-    }
-    bool garde = false;
-    auto garder = [&] {
-        if (!garde)
-            Anomalie("copie du fichier des saisies en attente gard\xE9" "e sous " + GarderCopieFichier(chemin_, octets));
-        garde = true;
-    };
-    std::map<uint64_t, std::pair<std::string, TypeEnregistrementRequeteHttp>> lues;
-    while (l.Reste() > 0) {
-        const size_t position = l.Position();
-        const uint32_t taille = l.U32();
-        const uint32_t crc = l.U32();
-        const std::string_view corps =
-            l.Ok() && taille >= TailleDebutCorps && taille <= TailleMaxCorps ? l.Vue(taille) : std::string_view();
-        if (!l.Ok() || corps.empty() || Crc(corps) != crc) {
-            // A record cut by a stop, or damaged: nothing after it is read.
-            Anomalie("fichier des saisies en attente coup\xE9 ou alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) +
-                     " : " + std::to_string(octets.size() - position) + " octet(s) ignor\xE9(s)");
-            garder();
-            break;
-        }
-        LecteurOctets c(corps);
-        const uint8_t operation = c.U8();
-        const uint64_t numero = c.U64();
-        dernier_ = std::max(dernier_, numero);
-        if (operation == OperationRetrait) {
-            if (auto it = lues.find(numero); it != lues.end()) {
-                it->second.second.EffacerTextes();
-                lues.erase(it);
-            }
-            continue;
-        }
-        std::string clair;
-        TypeEnregistrementRequeteHttp requete;
-        if (operation != OperationAjout ||
-            !DechiffrerAuthentifie(cle_, corps.substr(TailleDebutCorps), clair, corps.substr(0, TailleDebutCorps)) ||
-            !LireSaisie(clair, requete, versionLue_)) {
-            // One record unreadable, the others are sound: this entry alone is lost, and said.
-            Anomalie("saisie n\xB0 " + std::to_string(numero) + " du fichier des saisies en attente illisible : "
-                     "elle n'est pas appliqu\xE9" "e");
-            garder();
-            EffacerTexte(clair);
-            continue;
-        }
-        EffacerTexte(clair);
-        lues[numero] = {Cadre(corps), std::move(requete)};
-    }
-    for (auto &[numero, lue] : lues) {
-        octetsVivants_ += lue.first.size();
-        vivantes_[numero] = std::move(lue.first);
-        relues_.push_back({numero, std::move(lue.second)});
-    }
-}
-
 bool TSaisiesConservees::Ouvrir()
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    if (fd_ >= 0)
+    if (entrees_.Ouvert())
         return true;
-    std::string octets;
-    const bool fichier = ::access(chemin_.c_str(), F_OK) == 0;
-    if (fichier && !LireFichier(chemin_, octets))
-        Anomalie("fichier des saisies en attente illisible (" + chemin_ + ")");
     std::vector<std::string> anomaliesCle;
     avecCle_ = LireCle(anomaliesCle);
     for (std::string &a : anomaliesCle)
         Anomalie(std::move(a));
+    const bool cleConnue = avecCle_;
     if (!avecCle_) {
-        if (!octets.empty())
-            Anomalie("fichier des saisies en attente sans sa cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
-        octets.clear();
         avecCle_ = CreerCle();
         if (!avecCle_) {
             Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ +
@@ -325,25 +615,65 @@ bool TSaisiesConservees::Ouvrir()
             return false;
         }
     }
-    if (!octets.empty())
-        LireEntrees(octets);
-    OPENSSL_cleanse(octets.data(), octets.size());
-    // The entries of an earlier version written again in this one's form
-    // (still without References: refused when applied, and told).
-    if (versionLue_ == VersionSansReferences)
-        for (const SaisieConservee &s : relues_) {
-            std::string cadre = CadreEntree(s.Numero, s.Requete);
-            if (cadre.empty())
-                continue;
-            octetsVivants_ = octetsVivants_ - vivantes_[s.Numero].size() + cadre.size();
-            vivantes_[s.Numero] = std::move(cadre);
+    const bool entrees = entrees_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t version,
+                                                             std::string &actuelle) {
+        TypeEnregistrementRequeteHttp r;
+        const bool lue = LireSaisie(clair, r, version);
+        // An entry of version 1 takes the form of this one, its References
+        // empty: it names no record by its identifier.
+        if (lue && version != VersionFichier)
+            actuelle = EcrireSaisie(r);
+        r.EffacerTextes();
+        return lue;
+    });
+    const bool refus = refus_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t, std::string &) {
+        RefusRetenu r;
+        return LireRefus(clair, r);
+    });
+    for (TFichierChiffre *f : {&entrees_, &refus_})
+        for (std::string &a : f->Anomalies())
+            Anomalie(std::move(a));
+    for (TFichierChiffre::Element &e : entrees_.Relus()) {
+        SaisieConservee s;
+        s.Numero = e.Numero;
+        LireSaisie(e.Clair, s.Requete);
+        EffacerTexte(e.Clair);
+        s.AvecEtiquette = !e.Etiquette.empty() && LireEtiquette(e.Etiquette, s.Etiquette);
+        relues_.push_back(std::move(s));
+    }
+    for (const TFichierChiffre::Illisible &i : entrees_.Illisibles()) {
+        // Named by its label, never by its texts.
+        SaisieIllisible s;
+        s.Numero = i.Numero;
+        s.AvecEtiquette = i.AvecEtiquette && LireEtiquette(i.Etiquette, s.Etiquette);
+        std::string nom;
+        if (s.AvecEtiquette) {
+            const std::string saisie = NomSaisie(s.Etiquette.Genre, s.Etiquette.SousGenre);
+            nom = " (" + (saisie.empty() ? "saisie " + std::to_string(s.Etiquette.Genre) + "/" +
+                                               std::to_string(s.Etiquette.SousGenre)
+                                         : saisie) +
+                  ", " + DescriptionAuteur(s.Etiquette.Auteur) + ", du " + DateHeureVersTexte(s.Etiquette.Quand, true) +
+                  ")";
         }
-    if (!Recrire()) {
-        // Never appended to a file that was not written again (it may end in damage).
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + chemin_ +
+        Anomalie("saisie n\xB0 " + std::to_string(s.Numero) + " du fichier des saisies en attente illisible" + nom +
+                 " : elle n'est pas appliqu\xE9" "e");
+        illisibles_.push_back(std::move(s));
+    }
+    for (TFichierChiffre::Element &e : refus_.Relus()) {
+        RefusRetenu r;
+        LireRefus(e.Clair, r);
+        EffacerTexte(e.Clair);
+        r.Numero = e.Numero;
+        refusRelus_.push_back(std::move(r));
+    }
+    for (const TFichierChiffre::Illisible &i : refus_.Illisibles())
+        Anomalie("refus n\xB0 " + std::to_string(i.Numero) + " du fichier des refus de saisies illisible : "
+                 "il n'est pas dit \xE0 son auteur");
+    if (!refus)
+        Anomalie("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() +
+                 ") : un refus n'est dit qu'avant le prochain arr\xEAt");
+    if (!entrees) {
+        Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() +
                  ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
         return false;
     }
@@ -353,43 +683,7 @@ bool TSaisiesConservees::Ouvrir()
 bool TSaisiesConservees::Ouvert() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    return fd_ >= 0;
-}
-
-bool TSaisiesConservees::Recrire()
-{
-    std::string octets = Entete();
-    for (const auto &[numero, cadre] : vivantes_)
-        octets += cadre;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    const bool ecrit = EcrireFichierSur(chemin_, octets, DroitsProprietaire);
-    if (ecrit)
-        SynchroniserRepertoire(repertoire_);
-    // Not written: the file as it was goes on.
-    fd_ = ::open(chemin_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    struct stat etat {};
-    if (fd_ >= 0 && ::fstat(fd_, &etat) == 0)
-        taille_ = static_cast<uint64_t>(etat.st_size);
-    return ecrit && fd_ >= 0;
-}
-
-bool TSaisiesConservees::EcrireEtSynchroniser(std::string_view octets)
-{
-    if (fd_ < 0)
-        return false;
-    if (EcrireUneFois(fd_, octets) && ::fdatasync(fd_) == 0) {
-        taille_ += octets.size();
-        return true;
-    }
-    // Nothing of a record half written stays: the file is brought back.
-    if (::ftruncate(fd_, static_cast<off_t>(taille_)) != 0 || ::fdatasync(fd_) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    return false;
+    return entrees_.Ouvert();
 }
 
 std::vector<SaisieConservee> TSaisiesConservees::EntreesRelues()
@@ -398,78 +692,76 @@ std::vector<SaisieConservee> TSaisiesConservees::EntreesRelues()
     return std::move(relues_);
 }
 
+std::vector<SaisieIllisible> TSaisiesConservees::EntreesIllisibles()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return std::move(illisibles_);
+}
+
 std::vector<std::string> TSaisiesConservees::Anomalies()
 {
     std::lock_guard<std::mutex> garde(verrou_);
     return std::move(anomalies_);
 }
 
-std::string TSaisiesConservees::CadreEntree(uint64_t numero, const TypeEnregistrementRequeteHttp &requete) const
-{
-    std::string clair = EcrireSaisie(requete);
-    const std::string debut = DebutCorps(OperationAjout, numero);
-    const std::string chiffre = ChiffrerAuthentifie(cle_, clair, debut);
-    EffacerTexte(clair);
-    if (chiffre.empty() || debut.size() + chiffre.size() > TailleMaxCorps)
-        return std::string();
-    return Cadre(debut + chiffre);
-}
-
 uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requete)
 {
+    EtiquetteSaisie etiquette;
+    etiquette.Genre = requete.Genre;
+    etiquette.SousGenre = requete.SousGenre;
+    etiquette.Auteur = AuteurSaisie(requete);
+    etiquette.Quand = HorlogeCourante().Maintenant();
+    std::string clair = EcrireSaisie(requete);
     std::lock_guard<std::mutex> garde(verrou_);
-    if (fd_ < 0)
-        return 0;
-    const uint64_t numero = dernier_ + 1;
-    std::string cadre = CadreEntree(numero, requete);
-    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
-        return 0;
-    dernier_ = numero;
-    octetsVivants_ += cadre.size();
-    vivantes_[numero] = std::move(cadre);
+    const uint64_t numero = entrees_.Ajouter(clair, EcrireEtiquette(etiquette));
+    EffacerTexte(clair);
     return numero;
 }
 
 bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)
 {
+    std::string clair = EcrireSaisie(requete);
     std::lock_guard<std::mutex> garde(verrou_);
-    const auto it = vivantes_.find(numero);
-    if (it == vivantes_.end() || fd_ < 0)
-        return false;
-    // The entry added again under its number: read back, the last record
-    // of a number wins; cut by a crash, the one before it stands.
-    std::string cadre = CadreEntree(numero, requete);
-    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
-        return false;
-    octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
-    it->second = std::move(cadre);
-    return true;
+    const bool remplacee = entrees_.Remplacer(numero, clair);
+    EffacerTexte(clair);
+    return remplacee;
 }
 
 bool TSaisiesConservees::Retirer(uint64_t numero)
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    const auto it = vivantes_.find(numero);
-    if (it == vivantes_.end())
-        return false;
-    if (!EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))))
-        return false;
-    octetsVivants_ -= it->second.size();
-    vivantes_.erase(it);
-    if (vivantes_.empty()) {
-        // Back to the header alone. Not synced: a cut lost in a crash leaves
-        // records that read back to no entry, and the next append's sync
-        // makes the new size durable with it.
-        if (::ftruncate(fd_, static_cast<off_t>(TailleEntete)) == 0)
-            taille_ = TailleEntete;
-    } else if (taille_ > SeuilRecriture && taille_ > 2 * (octetsVivants_ + TailleEntete)) {
-        Recrire();
-    }
-    return true;
+    return entrees_.Retirer(numero);
 }
 
 size_t TSaisiesConservees::Nombre() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    return vivantes_.size();
+    return entrees_.Nombre();
+}
+
+uint64_t TSaisiesConservees::ConserverRefus(const RefusRetenu &refus)
+{
+    std::string clair = EcrireRefus(refus);
+    std::lock_guard<std::mutex> garde(verrou_);
+    const uint64_t numero = refus_.Ajouter(clair, {});
+    EffacerTexte(clair);
+    return numero;
+}
+
+std::vector<RefusRetenu> TSaisiesConservees::RefusRelus()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return std::move(refusRelus_);
+}
+
+bool TSaisiesConservees::RetirerRefus(uint64_t numero)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return refus_.Retirer(numero);
+}
+
+size_t TSaisiesConservees::NombreRefus() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return refus_.Nombre();
 }

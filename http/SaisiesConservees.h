@@ -1,30 +1,39 @@
 // The web entries kept on disk until they are applied: the promise of
-// "Validation en cours !" survives a stop, a crash or a kill.
+// "Validation en cours !" survives a stop, a crash or a kill; and the
+// refusals of entries kept until their authors are told.
 //
-// Two files of the program directory, both readable by their owner only
-// (0600): "SaisiesEnAttente.dat", the entries, and "SaisiesEnAttente.cle",
+// Three files of the program directory, all readable by their owner only
+// (0600): "SaisiesEnAttente.dat", the entries; "SaisiesRefusees.dat", the
+// refusals still to tell (http/RefusSaisies.h); and "SaisiesEnAttente.cle",
 // the random key (32 bytes from the system's generator) that ciphers every
-// entry in it, made at first use. The entries file is a header and a log of
-// records: an entry added (ciphered whole, its passwords and logins with
-// it; added again under its number when it changed while it waits) or
-// taken off. Each record is written whole and synced before the
-// call answers; a record cut by a crash, altered, or that does not open
-// with the key is detected, never read as an entry: the bytes of a damaged
-// file are kept beside it (".bad") and what could not be read is told.
-// The layout is in doc/waiting-entries.md.
+// entry and every refusal in them, made at first use. Each data file is a
+// header and a log of records: an item added under its number (ciphered
+// whole, an entry's passwords and logins with it; an entry also with its
+// label, ciphered apart: its kind, its author and when it was kept, so that
+// an entry whose bytes are damaged can still be named to its author; added
+// again under its number when it changed while it waits) or taken off.
+// Each record is written whole and synced before the call answers; a
+// record cut by a crash, altered, or that does not open with the key is
+// detected, never read as an item; reading goes on past an altered record
+// when what follows reads as records. The bytes of a damaged file are kept
+// beside it (".bad") and what could not be read is told. The layout is in
+// doc/waiting-entries.md.
 //
-// At opening the entries still on the file are read (EntreesRelues) and
-// the file is written again with them alone; it is written again likewise
-// once it holds no entry or has grown large with entries taken off.
+// At opening the items still on the files are read (EntreesRelues,
+// RefusRelus; the entries that could not be read: EntreesIllisibles) and
+// each file is written again with them alone; it is written again likewise
+// once it holds nothing or has grown large with items taken off.
 //
 // Safe from any thread (one lock); the request ring calls it on the main
-// thread.
+// thread. Ajouter names the entry's author from the tables: main thread.
 #pragma once
 
 #include "foundation/Cryptage.h"
 #include "http/BufferRequetesVarento.h"
+#include "http/RefusSaisies.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +42,7 @@
 
 extern const char NomFichierSaisiesConservees[]; // "SaisiesEnAttente.dat"
 extern const char NomCleSaisiesConservees[];     // "SaisiesEnAttente.cle"
+extern const char NomFichierRefusConserves[];    // "SaisiesRefusees.dat"
 
 // The whole form of an entry (every field of TypeEnregistrementRequeteHttp
 // but its state), and its reading: False when the bytes are not exactly one
@@ -42,9 +52,102 @@ std::string EcrireSaisie(const TypeEnregistrementRequeteHttp &requete);
 bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &requete);
 bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &requete, uint32_t version);
 
+// What names a kept entry without any of its texts: its kind, its author
+// (AuteurSaisie) and when it was kept.
+struct EtiquetteSaisie {
+    uint8_t Genre = 0, SousGenre = 0;
+    std::string Auteur;
+    TDateTime Quand = 0;
+};
+
+// An entry read back, with its label when it had one that could be read.
 struct SaisieConservee {
     uint64_t Numero = 0;
     TypeEnregistrementRequeteHttp Requete;
+    bool AvecEtiquette = false;
+    EtiquetteSaisie Etiquette;
+};
+
+// An entry of the file that could not be read back: its number and, when
+// its label could be read, its label.
+struct SaisieIllisible {
+    uint64_t Numero = 0;
+    bool AvecEtiquette = false;
+    EtiquetteSaisie Etiquette;
+};
+
+// One file of numbered items ciphered under a key (the record layer of the
+// files above): its header, the records appended and synced, the reading
+// that goes on past an altered record, the file written again. No lock of
+// its own: its owner's.
+class TFichierChiffre {
+public:
+    // The file `nom` of the directory, its signature (8 bytes) and version
+    // (a file of an earlier version from `versionMin` on is read too, and
+    // written again in this one), and the words that name it in the
+    // journal ("des saisies en attente").
+    TFichierChiffre(std::string repertoire, std::string nom, std::string signature, uint32_t version,
+                    uint32_t versionMin, std::string quoi);
+    ~TFichierChiffre();
+    TFichierChiffre(const TFichierChiffre &) = delete;
+    TFichierChiffre &operator=(const TFichierChiffre &) = delete;
+
+    struct Element {
+        uint64_t Numero = 0;
+        std::string Clair;
+        std::string Etiquette;
+    };
+    struct Illisible {
+        uint64_t Numero = 0;
+        bool AvecEtiquette = false;
+        std::string Etiquette;
+    };
+
+    // What reads an item's clear bytes, kept by a file of `version`: False
+    // when they are not one item; when `version` is an earlier one, True
+    // puts in `actuelle` the item's form in the file's version.
+    using Relecture = std::function<bool(std::string_view clair, uint32_t version, std::string &actuelle)>;
+    // Reads the file under the key (`cleConnue` False: the key was made
+    // anew, the file is only kept aside), an item being read only when
+    // `relire` takes its clear bytes; then writes the file again, in its
+    // version, with the items read. False when it cannot be written.
+    bool Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire);
+    bool Ouvert() const { return fd_ >= 0; }
+    // Given once: the items read, by number; those that could not be.
+    std::vector<Element> Relus();
+    std::vector<Illisible> Illisibles();
+    std::vector<std::string> Anomalies();
+
+    // Writes the item (and its label, when not empty) and syncs it: its
+    // number (from 1), 0 when it could not be written.
+    uint64_t Ajouter(std::string_view clair, std::string_view etiquette);
+    // Writes the item again under its number, with its label.
+    bool Remplacer(uint64_t numero, std::string_view clair);
+    bool Retirer(uint64_t numero);
+    size_t Nombre() const { return vivantes_.size(); }
+    const std::string &Chemin() const { return chemin_; }
+
+private:
+    std::string Entete() const;
+    std::string CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const;
+    void Lire(const std::string &octets, const Relecture &relire);
+    bool Recrire();
+    bool EcrireEtSynchroniser(std::string_view octets);
+    void Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
+
+    std::string repertoire_, chemin_, signature_, quoi_;
+    uint32_t version_ = 0, versionMin_ = 0;
+    const CleChiffrement *cle_ = nullptr;
+    int fd_ = -1;
+    uint64_t taille_ = 0;
+    uint64_t dernier_ = 0;
+    // The records of the items on the file, and their labels, by number.
+    std::map<uint64_t, std::string> vivantes_;
+    std::map<uint64_t, std::string> etiquettes_;
+    uint64_t octetsVivants_ = 0;
+    std::vector<Element> relus_;
+    std::vector<Illisible> illisibles_;
+    std::vector<std::string> anomalies_;
 };
 
 class TSaisiesConservees {
@@ -55,15 +158,19 @@ public:
     TSaisiesConservees(const TSaisiesConservees &) = delete;
     TSaisiesConservees &operator=(const TSaisiesConservees &) = delete;
 
-    // Reads the key (made when there is none) and the entries left by a
-    // previous run, then writes the file again with them alone. False when
-    // the files cannot be written: no entry can be kept (Ajouter answers 0).
-    // What could not be read is told in Anomalies.
+    // Reads the key (made when there is none) and the entries and refusals
+    // left by a previous run, then writes the files again with them alone.
+    // False when the entries' file cannot be written: no entry can be kept
+    // (Ajouter answers 0). What could not be read is told in Anomalies.
     bool Ouvrir();
     bool Ouvert() const;
-    // The entries read at opening, oldest first (given once; they stay on
-    // disk until Retirer).
+    // The entries read at opening, oldest first, with their labels (given
+    // once; they stay on disk until Retirer). An entry a file of version 1
+    // held comes in this version's form, its References empty.
     std::vector<SaisieConservee> EntreesRelues();
+    // The entries of the file that could not be read back (given once; they
+    // are no longer on it).
+    std::vector<SaisieIllisible> EntreesIllisibles();
     // The texts for the journal of what could not be read or written.
     std::vector<std::string> Anomalies();
 
@@ -80,35 +187,31 @@ public:
     bool Retirer(uint64_t numero);
     // The entries on the file now.
     size_t Nombre() const;
-    std::string Chemin() const { return chemin_; }
+    std::string Chemin() const { return entrees_.Chemin(); }
+
+    // The refusals still to tell: kept (synced; its number, 0 when it
+    // could not be written), read back at opening (given once, oldest
+    // first), taken off once told.
+    uint64_t ConserverRefus(const RefusRetenu &refus);
+    std::vector<RefusRetenu> RefusRelus();
+    bool RetirerRefus(uint64_t numero);
+    size_t NombreRefus() const;
+    std::string CheminRefus() const { return refus_.Chemin(); }
 
 private:
     bool LireCle(std::vector<std::string> &anomalies);
     bool CreerCle();
-    void LireEntrees(const std::string &octets);
-    std::string Entete() const;
-    // The record of an entry added under this number; empty when it cannot be made.
-    std::string CadreEntree(uint64_t numero, const TypeEnregistrementRequeteHttp &requete) const;
-    // The file written again with the entries on it; the appending
-    // descriptor opened on it.
-    bool Recrire();
-    bool EcrireEtSynchroniser(std::string_view octets);
     void Anomalie(std::string texte);
 
     mutable std::mutex verrou_;
     std::string repertoire_;
-    std::string chemin_;
     std::string cheminCle_;
     CleChiffrement cle_{};
     bool avecCle_ = false;
-    int fd_ = -1;
-    uint64_t taille_ = 0;
-    uint64_t dernier_ = 0;
-    // The version of the file read at opening (0 when none was).
-    uint32_t versionLue_ = 0;
-    // The records of the entries on the file, by number.
-    std::map<uint64_t, std::string> vivantes_;
-    uint64_t octetsVivants_ = 0;
+    TFichierChiffre entrees_;
+    TFichierChiffre refus_;
     std::vector<SaisieConservee> relues_;
+    std::vector<SaisieIllisible> illisibles_;
+    std::vector<RefusRetenu> refusRelus_;
     std::vector<std::string> anomalies_;
 };

@@ -5,6 +5,7 @@
 #include "http/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
@@ -15,7 +16,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -96,38 +99,75 @@ TEST(FormeSaisie, EveryFieldComesBackAndNothingElseIsTaken)
     EXPECT_FALSE(LireSaisie(longueur, lue));
 }
 
-// A file an earlier version left (its entries without References): each
-// entry is read whole, still without References (so that the writer refuses
-// it, and tells its author, rather than apply its numbers to records that
-// may have moved), and the file is written again in this version's form,
-// which reads back the same.
+// A file an earlier version left (its entries without References), as it
+// was written before entries had labels and after: each entry is read
+// whole, still without References (so that it is refused, and its author
+// told, rather than its numbers applied to records that may have moved),
+// with its label when it had one, and the file is written again in this
+// version's form, which reads back the same. What is not exactly an entry
+// of that version is not read as one, and is named by its label.
 TEST(SaisiesConservees, AFileOfTheFirstVersionIsReadWithoutReferencesAndWrittenAgainInTheNewForm)
 {
-    RepertoireTemporaire repertoire;
-    {
-        TSaisiesConservees saisies(repertoire.Chemin());
-        ASSERT_TRUE(saisies.Ouvrir()); // the key
-    }
-    const TypeEnregistrementRequeteHttp a = EntreeComplete(1), b = EntreeComplete(2);
-    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{4, a}, {9, b}}));
-    for (int ouverture = 0; ouverture < 2; ++ouverture) {
-        SCOPED_TRACE(ouverture == 0 ? "first version" : "written again");
-        TSaisiesConservees saisies(repertoire.Chemin());
-        ASSERT_TRUE(saisies.Ouvrir());
-        EXPECT_TRUE(saisies.Anomalies().empty());
-        const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
-        ASSERT_EQ(relues.size(), 2u);
-        EXPECT_EQ(relues[0].Numero, 4u);
-        EXPECT_EQ(relues[1].Numero, 9u);
-        for (const auto &[lue, attendue] : {std::pair{&relues[0].Requete, &a}, std::pair{&relues[1].Requete, &b}}) {
-            TypeEnregistrementRequeteHttp sans = *attendue;
-            sans.References.clear();
-            ExpectEgales(*lue, sans);
+    HorlogeManuelle horloge(46006.5); // 15/12/2025 12:00
+    GardeHorloge garde(&horloge);
+    const TypeEnregistrementRequeteHttp a = EntreeComplete(1), b = EntreeComplete(2), c = EntreeComplete(3);
+    const EtiquetteSaisie etiquetteA{GenreRequeteParent, RequeteMotDePasseParent, "R7:MDUPONT4/1", 46005.25};
+    const EtiquetteSaisie etiquetteB{GenreRequeteProfesseur, RequeteSaisieNotes, "P42", 46006.0};
+    const EtiquetteSaisie etiquetteC{GenreRequeteProfesseur, RequeteAppreciationBulletin, "P43", 46006.125};
+    for (const bool avecEtiquettes : {false, true}) {
+        SCOPED_TRACE(avecEtiquettes ? "entries with their labels" : "entries alone");
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir()); // the key
         }
+        std::vector<aide_saisies::EntreeVersion1> entrees{{4, a, std::nullopt, false}, {9, b, std::nullopt, false}};
+        if (avecEtiquettes) {
+            entrees[0].Etiquette = etiquetteA;
+            entrees[1].Etiquette = etiquetteB;
+            // Bytes that are not an entry of the first version (four more).
+            entrees.push_back({11, c, etiquetteC, true});
+        }
+        ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), entrees));
+        for (int ouverture = 0; ouverture < 2; ++ouverture) {
+            SCOPED_TRACE(ouverture == 0 ? "first version" : "written again");
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            const std::vector<SaisieIllisible> illisibles = saisies.EntreesIllisibles();
+            const std::vector<std::string> anomalies = saisies.Anomalies();
+            if (avecEtiquettes && ouverture == 0) {
+                ASSERT_EQ(illisibles.size(), 1u);
+                EXPECT_EQ(illisibles[0].Numero, 11u);
+                ASSERT_TRUE(illisibles[0].AvecEtiquette);
+                EXPECT_EQ(illisibles[0].Etiquette.Auteur, etiquetteC.Auteur);
+                EXPECT_FALSE(anomalies.empty());
+            } else {
+                EXPECT_TRUE(illisibles.empty());
+                EXPECT_TRUE(anomalies.empty());
+            }
+            const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+            ASSERT_EQ(relues.size(), 2u);
+            EXPECT_EQ(relues[0].Numero, 4u);
+            EXPECT_EQ(relues[1].Numero, 9u);
+            for (const auto &[lue, attendue, etiquette] :
+                 {std::tuple{&relues[0], &a, &etiquetteA}, std::tuple{&relues[1], &b, &etiquetteB}}) {
+                TypeEnregistrementRequeteHttp sans = *attendue;
+                sans.References.clear();
+                ExpectEgales(lue->Requete, sans);
+                ASSERT_EQ(lue->AvecEtiquette, avecEtiquettes);
+                if (avecEtiquettes)
+                    EXPECT_EQ(std::tie(lue->Etiquette.Genre, lue->Etiquette.SousGenre, lue->Etiquette.Auteur,
+                                       lue->Etiquette.Quand),
+                              std::tie(etiquette->Genre, etiquette->SousGenre, etiquette->Auteur, etiquette->Quand));
+            }
+            const uint64_t nouvelle = saisies.Ajouter(EntreeComplete(5));
+            EXPECT_GT(nouvelle, avecEtiquettes ? 11u : 9u) << "no number given again";
+            EXPECT_TRUE(saisies.Retirer(nouvelle));
+        }
+        std::string octets;
+        ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
+        EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
     }
-    std::string octets;
-    ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
-    EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
 }
 
 TEST(SaisiesConservees, EntriesComeBackWholeAtTheNextOpeningOwnerOnlyAndCiphered)
@@ -177,7 +217,8 @@ TEST(SaisiesConservees, EntriesComeBackWholeAtTheNextOpeningOwnerOnlyAndCiphered
 
 // A file damaged in any of these ways opens, tells what it could not read,
 // keeps a copy of the damaged bytes, gives no entry it could not read
-// whole, and takes new entries again.
+// whole, reads on past a record altered in place, and takes new entries
+// again.
 TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
 {
     enum Dommage { CoupeDansLaDerniere, OctetChangeDansLaPremiere, AutreCle, SansCle, AutreFormat, FinAjoutee };
@@ -187,7 +228,7 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         const char *Anomalie;
     } cas[] = {
         {CoupeDansLaDerniere, 1, "coup\xE9 ou alt\xE9r\xE9"},
-        {OctetChangeDansLaPremiere, 0, "coup\xE9 ou alt\xE9r\xE9"},
+        {OctetChangeDansLaPremiere, 1, "alt\xE9r\xE9 \xE0 l'octet"},
         {AutreCle, 0, "autre cl\xE9"},
         {SansCle, 0, "sans sa cl\xE9"},
         {AutreFormat, 0, "autre format"},
@@ -242,6 +283,143 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         EXPECT_GT(saisies.Ajouter(EntreeComplete(7)), 0u);
         EXPECT_EQ(Droits(cle), 0600u);
     }
+}
+
+// The places of the records of a file (after its header).
+std::vector<size_t> PlacesEnregistrements(const std::string &octets)
+{
+    constexpr size_t Entete = 40, Cadre = 8;
+    std::vector<size_t> places;
+    for (size_t p = Entete; p + Cadre <= octets.size(); p += Cadre + LireU32LE(octets.data() + p))
+        places.push_back(p);
+    return places;
+}
+
+// One record altered in place among intact ones: the others are read, the
+// entry itself too when what is altered is not its ciphered form (its CRC,
+// its label); else it alone is lost, named by its label (kind, author,
+// time, no text) to the journal and to the caller; a removal altered is
+// never applied (its entry comes back, never another goes).
+TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
+{
+    HorlogeManuelle horloge(46006.5); // 15/12/2025 12:00
+    GardeHorloge garde(&horloge);
+    enum Dommage { DansLaSaisie, DansLeCrc, DansLEtiquette, DansLeRetrait };
+    const struct {
+        Dommage Quoi;
+        const char *Nom;
+        std::vector<uint64_t> Lues;
+        bool Nommee;
+    } cas[] = {
+        {DansLaSaisie, "its ciphered entry", {1, 3}, true},
+        {DansLeCrc, "its CRC", {1, 2, 3}, false},
+        {DansLEtiquette, "its label", {1, 2, 3}, false},
+        {DansLeRetrait, "the removal of entry 2", {1, 2, 3}, false},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint32_t n = 1; n <= 3; ++n)
+                ASSERT_EQ(saisies.Ajouter(EntreeComplete(n)), n);
+            if (c.Quoi == DansLeRetrait)
+                ASSERT_TRUE(saisies.Retirer(2));
+        }
+        const std::string chemin = repertoire / NomFichierSaisiesConservees;
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        const std::vector<size_t> places = PlacesEnregistrements(octets);
+        ASSERT_EQ(places.size(), c.Quoi == DansLeRetrait ? 4u : 3u);
+        const size_t seconde = places[1], fin = places[2];
+        switch (c.Quoi) {
+        case DansLaSaisie:
+            octets[fin - 20] = static_cast<char>(octets[fin - 20] ^ 0x01);
+            break;
+        case DansLeCrc:
+            octets[seconde + 5] = static_cast<char>(octets[seconde + 5] ^ 0x01);
+            break;
+        case DansLEtiquette:
+            octets[seconde + 8 + 9 + 4 + 14] = static_cast<char>(octets[seconde + 8 + 9 + 4 + 14] ^ 0x01);
+            break;
+        case DansLeRetrait:
+            octets[places[3] + 8 + 1] = static_cast<char>(octets[places[3] + 8 + 1] ^ 0x03);
+            break;
+        }
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        std::vector<uint64_t> lues;
+        for (const SaisieConservee &s : saisies.EntreesRelues()) {
+            lues.push_back(s.Numero);
+            ExpectEgales(s.Requete, EntreeComplete(static_cast<uint32_t>(s.Numero)));
+        }
+        EXPECT_EQ(lues, c.Lues);
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        EXPECT_NE(anomalies.find("alt\xE9r\xE9"), std::string::npos) << anomalies;
+        EXPECT_TRUE(CopieGardee(repertoire));
+        const std::vector<SaisieIllisible> illisibles = saisies.EntreesIllisibles();
+        if (!c.Nommee) {
+            EXPECT_TRUE(illisibles.empty());
+            continue;
+        }
+        ASSERT_EQ(illisibles.size(), 1u);
+        EXPECT_EQ(illisibles[0].Numero, 2u);
+        ASSERT_TRUE(illisibles[0].AvecEtiquette);
+        EXPECT_EQ(illisibles[0].Etiquette.Genre, GenreRequeteParent);
+        EXPECT_EQ(illisibles[0].Etiquette.SousGenre, RequeteMotDePasseParent);
+        EXPECT_EQ(illisibles[0].Etiquette.Auteur, AuteurSaisie(EntreeComplete(2)));
+        EXPECT_EQ(illisibles[0].Etiquette.Quand, horloge.Maintenant());
+        for (const char *nom : {"saisie n\xB0 2", "le changement de mot de passe", "compte d'un parent", "15/12/2025"})
+            EXPECT_NE(anomalies.find(nom), std::string::npos) << nom << "\n" << anomalies;
+        EXPECT_EQ(anomalies.find("texte"), std::string::npos) << "no text of the entry: " << anomalies;
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u) << "its number is not given again";
+    }
+}
+
+// The refusals to tell come back at the next opening until they are taken
+// off; their file is the owner's alone and holds nothing in clear.
+TEST(SaisiesConservees, RefusalsComeBackUntilTakenOffOwnerOnlyAndCiphered)
+{
+    RepertoireTemporaire repertoire;
+    const RefusRetenu premier{0, "R7:MDUPONTcompte1", "Le changement de mot de passe n'a pas \xE9t\xE9 enregistr\xE9", 46006.5};
+    const RefusRetenu second{0, "P42", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e : p\xE9riode ferm\xE9" "e", 46007.25};
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        EXPECT_TRUE(saisies.RefusRelus().empty());
+        EXPECT_EQ(saisies.ConserverRefus(premier), 1u);
+        EXPECT_EQ(saisies.ConserverRefus(second), 2u);
+        EXPECT_EQ(saisies.ConserverRefus(premier), 3u);
+        EXPECT_TRUE(saisies.RetirerRefus(1));
+        EXPECT_FALSE(saisies.RetirerRefus(1)) << "once";
+        EXPECT_EQ(saisies.NombreRefus(), 2u);
+        EXPECT_EQ(saisies.Nombre(), 0u) << "no entry";
+    }
+    const std::string chemin = repertoire / NomFichierRefusConserves;
+    EXPECT_EQ(Droits(chemin), 0600u);
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    for (const char *clair : {"MDUPONT", "mot de passe", "p\xE9riode"})
+        EXPECT_EQ(octets.find(clair), std::string::npos) << clair;
+
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    EXPECT_TRUE(saisies.Anomalies().empty());
+    const std::vector<RefusRetenu> relus = saisies.RefusRelus();
+    ASSERT_EQ(relus.size(), 2u);
+    EXPECT_EQ(relus[0].Numero, 2u);
+    EXPECT_EQ(std::tie(relus[0].Auteur, relus[0].Texte, relus[0].Quand), std::tie(second.Auteur, second.Texte, second.Quand));
+    EXPECT_EQ(relus[1].Numero, 3u);
+    EXPECT_EQ(relus[1].Texte, premier.Texte);
+    for (uint64_t n : {uint64_t{2}, uint64_t{3}})
+        EXPECT_TRUE(saisies.RetirerRefus(n));
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    EXPECT_EQ(octets.size(), 40u) << "the header alone once nothing is left to tell";
 }
 
 TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrittenRefusesEveryEntry)

@@ -1,7 +1,8 @@
 // The HTTP service against slow and greedy clients, with real sockets: the
 // deadlines of a head and of a body, the share of connections of an
 // address and the whole budget, the memory budget of bodies, the address
-// filter at the accept, the headers of every answer, and HTTPS.
+// filter at the accept, the headers of every answer, heads and chunk sizes
+// two readers could frame in two ways, targets in absolute form, and HTTPS.
 #include "http/VCLServiceWeb.h"
 
 #include "foundation/Fichiers.h"
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -31,6 +33,9 @@ namespace {
 
 using aide_http::Curl;
 using Horloge = std::chrono::steady_clock;
+
+// The body bound of the web service of these tests: the program's own.
+constexpr uint64_t TailleMaxCorpsEssai = 524288;
 
 void Pomper(int ms)
 {
@@ -352,15 +357,27 @@ size_t LignesDeStatut(const std::string &recu)
     return n;
 }
 
+// The chunk size just past a body bound, in hexadecimal.
+std::string MorceauAuDela(uint64_t tailleMax)
+{
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%llx", static_cast<unsigned long long>(tailleMax + 1));
+    return texte;
+}
+
 // A head whose framing two readers could take in two ways (two lengths, a
 // length beside a transfer coding, a coding other than chunked, a name
 // with blanks before its colon, no Host or two in HTTP/1.1, a length that
-// is no number) gets one answer, 400, and its connection is closed: what
-// follows it is never read as another request.
-void ExigerRefusCadrage(uint16_t port)
+// is no number, a folded line, a zero byte inside a value, a target naming
+// another host) gets one answer, 400, and its connection is closed: what
+// follows it is never read as another request. A chunk that declares more
+// than the body bound (`tailleMax`) is refused so, with 413.
+void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
 {
+    using namespace std::string_literals;
     const std::string cache = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
     const std::string corps60 = "a=1&b=" + std::string(60 - 6 - cache.size(), 'b') + cache;
+    const std::string enMorceaux = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     const struct {
         const char *Nom;
         std::string Requete;
@@ -368,6 +385,7 @@ void ExigerRefusCadrage(uint16_t port)
         // request reaches the service; its answer (libmicrohttpd 0.9.75)
         // writes its head twice, within the length it declares.
         bool ParLaBibliotheque = false;
+        const char *Statut = "HTTP/1.1 400 ";
     } cas[] = {
         {"two lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\nContent-Length: 60\r\n\r\n" + corps60},
         {"two equal lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\na=1"},
@@ -397,23 +415,80 @@ void ExigerRefusCadrage(uint16_t port)
         {"two Host in HTTP/1.0", "GET /page HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n"},
         {"a refused path as well",
          "GET /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"},
+        {"a line folded into the length",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 60\r\n 1\r\n\r\n" + corps60},
+        {"a coding folded beside a length",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n" +
+             cache},
+        {"a coding folded before a length",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding:\r\n chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" +
+             cache},
+        {"a line folded with a tab", "GET /page HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tb\r\n\r\n"},
+        {"a folded line of blanks", "GET /page HTTP/1.1\r\nHost: x\r\nX-A: a\r\n \r\n\r\n"},
+        {"a zero byte inside Host", "GET /page HTTP/1.1\r\nHost: x\0y\r\n\r\n"s},
+        {"a zero byte inside the length",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 6\0" "0\r\n\r\na=1&b="s + cache},
+        {"a zero byte inside another value", "GET /page HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n"s},
+        {"a zero byte ending a value", "GET /page HTTP/1.1\r\nHost: x\r\nX-A: a\0\r\nX-B: b\r\n\r\n"s},
+        {"a target of another host", "GET http://ailleurs/page HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a target of another scheme", "GET https://x/page HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a target with a user", "GET http://u@x/page HTTP/1.1\r\nHost: u@x\r\n\r\n"},
+        {"a chunk past the body bound", enMorceaux + MorceauAuDela(tailleMax) + "\r\n", false, "HTTP/1.1 413 "},
+        {"a chunk of the largest size", enMorceaux + "ffffffffffffffff\r\na=1", false, "HTTP/1.1 413 "},
+        {"a chunk past the bound, with an extension", enMorceaux + MorceauAuDela(tailleMax) + ";a=b\r\n", false,
+         "HTTP/1.1 413 "},
     };
     for (const auto &c : cas) {
         const std::optional<std::string> recu = Echange(port, c.Requete);
         ASSERT_TRUE(recu.has_value()) << c.Nom << ": the connection stays open";
-        EXPECT_TRUE(recu->starts_with("HTTP/1.1 400 ")) << c.Nom << "\n" << *recu;
+        EXPECT_TRUE(recu->starts_with(c.Statut)) << c.Nom << "\n" << *recu;
         EXPECT_NE(recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *recu;
         EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
         if (!c.ParLaBibliotheque) {
             EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
         }
     }
+    // A chunk past the bound that comes behind a first chunk, in the middle
+    // of the body: the connection is closed at once (the library sends no
+    // answer in the middle of a body), well before any body deadline.
+    const auto debut = Horloge::now();
+    const std::optional<std::string> milieu =
+        Echange(port, enMorceaux + "3\r\na=1\r\n" + MorceauAuDela(tailleMax) + "\r\nb=2");
+    const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut).count();
+    ASSERT_TRUE(milieu.has_value()) << "a chunk past the bound in the middle of a body: the connection stays open";
+    EXPECT_EQ(milieu->find("HTTP/1.1 200"), std::string::npos) << *milieu;
+    EXPECT_LT(duree, 900) << "closed by the body deadline, not at once";
+}
+
+// A target in absolute form that names this service (its Host, or its own
+// address and port) is served as its path, on either service.
+void ExigerCiblesAbsolues(uint16_t port, const std::string &chemin, const std::string &corpsAttendu)
+{
+    const std::string propre = "127.0.0.1:" + std::to_string(port);
+    const struct {
+        const char *Nom;
+        std::string Requete;
+    } cas[] = {
+        {"its Host", "GET http://x" + chemin + " HTTP/1.1\r\nHost: x\r\n"},
+        {"its Host, in capitals", "GET HTTP://X" + chemin + " HTTP/1.1\r\nHost: x\r\n"},
+        {"its own address", "GET http://" + propre + chemin + " HTTP/1.1\r\nHost: " + propre + "\r\n"},
+        {"its own address, another Host", "GET http://" + propre + chemin + " HTTP/1.1\r\nHost: x\r\n"},
+        {"a query", "GET http://x" + chemin + "?a=1 HTTP/1.1\r\nHost: x\r\n"},
+        {"HTTP/1.0 without Host", "GET http://" + propre + chemin + " HTTP/1.0\r\n"},
+    };
+    for (const auto &c : cas) {
+        const std::optional<std::string> recu = Echange(port, c.Requete + "Connection: close\r\n\r\n");
+        ASSERT_TRUE(recu.has_value()) << c.Nom;
+        EXPECT_TRUE(recu->starts_with("HTTP/1.1 200 ")) << c.Nom << "\n" << *recu;
+        EXPECT_TRUE(recu->ends_with("\r\n\r\n" + corpsAttendu)) << c.Nom << "\n" << *recu;
+    }
 }
 
 TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
 {
+    service.DefinirTailleMaxCorps(TailleMaxCorpsEssai);
     Activer();
-    ExigerRefusCadrage(service.PortEcoute());
+    ExigerRefusCadrage(service.PortEcoute(), TailleMaxCorpsEssai);
     // Sound heads are still served: chunked, a length, HTTP/1.0 without Host.
     const uint16_t port = service.PortEcoute();
     const std::optional<std::string> chunked =
@@ -429,6 +504,55 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     const std::optional<std::string> ancien = Echange(port, "GET /page HTTP/1.0\r\n\r\n");
     ASSERT_TRUE(ancien.has_value());
     EXPECT_TRUE(ancien->starts_with("HTTP/1.1 200 ")) << *ancien;
+    // Chunks within the bound, a last one just at it.
+    const std::string auBord = std::string(TailleMaxCorpsEssai - 3, 'c');
+    char taille[32];
+    std::snprintf(taille, sizeof taille, "%zx", auBord.size());
+    const std::optional<std::string> plein =
+        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "3;n=v\r\na=1\r\n" + std::string(taille) + "\r\n" + auBord + "\r\n0\r\n\r\n");
+    ASSERT_TRUE(plein.has_value());
+    EXPECT_TRUE(plein->ends_with("\r\n\r\n" + std::to_string(TailleMaxCorpsEssai))) << plein->substr(0, 200);
+}
+
+// A chunked body whose first chunk comes after its head is read as it
+// comes: what connections left unfinished before (their bodies cut short,
+// full of chunk sizes past the bound) is never taken for its chunk size.
+TEST_F(Protections, AChunkSizeIsNeverReadFromWhatAnEarlierConnectionLeft)
+{
+    Activer();
+    std::string tailles;
+    while (tailles.size() < 4000)
+        tailles += "ffffff\r\n";
+    for (int i = 0; i < 16; ++i) {
+        const int abandonnee = Ouvrir();
+        ASSERT_TRUE(Envoyer(abandonnee, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 99999\r\n\r\n" + tailles));
+        Pomper(5);
+        ::close(abandonnee);
+        sockets.pop_back();
+    }
+    Pomper(50);
+    for (int i = 0; i < 16; ++i) {
+        const int s = Ouvrir();
+        ASSERT_TRUE(Envoyer(s, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                               "Transfer-Encoding: chunked\r\n\r\n"));
+        Pomper(20);
+        ASSERT_TRUE(Envoyer(s, "3\r\na=1\r\n0\r\n\r\n"));
+        const std::optional<std::string> recu = FermeeAvant(s, 2000);
+        ASSERT_TRUE(recu.has_value());
+        EXPECT_TRUE(recu->starts_with("HTTP/1.1 200 ") && recu->ends_with("\r\n\r\n3")) << i << "\n" << *recu;
+    }
+}
+
+TEST_F(Protections, ATargetInAbsoluteFormNamingThisServiceIsServedAsItsPath)
+{
+    Activer();
+    ExigerCiblesAbsolues(service.PortEcoute(), "/page", "page");
+    const std::optional<std::string> poste =
+        Echange(service.PortEcoute(),
+                "POST http://x/poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=1");
+    ASSERT_TRUE(poste.has_value());
+    EXPECT_TRUE(poste->ends_with("\r\n\r\n3")) << *poste;
 }
 
 // HEAD is answered wherever GET is, with the same status and headers and
@@ -512,7 +636,8 @@ TEST_F(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
 // gets the head of the GET.
 TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
 {
-    ExigerRefusCadrage(soap.PortEcoute());
+    ExigerRefusCadrage(soap.PortEcoute(), TailleMaxCorpsSoap);
+    ExigerCiblesAbsolues(soap.PortEcoute(), "/wsdl", "<definitions/>");
     const std::optional<std::string> tete =
         Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     ASSERT_TRUE(tete.has_value());

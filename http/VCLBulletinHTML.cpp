@@ -10,9 +10,24 @@ namespace {
 constexpr char FinLigne[] = "\r\n";
 constexpr char ChiffresHexa[] = "0123456789ABCDEF";
 // The header cells stay TD cells (the layouts' classes style them as
-// such); their scope tells screen readers what they head.
+// such); their scope and role tell screen readers what they head (a TD's
+// scope alone heads nothing for them). A cell that shows nothing heads
+// nothing.
 constexpr char PorteeColonne[] = "col";
 constexpr char PorteeGroupe[] = "colgroup";
+constexpr char PorteeLigne[] = "row";
+constexpr char RoleEnteteColonne[] = "columnheader";
+constexpr char RoleEnteteLigne[] = "rowheader";
+constexpr char CelluleVide[] = "&nbsp;";
+
+bool MontreQuelqueChose(std::string_view contenu)
+{
+    const size_t debut = contenu.find_first_not_of(" \t\r\n");
+    if (debut == std::string_view::npos)
+        return false;
+    const size_t fin = contenu.find_last_not_of(" \t\r\n");
+    return contenu.substr(debut, fin - debut + 1) != CelluleVide;
+}
 
 std::string Nombre(uint32_t n) { return std::to_string(n); }
 
@@ -77,8 +92,11 @@ void TBulletinHTML::Cellule(std::string_view contenu, std::string_view rowspan, 
         Attribut(balise, "class", classe);
     if (!bgcolor.empty())
         AttributStyle(balise, "bgcolor", bgcolor);
-    if (!portee.empty())
+    if (!portee.empty()) {
         Attribut(balise, "scope", portee);
+        if (MontreQuelqueChose(contenu))
+            Attribut(balise, "role", portee == PorteeLigne ? RoleEnteteLigne : RoleEnteteColonne);
+    }
     balise += extra;
     balise += '>';
     Ligne(balise);
@@ -98,6 +116,7 @@ void TBulletinHTML::DebuterTableau(std::string_view largeur, std::string_view ha
     contenuFinLigne_ = celluleFinLigne_ ? std::string(contenuFinLigne) : std::string();
     colonnes_.clear();
     colonneCourante_ = 1;
+    colonneEnteteLignes_ = 0;
     enteteEnCours_ = false;
     sousCellulesRestantes_ = 0;
     etendueRestante_ = 0;
@@ -194,8 +213,11 @@ void TBulletinHTML::AjouterCelluleDonnee(VueHtml contenu, uint32_t rowspan, uint
             if (c.LignesCouvertes > 0) {
                 --c.LignesCouvertes;
             } else {
+                const bool entete = colonneEnteteLignes_ != 0 && colonneCourante_ == colonneEnteteLignes_ &&
+                                    MontreQuelqueChose(contenu.Texte());
                 Cellule(contenu.Texte(), Nombre(rowspan), Nombre(colspan), largeur, hauteur,
-                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra.Texte(), "");
+                        classe.empty() ? std::string_view(c.Classe) : classe, bgcolor, extra.Texte(),
+                        entete ? PorteeLigne : "");
                 if (rowspan != 0)
                     ColonneDe(colonneCourante_).LignesCouvertes = rowspan - 1;
             }

@@ -3,10 +3,10 @@
 //
 // TBulletinHTML writes one HTML table at a time, column by column: header
 // cells (plain, or grouped under a group cell, always two header rows;
-// each marked with its scope, "col" or "colgroup"),
-// then one data call per column and row, including the calls for columns
-// that are hidden or covered by a ROWSPAN or COLSPAN (those write nothing;
-// COLSPAN counts visible columns only). Rows wrap by themselves after the
+// each marked with its scope, "col" or "colgroup", and the role of a
+// column header), then one data call per column and row, including the
+// calls for columns that are hidden or covered by a ROWSPAN or COLSPAN
+// (those write nothing; COLSPAN counts visible columns only). Rows wrap by themselves after the
 // last column; an optional cell ends every row. Any number of columns.
 //
 // TStyleHTML writes the page's style sheet, rule by rule, or grouped by
@@ -56,6 +56,9 @@ public:
     void AjouterLigneFinDeTableau();
     void TerminerTableau();
     uint32_t NombreColonnesVisibles() const;
+    // The data cells of column n (from 1) head their rows (scope "row",
+    // the role of a row header), until the next DebuterTableau.
+    void MarquerColonneEntete(uint32_t n) { colonneEnteteLignes_ = n; }
 
 private:
     struct Colonne {
@@ -74,6 +77,7 @@ private:
 
     std::string texte_;
     uint32_t colonneCourante_ = 1;
+    uint32_t colonneEnteteLignes_ = 0;
     uint32_t limiteColonnes_ = 0;
     bool groupeOuvert_ = false;
     bool enteteEnCours_ = false;

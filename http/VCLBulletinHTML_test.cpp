@@ -27,7 +27,8 @@ void Ajouter(std::vector<std::string> &lignes, const std::vector<std::string> &a
     lignes.insert(lignes.end(), autres.begin(), autres.end());
 }
 
-// The header cells say what they head (scope), the data cells do not.
+// The header cells say what they head (scope, and the role a screen
+// reader knows them by), the data cells do not.
 TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
 {
     TBulletinHTML t;
@@ -44,13 +45,14 @@ TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
 
     std::vector<std::string> attendu = {"", "", "<TABLE cellspacing=\"0\" cellpadding=\"2\" WIDTH=\"100%\" align=\"center\">",
                                         "<TR>"};
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"10\" class=\"t\" scope=\"col\">", "A"));
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"20\" class=\"t\" scope=\"col\">", "B"));
-    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" class=\"t\" scope=\"col\">", "C"));
-    Ajouter(attendu, Cellule("<TD COLSPAN=\"2\" WIDTH=\"40\" class=\"g\" scope=\"colgroup\">", "G"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"10\" class=\"t\" scope=\"col\" role=\"columnheader\">", "A"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" WIDTH=\"20\" class=\"t\" scope=\"col\" role=\"columnheader\">", "B"));
+    Ajouter(attendu, Cellule("<TD ROWSPAN=\"2\" class=\"t\" scope=\"col\" role=\"columnheader\">", "C"));
+    Ajouter(attendu,
+            Cellule("<TD COLSPAN=\"2\" WIDTH=\"40\" class=\"g\" scope=\"colgroup\" role=\"columnheader\">", "G"));
     Ajouter(attendu, {"", "</TR>", "<TR>"});
-    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\">", "G1"));
-    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\">", "G2"));
+    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\" role=\"columnheader\">", "G1"));
+    Ajouter(attendu, Cellule("<TD WIDTH=\"20\" class=\"s\" scope=\"col\" role=\"columnheader\">", "G2"));
     const char *classes[] = {"t", "d", "t", "s", "s"};
     for (int ligne = 0; ligne < 2; ++ligne) {
         Ajouter(attendu, {"</TR>", "<TR>"});
@@ -60,6 +62,36 @@ TEST(BulletinHTML, PlainColumnsAndAGroupMakeTwoHeaderRowsThenDataRowsWrap)
     Ajouter(attendu, {"</TR>", "</TABLE>", ""});
     EXPECT_EQ(Lignes(t.TexteHTML().Texte()), attendu);
     EXPECT_EQ(t.NombreColonnesVisibles(), 5u);
+}
+
+// The cells of the column marked head their rows, those that show
+// something only (a blank header heads nothing either); the mark ends
+// with its table.
+TEST(BulletinHTML, TheMarkedColumnHeadsItsRowsUntilTheNextTable)
+{
+    TBulletinHTML t;
+    t.DebuterTableau("", "", "", 0, true, "", "");
+    t.MarquerColonneEntete(2);
+    t.AjouterCellule("&nbsp;", "0", "b", true, "", 0);
+    t.AjouterCellule("Mati\xE8res", "0", "t", true, "", 0);
+    t.AjouterCellule("Moyenne", "0", "t", true, "", 0);
+    for (const char *c : {"&nbsp;", "Fran\xE7" "ais", "12,50", "&nbsp;", "&nbsp;", "&nbsp;"})
+        t.AjouterCelluleSimple(Html::Brut(c), 0, "d");
+    const std::string h = t.TexteHTML().Texte();
+    EXPECT_NE(h.find("<TD ROWSPAN=\"2\" class=\"b\" scope=\"col\">\r\n&nbsp;\r\n"), std::string::npos) << h;
+    EXPECT_NE(h.find("<TD class=\"d\" scope=\"row\" role=\"rowheader\">\r\nFran\xE7" "ais\r\n"), std::string::npos) << h;
+    EXPECT_NE(h.find("<TD class=\"d\">\r\n12,50\r\n"), std::string::npos) << h;
+    size_t entetes = 0;
+    for (size_t p = h.find("scope=\"row\""); p != std::string::npos; p = h.find("scope=\"row\"", p + 1))
+        ++entetes;
+    EXPECT_EQ(entetes, 1u) << "the blank cell of the column heads nothing";
+
+    t.DebuterTableau("", "", "", 0, false, "", "");
+    t.AjouterCellule("A", "0", "a", true, "", 0);
+    t.AjouterCellule("B", "0", "b", true, "", 0);
+    t.AjouterCelluleSimple("a1", 0, "");
+    t.AjouterCelluleSimple("b1", 0, "");
+    EXPECT_EQ(t.TexteHTML().Texte().find("scope"), std::string::npos) << t.TexteHTML().Texte();
 }
 
 TEST(BulletinHTML, HiddenColumnsSpansAndRowEndCells)

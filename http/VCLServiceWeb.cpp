@@ -4,6 +4,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
 #include "http/JournalEvenementsHttp.h"
+#include "http/TeteEnPlace.h"
 #include "http/WebServiceAuthentification.h"
 
 #include <microhttpd.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -28,6 +30,11 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+
+// The checks of the head and of the chunk sizes read them where this
+// version of the library leaves them in its buffer (TeteEnPlace.h):
+// another version must be checked against them first.
+static_assert(MHD_VERSION == 0x00097500, "the in-place head checks of TeteEnPlace.h are made for libmicrohttpd 0.9.75");
 
 namespace {
 
@@ -43,8 +50,12 @@ constexpr size_t ReserveInitialeCorps = 65536;
 constexpr auto PeriodeVeille = std::chrono::milliseconds(200);
 // Counts of cut and refused connections go to the diagnostic journal at most this often.
 constexpr int64_t PeriodeBilanMs = 60000;
-// Memory held for a connection by the library (its buffer pool).
-constexpr uint64_t MemoireParConnexion = 32768;
+// Memory held for a connection by the library (its buffer pool). Above
+// 32 KiB the library maps each pool afresh, zeroed, where a smaller one
+// comes from the heap holding what an earlier connection left there: the
+// look at a chunk size that follows a head (TeteEnPlace.h) needs zeros
+// where nothing has come yet.
+constexpr uint64_t MemoireParConnexion = 36864;
 // Memory given back to the system once what connections and bodies hold
 // has fallen this much below its peak.
 constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
@@ -78,6 +89,11 @@ constexpr char PageNonGeree[] =
 constexpr char PageRequeteInvalide[] =
     "<HTML><HEAD><TITLE>400 Bad Request</TITLE></HEAD><BODY><H1>Bad Request</H1></BODY></HTML>";
 constexpr char CodageMorceaux[] = "chunked";
+constexpr char SchemaHttp[] = "http";
+constexpr char SchemaHttps[] = "https";
+constexpr std::string_view SeparateurSchema = "://";
+constexpr char PortParDefautHttp[] = ":80";
+constexpr char PortParDefautHttps[] = ":443";
 constexpr char PageErreurInterne[] = "Erreur interne !";
 constexpr char TypeHtml[] = "text/html; charset=ISO-8859-1";
 
@@ -203,6 +219,73 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
     return hotes > 1 || (hotes == 0 && !http10);
 }
 
+// The first value of a header (name without regard to ASCII case); empty when absent.
+std::string_view ValeurEntete(const EntetesHttp &entetes, std::string_view nom)
+{
+    for (const auto &[n, v] : entetes)
+        if (EgauxSansCasseAscii(n, nom))
+            return v;
+    return {};
+}
+
+MHD_Result AjouterChampEnPlace(void *cls, MHD_ValueKind, const char *nom, size_t tailleNom, const char *valeur,
+                               size_t tailleValeur)
+{
+    static_cast<std::vector<ChampEnPlace> *>(cls)->push_back({nom, tailleNom, valeur, tailleValeur});
+    return MHD_YES;
+}
+
+// The head of the request, where the library left it, hides a line or a
+// byte from the fields it gives (TeteEnPlace.h).
+bool TeteDissimuleeMhd(MHD_Connection *connexion, const char *methode, const char *version)
+{
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (info == nullptr || methode == nullptr || version == nullptr)
+        return true;
+    std::vector<ChampEnPlace> champs;
+    MHD_get_connection_values_n(connexion, MHD_HEADER_KIND, AjouterChampEnPlace, &champs);
+    return TeteDissimule(methode, info->header_size, version, champs);
+}
+
+bool CaractereDeSchema(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// The scheme of a request target in absolute form ("http://host/path");
+// empty for any other target (a path ...).
+std::string_view SchemaCible(std::string_view cible)
+{
+    const size_t separateur = cible.find(SeparateurSchema);
+    if (separateur == std::string_view::npos || separateur == 0 ||
+        !std::isalpha(static_cast<unsigned char>(cible[0])))
+        return {};
+    const std::string_view schema = cible.substr(0, separateur);
+    return std::all_of(schema.begin(), schema.end(), CaractereDeSchema) ? schema : std::string_view();
+}
+
+// A target in absolute form names this service when its scheme is the
+// service's and its authority (no user, nothing escaped) is the Host of the
+// request or the local end of the connection ("address:port", the address
+// alone on the scheme's own port): the length of its "scheme://authority"
+// part, which the path follows; nullopt for any other host.
+std::optional<size_t> PrefixeCibleAbsolue(std::string_view cible, bool tls, std::string_view hote,
+                                          std::string_view adresseLocale)
+{
+    const std::string_view schema = SchemaCible(cible);
+    const size_t debut = schema.size() + SeparateurSchema.size();
+    const std::string_view autorite = cible.substr(debut, cible.find_first_of("/?#", debut) - debut);
+    if (!EgauxSansCasseAscii(schema, tls ? SchemaHttps : SchemaHttp) || autorite.empty() ||
+        autorite.find_first_of("@%") != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view portParDefaut = tls ? PortParDefautHttps : PortParDefautHttp;
+    const std::string_view adresseSeule = adresseLocale.substr(0, adresseLocale.size() - portParDefaut.size());
+    const bool propre = (!hote.empty() && EgauxSansCasseAscii(autorite, hote)) || autorite == adresseLocale ||
+                        (adresseLocale.ends_with(portParDefaut) && autorite == adresseSeule);
+    return propre ? std::optional<size_t>(debut + autorite.size()) : std::nullopt;
+}
+
 // The headers of every answer.
 void AjouterEntetesCommunes(MHD_Response *reponse, const EntetesHttp &entetes)
 {
@@ -300,7 +383,12 @@ struct TServiceWeb::Tache {
 // The state of one request on its HTTP thread.
 struct TServiceWeb::Contexte {
     bool Entame = false;
+    std::string Cible; // the request target as it came
     std::string Chemin;
+    // A chunked body: the end of the head in the library's buffer, from
+    // which it lays each read of the body (TeteEnPlace.h).
+    bool EnMorceaux = false;
+    const char *FinTete = nullptr;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
     uint64_t Reserve = 0; // bytes of the body budget held by this request
@@ -408,10 +496,14 @@ struct AppelsMhd {
     }
 
     // The request line has come: the head must follow within its deadline.
-    static void *DebutRequete(void *, const char *, MHD_Connection *connexion)
+    // The request starts its state here, with its target as it came (the
+    // library decodes it in place afterwards).
+    static void *DebutRequete(void *, const char *cible, MHD_Connection *connexion)
     {
         Phase(connexion, PhaseEntete);
-        return nullptr;
+        auto *contexte = new TServiceWeb::Contexte;
+        contexte->Cible = cible != nullptr ? cible : "";
+        return contexte;
     }
 
     // The connection no longer counts among the open ones (called with
@@ -561,6 +653,25 @@ struct AppelsMhd {
         return MHD_YES;
     }
 
+    // A head two readers could take in two ways: answered before the body
+    // is read, and nothing after this head is read.
+    static MHD_Result RefuserTete(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
+                                  const char *methode, const std::string &chemin)
+    {
+        Journal(service, connexion, methode, chemin, MHD_HTTP_BAD_REQUEST);
+        contexte.Fermer = true;
+        return RepondreService(service, connexion, MHD_HTTP_BAD_REQUEST, PageRequeteInvalide, true);
+    }
+
+    // A body past the bound, refused before it is read.
+    static MHD_Result RefuserCorps(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
+                                   const char *methode)
+    {
+        Journal(service, connexion, methode, contexte.Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
+        contexte.Fermer = true;
+        return RepondreService(service, connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
+    }
+
     // After the main thread answered.
     static MHD_Result RendreReponse(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte)
     {
@@ -607,15 +718,23 @@ struct AppelsMhd {
             std::string chemin = url;
             EntetesHttp entetes;
             MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &entetes);
-            if (CadrageAmbigu(entetes, version != nullptr ? version : "")) {
-                // Answered before the body is read: nothing after this head is read.
-                Journal(service, connexion, methode, chemin, MHD_HTTP_BAD_REQUEST);
-                contexte->Fermer = true;
-                return RepondreService(service, connexion, MHD_HTTP_BAD_REQUEST, PageRequeteInvalide, true);
-            }
+            if (CadrageAmbigu(entetes, version != nullptr ? version : "") ||
+                TeteDissimuleeMhd(connexion, methode, version))
+                return RefuserTete(service, connexion, *contexte, methode, chemin);
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreService(service, connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
+            }
+            if (!SchemaCible(contexte->Cible).empty()) {
+                // A target in absolute form is served as its path when it names this service.
+                const std::string_view hote = RognerValeurEntete(ValeurEntete(entetes, MHD_HTTP_HEADER_HOST));
+                const std::optional<size_t> prefixe =
+                    PrefixeCibleAbsolue(contexte->Cible, service.Tls(), hote, AdresseLocale(connexion));
+                if (!prefixe || chemin.size() < *prefixe || (chemin.size() > *prefixe && chemin[*prefixe] != '/'))
+                    return RefuserTete(service, connexion, *contexte, methode, chemin);
+                chemin.erase(0, *prefixe);
+                if (chemin.empty())
+                    chemin = "/";
             }
             for (char &c : chemin)
                 if (c == '\\')
@@ -628,6 +747,18 @@ struct AppelsMhd {
                 return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
             }
             contexte->Chemin = chemin;
+            // A chunked body whose first chunk, come with the head, is
+            // already larger than the body bound is refused before it is read.
+            if (EgauxSansCasseAscii(RognerValeurEntete(ValeurEntete(entetes, MHD_HTTP_HEADER_TRANSFER_ENCODING)),
+                                    CodageMorceaux)) {
+                contexte->EnMorceaux = true;
+                if (const MHD_ConnectionInfo *info =
+                        MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+                    contexte->FinTete = methode + info->header_size;
+                    if (TailleMorceauDebutee(contexte->FinTete) > instantane->TailleMaxCorps)
+                        return RefuserCorps(service, connexion, *contexte, methode);
+                }
+            }
             // Accepted requests are answered once wholly received, which
             // keeps their connection open for the next one.
             if (get) {
@@ -643,11 +774,8 @@ struct AppelsMhd {
             if (longueur != nullptr) {
                 const std::string_view l = longueur;
                 const auto r = std::from_chars(l.data(), l.data() + l.size(), annoncee);
-                if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps) {
-                    Journal(service, connexion, methode, chemin, MHD_HTTP_CONTENT_TOO_LARGE);
-                    contexte->Fermer = true;
-                    return RepondreService(service, connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
-                }
+                if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps)
+                    return RefuserCorps(service, connexion, *contexte, methode);
                 // The whole declared body must fit in the bodies' budget.
                 if (!service.ReserverCorps(annoncee)) {
                     Journal(service, connexion, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
@@ -664,7 +792,15 @@ struct AppelsMhd {
             // Body bytes; a body sent without a length stops at the limit,
             // and takes the budget as it comes.
             const size_t n = *tailleDonnees;
-            if (contexte->Corps.size() + n > service.InstantaneCourant()->TailleMaxCorps) {
+            const uint64_t tailleMax = service.InstantaneCourant()->TailleMaxCorps;
+            // The size of the chunk these bytes begin, when its line came
+            // with them, must fit as well: the library sends no answer in
+            // the middle of a body, the connection is closed at once.
+            const std::optional<uint64_t> morceau =
+                contexte->EnMorceaux && contexte->FinTete != nullptr ? TailleMorceauAvant(contexte->FinTete, donnees)
+                                                                     : std::nullopt;
+            if (contexte->Corps.size() + n > tailleMax ||
+                (morceau && *morceau > tailleMax - contexte->Corps.size())) {
                 Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
                 return MHD_NO;
             }

@@ -15,8 +15,16 @@
 //     (keyword and method, ASCII case ignored) and calls the bound handler;
 //     the page it composes is the answer ("200 OK", text/html). A composed
 //     GET page closes its connection. No match at that point: 404.
+//   - a target in absolute form ("http://host/path") is taken as its path
+//     when its scheme is the service's and its host the Host of the request
+//     or the local address and port of the connection; any other is
+//     answered 400 and its connection closed;
 //   - a posted body larger than the limit is refused with 413 before it is
-//     read; an empty POST is handled like any other;
+//     read, and so is a chunked body whose first chunk, come with the head,
+//     declares more; a later chunk that declares more than the room left
+//     closes the connection as soon as its first bytes come (no answer can
+//     be sent in the middle of a body). An empty POST is handled like any
+//     other;
 //   - HEAD is answered as GET, the same head without the body;
 //   - methods other than GET, HEAD and POST get 501;
 //   - before any of this, a head that two readers could frame in two ways
@@ -24,8 +32,10 @@
 //     header name with a blank (before its colon), Content-Length twice or
 //     not all digits, Transfer-Encoding twice, beside a length, in
 //     HTTP/1.0 or other than "chunked", Host twice, or none from HTTP/1.1
-//     on. (A length that does not read as a number the library refuses
-//     itself, with 400 and a close, before the request reaches the service.)
+//     on, a line folded onto the one before, a zero byte inside a value
+//     (the head read where the library left it, TeteEnPlace.h). (A length
+//     that does not read as a number the library refuses itself, with 400
+//     and a close, before the request reaches the service.)
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 413 for a refused body, 503

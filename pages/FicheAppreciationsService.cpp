@@ -68,6 +68,11 @@ template <class Table> std::map<uint32_t, uint32_t> RangsIndex(int32_t index)
     return rangs;
 }
 
+PlaceLigneFiche PlaceDeLigne(const TLigneAppreciationsService &l)
+{
+    return {l.RangEleve, l.RangSousMatiere, -static_cast<int32_t>(l.ServiceMatiere), l.Service};
+}
+
 // The layouts the sheet follows: the class's for the period, or those of
 // the group's pupils' classes.
 std::vector<uint32_t> BulletinsConcernes(const TDemandeFiche &d, const BornesDePeriode &bornes)
@@ -257,19 +262,7 @@ TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche 
     ColonnesDesBulletins(f, bulletins);
 
     // The lines.
-    const std::map<uint32_t, uint32_t> rangsEleves = RangsIndex<TableEleve>(TableEleve::IndexNomPrenomNaissance);
-    std::map<uint32_t, uint32_t> rangsSousMatieres;
-    bool sousMatieresRangees = false;
-    const auto rangSousMatiere = [&](const EnregistrementService &s) -> uint32_t {
-        if (s.ServiceMatiere != ServiceDeSousMatiere)
-            return 0;
-        if (!sousMatieresRangees) {
-            rangsSousMatieres = RangsIndex<TableSousMatiere>(TableSousMatiere::IndexMatiereLibelle);
-            sousMatieresRangees = true;
-        }
-        const auto it = rangsSousMatieres.find(s.Matiere);
-        return it != rangsSousMatieres.end() ? it->second : 0;
-    };
+    TOrdreLignesFiche ordre;
     TEnsemblesAutorises ensembles(demande.Utilisateur);
     const bool utilisateurProfesseur = demande.Utilisateur > DernierUtilisateurNonProfesseur;
     const bool masqueProfil =
@@ -316,11 +309,10 @@ TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche 
                 const EnregistrementService s = TableService::Courant();
                 TLigneAppreciationsService l;
                 l.Eleve = eleve;
-                const auto r = rangsEleves.find(eleve);
-                l.RangEleve = r != rangsEleves.end() ? r->second : 0;
+                l.RangEleve = ordre.RangEleve(eleve);
                 l.Service = numero;
                 l.Classe = v.Classe;
-                l.RangSousMatiere = rangSousMatiere(s);
+                l.RangSousMatiere = ordre.RangSousMatiere(s);
                 l.ServiceMatiere = s.ServiceMatiere;
                 l.AvecSousServices = numero == v.Service && sousServices;
                 l.Masque = masque;
@@ -352,8 +344,7 @@ TFicheAppreciationsService ChargerFicheAppreciationsService(const TDemandeFiche 
             }
     }
     std::sort(f.Lignes.begin(), f.Lignes.end(), [](const TLigneAppreciationsService &a, const TLigneAppreciationsService &b) {
-        return std::make_tuple(a.RangEleve, a.RangSousMatiere, -static_cast<int>(a.ServiceMatiere), a.Service) <
-               std::make_tuple(b.RangEleve, b.RangSousMatiere, -static_cast<int>(b.ServiceMatiere), b.Service);
+        return PlaceDeLigne(a) < PlaceDeLigne(b);
     });
     if (demande.ChargerTextes)
         ChargerTextesAppreciations(f);
@@ -430,4 +421,36 @@ std::string TexteAppreciationLigne(const TFicheAppreciationsService &fiche, cons
         fiche.Professeur != fiche.Demande.Utilisateur)
         std::fill(joint.begin(), joint.end(), '*');
     return joint;
+}
+
+uint32_t TOrdreLignesFiche::RangEleve(uint32_t eleve)
+{
+    if (!rangsEleves_)
+        rangsEleves_ = RangsIndex<TableEleve>(TableEleve::IndexNomPrenomNaissance);
+    const auto r = rangsEleves_->find(eleve);
+    return r != rangsEleves_->end() ? r->second : 0;
+}
+
+uint32_t TOrdreLignesFiche::RangSousMatiere(const EnregistrementService &service)
+{
+    if (service.ServiceMatiere != ServiceDeSousMatiere)
+        return 0;
+    if (!rangsSousMatieres_)
+        rangsSousMatieres_ = RangsIndex<TableSousMatiere>(TableSousMatiere::IndexMatiereLibelle);
+    const auto r = rangsSousMatieres_->find(service.Matiere);
+    return r != rangsSousMatieres_->end() ? r->second : 0;
+}
+
+PlaceLigneFiche TOrdreLignesFiche::Place(uint32_t eleve, uint32_t service)
+{
+    TLigneAppreciationsService l;
+    l.Eleve = eleve;
+    l.Service = service;
+    l.RangEleve = RangEleve(eleve);
+    TableService::GardePosition garde;
+    if (TableService::AllerA(service)) {
+        l.ServiceMatiere = TableService::Courant().ServiceMatiere;
+        l.RangSousMatiere = RangSousMatiere(TableService::Courant());
+    }
+    return PlaceDeLigne(l);
 }

@@ -32,7 +32,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 enum ColonneFicheAppreciations : uint32_t {
@@ -132,6 +135,24 @@ private:
     GardeContexteGlobal contexte_;
     GardeUtilisateurConnecte utilisateur_;
     GardePeriodeBulletin periode_;
+};
+
+// The order of a sheet's lines, as its page shows them: the pupils by
+// name, then the subject line before its sub-subjects by label. A line's
+// place is made of its pupil and service alone, so that the lines a post
+// names can be checked to follow the page without the sheet. The ranks
+// are read once, when first needed.
+using PlaceLigneFiche = std::tuple<uint32_t, uint32_t, int32_t, uint32_t>;
+class TOrdreLignesFiche {
+public:
+    PlaceLigneFiche Place(uint32_t eleve, uint32_t service);
+    // The pupil's rank in the name order (0 when he is not in it).
+    uint32_t RangEleve(uint32_t eleve);
+    // A sub-subject service's rank among the sub-subjects (0 for another service).
+    uint32_t RangSousMatiere(const EnregistrementService &service);
+
+private:
+    std::optional<std::map<uint32_t, uint32_t>> rangsEleves_, rangsSousMatieres_;
 };
 
 // The sheet of the service for the period. A service, period or class or

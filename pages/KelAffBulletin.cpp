@@ -127,8 +127,11 @@ void RemplirCellule(ContexteCellules &c, uint32_t ligneSynthese, uint32_t servic
     cellule.SousMatiere = EstSousService(s);
     cellule.Libelle = LibelleMatiereService();
 
+    // The pupil's average counts the marks earned in the report card's class
+    // alone, as its general average, its rank and the statement do: a pupil
+    // who changed class within the period leaves the others behind.
     ValeurNote brute = 0;
-    CalculerMoyenneEleveService(service, 0, 0, true, true, brute, cellule.Eleve);
+    CalculerMoyenneEleveService(service, 0, etat.Classe, true, true, brute, cellule.Eleve);
     if (etat.Option(OptionBulletinMoyenneAnnuelle) || etat.Option(OptionBulletinMoyennesPrecedentes)) {
         SerieNotes serie;
         CalculerMoyenneAnnuelleEleveService(service, 0, etat.Classe, &serie, brute, cellule.Annuelle);

@@ -195,7 +195,7 @@ bool RemplirElement(uint8_t genre, uint32_t numero, LigneInfosDossier &l)
 
 void CompterDossiersEleve(InfosDossierEleve &infos)
 {
-    const TDateTime debut = ParametresCourants().PremiereDate, fin = debut + JoursAnneeScolaire;
+    const TDateTime debut = ParametresCourants().PremiereDate, fin = debut + JoursPorteeAnnee;
     infos.Nombres[0] = TableAbsence::Existe() ? CompterAbsencesEleveEntreDates(debut, fin) : 0;
     infos.Nombres[1] = TableRetard::Existe() ? CompterRetardsEleve(debut, fin) : 0;
     infos.Nombres[2] = TableDispense::Existe() ? NombreDispensesDeLEleve() : 0;

@@ -80,11 +80,6 @@ struct PagesInformations : ::testing::Test {
         return Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"));
     }
     // "Semaine du <first day> au <last day>" of a week of the year.
-    static std::string EnteteSemaine(uint32_t semaine)
-    {
-        const TDateTime debut = std::floor(DateReferencePlaces()) + 7 * (semaine - 1);
-        return "Semaine du " + DateHeureVersTexte(debut, false) + " au " + DateHeureVersTexte(debut + 6, false);
-    }
 };
 
 // Every page of these kinds, frames and details, for both spaces, runs in
@@ -154,29 +149,47 @@ TEST_F(PagesInformations, TheFramesGiveTheWeekSelectorItsYear)
               "Vacances et jours f\xE9ri\xE9s de l'\xE9tablissement^%");
 }
 
-// A week before or after the year is its first or last week; data that do
-// not read, or a pupil or a teacher not found, are a data error.
-TEST_F(PagesInformations, WeeksOutsideTheYearAndPeopleNotFound)
+// The weeks asked: week w starts (w - 1) weeks after the first day of the
+// grid's week that holds the first date (Monday 1 September 2025), from
+// week 0 on, with no upper bound but the calendar's last date (Friday
+// 31/12/9999); an empty field is week 1. A field that is no non-negative
+// number, a week past the calendar, a pupil or a teacher not found are a
+// data error.
+TEST_F(PagesInformations, WeeksAskedAndPeopleNotFound)
 {
+    ASSERT_EQ(ParametresCourants().PremiereDate, EncoderDate(2025, 9, 1));
     struct Cas {
         const char *Donnees;
-        int32_t Semaine; // 0: a data error
+        const char *Entete; // nullptr: a data error
     };
     const Cas cas[] = {
-        {"^%", 1}, {"2^%", 2}, {"0^%", 1}, {"-1^%", 1}, {"52^%", 52}, {"53^%", 53}, {"54^%", 53}, {"99999999^%", 53},
-        {"x^%", 0}, {"", 0}, {"2x^%", 0},
+        {"^%", "Semaine du 01/09/2025 au 07/09/2025"},
+        {"2^%", "Semaine du 08/09/2025 au 14/09/2025"},
+        {"0^%", "Semaine du 25/08/2025 au 31/08/2025"},
+        {"52^%", "Semaine du 24/08/2026 au 30/08/2026"},
+        {"53^%", "Semaine du 31/08/2026 au 06/09/2026"},
+        {"54^%", "Semaine du 07/09/2026 au 13/09/2026"},
+        {"416080^%", "Semaine du 20/12/9999 au 26/12/9999"},
+        {"416081^%", nullptr},
+        {"99999999^%", nullptr},
+        {"2147483647^%", nullptr},
+        {"-1^%", nullptr},
+        {"x^%", nullptr},
+        {"", nullptr},
+        {"2x^%", nullptr},
     };
     for (uint8_t genre : {PageAgenda, PageVarlixAgenda, PageMenus, PageVarlixMenus})
         for (const Cas &c : cas) {
             SCOPED_TRACE(NomPage(genre) + " '" + c.Donnees + "'");
             const std::string page = Detail(genre, c.Donnees);
-            ASSERT_EQ(ErreurDonnees(page), c.Semaine == 0) << page;
+            ASSERT_EQ(ErreurDonnees(page), c.Entete == nullptr) << page;
             const bool agenda = genre == PageAgenda || genre == PageVarlixAgenda;
             const uint32_t session = genre <= DernierePageParent ? parent.Numero : professeur.Numero;
-            if (c.Semaine != 0)
-                EXPECT_TRUE(DonneesDeLaPage(page, agenda ? "AgendaDetail_Initialisation" : "MenusDetail_Initialisation",
-                                            session)
-                                .starts_with(EnteteSemaine(static_cast<uint32_t>(c.Semaine)) + "^%"));
+            if (c.Entete != nullptr) {
+                const std::string donnees = DonneesDeLaPage(
+                    page, agenda ? "AgendaDetail_Initialisation" : "MenusDetail_Initialisation", session);
+                EXPECT_TRUE(donnees.starts_with(std::string(c.Entete) + "^%")) << donnees;
+            }
         }
     // Nobody to show: a data error, not an empty agenda.
     std::string motif;
@@ -187,20 +200,21 @@ TEST_F(PagesInformations, WeeksOutsideTheYearAndPeopleNotFound)
     EXPECT_TRUE(Contient(motif, "professeur introuvable")) << motif;
 }
 
-// A year from Wednesday 1 September 2027 to Wednesday 30 August 2028 (364
+// A year from Wednesday 1 September 2027 to Tuesday 29 August 2028 (363
 // days later, over 29 February): week 1 starts on Monday 30 August 2027,
-// and the year's last three days are in week 53, which the pages show and
-// the frames' selector offers; on 30 August 2028, today's week is 53.
-TEST_F(PagesInformations, TheYearsLastDaysAreInItsLastWeek)
+// and the year's last two days are in week 53, which the pages show like
+// any other week and the frames' selector offers; on 29 August 2028 the
+// frames open on week 52 all the same.
+TEST_F(PagesInformations, TheYearsLastDaysAreInTheWeekAfterThe52nd)
 {
     TypeParametresBase &p = ParametresCourants();
     const TDateTime avant = p.PremiereDate;
     p.PremiereDate = EncoderDate(2027, 9, 1);
     CalerPremierJourSemaine();
     {
-        HorlogeManuelle horloge(EncoderDate(2028, 8, 30) + 0.5);
+        HorlogeManuelle horloge(EncoderDate(2028, 8, 29) + 0.5);
         GardeHorloge garde(&horloge);
-        EXPECT_EQ(SemaineCourante(), 53u);
+        EXPECT_EQ(SemaineCourante(), 52u) << "today's week, the frames' first field, never above 52";
     }
     for (uint8_t genre : {PageAgenda, PageVarlixAgenda, PageMenus, PageVarlixMenus}) {
         SCOPED_TRACE(NomPage(genre));
@@ -430,7 +444,9 @@ TEST_F(PagesInformations, HolidaysAreWordedByTheirLength)
     const std::vector<std::string> items = Decouper(DonneesLues(PageVacances, Detail(PageVacances, "^%")), "^%");
     const TDateTime premiere = std::floor(ParametresCourants().PremiereDate);
     ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[0], DateHeureVersTexte(premiere, false) + "@\xA3" + DateHeureVersTexte(premiere + 364, false));
+    // The school year: Monday 1 September 2025 to its first date + 363.
+    EXPECT_EQ(premiere, EncoderDate(2025, 9, 1));
+    EXPECT_EQ(items[0], "01/09/2025@\xA3" "30/08/2026");
     EXPECT_EQ(items[1], "Vacances de la Toussaint@\xA3" "Du 18 octobre au 2 novembre@\xA3" "18/10/2025@\xA3" "02/11/2025");
     bool unJour = false;
     for (const std::string &item : items)

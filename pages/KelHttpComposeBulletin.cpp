@@ -36,6 +36,8 @@ constexpr const char *LibellesTrimestres[] = {"KelConstTrimestre1", "KelConstTri
 constexpr const char *LibellesSemestres[] = {"KelConstSemestre1", "KelConstSemestre2"};
 
 constexpr uint8_t GenrePeriodeSysteme = 2, GenrePeriodeLibre = 4;
+// The column of the subjects (after the band of the groups): it heads its rows.
+constexpr uint32_t ColonneMatiere = 2;
 
 std::span<const PeriodeStandard> PeriodesDuSysteme(uint8_t systeme)
 {
@@ -106,6 +108,7 @@ public:
     Html Composer()
     {
         t_.DebuterTableau("600", "", "", 3, true, Classe("fincolonne"), "&nbsp;");
+        t_.MarquerColonneEntete(ColonneMatiere);
         Entete();
         for (const TLigneBulletin &ligne : etat_.Lignes)
             Ligne(ligne);
@@ -529,7 +532,7 @@ struct Regle {
 uint32_t ClasseBulletinEleve(uint32_t eleve)
 {
     const TDateTime debut = DebutAnneeScolaireBase();
-    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire);
+    return ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee);
 }
 
 std::vector<TEntreePeriodeBulletin> ListePeriodesBulletin(uint32_t classe)

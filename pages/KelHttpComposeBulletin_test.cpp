@@ -16,8 +16,10 @@
 #include "pages/AideTestsBulletin.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelAffReleve.h"
 #include "tables/KelEleve.h"
 #include "base/KelMatiere.h"
+#include "base/KelMetaMatiere.h"
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Fichiers.h"
@@ -31,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -206,6 +210,72 @@ TEST_F(GoldenBulletin, AnEmptyCaptionOrTeacherNamePrintsNothing)
     ASSERT_GE(lignes.size(), 3u);
     EXPECT_EQ(lignes[2][1], "");
     EXPECT_EQ(lignes[2][5], "17,00");
+}
+
+// A pupil who changes class within the term and follows a group subject.
+// R, in 5A, moves to 6A on day 20 of the second term; A (6A) and R learn
+// Spanish with Durand in the group (its service has a class part for each
+// class), both all year. Second term, each /20 with coefficient 1:
+//   E1 day 10 (R still in 5A):  A 12   R 5
+//   E2 day 30:                  A 14   R 20
+//   E3 day 40:                  A 10   R 18
+TEST_F(GoldenBulletin, APupilWhoChangedClassInTheTermFollowingAGroupSubject)
+{
+    const uint32_t R = ecole_.Eleves[2];
+    ASSERT_TRUE(CreerMetaMatiere("LV2", "LANGUE VIVANTE 2", true));
+    ASSERT_TRUE(CreerMatiere("Espagnol", "ESP2", TableMetaMatiere::Numero(), 0, false));
+    const uint32_t espagnol = aide_services::EcoleDeTest::CreerServiceLocal(
+        aide_services::EcoleDeTest::Service(TableMatiere::Numero(), ecole_.Durand, 0, ecole_.Groupe));
+    ASSERT_NE(espagnol, 0u);
+    ASSERT_TRUE(AffecterEleveALaClasse(R, ecole_.Sixieme, t2_.Debut + 20, FinAnneeScolaireBase()));
+    std::vector<LienDevoir> liens;
+    ASSERT_TRUE(TableService::AllerA(espagnol));
+    ParcourirSousServices([&liens] {
+        liens.push_back({TableService::Numero(), 2, 0});
+        return false;
+    });
+    ASSERT_EQ(liens.size(), 2u) << "a class part for 6A and one for 5A";
+    for (const auto &[jour, noteA, noteR] : {std::tuple{10, 12, 5}, std::tuple{30, 14, 20}, std::tuple{40, 10, 18}}) {
+        ValeursDevoir v;
+        v.Service = espagnol;
+        v.Date = t2_.Debut + jour;
+        ASSERT_TRUE(CreerDevoir(v, liens));
+        const uint32_t devoir = TableDevoir::Numero();
+        ASSERT_TRUE(CreerNoteDEleve(N(noteA), A, devoir, false));
+        ASSERT_TRUE(CreerNoteDEleve(N(noteR), R, devoir, false));
+    }
+    Periode(2);
+    const Lignes attendues = {
+        {"|r2", "Mati\xE8res|r2", "Coef.|r2", "Notes|r2", "Rang|r2", "\xC9vol.|r2", "Moy. T1|r2", "Moyennes|c4",
+         "Comportement|r2", "Progression|r2", ""},
+        SousEntete,
+        // No English in the term; none in 6A in the first.
+        {"", "Anglais Durand", "1,00", "", "|r3", "|r3", "", "", "", "", "", "|r3", "|r3", ""},
+        {"", "Ecrit", "1,00", "", "", "", "", "", "", ""},
+        {"", "Oral", "1,00", "", "", "", "", "", "", ""},
+        // Spanish: R's marks of 6A alone, (20 + 18) / 2 = 19.00. The
+        // group's figures: its average over A (12 + 14 + 10) / 3 = 12.00
+        // and R 19.00 (each in his class on the term's last day, 6A),
+        // 15.50, where R ranks first; the extremes take each pupil's class
+        // at each mark, R's 5 of 5A included: A 12.00, R (5 + 20 + 18) / 3
+        // = 14.33. The counts too: three assessments, R marked in each.
+        {"", "Espagnol Durand", "1,00", "3/3", "1", "", "", "19,00", "15,50", "12,00", "14,33", "", "", ""},
+        // French: D5 was before R came to 6A; the class A's 11.00.
+        {"", "Fran\xE7" "ais Martin", "1,00", "", "", "", "", "", "11,00", "11,00", "11,00", "", "", ""},
+        // R: Spanish alone, 19.00. The class over the term: A (11 + 12) / 2
+        // = 11.50 and R 19.00 (B and C have no average): 15.25, R first.
+        {"", "Moyennes g\xE9n\xE9rales|c3", "1er", "", "", "19,00", "15,25", "|c4"},
+        {"", "|c12"},
+        {"", "|c12"},
+    };
+    EXPECT_EQ(Tableau(R), attendues);
+
+    // The statement of the term says the same: 19.00 in Spanish.
+    const EtatReleve releve = CalculerReleve(ecole_.Sixieme, R);
+    const auto espagnolReleve = std::find_if(releve.Lignes.begin(), releve.Lignes.end(),
+                                             [](const LigneReleve &l) { return MatiereLigneReleve(l) == "Espagnol"; });
+    ASSERT_NE(espagnolReleve, releve.Lignes.end());
+    EXPECT_EQ(NoteColonneReleve(*espagnolReleve, 1), "19,00");
 }
 
 TEST(ImagesEvolution, DrawnAtTheSizeTheirTagsDeclare)

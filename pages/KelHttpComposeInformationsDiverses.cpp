@@ -6,6 +6,7 @@
 #include "foundation/Utilitaires.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/VclInternetGestionFichierJS.h"
 #include "pages/KelHttpSiteParent.h"
@@ -37,6 +38,10 @@ constexpr uint32_t ReponsesOuiNon = 2;
 constexpr char ClePasDActualite[] = "KelHttpComposeInformationsDiversesPourActualit\xE9Selectionne";
 // The detail page's wait pages: after an answer is queued, and while one waits.
 constexpr uint32_t DelaiApresReponse = 1;
+// What a parent is told of an answer that cannot be kept whole.
+constexpr char MotifReponseCoupee[] =
+    "Votre r\xE9ponse contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 (caract\xE8re de contr\xF4le ou "
+    "\xAB ^% \xBB) : elle n'a pas \xE9t\xE9 enregistr\xE9" "e.";
 constexpr uint32_t DelaiReponseEnAttente = 3;
 constexpr VueScript RelanceDetail = "top.onglet.Actualites_AffichePageDetail ()";
 
@@ -438,9 +443,10 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
     std::string texte = contexte.Donnees;
     int32_t information = 0;
     std::string reponse;
-    if (texte.empty() || !ExtraireEntierPositif(texte, SeparateurListe, information) ||
-        !ExtraireChaine(texte, SeparateurListe, reponse))
+    if (texte.empty() || !ExtraireEntierPositif(texte, SeparateurListe, information))
         return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
+    const bool reponseFermee = texte.find(SeparateurListe) != std::string::npos;
+    ExtraireChaine(texte, SeparateurListe, reponse);
     const uint32_t eleve = NumeroEleveParIdentifiant(contexte.Eleve());
     if (contexte.Eleve() == 0 || eleve == 0)
         return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
@@ -450,6 +456,12 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
         return TResultatPage::ErreurDonnees("information " + std::to_string(numero) + " non propos\xE9" "e");
 
     if (contexte.Action == 1) {
+        // The answer closed by its separator, and after it only the filling
+        // of the sealed text: an answer holding the separator (or a NUL,
+        // where the deciphered text ends) would be kept cut. Refused whole.
+        if (!reponseFermee || !RemplissageSeulement(texte) || !TexteSaisiEnregistrable(reponse))
+            return TResultatPage::ErreurDonnees("r\xE9ponse coup\xE9" "e par un s\xE9parateur ou un caract\xE8re de contr\xF4le",
+                                                TexteHtml(MotifReponseCoupee));
         if (const std::string defaut = DefautReponseQuestionnaire(contexte.Eleve(), numero, reponse); !defaut.empty())
             return TResultatPage::ErreurDonnees("r\xE9ponse refus\xE9" "e : " + defaut);
         if (contexte.File == nullptr)

@@ -14,7 +14,9 @@
 // page shows only one of them (any other number is a data error), and an
 // answer is taken only for one of them, read whole first: nothing for an
 // information item, a text of at most LongueurMaxReponseTexte characters
-// as posted (kept without the data separators) for a free answer, the
+// as posted (kept without the data separators; one holding the post's own
+// separator or a control character, which would be kept cut, is refused
+// whole with its reason) for a free answer, the
 // positions of the listed answers for a yes-or-no or a list question (one
 // only unless the list allows several). The same test runs again when the
 // writer applies the answer: the handler of questionnaire answers that the

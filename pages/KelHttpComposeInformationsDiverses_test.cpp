@@ -416,6 +416,41 @@ TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
     }
 }
 
+// A free answer holding the post's own separator or a control character
+// would be kept cut ("Oui^%mais pas le mardi" as "Oui"): it is refused
+// whole, and the parent reads why; nothing is queued.
+TEST_F(Actualites, AnAnswerThatWouldBeKeptCutIsRefusedWholeWithItsReason)
+{
+    const uint32_t cantine = InformationDeTitre("Restauration scolaire");
+    ASSERT_NE(cantine, 0u);
+    const struct {
+        const char *Quoi;
+        std::string Reponse;
+    } cas[] = {
+        {"the list separator", "Oui^%mais pas le mardi"},
+        {"a NUL", std::string("Oui\0mais pas le mardi", 22)},
+        {"a control character", "Oui\x1B[2J"},
+        {"no separator after it", "Oui"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        std::string motif;
+        const std::string donnees = c.Reponse + (c.Reponse == "Oui" ? "" : "^%");
+        EnregistrerPagesWeb();
+        TContextePage contexte = Contexte(PageInfoDiv, 1, std::to_string(cantine) + "^%" + donnees);
+        const std::string page = RepondrePage(ComposeursPages().Detail[PageInfoDiv], contexte, true, motif);
+        EXPECT_TRUE(Contient(page, TexteHtml("Votre r\xE9ponse contient un caract\xE8re qui ne peut pas \xEAtre "
+                                             "enregistr\xE9").Texte()))
+            << page;
+        EXPECT_FALSE(Contient(page, "Validation en cours")) << page;
+        EXPECT_TRUE(Contient(motif, "coup\xE9" "e")) << motif;
+        EXPECT_EQ(file.NombreRequetes(), 0u);
+    }
+    // The same answer without them is taken.
+    Detail(cantine, 1, "Oui, mais pas le mardi");
+    EXPECT_EQ(file.NombreRequetes(), 1u);
+}
+
 // A free answer of nested separators as long as the largest posted body
 // is refused at once: its length is known before anything is taken out.
 TEST_F(Actualites, AHostileAnswerIsRefusedAtOnce)

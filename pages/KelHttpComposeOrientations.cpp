@@ -97,12 +97,13 @@ std::string LibelleOptionCatalogue(const EnregistrementOption &o)
     return libelle;
 }
 
+// A level the level list offers: any but the first of the file.
 bool NiveauOffert(uint32_t niveau)
 {
     if (niveau == 0 || !TableNiveau::Existe())
         return false;
     bool premier = true, trouve = false;
-    TableNiveau::ParcourirIndex(TableNiveau::IndexNom, [&] {
+    TableNiveau::ParcourirIndex(TableNiveau::IndexPosition, [&] {
         if (!premier && TableNiveau::Numero() == niveau)
             trouve = true;
         premier = false;

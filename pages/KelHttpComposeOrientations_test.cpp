@@ -5,6 +5,7 @@
 
 #include "base/KelNiveau.h"
 #include "http/AideTestsSessions.h"
+#include "http/KelHttpChaine.h"
 #include "http/KelHttpConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelOrientation.h"
@@ -57,6 +58,40 @@ TEST_F(CatalogueDemo, TheLevelListLeavesOutTheFirstLevel)
         attendu += std::to_string(TableNiveau::Numero()) + "@\xA3" + nom + "@\xA3";
     }
     EXPECT_EQ(ListeNiveauxOrientation(), attendu);
+}
+
+// The detail page opens every level the list offers, and the first of the
+// file only, whatever the names: here the first is named to sort after
+// levels the list offers.
+TEST_F(CatalogueDemo, TheDetailPageOpensTheLevelsTheListOffers)
+{
+    uint32_t premier = 0;
+    TableNiveau::ParcourirIndex(TableNiveau::IndexPosition, [&] {
+        premier = TableNiveau::Numero();
+        return true;
+    });
+    ASSERT_TRUE(TableNiveau::AllerA(premier));
+    EcrireChaineCourte(TableNiveau::Courant().Nom, sizeof TableNiveau::Courant().Nom - 1, "Aucun");
+    ASSERT_TRUE(ModifierEnregistrement(TableNiveau::Table()).Reussi);
+
+    // The list's items after its "choose" item: number, name.
+    std::vector<std::string> offerts;
+    std::string liste = ListeNiveauxOrientation(), numero, nom;
+    ExtraireChaine(liste, "@\xA3", numero);
+    ExtraireChaine(liste, "@\xA3", nom);
+    while (!liste.empty()) {
+        ExtraireChaine(liste, "@\xA3", numero);
+        ExtraireChaine(liste, "@\xA3", nom);
+        offerts.push_back(numero);
+    }
+    ASSERT_EQ(offerts.size(), 7u) << ListeNiveauxOrientation();
+    const std::string refus = "Les donn\xE9" "es de la page sont incorrectes.";
+    for (const std::string &niveau : offerts) {
+        std::string motif;
+        EXPECT_FALSE(Contient(Detail(niveau + "^%", motif), refus)) << niveau << ": " << motif;
+    }
+    std::string motif;
+    EXPECT_TRUE(Contient(Detail(std::to_string(premier) + "^%", motif), refus)) << "the first level";
 }
 
 TEST_F(CatalogueDemo, TheFourSectionsKeepTheirPlaces)

@@ -44,12 +44,14 @@ constexpr const char *ClesSemestres[] = {"KelConstSemestre1", "KelConstSemestre2
 // Pixels per character of the subject columns, and of a mark column.
 constexpr uint32_t PixelsParCaractere = 8;
 constexpr uint32_t LargeurColonneNote = 50;
+// The column of the subjects (after the band of the groups): it heads its rows.
+constexpr uint32_t ColonneMatiere = 2;
 
 // The pupil's class over the school year (its last span there).
 uint32_t ClasseDeLAnnee(uint32_t eleve)
 {
     const TDateTime debut = ParametresCourants().PremiereDate;
-    return ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire);
+    return ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee);
 }
 
 // ---------------------------------------------------------------- style sheet
@@ -177,6 +179,7 @@ Html TableauReleve(const EtatReleve &etat, const TStyleHTML &style, uint32_t ses
     TBulletinHTML t;
     t.DebuterTableau(std::to_string(largeurMatiere + largeurSousMatiere + LargeurColonneNote * (nbMoyennes + colonnes)),
                      "", "", 0, true, classe("fincolonne"), "&nbsp;");
+    t.MarquerColonneEntete(ColonneMatiere);
     const std::string cinquante = std::to_string(LargeurColonneNote);
     t.AjouterCellule("&nbsp;", "10", classe("regr"), true, "", 1);
     t.AjouterCellule(TexteHtml(Traduire("KelHttpComposeBulletinMatieres")), std::to_string(largeurMatiere),

@@ -8,7 +8,7 @@
 // Rows: 1 an invisible spacing row, 2 the day numbers and the totals'
 // header, 3 .. M + 2 the months, M + 3 the recapitulation. Columns: 1 the
 // month label, 2 .. 32 the days 1 to 31, 33 and 34 the totals. The year
-// runs from its first date to that date + 364 (KelHttpComposeRetardEvenements.h);
+// runs from its first date to that date + 363 (KelHttpComposeRetardEvenements.h);
 // an event is cut to it and where a month's row ends; a day of a month
 // without school days, or outside the table, is never written.
 //

@@ -1,6 +1,6 @@
 // The school-year grid of the absences page, drawn on the demo school (the
-// year from Monday 1 September 2025 to Monday 31 August 2026, a school day;
-// Sundays and the holidays closed): a table of cases, each a pupil's events
+// year from Monday 1 September 2025 to Sunday 30 August 2026, its first date
+// + 363; Sundays and the holidays closed): a table of cases, each a pupil's events
 // and the months drawn by hand, one character per day column
 // (AideTestsRetard.h); then the months of the table, the totals and the
 // recapitulation against the averages' absence figures.
@@ -163,8 +163,8 @@ TEST_F(GrilleAnneeTest, TheMonthsOfTheTable)
         ASSERT_NE(g.C(adresse), nullptr) << adresse;
     EXPECT_EQ(g.C("caro/3/1")->Texte, "Sept.  2025");
     EXPECT_EQ(g.C("caro/14/1")->Texte, "Aout   2026");
-    EXPECT_EQ(Dessin(g, Aout, 31, 32), "-.") << "Sunday 30 August closed; Monday 31 August, the year's last day, "
-                                                 "a school day";
+    EXPECT_EQ(Dessin(g, Aout, 31, 32), "-_") << "Sunday 30 August, the year's last day, closed; Monday 31 August "
+                                                 "after the year";
     EXPECT_EQ(Dessin(g, Septembre, 32, 32), "_") << "no 31 September";
     EXPECT_EQ(g.C("caro/2/33/1/1")->Texte, "Totaux");
 
@@ -180,7 +180,7 @@ TEST_F(GrilleAnneeTest, TheMonthsOfTheTable)
     EXPECT_EQ(g.C("caro/3/1")->Texte, "Aout   2025");
     EXPECT_EQ(g.C("caro/15/1")->Texte, "Aout   2026");
     EXPECT_EQ(Dessin(g, 3, 28, 30), "__.") << "before the first date, then Friday 29 August";
-    EXPECT_EQ(Dessin(g, 15, 28, 31), "..__") << "Thursday 27 and Friday 28 August, the year's last day, then after it";
+    EXPECT_EQ(Dessin(g, 15, 28, 31), ".___") << "Thursday 27 August, the year's last day, then after it";
     EXPECT_EQ(MoisDeLAnnee().size(), 13u);
 }
 
@@ -196,8 +196,8 @@ TEST_F(GrilleAnneeTest, AMonthWithoutSchoolDaysHasNoRow)
         demo::Texte(j.Libelle, "Vacances d'\xE9t\xE9");
     });
     Retard(EleveAnnee, Place(Date(2026, 8, 20), Matin), 1);
+    Retard(EleveAnnee, Place(Date(2026, 8, 30), Matin), 1);
     Retard(EleveAnnee, Place(Date(2026, 8, 31), Matin), 1);
-    Retard(EleveAnnee, Place(Date(2026, 9, 1), Matin), 1);
     const Grille g = Composer();
     ASSERT_NE(g.T("caro"), nullptr);
     EXPECT_EQ(g.T("caro")->Lignes, 13u) << "ten months";

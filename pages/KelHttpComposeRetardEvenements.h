@@ -65,7 +65,8 @@ PublicationsPresence PublicationsPresenceDuSite();
 
 // ---------------------------------------------------------------- the school year
 
-// One school year: its first date to that date + 364 days, everywhere.
+// One school year: its first date to that date + 363 days (JoursAnneeScolaire),
+// everywhere on these pages.
 inline constexpr auto JoursApresPremiereDate = static_cast<int32_t>(JoursAnneeScolaire);
 TDateTime PremiereDateAnnee();
 TDateTime DerniereDateAnnee();

@@ -45,7 +45,7 @@ TChaineDonneesPage DonneesVacances()
     TChaineDonneesPage d({SeparateurEnregistrement, SeparateurListe});
     const TDateTime premiere = std::floor(ParametresCourants().PremiereDate);
     d.Champ(DateHeureVersTexte(premiere, false))
-        .Valeur(DateHeureVersTexte(premiere + DureeAnneeScolaire, false))
+        .Valeur(DateHeureVersTexte(premiere + JoursAnneeScolaire, false))
         .Separateur(SeparateurListe);
     TableJourFerie::ParcourirIndex(TableJourFerie::IndexDebut, [&] {
         const EnregistrementJourFerie &j = TableJourFerie::Courant();

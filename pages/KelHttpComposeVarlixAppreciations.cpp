@@ -22,6 +22,7 @@
 #include "tables/KelEleve.h"
 
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -73,11 +74,17 @@ TResultatPage ComposerPageSelection(const TContextePage &contexte, bool groupe)
     return ComposerPageSaisieAppreciation(contexte, groupe, s.Premier, service, s.Periode);
 }
 
-// The records checked against the allowed sets, as they are now.
+// The records checked against the allowed sets, as they are now, and
+// against the page: each at most 255 characters, and in the order of the
+// page's lines and columns (a separator inside a text would make a record
+// of what followed it, out of that order or twice). `message`: what the
+// teacher is told, when it is not only the data-error page.
 bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t service, uint32_t periode,
-                            const std::vector<TAppreciationBulletinSaisie> &appreciations, std::string &motif)
+                            const std::vector<TAppreciationBulletinSaisie> &appreciations, std::string &motif,
+                            std::string &message)
 {
-    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> vues;
+    TOrdreLignesFiche ordre;
+    std::optional<std::tuple<PlaceLigneFiche, uint32_t>> precedente;
     for (const TAppreciationBulletinSaisie &a : appreciations) {
         uint32_t classe = 0;
         if (!ensembles.PeutSaisirAppreciationBulletin(service, a.Service, a.Eleve, periode, a.Genre, classe, motif))
@@ -85,10 +92,17 @@ bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t service, ui
         if (a.Classe != classe)
             return Refuser(motif, "classe " + N(a.Classe) + " au lieu de " + N(classe) + " pour l'\xE9l\xE8ve " +
                                       N(a.Eleve));
-        if (a.Texte.size() > LongueurTexteAppreciationEnregistre)
+        if (a.Texte.size() > LongueurTexteAppreciationEnregistre) {
+            message = MotifAppreciationTropLongue(NomAppreciationBulletin(a.Eleve, a.Genre), a.Texte.size());
             return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " trop longue");
-        if (!vues.insert({a.Eleve, a.Service, a.Genre}).second)
-            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " en double");
+        }
+        const std::tuple<PlaceLigneFiche, uint32_t> place{ordre.Place(a.Eleve, a.Service), a.Genre};
+        if (precedente && !(*precedente < place)) {
+            message = MotifAppreciationsHorsOrdre;
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) +
+                                      " en double ou hors de l'ordre de la page");
+        }
+        precedente = place;
     }
     return true;
 }
@@ -233,8 +247,10 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     ExtraireChaine(donnees, SeparateurListe, texte);
     if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
         return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
+    // A record that does not read: most often a text holding a separator.
     if (!LireAppreciationsBulletin(texte, appreciations, motif))
-        return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
+        return texte.empty() ? TResultatPage::ErreurDonnees(motif)
+                             : TResultatPage::ErreurDonnees(motif, TexteHtml(MotifSaisieCoupee));
     TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!ensembles.ServiceAutorise(genre, static_cast<uint32_t>(service)))
         return TResultatPage::ErreurDonnees("service " + N(service) + " hors des lignes du professeur");
@@ -242,9 +258,11 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+    std::string message;
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(service), static_cast<uint32_t>(periode),
-                                appreciations, motif))
-        return TResultatPage::ErreurDonnees(motif);
+                                appreciations, motif, message))
+        return message.empty() ? TResultatPage::ErreurDonnees(motif)
+                               : TResultatPage::ErreurDonnees(motif, TexteHtml(message));
     // What the teacher changed of what his page showed.
     ValeursAffichees postees;
     for (const TAppreciationBulletinSaisie &a : appreciations)
@@ -296,8 +314,26 @@ std::string AppreciationStockee(uint32_t service, uint32_t eleve, int32_t genre,
 }
 
 const char MotifSaisieCoupee[] =
-    "Un texte contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 (caract\xE8re de contr\xF4le ou \xAB ^% \xBB) : "
-    "votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
+    "Un texte contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 (caract\xE8re de contr\xF4le, \xAB ^% \xBB, "
+    "\xAB @\xA3 \xBB ou \xAB \xA7| \xBB) : votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
+
+const char MotifAppreciationsHorsOrdre[] =
+    "Les appr\xE9" "ciations envoy\xE9" "es ne suivent pas les lignes de la page : un texte contient peut-\xEAtre "
+    "\xAB @\xA3 \xBB ou \xAB \xA7| \xBB, qui ne peuvent pas \xEAtre enregistr\xE9s, ou la page a chang\xE9 depuis son "
+    "affichage. Votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
+
+std::string MotifAppreciationTropLongue(const std::string &quoi, size_t longueur)
+{
+    return quoi + " compte " + N(static_cast<int64_t>(longueur)) + " caract\xE8res, plus que les " +
+           N(static_cast<int64_t>(LongueurTexteAppreciationEnregistre)) +
+           " qu'une appr\xE9" "ciation peut garder : votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e.";
+}
+
+std::string NomAppreciationBulletin(uint32_t eleve, uint32_t genre)
+{
+    return "L'appr\xE9" "ciation " + std::string(1, static_cast<char>('A' + genre - 1)) + " de " +
+           NomEleveAppreciation(eleve);
+}
 
 const char MotifAppreciationsPageInconnue[] =
     "La page a chang\xE9 depuis son affichage : vos appr\xE9" "ciations n'ont pas \xE9t\xE9 enregistr\xE9" "es. "
@@ -375,9 +411,7 @@ void TraiterSaisieAppreciationBulletin(const TypeEnregistrementRequeteHttp &r, R
         }
         if (!AppreciationAEnvoyer(changements, CleAppreciation(a.Eleve, a.Service, a.Genre),
                                   AppreciationStockee(a.Service, a.Eleve, static_cast<int32_t>(a.Genre), classe, r.N6),
-                                  TexteAppreciationEnregistre(a.Texte),
-                                  "L'appr\xE9" "ciation " + std::string(1, static_cast<char>('A' + a.Genre - 1)) +
-                                      " de " + NomEleveAppreciation(a.Eleve),
+                                  TexteAppreciationEnregistre(a.Texte), NomAppreciationBulletin(a.Eleve, a.Genre),
                                   refus))
             continue;
         elements.push_back({IdentifiantEleveParNumero(a.Eleve), IdentifiantClasseParNumero(classe),

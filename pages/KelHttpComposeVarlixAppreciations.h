@@ -11,10 +11,14 @@
 // teacher with right 32, a service of his class; the class is always the
 // service's own, never the posted one; the pupil follows the service; the
 // period is open for the class; the layout uses the column; kinds 1 to 3;
-// no record twice; no text longer than the 255 characters an appreciation
-// keeps, which the page never posts). A post that does not read or names anything else is
-// refused with the data-error page and nothing is queued. Each post is
-// turned into what it changes of what its own page showed (kept for the
+// no record twice, the records in the order of the page's lines and
+// columns, so that a separator inside a text, which would make a record of
+// what follows it, is refused; no text longer than the 255 characters an
+// appreciation keeps, which the page never posts). A post that does not
+// read or names anything else is refused with the data-error page and
+// nothing is queued; a text that cannot be kept (too long, a separator
+// inside) is refused with its reason, in words the teacher reads. Each post
+// is turned into what it changes of what its own page showed (kept for the
 // session, ValeursAffichees.h): a post of a page the session was not shown
 // (or no longer keeps), or naming records its page did not, is refused as
 // a page changed. A second validation while the first waits is queued
@@ -110,7 +114,16 @@ bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string
 // A pupil's name for the teacher ("l'élève" and his number when he is gone).
 std::string NomEleveAppreciation(uint32_t eleve);
 // The text the teacher is told when a typed text holds a control
-// character or the post's separator (TextesSaisis.h).
+// character or a separator of the post (TextesSaisis.h).
 extern const char MotifSaisieCoupee[];
+// The text he is told when the records of his post do not follow the
+// lines of the page (a separator inside a text, or a page changed).
+extern const char MotifAppreciationsHorsOrdre[];
+// The text he is told when a text is longer than an appreciation keeps:
+// `quoi` names the appreciation ("L'appréciation A de DUPONT Jean").
+std::string MotifAppreciationTropLongue(const std::string &quoi, size_t longueur);
+// "L'appréciation A de " and the pupil's name: a report-card appreciation
+// of that kind (1 to 3).
+std::string NomAppreciationBulletin(uint32_t eleve, uint32_t genre);
 // The text the teacher is told when the entry's changes do not read.
 extern const char MotifAppreciationsPageInconnue[];

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -80,13 +81,9 @@ std::vector<uint32_t> ElevesDeLaClasse(uint32_t classe, const BornesDePeriode &b
         false, bornes.Debut, bornes.Fin);
     std::sort(eleves.begin(), eleves.end());
     eleves.erase(std::unique(eleves.begin(), eleves.end()), eleves.end());
-    std::map<uint32_t, uint32_t> rangs;
-    uint32_t rang = 0;
-    TableEleve::ParcourirIndex(TableEleve::IndexNomPrenomNaissance, [&] {
-        rangs[TableEleve::Numero()] = ++rang;
-        return false;
-    });
-    std::sort(eleves.begin(), eleves.end(), [&rangs](uint32_t a, uint32_t b) { return rangs[a] < rangs[b]; });
+    TOrdreLignesFiche ordre;
+    std::sort(eleves.begin(), eleves.end(),
+              [&ordre](uint32_t a, uint32_t b) { return ordre.RangEleve(a) < ordre.RangEleve(b); });
     return eleves;
 }
 
@@ -100,20 +97,36 @@ std::string FeuillePiedDePage(uint32_t classe, uint32_t periode)
     return "piedpage:" + N(classe) + ":" + N(periode);
 }
 
-// The records checked against the allowed sets, as they are now.
+// The records checked against the allowed sets, as they are now, and
+// against the page: each at most 255 characters, and in the order of the
+// page's rows (pupils by name, then slots), so that a separator inside a
+// text, which would make a record of what followed it, is refused.
+// `message`: what the teacher is told, when it is not only the data-error
+// page.
 bool ControlerAppreciations(TEnsemblesAutorises &ensembles, uint32_t classe, uint32_t periode,
-                            const std::vector<TAppreciationPiedDePageSaisie> &appreciations, std::string &motif)
+                            const std::vector<TAppreciationPiedDePageSaisie> &appreciations, std::string &motif,
+                            std::string &message)
 {
     if (appreciations.empty())
         return Refuser(motif, "aucune appr\xE9" "ciation");
-    std::set<std::pair<uint32_t, uint32_t>> vues;
+    TOrdreLignesFiche ordre;
+    std::optional<std::pair<uint32_t, uint32_t>> precedente;
     for (const TAppreciationPiedDePageSaisie &a : appreciations) {
         if (!ensembles.PeutSaisirAppreciationPiedDePage(classe, periode, a.Eleve, a.Emplacement, motif))
             return false;
-        if (a.Texte.size() > LongueurTexteAppreciationEnregistre)
+        if (a.Texte.size() > LongueurTexteAppreciationEnregistre) {
+            message = MotifAppreciationTropLongue("L'appr\xE9" "ciation " + N(a.Emplacement) + " de " +
+                                                      NomEleveAppreciation(a.Eleve),
+                                                  a.Texte.size());
             return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " trop longue");
-        if (!vues.insert({a.Eleve, a.Emplacement}).second)
-            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) + " en double");
+        }
+        const std::pair<uint32_t, uint32_t> place{ordre.RangEleve(a.Eleve), a.Emplacement};
+        if (precedente && !(*precedente < place)) {
+            message = MotifAppreciationsHorsOrdre;
+            return Refuser(motif, "appr\xE9" "ciation de l'\xE9l\xE8ve " + N(a.Eleve) +
+                                      " en double ou hors de l'ordre de la page");
+        }
+        precedente = place;
     }
     return true;
 }
@@ -139,9 +152,12 @@ bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciati
         if (!ExtraireEntierPositif(enregistrement, SeparateurChamp, eleve) ||
             !ExtraireEntierPositif(enregistrement, SeparateurChamp, emplacement))
             return Refuser(motif, "appr\xE9" "ciation " + numero + " illisible");
-        ExtraireChaine(enregistrement, SeparateurChamp, a.Texte);
-        if (!enregistrement.empty())
+        // The text closed by its separator, and nothing after it: a text
+        // holding a separator leaves a record that is not so.
+        const std::string_view fin(SeparateurChamp);
+        if (enregistrement.find(fin) + fin.size() != enregistrement.size())
             return Refuser(motif, "appr\xE9" "ciation " + numero + " illisible");
+        ExtraireChaine(enregistrement, SeparateurChamp, a.Texte);
         a.Eleve = static_cast<uint32_t>(eleve);
         a.Emplacement = static_cast<uint32_t>(emplacement);
         appreciations.push_back(std::move(a));
@@ -261,8 +277,10 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     ExtraireChaine(donnees, SeparateurListe, texte);
     if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
         return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
+    // A record that does not read: most often a text holding a separator.
     if (!LireAppreciationsPiedDePage(texte, appreciations, motif))
-        return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif);
+        return TResultatPage::ErreurDonnees(motif.empty() ? std::string("saisie illisible") : motif,
+                                            TexteHtml(MotifSaisieCoupee));
     TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!ensembles.PageAutorisee(PageVarlixSaisieAppreciationPiedPage) ||
         !ensembles.ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, static_cast<uint32_t>(classe)))
@@ -271,9 +289,11 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
         return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+    std::string message;
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
-                                motif))
-        return TResultatPage::ErreurDonnees(motif);
+                                motif, message))
+        return message.empty() ? TResultatPage::ErreurDonnees(motif)
+                               : TResultatPage::ErreurDonnees(motif, TexteHtml(message));
     ValeursAffichees postees;
     for (const TAppreciationPiedDePageSaisie &a : appreciations)
         postees[CleAppreciation(a.Eleve, AucunService, a.Emplacement)] = TexteAppreciationEnregistre(a.Texte);

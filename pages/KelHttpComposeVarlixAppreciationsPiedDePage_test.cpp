@@ -194,6 +194,7 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
         const char *Motif; // empty: queued
         uint32_t Profil;
         bool Clos;
+        const char *Message = nullptr; // what the page says instead of the data-error text
     } cas[] = {
         {"the council's texts of her pupils, one emptied", SaisiePied(c6A, Trimestre1, {{e0, s3, "Bien"}, {e1, 1, ""}}), "",
          0, false},
@@ -207,10 +208,12 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
         {"without right 31", SaisiePied(c6A, Trimestre1, {{e0, s3, "Bien"}}), "droit 31", profilSans31, false},
         {"a period the menu does not offer", SaisiePied(c6A, 9999, {{e0, s3, "Bien"}}), "p\xE9riode", 0, false},
         {"a closed period", SaisiePied(c6A, Trimestre1, {{e0, s3, "Bien"}}), "ferm", 0, true},
-        {"a record twice", SaisiePied(c6A, Trimestre1, {{e0, s3, "Bien"}, {e0, s3, "Mal"}}), "en double", 0, false},
-        {"a text longer than kept", SaisiePied(c6A, Trimestre1, {{e0, s3, std::string(256, 'x')}}), "trop longue", 0, false},
+        {"a record twice", SaisiePied(c6A, Trimestre1, {{e0, s3, "Bien"}, {e0, s3, "Mal"}}), "en double", 0, false,
+         "ne suivent pas les lignes de la page"},
+        {"a text longer than kept", SaisiePied(c6A, Trimestre1, {{e0, s3, std::string(256, 'x')}}), "trop longue", 0, false,
+         " compte 256 caract\xE8res, plus que les 255"},
         {"a record that does not read", std::to_string(c6A) + "^%1^%" + EnregistrementsPied({{e0, s3, "Bien"}}) + "@\xA3x^%",
-         "illisible", 0, false},
+         "illisible", 0, false, "\xAB @\xA3 \xBB"},
         {"no record", std::to_string(c6A) + "^%1^%^%", "aucune", 0, false},
     };
     Montrer();
@@ -236,7 +239,9 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
             EXPECT_EQ(r.N6, Trimestre1);
             file.TerminerRequete();
         } else {
-            EXPECT_TRUE(Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"))) << page;
+            EXPECT_TRUE(Contient(page, c.Message != nullptr ? TexteHtml(c.Message).Texte()
+                                                            : Traduire("EcnPrincipalServeurHttpErreurDonnees")))
+                << page;
             EXPECT_TRUE(Contient(motif, c.Motif)) << motif;
             EXPECT_EQ(file.NombreRequetes(), 0u) << "nothing queued";
         }
@@ -286,7 +291,7 @@ TEST_F(PagePiedDemo, TheWriterChecksEachRecordAgainAndAppliesTheOthers)
     const uint32_t e0 = eleves6A[0], e1 = eleves6A[1];
     const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(c6A, Trimestre1);
     Montrer();
-    ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Assidu"}, {e1, 1, "Absent"}, {e0, 2, "Autonome"}})),
+    ASSERT_TRUE(Contient(Page(1, SaisiePied(c6A, Trimestre1, {{e0, 1, "Assidu"}, {e0, 2, "Autonome"}, {e1, 1, "Absent"}})),
                          TexteEtatFileRequetes(RequeteAjoutee)));
     {
         TableBulletin::GardePosition garde;

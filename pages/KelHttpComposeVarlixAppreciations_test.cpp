@@ -214,7 +214,8 @@ TEST_F(PageAppreciationsDemo, ThePageComposesOnlyAServiceOfTheTeachersMenu)
 
 // Every post is read whole and checked against her allowed sets before
 // anything is queued: one record that does not read or names anything
-// else refuses the whole entry with the data-error page.
+// else refuses the whole entry with the data-error page, or, when it is
+// her text that cannot be kept, with its reason in words she reads.
 TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
 {
     const uint32_t e0 = eleves3A[0], e1 = eleves3A[1];
@@ -224,6 +225,7 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
         std::string Donnees;
         const char *Motif; // empty: queued
         std::function<void(bool)> Preparer;
+        const char *Message = nullptr; // what the page says instead of the data-error text
     } cas[] = {
         {"her records, one of them emptied", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 1, bien},
                                                                                    {e1, francais3A, c3A, 3, ""}}),
@@ -244,9 +246,11 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
         {"kind 0", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 0, bien}}), "genre", nullptr},
         {"kind 4", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 4, bien}}), "genre", nullptr},
         {"a record twice", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 1, bien}, {e0, francais3A, c3A, 1, "x"}}),
-         "en double", nullptr},
+         "en double", nullptr,
+         "ne suivent pas les lignes de la page"},
         {"a text longer than the appreciations keep", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 1, long256}}),
-         "trop longue", nullptr},
+         "trop longue", nullptr,
+         " compte 256 caract\xE8res, plus que les 255 qu'une appr\xE9" "ciation peut garder"},
         {"a period closed for the class", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 1, bien}}), "ferm",
          [this](bool avant) { Cloturer(Trimestre1, c3A, avant); }},
         {"a column the layout does not use", SaisieBulletin(Trimestre1, francais3A, {{e0, francais3A, c3A, 3, bien}}),
@@ -258,7 +262,7 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
         {"a record that does not read after a good one",
          std::to_string(Trimestre1) + "^%" + std::to_string(francais3A) + "^%" +
              Enregistrements({{e0, francais3A, c3A, 1, bien}}) + "@\xA3x\xA7|1^%",
-         "illisible", nullptr},
+         "illisible", nullptr, "\xAB @\xA3 \xBB"},
         {"no record", std::to_string(Trimestre1) + "^%" + std::to_string(francais3A) + "^%^%", "aucune", nullptr},
         {"nothing", "", "illisible", nullptr},
     };
@@ -283,7 +287,9 @@ TEST_F(PageAppreciationsDemo, APostIsCheckedWholeBeforeItIsQueued)
             EXPECT_EQ(r.N6, Trimestre1);
             file.TerminerRequete();
         } else {
-            EXPECT_TRUE(Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"))) << page;
+            EXPECT_TRUE(Contient(page, c.Message != nullptr ? TexteHtml(c.Message).Texte()
+                                                            : Traduire("EcnPrincipalServeurHttpErreurDonnees")))
+                << page;
             EXPECT_TRUE(Contient(motif, c.Motif)) << motif;
             EXPECT_EQ(file.NombreRequetes(), avant) << "nothing queued";
         }

@@ -278,7 +278,7 @@ DatesAnnee DatesDeLAnnee()
     const TypeParametresBase &p = ParametresCourants();
     DatesAnnee d;
     d.D0 = p.PremiereDate;
-    d.FinAnnee = p.PremiereDate + JoursAnneeScolaire;
+    d.FinAnnee = p.PremiereDate + JoursPorteeAnnee;
     d.DebutT2 = p.TableauDate[0];
     d.DebutT3 = p.TableauDate[1];
     d.FinT3 = p.TableauDate[2];

@@ -247,7 +247,7 @@ void ConstruireEleves(Feuille &f)
                 }
                 return false;
             },
-            true, f.DebutAnnee, f.DebutAnnee + JoursAnneeScolaire);
+            true, f.DebutAnnee, f.DebutAnnee + JoursPorteeAnnee);
         for (uint32_t classe : ClassesDeLEleve(eleve, f.Bornes.Debut, f.Bornes.Fin)) {
             // By class, the rows of the service's class alone carry cells.
             if (!f.ParGroupe && classe != choisi.Classe)
@@ -637,7 +637,7 @@ void ChampsDevoir(const Feuille &f, TChaineDonneesPage &d, const DevoirPage *dev
     const uint32_t principal = Principal(service);
     const auto position = std::find(f.Services.begin(), f.Services.end(), service);
     TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
-    aujourdhui = std::clamp(aujourdhui, f.DebutAnnee, f.DebutAnnee + JoursAnneeScolaire);
+    aujourdhui = std::clamp(aujourdhui, f.DebutAnnee, f.DebutAnnee + JoursPorteeAnnee);
     const EnregistrementDevoir &v = devoir != nullptr ? devoir->Devoir : EnregistrementDevoir{};
     const std::vector<LienPage> &liens = devoir != nullptr ? devoir->Liens : f.LiensNouveau;
     d.Valeur(static_cast<int64_t>(devoir != nullptr ? devoir->Numero : 0)).Separateur(SeparateurChamp);
@@ -791,7 +791,7 @@ void BlocAffichage(const Feuille &f, TChaineDonneesPage &d, uint32_t modeMoyenne
     // Buttons: create, validate.
     Liste(d, std::vector<std::string>{Oui(f.CreationPossible), Oui(saisie)}, SeparateurEnregistrement);
     // The school year.
-    Liste(d, std::vector<std::string>{Date(f.DebutAnnee), Date(f.DebutAnnee + JoursAnneeScolaire)},
+    Liste(d, std::vector<std::string>{Date(f.DebutAnnee), Date(f.DebutAnnee + JoursPorteeAnnee)},
           SeparateurEnregistrement);
     // The periods a link may take.
     bool premier = true;

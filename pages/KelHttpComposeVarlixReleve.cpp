@@ -70,14 +70,16 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation illisible");
     // The text ends with its separator: what follows is the filling of
     // the signed block.
+    // (A NUL, where the deciphered text ends, leaves it without one.)
     if (donnees.find(SeparateurListe) == std::string::npos)
-        return TResultatPage::ErreurDonnees("appr\xE9" "ciation sans fin");
+        return TResultatPage::ErreurDonnees("appr\xE9" "ciation sans fin", TexteHtml(MotifSaisieCoupee));
     ExtraireChaine(donnees, SeparateurListe, texte);
     if (!RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
         return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (texte.size() > LongueurMaxAppreciationReleve)
-        return TResultatPage::ErreurDonnees("appr\xE9" "ciation de " + N(static_cast<uint32_t>(texte.size())) +
-                                            " caract\xE8res");
+        return TResultatPage::ErreurDonnees(
+            "appr\xE9" "ciation de " + N(static_cast<uint32_t>(texte.size())) + " caract\xE8res",
+            TexteHtml(MotifAppreciationTropLongue("L'appr\xE9" "ciation g\xE9n\xE9rale", texte.size())));
     std::string motif;
     TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())

@@ -37,6 +37,8 @@ constexpr uint32_t JoursParSemaine = 7;
 constexpr uint32_t MatierePlaceholder = 1;
 constexpr int64_t TaillePoliceCours = 9;
 constexpr int64_t LargeurColonneHeuresFixe = 38;
+// The column of the hours: each hour heads its row.
+constexpr uint32_t ColonneHeures = 1;
 constexpr int64_t HauteurLigneEntete = 37, HauteurLigneEnteteAutre = 48;
 constexpr size_t LongueurCodeMatiere = 19, LongueurMatiere = 49, LongueurProfesseur = 51;
 constexpr char CouleurFondCoursDefaut[] = "#D9E9EC";
@@ -242,6 +244,7 @@ Html GrilleEmploiDuTemps(int64_t largeur, const SemaineVek &s, const PlacesSemai
     const auto classe = [&style](VueHtml nom) { return style.Classe(nom); };
     TBulletinHTML t;
     t.DebuterTableau(std::to_string(largeur), "", "left", 0, true, "", "");
+    t.MarquerColonneEntete(ColonneHeures);
     t.AjouterCellule("&nbsp;", "0", classe("heureTer"), true, "", 1);
     for (uint32_t c = 0; c < jours; ++c)
         t.AjouterCellule(TexteHtml(NomJourSemaine(JourIsoDeDate(s.Dates[c]))), "0", classe("Titre"), true, "", 1);
@@ -538,7 +541,7 @@ TResultatPage ComposerVekDetail(const TContextePage &contexte)
         std::string classe;
         {
             TableClasse::GardePosition garde;
-            if (TableClasse::AllerA(ClasseDeLEleveNumero(eleve, debut, debut + JoursAnneeScolaire)))
+            if (TableClasse::AllerA(ClasseDeLEleveNumero(eleve, debut, debut + JoursPorteeAnnee)))
                 classe = NomClasse();
         }
         corps += "<table width=\"776px\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n<tr>\r\n<td height=\"10\" class=\"" +

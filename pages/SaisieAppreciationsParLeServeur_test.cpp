@@ -10,6 +10,8 @@
 // applied is queued and lands too.
 #include "foundation/Aleatoire.h"
 #include "foundation/Commandes.h"
+#include "foundation/Fichiers.h"
+#include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "http/RefusSaisies.h"
 #include "pages/AideTestsAppreciations.h"
@@ -303,8 +305,9 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
     uint64_t appliquees = site->Ecriture.RequetesAppliquees();
     ASSERT_GE(Lignes(francais3A, ModePageClasse, c3A, nullptr).size(), ElevesAjoutes);
     std::vector<Appreciation> textes;
-    for (uint32_t genre = 1; genre <= 3; ++genre)
-        for (size_t i = 0; i < ElevesAjoutes; ++i)
+    // In the order of the page: pupil by pupil, the columns of each.
+    for (size_t i = 0; i < ElevesAjoutes; ++i)
+        for (uint32_t genre = 1; genre <= 3; ++genre)
             textes.push_back({ajoutes[i], francais3A, c3A, genre, "T" + std::to_string(genre) + " E" + std::to_string(i)});
     ASSERT_EQ(textes.size(), 1200u);
     const uint32_t avant = TableAppreciation::Nombre();
@@ -419,9 +422,11 @@ TEST_F(SaisieAppreciationsParLeServeur, AFloodOfOtherSessionsPagesLeavesALivePag
     EXPECT_EQ(Texte(francais3A, b, 1, c3A), "Texte de b");
 }
 
-// A text holding a control character or the post's own separator is
+// A text holding a control character or a separator of the post is
 // refused whole, with its reason: never stored cut, the records after it
-// dropped without a word.
+// dropped without a word, nor what followed a record separator stored as
+// another record; a text too long for an appreciation is refused with the
+// bound, in words the teacher reads.
 TEST_F(SaisieAppreciationsParLeServeur, ATextThatWouldBeCutIsRefusedWhole)
 {
     const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
@@ -431,23 +436,120 @@ TEST_F(SaisieAppreciationsParLeServeur, ATextThatWouldBeCutIsRefusedWhole)
     ASSERT_GE(eleves6A.size(), 2u);
     const uint32_t a = eleves[0], b = eleves[1];
     const std::string nul("Avant\0apr\xE8s", 11);
-    const std::string texteB = Texte(francais3A, b, 1, c3A);
+    // What follows "@£" reads as a record of the sheet.
+    const std::string glisse = "Avant@\xA3" + Enregistrements({{a, francais3A, c3A, 1, "Glisse"}});
+    const std::string glissePied = "Avant@\xA3" + std::to_string(eleves6A[1]) + "\xA7|1\xA7|Glisse";
+    const std::string coupe = "ne peut pas", horsOrdre = "ne suivent pas", longue = "plus que les 255";
     const struct {
         const char *Quoi, *Page;
         std::string Donnees;
+        const std::string &Dit;
     } cas[] = {
         {"the separator in a report-card text", "varlixsaisieappreciationclasse",
-         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Avant^%apr\xE8s"}, {b, francais3A, c3A, 1, "Second"}})},
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, "Avant^%apr\xE8s"}, {b, francais3A, c3A, 1, "Second"}}),
+         coupe},
         {"a NUL in a report-card text", "varlixsaisieappreciationclasse",
-         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, nul}, {b, francais3A, c3A, 1, "Second"}})},
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, nul}, {b, francais3A, c3A, 1, "Second"}}), coupe},
         {"the separator in a footer text", "varlixsaisieappreciationpiedpage",
-         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Avant^%apr\xE8s"}, {eleves6A[1], 1, "Second"}})},
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Avant^%apr\xE8s"}, {eleves6A[1], 1, "Second"}}), coupe},
+        {"a record separator and a record in a report-card text", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 2, glisse}}), horsOrdre},
+        {"a record separator and a record in a footer text", "varlixsaisieappreciationpiedpage",
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, glissePied}}), coupe},
+        {"a report-card text of 256 characters", "varlixsaisieappreciationclasse",
+         SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, std::string(256, 'x')}}), longue},
+        {"a footer text of 256 characters", "varlixsaisieappreciationpiedpage",
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, std::string(256, 'x')}}), longue},
     };
+    const std::string texteA = Texte(francais3A, a, 1, c3A), texteB = Texte(francais3A, b, 1, c3A);
+    const std::string pied0 = Texte(0, eleves6A[0], 1, c6A), pied1 = Texte(0, eleves6A[1], 1, c6A);
     for (const auto &k : cas) {
         SCOPED_TRACE(k.Quoi);
         const std::string page = Poster(s, k.Page, 1, k.Donnees);
-        EXPECT_NE(page.find("ne peut pas"), std::string::npos) << page;
+        EXPECT_NE(page.find(k.Dit), std::string::npos) << page;
         EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u);
+        EXPECT_EQ(site->SaisiesConservees.Nombre(), 0u) << "nothing on disk";
     }
+    EXPECT_EQ(Texte(francais3A, a, 1, c3A), texteA);
     EXPECT_EQ(Texte(francais3A, b, 1, c3A), texteB);
+    EXPECT_EQ(Texte(0, eleves6A[0], 1, c6A), pied0);
+    EXPECT_EQ(Texte(0, eleves6A[1], 1, c6A), pied1);
+}
+
+// A stop between a refusal and its author's next page: the refusal is on
+// disk, read back at the next start and told on his first page. An entry
+// whose bytes were damaged on disk while the program was stopped is named
+// to the journal (kind, author, time, none of its texts) and its author is
+// told on his next page too.
+TEST_F(SaisieAppreciationsParLeServeur, ARefusalAndAnUnreadableEntryAreToldAfterAStop)
+{
+    RefusSaisies().Vider();
+    std::vector<std::string> journal;
+    const PuitsJournal puits = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    struct RemettrePuits {
+        PuitsJournal Avant;
+        ~RemettrePuits() { DefinirPuitsJournal(Avant); }
+    } remettre{puits};
+    const aide_site::GenerateurAleatoire generateur;
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_FALSE(eleves6A.empty());
+    const char *pied = "varlixsaisieappreciationpiedpage";
+    const std::string selection = SelectionPied(c6A, 1, 0, Trimestre1);
+    const std::string texteAvant = Texte(0, eleves6A[0], 1, c6A);
+    auto redemarrer = [this] {
+        // A stop: the site goes, and what the program held in memory with it.
+        site->FermerFileRequetes(true);
+        site.reset();
+        RefusSaisies().Vider();
+        site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
+        ServicePublie = 1;
+        site->DefinirLiaisonEtablie(true);
+    };
+
+    // The period closed (as the main server's order would close it) before
+    // the entry is applied: refused.
+    uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    Montrer(s, pied, selection);
+    site->DefinirLiaisonEtablie(false);
+    ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Trop tard"}}))));
+    Cloturer(Trimestre1, c6A, true);
+    site->DefinirLiaisonEtablie(true);
+    Attendre(++appliquees);
+    Cloturer(Trimestre1, c6A, false);
+    ASSERT_EQ(RefusSaisies().Nombre(), 1u);
+    redemarrer();
+    const aide_sessions::SessionOuverte apres = Connecter("SMARTIN", "sophie2025");
+    const std::string page = Poster(apres, pied, 0, selection);
+    EXPECT_NE(page.find("role=\"alert\""), std::string::npos) << page;
+    EXPECT_NE(page.find("La saisie des appr&eacute;ciations de pied de bulletin"), std::string::npos) << page;
+    EXPECT_NE(page.find("ferm"), std::string::npos) << page;
+    EXPECT_EQ(Poster(apres, pied, 0, selection).find("role=\"alert\""), std::string::npos) << "told once";
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
+
+    // An entry waits on disk through a stop, and its bytes are damaged.
+    site->DefinirLiaisonEtablie(false);
+    ASSERT_TRUE(EnFile(Poster(apres, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Jamais lue"}}))));
+    site->FermerFileRequetes(true);
+    site.reset();
+    const std::string chemin = demo.Repertoire() / NomFichierSaisiesConservees;
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    ASSERT_GT(octets.size(), 60u);
+    octets[octets.size() - 20] = static_cast<char>(octets[octets.size() - 20] ^ 0x01);
+    ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+    journal.clear();
+    site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
+    ServicePublie = 1;
+    site->DefinirLiaisonEtablie(true);
+    std::string lignes;
+    for (const std::string &l : journal)
+        lignes += l + "\n";
+    EXPECT_NE(lignes.find("la saisie des appr\xE9" "ciations de pied de bulletin, professeur d'identifiant"),
+              std::string::npos)
+        << lignes;
+    EXPECT_EQ(lignes.find("Jamais lue"), std::string::npos) << "no text of the entry";
+    const std::string avis = Poster(Connecter("SMARTIN", "sophie2025"), pied, 0, selection);
+    EXPECT_NE(avis.find("n&#39;a pu &ecirc;tre relue"), std::string::npos) << avis;
+    EXPECT_EQ(Texte(0, eleves6A[0], 1, c6A), texteAvant) << "nothing of either applied";
 }

@@ -5,18 +5,24 @@
 // school through the simulated main server: a grade entry queued after a
 // deletion, then the program killed and started again; an appreciation
 // and a parent's answer queued before a pupil ahead of them is deleted and
-// the base read again; a teacher's session across a base read again.
+// the base read again; a teacher's session across a base read again; an
+// entry an earlier version kept, and a refusal kept for a parent, told to
+// their authors after a restart that moved their records.
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
+#include "http/AideTestsSaisiesConservees.h"
+#include "http/KelHttpConnexion.h"
 #include "http/ReferencesSaisies.h"
+#include "http/RefusSaisies.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsSiteParLeServeur.h"
 #include "pages/FicheAppreciationsService.h"
 #include "pages/KelHttpComposeVarlixNotes.h"
 #include "tables/KelInternetInformationsDiverses.h"
 #include "tables/KelInternetReponseQuestionnaire.h"
+#include "tables/KelResponsable.h"
 #include "tables/KelTexte.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +251,94 @@ TEST_F(SaisiesRelues, ATeachersSessionFollowsHimWhenTheBaseIsReadAgain)
     ASSERT_NE(NumeroEnregistrement(FichierProfesseur, idLefevre), lefevre) << "he moved";
     EXPECT_EQ(LoginUtilisateurSession(julien.Numero), "JLEFEVRE");
     EXPECT_TRUE(LoginUtilisateurSession(sophie.Numero).empty()) << "her record is gone";
+}
+
+// A stop, then the base read again at the next start: the site made again
+// on its folder, with what was kept on disk alone (the store of refusals
+// emptied, as a new process starts).
+void Redemarrer(std::unique_ptr<TPrincipalServeurHttp> &site, const std::function<void()> &pendantLArret,
+                const std::function<void()> &ouvrir)
+{
+    site->FermerFileRequetes(false);
+    site.reset();
+    pendantLArret();
+    RefusSaisies().Vider();
+    ouvrir();
+}
+
+// An entry the version before this one kept with its label (no References)
+// while a teacher ahead of its author is deleted: its number names another
+// teacher now. It is refused, never applied, and told to its author, whom
+// its label names by identifier, never to the teacher who holds his old
+// number.
+TEST_F(SaisiesRelues, AnEntryOfAnEarlierVersionIsToldToItsAuthorWhereverTheBaseMovedHim)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    const uint32_t lefevre = Connecter("JLEFEVRE", "julien2025").Identifie.Utilisateur;
+    ASSERT_LT(martin, lefevre);
+    const uint32_t idLefevre = IdentifiantEnregistrement(FichierProfesseur, lefevre);
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteIdentifiantProfesseur;
+    r.N3 = lefevre;
+    r.T12 = "NOUVEAU";
+    const EtiquetteSaisie etiquette{r.Genre, r.SousGenre, AuteurSaisie(r), 46006.5}; // 15/12/2025 12:00
+    RefusSaisies().Vider();
+    Redemarrer(
+        site,
+        [&] {
+            ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(demo.Repertoire().Chemin(), {{1, r, etiquette, false}}));
+            SupprimerSurLeServeur(CM_SUPPRIMER_PROFESSEUR, IdentifiantEnregistrement(FichierProfesseur, martin));
+            RelireBase();
+        },
+        [this] { OuvrirSite(); });
+    const uint32_t nouveau = NumeroEnregistrement(FichierProfesseur, idLefevre);
+    ASSERT_NE(nouveau, lefevre) << "he moved";
+    ASSERT_NE(IdentifiantEnregistrement(FichierProfesseur, lefevre), 0u) << "another teacher holds his number";
+    EXPECT_EQ(site->SaisiesConservees.Nombre(), 0u);
+    EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u) << "never queued";
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("version pr\xE9" "c\xE9" "dente"), std::string::npos) << refus[0];
+    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(lefevre).empty()) << "nothing told to the teacher of his old number";
+    const std::vector<std::string> dits = RefusSaisies().PrendreProfesseur(nouveau);
+    ASSERT_EQ(dits.size(), 1u);
+    EXPECT_EQ(dits[0].rfind("Le changement d'identifiant (15/12/2025", 0), 0u) << dits[0];
+}
+
+// A refusal kept for a parent's account, then a stop and a base read again
+// that moves his parents record: his account is told at the next start.
+TEST_F(SaisiesRelues, AParentsRefusalIsToldToHisAccountAfterARestartMovedItsRecord)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    RefusSaisies().Vider();
+    const aide_sessions::SessionOuverte s = Connecter(EspaceWebParents, "LNGUYEN", "linh2025");
+    const std::string compte = TexteCompte(s.Identifie);
+    uint32_t responsable = 0, parent = 0;
+    ASSERT_TRUE(LireTexteCompte(compte, responsable, parent)) << compte;
+    const uint32_t idResponsable = IdentifiantEnregistrement(FichierResponsable, responsable);
+    const uint32_t supprime = Premier<TableResponsable>([&](uint32_t n) { return n != responsable; });
+    ASSERT_LT(supprime, responsable);
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteParent;
+    r.SousGenre = RequeteCoordonneesParent;
+    r.T14 = "LNGUYEN";
+    r.T10 = compte;
+    RefusSaisies().Retenir(r, "adresse refus\xE9" "e par le serveur principal", 46006.5);
+    ASSERT_EQ(site->SaisiesConservees.NombreRefus(), 1u);
+    Redemarrer(
+        site,
+        [&] {
+            SupprimerSurLeServeur(CM_SUPPRIMER_RESPONSABLES, IdentifiantEnregistrement(FichierResponsable, supprime));
+            RelireBase();
+        },
+        [this] { OuvrirSite(); });
+    ASSERT_NE(NumeroEnregistrement(FichierResponsable, idResponsable), responsable) << "his record moved";
+    const aide_sessions::SessionOuverte apres = Connecter(EspaceWebParents, "LNGUYEN", "linh2025");
+    const std::vector<std::string> dits =
+        RefusSaisies().PrendreParent("LNGUYEN", TexteCompte(apres.Identifie), apres.Identifie.Personne);
+    ASSERT_EQ(dits.size(), 1u);
+    EXPECT_EQ(dits[0].rfind("Le changement de coordonn\xE9" "es (15/12/2025", 0), 0u) << dits[0];
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
 }
 
 } // namespace

@@ -181,8 +181,9 @@ TEST_F(ChiffresAbsencesTest, AnOpenAbsenceEndsAtTheLastOpenSchoolPlaceBeforeNow)
         {"Thursday at eight: Wednesday afternoon is closed", EncoderDate(2025, 10, 16) + 8.0 / 24,
          Place(7, Mercredi, 9)},
         {"the first place of the year", Debut + 8.0 / 24, 0},
-        {"two years later: the year's last day, Monday 31 August, its last place", EncoderDate(2027, 10, 1),
-         Place(53, Lundi, 19)},
+        {"two years later: Saturday 29 August, its morning's last place (Sunday 30 August, the year's last "
+         "day, is closed; Monday 31 August is after the year)",
+         EncoderDate(2027, 10, 1), Place(52, Samedi, 9)},
     };
     for (const Cas &c : cas) {
         Horloge().DefinirDate(c.Maintenant);

@@ -43,7 +43,7 @@ uint32_t ClasseAuJour(uint32_t eleve, TDateTime jour, bool partout)
 
 void DecalerEleve(uint32_t eleve, TDateTime ancienne, TDateTime nouvelle)
 {
-    const TDateTime ancienneFin = ancienne + JoursAnneeScolaire, nouvelleFin = nouvelle + JoursAnneeScolaire;
+    const TDateTime ancienneFin = ancienne + JoursPorteeAnnee, nouvelleFin = nouvelle + JoursPorteeAnnee;
     const uint32_t classeDebut = ClasseAuJour(eleve, ancienne, nouvelleFin < ancienne);
     const uint32_t classeFin = ClasseAuJour(eleve, ancienneFin, nouvelle > ancienneFin);
     if (ancienne < nouvelle) {

@@ -339,8 +339,8 @@ TEST_F(ElevesTest, ANewFirstDateMovesEveryPupilsClassesAndGroupsWithTheYear)
     Charger(FichierClasse, {Classe(70, "3A")});
     Charger(FichierGroupe, {Avec(FichierGroupe, 50, 4, 16, "Latin")});
     const uint32_t eleve = Nouveau(Eleve(1, "Petit", "Lina", 39000));
-    ASSERT_TRUE(AffecterEleveALaClasse(eleve, 1, J, J + JoursAnneeScolaire));
-    ASSERT_TRUE(AjouterEleveAuGroupe(eleve, 1, J, J + JoursAnneeScolaire));
+    ASSERT_TRUE(AffecterEleveALaClasse(eleve, 1, J, J + JoursPorteeAnnee));
+    ASSERT_TRUE(AjouterEleveAuGroupe(eleve, 1, J, J + JoursPorteeAnnee));
     auto spans = [eleve](bool classes) {
         std::vector<std::pair<double, double>> s;
         if (classes)

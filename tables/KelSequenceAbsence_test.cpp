@@ -101,8 +101,8 @@ TEST(SequencesTest, AnOpenSchoolPlaceIsInAnOpenHalfDayOfASchoolDay)
         {Place(1, Dimanche, 3), false},    // a closed day
         {Place(2, Lundi, 3), false},       // a holiday
         {Place(2, Mercredi, 3), true},
-        {Place(53, Lundi, 3), true},       // Monday 31 August 2026, the year's last day
-        {Place(53, Mardi, 3), false},      // after the school year
+        {Place(52, Samedi, 3), true},      // Saturday 29 August 2026, the year's last open day
+        {Place(53, Lundi, 3), false},      // Monday 31 August 2026: an open weekday after the year
     };
     for (const Cas &c : cas)
         EXPECT_EQ(EstPlaceScolaireOuverte(c.Place), c.Ouverte) << c.Place;

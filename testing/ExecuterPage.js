@@ -92,10 +92,18 @@ class Noeud {
   setAttribute(n, v) { this.attributs[n] = String(v); }
   getAttribute(n) { return n in this.attributs ? this.attributs[n] : null; }
   removeAttribute(n) { delete this.attributs[n]; }
+  hasAttribute(n) { return n in this.attributs; }
   addEventListener() {}
   removeEventListener() {}
+  // Nothing here is laid out or focused: the keyboard's part of the pages
+  // (what takes the focus, where it goes) is the browser tests'.
   focus() {}
   blur() {}
+  contains(n) { return this.trouver((e) => e === n).length > 0; }
+  closest() { return null; }
+  querySelector() { return null; }
+  querySelectorAll() { return []; }
+  getClientRects() { return []; }
   // A form sent: its action and its named fields, recorded.
   submit() {
     sortie.push("envoi " + hexa(this.action || ""));
@@ -161,6 +169,10 @@ try {
     getElementsByTagName: (b) => corps.trouver((n) => n.tagName === String(b).toUpperCase()),
     write: () => { throw new Error("document.write"); },
     addEventListener: () => {},
+    activeElement: null,
+    hasFocus: () => false,
+    querySelector: () => null,
+    querySelectorAll: () => [],
   };
   fenetre.Option = function (texte, valeur) {
     const n = new Noeud("option");

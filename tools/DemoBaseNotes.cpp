@@ -28,6 +28,7 @@
 #include "tables/KelSousMatiere.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -56,6 +57,17 @@ struct LangueDemo {
 };
 constexpr LangueDemo Langues[] = {{"ESP2 ", "ESP2"}, {"ALL2 ", "ALL2"}};
 constexpr uint32_t HeuresLangue = 3;
+// Who teaches what, from the names of the classes and groups, so that a
+// class or a group keeps its teachers whatever the number of pupils. Each
+// subject has three teachers: the first teaches the classes of the last
+// two levels, the second those of the first two, the third the classes
+// added beyond the school's four a level. The language groups, two a pair
+// of classes ("ESP2 6A-B"), are taught by the teachers of the subjects in
+// turn: four a level, one a language and pair, the pairs added beyond the
+// first two sharing the teachers of those.
+constexpr std::string_view Niveaux = "3456";
+constexpr size_t ClassesNommeesParNiveau = 4;
+constexpr size_t ProfesseursParMatiere = 3, ProfesseursLanguesParNiveau = 4, PairesNommeesParNiveau = 2;
 // The sub-subjects of the first class's French.
 constexpr const char *SousMatieres[] = {"\xC9" "crit", "Oral"};
 
@@ -92,6 +104,32 @@ EnregistrementService Service(uint32_t matiere, uint32_t professeur, uint32_t cl
 }
 
 uint32_t CreerServiceDemo(const EnregistrementService &s) { return CreerService(s) ? TableService::Numero() : 0; }
+
+// The level of a class name ("6A": 3, "3C": 0) and the rank of its letter
+// ("6A": 0); a name the school does not make counts as the first class.
+std::pair<size_t, size_t> NiveauEtRang(std::string_view classe)
+{
+    const size_t niveau = classe.empty() ? std::string_view::npos : Niveaux.find(classe[0]);
+    if (niveau == std::string_view::npos || classe.size() < 2 || classe[1] < 'A' || classe[1] > 'Z')
+        return {0, 0};
+    return {niveau, static_cast<size_t>(classe[1] - 'A')};
+}
+
+// The rank among the teachers of the teacher of subject `m` in the class.
+size_t ProfesseurDeClasse(size_t m, std::string_view classe)
+{
+    const auto [niveau, rang] = NiveauEtRang(classe);
+    const size_t parmi = rang >= ClassesNommeesParNiveau ? 2 : niveau >= 2 ? 1 : 0;
+    return m * ProfesseursParMatiere + parmi;
+}
+
+// The rank among the teachers of the teacher of language `langue` in the
+// group of a pair of classes, named after its first class ("6A-B").
+size_t ProfesseurDeGroupe(size_t langue, std::string_view paire)
+{
+    const auto [niveau, rang] = NiveauEtRang(paire);
+    return niveau * ProfesseursLanguesParNiveau + rang / 2 % PairesNommeesParNiveau * std::size(Langues) + langue;
+}
 
 // The period of the class system holding the date (0 when none).
 uint32_t PeriodeALaDate(uint8_t systeme, TDateTime date)
@@ -274,15 +312,15 @@ void AjouterServicesNotesDemo()
     for (size_t c = 0; c < classes.size(); ++c) {
         if (!TableClasse::AllerA(classes[c]))
             continue;
-        const bool sixieme = NomClasse()[0] == '6';
+        const std::string nomClasse = NomClasse();
+        const bool sixieme = nomClasse[0] == '6';
         const uint8_t systeme = SystemePeriodesClasse(classes[c]);
         for (size_t m = 0; m < std::size(Enseignements); ++m) {
             const EnseignementDemo &e = Enseignements[m];
             const uint32_t matiere = MatiereDeCode(e.Code);
             if (matiere == 0 || (sixieme && !e.DesLaSixieme))
                 continue;
-            // A teacher teaches one subject to the classes of about two levels.
-            const uint32_t professeur = professeurs[(m * 3 + c / 8) % professeurs.size()];
+            const uint32_t professeur = professeurs[ProfesseurDeClasse(m, nomClasse) % professeurs.size()];
             const uint32_t service = CreerServiceDemo(Service(matiere, professeur, classes[c], 0, e.Heures));
             if (service == 0)
                 continue;
@@ -305,18 +343,20 @@ void AjouterServicesNotesDemo()
                 bonus = service;
         }
     }
-    // The language groups, taught by the teachers after the subjects'.
+    // The language groups.
     const std::vector<uint32_t> groupes = Numeros<TableGroupe>([](const EnregistrementGroupe &) { return true; });
-    size_t rang = 0;
     for (uint32_t groupe : groupes) {
         if (!TableGroupe::AllerA(groupe))
             continue;
         const std::string nom = LireChaineCourte(TableGroupe::Courant().Nom, sizeof TableGroupe::Courant().Nom - 1);
-        for (const LangueDemo &l : Langues) {
+        for (size_t langue = 0; langue < std::size(Langues); ++langue) {
+            const LangueDemo &l = Langues[langue];
             if (nom.rfind(l.Prefixe, 0) != 0)
                 continue;
             const uint32_t matiere = MatiereDeCode(l.Code);
-            const uint32_t professeur = professeurs[(std::size(Enseignements) * 3 + rang++) % professeurs.size()];
+            const uint32_t professeur =
+                professeurs[ProfesseurDeGroupe(langue, std::string_view(nom).substr(std::strlen(l.Prefixe))) %
+                            professeurs.size()];
             if (const uint32_t s = CreerServiceDemo(Service(matiere, professeur, 0, groupe, HeuresLangue)); s != 0)
                 evalues.push_back({s, PeriodeTrimestre});
         }

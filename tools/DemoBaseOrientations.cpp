@@ -44,7 +44,7 @@ constexpr char TexteTroisieme[] =
 
 void AjouterCalendriersOrientationDemo()
 {
-    const TDateTime fin = ParametresCourants().PremiereDate + JoursAnneeScolaire;
+    const TDateTime fin = ParametresCourants().PremiereDate + JoursPorteeAnnee;
     // The main server's data: no command of this program sets them.
     for (const CalendrierDemo &c : Calendriers) {
         TableClasse::Parcourir([&] {

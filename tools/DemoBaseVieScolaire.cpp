@@ -1,12 +1,13 @@
 // Pupil life in the demo school: the timetable of every class and group
 // (each class's lessons take the subjects of a weekly pattern, each taught
-// by the teacher of the class's service), the absence sequences, the SMS
-// templates for an unknown reason, the pupils' telephones and a few SMS,
-// absences of every shape (a settled one with its letter, one over a
-// weekend, one still open, one over the All Saints' holiday, and one pupil
-// in eight absent once in September or October), an exemption from sport,
-// punishments (a detention, an exclusion from a lesson) and sanctions with
-// their kinds and durations.
+// by the teacher of the class's service; each group service's hours are
+// lessons of its subject and teacher at places its pupils have free), the
+// absence sequences, the SMS templates for an unknown reason, the pupils'
+// telephones and a few SMS, absences of every shape (a settled one with
+// its letter, one over a weekend, one still open, one over the All Saints'
+// holiday, and one pupil in eight absent once in September or October), an
+// exemption from sport, punishments (a detention, an exclusion from a
+// lesson) and sanctions with their kinds and durations.
 #include "tools/DemoBase.h"
 
 #include "base/KelAbsence.h"
@@ -37,10 +38,14 @@
 #include "tables/KelSequenceAbsence.h"
 #include "tables/KelTelephoneEleve.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using demo::Ajouter;
 using demo::Texte;
@@ -65,10 +70,6 @@ constexpr CoursDemo Semaine[] = {
     {66, 2, "PHCH", true}, {70, 2, "HIGEO"}, {72, 2, "FRANC"}, {80, 2, "MATHS"}, {82, 2, "SVT"},
     {84, 2, "ANG1"},  {86, 2, "TECHN"}, {90, 4, "EPS"},
 };
-// The groups' lessons: Thursday afternoon.
-constexpr uint32_t PlaceCoursGroupe = 74;
-constexpr const char *MatieresGroupes[] = {"LATIN", "ESP2", "ALL2"};
-
 template <class T, class Garder> uint32_t Premier(Garder garder)
 {
     uint32_t trouve = 0;
@@ -127,38 +128,93 @@ EnsembleSemaines Semaines(bool impairesSeulement)
 
 // ------------------------------------------------------------ the timetable
 
-// The first subject service of the class (0 for a group's) and the group
-// (0 for a class's) in the subject (0 for any); 0 when there is none. The
-// services are the demo's one account of who teaches what: the grades and
-// the report cards follow them.
-uint32_t ServiceEnseigne(uint32_t classe, uint32_t groupe, uint32_t matiere)
+// The first subject service of the class in the subject; 0 when there is
+// none. The services are the demo's one account of who teaches what: the
+// grades and the report cards follow them.
+uint32_t ServiceDeClasse(uint32_t classe, uint32_t matiere)
 {
     return Premier<TableService>([&](const EnregistrementService &s) {
-        return s.ServiceMatiere == ServiceDeMatiere && s.Classe == classe && s.Groupe == groupe &&
-               (matiere == 0 || s.Matiere == matiere);
+        return s.ServiceMatiere == ServiceDeMatiere && s.Classe == classe && s.Groupe == 0 && s.Matiere == matiere;
     });
 }
 
-// The lessons follow the services: a subject of a class, or the language of
-// a group, is taught by the teacher of its service. A subject the class has
+// The subject services of a group, in the order of their table.
+std::vector<EnregistrementService> ServicesDuGroupe(uint32_t groupe)
+{
+    std::vector<EnregistrementService> services;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.ServiceMatiere == ServiceDeMatiere && s.Classe == 0 && s.Groupe == groupe)
+            services.push_back(s);
+        return false;
+    });
+    return services;
+}
+
+// The open places of a week (open days from the grid's first weekday),
+// marked where a pupil, a class or a group has a lesson.
+using PlacesOccupees = std::vector<bool>;
+
+void Occuper(PlacesOccupees &places, uint32_t place, uint32_t duree)
+{
+    for (uint32_t p = place; p < place + duree && p < places.size(); ++p)
+        places[p] = true;
+}
+
+void Reunir(PlacesOccupees &places, const PlacesOccupees &autres)
+{
+    for (size_t p = 0; p < places.size() && p < autres.size(); ++p)
+        places[p] = places[p] || autres[p];
+}
+
+// Where a group's lesson of an hour may start, in the order it is tried:
+// the afternoons of the week, then the mornings, on the hour, within an
+// open half-day.
+std::vector<uint32_t> DebutsCoursDeGroupe()
+{
+    const TypeGrilleHoraire &g = ParametresCourants().Grille;
+    const uint32_t jours = NombreJoursOuvres();
+    std::vector<uint32_t> debuts;
+    for (const bool apresMidi : {true, false})
+        for (uint32_t jour = 0; jour < jours; ++jour) {
+            const int semaine = JourSemaineDeJourOuvre(jour);
+            const size_t demiJournee = 2 * static_cast<size_t>(semaine) + (apresMidi ? 1 : 0);
+            if (demiJournee >= ParametresCourants().DemiJournees.size() ||
+                ParametresCourants().DemiJournees[demiJournee] == 0)
+                continue;
+            const uint32_t debut = apresMidi ? g.PlaceDemiJournee : 0;
+            const uint32_t fin = apresMidi ? g.PlacesParJour : g.PlaceDemiJournee;
+            for (uint32_t creneau = debut; creneau + PlacesParCours <= fin; creneau += PlacesParCours)
+                debuts.push_back(jour * g.PlacesParJour + creneau);
+        }
+    return debuts;
+}
+
+// The lessons follow the services: a subject of a class, or a service of a
+// group, is taught by the teacher of its service. A subject the class has
 // no service of (civics, the first level's physics) is taught by its
-// principal teacher; a group without service keeps a lesson of the week.
+// principal teacher. Each service of a group takes its weekly hours as
+// lessons of an hour, at most one a day, each at a place where none of the
+// group's pupils over the year has a lesson (of his classes or of his
+// other groups); a group without service has no lesson.
 void AjouterCours()
 {
-    const uint32_t professeurs = TableProfesseur::Nombre();
-    if (professeurs == 0)
+    if (TableProfesseur::Nombre() == 0)
         return;
+    const uint32_t placesSemaine = NombreJoursOuvres() * ParametresCourants().Grille.PlacesParJour;
     const auto professeurDe = [](uint32_t service) {
         return TableService::AllerA(service) ? TableService::Courant().Professeur : 0;
     };
+    std::map<uint32_t, PlacesOccupees> occupeesClasse;
     for (uint32_t classe : TableClasse::Numeros()) {
         if (!TableClasse::AllerA(classe) || LireChaineCourte(TableClasse::Courant().Nom, 30).empty())
             continue;
         const uint32_t principal = TableClasse::Courant().ProfesseurPrincipal;
-        for (size_t i = 0; i < std::size(Semaine); ++i) {
-            const CoursDemo &c = Semaine[i];
+        PlacesOccupees &occupees = occupeesClasse[classe];
+        occupees.assign(placesSemaine, false);
+        for (const CoursDemo &c : Semaine) {
             const uint32_t matiere = MatiereDeCode(c.Matiere);
-            const uint32_t service = ServiceEnseigne(classe, 0, matiere);
+            const uint32_t service = ServiceDeClasse(classe, matiere);
             const uint32_t professeur = service != 0 ? professeurDe(service) : principal;
             Ajouter<TableCours>([&](EnregistrementCours &cours) {
                 cours.Matiere = matiere;
@@ -169,26 +225,59 @@ void AjouterCours()
                 cours.GenreCours = GenreCoursHebdomadaire;
                 cours.Domaine = cours.DomaineAppel = Semaines(c.SemainesImpaires);
             });
+            Occuper(occupees, c.Place, c.Duree);
         }
     }
-    uint32_t rangGroupe = 0;
+
+    const TDateTime debutAnnee = DebutAnneeScolaireBase(), finAnnee = FinAnneeScolaireBase();
+    const std::vector<uint32_t> debuts = DebutsCoursDeGroupe();
+    const uint32_t placesParJour = std::max<uint32_t>(ParametresCourants().Grille.PlacesParJour, 1);
+    std::map<uint32_t, PlacesOccupees> occupeesEleve; // by the groups' lessons
     for (uint32_t groupe : TableGroupe::Numeros()) {
-        uint32_t matiere = MatiereDeCode(MatieresGroupes[rangGroupe % std::size(MatieresGroupes)]);
-        uint32_t professeur = (rangGroupe * 5 + 2) % professeurs + 1;
-        if (const uint32_t service = ServiceEnseigne(0, groupe, 0); service != 0 && TableService::AllerA(service)) {
-            matiere = TableService::Courant().Matiere;
-            professeur = TableService::Courant().Professeur;
+        const std::vector<EnregistrementService> services = ServicesDuGroupe(groupe);
+        if (services.empty())
+            continue;
+        const std::vector<uint32_t> eleves = ElevesDuGroupe(groupe, debutAnnee, finAnnee);
+        PlacesOccupees occupees(placesSemaine, false);
+        for (uint32_t eleve : eleves) {
+            for (uint32_t classe : ClassesDeLEleve(eleve, debutAnnee, finAnnee))
+                if (const auto c = occupeesClasse.find(classe); c != occupeesClasse.end())
+                    Reunir(occupees, c->second);
+            if (const auto e = occupeesEleve.find(eleve); e != occupeesEleve.end())
+                Reunir(occupees, e->second);
         }
-        Ajouter<TableCours>([&](EnregistrementCours &cours) {
-            cours.Matiere = matiere;
-            cours.Professeur = professeur;
-            cours.Groupe = groupe;
-            cours.Place = PlaceCoursGroupe;
-            cours.Duree = PlacesParCours;
-            cours.GenreCours = GenreCoursHebdomadaire;
-            cours.Domaine = cours.DomaineAppel = Semaines(false);
-        });
-        ++rangGroupe;
+        PlacesOccupees places(placesSemaine, false); // the group's new lessons
+        for (const EnregistrementService &service : services) {
+            std::set<uint32_t> jours;
+            for (uint32_t heure = 0; heure < std::max<uint32_t>(service.VolumeHoraire, 1); ++heure) {
+                const auto libre = std::find_if(debuts.begin(), debuts.end(), [&](uint32_t debut) {
+                    if (jours.contains(debut / placesParJour) || debut + PlacesParCours > placesSemaine)
+                        return false;
+                    for (uint32_t p = debut; p < debut + PlacesParCours; ++p)
+                        if (occupees[p] || places[p])
+                            return false;
+                    return true;
+                });
+                if (libre == debuts.end())
+                    break;
+                Ajouter<TableCours>([&](EnregistrementCours &cours) {
+                    cours.Matiere = service.Matiere;
+                    cours.Professeur = service.Professeur;
+                    cours.Groupe = groupe;
+                    cours.Place = *libre;
+                    cours.Duree = PlacesParCours;
+                    cours.GenreCours = GenreCoursHebdomadaire;
+                    cours.Domaine = cours.DomaineAppel = Semaines(false);
+                });
+                Occuper(places, *libre, PlacesParCours);
+                jours.insert(*libre / placesParJour);
+            }
+        }
+        for (uint32_t eleve : eleves) {
+            PlacesOccupees &e = occupeesEleve[eleve];
+            e.resize(placesSemaine, false);
+            Reunir(e, places);
+        }
     }
 }
 

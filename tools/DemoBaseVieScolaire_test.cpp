@@ -8,6 +8,7 @@
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "base/KelRelationClasseEleve.h"
+#include "base/KelRelationGroupeEleve.h"
 #include "base/KelService.h"
 #include "foundation/Horloge.h"
 #include "tables/KelCourrierEnvoye.h"
@@ -27,6 +28,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -53,52 +55,69 @@ protected:
     GardeHorloge garde_{&horloge_};
 };
 
-TEST_F(DemoVieScolaireTest, EachClassHasItsTimetableAndEachGroupItsLesson)
+// A class's week: its 28 lessons. A group's: an hour-long lesson for each
+// weekly hour of each of its services, on days of their own; none for a
+// group without service.
+TEST_F(DemoVieScolaireTest, EachClassHasItsWeekAndEachGroupServiceItsHours)
 {
-    uint32_t classes = 0;
-    TableClasse::Parcourir([&] {
-        classes += LireChaineCourte(TableClasse::Courant().Nom, 30).empty() ? 0 : 1;
+    std::map<uint32_t, uint32_t> heuresGroupe, coursGroupe, coursClasse;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.ServiceMatiere == ServiceDeMatiere && s.Classe == 0 && s.Groupe != 0)
+            heuresGroupe[s.Groupe] += s.VolumeHoraire;
         return false;
     });
-    const uint32_t groupes = Nombre(FichierGroupe);
-    EXPECT_EQ(Nombre(FichierCours), classes * 28 + groupes);
+    ASSERT_FALSE(heuresGroupe.empty());
     uint32_t autreSemaine = 0, midi = 0, sansProfesseur = 0;
+    std::map<uint32_t, std::set<uint32_t>> joursGroupe;
     TableCours::Parcourir([&] {
         const EnregistrementCours &c = TableCours::Courant();
         autreSemaine += SemaineDans(c.Domaine, 2) ? 0 : 1;
         midi += c.Place % 20 < 10 && (c.Place + c.Duree - 1) % 20 >= 10 ? 1 : 0;
         sansProfesseur += c.Professeur == 0 || c.Matiere == 0 ? 1 : 0;
+        if (c.Groupe != 0) {
+            ++coursGroupe[c.Groupe];
+            EXPECT_EQ(c.Duree, 2u);
+            EXPECT_TRUE(joursGroupe[c.Groupe].insert(c.Place / 20).second) << "group " << c.Groupe << ": one a day";
+        } else {
+            ++coursClasse[c.Classe];
+        }
         return false;
     });
+    uint32_t classes = 0;
+    TableClasse::Parcourir([&] {
+        if (!LireChaineCourte(TableClasse::Courant().Nom, 30).empty()) {
+            ++classes;
+            EXPECT_EQ(coursClasse[TableClasse::Numero()], 28u) << NomClasse();
+        }
+        return false;
+    });
+    EXPECT_EQ(coursGroupe, heuresGroupe);
     EXPECT_EQ(autreSemaine, classes) << "one lab every other week in each class";
     EXPECT_EQ(midi, classes) << "one lesson across noon in each class";
     EXPECT_EQ(sansProfesseur, 0u);
 }
 
 // One account of who teaches what: each lesson of a subject a class has a
-// service of, or of a group that has one, is the service's subject taught
-// by the service's teacher, as the grades and the report cards show him.
+// service of, or of a group, is the service's subject taught by the
+// service's teacher, as the grades and the report cards show him.
 TEST_F(DemoVieScolaireTest, TheTimetableTeachersAreTheServicesTeachers)
 {
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> enseignants; // (class, group, subject) -> teacher
-    std::map<uint32_t, uint32_t> matieresDesGroupes;
     TableService::Parcourir([&] {
         const EnregistrementService &s = TableService::Courant();
-        if (s.ServiceMatiere == ServiceDeMatiere) {
+        if (s.ServiceMatiere == ServiceDeMatiere)
             enseignants[{s.Classe, s.Groupe, s.Matiere}] = s.Professeur;
-            if (s.Groupe != 0)
-                matieresDesGroupes[s.Groupe] = s.Matiere;
-        }
         return false;
     });
     std::set<std::string> francais6A;
     TableCours::Parcourir([&] {
         const EnregistrementCours &c = TableCours::Courant();
-        if (c.Groupe != 0 && matieresDesGroupes.count(c.Groupe) != 0)
-            EXPECT_EQ(c.Matiere, matieresDesGroupes[c.Groupe]) << "group " << c.Groupe;
         const auto service = enseignants.find({c.Classe, c.Groupe, c.Matiere});
-        if (service == enseignants.end())
+        if (service == enseignants.end()) {
+            EXPECT_EQ(c.Groupe, 0u) << "a lesson of group " << c.Groupe << " in a subject it has no service of";
             return false;
+        }
         EXPECT_EQ(c.Professeur, service->second) << "class " << c.Classe << ", group " << c.Groupe << ", subject "
                                                  << c.Matiere;
         if (TableClasse::AllerA(c.Classe) && LireChaineCourte(TableClasse::Courant().Nom, 30) == "6A" &&
@@ -109,6 +128,51 @@ TEST_F(DemoVieScolaireTest, TheTimetableTeachersAreTheServicesTeachers)
     });
     // The story's class: its French teacher is the one of the grade sheet.
     EXPECT_EQ(francais6A, std::set<std::string>{"Lef\xE8vre"});
+}
+
+// No pupil has two lessons at once: the lessons of his class and those of
+// each of his groups over the year take places of their own in the weeks
+// they share (the timetable page would show only the last one).
+TEST_F(DemoVieScolaireTest, NoPupilHasTwoLessonsAtOnce)
+{
+    struct Lecon {
+        uint32_t Numero, Classe, Place, Fin;
+        EnsembleSemaines Semaines;
+    };
+    std::map<uint32_t, std::vector<Lecon>> deClasse, deGroupe;
+    TableCours::Parcourir([&] {
+        const EnregistrementCours &c = TableCours::Courant();
+        (c.Groupe != 0 ? deGroupe[c.Groupe] : deClasse[c.Classe])
+            .push_back({TableCours::Numero(), c.Classe, c.Place, c.Place + c.Duree, c.Domaine});
+        return false;
+    });
+    const TDateTime debut = DebutAnneeScolaireBase(), fin = FinAnneeScolaireBase();
+    uint32_t eleves = 0, enGroupe = 0;
+    for (uint32_t eleve : TableEleve::Numeros()) {
+        std::vector<Lecon> lecons;
+        for (uint32_t classe : ClassesDeLEleve(eleve, debut, fin))
+            lecons.insert(lecons.end(), deClasse[classe].begin(), deClasse[classe].end());
+        const size_t deSesClasses = lecons.size();
+        for (uint32_t groupe : GroupesDeLEleve(eleve, debut, fin))
+            lecons.insert(lecons.end(), deGroupe[groupe].begin(), deGroupe[groupe].end());
+        enGroupe += lecons.size() > deSesClasses ? 1 : 0;
+        for (size_t i = 0; i < lecons.size(); ++i)
+            for (size_t j = i + 1; j < lecons.size(); ++j) {
+                const Lecon &a = lecons[i], &b = lecons[j];
+                // Two classes' lessons: he is in one class at a time.
+                if (a.Classe != 0 && b.Classe != 0 && a.Classe != b.Classe)
+                    continue;
+                bool semaineCommune = false;
+                for (int semaine = 1; semaine <= 52; ++semaine)
+                    semaineCommune =
+                        semaineCommune || (SemaineDans(a.Semaines, semaine) && SemaineDans(b.Semaines, semaine));
+                EXPECT_FALSE(semaineCommune && a.Place < b.Fin && b.Place < a.Fin)
+                    << "pupil " << eleve << ": lessons " << a.Numero << " and " << b.Numero;
+            }
+        ++eleves;
+    }
+    EXPECT_EQ(eleves, 120u);
+    EXPECT_EQ(enGroupe, eleves) << "every pupil has his language group's lessons";
 }
 
 TEST_F(DemoVieScolaireTest, AbsencesOfEveryShape)

@@ -31,9 +31,13 @@ void SurSignal(int)
 
 // SIGINT and SIGTERM close the main window (the waiting web entries are
 // applied first) and end the event loop, so that the program shuts down in
-// order; a second signal ends it at once.
+// order; a second signal ends it at once. SIGXFSZ is ignored.
 void InstallerSignaux()
 {
+    // A file that cannot grow (the file-size limit of the process) fails
+    // its write, which its writer tells (a journal once to the operator),
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TubeSignaux) != 0)
         return;
     auto *notification = new QSocketNotifier(TubeSignaux[0], QSocketNotifier::Read, qApp);

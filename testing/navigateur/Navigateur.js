@@ -422,6 +422,7 @@ async function ViolationsAccessibilite(page) {
       }));
     }, REGLES_AXE).catch(() => null);
     if (resultat === null) continue;
+    AuditsCadres.nombre++;
     const adresse = cadre.url().replace(/^[a-z]+:\/\/[^/]*/, "");
     for (const v of resultat)
       for (const n of v.noeuds)
@@ -432,8 +433,9 @@ async function ViolationsAccessibilite(page) {
 }
 
 // Every violation seen, by rule: its impact, its nodes and the pages where
-// it was seen (told at the end of the test).
+// it was seen (told at the end of the test), and the frames audited.
 const BilanAccessibilite = new Map();
+const AuditsCadres = { nombre: 0 };
 // The critical and serious violations not listed, each with its step
 // (written to accessibilite.txt in the test's folder).
 const FautesAccessibilite = [];
@@ -466,7 +468,7 @@ async function VerifierAccessibilite(page, etape) {
 }
 
 function TexteBilanAccessibilite() {
-  return Array.from(BilanAccessibilite.entries()).sort()
+  return "  over " + AuditsCadres.nombre + " frame audits\n" + Array.from(BilanAccessibilite.entries()).sort()
     .map(([cle, b]) => "  " + cle + ": " + b.noeuds + " nodes on " + b.pages.size + " pages").join("\n") +
     ACCESSIBILITE_ADMISE.filter((a) => a.noeuds).map((a) => "\n  of which the prescribed markup's, " + a.regle + ": " +
                                                     a.noeuds + " nodes (" + a.raison + ")").join("");
@@ -486,7 +488,7 @@ async function Executer(nom, test, options) {
     if (demo) console.error("journals and screenshots: " + demo.travail);
     process.exitCode = 1;
   } finally {
-    if (BilanAccessibilite.size > 0) {
+    if (AuditsCadres.nombre > 0) {
       const bilan = nom + ": accessibility violations seen (the prescribed markup's included):\n" +
                     TexteBilanAccessibilite();
       console.log(bilan);

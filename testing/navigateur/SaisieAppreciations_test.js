@@ -28,12 +28,20 @@ async function Menu(page) {
 }
 
 // Types a text in the text area of a list of the detail frame named by
-// its label, validates, waits for the wait page and for the list to come
-// back; that text area's value then.
+// its label, and another in the first and the last other text areas that
+// take one (the page posts them in its own order, which the server
+// checks), validates, waits for the wait page and for the list to come
+// back; the named text area's value then.
 async function SaisirEtValider(page, liste, libelle, bouton, texte) {
   const detail = await N.Cadre(page, "detailvarlix");
   const zone = liste + " textarea[aria-label=\"" + libelle + "\"]";
   await detail.waitForSelector(zone, { timeout: 15000 });
+  const autres = await detail.$$eval(liste + " textarea", (zones, nom) =>
+    zones.filter((z) => z.getAttribute("aria-label") !== nom && !z.disabled && !z.readOnly)
+         .map((z) => z.getAttribute("aria-label")), libelle);
+  assert.ok(autres.length >= 2, JSON.stringify(autres));
+  for (const autre of [autres[0], autres[autres.length - 1]])
+    await detail.fill(liste + " textarea[aria-label=\"" + autre + "\"]", "Ensemble correct.");
   await detail.fill(zone, texte);
   await detail.click(bouton);
   await detail.waitForSelector("text=Validation en cours", { timeout: ATTENTE_MS });

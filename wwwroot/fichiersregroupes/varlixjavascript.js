@@ -13,6 +13,14 @@
 // every cell as typed or as it came (a "?" cell, a pupil who does not
 // follow the service that day, comes back as it came: no change).
 //
+// For the keyboard and screen readers: each assessment's column header
+// holds a button that opens its window; the assessment window is a dialog
+// (the focus goes in, Escape or Fermer closes it, the focus comes back to
+// the header or the button that opened it); a wrong mark is marked
+// invalid and told; the print version and the service parameters'
+// picture are buttons. When the sheet comes back in a frame that holds
+// the focus (after its validation), the focus is on the validation button.
+//
 // Needs DiversScript.js and DiversScript_Cryptage.js (loaded by every page).
 "use strict";
 
@@ -28,6 +36,8 @@ var TexteValider = "Validez votre saisie";
 var TexteCreerDevoir = "Cr\xE9" + "er un devoir";
 var TexteTousLesEleves = "AFFICHER TOUS LES ELEVES";
 var TexteVersionImprimable = "VERSION IMPRIMABLE";
+var TexteModifierDevoir = "Modifier le devoir du ";
+var TexteParametresService = "Param\xE8tres du service";
 var LargeurColonneDevoir = 62;
 
 // ------------------------------------------------------------ page variables
@@ -356,6 +366,26 @@ function changecellule(ANomDiv, AContenu) {
 
 // ------------------------------------------------------------ page state
 
+// The validation button used, kept by the connection frame while the sheet
+// is asked again ("" once read).
+function SaisieNote_MemoriserValidation(AId) {
+  try {
+    if (top.enteteconnexion) top.enteteconnexion.BoutonValidationNotes = AId;
+  } catch (e) {
+    // a page shown outside its frameset
+  }
+}
+function SaisieNote_ValidationMemorisee() {
+  var LId = "";
+  try {
+    LId = top.enteteconnexion ? top.enteteconnexion.BoutonValidationNotes || "" : "";
+  } catch (e) {
+    LId = "";
+  }
+  SaisieNote_MemoriserValidation("");
+  return LId;
+}
+
 function modificationencours(AEnModification) {
   try {
     if (top.enteteconnexion) top.enteteconnexion.PageModifiee = !!AEnModification;
@@ -494,22 +524,56 @@ function construiretableautitre() {
   return LTitre;
 }
 
+// A cell typed (AEvenement.type "input") or left ("change"): a mark that
+// cannot be one marks the cell invalid, and the message shows once the
+// cell is left (not at each key: "12." is on its way to "12.5").
 function SaisieNote_SaisieCellule(AChamp, ADevoir, AEleve) {
-  return function () {
+  return function (AEvenement) {
     var LLu = LireSaisieNote(AChamp.value, SaisieNote_Bareme(ADevoir));
-    var LErreur = document.getElementById("divsaisieincorrecte");
+    SaisieNote_MarquerInvalide(AChamp, "champnote", LLu === null);
     if (LLu === null) {
-      AChamp.className = "champnote champnoteincorrect";
-      if (LErreur) LErreur.className = "stylepoursaisieincorrectevisible";
+      if (!AEvenement || AEvenement.type != "input") SaisieNote_MontrerErreur(true);
       return;
     }
-    AChamp.className = "champnote";
     ADevoir.notes[AEleve] = LLu.Texte;
     ADevoir.notesmodifiees = true;
     modificationencours(true);
-    if (LErreur && !SaisieNote_IlYAUneErreur()) LErreur.className = "stylepoursaisieincorrecteinvisible";
+    if (!SaisieNote_IlYAUneErreur()) SaisieNote_MontrerErreur(false);
     SaisieNote_MettreAJourMoyennes();
   };
+}
+
+// A field marked invalid (its class, and for screen readers aria-invalid
+// and the message that says why), or valid again.
+function SaisieNote_MarquerInvalide(AChamp, AClasse, AInvalide) {
+  AChamp.className = AInvalide ? AClasse + " champnoteincorrect" : AClasse;
+  if (AInvalide) {
+    AChamp.setAttribute("aria-invalid", "true");
+    AChamp.setAttribute("aria-describedby", "divsaisieincorrecte");
+  } else {
+    AChamp.removeAttribute("aria-invalid");
+    AChamp.removeAttribute("aria-describedby");
+  }
+}
+
+// The message of a wrong mark shown (an alert: its text is written again
+// so that it is told each time) or hidden.
+function SaisieNote_MontrerErreur(AVisible) {
+  var LErreur = document.getElementById("divsaisieincorrecte");
+  if (!LErreur) return;
+  LErreur.className = AVisible ? "stylepoursaisieincorrectevisible" : "stylepoursaisieincorrecteinvisible";
+  RemplacerTexte(LErreur, AVisible ? TexteSaisieIncorrecte : "");
+}
+
+// The first cell marked invalid, or null.
+function SaisieNote_PremiereErreur() {
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var e = 0; e < nombreeleve; e++)
+    for (var i = 0; i < LDevoirs.length; i++) {
+      var LChamp = document.getElementById("note_" + e + "_" + LDevoirs[i].index);
+      if (LChamp && LChamp.className.indexOf("champnoteincorrect") >= 0) return LChamp;
+    }
+  return null;
 }
 
 function SaisieNote_IlYAUneErreur() {
@@ -534,27 +598,35 @@ function construireuntableau() {
   var LVisibles = SaisieNote_DevoirsVisibles();
   var LEntete = LTable.insertRow(-1);
   LEntete.className = "entetetableaunotes";
-  SaisieNote_Element("th", "enteteeleve", "\xC9l\xE8ve", LEntete);
-  if (visibleclasse) SaisieNote_Element("th", "enteteclasse", "Classe", LEntete);
-  if (visiblemoyenne) SaisieNote_Element("th", "entetemoyenne", "Moy.", LEntete);
-  if (visiblemoyennebrute) SaisieNote_Element("th", "entetemoyenne", "Moy. brute", LEntete);
-  if (visiblebonus) SaisieNote_Element("th", "entetebonus", "Bonus", LEntete);
+  SaisieNote_Element("th", "enteteeleve", "\xC9l\xE8ve", LEntete).setAttribute("scope", "col");
+  if (visibleclasse) SaisieNote_Element("th", "enteteclasse", "Classe", LEntete).setAttribute("scope", "col");
+  if (visiblemoyenne) SaisieNote_Element("th", "entetemoyenne", "Moy.", LEntete).setAttribute("scope", "col");
+  if (visiblemoyennebrute) SaisieNote_Element("th", "entetemoyenne", "Moy. brute", LEntete).setAttribute("scope", "col");
+  if (visiblebonus) SaisieNote_Element("th", "entetebonus", "Bonus", LEntete).setAttribute("scope", "col");
   for (var i = 0; i < LVisibles.devoirs.length; i++) {
     var d = LVisibles.devoirs[i];
     var LTete = SaisieNote_Element("th", "entetedevoir", null, LEntete);
+    LTete.setAttribute("scope", "col");
     LTete.style.backgroundColor = /^#[0-9A-Fa-f]{6}$/.test(d.couleur) ? d.couleur : "";
     LTete.style.color = CouleurTexteContrastee(d.couleur);
-    SaisieNote_Element("div", "datedevoir", d.date, LTete);
-    SaisieNote_Element("div", "libelledevoir", d.commentaire || d.libelle, LTete);
-    SaisieNote_Element("div", "coefdevoir", "coef. " + d.coefficient + " /" + d.bareme +
-                       (d.verrouille ? " (verrouill\xE9)" : ""), LTete);
+    // The header's content in a button: the column keeps its header, the
+    // keyboard opens the assessment (Enter, Space).
+    // Named by what it shows, after what it does (read, not shown).
+    var LBoutonDevoir = SaisieNote_Element("button", "boutondevoir", null, LTete);
+    LBoutonDevoir.type = "button";
+    LBoutonDevoir.id = "boutondevoir_" + d.index;
+    SaisieNote_Element("span", "pourlecteur", TexteModifierDevoir, LBoutonDevoir);
+    SaisieNote_Element("span", "datedevoir", d.date, LBoutonDevoir);
+    SaisieNote_Element("span", "libelledevoir", " " + (d.commentaire || d.libelle), LBoutonDevoir);
+    SaisieNote_Element("span", "coefdevoir", " coef. " + d.coefficient + " /" + d.bareme +
+                       (d.verrouille ? " (verrouill\xE9)" : ""), LBoutonDevoir);
     LTete.id = "entetedevoir_" + d.index;
     LTete.onclick = SaisieNote_OuvrirDevoir(d.index);
   }
   for (var e = 0; e < nombreeleve; e++) {
     var LLigne = LTable.insertRow(-1);
     LLigne.className = e % 2 ? "ligneimpaire" : "lignepaire";
-    SaisieNote_Element("td", "nomeleve", listeeleve[e + 1], LLigne);
+    SaisieNote_Element("td", "nomeleve", listeeleve[e + 1], LLigne).setAttribute("role", "rowheader");
     if (visibleclasse) SaisieNote_Element("td", "classeeleve", listedenomdesclasses[parseInt(classedeeleve[e + 1], 10) || 0] || "", LLigne);
     if (visiblemoyenne) SaisieNote_Element("td", "moyenneeleve", "", LLigne).id = "moyenne_" + e;
     if (visiblemoyennebrute) SaisieNote_Element("td", "moyenneeleve", "", LLigne).id = "moyennebrute_" + e;
@@ -611,11 +683,8 @@ function SaisieNote_SaisieBonus(AChamp, AEleve) {
   return function () {
     var LTexte = String(AChamp.value).replace(/^\s+|\s+$/g, "");
     var LNombre = LTexte == "" ? 0 : NombreDeTexte(LTexte);
-    if (LNombre === null || Math.abs(LNombre) > 20) {
-      AChamp.className = "champsaisie champnoteincorrect";
-      return;
-    }
-    AChamp.className = "champsaisie";
+    SaisieNote_MarquerInvalide(AChamp, "champsaisie", LNombre === null || Math.abs(LNombre) > 20);
+    if (LNombre === null || Math.abs(LNombre) > 20) return;
     listebonus[AEleve].valeur = LTexte == "" ? "0,00" : LTexte;
     modificationencours(true);
     SaisieNote_MettreAJourMoyennes();
@@ -704,7 +773,7 @@ function ecrire_tableau_devoir(AIndex) {
   if (!LModele || (LNouveau && !creationpossible)) { LFenetre.className = "fenetredevoirdiv"; return; }
   var LModifiable = LNouveau || SaisieNote_DevoirModifiable(LModele);
   LFenetre.className = "fenetredevoirdiv fenetredevoirvisible";
-  SaisieNote_Element("div", "titrefenetre", LNouveau ? "Nouveau devoir" : "Devoir du " + LModele.date, LFenetre);
+  var LTitre = SaisieNote_Element("div", "titrefenetre", LNouveau ? "Nouveau devoir" : "Devoir du " + LModele.date, LFenetre);
   var LTable = SaisieNote_Element("table", "tableaudevoir", null, LFenetre);
   function ligne(ALibelle) {
     var LLigne = LTable.insertRow(-1);
@@ -744,27 +813,42 @@ function ecrire_tableau_devoir(AIndex) {
   var LChamps = [LDate, LCommentaire, LCoefficient, LBareme, LFacultatif, LVerrou, LSur20];
   for (var c = 0; c < LChamps.length; c++) LChamps[c].disabled = !LModifiable;
   for (var p = 0; p < LPeriodes.length; p++) LPeriodes[p][0].disabled = LPeriodes[p][1].disabled = !LModifiable;
-  var LMessage = SaisieNote_Element("div", "messagefenetre", null, LFenetre);
+  var LMessage = AnnoncerMessage(SaisieNote_Element("div", "messagefenetre", null, LFenetre), true);
   LMessage.id = "messagedevoir";
   var LBoutons = SaisieNote_Element("div", "boutonsfenetre", null, LFenetre);
   if (LModifiable)
     SaisieNote_Bouton("devoirvalider", "Valider", "stylepourvalider", function () {
       var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele);
       if (typeof LLu == "string") { RemplacerTexte(LMessage, LLu); return; }
-      SaisieNote_EnregistrerDevoir(LNouveau ? null : LModele, LLu);
-      SaisieNote_FermerDevoir();
+      var LDevoir = SaisieNote_EnregistrerDevoir(LNouveau ? null : LModele, LLu);
+      // Back to the assessment's header (drawn again), else to what opened the window.
+      SaisieNote_FermerDevoir(document.getElementById("boutondevoir_" + LDevoir.index));
     }, LBoutons);
   if (!LNouveau && LModifiable && !LModele.verrouille)
     SaisieNote_Bouton("devoirsupprimer", "Supprimer", "stylepourvalider", function () {
       SaisieNote_SupprimerDevoir(LModele);
-      SaisieNote_FermerDevoir();
+      SaisieNote_FermerDevoir(document.getElementById("creerundevoir"));
     }, LBoutons);
-  SaisieNote_Bouton("devoirfermer", "Fermer", "stylepourvalider", SaisieNote_FermerDevoir, LBoutons);
+  SaisieNote_Bouton("devoirfermer", "Fermer", "stylepourvalider", function () { SaisieNote_FermerDevoir(); }, LBoutons);
+  // A dialog: the focus on its first field that may be changed (its close
+  // button when none), Escape closes it.
+  var LPremier = LChamps.concat([].concat.apply([], LPeriodes)).filter(function (AChamp) { return !AChamp.disabled; })[0];
+  OuvrirDialogue(LFenetre, LTitre, function () { SaisieNote_FermerDevoir(); },
+                 LPremier || document.getElementById("devoirfermer"));
 }
 
-function SaisieNote_FermerDevoir() {
+// The window closed; the focus goes to ARetour, else back to what opened
+// the window (the header of an assessment drawn again is found by its id).
+function SaisieNote_FermerDevoir(ARetour) {
   var LFenetre = document.getElementById("fenetrepourdevoir");
-  if (LFenetre) { SaisieNote_Vider(LFenetre); LFenetre.className = "fenetredevoirdiv"; }
+  if (!LFenetre) return;
+  SaisieNote_Vider(LFenetre);
+  LFenetre.className = "fenetredevoirdiv";
+  var LOrigine = DialogueOuvert && DialogueOuvert.Fenetre === LFenetre ? DialogueOuvert.Origine : null;
+  var LRetour = ARetour || (LOrigine && LOrigine.id ? document.getElementById(LOrigine.id) : null) ||
+                document.getElementById("creerundevoir");
+  FermerDialogue(LFenetre, LRetour);
+  LFenetre.removeAttribute("role");
 }
 
 // The window's values, checked: an object, or the message of what is wrong.
@@ -825,6 +909,7 @@ function SaisieNote_EnregistrerDevoir(ADevoir, AValeurs) {
   }
   modificationencours(true);
   SaisieNote_Redessiner();
+  return LDevoir;
 }
 
 function SaisieNote_SupprimerDevoir(ADevoir) {
@@ -915,6 +1000,7 @@ function afficherleservice() {
   if (LFenetre) LFenetre.className = "fenetreservicevisible";
   var LImage = document.getElementById("imageservice");
   if (LImage && texteimageboutonservicecache) LImage.src = texteimageboutonservicecache;
+  if (LImage) LImage.setAttribute("aria-expanded", "true");
 }
 function cacherleservice() {
   var LFenetre = document.getElementById("fenetrepourservice");
@@ -923,6 +1009,7 @@ function cacherleservice() {
   LFenetre.className = LVisible ? "fenetreserviceinvisible" : "fenetreservicevisible";
   var LImage = document.getElementById("imageservice");
   if (LImage) LImage.src = LVisible ? texteimageboutonservicevoir : texteimageboutonservicecache;
+  if (LImage) LImage.setAttribute("aria-expanded", String(!LVisible));
 }
 
 // ------------------------------------------------------------ print version
@@ -1082,11 +1169,20 @@ function EnvoieRequete(APage, AAction, ATexte) {
 function validationecrannotes() {
   if (!saisienotepossible) return;
   if (SaisieNote_IlYAUneErreur()) {
-    var LErreur = document.getElementById("divsaisieincorrecte");
-    if (LErreur) LErreur.className = "stylepoursaisieincorrectevisible";
+    SaisieNote_MontrerErreur(true);
+    // The focus on the first wrong mark, which the message describes,
+    // selected to be typed again.
+    var LPremiere = SaisieNote_PremiereErreur();
+    if (LPremiere) {
+      LPremiere.focus();
+      if (LPremiere.select) LPremiere.select();
+    }
     return;
   }
   var LBoutons = [document.getElementById("boutonvalidation1"), document.getElementById("boutonvalidation2")];
+  // The button the teacher validated with takes the focus when the sheet comes back.
+  var LActif = document.activeElement;
+  SaisieNote_MemoriserValidation(LActif && LBoutons.indexOf(LActif) >= 0 ? LActif.id : "");
   for (var i = 0; i < LBoutons.length; i++) if (LBoutons[i]) LBoutons[i].disabled = true;
   modificationencours(false);
   var LBonus = transformerbonusentexte();
@@ -1129,7 +1225,9 @@ function SaisieNote_Structure() {
   };
   AjouterTexte(LCaseCellule, " " + TexteTousLesEleves);
   var LImprimer = SaisieNote_Element("span", "lienimpression", TexteVersionImprimable, LLigne.insertCell(-1));
+  LImprimer.id = "versionimprimable";
   LImprimer.onclick = function () { ouvrirfenetreimpression(nombrededevoirs, nombreeleve); };
+  RendreBouton(LImprimer);
   SaisieNote_Bouton("boutonvalidation1", TexteValider, saisienotepossible ? "stylepourvalider" : "stylepourcreerdevoirdesactive",
                     saisienotepossible ? validationecrannotes : null, LLigne.insertCell(-1));
   var LServiceCellule = LLigne.insertCell(-1);
@@ -1139,13 +1237,15 @@ function SaisieNote_Structure() {
   LImage.src = texteimageboutonservicecache;
   LImage.width = 18;
   LImage.height = 18;
-  LImage.alt = "Service";
+  LImage.alt = TexteParametresService;
   LImage.onclick = cacherleservice;
+  RendreBouton(LImage);
+  LImage.setAttribute("aria-controls", "fenetrepourservice");
 
   var LZone = SaisieNote_Element("div", "zonetableaunotes", null, LCorps);
   var LTitre = SaisieNote_Element("div", "stylepourtableautitre", null, LZone);
   LTitre.id = "divpourtitre";
-  var LErreur = SaisieNote_Element("div", "stylepoursaisieincorrecteinvisible", TexteSaisieIncorrecte, LZone);
+  var LErreur = AnnoncerMessage(SaisieNote_Element("div", "stylepoursaisieincorrecteinvisible", null, LZone), true);
   LErreur.id = "divsaisieincorrecte";
   var LTableau = SaisieNote_Element("div", "stylepourtableau", null, LZone);
   LTableau.id = "divpourtableau";
@@ -1185,6 +1285,9 @@ function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
   initialiser_affichage_service_sans_parametre();
   initialiser_devoir_affichage(0);
   activerdesactiveraffichertousleseleves();
+  // The sheet again in the frame where the user acted (its validation):
+  // the focus where he left it.
+  FocusApresRetour(SaisieNote_ValidationMemorisee() || "boutonvalidation1");
 }
 
 if (typeof module !== "undefined" && module.exports)

@@ -43,12 +43,208 @@ function PreparerCadres() {
 // Every page is French.
 if (typeof document !== "undefined" && document.documentElement) {
   if (!document.documentElement.lang) document.documentElement.lang = "fr";
-  if (typeof document.addEventListener == "function") document.addEventListener("DOMContentLoaded", PreparerCadres);
+  if (typeof document.addEventListener == "function") {
+    document.addEventListener("DOMContentLoaded", PreparerCadres);
+    document.addEventListener("DOMContentLoaded", TitrerEspace);
+  }
+  if (typeof window !== "undefined" && typeof window.addEventListener == "function")
+    window.addEventListener("load", function () { ArretTabulationCadre(window); });
+}
+
+// ------------------------------------------------------------ for the keyboard and screen readers
+
+// The page frames of the spaces' framesets.
+var CadresPagesEspaces = ["onglet", "ongletvarlix"];
+var SeparateurTitres = " - ";
+
+// The window's title tells the page shown: a page of the page frame puts
+// its own title (or ATitre, the title of the page it shows in a frame of
+// its own) before the space's, the parts they share said once.
+function TitrerEspace(ATitre) {
+  try {
+    var LTitre = typeof ATitre == "string" && ATitre ? ATitre : document.title;
+    if (window.parent !== window.top || CadresPagesEspaces.indexOf(window.name) < 0 || !LTitre) return;
+    var LHaut = window.top;
+    if (LHaut.TitreEspaceInitial === undefined) LHaut.TitreEspaceInitial = LHaut.document.title;
+    var LEspace = String(LHaut.TitreEspaceInitial).split(SeparateurTitres);
+    var LPage = String(LTitre).split(SeparateurTitres).filter(function (APartie) {
+      return LEspace.indexOf(APartie) < 0;
+    });
+    LHaut.document.title = LPage.concat(LEspace).join(SeparateurTitres);
+  } catch (e) {
+    // Another site's frameset: its title is its own.
+  }
+}
+
+// What takes the focus from the keyboard.
+var SelecteurFocalisables = "a[href], area[href], button, input:not([type=hidden]), select, textarea, iframe, " +
+                            "[tabindex], [contenteditable=true]";
+
+function Focalisable(AElement) {
+  if (!AElement || AElement.disabled || AElement.tabIndex < 0) return false;
+  if (AElement.getClientRects && AElement.getClientRects().length == 0) return false;
+  var LStyle = window.getComputedStyle ? window.getComputedStyle(AElement) : null;
+  return !LStyle || LStyle.visibility != "hidden";
+}
+
+// The first element of AParent that takes the focus from the keyboard, or null.
+function PremierFocalisable(AParent) {
+  var LElements = AParent.querySelectorAll(SelecteurFocalisables);
+  for (var i = 0; i < LElements.length; i++) if (Focalisable(LElements[i])) return LElements[i];
+  return null;
+}
+
+// A frame of a page is a Tab stop only when it holds something to reach
+// (a control, or a page that scrolls): Chromium stops on the document of
+// a frame that holds nothing to focus, a stop that does nothing. A frame
+// nobody sees is never a stop, nor anything in it. Settled for the frame
+// of the page once it is loaded, then for the frames that hold it (what
+// they hold has changed).
+function ArretTabulationCadre(AFenetre) {
+  for (var LFenetre = AFenetre; LFenetre && LFenetre !== LFenetre.parent; LFenetre = LFenetre.parent) {
+    var LCadre = null;
+    try {
+      LCadre = LFenetre.frameElement;
+    } catch (e) {
+      return;
+    }
+    if (!LCadre || !/^I?FRAME$/.test(LCadre.tagName) || !LFenetre.document.documentElement) return;
+    // The hidden frames of a frameset (PreparerCadres) stay as they are.
+    if (LCadre.tagName == "FRAME" && !(LCadre.offsetHeight > 0)) return;
+    var LRacine = LFenetre.document.documentElement;
+    var LVu = LCadre.getClientRects().length > 0 && LCadre.offsetWidth > 0 && LCadre.offsetHeight > 0 &&
+              LFenetre.parent.getComputedStyle(LCadre).visibility != "hidden";
+    var LDefile = String(LCadre.getAttribute("scrolling")).toLowerCase() != "no" &&
+                  (LRacine.scrollHeight > LRacine.clientHeight + 1 || LRacine.scrollWidth > LRacine.clientWidth + 1);
+    var LUtile = LVu && (LDefile || (LFenetre.document.body && PremierFocalisable(LFenetre.document.body) !== null));
+    if (LUtile) LCadre.removeAttribute("tabindex");
+    else LCadre.tabIndex = -1;
+  }
+}
+
+// A table's heading row(s) and heading column told to screen readers as
+// such, the layout kept: the cells stay as they are drawn (their style
+// sheets style them as cells) and take the role of column or row headers.
+// ALignes: the number of heading rows; AColonne: whether the first cell of
+// every other row heads its row. An empty cell heads nothing, nor does a
+// row's only cell (a row that spans the table).
+function MarquerEntetesTableau(ATable, ALignes, AColonne) {
+  if (!ATable || !ATable.rows) return ATable;
+  for (var r = 0; r < ATable.rows.length; r++) {
+    var LCellules = ATable.rows[r].cells;
+    if (LCellules.length < 2) continue;
+    for (var c = 0; c < LCellules.length; c++) {
+      var LEntete = r < ALignes || (AColonne && c == 0);
+      if (!LEntete || LCellules[c].tagName == "TH" || LCellules[c].textContent.trim() == "") continue;
+      LCellules[c].setAttribute("role", r < ALignes ? "columnheader" : "rowheader");
+    }
+  }
+  return ATable;
+}
+
+// A window of the page shown as a dialog: named by its title element, the
+// focus moved in (AFocus, else its first control), Escape closes it
+// (AFermer), and once closed the focus goes back where it was opened from
+// (FermerDialogue).
+var DialogueOuvert = null;
+
+function OuvrirDialogue(AFenetre, ATitre, AFermer, AFocus) {
+  // Opened from a control outside it, or again from inside (the origin kept).
+  var LOrigine = document.activeElement;
+  if (!LOrigine || LOrigine === document.body || AFenetre.contains(LOrigine))
+    LOrigine = DialogueOuvert && DialogueOuvert.Fenetre === AFenetre ? DialogueOuvert.Origine : null;
+  AFenetre.setAttribute("role", "dialog");
+  if (ATitre) {
+    if (!ATitre.id) ATitre.id = (AFenetre.id || "fenetre") + "_titre";
+    AFenetre.setAttribute("aria-labelledby", ATitre.id);
+  }
+  DialogueOuvert = { Fenetre: AFenetre, Fermer: AFermer, Origine: LOrigine };
+  var LFocus = AFocus || PremierFocalisable(AFenetre);
+  if (!LFocus) {
+    AFenetre.tabIndex = -1;
+    LFocus = AFenetre;
+  }
+  LFocus.focus();
+}
+
+// The dialog is closed: the focus goes back to ARetour (an element, or
+// the id of one the page drew again), else to where it was opened from.
+function FermerDialogue(AFenetre, ARetour) {
+  if (!DialogueOuvert || DialogueOuvert.Fenetre !== AFenetre) return;
+  var LOrigine = DialogueOuvert.Origine;
+  DialogueOuvert = null;
+  var LRetour = typeof ARetour == "string" ? document.getElementById(ARetour) : ARetour || LOrigine;
+  if (LRetour && LRetour.focus && document.documentElement.contains(LRetour)) LRetour.focus();
+}
+
+if (typeof document !== "undefined" && typeof document.addEventListener == "function")
+  document.addEventListener("keydown", function (AEvenement) {
+    if (AEvenement.key != "Escape" || !DialogueOuvert) return;
+    AEvenement.preventDefault();
+    DialogueOuvert.Fermer();
+  });
+
+// An element that answers a click made a button for the keyboard and
+// screen readers: a Tab stop, Enter and Space click it; named ANom when
+// its content does not name it.
+function RendreBouton(AElement, ANom) {
+  AElement.setAttribute("role", "button");
+  AElement.tabIndex = 0;
+  if (ANom) AElement.setAttribute("aria-label", ANom);
+  AElement.addEventListener("keydown", function (AEvenement) {
+    if (AEvenement.key != "Enter" && AEvenement.key != " ") return;
+    AEvenement.preventDefault();
+    AElement.click();
+  });
+  return AElement;
+}
+
+// A message the page shows as an answer, told by screen readers when it
+// appears or changes: an alert (an error) or a status.
+function AnnoncerMessage(AElement, AAlerte) {
+  AElement.setAttribute("role", AAlerte ? "alert" : "status");
+  return AElement;
+}
+
+// A field in error: the message (AMessage, within the field's block)
+// says why and is told at once, the field is marked invalid and described
+// by it, and takes the focus; what the block marked before is cleared.
+function SignalerErreurChamp(AChamp, AMessage, ATexte) {
+  var LMarques = AMessage.parentNode ? AMessage.parentNode.querySelectorAll("[aria-invalid]") : [];
+  for (var i = 0; i < LMarques.length; i++) {
+    LMarques[i].removeAttribute("aria-invalid");
+    LMarques[i].removeAttribute("aria-describedby");
+  }
+  AnnoncerMessage(AMessage, true);
+  RemplacerTexte(AMessage, ATexte);
+  AChamp.setAttribute("aria-invalid", "true");
+  if (AMessage.id) AChamp.setAttribute("aria-describedby", AMessage.id);
+  AChamp.focus();
+  return AMessage;
+}
+
+// A page shown in a frame that holds the focus (the user acted in the page
+// it replaces: he validated it) gives the focus back where he acted: the
+// element of that id, when it can take it.
+function FocusApresRetour(AId) {
+  if (typeof document.hasFocus != "function" || !document.hasFocus()) return;
+  if (document.activeElement && document.activeElement !== document.body) return;
+  var LElement = document.getElementById(AId);
+  if (LElement && !LElement.disabled && LElement.focus) LElement.focus();
+}
+
+// The focus on an element that is no control (a message), for screen
+// readers to read it.
+function FocaliserMessage(AElement) {
+  if (!AElement) return;
+  if (!AElement.hasAttribute("tabindex")) AElement.tabIndex = -1;
+  AElement.focus();
 }
 
 // A frame the script makes, with its title; while it shows nothing yet,
-// its empty document is French and has the same title (now, or once the
-// frame is put in the page).
+// its empty document is French, has the same title (now, or once the
+// frame is put in the page) and is no Tab stop (the page it shows next
+// says whether it is one: ArretTabulationCadre).
 function TitrerCadre(ACadre, ATitre) {
   ACadre.title = ATitre;
   var LTitrerVide = function () {
@@ -57,6 +253,7 @@ function TitrerCadre(ACadre, ATitre) {
       if (LDocument && LDocument.URL == "about:blank" && LDocument.documentElement) {
         LDocument.documentElement.lang = "fr";
         LDocument.title = ATitre;
+        ACadre.tabIndex = -1;
       }
     } catch (e) {
       // Another site's page: it has its own.

@@ -55,6 +55,8 @@ function Agenda_AfficherSemaine(ASemaine) {
       }
     }
   }
+  // The day names head their columns.
+  MarquerEntetesTableau(LTable, 1, false);
   if (ASemaine.Evenements.length == 0) CreerElement("div", "Agenda_Vide", Agenda_TexteAucunEvenement, LCadre);
   if (LAutres.length > 0) {
     var LListe = CreerElement("div", "Agenda_Autres", Agenda_TexteAutres, LCadre);

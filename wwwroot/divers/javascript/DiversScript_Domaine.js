@@ -4,8 +4,9 @@
 // week page is asked), and the lists (the holidays: a caption and the
 // frame of the list). The server gives the frame, sealed
 // with the session key, "<first day of week 1>^%<today's week>^%<caption>^%
-// <title>^%". Weeks run from 1 to Domaine_NombreSemaines; the week page is
-// asked with "<week>^%". Needs DiversScript.js.
+// <title>^%". Weeks run from 1 to Domaine_NombreSemaines (the 53rd holds
+// the year's last days when its first date is not the first day of its
+// week); the week page is asked with "<week>^%". Needs DiversScript.js.
 "use strict";
 
 var Domaine_NombreSemaines = 53;

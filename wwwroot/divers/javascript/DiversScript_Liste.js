@@ -122,6 +122,8 @@ function Liste_Message(AParent, ATexte) {
   if (!LMessage) {
     LMessage = document.createElement("div");
     LMessage.className = "Liste_Message";
+    // Told by screen readers as it is written.
+    LMessage.setAttribute("role", "status");
     AParent.appendChild(LMessage);
   }
   RemplacerTexte(LMessage, ATexte);

@@ -43,5 +43,7 @@ function Menus_AfficherSemaine(ASemaine) {
       for (var a = 0; a < LAliments.length; a++) CreerElement("div", "Menus_Aliment", LAliments[a], LCellule);
     }
   }
+  // The days head their columns, the courses their rows.
+  MarquerEntetesTableau(LTable, 1, true);
   InsererALaPlaceDuScript(LCadre);
 }

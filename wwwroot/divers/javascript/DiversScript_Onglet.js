@@ -17,9 +17,12 @@
 //
 // For the keyboard and screen readers: each bar of tabs and of sub-tabs is
 // a tab list, each tab and sub-tab a tab that takes the focus, Enter and
-// Space do what the click does, and the selected one says so; the
-// identification fields have their labels, the pupil selector its name,
-// and a caption's colour is chosen from its background's brightness.
+// Space do what the click does, the arrow keys (and Home, End) move along
+// the bar, and the selected one says so; a sub-tab without a caption is
+// named after its tab; the identification fields have their labels, the
+// pupil selector its name, and a caption's colour is chosen from its
+// background's brightness. Once a login is accepted the focus goes to the
+// selected tab.
 "use strict";
 
 var Onglet_TexteSeConnecter = "Se connecter";
@@ -27,6 +30,8 @@ var Onglet_TexteSeDeconnecter = "Se d\xE9connecter";
 var Onglet_TexteAucunEleve = "aucun \xE9l\xE8ve";
 var Onglet_SeparateurEleves = "\xB5";
 var Onglet_NomListeEleves = "\xC9l\xE8ve";
+// The captions of the tabs, by the name of their function.
+var Onglet_Libelles = {};
 var Onglet_QuestionPageModifiee =
   "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9es.\nVoulez-vous quitter la page sans les enregistrer ?";
 
@@ -182,6 +187,7 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
   LDroite.appendChild(LImage);
   var LAppel = /^([A-Za-z0-9_]+)\(pos([A-Za-z0-9_]+)\)$/.exec(String(AAppel));
   if (LAppel) {
+    Onglet_Libelles[LAppel[1]] = String(ALibelle);
     LTable.addEventListener("click", function () {
       var LFonction = window[LAppel[1]];
       if (typeof LFonction == "function") LFonction(window["pos" + LAppel[2]]);
@@ -194,16 +200,39 @@ function Onglet_ComposeOnglet(ANumero, AAppel, ALibelle, ALargeur) {
 // ------------------------------------------------------------ keyboard
 
 // A tab or sub-tab: focusable, a tab for screen readers, Enter and Space
-// click it.
+// click it, the arrow keys move the focus along its bar.
 function Onglet_RendreActivable(AElement) {
   AElement.setAttribute("role", "tab");
   AElement.setAttribute("aria-selected", "false");
   AElement.tabIndex = 0;
   AElement.addEventListener("keydown", function (AEvenement) {
-    if (AEvenement.key != "Enter" && AEvenement.key != " ") return;
+    if (AEvenement.key == "Enter" || AEvenement.key == " ") {
+      AEvenement.preventDefault();
+      AElement.click();
+      return;
+    }
+    var LVoisin = Onglet_Voisin(AElement, AEvenement.key);
+    if (!LVoisin) return;
     AEvenement.preventDefault();
-    AElement.click();
+    LVoisin.focus();
   });
+}
+
+// The tab of the bar that a key moves to from a tab: the next or previous
+// one shown (round the bar), the first or the last; null for another key.
+var Onglet_Deplacements = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
+function Onglet_Voisin(AOnglet, ATouche) {
+  var LBarre = AOnglet.closest ? AOnglet.closest("[role=tablist]") : null;
+  if (!LBarre) return null;
+  var LOnglets = Array.prototype.filter.call(LBarre.querySelectorAll("[role=tab]"), function (AAutre) {
+    return AAutre.className != "hide";
+  });
+  var LPlace = LOnglets.indexOf(AOnglet);
+  if (LPlace < 0 || LOnglets.length == 0) return null;
+  if (ATouche == "Home") return LOnglets[0];
+  if (ATouche == "End") return LOnglets[LOnglets.length - 1];
+  if (!Onglet_Deplacements[ATouche]) return null;
+  return LOnglets[(LPlace + Onglet_Deplacements[ATouche] + LOnglets.length) % LOnglets.length];
 }
 
 // The row of cells that holds the tabs (or sub-tabs) of `ACellule`: a tab
@@ -231,6 +260,11 @@ function Onglet_PreparerSousOnglets() {
   var LCellules = document.querySelectorAll("td[id^=btn][onclick]");
   for (var i = 0; i < LCellules.length; i++) {
     Onglet_RendreActivable(LCellules[i]);
+    // "btn<tab>_<sub-tab>": a sub-tab shown without a caption opens its
+    // tab's page, and is named after it.
+    var LOnglet = /^btn([A-Za-z0-9]+)_/.exec(LCellules[i].id);
+    if (LCellules[i].textContent.trim() == "" && LOnglet && Onglet_Libelles[LOnglet[1]])
+      LCellules[i].setAttribute("aria-label", Onglet_Libelles[LOnglet[1]]);
     LCellules[i].setAttribute("aria-selected", String(LCellules[i].className == "Onglet_SousOngletSelectionne"));
     Onglet_ListeOnglets(LCellules[i]);
   }
@@ -238,6 +272,44 @@ function Onglet_PreparerSousOnglets() {
   for (var j = 0; j < LImages.length; j++) LImages[j].alt = "";
 }
 document.addEventListener("DOMContentLoaded", Onglet_PreparerSousOnglets);
+
+// The header page's initialisation ends by placing the focus in the
+// identification fields (FocusSaisieConnection, written by the server):
+// once a login is accepted, the header that follows it gives the focus to
+// the selected tab instead of leaving it on the page's body; when it was
+// refused, the home page that says why keeps the focus on its message.
+function Onglet_FocusApresInitialisation() {
+  if (!Onglet_EstConnecte) {
+    var LMessage = Onglet_MessageAccueil();
+    if (LMessage) LMessage.focus();
+    return;
+  }
+  if (!document.hasFocus()) return;
+  var LActif = document.activeElement;
+  if (LActif && LActif !== document.body) return;
+  var LChoisi = document.querySelector("[role=tab][aria-selected=true]");
+  if (LChoisi) LChoisi.focus();
+}
+
+// The message of the home page in the page frame (a refused login), or null.
+function Onglet_MessageAccueil() {
+  try {
+    var LFormulaire = Onglet_FormulairePage();
+    var LCadre = LFormulaire ? window.parent.frames[LFormulaire.target] : null;
+    var LMessage = LCadre ? LCadre.document.getElementById("messageaccueil") : null;
+    return LMessage && LMessage.getAttribute("role") == "alert" ? LMessage : null;
+  } catch (e) {
+    return null;
+  }
+}
+document.addEventListener("DOMContentLoaded", function () {
+  var LServeur = window.FocusSaisieConnection;
+  if (typeof LServeur != "function") return;
+  window.FocusSaisieConnection = function () {
+    LServeur();
+    Onglet_FocusApresInitialisation();
+  };
+});
 
 function changeclass(AId, AClasse) {
   var LElement = document.getElementById(AId);

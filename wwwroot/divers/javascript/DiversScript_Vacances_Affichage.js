@@ -24,6 +24,8 @@ function Vacances_AfficherListe(AListe) {
       LTexte.className = "Vacances_Dates";
       AjouterTexte(LTexte, AListe.Vacances[i].Texte);
     }
+    // Each holiday's name heads its row.
+    MarquerEntetesTableau(LTable, 0, true);
   }
   InsererALaPlaceDuScript(LCadre);
 }

@@ -60,6 +60,35 @@ function Parent_AuChargement(AFonction) {
   else if (typeof window.addEventListener == "function") window.addEventListener("load", AFonction);
 }
 
+// A list whose choice asks a detail page into a frame of the page
+// (ADemander asks it, false when it could not). The list stays enabled
+// and keeps the focus while the page loads (the arrow keys go on through
+// it); a choice made meanwhile is asked once the frame has loaded, so that
+// one request at a time carries the page key the last page handed on.
+// Gives the function that asks the page of the choice shown.
+function Parent_ListeDeDetail(AListe, ACadre, ADemander) {
+  var LEtat = { EnCours: false, Attente: false };
+  var LDemander = function () {
+    if (LEtat.EnCours) {
+      LEtat.Attente = true;
+      return;
+    }
+    LEtat.EnCours = ADemander() !== false;
+    if (LEtat.EnCours) ACadre.setAttribute("aria-busy", "true");
+  };
+  ACadre.addEventListener("load", function () {
+    if (!LEtat.EnCours) return;
+    LEtat.EnCours = false;
+    ACadre.removeAttribute("aria-busy");
+    if (LEtat.Attente) {
+      LEtat.Attente = false;
+      LDemander();
+    }
+  });
+  AListe.addEventListener("change", LDemander);
+  return LDemander;
+}
+
 // A frame of the page that shows the detail pages, named for the forms
 // that post to it, titled ATitre.
 function Parent_CadreDetail(ANom, AParent, ATitre) {

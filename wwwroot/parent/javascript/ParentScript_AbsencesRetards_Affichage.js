@@ -26,6 +26,7 @@ var AbsencesRetards_SeparateurTable = "^%";
 var AbsencesRetards_AttributsTable = ["width", "height", "border", "cellspacing", "cellpadding", "bgcolor"];
 var AbsencesRetards_MotsCellule = { onmouseOver: true, onmouseout: true, onclick: true, title: true };
 var AbsencesRetards_ClasseSurvol = "AbsencesRetards_Survol";
+var AbsencesRetards_LignesEntete = 2;
 
 var AbsencesRetards_Entites = {
   amp: "&", lt: "<", gt: ">", quot: "\"", apos: "'"
@@ -232,12 +233,25 @@ function AbsencesRetards_Survol(ACellule, ADessus) {
   ACellule.className = LClasses.join(" ");
 }
 
-// A click on the cell opens the window of its events.
+// A click on the cell, or Enter (or Space) once the keyboard reached it,
+// opens the window of its events; the cell says their kind to screen
+// readers, in a text that is not shown.
 function AbsencesRetards_LierFenetre(ACellule, AContenu) {
   ACellule.className = (ACellule.className ? ACellule.className + " " : "") + "avecmain";
   ACellule.setAttribute("data-fenetre", "1");
+  ACellule.tabIndex = 0;
+  var LGenre = AbsencesRetards_TexteCellule(AContenu, ACellule.textContent);
+  if (LGenre) {
+    var LTexte = Parent_Element("span", "AbsencesRetards_PourLecteur", LGenre + " : ");
+    ACellule.insertBefore(LTexte, ACellule.firstChild);
+  }
   ACellule.addEventListener("click", function (AEvenement) {
     if (AEvenement && AEvenement.stopPropagation) AEvenement.stopPropagation();
+    AbsencesRetards_OuvrirFenetre(AContenu);
+  });
+  ACellule.addEventListener("keydown", function (AEvenement) {
+    if (AEvenement.key != "Enter" && AEvenement.key != " ") return;
+    AEvenement.preventDefault();
     AbsencesRetards_OuvrirFenetre(AContenu);
   });
 }
@@ -246,10 +260,12 @@ function AbsencesRetards_LierFenetre(ACellule, AContenu) {
 function AbsencesRetards_ComposerGrille(ATexte, AConteneur) {
   var LRegistre = {};
   var LTableaux = AbsencesRetards_LireGrille(ATexte);
+  var LPrincipale = null;
   for (var t = 0; t < LTableaux.length; t++) {
     var LTableau = LTableaux[t];
     if (!LTableau.Imbrique) {
-      if (LTableau.Lignes > 0) AConteneur.appendChild(AbsencesRetards_ConstruireTableau(LTableau, LRegistre));
+      if (LTableau.Lignes > 0)
+        LPrincipale = AConteneur.appendChild(AbsencesRetards_ConstruireTableau(LTableau, LRegistre));
     } else if (LTableau.Lignes > 0 && LRegistre[LTableau.Adresse]) {
       var LPorteuse = LRegistre[LTableau.Adresse];
       AbsencesRetards_Vider(LPorteuse);
@@ -260,6 +276,10 @@ function AbsencesRetards_ComposerGrille(ATexte, AConteneur) {
       if (LCellule) AbsencesRetards_AppliquerCellule(LCellule, LTableau.Cellules[c].Champs);
     }
   }
+  // The main table's rows of day names (or numbers) head its columns, each
+  // row's week (or month) heads its row: after a spacing row, the first two.
+  if (LPrincipale && typeof MarquerEntetesTableau == "function")
+    MarquerEntetesTableau(LPrincipale, AbsencesRetards_LignesEntete, true);
   return LRegistre;
 }
 

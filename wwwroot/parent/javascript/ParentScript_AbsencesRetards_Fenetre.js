@@ -1,6 +1,7 @@
 // The window of the events of a cell of the absences grids, opened by a
-// click on the cell and closed by its button, the Escape key or a click on
-// another cell.
+// click on the cell (or Enter on it) and closed by its button, the Escape
+// key or a click on another cell. It is a dialog: the focus goes to its
+// close button, and back to the cell once it is closed.
 //
 // Its content, as the server wrote it: "kind,colour" (absent, retard or
 // exclu; noir, or rouge when an event waits for its reason), then lines,
@@ -16,7 +17,9 @@ var AbsencesRetards_TexteFermer = "Fermer";
 
 function AbsencesRetards_FermerFenetre() {
   var LFenetre = document.getElementById(AbsencesRetards_IdFenetre);
-  if (LFenetre && LFenetre.parentNode) LFenetre.parentNode.removeChild(LFenetre);
+  if (!LFenetre || !LFenetre.parentNode) return;
+  LFenetre.parentNode.removeChild(LFenetre);
+  FermerDialogue(LFenetre);
 }
 
 // The lines of the content: each { Classe, Morceaux: [{ Couleur, Texte }] }.
@@ -36,13 +39,16 @@ function AbsencesRetards_LignesFenetre(AContenu) {
 }
 
 function AbsencesRetards_OuvrirFenetre(AContenu) {
-  AbsencesRetards_FermerFenetre();
+  var LOuverte = document.getElementById(AbsencesRetards_IdFenetre);
+  if (LOuverte && LOuverte.parentNode) LOuverte.parentNode.removeChild(LOuverte);
   var LContenu = AbsencesRetards_LignesFenetre(AContenu);
   var LFenetre = Parent_Element("div", "AbsencesRetards_Fenetre" + (LContenu.Rouge ? " AbsencesRetards_FenetreRouge" : ""));
   LFenetre.id = AbsencesRetards_IdFenetre;
   var LTitre = Parent_Element("div", "AbsencesRetards_FenetreTitre", null, LFenetre);
-  Parent_Element("span", "", AbsencesRetards_TitresFenetre[LContenu.Genre] || "", LTitre);
-  var LFermer = Parent_Element("span", "AbsencesRetards_FenetreFermer avecmain", AbsencesRetards_TexteFermer, LTitre);
+  var LNom = Parent_Element("span", "", AbsencesRetards_TitresFenetre[LContenu.Genre] || "", LTitre);
+  LNom.id = AbsencesRetards_IdFenetre + "_titre";
+  var LFermer = Parent_Element("button", "AbsencesRetards_FenetreFermer avecmain", AbsencesRetards_TexteFermer, LTitre);
+  LFermer.type = "button";
   LFermer.id = "fermerfenetreabsences";
   LFermer.addEventListener("click", AbsencesRetards_FermerFenetre);
   var LCorps = Parent_Element("div", "AbsencesRetards_FenetreCorps", null, LFenetre);
@@ -54,11 +60,21 @@ function AbsencesRetards_OuvrirFenetre(AContenu) {
       LTexte.style.color = "#" + LMorceau.Couleur;
     }
   }
+  LCorps.id = AbsencesRetards_IdFenetre + "_corps";
+  LFenetre.setAttribute("aria-describedby", LCorps.id);
   document.body.appendChild(LFenetre);
+  // Escape closes it too (DiversScript.js).
+  OuvrirDialogue(LFenetre, LNom, AbsencesRetards_FermerFenetre, LFermer);
   return LFenetre;
 }
 
-if (typeof document !== "undefined" && document.addEventListener)
-  document.addEventListener("keydown", function (AEvenement) {
-    if (AEvenement && AEvenement.key == "Escape") AbsencesRetards_FermerFenetre();
-  });
+// What a screen reader says of a cell that opens a window, before its own
+// text (the colour tells it on the screen): the kind of its events, and
+// that they wait for their reason when the cell does not say so.
+var AbsencesRetards_TexteAJustifier = " \xE0 justifier";
+function AbsencesRetards_TexteCellule(AContenu, ATexteCellule) {
+  var LContenu = AbsencesRetards_LignesFenetre(AContenu);
+  var LTexte = AbsencesRetards_TitresFenetre[LContenu.Genre] || "";
+  if (LContenu.Rouge && !/justifier/i.test(ATexteCellule)) LTexte += AbsencesRetards_TexteAJustifier;
+  return LTexte;
+}

@@ -21,7 +21,11 @@ function Accueil_Initialisation(AVersion, AMessage) {
   if (AMessage) {
     var LMessage = Parent_Element("div", "Accueil_Message", AMessage, LCadre);
     LMessage.id = "messageaccueil";
+    AnnoncerMessage(LMessage, true);
   }
   Parent_Element("div", "Accueil_Version", Accueil_TexteVersion + AVersion, LCadre);
   InsererALaPlaceDuScript(LCadre);
+  // The focus on the message (the header, which comes back with the login
+  // refused, gives it back: Onglet_FocusApresInitialisation).
+  if (AMessage) FocaliserMessage(document.getElementById("messageaccueil"));
 }

@@ -9,7 +9,8 @@
 // period), then "^%".
 //
 // The detail page (BulletinDetail_Initialisation) is the report card the
-// server built; it makes the period list usable again.
+// server built. The period list stays usable while a report card loads
+// (Parent_ListeDeDetail).
 //
 // Every text is shown as text. Needs DiversScript.js, DiversScript_Cryptage.js
 // and ParentScript.js.
@@ -49,21 +50,21 @@ function Bulletin_PeriodeInitiale(APeriodes) {
 
 function Bulletin_ListePeriodes() { return document.getElementById("Periode"); }
 
-// The report card of the chosen period, asked in the detail frame.
+// The report card of the chosen period, asked in the detail frame; false
+// when it cannot be.
 function Bulletin_Demander() {
   var LListe = Bulletin_ListePeriodes();
   var LConnexion = Parent_Connexion();
-  if (!Bulletin_Formulaire || !LConnexion) return;
+  if (!Bulletin_Formulaire || !LConnexion) return false;
   var LDonnees = "";
-  if (LListe && LListe.selectedIndex >= 0 && LListe.options.length > 0) {
+  if (LListe && LListe.selectedIndex >= 0 && LListe.options.length > 0)
     LDonnees = ChiffrerDonneeSession(LListe.options[LListe.selectedIndex].value + "*", LConnexion.cle1, false,
                                      Cryptage_ModeSigne);
-    LListe.disabled = true;
-  }
   Bulletin_Champs.page.value = Bulletin_NomPage + SeparateurListe;
   LConnexion.RecupererEntete(Bulletin_Formulaire);
   Bulletin_Champs.donnees.value = LDonnees;
   Bulletin_Formulaire.submit();
+  return true;
 }
 
 function Bulletin_Champ(AFormulaire, ANom) {
@@ -99,7 +100,6 @@ function Bulletin_Initialisation(ACle, ADonnees) {
     for (var i = 0; i < LPeriodes.length; i++)
       LListe.appendChild(new Option(LPeriodes[i].Libelle, String(LPeriodes[i].Selecteur)));
     LListe.selectedIndex = Bulletin_PeriodeInitiale(LPeriodes);
-    LListe.onchange = Bulletin_Demander;
   }
 
   var LFormulaire = document.createElement("form");
@@ -124,18 +124,12 @@ function Bulletin_Initialisation(ACle, ADonnees) {
   InsererALaPlaceDuScript(LCadre);
 
   // Once the page is loaded, the report card of the period shown.
-  if (LPeriodes.length > 0) window.onload = Bulletin_Demander;
+  if (LPeriodes.length > 0) window.onload = Parent_ListeDeDetail(LListe, LDetail, Bulletin_Demander);
 }
 
-// The report card is shown: the periods may be chosen again; once the
-// page is loaded, the frame takes the report card's height.
+// The report card is shown; once the page is loaded, the frame takes the
+// report card's height.
 function BulletinDetail_Initialisation(ACle, ADonnees) {
-  try {
-    var LListe = parent.document.getElementById("Periode");
-    if (LListe) LListe.disabled = false;
-  } catch (e) {
-    // A report card opened alone.
-  }
   window.onload = Bulletin_AjusterHauteur;
 }
 

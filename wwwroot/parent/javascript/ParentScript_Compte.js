@@ -4,7 +4,11 @@
 // page again from the frame: after a password change with the new
 // password (Compte_AffichePageDetailApresSaisie), which the server checks;
 // after the contact details plainly (Compte_AffichePageDetail). Passwords
-// are sent ciphered, never kept beyond that check. Needs DiversScript.js.
+// are sent ciphered, never kept beyond that check. A wrong entry is told
+// (an alert, the field marked, the focus on it); when the page comes back
+// after a change, its answer is told and has the focus, and contact
+// details found as they were sent are said to be saved. Needs
+// DiversScript.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, the SMS option (1/0), the
@@ -17,6 +21,8 @@ var Compte_Page = "compte";
 var Compte_Cadre = "detailcompte";
 var Compte_ActionMotDePasse = 1, Compte_ActionCoordonnees = 2, Compte_ActionVerifier = 3;
 var Compte_NouveauMotDePasse = "";
+// The contact details sent, until the page that follows them is shown.
+var Compte_CoordonneesEnvoyees = null;
 
 var Compte_Textes = {
   Identifiant: "Identifiant : ", MotDePasse: "Modifier votre mot de passe", Actuel: "Mot de passe actuel",
@@ -25,7 +31,7 @@ var Compte_Textes = {
   Longueur: "Le mot de passe doit compter de 1 \xE0 12 caract\xE8res.",
   Coordonnees: "Vos coordonn\xE9es", Courriel: "Adresse \xE9lectronique",
   RecevoirCourriel: "Recevoir les informations par courrier \xE9lectronique", Portable: "T\xE9l\xE9phone portable",
-  RecevoirSms: "Recevoir des SMS"
+  RecevoirSms: "Recevoir des SMS", CoordonneesEnregistrees: "Vos coordonn\xE9" + "es ont \xE9t\xE9 enregistr\xE9" + "es."
 };
 var Compte_LongueurMaxMotDePasse = 12;
 
@@ -57,13 +63,22 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
   // The check is answered (or was not asked): the new password is forgotten.
   parent.Compte_NouveauMotDePasse = "";
+  var LEnvoyees = parent.Compte_CoordonneesEnvoyees;
+  parent.Compte_CoordonneesEnvoyees = null;
   var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
   if (LChamps.length < 10) return;
   var LSms = LChamps[3] == "1" && LChamps.length >= 12;
+  // Contact details sent and now shown as they were sent: saved.
+  if (LChamps[0] == "" && LEnvoyees && LEnvoyees.Courriel == LChamps[9] && LEnvoyees.Recevoir == (LChamps[8] != "") &&
+      (!LSms || (LEnvoyees.Portable == LChamps[11] && LEnvoyees.Sms == (LChamps[10] != "")))) {
+    LChamps[0] = Compte_Textes.CoordonneesEnregistrees;
+    LChamps[1] = "1";
+  }
   var LCadre = CreerElement("div", "Compte_Page");
   LCadre.id = "compte";
   var LMessage = CreerElement("div", "Compte_Message" + (LChamps[1] == "1" ? " Compte_Reussi" : " Erreur"), "", LCadre);
   LMessage.id = "message";
+  AnnoncerMessage(LMessage, LChamps[1] != "1");
   AjouterTexteHtml(LMessage, LChamps[0]);
   var LIdentite = CreerElement("div", "Compte_Identite", "", LCadre);
   CreerElement("div", "Compte_Login", Compte_Textes.Identifiant + LChamps[4], LIdentite).id = "login";
@@ -81,9 +96,9 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
   CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
     var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
     if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
-      return RemplacerTexte(LErreur, Compte_Textes.Differents);
+      return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
-      return RemplacerTexte(LErreur, Compte_Textes.Longueur);
+      return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
     // Kept by the frame for the check that follows the change.
     parent.Compte_NouveauMotDePasse = LNouvelle;
     DemanderPageDetail("_self", Compte_Page, Compte_ActionMotDePasse,
@@ -106,7 +121,14 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LCourriel.value) + SeparateurListe;
     if (LSms)
       LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LPortable.value) + SeparateurListe;
+    // Kept by the frame: the page that follows says whether they were saved.
+    parent.Compte_CoordonneesEnvoyees = {
+      Courriel: NettoyerSaisie(LCourriel.value), Recevoir: LRecevoir.checked,
+      Portable: LSms ? NettoyerSaisie(LPortable.value) : "", Sms: LSms && LSmsCase.checked
+    };
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
   InsererALaPlaceDuScript(LCadre);
+  // Back from a change in the frame that holds the focus: its answer is read.
+  if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

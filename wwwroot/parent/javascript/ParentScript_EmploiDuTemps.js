@@ -12,6 +12,8 @@ var EmploiDuTemps_PourcentageEcran = 100;
 var EmploiDuTemps_TexteSemaineDu = "Semaine du ";
 var EmploiDuTemps_TextePrecedente = "\u25C4";
 var EmploiDuTemps_TexteSuivante = "\u25BA";
+var EmploiDuTemps_NomPrecedente = "Semaine pr\xE9" + "c\xE9" + "dente";
+var EmploiDuTemps_NomSuivante = "Semaine suivante";
 var EmploiDuTemps_Lundi = null;
 
 function EmploiDuTemps_Cle() {
@@ -49,10 +51,12 @@ function EmploiDuTemps_Decaler(APas) {
   EmploiDuTemps_AfficherSemaine();
 }
 
-function EmploiDuTemps_Bouton(ATexte, AAction, AParent) {
+// A button; ANom names it when its caption is a sign.
+function EmploiDuTemps_Bouton(ATexte, AAction, AParent, ANom) {
   var LBouton = document.createElement("button");
   LBouton.type = "button";
   LBouton.className = "EmploiDuTemps_Bouton";
+  if (ANom) LBouton.setAttribute("aria-label", ANom);
   AjouterTexte(LBouton, ATexte);
   LBouton.addEventListener("click", AAction);
   AParent.appendChild(LBouton);
@@ -71,7 +75,8 @@ function EmploiDuTemps_Initialisation(AClePage, ADonnees) {
   var LSelection = Parent_Element("div", "Parent_Selection", LLegende + " : ", LPage);
   EmploiDuTemps_Lundi = LPremiere || new Date();
   EmploiDuTemps_Lundi.setDate(EmploiDuTemps_Lundi.getDate() - (EmploiDuTemps_Lundi.getDay() + 6) % 7);
-  EmploiDuTemps_Bouton(EmploiDuTemps_TextePrecedente, function () { EmploiDuTemps_Decaler(-1); }, LSelection);
+  EmploiDuTemps_Bouton(EmploiDuTemps_TextePrecedente, function () { EmploiDuTemps_Decaler(-1); }, LSelection,
+                       EmploiDuTemps_NomPrecedente);
   var LListe = document.createElement("select");
   LListe.id = "Semaine";
   LListe.setAttribute("aria-label", EmploiDuTemps_TexteSemaineDu.trim());
@@ -80,7 +85,8 @@ function EmploiDuTemps_Initialisation(AClePage, ADonnees) {
   LListe.value = String(LCourante >= 1 && LCourante <= EmploiDuTemps_DerniereSemaine ? LCourante : 1);
   LListe.addEventListener("change", EmploiDuTemps_AfficherSemaine);
   LSelection.appendChild(LListe);
-  EmploiDuTemps_Bouton(EmploiDuTemps_TexteSuivante, function () { EmploiDuTemps_Decaler(1); }, LSelection);
+  EmploiDuTemps_Bouton(EmploiDuTemps_TexteSuivante, function () { EmploiDuTemps_Decaler(1); }, LSelection,
+                       EmploiDuTemps_NomSuivante);
   EmploiDuTemps_MenuImprimer(LSelection);
   Parent_CadreDetail(EmploiDuTemps_CadreDetail, LPage, "Emploi du temps de la semaine");
   InsererALaPlaceDuScript(LPage);

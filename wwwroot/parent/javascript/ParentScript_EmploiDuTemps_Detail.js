@@ -2,6 +2,8 @@
 // the card of a lesson (FicheCours, written by the server into the page,
 // calls ecrire with the lesson's texts), shown in the window "fen1" over
 // the grid, every text as text; the window can be moved with the mouse.
+// The card is a dialog: the focus goes to its close button, Escape or the
+// button closes it, and the focus comes back to the lesson.
 // The page runs InitialisationVekDetail twice (when its script is read and
 // when the page is loaded): it only sets the layout and closes the card.
 // Needs DiversScript.js.
@@ -13,6 +15,7 @@ var N = true;
 var dimensioncolonne = dimensioncolonne || 0;
 var bordx = 0, bordy = 0, intervalle = 0;
 var EmploiDuTemps_TexteFermer = "X";
+var EmploiDuTemps_NomFermer = "Fermer";
 var EmploiDuTemps_LargeurFiche = "220px";
 var EmploiDuTemps_Deplacement = null;
 
@@ -32,7 +35,9 @@ function EmploiDuTemps_Ligne(AParent, ATexte, AClasse) {
 
 function FermerFicheCours() {
   var LFenetre = document.getElementById("fen1");
-  if (LFenetre) LFenetre.className = "StyleFen1h";
+  if (!LFenetre) return;
+  LFenetre.className = "StyleFen1h";
+  FermerDialogue(LFenetre);
 }
 
 // The card: open-day column, slot, length in slots, the number of texts,
@@ -50,14 +55,18 @@ function ecrire(AColonne, ACreneau, ADuree, ANombre, AFond, ADureeTexte, AMatier
   LCarte.style.padding = "4px";
   LCarte.style.font = "11px Verdana, Arial, sans-serif";
   LCarte.style.border = "1px solid #999999";
-  var LFermer = document.createElement("span");
+  var LFermer = document.createElement("button");
+  LFermer.type = "button";
   LFermer.className = "Fermer";
+  LFermer.setAttribute("aria-label", EmploiDuTemps_NomFermer);
   LFermer.style.cssFloat = "right";
   LFermer.style.padding = "0 4px";
+  LFermer.style.border = "0";
   AjouterTexte(LFermer, EmploiDuTemps_TexteFermer);
   LFermer.addEventListener("click", FermerFicheCours);
   LCarte.appendChild(LFermer);
   var LMatiere = document.createElement("div");
+  LMatiere.id = "fichecours_titre";
   LMatiere.style.fontWeight = "bold";
   AjouterTexte(LMatiere, AMatiere);
   LCarte.appendChild(LMatiere);
@@ -69,6 +78,10 @@ function ecrire(AColonne, ACreneau, ADuree, ANombre, AFond, ADureeTexte, AMatier
   LFenetre.style.left = (bordx + (parseInt(AColonne, 10) || 0) * dimensioncolonne) + "px";
   LFenetre.style.top = (bordy + (parseInt(ACreneau, 10) || 0) * intervalle) + "px";
   LFenetre.className = "StyleFen1";
+  // Told whole when it opens: the lesson's day, hours, teacher, group and text.
+  LCarte.id = "fichecours";
+  LFenetre.setAttribute("aria-describedby", LCarte.id);
+  OuvrirDialogue(LFenetre, LMatiere, FermerFicheCours, LFermer);
 }
 
 // Moving the card with the mouse.

@@ -30,10 +30,6 @@ function Orientations_Initialisation(ACle, ADonnees) {
     var LLibelle = LLecteur.Champ(SeparateurEnregistrement);
     LListe.appendChild(new Option(LLibelle, LNumero));
   }
-  LListe.addEventListener("change", function () {
-    LListe.disabled = true;
-    Parent_DemanderDetail(Orientations_Page, "0", LListe.value + SeparateurListe, Orientations_CadreDetail);
-  });
   LBarre.appendChild(LListe);
   InsererALaPlaceDuScript(LBarre);
   var LCadre = document.createElement("iframe");
@@ -43,6 +39,10 @@ function Orientations_Initialisation(ACle, ADonnees) {
   LCadre.setAttribute("frameborder", "0");
   document.body.appendChild(LCadre);
   TitrerCadre(LCadre, "Orientation");
+  // The catalogue of the level chosen; the list stays usable meanwhile.
+  Parent_ListeDeDetail(LListe, LCadre, function () {
+    return Parent_DemanderDetail(Orientations_Page, "0", LListe.value + SeparateurListe, Orientations_CadreDetail);
+  });
 }
 
 // The numbers after an item as the labels of their section.
@@ -59,12 +59,6 @@ function Orientations_Ligne(AParent, ATitre, ATexte) {
 
 function OrientationsDetail_Initialisation(ACle, ADonnees) {
   Parent_ChangerCle(ACle);
-  try {
-    var LListe = parent.document.getElementById("niveau");
-    if (LListe) LListe.disabled = false;
-  } catch (e) {
-    // A page shown alone.
-  }
   var LLecteur = new LecteurDonnees(Parent_LireDonnees(ADonnees));
   var C = Parent_LireCatalogue(LLecteur.Champ(SeparateurListe));
   var LCadre = Parent_Element("div", "Orientations_Catalogue");

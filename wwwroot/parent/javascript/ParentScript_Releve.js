@@ -1,8 +1,9 @@
 // The parents' grade statement. The frame page: the pupil's title, the
 // periods offered (a selector, "Periode") and the statement of the period
 // chosen in a frame below it. The detail page: the statement, a table the
-// server wrote, and the general appreciation; its initialisation gives the
-// frame's selector back. Needs DiversScript.js and ParentScript.js.
+// server wrote, and the general appreciation. The selector stays usable
+// while a statement loads (Parent_ListeDeDetail). Needs DiversScript.js and
+// ParentScript.js.
 "use strict";
 
 var Releve_NomPage = "releve";
@@ -31,27 +32,19 @@ function Releve_Initialisation(AClePage, ADonnees) {
     LListe.appendChild(new Option(LLibelle, LNumeroCode));
     LNombre++;
   }
-  LListe.addEventListener("change", Releve_AfficherPeriode);
   LSelection.appendChild(LListe);
-  Parent_CadreDetail(Releve_CadreDetail, LPage, "Relev\xE9 de notes");
+  var LCadre = Parent_CadreDetail(Releve_CadreDetail, LPage, "Relev\xE9 de notes");
+  var LAfficher = Parent_ListeDeDetail(LListe, LCadre, Releve_AfficherPeriode);
   InsererALaPlaceDuScript(LPage);
-  if (LNombre > 0) Parent_AuChargement(Releve_AfficherPeriode);
+  if (LNombre > 0) Parent_AuChargement(LAfficher);
 }
 
-// The statement of the period chosen; the selector waits for it.
+// The statement of the period chosen (Parent_ListeDeDetail: one at a time).
 function Releve_AfficherPeriode() {
   var LListe = document.getElementById("Periode");
-  if (!LListe || LListe.selectedIndex < 0) return;
-  LListe.disabled = true;
-  if (!Parent_DemanderDetail(Releve_NomPage, "0", LListe.value + SeparateurListe, Releve_CadreDetail))
-    LListe.disabled = false;
+  if (!LListe || LListe.selectedIndex < 0) return false;
+  return Parent_DemanderDetail(Releve_NomPage, "0", LListe.value + SeparateurListe, Releve_CadreDetail);
 }
 
-function ReleveDetail_Initialisation(AClePage, ADonnees) {
-  try {
-    var LListe = parent.document.getElementById("Periode");
-    if (LListe) LListe.disabled = false;
-  } catch (e) {
-    // Shown outside its frame: nothing to give back.
-  }
-}
+// The statement is the table the server wrote: nothing to do.
+function ReleveDetail_Initialisation(AClePage, ADonnees) {}

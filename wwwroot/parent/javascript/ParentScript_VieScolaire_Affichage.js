@@ -47,6 +47,8 @@ function VieScolaire_Dossier(ADonnees, ADossier, AParent) {
     VieScolaire_Cellule(LLigne, "VieScolaire_Interlocuteur", e.Texte + (e.Reception && e.Texte ? " (" + VieScolaire_TexteRecu + ")" : ""));
     VieScolaire_Cellule(LLigne, "VieScolaire_Commentaire", e.Commentaire);
   }
+  // The titles head their columns, each element its row.
+  MarquerEntetesTableau(LTable, 1, true);
 }
 
 // The whole page, as one block.

@@ -22,7 +22,11 @@ function Accueil_Initialisation(AVersion, AMessage) {
   if (AMessage) {
     var LMessage = Professeur_AjouterTexteHtml(Professeur_Element("div", "Accueil_Message", "", LCadre), AMessage);
     LMessage.id = "messageaccueil";
+    AnnoncerMessage(LMessage, true);
   }
   Professeur_Element("div", "Accueil_Version", Accueil_TexteVersion + AVersion, LCadre);
   InsererALaPlaceDuScript(LCadre);
+  // The focus on the message (the header, which comes back with the login
+  // refused, gives it back: Onglet_FocusApresInitialisation).
+  if (AMessage) FocaliserMessage(document.getElementById("messageaccueil"));
 }

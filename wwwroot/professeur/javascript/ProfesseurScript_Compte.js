@@ -4,8 +4,10 @@
 // whose wait page asks the page again from the frame
 // (Compte_AffichePageDetail1, Compte_AffichePageDetail2): the frame then
 // asks the server to check the change it made, with the new password or
-// login. Passwords are sent ciphered, never kept beyond that check. Needs
-// DiversScript.js.
+// login. Passwords are sent ciphered, never kept beyond that check. A
+// wrong entry is told (an alert, the field marked, the focus on it); when
+// the page comes back after a change, its answer is told and has the
+// focus. Needs DiversScript.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, "1". Its initialisation
@@ -71,6 +73,7 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   LCadre.id = "compte";
   var LMessage = CreerElement("div", "Compte_Message" + (LChamps[1] == "1" ? " Compte_Reussi" : " Erreur"), "", LCadre);
   LMessage.id = "message";
+  AnnoncerMessage(LMessage, LChamps[1] != "1");
   AjouterTexteHtml(LMessage, LChamps[0]);
 
   var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
@@ -79,12 +82,13 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   var LNouveau = CreerSaisie(LMotDePasse, Compte_Textes.Nouveau, "password", "nouveaumotdepasse");
   var LConfirmation = CreerSaisie(LMotDePasse, Compte_Textes.Confirmation, "password", "confirmationmotdepasse");
   var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
+  LErreur.id = "erreurmotdepasse";
   CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
     var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
     if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
-      return RemplacerTexte(LErreur, Compte_Textes.Differents);
+      return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
-      return RemplacerTexte(LErreur, Compte_Textes.Longueur);
+      return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
     Compte_Envoyer(Compte_ActionMotDePasse,
                    NettoyerSaisie(TexteLatin1(LActuel.value)) + SeparateurListe + LNouvelle + SeparateurListe,
                    Compte_ActionVerifierMotDePasse, LNouvelle);
@@ -96,13 +100,16 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   var LNouvel = CreerSaisie(LIdentifiant, Compte_Textes.NouvelIdentifiant, "text", "nouvelidentifiant");
   LNouvel.maxLength = Compte_LongueurMaxIdentifiant;
   var LErreur2 = CreerElement("div", "Erreur", "", LIdentifiant);
+  LErreur2.id = "erreuridentifiant";
   CreerBouton(LIdentifiant, "valideridentifiant", Compte_Textes.Valider, function () {
     var LLogin = NettoyerSaisie(TexteLatin1(LNouvel.value)).trim();
     if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
-      return RemplacerTexte(LErreur2, Compte_Textes.LongueurIdentifiant);
+      return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.LongueurIdentifiant);
     Compte_Envoyer(Compte_ActionIdentifiant,
                    NettoyerSaisie(TexteLatin1(LActuel2.value)) + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,
                    Compte_ActionVerifierIdentifiant, LLogin);
   });
   InsererALaPlaceDuScript(LCadre);
+  // Back from a change in the frame that holds the focus: its answer is read.
+  if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

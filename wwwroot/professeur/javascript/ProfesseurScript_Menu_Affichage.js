@@ -17,7 +17,8 @@
 //   Menu_EnvoyerSaisie (ADonnees) an entry page posts its entry (action 1)
 //                                 to its own page kind, in the detail frame;
 //   MasquerMenus ()               a click in the detail page closes the
-//                                 lists the menu left open.
+//                                 list the menu left open (never moves
+//                                 the focus out of the detail page).
 // Every text is inserted as text. Needs DiversScript.js,
 // DiversScript_Cryptage.js (and its ciphers) and the three other menu scripts.
 "use strict";
@@ -211,9 +212,13 @@ function Menu_EnvoyerSaisie(ADonnees) {
   if (Menu_Etat) Menu_Envoyer(Menu_ActionSaisie, String(ADonnees));
 }
 
+// Only a list of the menu is closed: the focus is left where the user
+// acts (in the detail page, the frame that holds it is this page's active
+// element, and blurring it would throw the focus out of that page).
 function MasquerMenus() {
   try {
-    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
+    var LActif = document.activeElement;
+    if (LActif && LActif.tagName == "SELECT" && LActif.blur) LActif.blur();
   } catch (e) {
     // Nothing to close.
   }
@@ -275,6 +280,15 @@ function Menu_Initialisation(ACle, ADonnees) {
   LCadre.setAttribute("frameborder", "0");
   document.body.appendChild(LCadre);
   TitrerCadre(LCadre, Menu_Textes.detail);
+  // The window's title tells the page of the choice once it is shown.
+  LCadre.addEventListener("load", function () {
+    try {
+      var LDocument = LCadre.contentDocument;
+      TitrerEspace(LDocument && LDocument.URL != "about:blank" ? LDocument.title : "");
+    } catch (e) {
+      TitrerEspace();
+    }
+  });
 
   Menu_Afficher();
 }

@@ -67,6 +67,8 @@ function Releve_Afficher() {
     if (D.Droit && D.Close) Professeur_Element("div", "Releve_Close", Releve_Textes.close, LBloc);
   }
   document.body.appendChild(LBloc);
+  // The statement again after its validation: the focus where the teacher left it.
+  FocusApresRetour("validerappreciationreleve");
 }
 
 function Releve_Valider() {

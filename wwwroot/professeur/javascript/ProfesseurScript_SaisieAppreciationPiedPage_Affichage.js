@@ -61,4 +61,6 @@ function SaisieAppreciationPiedPage_Initialisation(ACle, ADonnees) {
   SaisieAppreciationPiedPage_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciationPiedPage_Afficher(LDonnees));
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciationPiedPage_MasquerMenus);
+  // The page again after its validation: the focus where the teacher left it.
+  FocusApresRetour("validerappreciationspiedpage");
 }

@@ -85,4 +85,6 @@ function SaisieAppreciation_Initialisation(ACle, ADonnees) {
   SaisieAppreciation_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciation_Afficher(LDonnees));
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciation_MasquerMenus);
+  // The page again after its validation: the focus where the teacher left it.
+  FocusApresRetour("validerappreciations");
 }
