@@ -213,6 +213,12 @@ void ParcourirAffiche(std::string &affiche, Parcours &p, const NommerCle &nommer
     }
     for (auto &[cle, valeur] : valeurs) {
         std::optional<std::string> nouvelle;
+        // The mark of an entry taken up again (after a stop, or a link
+        // that fell while it was applied) names no record, whatever the kind.
+        if (cle == CleRepriseSaisie) {
+            nouvelles.insert_or_assign(cle, std::move(valeur));
+            continue;
+        }
         if (!nommer(cle, valeur, nouvelle)) {
             p.Illisible();
             return;
@@ -276,7 +282,7 @@ bool NommerPeriodes(Parcours &p, std::string &valeur, bool &garde)
 
 bool NommerCleNotes(Parcours &p, const std::string &cle, std::string &valeur, std::optional<std::string> &nouvelle)
 {
-    if (cle == CleRepriseSaisie || cle.starts_with(PrefixeCleParametre)) {
+    if (cle.starts_with(PrefixeCleParametre)) {
         nouvelle = cle;
         return true;
     }

@@ -32,6 +32,8 @@
 //   1/8 questionnaire answer: N3 pupil, N8 news item;
 //   1/9 orientation wishes: the orientations B1, specialities B2 and
 //       options B3 (N3 is already the pupil's identifier).
+// The mark of an entry taken up again (ValeursAffichees.h MarquerReprise)
+// among the keys of Affiche names no record and is kept as it is.
 // A record gone takes off only what names it where an entry allows it: an
 // assessment the entry deletes (it is deleted already), a record of
 // appreciations (told); anywhere else the whole entry is refused.

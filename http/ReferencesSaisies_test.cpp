@@ -79,7 +79,8 @@ TypeEnregistrementRequeteHttp AppreciationsBulletin(uint32_t k)
     TypeEnregistrementRequeteHttp r = Entree(GenreRequeteProfesseur, RequeteAppreciationBulletin);
     r.N3 = Plus(5, k), r.N4 = Plus(7, k), r.N6 = Plus(2, k);
     r.T9 = n(21) + C + n(7) + C + n(41) + C + "1" + C + "Bien" + E + n(22) + C + n(9) + C + n(41) + C + "2" + C;
-    r.Affiche = EncoderValeursAffichees({{"a" + n(21) + "." + n(7) + ".1", "Moyen"}, {"a" + n(22) + "." + n(9) + ".2", ""}});
+    r.Affiche = EncoderValeursAffichees(
+        {{"a" + n(21) + "." + n(7) + ".1", "Moyen"}, {"a" + n(22) + "." + n(9) + ".2", ""}, {CleRepriseSaisie, "1"}});
     return r;
 }
 
@@ -89,7 +90,7 @@ TypeEnregistrementRequeteHttp AppreciationsPied(uint32_t k)
     TypeEnregistrementRequeteHttp r = Entree(GenreRequeteProfesseur, RequeteAppreciationPiedDePage);
     r.N3 = Plus(5, k), r.N5 = Plus(41, k), r.N6 = Plus(2, k);
     r.T9 = n(21) + C + "3" + C + "Bien" + C + E + n(22) + C + "1" + C;
-    r.Affiche = EncoderValeursAffichees({{"a" + n(21) + ".0.3", ""}});
+    r.Affiche = EncoderValeursAffichees({{"a" + n(21) + ".0.3", ""}, {CleRepriseSaisie, "1"}});
     return r;
 }
 
@@ -110,7 +111,7 @@ const Genre Genres[] = {
          TypeEnregistrementRequeteHttp r = Entree(GenreRequeteProfesseur, RequeteAppreciationReleve);
          r.N3 = Plus(5, k), r.N7 = Plus(21, k), r.N5 = Plus(41, k), r.N6 = Plus(2, k);
          r.T1 = "Bien";
-         r.Affiche = EncoderValeursAffichees({{Decale(k)(41) + "." + Decale(k)(2), "Moyen"}});
+         r.Affiche = EncoderValeursAffichees({{Decale(k)(41) + "." + Decale(k)(2), "Moyen"}, {CleRepriseSaisie, "1"}});
          return r;
      },
      {{FichierProfesseur, 5}, {FichierEleve, 21}, {FichierClasse, 41}, {FichierPeriode, 2}}},

@@ -91,11 +91,12 @@ protected:
         CommandesParLeServeur::TearDown();
     }
 
-    // The site on the demo's folder, its link up: the entries a previous
-    // site left on disk are queued again.
+    // The site on the demo's folder, published, its link up: the entries a
+    // previous site left on disk are queued again.
     void OuvrirSite()
     {
         site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
+        ServicePublie = 1; // a site that goes unpublishes the service
         site->Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
             refus.push_back(motif);
         };

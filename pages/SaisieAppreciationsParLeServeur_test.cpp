@@ -17,11 +17,14 @@
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsSiteParLeServeur.h"
 #include "pages/FicheAppreciationsService.h"
+#include "tables/KelAppreciation.h"
+#include "tables/KelEleve.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -319,6 +322,56 @@ TEST_F(SaisieAppreciationsGrandeClasse, TwelveHundredAppreciationsGoAsThreeComma
     EXPECT_TRUE(refus.empty()) << refus.front();
     for (const Appreciation &t : {textes.front(), textes[499], textes[500], textes[999], textes[1000], textes.back()})
         EXPECT_EQ(Texte(t.Service, t.Eleve, static_cast<int32_t>(t.Genre), t.Classe), t.Texte);
+}
+
+// An appreciation entry of each page, answered "Validation en cours !"
+// while the link is down, on disk through a stop: at the next start it is
+// taken up again (what its page showed marked so) and lands, as any entry.
+TEST_F(SaisieAppreciationsParLeServeur, AnEntryOfEachAppreciationPageKeptThroughAStopLandsAtTheNextStart)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_FALSE(eleves.empty());
+    ASSERT_GE(eleves6A.size(), 2u);
+    const uint32_t releve = eleves6A[1];
+    // The general appreciation of a pupil's statement in the replica.
+    const auto generale = [](uint32_t eleve, uint32_t classe, uint32_t periode) {
+        GardePositionLigne garde(FichierEleve);
+        TableAppreciation::GardePosition appreciations;
+        return TableEleve::AllerA(eleve) && ChercherAppreciationGeneraleEleveCourant(classe, periode)
+                   ? AppreciationTexte(false)
+                   : std::string("(none)");
+    };
+    const struct {
+        const char *Quoi, *Page;
+        std::string Selection, Donnees, Texte;
+        std::function<std::string()> Lu;
+    } cas[] = {
+        {"report-card appreciations", "varlixsaisieappreciationclasse", Selection(c3A, francais3A, Trimestre1),
+         SaisieBulletin(Trimestre1, francais3A, {{eleves[0], francais3A, c3A, 1, "Gard\xE9" "e pendant l'arr\xEAt"}}),
+         "Gard\xE9" "e pendant l'arr\xEAt", [&] { return Texte(francais3A, eleves[0], 1, c3A); }},
+        {"footer appreciations", "varlixsaisieappreciationpiedpage", SelectionPied(c6A, 1, 0, Trimestre1),
+         SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Conseil repris"}}), "Conseil repris",
+         [&] { return Texte(0, eleves6A[0], 1, c6A); }},
+        {"a statement appreciation", "varlixreleve", Selection(c6A, releve, Trimestre1),
+         std::to_string(releve) + "^%" + std::to_string(c6A) + "^%" + std::to_string(Trimestre1) + "^%Relev\xE9 repris^%",
+         "Relev\xE9 repris", [&] { return generale(releve, c6A, Trimestre1); }},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        refus.clear();
+        const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+        Montrer(s, c.Page, c.Selection);
+        site->DefinirLiaisonEtablie(false);
+        ASSERT_TRUE(EnFile(Poster(s, c.Page, 1, c.Donnees)));
+        site->FermerFileRequetes(false);
+        site.reset();
+        OuvrirSite();
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site->SaisiesConservees.Nombre() == 0; }, AttenteMs));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(c.Lu(), c.Texte);
+    }
 }
 
 } // namespace
