@@ -1,13 +1,14 @@
 # The sanitizer of a whole build (VARENTO_SANITISEUR): compile and link
 # options for every target, and the environment of every test
-# (VARENTO_ENVIRONNEMENT_TESTS, used by varento_tests).
+# (VARENTO_ENVIRONNEMENT_TESTS, used by varento_tests). Both carry debug
+# information, so that a report names the file and line of each frame.
 set(VARENTO_ENVIRONNEMENT_TESTS "")
 set(suppressions ${CMAKE_SOURCE_DIR}/testing/sanitizers)
 if(VARENTO_SANITISEUR STREQUAL "address")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "make asan builds with clang (CMAKE_CXX_COMPILER=clang++-14).")
   endif()
-  set(options -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(options -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
   add_compile_options(${options})
   add_link_options(${options})
   set(VARENTO_ENVIRONNEMENT_TESTS
@@ -18,7 +19,7 @@ elseif(VARENTO_SANITISEUR STREQUAL "thread")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "make tsan builds with clang (CMAKE_CXX_COMPILER=clang++-14).")
   endif()
-  set(options -fsanitize=thread -fno-omit-frame-pointer)
+  set(options -fsanitize=thread -fno-omit-frame-pointer -g)
   add_compile_options(${options})
   add_link_options(${options})
   set(VARENTO_ENVIRONNEMENT_TESTS

@@ -36,8 +36,11 @@
 #include "tools/ImagesCategoriesSimulees.h"
 
 #include <QProcess>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -463,4 +466,34 @@ TEST(ServeurSimuleProgramme, EndsWithTheProcessThatStartedIt)
     parent.kill();
     ASSERT_TRUE(parent.waitForFinished(5000));
     EXPECT_TRUE(AttendreQue([&] { return !ProcessusVivant(pid); }, 5000)) << "main-server-sim " << pid << " still runs";
+}
+
+// Stopped by the system while a client is connected, main-server-sim ends
+// in order with status 0 (under a sanitizer, its leak check runs then, and
+// finds nothing).
+TEST(ServeurSimuleProgramme, EndsInOrderOnSIGTERMAndSIGINT)
+{
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << PasDeProcessusSousTsan;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess serveur;
+        serveur.setProgram(VARENTO_SERVEUR_SIMULE);
+        serveur.setArguments({"--with-parent"});
+        serveur.start();
+        ASSERT_TRUE(serveur.waitForStarted(10000));
+        std::string sortie;
+        ASSERT_TRUE(AttendreSortie(serveur, "udp-port", sortie)) << sortie;
+        const size_t tcp = sortie.find("tcp-port ");
+        ASSERT_NE(tcp, std::string::npos);
+        QTcpSocket client;
+        client.connectToHost("127.0.0.1", static_cast<quint16>(std::stoi(sortie.substr(tcp + 9))));
+        ASSERT_TRUE(AttendreQue([&] { return client.state() == QAbstractSocket::ConnectedState; }, 10000));
+        ASSERT_TRUE(AttendreSortie(serveur, "connection 1 opened", sortie)) << sortie;
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(serveur.processId()), signal), 0);
+        ASSERT_TRUE(serveur.waitForFinished(10000)) << "still running";
+        EXPECT_EQ(serveur.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(serveur.exitCode(), 0) << serveur.readAllStandardError().toStdString();
+    }
 }

@@ -4,46 +4,30 @@
 
 #include "app/EcnPrincipalServeurHttp.h"
 
+#include "foundation/ArretParSignal.h"
 #include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"
 
-#include <QSocketNotifier>
 #include <QString>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 
 namespace {
 
-int TubeSignaux[2] = {-1, -1};
-
-void SurSignal(int)
-{
-    const char octet = 1;
-    [[maybe_unused]] const ssize_t n = ::write(TubeSignaux[1], &octet, 1);
-}
-
 // SIGINT and SIGTERM close the main window (the waiting web entries are
 // applied first) and end the event loop, so that the program shuts down in
-// order; a second signal ends it at once. SIGXFSZ is ignored.
+// order (a second signal asks the same again). SIGXFSZ is ignored.
 void InstallerSignaux()
 {
     // A file that cannot grow (the file-size limit of the process) fails
     // its write, which its writer tells (a journal once to the operator),
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TubeSignaux) != 0)
-        return;
-    auto *notification = new QSocketNotifier(TubeSignaux[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notification, &QSocketNotifier::activated, [] {
-        char octet;
-        [[maybe_unused]] const ssize_t n = ::read(TubeSignaux[0], &octet, 1);
+    ArreterSurSignal([] {
         Journaliser("Arr\xEAt demand\xE9");
         // An in-place entry runs its own loop: it ends first.
         TerminerSaisieEnCours(true);
@@ -52,12 +36,6 @@ void InstallerSignaux()
         else
             QCoreApplication::exit(0);
     });
-    struct sigaction action {};
-    action.sa_handler = SurSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 // Journal lines on the standard error, dated, in UTF-8.

@@ -22,6 +22,9 @@
 // Executer starts the demo in build/navigateur/<name>/ (the programs'
 // journals stay there), opens the browser, runs the test, stops
 // everything and sets the exit code. Screenshots go to the same folder.
+// How the programs end is checked too: each must stop on SIGTERM with
+// status 0 and its journal hold no sanitizer report (make asan, make tsan),
+// or the test fails.
 //
 // Environment: VARENTO_BIN (the programs, default build/bin),
 // VARENTO_SORTIE (default build/navigateur), CHROMIUM (default /usr/bin/chromium).
@@ -103,18 +106,54 @@ function lancer(programme, arguments_, journal, environnement) {
     env: Object.assign({}, process.env, environnement || {}),
   });
   fs.closeSync(sortie);
+  processus.nom = path.basename(programme);
+  processus.journal = journal;
   processus.termine = new Promise((resolu) => processus.on("exit", (code, signal) => resolu({ code, signal })));
   return processus;
 }
 
+// The stop of a program the demo started: SIGTERM, on which both programs
+// end in order (varento-net applies its waiting entries first, at most its
+// closing wait, 30 s by default) with status 0; past ARRET_MS it is killed.
+const ARRET_MS = 45000;
+// What a sanitizer prints at the start of a report (make asan, make tsan:
+// the programs run under the tests' sanitizer options).
+const RAPPORT_SANITISEUR = /WARNING: ThreadSanitizer|ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:/;
+const LIGNES_RAPPORT = 40;
+
+function etatFin(fin) {
+  return fin.signal ? "signal " + fin.signal : "status " + fin.code;
+}
+
+// Stops the program and answers what went wrong with it: ended before it
+// was asked to, stopped by force or with a status other than 0, a sanitizer
+// report in its journal (its first lines).
 async function arreter(processus) {
-  if (!processus || processus.exitCode !== null || processus.signalCode !== null) return;
-  processus.kill("SIGTERM");
-  const fin = await Promise.race([processus.termine, attendre(10000).then(() => null)]);
-  if (fin === null) {
-    processus.kill("SIGKILL");
-    await processus.termine;
+  if (!processus) return [];
+  const fautes = [];
+  if (processus.exitCode !== null || processus.signalCode !== null) {
+    fautes.push(processus.nom + " ended before it was stopped (" + etatFin(await processus.termine) + ")");
+  } else {
+    processus.kill("SIGTERM");
+    // The delay's timer goes with the stop (left running, it would keep
+    // the test's process alive until it fires).
+    let minuterie = null;
+    const delai = new Promise((resolu) => { minuterie = setTimeout(() => resolu(null), ARRET_MS); });
+    let fin = await Promise.race([processus.termine, delai]);
+    clearTimeout(minuterie);
+    if (fin === null) {
+      fautes.push(processus.nom + " did not stop within " + ARRET_MS / 1000 + " s of SIGTERM: killed");
+      processus.kill("SIGKILL");
+      fin = await processus.termine;
+    } else if (fin.code !== 0) {
+      fautes.push(processus.nom + " stopped with " + etatFin(fin));
+    }
   }
+  const lignes = fs.existsSync(processus.journal) ? fs.readFileSync(processus.journal, "latin1").split("\n") : [];
+  const debut = lignes.findIndex((l) => RAPPORT_SANITISEUR.test(l));
+  if (debut >= 0)
+    fautes.push("sanitizer report in " + processus.journal + ":\n" + lignes.slice(debut, debut + LIGNES_RAPPORT).join("\n"));
+  return fautes;
 }
 
 function obtenir(adresse, certificat) {
@@ -154,8 +193,12 @@ async function DemarrerDemo(nom, options) {
   fs.writeFileSync(motDePasse, "demo\n", { mode: 0o600 });
 
   const demo = { travail: travail, processus: [] };
+  // Stops the programs, the last started first; answers what went wrong
+  // with them (see arreter).
   demo.arreter = async () => {
-    for (const p of demo.processus.slice().reverse()) await arreter(p);
+    const fautes = [];
+    for (const p of demo.processus.slice().reverse()) fautes.push(...(await arreter(p)));
+    return fautes;
   };
   try {
     const journalSimule = path.join(travail, "main-server-sim.log");
@@ -225,7 +268,8 @@ async function DemarrerDemo(nom, options) {
       await attendre(PAS_ATTENTE_MS);
     }
   } catch (e) {
-    await demo.arreter();
+    const fautes = await demo.arreter();
+    if (fautes.length > 0) console.error(nom + ": when the demo stopped\n" + fautes.join("\n"));
     throw e;
   }
   return demo;
@@ -497,7 +541,13 @@ async function Executer(nom, test, options) {
                          bilan + "\n\n" + FautesAccessibilite.join("\n") + "\n");
     }
     if (navigateur) await navigateur.close().catch(() => {});
-    if (demo) await demo.arreter();
+    // How the programs end is part of the test: a sanitizer report, a crash
+    // or a stop that is not clean fails it.
+    const fautes = demo ? await demo.arreter() : [];
+    if (fautes.length > 0) {
+      console.error(nom + ": FAILED when the demo stopped\n" + fautes.join("\n") + "\njournals: " + demo.travail);
+      process.exitCode = 1;
+    }
   }
 }
 
@@ -505,4 +555,6 @@ module.exports = {
   Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
   PageDemandee, VerifierAccessibilite,
+  // The start and the stop of one program (see lancer and arreter).
+  Lancer: lancer, Arreter: arreter,
 };

@@ -1,8 +1,10 @@
 // main-server-sim: the simulated main server as a program, to point the
 // publication server at by hand. It prints the ports it bound and serves
-// until it is killed. Its synchronous requests are answered from its own
+// until it is stopped. Its synchronous requests are answered from its own
 // copy of the tables of the base it serves (tools/BaseSimulee.h), which is
-// what it serves and what it writes back to its base file.
+// what it serves and what it writes back to its base file. SIGINT and
+// SIGTERM end it in order: its connections closed, its status 0.
+#include "foundation/ArretParSignal.h"
 #include "link/Protocole.h"
 #include "tables/UnitesTables.h"
 #include "tools/BaseSimulee.h"
@@ -35,7 +37,8 @@ TCP, runs the login (identification, authentication, sealing), sends the
 users and groups, serves the base and the user information as streams in
 4096-byte blocks and answers synchronous requests. It prints the ports it
 bound ("tcp-port N" and "udp-port N", one line each), then serves until it
-is killed. Every protocol fault it sees in what a client sends is printed on
+is stopped (SIGINT or SIGTERM: it closes its connections and ends with
+status 0). Every protocol fault it sees in what a client sends is printed on
 the standard error.
 
 The table requests (creations, changes, deletions, the read of the news
@@ -326,5 +329,9 @@ int main(int argc, char **argv)
         });
         controle.start(200);
     }
-    return application.exec();
+    ArreterSurSignal([] { QCoreApplication::exit(0); });
+    const int fin = application.exec();
+    // The connections close while the tables they use are still there.
+    serveur.Arreter();
+    return fin;
 }
