@@ -226,7 +226,7 @@ TEST(ReferencesSaisie, WhatIsGoneIsTakenOffWhereTheEntryAllowsItAndRefusesItElse
              EXPECT_EQ(r.T9, "22" + C + "9" + C + "41" + C + "2" + C);
              ValeursAffichees v;
              ASSERT_TRUE(DecoderValeursAffichees(r.Affiche, v));
-             EXPECT_EQ(v, (ValeursAffichees{{"a22.9.2", ""}}));
+             EXPECT_EQ(v, (ValeursAffichees{{"a22.9.2", ""}, {CleRepriseSaisie, "1"}}));
          }},
         {"the same, where nothing may be taken off (a page checked)", AppreciationsBulletin(0), {FichierEleve, 21},
          false, false, 0, [](const TypeEnregistrementRequeteHttp &) {}},
