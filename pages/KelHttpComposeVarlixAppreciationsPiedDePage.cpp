@@ -155,7 +155,8 @@ bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciati
         // The text closed by its separator, and nothing after it: a text
         // holding a separator leaves a record that is not so.
         const std::string_view fin(SeparateurChamp);
-        if (enregistrement.find(fin) + fin.size() != enregistrement.size())
+        const size_t ferme = enregistrement.find(fin);
+        if (ferme == std::string::npos || ferme + fin.size() != enregistrement.size())
             return Refuser(motif, "appr\xE9" "ciation " + numero + " illisible");
         ExtraireChaine(enregistrement, SeparateurChamp, a.Texte);
         a.Eleve = static_cast<uint32_t>(eleve);

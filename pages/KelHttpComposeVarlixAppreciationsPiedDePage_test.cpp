@@ -214,6 +214,10 @@ TEST_F(PagePiedDemo, APostIsCheckedWholeBeforeItIsQueued)
          " compte 256 caract\xE8res, plus que les 255"},
         {"a record that does not read", std::to_string(c6A) + "^%1^%" + EnregistrementsPied({{e0, s3, "Bien"}}) + "@\xA3x^%",
          "illisible", 0, false, "\xAB @\xA3 \xBB"},
+        {"a one-letter text left open before a record of its own",
+         std::to_string(c6A) + "^%1^%" + std::to_string(e0) + "\xA7|" + std::to_string(s3) + "\xA7|A@\xA3" +
+             EnregistrementsPied({{e1, s3, "X"}}) + "^%",
+         "illisible", 0, false, "\xAB @\xA3 \xBB"},
         {"no record", std::to_string(c6A) + "^%1^%^%", "aucune", 0, false},
     };
     Montrer();
