@@ -543,6 +543,9 @@ bool TThreadEcritureSurServeur::Appliquer()
     if (AfficherActivite)
         AfficherActivite(file_.NombreRequetes());
     RefusTraitement refus;
+    // The entry as it was taken: its records are found again from it each
+    // time it is taken (what a resolution takes off is told with it).
+    TypeEnregistrementRequeteHttp prise = requete;
     if (!Resoudre || Resoudre(requete, refus))
         traitements_.Appliquer(requete, refus);
     if (!LiaisonUtilisable()) {
@@ -550,8 +553,9 @@ bool TThreadEcritureSurServeur::Appliquer()
         // did not confirm is not done, and its refusals are the link's. The
         // entry stays first in line and is planned anew against the base
         // read again: what is found done there is not sent twice.
-        requete.Affiche = MarquerReprise(requete.Affiche);
-        file_.RemettreRequete(requete);
+        prise.Affiche = MarquerReprise(prise.Affiche);
+        file_.RemettreRequete(prise);
+        prise.EffacerTextes();
         requete.EffacerTextes();
         if (AfficherActivite)
             AfficherActivite(file_.NombreRequetes());
@@ -564,6 +568,7 @@ bool TThreadEcritureSurServeur::Appliquer()
         for (const std::string &motif : refus)
             JournaliserRefus(requete, motif);
     file_.TerminerRequete();
+    prise.EffacerTextes();
     requete.EffacerTextes();
     if (AfficherActivite)
         AfficherActivite(file_.NombreRequetes());

@@ -294,6 +294,43 @@ TEST_F(Ecriture, AnEntryWhoseLinkFellStaysFirstAndIsAppliedAgain)
     EXPECT_EQ(ecriture.RequetesAppliquees(), 2u);
 }
 
+// A record the resolution of an entry took off (its pupil gone) is told
+// when the entry is applied, even when the link fell the first time it
+// was applied: the entry goes back as it was taken, and is resolved anew.
+TEST_F(Ecriture, WhatTheResolutionTookOffIsToldAfterALinkFault)
+{
+    RefusSaisies().Vider();
+    std::vector<std::string> lignes;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        lignes.push_back(motif);
+    };
+    ecriture.Resoudre = [](TypeEnregistrementRequeteHttp &r, RefusTraitement &refus) {
+        if (r.T9 == "a@b") {
+            r.T9 = "a";
+            refus.emplace_back("b supprim\xE9");
+        }
+        return true;
+    };
+    std::vector<std::string> appliquees;
+    traitements.Table.DefinirControle(GenreRequeteProfesseur, RequeteAppreciationBulletin,
+                                      [](const TypeEnregistrementRequeteHttp &, std::string &) { return true; });
+    traitements.Table.Definir(GenreRequeteProfesseur, RequeteAppreciationBulletin,
+                              [&](const TypeEnregistrementRequeteHttp &r, RefusTraitement &) {
+                                  appliquees.push_back(r.T9);
+                                  if (appliquees.size() == 1)
+                                      ecriture.DefinirLiaisonUtilisable(false);
+                              });
+    ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(7, 1, 1, "a@b", ""), RequeteAjoutee);
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return !appliquees.empty(); }));
+    EXPECT_TRUE(lignes.empty()) << "nothing told while the link is down";
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
+    EXPECT_EQ(appliquees, (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(lignes, (std::vector<std::string>{"b supprim\xE9"}));
+    EXPECT_EQ(RefusSaisies().PrendreProfesseur(7).size(), 1u);
+}
+
 TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswordsOrLogins)
 {
     std::vector<std::string> lignes;
