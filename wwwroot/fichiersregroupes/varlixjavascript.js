@@ -844,10 +844,7 @@ function SaisieNote_FermerDevoir(ARetour) {
   if (!LFenetre) return;
   SaisieNote_Vider(LFenetre);
   LFenetre.className = "fenetredevoirdiv";
-  var LOrigine = DialogueOuvert && DialogueOuvert.Fenetre === LFenetre ? DialogueOuvert.Origine : null;
-  var LRetour = ARetour || (LOrigine && LOrigine.id ? document.getElementById(LOrigine.id) : null) ||
-                document.getElementById("creerundevoir");
-  FermerDialogue(LFenetre, LRetour);
+  FermerDialogue(LFenetre, ARetour, "creerundevoir");
   LFenetre.removeAttribute("role");
 }
 

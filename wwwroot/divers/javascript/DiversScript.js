@@ -168,13 +168,19 @@ function OuvrirDialogue(AFenetre, ATitre, AFermer, AFocus) {
 }
 
 // The dialog is closed: the focus goes back to ARetour (an element, or
-// the id of one the page drew again), else to where it was opened from.
-function FermerDialogue(AFenetre, ARetour) {
+// the id of one), else to where it was opened from; an element the page
+// drew again since is found again by its id; when none is left, to
+// ARepli (an element or an id).
+function FermerDialogue(AFenetre, ARetour, ARepli) {
   if (!DialogueOuvert || DialogueOuvert.Fenetre !== AFenetre) return;
   var LOrigine = DialogueOuvert.Origine;
   DialogueOuvert = null;
-  var LRetour = typeof ARetour == "string" ? document.getElementById(ARetour) : ARetour || LOrigine;
-  if (LRetour && LRetour.focus && document.documentElement.contains(LRetour)) LRetour.focus();
+  var LElement = function (A) { return typeof A == "string" ? document.getElementById(A) : A; };
+  var LPresent = function (E) { return E && document.documentElement.contains(E); };
+  var LRetour = LElement(ARetour) || LOrigine;
+  if (LRetour && !LPresent(LRetour) && LRetour.id) LRetour = document.getElementById(LRetour.id);
+  if (!LPresent(LRetour)) LRetour = LElement(ARepli);
+  if (LPresent(LRetour) && LRetour.focus) LRetour.focus();
 }
 
 if (typeof document !== "undefined" && typeof document.addEventListener == "function")
