@@ -13,6 +13,9 @@ const N = require("./Navigateur.js");
 
 const P = N.ESPACES.parent;
 const CADRE_DETAIL = "bulletindetail";
+// Half a second without a request under way: a frame's detail page is asked
+// after its own load.
+const CALMES = 10;
 
 // The report card shown in its frame: the period list usable again and
 // the table's header there; its header cells.
@@ -31,19 +34,13 @@ async function BulletinAffiche(page, onglet) {
 // then carries the last page key.
 async function PageChargee(page, espace, action) {
   const demande = await N.PageDemandee(page, espace, action);
-  // Half a second without a request under way, in any frame.
-  for (let calme = 0; calme < 5; calme = page.enCours === 0 ? calme + 1 : 0) await N.attendre(100);
+  await N.Calme(page, CALMES);
   return demande;
 }
 
-// A page whose requests under way are counted.
 async function NouvellePage(navigateur, demo) {
   const page = await N.NouvellePage(navigateur);
   page.demo = demo;
-  page.enCours = 0;
-  page.on("request", () => page.enCours++);
-  page.on("requestfinished", () => page.enCours--);
-  page.on("requestfailed", () => page.enCours--);
   return page;
 }
 

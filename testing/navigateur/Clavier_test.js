@@ -43,19 +43,9 @@ const CALMES = 4;
 const DETAIL_PARENT = "/aiguillageparentdetail.htm";
 const TEXTE_ATTENTE = "Validation en cours !";
 
-// The page settled: every frame loaded and no request under way, seen a
-// few times in a row.
-async function Calme(page) {
-  const limite = Date.now() + ATTENTE_MS;
-  for (let calmes = 0; calmes < CALMES;) {
-    assert.ok(Date.now() < limite, "the page never settled");
-    await N.attendre(PAS_MS);
-    let pret = page.enCours === 0;
-    for (const cadre of pret ? page.frames() : [])
-      pret = pret && (await cadre.evaluate(() => document.readyState).catch(() => "loading")) === "complete";
-    calmes = pret ? calmes + 1 : 0;
-  }
-}
+// The page settled, seen four times in a row: a frame's scripts may ask
+// more once it is loaded.
+const Calme = (page) => N.Calme(page, CALMES);
 
 // The frame that holds the focus, and its focused element: its id (or
 // tag), its role and the name it is known by. Followed from the window
@@ -183,15 +173,6 @@ async function OuvrirParClavier(page, espace, id) {
   const demande = await N.PageDemandee(page, espace, () => page.keyboard.press("Enter"));
   await Calme(page);
   return demande.page;
-}
-
-async function NouvellePage(navigateur) {
-  const page = await N.NouvellePage(navigateur);
-  page.enCours = 0;
-  page.on("request", () => page.enCours++);
-  page.on("requestfinished", () => page.enCours--);
-  page.on("requestfailed", () => page.enCours--);
-  return page;
 }
 
 // ---------------------------------------------------------------- login and tabs
@@ -547,7 +528,7 @@ async function Appreciation(page, entete) {
 
 N.Executer("clavier", async (demo, navigateur) => {
   for (const compte of [PARENT, PROFESSEUR]) {
-    const page = await NouvellePage(navigateur);
+    const page = await N.NouvellePage(navigateur);
     await page.goto(demo.adresse + compte.espace.adresse);
     const entete = await SeConnecter(page, compte, compte === PARENT);
     await Parcourir(page, compte, entete);

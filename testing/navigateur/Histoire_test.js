@@ -29,11 +29,8 @@ const N = require("./Navigateur.js");
 const PA = N.ESPACES.parent;
 const PR = N.ESPACES.professeur;
 const ATTENTE_MS = 30000;
-// Settling: a page is ready once no request is under way and every frame
-// has loaded, seen on a few checks in a row (a script may ask its detail
-// page just after its own load).
+// A look while waiting for a frame's text (settling: N.Calme).
 const PAS_CALME_MS = 50;
-const CONTROLES_CALMES = 3;
 
 // The demo base's day, a Wednesday, and the Monday of its week.
 const JOUR_BASE = "2025-10-15";
@@ -75,30 +72,6 @@ const JOURNAL_REFUS = /Donn\xE9es incorrectes|Non autoris\xE9|Indisponible/;
 
 // ---------------------------------------------------------------- pages
 
-// A page whose requests under way are counted.
-async function NouvellePage(navigateur) {
-  const page = await N.NouvellePage(navigateur);
-  page.enCours = 0;
-  page.on("request", () => page.enCours++);
-  page.on("requestfinished", () => page.enCours--);
-  page.on("requestfailed", () => page.enCours--);
-  return page;
-}
-
-async function Calme(page) {
-  const limite = Date.now() + ATTENTE_MS;
-  for (let calmes = 0; calmes < CONTROLES_CALMES;) {
-    assert.ok(Date.now() < limite, "the page never settled");
-    await N.attendre(PAS_CALME_MS);
-    let pret = page.enCours === 0;
-    for (const cadre of pret ? page.frames() : []) {
-      const etat = await cadre.evaluate(() => document.readyState).catch(() => "loading");
-      pret = pret && etat === "complete";
-    }
-    calmes = pret ? calmes + 1 : 0;
-  }
-}
-
 // No refusal page in any frame, no page error, console error or dialog,
 // and every frame accessible (Navigateur.js: VerifierAccessibilite).
 async function VerifierPage(page, etape) {
@@ -122,21 +95,21 @@ async function AttendreSession(espace) {
 // A new page logged in the space; its header once the first page settled.
 async function SeConnecter(navigateur, demo, espace, compte) {
   await AttendreSession(espace);
-  const page = await NouvellePage(navigateur);
+  const page = await N.NouvellePage(navigateur);
   await page.goto(demo.adresse + espace.adresse);
   await N.EnteteChargee(page, espace, false);
   await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
-  await Calme(page);
+  await N.Calme(page);
   await N.PageDemandee(page, espace, () => N.Connecter(page, espace, compte.login, compte.motDePasse));
   const entete = await N.EnteteChargee(page, espace, true);
-  await Calme(page);
+  await N.Calme(page);
   return { page, entete };
 }
 
 // A page asked through the header, accepted, and settled.
 async function Ouvrir(page, espace, action) {
   const demande = await N.PageDemandee(page, espace, action);
-  await Calme(page);
+  await N.Calme(page);
   return demande.page;
 }
 
@@ -162,7 +135,7 @@ async function Choisir(page, cadre, id, libelle) {
   }, libelle.source);
   assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
   await cadre.selectOption("#" + id, valeur);
-  await Calme(page);
+  await N.Calme(page);
 }
 
 // ---------------------------------------------------------------- the story
@@ -213,7 +186,7 @@ async function SaisirNotes(navigateur, demo) {
       return d ? { date: d.date, note: d.notes[e], moyenne: document.getElementById("moyenne_" + e).textContent } : null;
     }, [COMMENTAIRE_DEVOIR, eleve]).catch(() => null) : null;
   }
-  await Calme(page);
+  await N.Calme(page);
   assert.strictEqual(await feuille.evaluate(() => SaisieNote_Devoirs().length), avant + 1);
   assert.strictEqual(lu.date, date);
   assert.strictEqual(lu.note, NOTE_LUE);
@@ -235,7 +208,7 @@ async function SaisirTexte(page, liste, libelle, bouton, texte) {
   await detail.waitForSelector("text=Validation en cours", { timeout: ATTENTE_MS });
   detail = await N.Cadre(page, "detailvarlix");
   await detail.waitForSelector(zone, { timeout: ATTENTE_MS });
-  await Calme(page);
+  await N.Calme(page);
   return detail.inputValue(zone);
 }
 
@@ -304,7 +277,7 @@ async function SemaineDeLaBase(page, liste, nom, selecteur) {
     const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
     await onglet.selectOption("#" + liste, valeur);
     await reponse;
-    await Calme(page);
+    await N.Calme(page);
   }
   return Detail(page, nom, selecteur);
 }
@@ -330,7 +303,7 @@ async function Mere(navigateur, demo, saisie) {
   const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
   await onglet.selectOption("#Periode", premierTrimestre);
   await reponse;
-  await Calme(page);
+  await N.Calme(page);
   const releve = await Detail(page, "detailreleve", "table");
   // The French row: the pupil's average is that of the teacher's sheet,
   // and under the new assessment's date stands Léa's mark.
@@ -361,7 +334,7 @@ async function Mere(navigateur, demo, saisie) {
     return p && !p.disabled;
   }, null, { timeout: ATTENTE_MS });
   await (await N.Cadre(page, PA.page)).selectOption("#Periode", { label: PERIODE });
-  await Calme(page);
+  await N.Calme(page);
   const bulletin = await Detail(page, "bulletindetail", "table");
   await bulletin.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: ATTENTE_MS });
   const lignes = await LignesTableau(bulletin);
@@ -390,7 +363,7 @@ async function Mere(navigateur, demo, saisie) {
   });
   assert.ok(novembre, "no November in the absences' periods");
   await cadreAbsences.selectOption("#idperiode", novembre);
-  await Calme(page);
+  await N.Calme(page);
   const absences = await Detail(page, "absencesretardsdetail", "#grilleabsences table");
   await absences.waitForFunction(() => /Novembre/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
   // Léa away from the 27th, ill: a block of days with its reason.
@@ -445,7 +418,7 @@ async function PremiersChoix(page, espace) {
       (!l.disabled && l.selectedIndex <= 0 && l.options.length > 1 ? l.options[1].value : null)).catch(() => null);
     if (premier === null) continue;
     await menu.selectOption("#" + id, premier);
-    await Calme(page);
+    await N.Calme(page);
   }
 }
 

@@ -298,11 +298,16 @@ const NonLivresDemandes = new Set();
 const DEMANDES_DU_NAVIGATEUR = new Set(["/favicon.ico"]);
 
 // A page that records every page error, console error and dialog of all
-// its frames; a dialog is dismissed so that the page goes on.
+// its frames (a dialog is dismissed so that the page goes on), and counts
+// its requests under way (enCours).
 async function NouvellePage(navigateur) {
   // The certificate made for an HTTPS demo is trusted by no authority.
   const contexte = await navigateur.newContext({ viewport: { width: 1100, height: 700 }, ignoreHTTPSErrors: true });
   const page = await contexte.newPage();
+  page.enCours = 0;
+  page.on("request", () => page.enCours++);
+  page.on("requestfinished", () => page.enCours--);
+  page.on("requestfailed", () => page.enCours--);
   const nonLivres = FichiersNonLivres();
   page.fautes = [];
   page.on("pageerror", (e) => page.fautes.push("page error: " + e.message));
@@ -320,6 +325,23 @@ async function NouvellePage(navigateur) {
     d.dismiss().catch(() => {});
   });
   return page;
+}
+
+// The page settled: no request under way and every frame loaded, seen
+// `controles` times in a row, one look every PAS_CALME_MS; fails past
+// ATTENTE_CALME_MS.
+const PAS_CALME_MS = 50;
+const ATTENTE_CALME_MS = 30000;
+async function Calme(page, controles = 3) {
+  const limite = Date.now() + ATTENTE_CALME_MS;
+  for (let calmes = 0; calmes < controles;) {
+    assert.ok(Date.now() < limite, "the page never settled");
+    await attendre(PAS_CALME_MS);
+    let pret = page.enCours === 0;
+    for (const cadre of pret ? page.frames() : [])
+      pret = pret && (await cadre.evaluate(() => document.readyState).catch(() => "loading")) === "complete";
+    calmes = pret ? calmes + 1 : 0;
+  }
 }
 
 // No page error, console error or dialog so far.
@@ -552,7 +574,7 @@ async function Executer(nom, test, options) {
 }
 
 module.exports = {
-  Executer, DemarrerDemo, NouvellePage, VerifierSansFaute, Cadre, attendre, Aujourdhui,
+  Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
   PageDemandee, VerifierAccessibilite,
   // The start and the stop of one program (see lancer and arreter).

@@ -19,6 +19,9 @@ const TEXTE_TAPE = "Tr\xE8s bon trimestre \u2019 <b>bravo</b> & \"merci\"";
 const TEXTE_GARDE = "Tr\xE8s bon trimestre ' <b>bravo</b> & \"merci\"";
 const TEXTE_PIED = "Assiduit\xE9 exemplaire <img src=x onerror=alert(1)>";
 const ATTENTE_MS = 30000;
+// A header's next request waits until the frames' own requests are
+// answered (each hands the next page key on): half a second without any.
+const CALMES = 10;
 
 // The menu of the page frame, once its lists are there.
 async function Menu(page) {
@@ -49,38 +52,23 @@ async function SaisirEtValider(page, liste, libelle, bouton, texte) {
   return detail.inputValue(zone);
 }
 
-// A page whose requests under way are counted: a header's next request
-// waits until the frames' own requests are answered (each hands the next
-// page key on).
-async function NouvellePage(navigateur) {
-  const page = await N.NouvellePage(navigateur);
-  page.enCours = 0;
-  page.on("request", () => page.enCours++);
-  page.on("requestfinished", () => page.enCours--);
-  page.on("requestfailed", () => page.enCours--);
-  return page;
-}
-async function Calme(page) {
-  for (let calme = 0; calme < 5; calme = page.enCours === 0 ? calme + 1 : 0) await N.attendre(100);
-}
-
 // A parent's report card of the first term for the child chosen first:
 // the texts it shows.
 async function BulletinParent(navigateur, demo, login, motDePasse) {
   const P = N.ESPACES.parent;
-  const page = await NouvellePage(navigateur);
+  const page = await N.NouvellePage(navigateur);
   await page.goto(demo.adresse + P.adresse);
   await N.EnteteChargee(page, P, false);
   await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
   await N.PageDemandee(page, P, () => N.Connecter(page, P, login, motDePasse));
   const entete = await N.EnteteChargee(page, P, true);
-  await Calme(page);
+  await N.Calme(page, CALMES);
   await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
-  await Calme(page);
+  await N.Calme(page, CALMES);
   await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
   const onglet = await N.Cadre(page, P.page);
   await onglet.waitForSelector("#Periode", { timeout: 15000 });
-  await Calme(page);
+  await N.Calme(page, CALMES);
   await onglet.selectOption("#Periode", { label: "1er trimestre" });
   const detail = await N.Cadre(page, "bulletindetail");
   await detail.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: 30000 });
@@ -92,13 +80,13 @@ async function BulletinParent(navigateur, demo, login, motDePasse) {
 }
 
 N.Executer("saisie-appreciations", async (demo, navigateur) => {
-  const page = await NouvellePage(navigateur);
+  const page = await N.NouvellePage(navigateur);
   await page.goto(demo.adresse + P.adresse);
   await N.EnteteChargee(page, P, false);
   await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
   await N.PageDemandee(page, P, () => N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse));
   const entete = await N.EnteteChargee(page, P, true);
-  await Calme(page);
+  await N.Calme(page, CALMES);
 
   // The report cards' tab opens on the appreciations of a class.
   let demande = await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
@@ -119,7 +107,7 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "appreciations of a class");
 
   // The footer of the class she leads: the council's slots under each pupil.
-  await Calme(page);
+  await N.Calme(page, CALMES);
   demande = await N.PageDemandee(page, P, () => entete.click("#btnbulletin_varlixsaisieappreciationpiedpage"));
   assert.strictEqual(demande.page, "varlixsaisieappreciationpiedpage");
   menu = await Menu(page);
