@@ -99,6 +99,13 @@ TDateTime Maintenant() { return HorlogeCourante().Maintenant(); }
 // showed is forgotten with it.
 void OublierPages(uint32_t numero) { MemoireValeursAffichees().OublierSession(numero); }
 
+// A session ended, what its pages showed with it.
+void EffacerSession(std::map<uint32_t, Session>::iterator it)
+{
+    OublierPages(it->first);
+    Etat().Sessions.erase(it);
+}
+
 uint32_t LigneUtilisateurs(uint8_t espace) { return espace == EspaceWebProfesseurs ? FichierProfesseur : FichierResponsable; }
 
 // A session outlives a base read again, which moves records: its user is
@@ -144,15 +151,13 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
     if (it == Etat().Sessions.end())
         return nullptr;
     if (Expiree(it->second, Maintenant())) {
-        OublierPages(numero);
-        Etat().Sessions.erase(it);
+        EffacerSession(it);
         if (expiree != nullptr)
             *expiree = true;
         return nullptr;
     }
     if (!SuivreUtilisateur(it->second)) {
-        OublierPages(numero);
-        Etat().Sessions.erase(it);
+        EffacerSession(it);
         return nullptr;
     }
     return &it->second;
@@ -425,10 +430,8 @@ void DeconnecterSession(uint32_t numero)
 void SupprimerSession(uint32_t numero, bool identifiee)
 {
     auto it = Etat().Sessions.find(numero);
-    if (it != Etat().Sessions.end() && (it->second.S.Utilisateur != 0) == identifiee) {
-        OublierPages(numero);
-        Etat().Sessions.erase(it);
-    }
+    if (it != Etat().Sessions.end() && (it->second.S.Utilisateur != 0) == identifiee)
+        EffacerSession(it);
 }
 
 namespace {
@@ -545,8 +548,7 @@ void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionH
         if (it == Etat().Sessions.end())
             continue;
         if (!SuivreUtilisateur(it->second)) {
-            OublierPages(numero);
-            Etat().Sessions.erase(it);
+            EffacerSession(it);
             continue;
         }
         const TypeEnregistrementSessionHttp copie = it->second.S;
