@@ -411,14 +411,10 @@ bool DevoirCommeAffiche(uint32_t devoir, const TListesSaisieNotes &listes, const
         }
     if (montres == 0)
         return false;
-    bool autre = false;
-    TableNoteDEleve::GardePosition garde;
-    TableNoteDEleve::Parcourir([&] {
-        const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
-        autre = n.Devoir == devoir && changements.count(CleNote(devoir, n.Eleve)) == 0;
-        return autre;
+    // No pupil the page did not show has a grade in it.
+    return !ParcourirNotesDuDevoirNumero(devoir, [&] {
+        return changements.count(CleNote(devoir, TableNoteDEleve::Courant().Eleve)) == 0;
     });
-    return !autre;
 }
 
 // The grade changes of one assessment's cells: (pupil, value), each pupil
@@ -503,15 +499,11 @@ bool BaremeAdmis(uint32_t devoir, ValeurNote bareme, const std::vector<std::pair
                  TDateTime date, std::string &motif)
 {
     std::map<uint32_t, ValeurNote> finales;
-    {
-        TableNoteDEleve::GardePosition garde;
-        TableNoteDEleve::Parcourir([&] {
-            const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
-            if (n.Devoir == devoir)
-                finales[n.Eleve] = n.Valeur;
-            return false;
-        });
-    }
+    ParcourirNotesDuDevoirNumero(devoir, [&] {
+        const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+        finales[n.Eleve] = n.Valeur;
+        return false;
+    });
     for (const auto &[eleve, valeur] : notes)
         finales[eleve] = valeur;
     for (const auto &[eleve, valeur] : finales)
