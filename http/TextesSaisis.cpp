@@ -1,5 +1,7 @@
 #include "http/TextesSaisis.h"
 
+#include "http/KelHttpChaine.h"
+
 #include <cstddef>
 
 namespace {
@@ -32,4 +34,11 @@ bool TexteSaisiEnregistrable(std::string_view texte)
             return false;
     }
     return true;
+}
+
+bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte)
+{
+    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
+    ExtraireChaine(donnees, SeparateurListe, texte);
+    return fermee && RemplissageSeulement(donnees) && TexteSaisiEnregistrable(texte);
 }

@@ -9,9 +9,14 @@
 // stored) is refused too; tab, carriage return and line feed are kept.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Fewer than 16 letters or digits: the filling of a sealed post.
 bool RemplissageSeulement(std::string_view reste);
 // No control character but tab, CR and LF (nor DEL).
 bool TexteSaisiEnregistrable(std::string_view texte);
+// The post's last field, closed by its separator (SeparateurListe), taken
+// off `donnees` into `texte`: false when it would be kept cut (no closing
+// separator, anything but the filling after it, a character no page keeps).
+bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte);

@@ -445,8 +445,7 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
     std::string reponse;
     if (texte.empty() || !ExtraireEntierPositif(texte, SeparateurListe, information))
         return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-    const bool reponseFermee = texte.find(SeparateurListe) != std::string::npos;
-    ExtraireChaine(texte, SeparateurListe, reponse);
+    const bool reponseEntiere = ExtraireDernierTexteSaisi(texte, reponse);
     const uint32_t eleve = NumeroEleveParIdentifiant(contexte.Eleve());
     if (contexte.Eleve() == 0 || eleve == 0)
         return TResultatPage::ErreurDonnees("\xE9l\xE8ve introuvable");
@@ -459,7 +458,7 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
         // The answer closed by its separator, and after it only the filling
         // of the sealed text: an answer holding the separator (or a NUL,
         // where the deciphered text ends) would be kept cut. Refused whole.
-        if (!reponseFermee || !RemplissageSeulement(texte) || !TexteSaisiEnregistrable(reponse))
+        if (!reponseEntiere)
             return TResultatPage::ErreurDonnees("r\xE9ponse coup\xE9" "e par un s\xE9parateur ou un caract\xE8re de contr\xF4le",
                                                 TexteHtml(MotifReponseCoupee));
         if (const std::string defaut = DefautReponseQuestionnaire(contexte.Eleve(), numero, reponse); !defaut.empty())

@@ -240,12 +240,9 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     if (!ExtraireEntierPositif(donnees, SeparateurListe, periode) ||
         !ExtraireEntierPositif(donnees, SeparateurListe, service))
         return TResultatPage::ErreurDonnees("saisie illisible");
-    // The last field closed by its separator, and after it the filling of
-    // the sealed text and nothing else: a text holding the separator (or a
-    // NUL, where the deciphered text ends) would be cut there.
-    const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
-    ExtraireChaine(donnees, SeparateurListe, texte);
-    if (!fermee || !RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+    // A text holding the separator (or a NUL, where the deciphered text
+    // ends) would be cut there.
+    if (!ExtraireDernierTexteSaisi(donnees, texte))
         return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     // A record that does not read: most often a text holding a separator.
     if (!LireAppreciationsBulletin(texte, appreciations, motif))

@@ -69,12 +69,9 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
         !ExtraireEntierPositif(donnees, SeparateurListe, periode))
         return TResultatPage::ErreurDonnees("appr\xE9" "ciation illisible");
     // The text ends with its separator: what follows is the filling of
-    // the signed block.
-    // (A NUL, where the deciphered text ends, leaves it without one.)
-    if (donnees.find(SeparateurListe) == std::string::npos)
-        return TResultatPage::ErreurDonnees("appr\xE9" "ciation sans fin", TexteHtml(MotifSaisieCoupee));
-    ExtraireChaine(donnees, SeparateurListe, texte);
-    if (!RemplissageSeulement(donnees) || !TexteSaisiEnregistrable(texte))
+    // the signed block (a NUL, where the deciphered text ends, leaves it
+    // without one).
+    if (!ExtraireDernierTexteSaisi(donnees, texte))
         return TResultatPage::ErreurDonnees(MotifSaisieCoupee, TexteHtml(MotifSaisieCoupee));
     if (texte.size() > LongueurMaxAppreciationReleve)
         return TResultatPage::ErreurDonnees(
