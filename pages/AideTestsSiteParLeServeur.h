@@ -12,6 +12,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
+#include "http/RefusSaisies.h"
 #include "link/EtatConnexion.h"
 #include "pages/PagesWeb.h"
 #include "tools/AideTestsBaseSimulee.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +103,18 @@ protected:
             refus.push_back(motif);
         };
         site->DefinirLiaisonEtablie(true);
+    }
+    // A stop and the next start: the site goes, and what the program held
+    // in memory with it (the refusals to tell: the new site has what its
+    // folder kept); `pendantLArret` runs while no site is there.
+    void Redemarrer(const std::function<void()> &pendantLArret = {})
+    {
+        site->FermerFileRequetes(false);
+        site.reset();
+        if (pendantLArret)
+            pendantLArret();
+        RefusSaisies().Vider();
+        OuvrirSite();
     }
     // The replica read again from the main server's copy, as a base read
     // through the link gives it: records after a deleted one move.

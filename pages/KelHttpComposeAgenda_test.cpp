@@ -79,7 +79,6 @@ struct PagesInformations : ::testing::Test {
     {
         return Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"));
     }
-    // "Semaine du <first day> au <last day>" of a week of the year.
 };
 
 // Every page of these kinds, frames and details, for both spaces, runs in

@@ -365,9 +365,7 @@ TEST_F(SaisieAppreciationsParLeServeur, AnEntryOfEachAppreciationPageKeptThrough
         Montrer(s, c.Page, c.Selection);
         site->DefinirLiaisonEtablie(false);
         ASSERT_TRUE(EnFile(Poster(s, c.Page, 1, c.Donnees)));
-        site->FermerFileRequetes(false);
-        site.reset();
-        OuvrirSite();
+        Redemarrer();
         ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site->SaisiesConservees.Nombre() == 0; }, AttenteMs));
         EXPECT_TRUE(refus.empty()) << refus.front();
         EXPECT_EQ(c.Lu(), c.Texte);
@@ -550,15 +548,6 @@ TEST_F(SaisieAppreciationsParLeServeur, ARefusalAndAnUnreadableEntryAreToldAfter
     const char *pied = "varlixsaisieappreciationpiedpage";
     const std::string selection = SelectionPied(c6A, 1, 0, Trimestre1);
     const std::string texteAvant = Texte(0, eleves6A[0], 1, c6A);
-    auto redemarrer = [this] {
-        // A stop: the site goes, and what the program held in memory with it.
-        site->FermerFileRequetes(true);
-        site.reset();
-        RefusSaisies().Vider();
-        site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
-        ServicePublie = 1;
-        site->DefinirLiaisonEtablie(true);
-    };
 
     // The period closed (as the main server's order would close it) before
     // the entry is applied: refused.
@@ -571,7 +560,7 @@ TEST_F(SaisieAppreciationsParLeServeur, ARefusalAndAnUnreadableEntryAreToldAfter
     Attendre(++appliquees);
     Cloturer(Trimestre1, c6A, false);
     ASSERT_EQ(RefusSaisies().Nombre(), 1u);
-    redemarrer();
+    Redemarrer();
     const aide_sessions::SessionOuverte apres = Connecter("SMARTIN", "sophie2025");
     const std::string page = Poster(apres, pied, 0, selection);
     EXPECT_NE(page.find("role=\"alert\""), std::string::npos) << page;
@@ -583,18 +572,15 @@ TEST_F(SaisieAppreciationsParLeServeur, ARefusalAndAnUnreadableEntryAreToldAfter
     // An entry waits on disk through a stop, and its bytes are damaged.
     site->DefinirLiaisonEtablie(false);
     ASSERT_TRUE(EnFile(Poster(apres, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Jamais lue"}}))));
-    site->FermerFileRequetes(true);
-    site.reset();
-    const std::string chemin = demo.Repertoire() / NomFichierSaisiesConservees;
-    std::string octets;
-    ASSERT_TRUE(LireFichier(chemin, octets));
-    ASSERT_GT(octets.size(), 60u);
-    octets[octets.size() - 20] = static_cast<char>(octets[octets.size() - 20] ^ 0x01);
-    ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
-    journal.clear();
-    site = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP(), demo.Repertoire().Chemin());
-    ServicePublie = 1;
-    site->DefinirLiaisonEtablie(true);
+    Redemarrer([&] {
+        const std::string chemin = demo.Repertoire() / NomFichierSaisiesConservees;
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        ASSERT_GT(octets.size(), 60u);
+        octets[octets.size() - 20] = static_cast<char>(octets[octets.size() - 20] ^ 0x01);
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+        journal.clear();
+    });
     std::string lignes;
     for (const std::string &l : journal)
         lignes += l + "\n";

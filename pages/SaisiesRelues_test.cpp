@@ -253,19 +253,6 @@ TEST_F(SaisiesRelues, ATeachersSessionFollowsHimWhenTheBaseIsReadAgain)
     EXPECT_TRUE(LoginUtilisateurSession(sophie.Numero).empty()) << "her record is gone";
 }
 
-// A stop, then the base read again at the next start: the site made again
-// on its folder, with what was kept on disk alone (the store of refusals
-// emptied, as a new process starts).
-void Redemarrer(std::unique_ptr<TPrincipalServeurHttp> &site, const std::function<void()> &pendantLArret,
-                const std::function<void()> &ouvrir)
-{
-    site->FermerFileRequetes(false);
-    site.reset();
-    pendantLArret();
-    RefusSaisies().Vider();
-    ouvrir();
-}
-
 // An entry the version before this one kept with its label (no References)
 // while a teacher ahead of its author is deleted: its number names another
 // teacher now. It is refused, never applied, and told to its author, whom
@@ -284,14 +271,11 @@ TEST_F(SaisiesRelues, AnEntryOfAnEarlierVersionIsToldToItsAuthorWhereverTheBaseM
     r.T12 = "NOUVEAU";
     const EtiquetteSaisie etiquette{r.Genre, r.SousGenre, AuteurSaisie(r), 46006.5}; // 15/12/2025 12:00
     RefusSaisies().Vider();
-    Redemarrer(
-        site,
-        [&] {
+    Redemarrer([&] {
             ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(demo.Repertoire().Chemin(), {{1, r, etiquette, false}}));
             SupprimerSurLeServeur(CM_SUPPRIMER_PROFESSEUR, IdentifiantEnregistrement(FichierProfesseur, martin));
             RelireBase();
-        },
-        [this] { OuvrirSite(); });
+    });
     const uint32_t nouveau = NumeroEnregistrement(FichierProfesseur, idLefevre);
     ASSERT_NE(nouveau, lefevre) << "he moved";
     ASSERT_NE(IdentifiantEnregistrement(FichierProfesseur, lefevre), 0u) << "another teacher holds his number";
@@ -325,13 +309,10 @@ TEST_F(SaisiesRelues, AParentsRefusalIsToldToHisAccountAfterARestartMovedItsReco
     r.T10 = compte;
     RefusSaisies().Retenir(r, "adresse refus\xE9" "e par le serveur principal", 46006.5);
     ASSERT_EQ(site->SaisiesConservees.NombreRefus(), 1u);
-    Redemarrer(
-        site,
-        [&] {
+    Redemarrer([&] {
             SupprimerSurLeServeur(CM_SUPPRIMER_RESPONSABLES, IdentifiantEnregistrement(FichierResponsable, supprime));
             RelireBase();
-        },
-        [this] { OuvrirSite(); });
+    });
     ASSERT_NE(NumeroEnregistrement(FichierResponsable, idResponsable), responsable) << "his record moved";
     const aide_sessions::SessionOuverte apres = Connecter(EspaceWebParents, "LNGUYEN", "linh2025");
     const std::vector<std::string> dits =
