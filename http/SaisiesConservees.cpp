@@ -395,10 +395,8 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
         }
         Illisible &i = illisibles[numero];
         i.Numero = numero;
-        if (etiquetteLue) {
-            i.AvecEtiquette = true;
+        if (etiquetteLue)
             i.Etiquette = etiquette;
-        }
         garder();
     }
     for (auto &[numero, lu] : lus) {
@@ -645,7 +643,7 @@ bool TSaisiesConservees::Ouvrir()
         // Named by its label, never by its texts.
         SaisieIllisible s;
         s.Numero = i.Numero;
-        s.AvecEtiquette = i.AvecEtiquette && LireEtiquette(i.Etiquette, s.Etiquette);
+        s.AvecEtiquette = !i.Etiquette.empty() && LireEtiquette(i.Etiquette, s.Etiquette);
         std::string nom;
         if (s.AvecEtiquette) {
             const std::string saisie = NomSaisie(s.Etiquette.Genre, s.Etiquette.SousGenre);

@@ -99,8 +99,7 @@ public:
     };
     struct Illisible {
         uint64_t Numero = 0;
-        bool AvecEtiquette = false;
-        std::string Etiquette;
+        std::string Etiquette; // empty when its label did not open either
     };
 
     // What reads an item's clear bytes, kept by a file of `version`: False
