@@ -386,8 +386,7 @@ struct TServiceWeb::Contexte {
     std::string Cible; // the request target as it came
     std::string Chemin;
     // A chunked body: the end of the head in the library's buffer, from
-    // which it lays each read of the body (TeteEnPlace.h).
-    bool EnMorceaux = false;
+    // which it lays each read of the body (TeteEnPlace.h); null otherwise.
     const char *FinTete = nullptr;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
@@ -396,13 +395,7 @@ struct TServiceWeb::Contexte {
     bool Fermer = false; // the connection closes once this request is answered
 };
 
-std::string TConnexionHttp::Entete(std::string_view nom) const
-{
-    for (const auto &[n, v] : Entetes)
-        if (EgauxSansCasseAscii(n, nom))
-            return v;
-    return std::string();
-}
+std::string TConnexionHttp::Entete(std::string_view nom) const { return std::string(ValeurEntete(Entetes, nom)); }
 
 // ---------------------------------------------------------------- HTTP threads
 
@@ -751,7 +744,6 @@ struct AppelsMhd {
             // already larger than the body bound is refused before it is read.
             if (EgauxSansCasseAscii(RognerValeurEntete(ValeurEntete(entetes, MHD_HTTP_HEADER_TRANSFER_ENCODING)),
                                     CodageMorceaux)) {
-                contexte->EnMorceaux = true;
                 if (const MHD_ConnectionInfo *info =
                         MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
                     contexte->FinTete = methode + info->header_size;
@@ -797,8 +789,7 @@ struct AppelsMhd {
             // with them, must fit as well: the library sends no answer in
             // the middle of a body, the connection is closed at once.
             const std::optional<uint64_t> morceau =
-                contexte->EnMorceaux && contexte->FinTete != nullptr ? TailleMorceauAvant(contexte->FinTete, donnees)
-                                                                     : std::nullopt;
+                contexte->FinTete != nullptr ? TailleMorceauAvant(contexte->FinTete, donnees) : std::nullopt;
             if (contexte->Corps.size() + n > tailleMax ||
                 (morceau && *morceau > tailleMax - contexte->Corps.size())) {
                 Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
