@@ -7,6 +7,7 @@
 
 #include "foundation/Fichiers.h"
 #include "http/AideTestsHttp.h"
+#include "http/KelParametreServeurHTTP.h"
 #include "http/KelWebService.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -35,7 +36,7 @@ using aide_http::Curl;
 using Horloge = std::chrono::steady_clock;
 
 // The body bound of the web service of these tests: the program's own.
-constexpr uint64_t TailleMaxCorpsEssai = 524288;
+constexpr uint64_t TailleMaxCorpsEssai = TailleMaxCorpsPostParDefaut;
 
 void Pomper(int ms)
 {
