@@ -1,7 +1,8 @@
 // Test helpers of the waiting entries on disk: a file of the first version
 // (the entries' form without their References), written with the key of a
 // folder, as a program of that version left it: each entry alone
-// (operation 1), or with its label (operation 3).
+// (operation 1), or with its label (operation 3); a refusals' file of the
+// first version (each refusal alone: its time, author and text).
 #pragma once
 
 #include "foundation/Cryptage.h"
@@ -30,19 +31,45 @@ struct EntreeVersion1 {
     bool FormeActuelle = false;
 };
 
-// Writes the entries file of the folder (whose key file exists) in the
-// first version's layout: True when written.
-inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vector<EntreeVersion1> &entrees)
+// The key of a folder's files (its key file exists).
+inline std::optional<CleChiffrement> CleDuRepertoire(const std::string &repertoire)
 {
     std::string octetsCle;
     CleChiffrement cle{};
     if (!LireFichier(repertoire + NomCleSaisiesConservees, octetsCle) || octetsCle.size() != cle.size())
-        return false;
+        return std::nullopt;
     std::copy(octetsCle.begin(), octetsCle.end(), cle.begin());
+    return cle;
+}
+
+// A record: its length, CRC and body.
+inline std::string Enregistrement(const std::string &corps)
+{
+    EcrivainOctets cadre;
+    cadre.U32(static_cast<uint32_t>(corps.size()));
+    cadre.U32(static_cast<uint32_t>(
+        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(corps.data()), static_cast<uInt>(corps.size()))));
+    cadre.Octets(corps);
+    return cadre.Prendre();
+}
+
+// A file's header of the first version: signature, version, key check.
+inline std::string EnteteVersion1(const CleChiffrement &cle, const char *signature)
+{
     EcrivainOctets debut;
-    debut.Octets("VRNSAISI");
+    debut.Octets(signature);
     debut.U32(VersionSansReferences);
-    std::string fichier = debut.Octets() + ChiffrerAuthentifie(cle, {}, debut.Octets());
+    return debut.Octets() + ChiffrerAuthentifie(cle, {}, debut.Octets());
+}
+
+// Writes the entries file of the folder (whose key file exists) in the
+// first version's layout: True when written.
+inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vector<EntreeVersion1> &entrees)
+{
+    const std::optional<CleChiffrement> cle = CleDuRepertoire(repertoire);
+    if (!cle)
+        return false;
+    std::string fichier = EnteteVersion1(*cle, "VRNSAISI");
     for (const EntreeVersion1 &e : entrees) {
         std::string forme = EcrireSaisie(e.Requete);
         if (!e.FormeActuelle) {
@@ -62,20 +89,39 @@ inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vect
             etiquette.F64(e.Etiquette->Quand);
             etiquette.U32(static_cast<uint32_t>(e.Etiquette->Auteur.size()));
             etiquette.Octets(e.Etiquette->Auteur);
-            const std::string bloc = ChiffrerAuthentifie(cle, etiquette.Octets(), tete.Octets() + "ETIQ");
+            const std::string bloc = ChiffrerAuthentifie(*cle, etiquette.Octets(), tete.Octets() + "ETIQ");
             EcrivainOctets longueur;
             longueur.U32(static_cast<uint32_t>(bloc.size()));
             corps += longueur.Octets() + bloc;
         }
-        corps += ChiffrerAuthentifie(cle, forme, tete.Octets());
-        EcrivainOctets cadre;
-        cadre.U32(static_cast<uint32_t>(corps.size()));
-        cadre.U32(static_cast<uint32_t>(
-            ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(corps.data()), static_cast<uInt>(corps.size()))));
-        cadre.Octets(corps);
-        fichier += cadre.Octets();
+        corps += ChiffrerAuthentifie(*cle, forme, tete.Octets());
+        fichier += Enregistrement(corps);
     }
     return EcrireFichierSur(repertoire + NomFichierSaisiesConservees, fichier, 0600);
+}
+
+// Writes the refusals' file of the folder (whose key file exists) in the
+// first version's layout, the refusals numbered from 1: True when written.
+inline bool EcrireRefusVersion1(const std::string &repertoire, const std::vector<RefusRetenu> &refus)
+{
+    const std::optional<CleChiffrement> cle = CleDuRepertoire(repertoire);
+    if (!cle)
+        return false;
+    std::string fichier = EnteteVersion1(*cle, "VRNREFUS");
+    uint64_t numero = 0;
+    for (const RefusRetenu &r : refus) {
+        EcrivainOctets forme;
+        forme.F64(r.Quand);
+        for (const std::string *t : {&r.Auteur, &r.Texte}) {
+            forme.U32(static_cast<uint32_t>(t->size()));
+            forme.Octets(*t);
+        }
+        EcrivainOctets tete;
+        tete.U8(OperationAjout);
+        tete.U64(++numero);
+        fichier += Enregistrement(tete.Octets() + ChiffrerAuthentifie(*cle, forme.Octets(), tete.Octets()));
+    }
+    return EcrireFichierSur(repertoire + NomFichierRefusConserves, fichier, 0600);
 }
 
 } // namespace aide_saisies

@@ -303,21 +303,27 @@ uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, s
     });
 }
 
-uint8_t TBufferRequetesVarento::AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13)
+uint8_t TBufferRequetesVarento::AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13,
+                                                            std::string_view t14, std::string_view t10)
 {
     return Ajouter(GenreRequeteParent, RequeteReponseQuestionnaire, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = n3;
         r.N8 = n8;
         r.T13 = t13;
+        r.T14 = t14;
+        r.T10 = t10;
     });
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieOrientations(uint32_t n3, std::string_view t2, const BlocNombres4 &b1,
                                                           const BlocNombres4 &b2, const BlocNombres4 &b3,
-                                                          const TypeTableau4Strings &textes)
+                                                          const TypeTableau4Strings &textes, std::string_view t14,
+                                                          std::string_view t10)
 {
     return Ajouter(GenreRequeteParent, RequeteSaisieOrientations, false, [&](TypeEnregistrementRequeteHttp &r) {
         r.N3 = n3;
+        r.T14 = t14;
+        r.T10 = t10;
         r.T2 = t2;
         r.B1 = b1;
         r.B2 = b2;

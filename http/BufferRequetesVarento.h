@@ -178,11 +178,16 @@ public:
     // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2.
     uint8_t AjouterCoordonneesParent(std::string_view t14, std::string_view t10, std::string_view t15,
                                      std::string_view t16, uint8_t f1, uint8_t f2);
-    // N3 pupil record, N8 news item, T13 answer text.
-    uint8_t AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13);
-    // N3 pupil identifier, T2 step text, B1, B2, B3 and the four texts.
+    // N3 pupil record, N8 news item, T13 answer text; T14 and T10 the
+    // login and account text of the parent who posted it (its author, to
+    // whom a refusal is told).
+    uint8_t AjouterReponseQuestionnaire(uint32_t n3, uint32_t n8, std::string_view t13, std::string_view t14 = {},
+                                        std::string_view t10 = {});
+    // N3 pupil identifier, T2 step text, B1, B2, B3 and the four texts; T14
+    // and T10 the posting parent's login and account text.
     uint8_t AjouterSaisieOrientations(uint32_t n3, std::string_view t2, const BlocNombres4 &b1, const BlocNombres4 &b2,
-                                      const BlocNombres4 &b3, const TypeTableau4Strings &textes);
+                                      const BlocNombres4 &b3, const TypeTableau4Strings &textes,
+                                      std::string_view t14 = {}, std::string_view t10 = {});
 
     // An entry kept on disk by a previous run, queued again with its number
     // (not kept again), at its place as a new entry of its kind would be,

@@ -37,6 +37,7 @@
 #include <cerrno>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 uint8_t SiteDisponible = 1;
 uint8_t ServeurBloque = 0;
@@ -262,6 +263,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
         RefusSaisies().Conserver = nullptr;
+        RefusSaisies().Remplacer = nullptr;
         RefusSaisies().Retirer = nullptr;
     }
     if (EcriturePauseePourRequete == &Ecriture)
@@ -278,21 +280,43 @@ void TPrincipalServeurHttp::ReprendreRefus()
     // are told to their authors' next pages.
     RefusSaisies().Conserver = [this](const RefusRetenu &refus) {
         const uint64_t numero = SaisiesConservees.ConserverRefus(refus);
-        if (numero == 0)
+        if (numero != 0)
+            refusNonConserveDit_ = false;
+        else if (!std::exchange(refusNonConserveDit_, true))
             ::Journaliser("Refus de saisies : un refus n'a pu \xEAtre \xE9" "crit dans le fichier " +
                           SaisiesConservees.CheminRefus() +
-                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant");
+                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant (de m\xEAme pour les suivants "
+                          "tant que le fichier ne peut \xEAtre \xE9" "crit)");
         return numero;
     };
+    RefusSaisies().Remplacer = [this](const RefusRetenu &refus) {
+        const bool remplace = SaisiesConservees.RemplacerRefus(refus);
+        if (remplace)
+            refusNonConserveDit_ = false;
+        else if (!std::exchange(refusNonConserveDit_, true))
+            ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(refus.Numero) +
+                          " n'a pu \xEAtre r\xE9\xE9" "crit dans le fichier " + SaisiesConservees.CheminRefus() +
+                          " : apr\xE8s le prochain d\xE9marrage un refus pourra \xEAtre dit deux fois");
+        return remplace;
+    };
     RefusSaisies().Retirer = [this](uint64_t numero) {
-        if (!SaisiesConservees.RetirerRefus(numero))
-            ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(numero) +
-                          " n'a pu \xEAtre retir\xE9 du fichier : il sera dit de nouveau apr\xE8s le prochain d\xE9marrage");
+        const bool retire = SaisiesConservees.RetirerRefus(numero);
+        if (retire)
+            refusNonRetireDit_ = false;
+        else if (!std::exchange(refusNonRetireDit_, true))
+            ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(numero) + " n'a pu \xEAtre retir\xE9 du fichier " +
+                          SaisiesConservees.CheminRefus() +
+                          " : il sera dit de nouveau apr\xE8s le prochain d\xE9marrage, son auteur en est averti (de m\xEAme "
+                          "pour les suivants tant que le fichier ne peut \xEAtre \xE9" "crit)");
+        return retire;
     };
     const TDateTime maintenant = HorlogeCourante().Maintenant();
     if (const size_t oublies = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant); oublies > 0)
         ::Journaliser("Refus de saisies : " + std::to_string(oublies) + " refus de plus de " +
                       std::to_string(static_cast<int>(DureeMaxRefusJours)) + " jours oubli\xE9(s) sans avoir \xE9t\xE9 dit(s)");
+    // The refusals whose record could not be read back: told by their labels.
+    for (const RefusRetenu &etiquette : SaisiesConservees.RefusIllisibles())
+        RefusSaisies().RetenirPerdu(etiquette);
     for (const SaisieIllisible &s : SaisiesConservees.EntreesIllisibles())
         if (s.AvecEtiquette)
             RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Etiquette.Genre, s.Etiquette.SousGenre,

@@ -217,6 +217,9 @@ bool SiteBloque(std::string &texte, std::string &cause);
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued
     bool fileFermee_ = false;
     uint32_t restantesFermeture_ = 0;
+    // A failure of the refusals' file was journalled, until a write succeeds
+    // again: a file that cannot be written is told once, not per refusal.
+    bool refusNonConserveDit_ = false, refusNonRetireDit_ = false;
 };
 
 // ================================================================ common page helpers

@@ -529,6 +529,23 @@ void ParcourirCompte(TypeEnregistrementRequeteHttp &r, Parcours &p)
         r.T10 = std::to_string(nouveau) + "/" + std::to_string(parent);
 }
 
+// The account that posted a parent's answer or wishes (its author, told of
+// a refusal): its parents record gone, the entry stays whole and names no
+// account (a refusal is then told to the pupil's parents).
+void ParcourirCompteAuteur(TypeEnregistrementRequeteHttp &r, Parcours &p)
+{
+    uint32_t responsable = 0, parent = 0;
+    if (r.T14.empty() || !LireTexteCompte(r.T10, responsable, parent))
+        return;
+    const std::optional<uint32_t> nouveau = p.Nommer(FichierResponsable, responsable);
+    if (!nouveau || *nouveau == 0) {
+        r.T14.clear();
+        r.T10.clear();
+    } else if (*nouveau != responsable) {
+        r.T10 = std::to_string(*nouveau) + "/" + std::to_string(parent);
+    }
+}
+
 } // namespace
 
 IssueReferences ParcourirReferences(TypeEnregistrementRequeteHttp &r, const VisiteReference &visite, bool retraits)
@@ -569,8 +586,10 @@ IssueReferences ParcourirReferences(TypeEnregistrementRequeteHttp &r, const Visi
         case RequeteReponseQuestionnaire:
             r.N3 = p.Exiger(FichierEleve, r.N3);
             r.N8 = p.Exiger(FichierInternetInformationsDiverses, r.N8);
+            ParcourirCompteAuteur(r, p);
             break;
         case RequeteSaisieOrientations:
+            ParcourirCompteAuteur(r, p);
             for (size_t i = 0; i < r.B1.size(); ++i) {
                 r.B1[i] = p.Exiger(FichierOrientation, r.B1[i]);
                 r.B2[i] = p.Exiger(FichierSpecialite, r.B2[i]);

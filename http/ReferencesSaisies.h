@@ -29,14 +29,18 @@
 //   0/6, 0/7 teacher's password and login: N3 teacher;
 //   1/1, 1/6, 1/10 a parent's visit, password and contact details: the
 //       parents record of the account text T10;
-//   1/8 questionnaire answer: N3 pupil, N8 news item;
-//   1/9 orientation wishes: the orientations B1, specialities B2 and
-//       options B3 (N3 is already the pupil's identifier).
+//   1/8 questionnaire answer: N3 pupil, N8 news item, the parents record
+//       of the account text T10 of the parent who posted it;
+//   1/9 orientation wishes: the parents record of T10 likewise, the
+//       orientations B1, specialities B2 and options B3 (N3 is already the
+//       pupil's identifier).
 // The mark of an entry taken up again (ValeursAffichees.h MarquerReprise)
 // among the keys of Affiche names no record and is kept as it is.
 // A record gone takes off only what names it where an entry allows it: an
 // assessment the entry deletes (it is deleted already), a record of
-// appreciations (told); anywhere else the whole entry is refused.
+// appreciations (told), the account that posted a parent's answer or
+// wishes (the entry then names none: a refusal goes to the pupil's
+// parents); anywhere else the whole entry is refused.
 //
 // Main thread only (the tables are read).
 #pragma once

@@ -2,9 +2,11 @@
 
 #include "base/EntityTable.h"
 #include "base/ToutesTables.h"
+#include "foundation/Journal.h"
 #include "http/KelHttpConnexion.h"
 #include "tables/KelEleve.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -17,6 +19,8 @@ constexpr char PrefixeCompte = 'R';           // a parent's account: the login's
 // The account's parents record named by its identifier, in place of its number.
 constexpr char PrefixeIdentifiantCompte = 'i';
 constexpr char PrefixeEleve = 'E';            // the pupil's identifier
+// A parent's account for a pupil: the pupil's identifier, ':', the account's key.
+constexpr char PrefixeCompteEleve = 'C';
 
 std::string AuteurProfesseur(uint32_t professeur)
 {
@@ -37,20 +41,68 @@ std::string AuteurCompte(std::string_view login, std::string_view compte)
     return PrefixeCompte + std::to_string(login.size()) + ":" + std::string(login) + nom;
 }
 std::string AuteurEleve(uint32_t identifiant) { return PrefixeEleve + std::to_string(identifiant); }
+std::string AuteurCompteEleve(std::string_view login, std::string_view compte, uint32_t identifiant)
+{
+    return PrefixeCompteEleve + std::to_string(identifiant) + ":" + AuteurCompte(login, compte);
+}
+// A parent's answer or wishes: the account that posted it for its pupil;
+// the pupil alone when it names no account (kept by an earlier version).
+std::string AuteurParentEleve(const TypeEnregistrementRequeteHttp &r, uint32_t identifiant)
+{
+    if (identifiant == 0)
+        return std::string();
+    return r.T14.empty() ? AuteurEleve(identifiant) : AuteurCompteEleve(r.T14, r.T10, identifiant);
+}
+
+std::string Majuscule(std::string texte)
+{
+    if (!texte.empty())
+        texte[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(texte[0])));
+    return texte;
+}
 
 std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif, TDateTime quand)
 {
     std::string texte = NomSaisie(genre, sousGenre);
     if (texte.empty())
         return texte;
-    texte += " (" + DateHeureVersTexte(quand, true) + ") n'a pas \xE9t\xE9 enregistr\xE9" "e";
-    texte[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(texte[0])));
+    texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") n'a pas \xE9t\xE9 enregistr\xE9" "e");
     if (!motif.empty())
         texte += " : " + std::string(motif);
     return texte;
 }
 
+// How many refusals one counts for, and the time of its first.
+uint32_t Compte(const RefusRetenu &r) { return r.Regroupes > 0 ? r.Regroupes : 1; }
+TDateTime Debut(const RefusRetenu &r) { return r.Regroupes > 0 ? r.Depuis : r.Quand; }
+
+// "1 saisie (le 15/12/2025 12:00)", "5 saisies (du 15/12/2025 12:00 au 15/12/2025 12:03)".
+std::string SaisiesEtDates(uint32_t nombre, TDateTime depuis, TDateTime jusqua, std::string_view qualificatif)
+{
+    const std::string premiere = DateHeureVersTexte(depuis, true), derniere = DateHeureVersTexte(jusqua, true);
+    const bool plusieurs = nombre > 1;
+    std::string texte = std::to_string(nombre) + (plusieurs ? " saisies" : " saisie");
+    if (!qualificatif.empty())
+        texte += " " + std::string(qualificatif) + (plusieurs ? "s" : "");
+    return texte + (premiere == derniere ? " (le " + premiere + ")" : " (du " + premiere + " au " + derniere + ")");
+}
+
+// The text of a fold of older refusals.
+std::string TexteRegroupes(uint32_t nombre, TDateTime depuis, TDateTime jusqua)
+{
+    return SaisiesEtDates(nombre, depuis, jusqua, "plus ancienne") +
+           (nombre > 1 ? " n'ont pas \xE9t\xE9 enregistr\xE9" "es non plus" : " n'a pas \xE9t\xE9 enregistr\xE9" "e non plus") +
+           " : trop de refus \xE0 la fois pour les d\xE9tailler tous ; v\xE9rifiez ce qui a \xE9t\xE9 enregistr\xE9 et "
+           "saisissez de nouveau ce qui manque.";
+}
+
 } // namespace
+
+const char MotifRefusIllisible[] =
+    "l'avis de refus n'a pu \xEAtre relu au red\xE9marrage du serveur, son motif est perdu : v\xE9rifiez ce qui a "
+    "\xE9t\xE9 enregistr\xE9 et saisissez de nouveau ce qui manque.";
+const char AvisRefusRepete[] =
+    " (Le serveur n'a pu noter que cet avis vous a \xE9t\xE9 donn\xE9 : il pourra vous \xEAtre r\xE9p\xE9t\xE9.)";
 
 const char MotifSaisieIllisible[] =
     "elle n'a pu \xEAtre relue au red\xE9marrage du serveur : v\xE9rifiez ce qui a \xE9t\xE9 enregistr\xE9 et "
@@ -64,12 +116,10 @@ std::string AuteurSaisie(const TypeEnregistrementRequeteHttp &r)
     case RequeteMotDePasseParent:
     case RequeteCoordonneesParent:
         return r.T14.empty() ? std::string() : AuteurCompte(r.T14, r.T10);
-    case RequeteReponseQuestionnaire: {
-        const uint32_t identifiant = IdentifiantEleveParNumero(r.N3);
-        return identifiant == 0 ? std::string() : AuteurEleve(identifiant);
-    }
+    case RequeteReponseQuestionnaire:
+        return AuteurParentEleve(r, IdentifiantEleveParNumero(r.N3));
     case RequeteSaisieOrientations:
-        return AuteurEleve(r.N3);
+        return AuteurParentEleve(r, r.N3);
     default:
         return std::string();
     }
@@ -88,6 +138,7 @@ std::string DescriptionAuteur(std::string_view auteur)
     case PrefixeNumeroProfesseur:
         return lu ? "professeur n\xB0 " + std::to_string(n) : "professeur";
     case PrefixeCompte:
+    case PrefixeCompteEleve:
         return "compte d'un parent";
     case PrefixeEleve:
         return lu ? "\xE9l\xE8ve d'identifiant " + std::to_string(n) : "\xE9l\xE8ve";
@@ -141,9 +192,29 @@ void TRefusSaisies::RetenirPourAuteur(const std::string &auteur, uint8_t genre, 
     refus.Auteur = auteur;
     refus.Texte = TexteRefus(genre, sousGenre, motif, quand);
     refus.Quand = quand;
+    refus.Genre = genre;
+    refus.SousGenre = sousGenre;
     if (refus.Auteur.empty() || refus.Texte.empty())
         return;
     // On disk before it is kept here: a stop before the author's next page keeps it.
+    if (Conserver)
+        refus.Numero = Conserver(refus);
+    Ajouter(std::move(refus));
+}
+
+void TRefusSaisies::RetenirPerdu(const RefusRetenu &etiquette)
+{
+    if (etiquette.Regroupes == 0) {
+        RetenirPourAuteur(etiquette.Auteur, etiquette.Genre, etiquette.SousGenre, MotifRefusIllisible, etiquette.Quand);
+        return;
+    }
+    RefusRetenu refus = etiquette;
+    refus.Numero = 0;
+    refus.Texte = SaisiesEtDates(refus.Regroupes, refus.Depuis, refus.Quand, {}) +
+                  (refus.Regroupes > 1 ? " n'ont pas \xE9t\xE9 enregistr\xE9" "es : " : " n'a pas \xE9t\xE9 enregistr\xE9" "e : ") +
+                  MotifRefusIllisible;
+    if (refus.Auteur.empty())
+        return;
     if (Conserver)
         refus.Numero = Conserver(refus);
     Ajouter(std::move(refus));
@@ -153,11 +224,40 @@ void TRefusSaisies::Ajouter(RefusRetenu refus)
 {
     std::vector<RefusRetenu> &liste = refus_[refus.Auteur];
     liste.push_back(std::move(refus));
-    if (liste.size() > NombreMaxRefusParAuteur) {
-        if (liste.front().Numero != 0 && Retirer)
-            Retirer(liste.front().Numero);
-        liste.erase(liste.begin());
-    }
+    while (liste.size() > NombreMaxRefusParAuteur)
+        Regrouper(liste);
+}
+
+void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
+{
+    // The two oldest become one text that counts them: each refusal that
+    // is no longer told in full is journalled in full.
+    RefusRetenu &premier = liste[0];
+    const RefusRetenu &second = liste[1];
+    for (const RefusRetenu *r : {static_cast<const RefusRetenu *>(&premier), &second})
+        if (r->Regroupes == 0)
+            Journaliser("Refus de saisies : plus de " + std::to_string(NombreMaxRefusParAuteur) + " refus \xE0 dire (" +
+                        DescriptionAuteur(r->Auteur) + ") : celui-ci ne lui est plus dit qu'avec d'autres, compt\xE9 : " +
+                        r->Texte);
+    RefusRetenu pli;
+    pli.Numero = premier.Numero;
+    pli.Auteur = premier.Auteur;
+    pli.Regroupes = Compte(premier) + Compte(second);
+    pli.Depuis = std::min(Debut(premier), Debut(second));
+    pli.Quand = std::max(premier.Quand, second.Quand);
+    pli.Texte = TexteRegroupes(pli.Regroupes, pli.Depuis, pli.Quand);
+    // On disk: the fold in the first one's place, then the second taken
+    // off; a stop between them tells the second twice, never not at all.
+    // While the fold is not on disk, the second stays there.
+    bool surDisque = false;
+    if (pli.Numero != 0)
+        surDisque = Remplacer && Remplacer(pli);
+    else if (Conserver)
+        surDisque = (pli.Numero = Conserver(pli)) != 0;
+    if (surDisque && second.Numero != 0 && Retirer)
+        Retirer(second.Numero);
+    premier = std::move(pli);
+    liste.erase(liste.begin() + 1);
 }
 
 size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant)
@@ -167,7 +267,7 @@ size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime mainte
         if (r.Auteur.empty() || r.Texte.empty() || maintenant - r.Quand > DureeMaxRefusJours) {
             if (r.Numero != 0 && Retirer)
                 Retirer(r.Numero);
-            ++oublies;
+            oublies += Compte(r);
             continue;
         }
         Ajouter(std::move(r));
@@ -175,18 +275,27 @@ size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime mainte
     return oublies;
 }
 
-std::vector<std::string> TRefusSaisies::Prendre(const std::string &auteur)
+std::vector<RefusRetenu> TRefusSaisies::Prendre(const std::string &auteur)
 {
     const auto p = refus_.find(auteur);
     if (p == refus_.end())
         return {};
-    std::vector<std::string> textes;
-    for (RefusRetenu &r : p->second) {
-        if (r.Numero != 0 && Retirer)
-            Retirer(r.Numero);
-        textes.push_back(std::move(r.Texte));
-    }
+    std::vector<RefusRetenu> refus = std::move(p->second);
     refus_.erase(p);
+    for (RefusRetenu &r : refus)
+        if (r.Numero != 0 && Retirer && !Retirer(r.Numero))
+            r.Texte += AvisRefusRepete;
+    return refus;
+}
+
+std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus)
+{
+    // In the order they were made (a fold before what followed it).
+    std::stable_sort(refus.begin(), refus.end(),
+                     [](const RefusRetenu &a, const RefusRetenu &b) { return Debut(a) < Debut(b); });
+    std::vector<std::string> textes;
+    for (RefusRetenu &r : refus)
+        textes.push_back(std::move(r.Texte));
     return textes;
 }
 
@@ -194,21 +303,30 @@ std::vector<std::string> TRefusSaisies::PrendreProfesseur(uint32_t professeur)
 {
     if (professeur == 0)
         return {};
-    std::vector<std::string> textes = Prendre(AuteurProfesseur(professeur));
+    std::vector<RefusRetenu> refus = Prendre(AuteurProfesseur(professeur));
     // Kept under his record while the base did not know him.
-    for (std::string &t : Prendre(PrefixeNumeroProfesseur + std::to_string(professeur)))
-        textes.push_back(std::move(t));
-    return textes;
+    for (RefusRetenu &r : Prendre(PrefixeNumeroProfesseur + std::to_string(professeur)))
+        refus.push_back(std::move(r));
+    return Textes(std::move(refus));
 }
 
 std::vector<std::string> TRefusSaisies::PrendreParent(std::string_view login, std::string_view compte,
                                                       uint32_t identifiantEleve)
 {
-    std::vector<std::string> textes = login.empty() ? std::vector<std::string>() : Prendre(AuteurCompte(login, compte));
+    std::vector<RefusRetenu> refus;
+    std::vector<std::string> auteurs;
+    if (!login.empty()) {
+        auteurs.push_back(AuteurCompte(login, compte));
+        if (identifiantEleve != 0)
+            auteurs.push_back(AuteurCompteEleve(login, compte, identifiantEleve));
+    }
+    // An answer or wishes that named no account: the pupil's parents.
     if (identifiantEleve != 0)
-        for (std::string &t : Prendre(AuteurEleve(identifiantEleve)))
-            textes.push_back(std::move(t));
-    return textes;
+        auteurs.push_back(AuteurEleve(identifiantEleve));
+    for (const std::string &a : auteurs)
+        for (RefusRetenu &r : Prendre(a))
+            refus.push_back(std::move(r));
+    return Textes(std::move(refus));
 }
 
 size_t TRefusSaisies::Nombre() const

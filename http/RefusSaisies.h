@@ -9,17 +9,27 @@
 // identifier, which a base read again keeps; by his record N3 when the
 // base does not know him); the parent's account (login T14 and account
 // text T10, its parents record by its identifier) of a password or contact
-// details; the pupil (by his identifier) of a questionnaire answer or
-// orientation wishes, told to the parents' pages of that pupil. So a
-// refusal kept on disk, or an entry's label, still names its author after
-// a base read again has moved the records. Usage records (a teacher's connection, a
-// parent's visit) are told to no one.
+// details; the parent's account and the pupil (by his identifier) of a
+// questionnaire answer or orientation wishes, told to that account's pages
+// of that pupil (the other parent's account is not told: its page said
+// nothing of it); the pupil alone for such an entry that names no account
+// (kept by an earlier version), told to the parents' pages of that pupil.
+// So a refusal kept on disk, or an entry's label, still names its author
+// after a base read again has moved the records. Usage records (a
+// teacher's connection, a parent's visit) are told to no one.
+//
+// An author's refusals are kept in detail up to NombreMaxRefusParAuteur;
+// past it the oldest are folded into one text that counts them and gives
+// the span of their times, each one folded journalled in full (kind,
+// author, time, reason): none goes without a word.
 //
 // So that a stop does not lose the word, each refusal is also kept on disk
-// (the hooks Conserver and Retirer, installed by the program with the
-// waiting entries' file, http/SaisiesConservees.h) until it is told; read
-// back at start (Reprendre), a refusal older than DureeMaxRefusJours is
-// forgotten.
+// (the hooks Conserver, Remplacer and Retirer, installed by the program
+// with the waiting entries' file, http/SaisiesConservees.h) until it is
+// told; read back at start (Reprendre), a refusal older than
+// DureeMaxRefusJours is forgotten. A refusal whose record could not be read
+// back is told by its label (RetenirPerdu). A refusal told that could not
+// be taken off the disk says so: it may be told again after a restart.
 //
 // Main thread only (fed by the writer's refusal reports, which run there,
 // and read by the page dispatcher).
@@ -37,18 +47,25 @@
 #include <string_view>
 #include <vector>
 
-// The refusals kept for one author, at most (the oldest go first).
+// The refusals kept in detail for one author, at most, the fold of the
+// older ones among them.
 constexpr size_t NombreMaxRefusParAuteur = 50;
 // A refusal read back at start is told only within this many days of it.
 constexpr double DureeMaxRefusJours = 90;
 
-// A refusal as it is kept: its author, its text, when it was made, and its
-// number on disk (0 when it is not there).
+// A refusal as it is kept: its number on disk (0 when it is not there), its
+// author, its text, when it was made, and the kind of its entry (0/0 when
+// unknown: kept by an earlier version). A fold of older refusals has
+// Regroupes of them, made from Depuis to Quand, and the text that counts
+// them.
 struct RefusRetenu {
     uint64_t Numero = 0;
     std::string Auteur;
     std::string Texte;
     TDateTime Quand = 0;
+    uint8_t Genre = 0, SousGenre = 0;
+    uint32_t Regroupes = 0;
+    TDateTime Depuis = 0;
 };
 
 // The author of an entry, as the store keys it; empty for no one. Reads the
@@ -64,8 +81,12 @@ public:
     // not be kept (it is then told all the same, unless the program stops
     // first).
     Crochet<uint64_t(const RefusRetenu &refus)> Conserver{"TRefusSaisies.Conserver"};
-    // Takes a refusal off the disk once it is told or forgotten.
-    Crochet<void(uint64_t numero)> Retirer{"TRefusSaisies.Retirer"};
+    // Writes a refusal again under its number (a fold that grew), synced:
+    // False when it could not.
+    Crochet<bool(const RefusRetenu &refus)> Remplacer{"TRefusSaisies.Remplacer"};
+    // Takes a refusal off the disk once it is told or folded: False when it
+    // could not (it would be read again at the next start).
+    Crochet<bool(uint64_t numero)> Retirer{"TRefusSaisies.Retirer"};
 
     // One refusal the writer reported for an entry, at that time.
     void Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand);
@@ -73,28 +94,40 @@ public:
     // the waiting entries' file that could not be read back), typed then.
     void RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre, std::string_view motif,
                            TDateTime quand);
+    // A refusal whose record could not be read back, by its label (its
+    // author, kind and time, or the count and span of a fold; no text):
+    // its author is told that the entry was refused and the notice lost.
+    void RetenirPerdu(const RefusRetenu &etiquette);
     // The refusals read back from the disk at start, oldest first: those
     // made more than DureeMaxRefusJours before `maintenant` are forgotten
     // (taken off the disk); answers how many.
     size_t Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
     // The texts kept for a teacher (record number), or for a parent's
-    // account and pupil, oldest first, then forgotten (and taken off the disk).
+    // account and pupil, oldest first, then forgotten (and taken off the
+    // disk; a text whose refusal could not be taken off says it may be
+    // told again).
     std::vector<std::string> PrendreProfesseur(uint32_t professeur);
     std::vector<std::string> PrendreParent(std::string_view login, std::string_view compte,
                                            uint32_t identifiantEleve);
+    // The refusals kept, a fold counting as one.
     size_t Nombre() const;
     // The memory emptied, as a new process starts; the disk is not touched.
     void Vider() { refus_.clear(); }
 
 private:
     void Ajouter(RefusRetenu refus);
-    std::vector<std::string> Prendre(const std::string &auteur);
+    void Regrouper(std::vector<RefusRetenu> &liste);
+    std::vector<RefusRetenu> Prendre(const std::string &auteur);
+    std::vector<std::string> Textes(std::vector<RefusRetenu> refus);
     std::map<std::string, std::vector<RefusRetenu>> refus_;
 };
 
 // The reason told for an entry of the waiting entries' file that could not
-// be read back at start.
+// be read back at start; for a refusal whose notice could not.
 extern const char MotifSaisieIllisible[];
+extern const char MotifRefusIllisible[];
+// Added to a text told whose refusal could not be taken off the disk.
+extern const char AvisRefusRepete[];
 
 // The program's store.
 TRefusSaisies &RefusSaisies();

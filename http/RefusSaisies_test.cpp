@@ -1,7 +1,12 @@
 // The refusals kept for the authors of entries: a teacher's by his record,
-// a parent's account change by its login and account, a pupil's wishes by
-// the pupil; told once, on the next page that can show them, as text.
+// a parent's account change by its login and account, a parent's answer or
+// wishes by the account that posted it and the pupil; told once, on the
+// next page that can show them, as text; past the bound the oldest are
+// counted in one text, each journalled; a refusal that cannot be taken off
+// the disk says it may be told again.
 #include "http/RefusSaisies.h"
+
+#include "foundation/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,46 @@ TypeEnregistrementRequeteHttp Entree(uint8_t genre, uint8_t sousGenre)
     r.SousGenre = sousGenre;
     return r;
 }
+
+// The journal's lines while it lives.
+struct JournalRetenu {
+    std::vector<std::string> Lignes;
+    PuitsJournal Avant = DefinirPuitsJournal([this](const std::string &l) { Lignes.push_back(l); });
+    ~JournalRetenu() { DefinirPuitsJournal(Avant); }
+};
+
+// The disk as the program's hooks keep it: records by number.
+struct DisqueRefus {
+    std::map<uint64_t, RefusRetenu> Refus;
+    uint64_t Prochain = 0;
+    bool Ecrit = true;
+    void Brancher(TRefusSaisies &refus)
+    {
+        refus.Conserver = [this](const RefusRetenu &r) -> uint64_t {
+            if (!Ecrit)
+                return 0;
+            Refus[++Prochain] = r;
+            return Prochain;
+        };
+        refus.Remplacer = [this](const RefusRetenu &r) {
+            if (!Ecrit || !Refus.contains(r.Numero))
+                return false;
+            Refus[r.Numero] = r;
+            return true;
+        };
+        refus.Retirer = [this](uint64_t n) { return Ecrit && Refus.erase(n) == 1; };
+    }
+    // What a new process reads back.
+    std::vector<RefusRetenu> Relus() const
+    {
+        std::vector<RefusRetenu> relus;
+        for (const auto &[numero, r] : Refus) {
+            relus.push_back(r);
+            relus.back().Numero = numero;
+        }
+        return relus;
+    }
+};
 
 TEST(RefusSaisies, EachAuthorIsToldHisOwnOnceAndUsageRecordsToNoOne)
 {
@@ -55,47 +100,140 @@ TEST(RefusSaisies, EachAuthorIsToldHisOwnOnceAndUsageRecordsToNoOne)
     EXPECT_EQ(refus.Nombre(), 0u);
 }
 
-// Each refusal goes to the disk before it is kept, and off it once told or
-// pushed out; read back at start, those older than the bound are
-// forgotten (and taken off), the others told as if no stop came between.
-TEST(RefusSaisies, RefusalsAreOnDiskUntilToldAndThoseReadBackOlderThanTheBoundAreForgotten)
+// A parent's answer or wishes are told to the account that posted them, on
+// its pages of that pupil: the other parent's account of the same pupil is
+// not told (its page said nothing of it). One that names no account (kept
+// by an earlier version) goes to the pupil's parents, as it did.
+TEST(RefusSaisies, AParentsAnswerOrWishesAreToldToTheAccountThatPostedThem)
 {
-    const TDateTime quand = 46006.5;
-    std::map<uint64_t, RefusRetenu> disque;
-    uint64_t prochain = 0;
     TRefusSaisies refus;
-    refus.Conserver = [&](const RefusRetenu &r) {
-        disque[++prochain] = r;
-        return prochain;
-    };
-    refus.Retirer = [&](uint64_t n) { EXPECT_EQ(disque.erase(n), 1u) << n; };
+    const TDateTime quand = 46006.5;
+    TypeEnregistrementRequeteHttp voeux = Entree(GenreRequeteParent, RequeteSaisieOrientations);
+    voeux.N3 = 4711;
+    voeux.T14 = "MDUPONT";
+    voeux.T10 = "compte1";
+    refus.Retenir(voeux, "rang 2 refus\xE9", quand);
+    TypeEnregistrementRequeteHttp ancien = voeux;
+    ancien.T14.clear();
+    ancien.T10.clear();
+    refus.Retenir(ancien, "kept by an earlier version", quand + 1);
+
+    const std::vector<std::string> autreParent = refus.PrendreParent("JDUPONT", "compte2", 4711);
+    ASSERT_EQ(autreParent.size(), 1u) << "only the one that named no account";
+    EXPECT_NE(autreParent[0].find("earlier version"), std::string::npos) << autreParent[0];
+    EXPECT_TRUE(refus.PrendreParent("MDUPONT", "compte1", 4712).empty()) << "another child of the account";
+    const std::vector<std::string> auteur = refus.PrendreParent("MDUPONT", "compte1", 4711);
+    ASSERT_EQ(auteur.size(), 1u);
+    EXPECT_EQ(auteur[0].rfind("La saisie des voeux d'orientation", 0), 0u) << auteur[0];
+    EXPECT_NE(auteur[0].find("rang 2"), std::string::npos);
+    EXPECT_EQ(DescriptionAuteur(AuteurSaisie(voeux)), "compte d'un parent");
+}
+
+// Each refusal goes to the disk before it is kept, and off it once told.
+// Past the bound the two oldest become one text that counts them and gives
+// the span of their times (on disk too), each journalled in full: every
+// refusal is accounted for, before a stop and after it. Read back at
+// start, those older than the bound of days are forgotten (and taken off),
+// the others told as if no stop came between.
+TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNoneIsLost)
+{
+    const TDateTime quand = 46006.5; // 15/12/2025 12:00
+    constexpr TDateTime Minute = 1.0 / (24 * 60);
+    constexpr size_t EnTrop = 5;
+    DisqueRefus disque;
+    TRefusSaisies refus;
+    disque.Brancher(refus);
     TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
     notes.N3 = 12;
-    for (size_t i = 0; i < NombreMaxRefusParAuteur + 2; ++i)
-        refus.Retenir(notes, "refus " + std::to_string(i), quand);
-    EXPECT_EQ(disque.size(), NombreMaxRefusParAuteur) << "the two oldest pushed out, on disk too";
-    ASSERT_EQ(disque.count(3), 1u);
-    EXPECT_NE(disque[3].Texte.find("refus 2"), std::string::npos);
-    EXPECT_EQ(disque[3].Auteur, AuteurSaisie(notes));
-    EXPECT_EQ(disque[3].Quand, quand);
-
-    // A stop: what is on disk is read back by a new store.
-    std::vector<RefusRetenu> relus;
-    for (const auto &[numero, r] : disque) {
-        relus.push_back(r);
-        relus.back().Numero = numero;
+    JournalRetenu journal;
+    for (size_t i = 0; i < NombreMaxRefusParAuteur + EnTrop; ++i)
+        refus.Retenir(notes, "refus " + std::to_string(i) + ".", quand + static_cast<double>(i) * Minute);
+    EXPECT_EQ(refus.Nombre(), NombreMaxRefusParAuteur);
+    EXPECT_EQ(disque.Refus.size(), NombreMaxRefusParAuteur) << "the fold and the others, on disk";
+    // Each refusal folded is journalled with its kind, author, time and reason.
+    ASSERT_EQ(journal.Lignes.size(), EnTrop + 1);
+    for (size_t i = 0; i <= EnTrop; ++i) {
+        const std::string &l = journal.Lignes[i];
+        EXPECT_NE(l.find("(professeur n\xB0 12)"), std::string::npos) << l;
+        EXPECT_NE(l.find("La saisie des notes (15/12/2025 12:0" + std::to_string(i) + ":00)"), std::string::npos) << l;
+        EXPECT_NE(l.find("refus " + std::to_string(i) + "."), std::string::npos) << l;
     }
-    relus.front().Quand = quand - DureeMaxRefusJours - 1;
+    const RefusRetenu &pli = disque.Refus.begin()->second;
+    EXPECT_EQ(pli.Regroupes, EnTrop + 1);
+    EXPECT_EQ(pli.Depuis, quand);
+
+    // A stop: what is on disk is read back by a new store, and tells every one.
     TRefusSaisies apres;
-    apres.Conserver = refus.Conserver;
-    apres.Retirer = refus.Retirer;
-    EXPECT_EQ(apres.Reprendre(relus, quand + 1), 1u);
-    EXPECT_EQ(disque.size(), NombreMaxRefusParAuteur - 1) << "the one too old is taken off";
-    EXPECT_EQ(prochain, NombreMaxRefusParAuteur + 2) << "read back, not written again";
-    const std::vector<std::string> textes = apres.PrendreProfesseur(12);
-    ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur - 1);
-    EXPECT_NE(textes.front().find("refus 3"), std::string::npos) << textes.front();
-    EXPECT_TRUE(disque.empty()) << "told: off the disk";
+    disque.Brancher(apres);
+    std::vector<RefusRetenu> relus = disque.Relus();
+    EXPECT_EQ(apres.Reprendre(relus, quand + 1), 0u);
+    std::vector<std::string> textes = apres.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
+    EXPECT_EQ(textes.front(), "6 saisies plus anciennes (du 15/12/2025 12:00:00 au 15/12/2025 12:05:00) n'ont pas \xE9t\xE9 "
+                              "enregistr\xE9" "es non plus : trop de refus \xE0 la fois pour les d\xE9tailler tous ; "
+                              "v\xE9rifiez ce qui a \xE9t\xE9 enregistr\xE9 et saisissez de nouveau ce qui manque.");
+    for (size_t i = 1; i < textes.size(); ++i)
+        EXPECT_NE(textes[i].find("refus " + std::to_string(i + EnTrop) + "."), std::string::npos) << textes[i];
+    EXPECT_TRUE(disque.Refus.empty()) << "told: off the disk";
+
+    // Read back more than the bound of days after: forgotten, and off the disk.
+    refus.Retenir(notes, "ancien", quand);
+    refus.Retenir(notes, "r\xE9" "cent", quand + DureeMaxRefusJours);
+    TRefusSaisies troisieme;
+    disque.Brancher(troisieme);
+    relus = disque.Relus();
+    EXPECT_EQ(troisieme.Reprendre(relus, quand + DureeMaxRefusJours + 1), 1u);
+    textes = troisieme.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_NE(textes[0].find("r\xE9" "cent"), std::string::npos);
+    EXPECT_TRUE(disque.Refus.empty());
+}
+
+// A refusal told that cannot be taken off the disk (a file that cannot be
+// written) says it may be told again; one whose record could not be read
+// back is told by its label, its reason lost.
+TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
+{
+    const TDateTime quand = 46006.5;
+    DisqueRefus disque;
+    TRefusSaisies refus;
+    disque.Brancher(refus);
+    TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+    notes.N3 = 12;
+    refus.Retenir(notes, "p\xE9riode ferm\xE9" "e", quand);
+    disque.Ecrit = false;
+    std::vector<std::string> textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_NE(textes[0].find("p\xE9riode ferm\xE9" "e"), std::string::npos);
+    EXPECT_NE(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
+    // Not on disk at all: it cannot come back, nothing to add.
+    refus.Retenir(notes, "sans disque", quand);
+    textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
+
+    disque.Ecrit = true;
+    RefusRetenu etiquette;
+    etiquette.Auteur = AuteurSaisie(notes);
+    etiquette.Genre = GenreRequeteProfesseur;
+    etiquette.SousGenre = RequeteAppreciationBulletin;
+    etiquette.Quand = quand;
+    refus.RetenirPerdu(etiquette);
+    etiquette.Regroupes = 7;
+    etiquette.Depuis = quand - 1;
+    refus.RetenirPerdu(etiquette);
+    EXPECT_EQ(disque.Refus.size(), 3u) << "the one told before, and these two until they are told";
+    textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 2u);
+    EXPECT_EQ(textes[0].rfind("7 saisies (du 14/12/2025 12:00:00 au 15/12/2025 12:00:00) n'ont pas \xE9t\xE9 enregistr\xE9" "es : ",
+                              0),
+              0u)
+        << textes[0];
+    EXPECT_EQ(textes[1].rfind("La saisie des appr\xE9" "ciations (15/12/2025 12:00:00) n'a pas \xE9t\xE9 enregistr\xE9" "e : ", 0),
+              0u)
+        << textes[1];
+    for (const std::string &t : textes)
+        EXPECT_NE(t.find(MotifRefusIllisible), std::string::npos) << t;
 }
 
 TEST(RefusSaisies, TheNoticeIsTextBeforeTheEndOfTheBody)

@@ -27,7 +27,11 @@ constexpr size_t TailleSignature = 8;
 // a file of version 1 are read without them (and refused, never applied).
 constexpr uint32_t VersionFichier = 2;
 constexpr uint32_t VersionSansReferences = 1;
-constexpr uint32_t VersionFichierRefus = 1;
+// Version 2 of the refusals' file gives each refusal its label and its
+// entry's kind, and the count and span of a fold of older refusals; a file
+// of version 1 is read too (its refusals without them).
+constexpr uint32_t VersionFichierRefus = 2;
+constexpr uint32_t VersionRefusSansEtiquette = 1;
 // Signature, version, then the key check: the empty text ciphered with the
 // signature and the version as associated bytes.
 constexpr size_t TailleEntete = TailleSignature + 4 + TailleNonceChiffrement + TailleEtiquetteChiffrement;
@@ -72,8 +76,8 @@ std::string Cadre(std::string_view corps)
     return e.Prendre();
 }
 
-// A record whose length lies within the bytes and whose CRC matches begins
-// at this place.
+// A record whose length lies within the bytes, whose operation is one the
+// files write, and whose CRC matches begins at this place.
 bool EnregistrementA(std::string_view octets, size_t position)
 {
     LecteurOctets l(octets);
@@ -82,7 +86,21 @@ bool EnregistrementA(std::string_view octets, size_t position)
     const uint32_t crc = l.U32();
     if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste())
         return false;
-    return Crc(l.Vue(taille)) == crc;
+    const std::string_view corps = l.Vue(taille);
+    const uint8_t operation = static_cast<uint8_t>(corps[0]);
+    if (operation != OperationAjout && operation != OperationRetrait && operation != OperationAjoutEtiquete)
+        return false;
+    return Crc(corps) == crc;
+}
+
+// The first place from `depuis` on where a record begins; the end of the
+// bytes when none does.
+size_t ProchainEnregistrement(std::string_view octets, size_t depuis)
+{
+    for (size_t p = depuis; p + TailleCadre + TailleDebutCorps <= octets.size(); ++p)
+        if (EnregistrementA(octets, p))
+            return p;
+    return octets.size();
 }
 
 // Every text of an entry, in the order of the disk form.
@@ -116,31 +134,68 @@ bool EcrireUneFois(int fd, std::string_view octets)
 }
 
 // A label: kind, subkind, the time (a day number), the author's key.
-std::string EcrireEtiquette(const EtiquetteSaisie &e)
+void EcrireEtiquette(EcrivainOctets &o, const EtiquetteSaisie &e)
 {
-    EcrivainOctets o;
     o.U8(e.Genre);
     o.U8(e.SousGenre);
     o.F64(e.Quand);
     o.U32(static_cast<uint32_t>(e.Auteur.size()));
     o.Octets(e.Auteur);
+}
+
+std::string EcrireEtiquette(const EtiquetteSaisie &e)
+{
+    EcrivainOctets o;
+    EcrireEtiquette(o, e);
     return o.Prendre();
 }
 
-bool LireEtiquette(std::string_view octets, EtiquetteSaisie &e)
+bool LireEtiquette(LecteurOctets &l, EtiquetteSaisie &e)
 {
-    LecteurOctets l(octets);
     e.Genre = l.U8();
     e.SousGenre = l.U8();
     e.Quand = l.F64();
     const uint32_t longueur = l.U32();
-    if (!l.Ok() || longueur != l.Reste())
+    if (!l.Ok() || longueur > l.Reste())
         return false;
     e.Auteur = std::string(l.Vue(longueur));
     return true;
 }
 
-// A refusal: the time, the author's key, the text.
+bool LireEtiquette(std::string_view octets, EtiquetteSaisie &e)
+{
+    LecteurOctets l(octets);
+    return LireEtiquette(l, e) && l.Reste() == 0;
+}
+
+// A refusal's label: an entry's, then the count and the first time of a
+// fold (0 for one refusal).
+std::string EcrireEtiquetteRefus(const RefusRetenu &r)
+{
+    EcrivainOctets o;
+    EcrireEtiquette(o, {r.Genre, r.SousGenre, r.Auteur, r.Quand});
+    o.U32(r.Regroupes);
+    o.F64(r.Depuis);
+    return o.Prendre();
+}
+
+bool LireEtiquetteRefus(std::string_view octets, RefusRetenu &r)
+{
+    LecteurOctets l(octets);
+    EtiquetteSaisie e;
+    if (!LireEtiquette(l, e))
+        return false;
+    r.Genre = e.Genre;
+    r.SousGenre = e.SousGenre;
+    r.Auteur = std::move(e.Auteur);
+    r.Quand = e.Quand;
+    r.Regroupes = l.U32();
+    r.Depuis = l.F64();
+    return l.Ok() && l.Reste() == 0;
+}
+
+// A refusal: the time, the author's key, the text; from version 2 on, the
+// entry's kind and subkind, the count and first time of a fold.
 std::string EcrireRefus(const RefusRetenu &r)
 {
     EcrivainOctets o;
@@ -149,10 +204,14 @@ std::string EcrireRefus(const RefusRetenu &r)
         o.U32(static_cast<uint32_t>(t->size()));
         o.Octets(*t);
     }
+    o.U8(r.Genre);
+    o.U8(r.SousGenre);
+    o.U32(r.Regroupes);
+    o.F64(r.Depuis);
     return o.Prendre();
 }
 
-bool LireRefus(std::string_view octets, RefusRetenu &r)
+bool LireRefus(std::string_view octets, RefusRetenu &r, uint32_t version)
 {
     LecteurOctets l(octets);
     r.Quand = l.F64();
@@ -162,7 +221,23 @@ bool LireRefus(std::string_view octets, RefusRetenu &r)
             return false;
         *t = std::string(l.Vue(longueur));
     }
-    return l.Ok() && l.Reste() == 0;
+    if (version != VersionRefusSansEtiquette) {
+        r.Genre = l.U8();
+        r.SousGenre = l.U8();
+        r.Regroupes = l.U32();
+        r.Depuis = l.F64();
+    }
+    return (version == VersionFichierRefus || version == VersionRefusSansEtiquette) && l.Ok() && l.Reste() == 0;
+}
+
+// What names a label's entry or refusal in the journal: " (la saisie des
+// notes, professeur d'identifiant 12, du 12/03/2026 10:32)".
+std::string NomEtiquette(const EtiquetteSaisie &e)
+{
+    const std::string saisie = NomSaisie(e.Genre, e.SousGenre);
+    return " (" +
+           (saisie.empty() ? "saisie " + std::to_string(e.Genre) + "/" + std::to_string(e.SousGenre) : saisie) + ", " +
+           DescriptionAuteur(e.Auteur) + ", du " + DateHeureVersTexte(e.Quand, true) + ")";
 }
 
 } // namespace
@@ -300,32 +375,50 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
     };
     std::map<uint64_t, Lu> lus;
     std::map<uint64_t, Illisible> illisibles;
-    while (l.Reste() > 0) {
-        const size_t position = l.Position();
-        const uint32_t taille = l.U32();
-        const uint32_t crc = l.U32();
-        if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste()) {
-            // A record cut by a stop, or a length damaged: nothing after it can be framed.
-            Anomalie("fichier " + quoi_ + " coup\xE9 ou alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) + " : " +
-                     std::to_string(octets.size() - position) + " octet(s) ignor\xE9(s)");
-            garder();
-            break;
-        }
-        const std::string_view corps = l.Vue(taille);
-        const bool intact = Crc(corps) == crc;
+    const std::string_view tout(octets);
+    size_t prochain = l.Position();
+    while (prochain < octets.size()) {
+        const size_t position = prochain;
+        LecteurOctets tete(tout.substr(position));
+        const uint32_t taille = tete.U32();
+        const uint32_t crc = tete.U32();
+        const bool cadre = tete.Ok() && taille >= TailleDebutCorps && taille <= TailleMaxCorps && taille <= tete.Reste();
+        const size_t debut = std::min(position + TailleCadre, octets.size());
+        std::string_view corps = cadre ? tout.substr(debut, taille) : std::string_view();
+        bool intact = cadre && Crc(corps) == crc;
+        size_t suivant = debut + corps.size();
         if (!intact) {
-            // Altered in place: read on past it only when what follows
-            // reads as records (its length is then its own).
-            if (l.Reste() > 0 && !EnregistrementA(octets, l.Position())) {
-                Anomalie("fichier " + quoi_ + " coup\xE9 ou alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) +
-                         " : " + std::to_string(octets.size() - position) + " octet(s) ignor\xE9(s)");
-                garder();
-                break;
-            }
-            Anomalie("fichier " + quoi_ + " alt\xE9r\xE9 \xE0 l'octet " + std::to_string(position) + " : " +
-                     "l'enregistrement de " + std::to_string(TailleCadre + taille) +
-                     " octets est examin\xE9 seul, la lecture continue apr\xE8s lui");
+            // The record ends where the next one begins: after its length
+            // when a record begins there (or the file ends), else at the
+            // first place further on where one does (its length was hit),
+            // else at the end of the file (cut by a stop, or altered up to
+            // there). What lies between is examined alone, and reading
+            // goes on at the next record: the records after a damaged one
+            // are never lost with it.
+            const bool suivantApresLui = cadre && (suivant == octets.size() || EnregistrementA(octets, suivant));
+            if (!suivantApresLui)
+                suivant = ProchainEnregistrement(octets, position + TailleCadre + TailleDebutCorps);
+            corps = tout.substr(debut, suivant - debut);
+            // Only its length was hit: the bytes up to the next record are its body whole.
+            intact = tete.Ok() && corps.size() >= TailleDebutCorps && Crc(corps) == crc;
+            const std::string octet = " \xE0 l'octet " + std::to_string(position) + " : ";
+            if (suivantApresLui)
+                Anomalie("fichier " + quoi_ + " alt\xE9r\xE9" + octet + "l'enregistrement de " +
+                         std::to_string(suivant - position) + " octets est examin\xE9 seul, la lecture continue apr\xE8s lui");
+            else if (suivant < octets.size())
+                Anomalie("fichier " + quoi_ + " alt\xE9r\xE9" + octet + "la longueur de l'enregistrement est fausse : les " +
+                         std::to_string(suivant - position) + " octets jusqu'\xE0 l'enregistrement suivant (octet " +
+                         std::to_string(suivant) + ") sont examin\xE9s seuls, la lecture continue l\xE0");
+            else
+                Anomalie("fichier " + quoi_ + " coup\xE9 ou alt\xE9r\xE9" + octet + "les " + std::to_string(suivant - position) +
+                         " dernier(s) octet(s) sont examin\xE9s seuls");
             garder();
+        }
+        prochain = suivant;
+        if (corps.size() < TailleDebutCorps) {
+            Anomalie("enregistrement illisible \xE0 l'octet " + std::to_string(position) + " du fichier " + quoi_ +
+                     " : il n'est pas lu");
+            continue;
         }
         LecteurOctets c(corps);
         const uint8_t operation = c.U8();
@@ -492,19 +585,26 @@ uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiqu
     return numero;
 }
 
-bool TFichierChiffre::Remplacer(uint64_t numero, std::string_view clair)
+bool TFichierChiffre::Remplacer(uint64_t numero, std::string_view clair, const std::string *etiquette)
 {
     const auto it = vivantes_.find(numero);
     if (it == vivantes_.end() || fd_ < 0)
         return false;
     // The item added again under its number: read back, the last record
     // of a number wins; cut by a crash, the one before it stands.
-    const auto etiquette = etiquettes_.find(numero);
-    std::string cadre = CadreElement(numero, clair, etiquette != etiquettes_.end() ? etiquette->second : std::string());
+    const auto ancienne = etiquettes_.find(numero);
+    const std::string label = etiquette != nullptr ? *etiquette
+                              : ancienne != etiquettes_.end() ? ancienne->second
+                                                              : std::string();
+    std::string cadre = CadreElement(numero, clair, label);
     if (cadre.empty() || !EcrireEtSynchroniser(cadre))
         return false;
     octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
     it->second = std::move(cadre);
+    if (label.empty())
+        etiquettes_.erase(numero);
+    else
+        etiquettes_[numero] = label;
     return true;
 }
 
@@ -536,7 +636,7 @@ TSaisiesConservees::TSaisiesConservees(std::string repertoire)
     : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
       entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichier, VersionSansReferences,
                "des saisies en attente"),
-      refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichierRefus, VersionFichierRefus,
+      refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichierRefus, VersionRefusSansEtiquette,
              "des refus de saisies")
 {
 }
@@ -624,9 +724,13 @@ bool TSaisiesConservees::Ouvrir()
         r.EffacerTextes();
         return lue;
     });
-    const bool refus = refus_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t, std::string &) {
+    const bool refus = refus_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t version,
+                                                         std::string &actuelle) {
         RefusRetenu r;
-        return LireRefus(clair, r);
+        const bool lu = LireRefus(clair, r, version);
+        if (lu && version != VersionFichierRefus)
+            actuelle = EcrireRefus(r);
+        return lu;
     });
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
@@ -644,32 +748,39 @@ bool TSaisiesConservees::Ouvrir()
         SaisieIllisible s;
         s.Numero = i.Numero;
         s.AvecEtiquette = !i.Etiquette.empty() && LireEtiquette(i.Etiquette, s.Etiquette);
-        std::string nom;
-        if (s.AvecEtiquette) {
-            const std::string saisie = NomSaisie(s.Etiquette.Genre, s.Etiquette.SousGenre);
-            nom = " (" + (saisie.empty() ? "saisie " + std::to_string(s.Etiquette.Genre) + "/" +
-                                               std::to_string(s.Etiquette.SousGenre)
-                                         : saisie) +
-                  ", " + DescriptionAuteur(s.Etiquette.Auteur) + ", du " + DateHeureVersTexte(s.Etiquette.Quand, true) +
-                  ")";
-        }
+        const std::string nom = s.AvecEtiquette ? NomEtiquette(s.Etiquette) : std::string();
         Anomalie("saisie n\xB0 " + std::to_string(s.Numero) + " du fichier des saisies en attente illisible" + nom +
                  " : elle n'est pas appliqu\xE9" "e");
         illisibles_.push_back(std::move(s));
     }
     for (TFichierChiffre::Element &e : refus_.Relus()) {
         RefusRetenu r;
-        LireRefus(e.Clair, r);
+        LireRefus(e.Clair, r, VersionFichierRefus);
         EffacerTexte(e.Clair);
         r.Numero = e.Numero;
         refusRelus_.push_back(std::move(r));
     }
-    for (const TFichierChiffre::Illisible &i : refus_.Illisibles())
-        Anomalie("refus n\xB0 " + std::to_string(i.Numero) + " du fichier des refus de saisies illisible : "
-                 "il n'est pas dit \xE0 son auteur");
+    for (const TFichierChiffre::Illisible &i : refus_.Illisibles()) {
+        // Named by its label, never by its text; its author is told by it.
+        RefusRetenu r;
+        r.Numero = i.Numero;
+        if (i.Etiquette.empty() || !LireEtiquetteRefus(i.Etiquette, r)) {
+            Anomalie("refus n\xB0 " + std::to_string(i.Numero) + " du fichier des refus de saisies illisible, "
+                     "sans rien qui nomme son auteur : il ne peut lui \xEAtre dit");
+            continue;
+        }
+        const std::string nom =
+            r.Regroupes > 0 ? " (" + std::to_string(r.Regroupes) + " refus regroup\xE9s, " + DescriptionAuteur(r.Auteur) +
+                                  ", du " + DateHeureVersTexte(r.Depuis, true) + " au " + DateHeureVersTexte(r.Quand, true) + ")"
+                            : NomEtiquette({r.Genre, r.SousGenre, r.Auteur, r.Quand});
+        Anomalie("refus n\xB0 " + std::to_string(i.Numero) + " du fichier des refus de saisies illisible" + nom +
+                 " : son auteur est averti que sa saisie a \xE9t\xE9 refus\xE9" "e, sans son motif");
+        refusIllisibles_.push_back(std::move(r));
+    }
     if (!refus)
         Anomalie("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() +
-                 ") : un refus n'est dit qu'avant le prochain arr\xEAt");
+                 ") : un refus n'est dit qu'avant le prochain arr\xEAt, et ceux qui y sont seront dits de nouveau "
+                 "\xE0 chaque d\xE9marrage (leur auteur en est averti)");
     if (!entrees) {
         Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() +
                  ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
@@ -740,16 +851,33 @@ size_t TSaisiesConservees::Nombre() const
 uint64_t TSaisiesConservees::ConserverRefus(const RefusRetenu &refus)
 {
     std::string clair = EcrireRefus(refus);
+    const std::string etiquette = EcrireEtiquetteRefus(refus);
     std::lock_guard<std::mutex> garde(verrou_);
-    const uint64_t numero = refus_.Ajouter(clair, {});
+    const uint64_t numero = refus_.Ajouter(clair, etiquette);
     EffacerTexte(clair);
     return numero;
+}
+
+bool TSaisiesConservees::RemplacerRefus(const RefusRetenu &refus)
+{
+    std::string clair = EcrireRefus(refus);
+    const std::string etiquette = EcrireEtiquetteRefus(refus);
+    std::lock_guard<std::mutex> garde(verrou_);
+    const bool remplace = refus_.Remplacer(refus.Numero, clair, &etiquette);
+    EffacerTexte(clair);
+    return remplace;
 }
 
 std::vector<RefusRetenu> TSaisiesConservees::RefusRelus()
 {
     std::lock_guard<std::mutex> garde(verrou_);
     return std::move(refusRelus_);
+}
+
+std::vector<RefusRetenu> TSaisiesConservees::RefusIllisibles()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return std::move(refusIllisibles_);
 }
 
 bool TSaisiesConservees::RetirerRefus(uint64_t numero)

@@ -8,19 +8,21 @@
 // the random key (32 bytes from the system's generator) that ciphers every
 // entry and every refusal in them, made at first use. Each data file is a
 // header and a log of records: an item added under its number (ciphered
-// whole, an entry's passwords and logins with it; an entry also with its
-// label, ciphered apart: its kind, its author and when it was kept, so that
-// an entry whose bytes are damaged can still be named to its author; added
-// again under its number when it changed while it waits) or taken off.
-// Each record is written whole and synced before the call answers; a
-// record cut by a crash, altered, or that does not open with the key is
-// detected, never read as an item; reading goes on past an altered record
-// when what follows reads as records. The bytes of a damaged file are kept
-// beside it (".bad") and what could not be read is told. The layout is in
-// doc/waiting-entries.md.
+// whole, an entry's passwords and logins with it; with its label, ciphered
+// apart: for an entry its kind, its author and when it was kept, for a
+// refusal the same and the count of a fold, so that an item whose bytes
+// are damaged can still be named to its author; added again under its
+// number when it changed while it waits) or taken off. Each record is
+// written whole and synced before the call answers; a record cut by a
+// crash, altered, or that does not open with the key is detected, never
+// read as an item; reading goes on past a damaged record, its length
+// included, at the next place where a record checks. The bytes of a
+// damaged file are kept beside it (".bad") and what could not be read is
+// told. The layout is in doc/waiting-entries.md.
 //
 // At opening the items still on the files are read (EntreesRelues,
-// RefusRelus; the entries that could not be read: EntreesIllisibles) and
+// RefusRelus; those that could not be read: EntreesIllisibles,
+// RefusIllisibles) and
 // each file is written again with them alone; it is written again likewise
 // once it holds nothing or has grown large with items taken off.
 //
@@ -120,8 +122,9 @@ public:
     // Writes the item (and its label, when not empty) and syncs it: its
     // number (from 1), 0 when it could not be written.
     uint64_t Ajouter(std::string_view clair, std::string_view etiquette);
-    // Writes the item again under its number, with its label.
-    bool Remplacer(uint64_t numero, std::string_view clair);
+    // Writes the item again under its number, with its label: `etiquette`
+    // when given (empty: none), else the one it has.
+    bool Remplacer(uint64_t numero, std::string_view clair, const std::string *etiquette = nullptr);
     bool Retirer(uint64_t numero);
     size_t Nombre() const { return vivantes_.size(); }
     const std::string &Chemin() const { return chemin_; }
@@ -188,11 +191,18 @@ public:
     size_t Nombre() const;
     std::string Chemin() const { return entrees_.Chemin(); }
 
-    // The refusals still to tell: kept (synced; its number, 0 when it
-    // could not be written), read back at opening (given once, oldest
-    // first), taken off once told.
+    // The refusals still to tell: kept with their labels (synced; its
+    // number, 0 when it could not be written), written again under their
+    // number (a fold that grew), read back at opening (given once, oldest
+    // first; those of a file of version 1 without their kind), taken off
+    // once told.
     uint64_t ConserverRefus(const RefusRetenu &refus);
+    bool RemplacerRefus(const RefusRetenu &refus);
     std::vector<RefusRetenu> RefusRelus();
+    // The refusals of the file that could not be read back but whose label
+    // names their author (given once): each its label (author, kind, time,
+    // or the count and span of a fold), no text.
+    std::vector<RefusRetenu> RefusIllisibles();
     bool RetirerRefus(uint64_t numero);
     size_t NombreRefus() const;
     std::string CheminRefus() const { return refus_.Chemin(); }
@@ -212,5 +222,6 @@ private:
     std::vector<SaisieConservee> relues_;
     std::vector<SaisieIllisible> illisibles_;
     std::vector<RefusRetenu> refusRelus_;
+    std::vector<RefusRetenu> refusIllisibles_;
     std::vector<std::string> anomalies_;
 };

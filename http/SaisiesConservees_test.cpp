@@ -221,7 +221,16 @@ TEST(SaisiesConservees, EntriesComeBackWholeAtTheNextOpeningOwnerOnlyAndCiphered
 // again.
 TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
 {
-    enum Dommage { CoupeDansLaDerniere, OctetChangeDansLaPremiere, AutreCle, SansCle, AutreFormat, FinAjoutee };
+    enum Dommage {
+        CoupeDansLaDerniere,
+        OctetChangeDansLaPremiere,
+        LongueurHorsDuFichier,
+        LongueurPlausibleFausse,
+        AutreCle,
+        SansCle,
+        AutreFormat,
+        FinAjoutee
+    };
     const struct {
         Dommage Quoi;
         size_t EntreesLues;
@@ -229,6 +238,9 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
     } cas[] = {
         {CoupeDansLaDerniere, 1, "coup\xE9 ou alt\xE9r\xE9"},
         {OctetChangeDansLaPremiere, 1, "alt\xE9r\xE9 \xE0 l'octet"},
+        // A length hit: the record is found again whole, up to the next one.
+        {LongueurHorsDuFichier, 2, "longueur de l'enregistrement est fausse"},
+        {LongueurPlausibleFausse, 2, "longueur de l'enregistrement est fausse"},
         {AutreCle, 0, "autre cl\xE9"},
         {SansCle, 0, "sans sa cl\xE9"},
         {AutreFormat, 0, "autre format"},
@@ -253,6 +265,12 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
             break;
         case OctetChangeDansLaPremiere:
             octets[60] = static_cast<char>(octets[60] ^ 0x20);
+            break;
+        case LongueurHorsDuFichier:
+            octets[42] = static_cast<char>(octets[42] ^ 0x01);
+            break;
+        case LongueurPlausibleFausse:
+            octets[40] = static_cast<char>(octets[40] ^ 0x04);
             break;
         case AutreCle:
             ASSERT_TRUE(EcrireFichierSur(cle, std::string(32, 'k'), 0600));
@@ -420,6 +438,138 @@ TEST(SaisiesConservees, RefusalsComeBackUntilTakenOffOwnerOnlyAndCiphered)
         EXPECT_TRUE(saisies.RetirerRefus(n));
     ASSERT_TRUE(LireFichier(chemin, octets));
     EXPECT_EQ(octets.size(), 40u) << "the header alone once nothing is left to tell";
+}
+
+// Bytes of the refusals' file flipped by hand: the refusals of the other
+// records are read; a record whose length alone was hit is read whole; one
+// whose ciphered text was hit is named by its label (author, kind, time,
+// or the count and span of a fold; never its text) to the journal and to
+// the caller, who tells its author.
+TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreRead)
+{
+    const RefusRetenu notes{0, "P12", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e : p\xE9riode ferm\xE9" "e",
+                            46006.5, GenreRequeteProfesseur, RequeteSaisieNotes};
+    RefusRetenu pli = notes;
+    pli.Texte = "6 saisies plus anciennes n'ont pas \xE9t\xE9 enregistr\xE9" "es non plus";
+    pli.Regroupes = 6;
+    pli.Depuis = 46006.25;
+    enum Dommage { TexteDuSecond, LongueurDuPremierHorsDuFichier, LongueurEtTexteDuPremier, TexteDuPli };
+    const struct {
+        Dommage Quoi;
+        const char *Nom;
+        std::vector<uint64_t> Lus;
+        uint64_t Illisible; // 0: none
+    } cas[] = {
+        {TexteDuSecond, "a bit of the second's ciphered text", {1, 3}, 2},
+        {LongueurDuPremierHorsDuFichier, "a bit of the first's length", {1, 2, 3}, 0},
+        {LongueurEtTexteDuPremier, "a bit of the first's length and one of its text", {2, 3}, 1},
+        {TexteDuPli, "a bit of a fold's ciphered text", {1, 2}, 3},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint64_t n = 1; n <= 3; ++n) {
+                RefusRetenu r = n == 3 && c.Quoi == TexteDuPli ? pli : notes;
+                r.Texte += " " + std::to_string(n);
+                r.Quand += static_cast<double>(n) / 24;
+                ASSERT_EQ(saisies.ConserverRefus(r), n);
+            }
+        }
+        const std::string chemin = repertoire / NomFichierRefusConserves;
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        const std::vector<size_t> places = PlacesEnregistrements(octets);
+        ASSERT_EQ(places.size(), 3u);
+        auto inverser = [&octets](size_t place, char bit) { octets[place] = static_cast<char>(octets[place] ^ bit); };
+        switch (c.Quoi) {
+        case TexteDuSecond:
+            inverser(places[2] - 20, 0x01);
+            break;
+        case LongueurDuPremierHorsDuFichier:
+            inverser(places[0] + 2, 0x01);
+            break;
+        case LongueurEtTexteDuPremier:
+            inverser(places[0], 0x08);
+            inverser(places[1] - 20, 0x10);
+            break;
+        case TexteDuPli:
+            inverser(octets.size() - 20, 0x01);
+            break;
+        }
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        std::vector<uint64_t> lus;
+        for (const RefusRetenu &r : saisies.RefusRelus()) {
+            lus.push_back(r.Numero);
+            EXPECT_EQ(r.Texte.substr(r.Texte.size() - 2), " " + std::to_string(r.Numero));
+            EXPECT_EQ(r.Auteur, "P12");
+        }
+        EXPECT_EQ(lus, c.Lus);
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        EXPECT_NE(anomalies.find("alt\xE9r\xE9"), std::string::npos) << anomalies;
+        EXPECT_EQ(anomalies.find("enregistr\xE9"), std::string::npos) << "no text of a refusal: " << anomalies;
+        EXPECT_TRUE(std::filesystem::exists(chemin + ".bad"));
+        const std::vector<RefusRetenu> illisibles = saisies.RefusIllisibles();
+        if (c.Illisible == 0) {
+            EXPECT_TRUE(illisibles.empty());
+            continue;
+        }
+        ASSERT_EQ(illisibles.size(), 1u);
+        const RefusRetenu &i = illisibles[0];
+        EXPECT_EQ(i.Numero, c.Illisible);
+        EXPECT_EQ(i.Auteur, "P12");
+        EXPECT_TRUE(i.Texte.empty());
+        EXPECT_EQ(i.Quand, notes.Quand + static_cast<double>(c.Illisible) / 24);
+        EXPECT_EQ(std::tie(i.Genre, i.SousGenre), std::tie(notes.Genre, notes.SousGenre));
+        const std::string nom = "refus n\xB0 " + std::to_string(c.Illisible) + " du fichier des refus de saisies illisible (";
+        EXPECT_NE(anomalies.find(nom), std::string::npos) << anomalies;
+        EXPECT_NE(anomalies.find("professeur d'identifiant 12"), std::string::npos) << anomalies;
+        if (c.Quoi == TexteDuPli) {
+            EXPECT_EQ(std::tie(i.Regroupes, i.Depuis), std::tie(pli.Regroupes, pli.Depuis));
+            EXPECT_NE(anomalies.find("6 refus regroup\xE9s"), std::string::npos) << anomalies;
+        } else {
+            EXPECT_EQ(i.Regroupes, 0u);
+            EXPECT_NE(anomalies.find("la saisie des notes"), std::string::npos) << anomalies;
+        }
+    }
+}
+
+// A refusals' file of the first version (before labels) is read, and
+// written again at once in this version's form, its refusals whole.
+TEST(SaisiesConservees, ARefusalsFileOfTheFirstVersionIsReadAndWrittenAgainInTheNewForm)
+{
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir()); // the key
+    }
+    const std::vector<RefusRetenu> refus{{0, "R7:MDUPONTi4/1", "Le changement de mot de passe n'a pas \xE9t\xE9 enregistr\xE9", 46006.5},
+                                         {0, "P42", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e", 46007.25}};
+    ASSERT_TRUE(aide_saisies::EcrireRefusVersion1(repertoire.Chemin(), refus));
+    for (int ouverture = 0; ouverture < 2; ++ouverture) {
+        SCOPED_TRACE(ouverture == 0 ? "first version" : "written again");
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        EXPECT_TRUE(saisies.Anomalies().empty());
+        const std::vector<RefusRetenu> relus = saisies.RefusRelus();
+        ASSERT_EQ(relus.size(), refus.size());
+        for (size_t i = 0; i < refus.size(); ++i) {
+            EXPECT_EQ(relus[i].Numero, i + 1);
+            EXPECT_EQ(std::tie(relus[i].Auteur, relus[i].Texte, relus[i].Quand),
+                      std::tie(refus[i].Auteur, refus[i].Texte, refus[i].Quand));
+            EXPECT_EQ(relus[i].Regroupes, 0u);
+        }
+        std::string octets;
+        ASSERT_TRUE(LireFichier(repertoire / NomFichierRefusConserves, octets));
+        EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
+    }
 }
 
 TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrittenRefusesEveryEntry)

@@ -5,6 +5,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/TextesSaisis.h"
 #include "http/VCLBulletinHTML.h"
@@ -465,8 +466,10 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
             return TResultatPage::ErreurDonnees("r\xE9ponse refus\xE9" "e : " + defaut);
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
+        // Its author is the parent of this session: a refusal is told to him.
         const uint8_t etat =
-            contexte.File->AjouterReponseQuestionnaire(eleve, numero, ReponseQuestionnaireNettoyee(numero, reponse));
+            contexte.File->AjouterReponseQuestionnaire(eleve, numero, ReponseQuestionnaireNettoyee(numero, reponse),
+                                                       LoginUtilisateurSession(contexte.Session), contexte.Texte2);
         return TResultatPage::EnFile(etat, Html(), DelaiApresReponse, Script(RelanceDetail));
     }
     uint32_t position = 0, second = 0;

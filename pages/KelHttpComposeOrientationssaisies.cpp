@@ -432,9 +432,10 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
             c[r] = voeux[r].Option;
             textes[r] = voeux[r].Commentaire;
         }
+        // Its author is the parent of this session: a refusal is told to him.
         const uint8_t etat = contexte.File->AjouterSaisieOrientations(
             identifiantEleve, etape == EtapeVoeuxProvisoires ? TexteEtapeProvisoire : TexteEtapeDefinitive, a, b, c,
-            textes);
+            textes, LoginUtilisateurSession(contexte.Session), contexte.Texte2);
         return TResultatPage::EnFile(etat, Html(), DelaiRelanceSaisie, Relance(espace));
     }
 
