@@ -6,7 +6,7 @@
 // the disk says it may be told again.
 #include "http/RefusSaisies.h"
 
-#include "foundation/Journal.h"
+#include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,6 @@ TypeEnregistrementRequeteHttp Entree(uint8_t genre, uint8_t sousGenre)
     r.SousGenre = sousGenre;
     return r;
 }
-
-// The journal's lines while it lives.
-struct JournalRetenu {
-    std::vector<std::string> Lignes;
-    PuitsJournal Avant = DefinirPuitsJournal([this](const std::string &l) { Lignes.push_back(l); });
-    ~JournalRetenu() { DefinirPuitsJournal(Avant); }
-};
 
 // The disk as the program's hooks keep it: records by number.
 struct DisqueRefus {

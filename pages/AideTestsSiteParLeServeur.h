@@ -134,6 +134,17 @@ protected:
     std::string Poster(const aide_sessions::SessionOuverte &s, const char *page, uint32_t action,
                        const std::string &donnees)
     {
+        return PosterDetail("aiguillageprofesseurdetail.htm", s, page, action, donnees);
+    }
+    // Of the parents' space.
+    std::string PosterParent(const aide_sessions::SessionOuverte &s, const char *page, uint32_t action,
+                             const std::string &donnees)
+    {
+        return PosterDetail("aiguillageparentdetail.htm", s, page, action, donnees);
+    }
+    std::string PosterDetail(const char *aiguillage, const aide_sessions::SessionOuverte &s, const char *page,
+                             uint32_t action, const std::string &donnees)
+    {
         TConnexionHttp client = aide_sessions::Client(Adresse);
         client.Methode = "POST";
         client.Champs = {{"page", std::string(page) + "^%" + std::to_string(action)},
@@ -141,8 +152,7 @@ protected:
                          {"donnees", ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee)}};
         client.Entetes = {{"User-Agent", Navigateur}};
         std::string reponse;
-        site->ServiceWeb.Requete("aiguillageprofesseurdetail.htm", RequetePost)
-            ->OnComposePageHtml(site->ServiceWeb, client, reponse);
+        site->ServiceWeb.Requete(aiguillage, RequetePost)->OnComposePageHtml(site->ServiceWeb, client, reponse);
         dernier = client;
         return reponse;
     }

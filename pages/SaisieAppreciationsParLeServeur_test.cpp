@@ -19,6 +19,7 @@
 #include "pages/FicheAppreciationsService.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelEleve.h"
+#include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
 
@@ -591,4 +592,48 @@ TEST_F(SaisieAppreciationsParLeServeur, ARefusalAndAnUnreadableEntryAreToldAfter
     const std::string avis = Poster(Connecter("SMARTIN", "sophie2025"), pied, 0, selection);
     EXPECT_NE(avis.find("n&#39;a pu &ecirc;tre relue"), std::string::npos) << avis;
     EXPECT_EQ(Texte(0, eleves6A[0], 1, c6A), texteAvant) << "nothing of either applied";
+}
+
+// More refusals for one teacher than are kept in detail: a period closed
+// while her entries waited refuses every one. Her next page accounts for
+// each: the newest in full, the oldest counted in one text that gives the
+// span of their times; and the journal holds each of those in full.
+TEST_F(SaisieAppreciationsParLeServeur, MoreRefusalsThanTheBoundAreEachAccountedForOnTheAuthorsPage)
+{
+    constexpr size_t EnTrop = 5, Saisies = NombreMaxRefusParAuteur + EnTrop;
+    RefusSaisies().Vider();
+    JournalRetenu journal;
+    const aide_site::GenerateurAleatoire generateur;
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_FALSE(eleves6A.empty());
+    const char *pied = "varlixsaisieappreciationpiedpage";
+    const std::string selection = SelectionPied(c6A, 1, 0, Trimestre1);
+    const std::string texteAvant = Texte(0, eleves6A[0], 1, c6A);
+
+    const uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    Montrer(s, pied, selection);
+    site->DefinirLiaisonEtablie(false);
+    for (size_t i = 0; i < Saisies; ++i)
+        ASSERT_TRUE(EnFile(Poster(s, pied, 1, SaisiePied(c6A, Trimestre1, {{eleves6A[0], 1, "Texte " + std::to_string(i)}}))));
+    Cloturer(Trimestre1, c6A, true);
+    site->DefinirLiaisonEtablie(true);
+    Attendre(appliquees + Saisies);
+    Cloturer(Trimestre1, c6A, false);
+    ASSERT_EQ(refus.size(), Saisies);
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), NombreMaxRefusParAuteur) << "the fold and the others, on disk";
+
+    const std::string page = Poster(s, pied, 0, selection);
+    size_t detailles = 0;
+    for (size_t p = page.find("La saisie des appr&eacute;ciations de pied de bulletin ("); p != std::string::npos;
+         p = page.find("La saisie des appr&eacute;ciations de pied de bulletin (", p + 1))
+        ++detailles;
+    EXPECT_EQ(detailles, NombreMaxRefusParAuteur - 1);
+    const std::string compte = std::to_string(EnTrop + 1) + " saisies plus anciennes (le ";
+    EXPECT_NE(page.find(compte), std::string::npos) << page;
+    EXPECT_EQ(detailles + EnTrop + 1, Saisies) << "every one accounted for";
+    EXPECT_EQ(journal.Nombre("ne lui est plus dit qu'avec d'autres"), EnTrop + 1) << journal.Tout();
+    EXPECT_EQ(journal.Nombre("La saisie des appr\xE9" "ciations de pied de bulletin ("), EnTrop + 1) << journal.Tout();
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
+    EXPECT_EQ(Texte(0, eleves6A[0], 1, c6A), texteAvant);
 }

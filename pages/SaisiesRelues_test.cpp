@@ -7,7 +7,9 @@
 // and a parent's answer queued before a pupil ahead of them is deleted and
 // the base read again; a teacher's session across a base read again; an
 // entry an earlier version kept, and a refusal kept for a parent, told to
-// their authors after a restart that moved their records.
+// their authors after a restart that moved their records; refusals kept
+// for a teacher read back from a damaged file, or from a file that cannot
+// be written; a parent's refused answer told to the parent who typed it.
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
 #include "foundation/Commandes.h"
@@ -24,8 +26,14 @@
 #include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelResponsable.h"
 #include "tables/KelTexte.h"
+#include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -320,6 +328,177 @@ TEST_F(SaisiesRelues, AParentsRefusalIsToldToHisAccountAfterARestartMovedItsReco
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_EQ(dits[0].rfind("Le changement de coordonn\xE9" "es (15/12/2025", 0), 0u) << dits[0];
     EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
+}
+
+// The places of the records of a file (after its header).
+std::vector<size_t> PlacesEnregistrements(const std::string &octets)
+{
+    constexpr size_t Entete = 40, Cadre = 8;
+    std::vector<size_t> places;
+    for (size_t p = Entete; p + Cadre <= octets.size(); p += Cadre + LireU32LE(octets.data() + p))
+        places.push_back(p);
+    return places;
+}
+
+// Three refusals kept for a teacher, then a stop, and a bit of the
+// refusals' file flipped meanwhile: one in the second's ciphered text, or
+// one in the first's length. Her next page tells all three: the one hit
+// in its text by its label (kind and time, its reason lost), the one hit
+// in its length read whole; the journal names what it could not read.
+TEST_F(SaisiesRelues, ADamagedRefusalsFileStillTellsTheTeacherOfEachRefusal)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    const struct {
+        const char *Nom;
+        size_t Record, Octet; // the record (0 first) and the byte in it, from its end when negative
+        bool DepuisLaFin;
+        char Bit;
+        size_t Perdus;
+    } cas[] = {
+        {"a bit of the second's ciphered text", 1, 20, true, 0x01, 1},
+        {"a bit of the first's length", 0, 2, false, 0x01, 0},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RefusSaisies().Vider();
+        TypeEnregistrementRequeteHttp r;
+        r.Genre = GenreRequeteProfesseur;
+        r.SousGenre = RequeteSaisieNotes;
+        r.N3 = martin;
+        for (int i = 1; i <= 3; ++i)
+            RefusSaisies().Retenir(r, "p\xE9riode ferm\xE9" "e, motif " + std::to_string(i), 46006.5 + i / 24.0);
+        ASSERT_EQ(site->SaisiesConservees.NombreRefus(), 3u);
+        JournalRetenu journal;
+        Redemarrer([&] {
+            const std::string chemin = demo.Repertoire() / NomFichierRefusConserves;
+            std::string octets;
+            ASSERT_TRUE(LireFichier(chemin, octets));
+            const std::vector<size_t> places = PlacesEnregistrements(octets);
+            ASSERT_EQ(places.size(), 3u);
+            const size_t fin = c.Record + 1 < places.size() ? places[c.Record + 1] : octets.size();
+            const size_t octet = c.DepuisLaFin ? fin - c.Octet : places[c.Record] + c.Octet;
+            octets[octet] = static_cast<char>(octets[octet] ^ c.Bit);
+            ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+        });
+        const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+        const std::string page = Poster(s, "varlixsaisieappreciationclasse", 0, Selection(c3A, francais3A, Trimestre1));
+        for (int i = 1; i <= 3; ++i) {
+            const bool perdu = c.Perdus > 0 && i == 2;
+            const std::string attendu = "La saisie des notes (15/12/2025 1" + std::to_string(2 + i) + ":00:00) n&#39;a pas";
+            EXPECT_NE(page.find(attendu), std::string::npos) << attendu << "\n" << page;
+            EXPECT_EQ(page.find("motif " + std::to_string(i)) == std::string::npos, perdu) << i;
+        }
+        EXPECT_EQ(page.find("son motif est perdu") != std::string::npos, c.Perdus > 0) << page;
+        EXPECT_EQ(journal.Nombre("du fichier des refus de saisies illisible (la saisie des notes, professeur d'identifiant"),
+                  c.Perdus)
+            << journal.Tout();
+        EXPECT_EQ(journal.Tout().find("motif 2"), std::string::npos) << "no text of a refusal";
+        EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
+    }
+}
+
+// The refusals' file made immutable while the program is stopped: read,
+// but it can take nothing off. Each refusal is told at every start, and
+// says so; the journal tells it once a start, not once a refusal.
+TEST_F(SaisiesRelues, ARefusalsFileThatCannotBeWrittenSaysItsNoticesMayBeRepeated)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    RefusSaisies().Vider();
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteSaisieNotes;
+    r.N3 = martin;
+    for (int i = 1; i <= 3; ++i)
+        RefusSaisies().Retenir(r, "motif " + std::to_string(i), 46006.5);
+    const std::string chemin = demo.Repertoire() / NomFichierRefusConserves;
+    // Immutable, and back to writable at the end whatever happens.
+    struct Immuable {
+        std::string Chemin;
+        bool Pose = false;
+        bool Changer(bool immuable)
+        {
+            const int fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
+            int attributs = 0;
+            const bool fait = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0 &&
+                              ::ioctl(fd, FS_IOC_SETFLAGS, &(attributs = immuable ? attributs | FS_IMMUTABLE_FL
+                                                                                  : attributs & ~FS_IMMUTABLE_FL)) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return fait;
+        }
+        ~Immuable()
+        {
+            if (Pose)
+                Changer(false);
+        }
+    } immuable{chemin};
+    for (int demarrage = 1; demarrage <= 2; ++demarrage) {
+        SCOPED_TRACE(demarrage);
+        JournalRetenu journal;
+        Redemarrer([&] {
+            if (demarrage == 1)
+                immuable.Pose = immuable.Changer(true);
+        });
+        if (!immuable.Pose)
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+        const std::string page = Poster(s, "varlixsaisieappreciationclasse", 0, Selection(c3A, francais3A, Trimestre1));
+        const std::string avis = TexteHtml(AvisRefusRepete).Texte();
+        for (int i = 1; i <= 3; ++i) {
+            const size_t motif = page.find("motif " + std::to_string(i));
+            ASSERT_NE(motif, std::string::npos) << page;
+            EXPECT_EQ(page.find(avis, motif), motif + std::string("motif 1").size()) << "right after it: " << page;
+        }
+        EXPECT_EQ(journal.Nombre("fichier des refus de saisies impossible \xE0 \xE9" "crire"), 1u) << journal.Tout();
+        EXPECT_EQ(journal.Nombre("n'a pu \xEAtre retir\xE9"), 1u) << journal.Tout();
+    }
+}
+
+// A parent's answer refused when it is applied (its item withdrawn
+// meanwhile) is told to the parent who typed it, on her account's page of
+// that pupil; the other parent's account of the same pupil, whose page
+// comes first, is told nothing.
+TEST_F(SaisiesRelues, AParentsRefusedAnswerIsToldToTheParentWhoTypedItNotToTheOther)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    RefusSaisies().Vider();
+    const aide_sessions::SessionOuverte mere = Connecter(EspaceWebParents, "MDUPONT", "marie2025");
+    const aide_sessions::SessionOuverte pere = Connecter(EspaceWebParents, "JDUPONT", "jean2025");
+    ASSERT_EQ(mere.Identifie.Personne, pere.Identifie.Personne) << "one pupil";
+    ASSERT_NE(TexteCompte(mere.Identifie), TexteCompte(pere.Identifie)) << "two accounts";
+    auto item = [&](const char *titre) {
+        return aide_pages::PremierEnregistrement<TableInternetInformationsDiverses>(
+            [&](const EnregistrementInternetInformationsDiverses &i) {
+                return LireChaineCourte(i.Titre, sizeof i.Titre - 1) == titre;
+            });
+    };
+    const uint32_t cantine = item("Restauration scolaire"), rentree = item("Bonne rentr\xE9" "e !");
+    ASSERT_NE(cantine, 0u);
+    ASSERT_NE(rentree, 0u);
+
+    CouperLiaison();
+    ASSERT_TRUE(EnFile(PosterParent(mere, "infodiv", 1, std::to_string(cantine) + "^%Tr\xE8s bien^%")));
+    {
+        // Withdrawn before the answer is applied.
+        TableInternetInformationsDiverses::GardePosition garde;
+        ASSERT_TRUE(TableInternetInformationsDiverses::AllerA(cantine));
+        TableInternetInformationsDiverses::Courant().Publiee = 0;
+        ASSERT_TRUE(ModifierEnregistrement(TableInternetInformationsDiverses::Table()).Reussi);
+    }
+    const uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+    site->DefinirLiaisonEtablie(true);
+    Attendre(appliquees + 1);
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_NE(refus[0].find("non propos\xE9" "e"), std::string::npos) << refus[0];
+
+    const std::string chezLePere = PosterParent(pere, "infodiv", 0, std::to_string(rentree) + "^%");
+    ASSERT_NE(chezLePere.find("</body>"), std::string::npos) << chezLePere;
+    EXPECT_EQ(chezLePere.find("role=\"alert\""), std::string::npos) << chezLePere;
+    const std::string chezLaMere = PosterParent(mere, "infodiv", 0, std::to_string(rentree) + "^%");
+    EXPECT_NE(chezLaMere.find("role=\"alert\""), std::string::npos) << chezLaMere;
+    EXPECT_NE(chezLaMere.find("La r&eacute;ponse au questionnaire ("), std::string::npos) << chezLaMere;
+    EXPECT_EQ(PosterParent(mere, "infodiv", 0, std::to_string(rentree) + "^%").find("role=\"alert\""), std::string::npos)
+        << "told once";
 }
 
 } // namespace
