@@ -76,7 +76,8 @@ std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif,
 uint32_t Compte(const RefusRetenu &r) { return r.Regroupes > 0 ? r.Regroupes : 1; }
 TDateTime Debut(const RefusRetenu &r) { return r.Regroupes > 0 ? r.Depuis : r.Quand; }
 
-// "1 saisie (le 15/12/2025 12:00)", "5 saisies (du 15/12/2025 12:00 au 15/12/2025 12:03)".
+// "1 saisie (le 15/12/2025 12:00:00)", "5 saisies (du 15/12/2025 12:00:00 au
+// 15/12/2025 12:03:00)", with the qualifier after "saisie(s)".
 std::string SaisiesEtDates(uint32_t nombre, TDateTime depuis, TDateTime jusqua, std::string_view qualificatif)
 {
     const std::string premiere = DateHeureVersTexte(depuis, true), derniere = DateHeureVersTexte(jusqua, true);
@@ -252,8 +253,10 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     bool surDisque = false;
     if (pli.Numero != 0)
         surDisque = Remplacer && Remplacer(pli);
-    else if (Conserver)
-        surDisque = (pli.Numero = Conserver(pli)) != 0;
+    else if (Conserver) {
+        pli.Numero = Conserver(pli);
+        surDisque = pli.Numero != 0;
+    }
     if (surDisque && second.Numero != 0 && Retirer)
         Retirer(second.Numero);
     premier = std::move(pli);
