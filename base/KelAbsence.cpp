@@ -25,8 +25,7 @@ using E = EnregistrementAbsence;
 constexpr uint8_t GenreElementDossierAbsence = 0;
 // Lessons of weeks above this one do not take place.
 constexpr uint32_t DerniereSemaineCours = 55;
-// The places' grid, not the school year's span (doc/pages.md): 364 days, 52 weeks.
-constexpr uint32_t JoursAnnee = 364;
+// The places' grid, not the school year's span (doc/pages.md): 52 weeks.
 constexpr uint32_t SemainesAnnee = 52;
 constexpr uint32_t Centiemes = 100;
 
@@ -405,7 +404,7 @@ bool DecalerAbsence(int64_t decalage)
     E absence = Table::Courant();
     const int64_t debut = static_cast<int64_t>(absence.PlaceDebut) - decalage;
     const int64_t fin = static_cast<int64_t>(FinDe(absence)) - decalage;
-    if ((debut < 0 && fin < 0) || debut > static_cast<int64_t>(JoursAnnee) * Grille().PlacesParJour) {
+    if ((debut < 0 && fin < 0) || debut > DernierePlaceGardee()) {
         SupprimerAbsence();
         return true;
     }
