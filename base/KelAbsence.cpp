@@ -67,11 +67,13 @@ uint32_t FinOuverte()
 
 uint32_t FinDe(const E &absence) { return absence.PlaceFin == PlaceFinOuverte ? FinOuverte() : absence.PlaceFin; }
 
-// The end of a span, kept inside the school year.
+// The end of a span, kept within the places the figures count.
 uint32_t Borner(uint32_t place)
 {
-    const int64_t derniere = DernierePlaceAnnee();
-    return derniere < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(place, derniere));
+    if (!AvecCalendrier())
+        return 0;
+    const int64_t derniere = (JoursPlacesComptees + 1) * Grille().PlacesParJour - 1;
+    return static_cast<uint32_t>(std::min<int64_t>(place, derniere));
 }
 
 bool Accepte(uint8_t masque, uint8_t drapeau)

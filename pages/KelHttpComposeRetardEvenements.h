@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "base/KelAbsence.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
 #include "foundation/TableInd.h"
@@ -75,6 +76,7 @@ TDateTime DerniereDateAnnee();
 // month's recapitulation counts up to that date, and a month asked for
 // is shown when it starts by that date.
 inline constexpr int32_t JoursPorteePeriodes = 365;
+static_assert(JoursPorteePeriodes <= JoursPlacesComptees, "an absence's figures count as far as the page reaches");
 TDateTime DerniereDatePeriodes();
 // The date kept inside the school year.
 TDateTime DateDansAnnee(TDateTime date);

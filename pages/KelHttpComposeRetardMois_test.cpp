@@ -223,17 +223,21 @@ TEST_F(GrilleMoisTest, AKindNotPublishedIsNeitherDrawnNorCounted)
 }
 
 // A month's recapitulation counts its days up to the first date + 365, two
-// days past the year's last day (Sunday 30 August 2026): Monday 31 August
-// and Tuesday 1 September count, Wednesday 2 September does not.
+// days past the year's last day (Sunday 30 August 2026): the absences,
+// lateness, exclusions and meals of Monday 31 August and Tuesday 1
+// September count, those of Wednesday 2 September do not.
 TEST_F(GrilleMoisTest, TheRecapitulationCountsUpToTwoDaysPastTheYear)
 {
     ASSERT_EQ(ParametresCourants().PremiereDate, Jour(2025, 9, 1));
     const TDateTime lundi = Jour(2026, 8, 31), mardi = lundi + 1, mercredi = lundi + 2;
+    Absence(EleveMois, Place(lundi, Huit), Place(lundi, DixSeptTrente), justifie_);
     Retard(EleveMois, Place(lundi, Huit), 0);
     Exclusion(EleveMois, Place(lundi, Dix));
     Repas(EleveMois, lundi, RepasMidiNonPris);
+    Absence(EleveMois, Place(mardi, Huit), Place(mardi, DixSeptTrente), justifie_);
     Retard(EleveMois, Place(mardi, Huit), 0);
     Exclusion(EleveMois, Place(mardi, Dix));
+    Absence(EleveMois, Place(mercredi, Huit), Place(mercredi, DixSeptTrente), justifie_);
     Retard(EleveMois, Place(mercredi, Huit), 0);
     Repas(EleveMois, mercredi, RepasMidiNonPris);
     struct Cas {
@@ -243,10 +247,12 @@ TEST_F(GrilleMoisTest, TheRecapitulationCountsUpToTwoDaysPastTheYear)
         std::string Lignes;
     } cas[] = {
         {Jour(2026, 8, 1), 9, "Aout ",
-         " Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"
+         " Absences : 2 demi-journ\xE9" "es, totalisant  0h00 de cours <br>"
+         "<img src=\"images/px_9999FF_retard.gif\"> Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"
          "<img src=\"images/no_repas_pt.gif\"> Absence aux repas : 1<br>"},
         {Jour(2026, 9, 1), 8, "Septembre ",
-         " Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"},
+         " Absences : 2 demi-journ\xE9" "es, totalisant  0h00 de cours <br>"
+         "<img src=\"images/px_9999FF_retard.gif\"> Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"},
     };
     for (const Cas &c : cas) {
         const Grille g = Composer(c.Mois);
