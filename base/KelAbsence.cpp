@@ -25,8 +25,7 @@ using E = EnregistrementAbsence;
 constexpr uint8_t GenreElementDossierAbsence = 0;
 // Lessons of weeks above this one do not take place.
 constexpr uint32_t DerniereSemaineCours = 55;
-// The places' grid, not the school year's span (doc/pages.md): 364 days, 52 weeks.
-constexpr uint32_t JoursAnnee = 364;
+// The places' grid, not the school year's span (doc/pages.md): 52 weeks.
 constexpr uint32_t SemainesAnnee = 52;
 constexpr uint32_t Centiemes = 100;
 
@@ -68,11 +67,13 @@ uint32_t FinOuverte()
 
 uint32_t FinDe(const E &absence) { return absence.PlaceFin == PlaceFinOuverte ? FinOuverte() : absence.PlaceFin; }
 
-// The end of a span, kept inside the school year.
+// The end of a span, kept within the places the figures count.
 uint32_t Borner(uint32_t place)
 {
-    const int64_t derniere = DernierePlaceAnnee();
-    return derniere < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(place, derniere));
+    if (!AvecCalendrier())
+        return 0;
+    const int64_t derniere = (JoursPlacesComptees + 1) * Grille().PlacesParJour - 1;
+    return static_cast<uint32_t>(std::min<int64_t>(place, derniere));
 }
 
 bool Accepte(uint8_t masque, uint8_t drapeau)
@@ -405,7 +406,7 @@ bool DecalerAbsence(int64_t decalage)
     E absence = Table::Courant();
     const int64_t debut = static_cast<int64_t>(absence.PlaceDebut) - decalage;
     const int64_t fin = static_cast<int64_t>(FinDe(absence)) - decalage;
-    if ((debut < 0 && fin < 0) || debut > static_cast<int64_t>(JoursAnnee) * Grille().PlacesParJour) {
+    if ((debut < 0 && fin < 0) || debut > DernierePlaceGardee()) {
         SupprimerAbsence();
         return true;
     }

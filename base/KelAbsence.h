@@ -15,8 +15,10 @@
 //
 // Every figure acts on the current absence; windows are places, clipped to
 // the absence (from' = max(start, from), to' = min(end, to)), and a window
-// that does not meet it gives 0. Spans are bounded by the last place of the
-// school year, so that a damaged record never makes a count run for ever.
+// that does not meet it gives 0. A span counts up to the last place of day
+// JoursPlacesComptees (the furthest any window reaches: the absences page
+// counts two days past the school year), so that a damaged record never
+// makes a count run for ever; an open absence ends within the school year.
 #pragma once
 
 #include "base/EntityTable.h"
@@ -31,6 +33,8 @@
 
 // The end place of an absence whose end is not known yet.
 inline constexpr uint32_t PlaceFinOuverte = 0xFFFFFFFF;
+// The last day, counted from the first date, whose places the figures count.
+inline constexpr int64_t JoursPlacesComptees = 365;
 
 struct EnregistrementAbsence {
     uint32_t PositionDansFichier;

@@ -364,6 +364,11 @@ void CalerPremierJourSemaine()
     DebutPremiereSemaine[BaseCourante] = jour;
 }
 
+int64_t DernierePlaceGardee()
+{
+    return JoursPlacesGardees * static_cast<int64_t>(ParametresCourants().Grille.PlacesParJour);
+}
+
 // 1. The previous first date and week-aligned first date are kept. 2. The
 // new first date is stored (through its command when asked). 3. When asked,
 // or when the year changes, the school-year label follows. 4. The grading

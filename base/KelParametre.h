@@ -280,3 +280,10 @@ void CalerPremierJourSemaine();
 // A new first date with its consequences (see the .cpp).
 void ModifierPremiereDateComplete(bool toujoursRenommer, bool decalerEleves, bool decalerSuivis, TDateTime date,
                                   bool viaCommandes);
+// When the first date moves, the absences, the exclusions from lessons and
+// the lateness move their places onto the new grid; one whose new place
+// (an absence's start) is after the first place of day JoursPlacesGardees
+// of the grid is deleted. That place, the last kept, is
+// JoursPlacesGardees x places per day of the current base's grid.
+inline constexpr int64_t JoursPlacesGardees = 364;
+int64_t DernierePlaceGardee();

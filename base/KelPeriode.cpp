@@ -24,6 +24,15 @@ uint8_t GenrePeriodeCourante = 2;
 uint8_t SystemePeriodesCourant = 1;
 BornesDePeriode FiltrePeriode;
 
+namespace {
+
+// The day after the school year's last day, from the first date: a moment
+// is past the year from its midnight on, and a moment of the last day,
+// whatever its time, is still in the year.
+constexpr TDateTime JoursLendemainAnnee = JoursAnneeScolaire + 1;
+
+} // namespace
+
 GardeContextePeriode::GardeContextePeriode()
     : periode_(PeriodeCourante), genre_(GenrePeriodeCourante), systeme_(SystemePeriodesCourant),
       filtre_(FiltrePeriode)
@@ -367,7 +376,7 @@ void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t 
     const auto &d = p.TableauDate;
     genreTrouve = genre;
     indexTrouve = 0;
-    if (date < p.PremiereDate || date > p.PremiereDate + JoursAnneeScolaire) {
+    if (date < p.PremiereDate || date >= p.PremiereDate + JoursLendemainAnnee) {
         genreTrouve = 0;
         return;
     }

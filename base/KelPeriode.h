@@ -259,7 +259,9 @@ bool PeriodeNumeroDansFiltre(uint32_t periode, uint8_t strict);
 // Positions kept.
 bool DevoirDansPeriode(const uint32_t *classe);
 // The (kind, index) of the period of that kind holding the date; kind 0
-// outside [first date, first date + JoursAnneeScolaire].
+// before the first date or from the day after the year's last day (first
+// date + JoursAnneeScolaire + 1) on: the last day is in the year whatever
+// the time of day.
 void PeriodeDeDate(uint8_t genre, TDateTime date, uint8_t &genreTrouve, uint8_t &indexTrouve);
 // The period of the given kind that corresponds to `periode` (at the date
 // when it is above 0); True when found. Position kept.

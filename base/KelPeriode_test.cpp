@@ -90,13 +90,19 @@ TEST_F(PeriodesTest, PeriodOfADateHasInclusiveUpperBounds)
     PeriodeDeDate(2, F + 183, genre, index);
     EXPECT_EQ(genre, 2);
     EXPECT_EQ(index, 1);
-    PeriodeDeDate(1, F + 363, genre, index);
-    EXPECT_EQ(genre, 1) << "the year's last day";
-    EXPECT_EQ(index, 2);
-    PeriodeDeDate(1, F + 364, genre, index);
-    EXPECT_EQ(genre, 0) << "the day after the school year, though the year's bounds reach it";
-    PeriodeDeDate(1, F - 1, genre, index);
-    EXPECT_EQ(genre, 0);
+    // The year's last day at any time of day; the day after from its midnight.
+    const struct {
+        TDateTime Date;
+        uint8_t Genre, Index;
+    } bords[] = {
+        {F + 363, 1, 2}, {F + 363.5, 1, 2}, {F + 363.999, 1, 2}, {F + 364, 0, 0}, {F + 364.5, 0, 0},
+        {F, 1, 0},       {F - 0.5, 0, 0},   {F - 1, 0, 0},
+    };
+    for (const auto &b : bords) {
+        PeriodeDeDate(1, b.Date, genre, index);
+        EXPECT_EQ(genre, b.Genre) << b.Date - F;
+        EXPECT_EQ(index, b.Index) << b.Date - F;
+    }
 }
 
 TEST_F(PeriodesTest, CorrespondingPeriods)

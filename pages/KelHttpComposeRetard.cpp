@@ -15,6 +15,9 @@
 namespace {
 
 constexpr char NomPageAbsences[] = "AbsencesRetards";
+// A period value from this many days before the first date on is the
+// year's (up to DerniereDatePeriodes); one outside shows the first month.
+constexpr int32_t JoursAvantPeriodes = 1;
 
 TDateTime MoisEnCours() { return PremierJourDuMois(JourDeDate(HorlogeCourante().Maintenant())); }
 
@@ -25,7 +28,7 @@ std::vector<PeriodeAbsences> ListePeriodesAbsences()
     std::vector<PeriodeAbsences> periodes;
     periodes.push_back({static_cast<int32_t>(MoisEnCours()), "Mois en cours "});
     periodes.push_back({PeriodeAnneeComplete, "Ann\xE9" "e complete "});
-    const TDateTime fin = DernierJourDuMois(DerniereDateAnnee());
+    const TDateTime fin = DernierJourDuMois(DerniereDatePeriodes());
     for (TDateTime premier = PremierJourDuMois(PremiereDateAnnee()); premier < fin;
          premier = DernierJourDuMois(premier) + 1)
         if (!MoisSansJourScolaire(premier))
@@ -95,7 +98,7 @@ TResultatPage ComposerPageAbsencesRetards(const TContextePage &contexte)
     } else {
         // The current month outside the school year shows its first month.
         TDateTime mois = valeur;
-        if (DernierJourDuMois(mois) < PremiereDateAnnee() || mois > DerniereDateAnnee())
+        if (mois < PremiereDateAnnee() - JoursAvantPeriodes || mois > DerniereDatePeriodes())
             mois = PremierJourDuMois(PremiereDateAnnee());
         ComposerGrilleMois(grille, mois, publications);
     }

@@ -358,11 +358,21 @@ void EcrireCelluleGenre(TEcrivainGrille &g, TEvenementsPresence &evenements, uin
 
 // ---------------------------------------------------------------- recapitulation
 
+namespace {
+
+// The recapitulation's period kept within the first date and the periods' reach.
+void BornerPeriode(TDateTime &debut, TDateTime &fin)
+{
+    debut = std::max(debut, PremiereDateAnnee());
+    fin = std::min(fin, DerniereDatePeriodes());
+}
+
+} // namespace
+
 ChiffresRecapitulatif CalculerRecapitulatif(TDateTime debut, TDateTime fin, const PublicationsPresence &publications)
 {
     ChiffresRecapitulatif c;
-    debut = std::max(debut, PremiereDateAnnee());
-    fin = std::min(fin, DerniereDateAnnee());
+    BornerPeriode(debut, fin);
     if (fin < debut)
         return c;
     if (publications.Absences) {
@@ -401,7 +411,8 @@ void ComposerRecapitulatif(TEcrivainGrille &g, uint32_t ligne, bool anneeComplet
     g.Enregistrement("colonne").Champ("2").Champ("1,30").Champ("2,70");
     g.Enregistrement("colspan").Champ("1,1,1");
 
-    const TDateTime premier = std::max(debut, PremiereDateAnnee()), dernier = std::min(fin, DerniereDateAnnee());
+    TDateTime premier = debut, dernier = fin;
+    BornerPeriode(premier, dernier);
     Html titre = anneeComplete ? Html("&nbsp;&nbsp;R\xE9" "capitulatif de l'ann\xE9" "e ") +
                                      NombreHtml(AnneeDuJour(premier)) + " / " + NombreHtml(AnneeDuJour(dernier)) + " : "
                                : Html("&nbsp;&nbsp;R\xE9" "capitulatif du mois de ") + TexteHtml(NomMois(MoisDuJour(premier))) +

@@ -114,8 +114,8 @@ void EcrireCelluleGenre(TEcrivainGrille &g, TEvenementsPresence &evenements, uin
 
 // ---------------------------------------------------------------- recapitulation
 
-// The counts of the period (kept within the school year), each of a
-// published kind.
+// The counts of the period (kept within the first date and
+// DerniereDatePeriodes), each of a published kind.
 struct ChiffresRecapitulatif {
     uint32_t DemiJourneesAbsence = 0;
     std::string CoursManques;

@@ -57,6 +57,8 @@ TDateTime PremiereDateAnnee() { return JourDeDate(ParametresCourants().PremiereD
 
 TDateTime DerniereDateAnnee() { return PremiereDateAnnee() + JoursApresPremiereDate; }
 
+TDateTime DerniereDatePeriodes() { return PremiereDateAnnee() + JoursPorteePeriodes; }
+
 TDateTime DateDansAnnee(TDateTime date) { return std::clamp(date, PremiereDateAnnee(), DerniereDateAnnee()); }
 
 // ---------------------------------------------------------------- dates and names

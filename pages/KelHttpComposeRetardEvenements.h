@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "base/KelAbsence.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
 #include "foundation/TableInd.h"
@@ -70,6 +71,13 @@ PublicationsPresence PublicationsPresenceDuSite();
 inline constexpr auto JoursApresPremiereDate = static_cast<int32_t>(JoursAnneeScolaire);
 TDateTime PremiereDateAnnee();
 TDateTime DerniereDateAnnee();
+// The page's periods reach two days past the year, to the first date +
+// JoursPorteePeriodes: the months listed end with that date's month, a
+// month's recapitulation counts up to that date, and a month asked for
+// is shown when it starts by that date.
+inline constexpr int32_t JoursPorteePeriodes = 365;
+static_assert(JoursPorteePeriodes <= JoursPlacesComptees, "an absence's figures count as far as the page reaches");
+TDateTime DerniereDatePeriodes();
 // The date kept inside the school year.
 TDateTime DateDansAnnee(TDateTime date);
 

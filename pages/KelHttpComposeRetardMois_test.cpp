@@ -222,6 +222,49 @@ TEST_F(GrilleMoisTest, AKindNotPublishedIsNeitherDrawnNorCounted)
     EXPECT_NE(g.C("caro/8/1/2/1/1/2")->Texte.find(" Retard : 1<br>"), std::string::npos);
 }
 
+// A month's recapitulation counts its days up to the first date + 365, two
+// days past the year's last day (Sunday 30 August 2026): the absences,
+// lateness, exclusions and meals of Monday 31 August and Tuesday 1
+// September count, those of Wednesday 2 September do not.
+TEST_F(GrilleMoisTest, TheRecapitulationCountsUpToTwoDaysPastTheYear)
+{
+    ASSERT_EQ(ParametresCourants().PremiereDate, Jour(2025, 9, 1));
+    const TDateTime lundi = Jour(2026, 8, 31), mardi = lundi + 1, mercredi = lundi + 2;
+    Absence(EleveMois, Place(lundi, Huit), Place(lundi, DixSeptTrente), justifie_);
+    Retard(EleveMois, Place(lundi, Huit), 0);
+    Exclusion(EleveMois, Place(lundi, Dix));
+    Repas(EleveMois, lundi, RepasMidiNonPris);
+    Absence(EleveMois, Place(mardi, Huit), Place(mardi, DixSeptTrente), justifie_);
+    Retard(EleveMois, Place(mardi, Huit), 0);
+    Exclusion(EleveMois, Place(mardi, Dix));
+    Absence(EleveMois, Place(mercredi, Huit), Place(mercredi, DixSeptTrente), justifie_);
+    Retard(EleveMois, Place(mercredi, Huit), 0);
+    Repas(EleveMois, mercredi, RepasMidiNonPris);
+    struct Cas {
+        TDateTime Mois;
+        uint32_t Ligne; // the recapitulation's row
+        const char *Titre;
+        std::string Lignes;
+    } cas[] = {
+        {Jour(2026, 8, 1), 9, "Aout ",
+         " Absences : 2 demi-journ\xE9" "es, totalisant  0h00 de cours <br>"
+         "<img src=\"images/px_9999FF_retard.gif\"> Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"
+         "<img src=\"images/no_repas_pt.gif\"> Absence aux repas : 1<br>"},
+        {Jour(2026, 9, 1), 8, "Septembre ",
+         " Absences : 2 demi-journ\xE9" "es, totalisant  0h00 de cours <br>"
+         "<img src=\"images/px_9999FF_retard.gif\"> Retard : 1<br><img src=\"images/px_FF9966_exclusion.gif\"> Exclusion de cours : 1<br>"},
+    };
+    for (const Cas &c : cas) {
+        const Grille g = Composer(c.Mois);
+        const std::string recapitulatif = AdresseCaro(c.Ligne, 1) + "/2/1/1/";
+        ASSERT_NE(g.C(recapitulatif + "2"), nullptr) << c.Titre << texte_;
+        EXPECT_EQ(g.C(recapitulatif + "1")->Texte,
+                  std::string("&nbsp;&nbsp;R\xE9" "capitulatif du mois de ") + c.Titre + "2026 : ");
+        const std::string &lignes = g.C(recapitulatif + "2")->Texte;
+        EXPECT_EQ(lignes.substr(lignes.find('>') + 1), c.Lignes) << c.Titre;
+    }
+}
+
 // Numbers are written with "." and the program's decimal separator stays
 // what it was: a grade formatted after a grid keeps its comma.
 TEST_F(GrilleMoisTest, TheGridLeavesTheNumberFormatAsItWas)

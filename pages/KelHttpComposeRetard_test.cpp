@@ -162,20 +162,41 @@ TEST_F(PageAbsencesTest, TheYearInTheBrowser)
     EXPECT_TRUE(Contient(texteAffiche_, "R\xE9" "capitulatif de l'ann\xE9" "e 2025 / 2026 : "));
 }
 
-// Outside the school year the current month shows the year's first month.
-TEST_F(PageAbsencesTest, TheCurrentMonthOutsideTheYearShowsItsFirstMonth)
+// The current month is shown as itself when it starts from the first date
+// - 1 to the first date + 365; before or after, the year's first month is
+// shown. Each case sets the first date and today, and reads the label of
+// the grid's first week.
+TEST_F(PageAbsencesTest, TheCurrentMonthIsShownUpToTwoDaysPastTheYear)
 {
-    base_.AvancerSecondes(335.0 * 86400); // 15 September 2026, in a new session
-    ASSERT_EQ(base_.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), s_), IdentificationAcceptee);
-    const std::vector<PeriodeAbsences> periodes = ListePeriodesAbsences();
-    ASSERT_FALSE(periodes.empty());
-    EXPECT_EQ(periodes[0].Valeur, static_cast<int32_t>(EncoderDate(2026, 9, 1)));
-    std::string motif;
-    const std::string page = Detail(Valeur(EncoderDate(2026, 9, 1)), motif);
-    ASSERT_TRUE(motif.empty()) << motif;
-    const aide_retard::Grille g = GrilleLue(page);
-    ASSERT_NE(g.C("caro/3/1"), nullptr);
-    EXPECT_EQ(g.C("caro/3/1")->Texte, "1 Sept. <BR> - <BR>7 Sept. ");
+    const std::string septembre2025 = "1 Sept. <BR> - <BR>7 Sept. ", septembre2026 = "31 Aout  <BR> - <BR>6 Sept. ";
+    struct Cas {
+        TDateTime Premiere, Aujourdhui;
+        std::string Semaine;
+        const char *Quoi;
+    } cas[] = {
+        // Today is 15 October 2025 at first; the cases go forward in time.
+        {EncoderDate(2025, 12, 1), EncoderDate(2025, 10, 15), "1 Dec.  <BR> - <BR>7 Dec.  ", "before the first date - 1"},
+        {EncoderDate(2025, 9, 2), EncoderDate(2026, 9, 15), septembre2026, "a month starting on the first date + 364"},
+        {EncoderDate(2025, 9, 1), EncoderDate(2026, 9, 15), septembre2026, "a month starting on the first date + 365"},
+        {EncoderDate(2025, 8, 31), EncoderDate(2026, 9, 15), "28 Juil. <BR> - <BR>3 Aout  ", "the first date + 366"},
+        {EncoderDate(2025, 9, 1), EncoderDate(2026, 10, 15), septembre2025, "long after the year"},
+    };
+    for (const Cas &c : cas) {
+        const double maintenant = base_.Horloge().Maintenant();
+        ASSERT_GE(c.Aujourdhui, JourDeDate(maintenant)) << c.Quoi;
+        base_.AvancerSecondes((c.Aujourdhui - JourDeDate(maintenant)) * 86400);
+        ParametresCourants().PremiereDate = c.Premiere;
+        CalerPremierJourSemaine();
+        ASSERT_EQ(base_.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), s_), IdentificationAcceptee);
+        const TDateTime mois = PremierJourDuMois(c.Aujourdhui);
+        ASSERT_EQ(ListePeriodesAbsences().at(0).Valeur, static_cast<int32_t>(mois)) << c.Quoi;
+        std::string motif;
+        const std::string page = Detail(Valeur(mois), motif);
+        ASSERT_TRUE(motif.empty()) << c.Quoi << ": " << motif;
+        const aide_retard::Grille g = GrilleLue(page);
+        ASSERT_NE(g.C("caro/3/1"), nullptr) << c.Quoi;
+        EXPECT_EQ(g.C("caro/3/1")->Texte, c.Semaine) << c.Quoi;
+    }
 }
 
 // A family whose names hold markup and a reason that does too: every text

@@ -16,11 +16,6 @@ namespace {
 using Table = TablePunition;
 using E = EnregistrementPunition;
 
-// The kind of the pupil-file elements that refer to a punishment.
-
-// The places' grid, not the school year's span (doc/pages.md): 364 days.
-constexpr int64_t JoursAnnee = 364;
-
 // The punishments that the walk visits and `retenir` keeps.
 int32_t CompterPunitions(const std::function<bool(const RappelParcours &)> &parcourir,
                          const std::function<bool(const E &)> &retenir)
@@ -154,7 +149,7 @@ void DecalerPunitionsPremiereDate(TDateTime ancienneReference)
         if (PunitionGenreNature() != PunitionExclusionCours)
             return false;
         const int64_t place = static_cast<int64_t>(punition.PlaceExclusion) - decalage;
-        if (place < 0 || place > JoursAnnee * parJour)
+        if (place < 0 || place > DernierePlaceGardee())
             SupprimerPunition();
         else
             ModifierPunitionPlaceExclusion(static_cast<int32_t>(place));

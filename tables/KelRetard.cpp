@@ -20,12 +20,12 @@ using Table = TableRetard;
 using E = EnregistrementRetard;
 
 // Moves the current lateness by -decalage places, or deletes it when its
-// new day is outside the days kept; False when the move or the deletion
-// was refused.
-bool Decaler(int64_t decalage, int64_t placesGardees)
+// new place is below 0 or after the last one kept; False when the move or
+// the deletion was refused.
+bool Decaler(int64_t decalage, int64_t dernierePlace)
 {
     const int64_t place = static_cast<int64_t>(Table::Courant().Place) - decalage;
-    if (place < 0 || place >= placesGardees)
+    if (place < 0 || place > dernierePlace)
         return SupprimerRetard();
     return ModifierPlaceRetard(static_cast<uint32_t>(place));
 }
@@ -90,13 +90,13 @@ void DecalerRetardsPremiereDate(TDateTime ancienneReference)
     if (Table::Nombre() == 0 || ancienneReference == reference || parJour == 0)
         return;
     const int64_t decalage = static_cast<int64_t>(std::trunc((reference - ancienneReference) * static_cast<double>(parJour)));
-    const int64_t placesGardees = JoursAnneeDePlaces * parJour;
+    const int64_t dernierePlace = DernierePlaceGardee();
     GardeModificationLocale modification;
     Table::GardePosition garde;
     std::vector<uint32_t> aReprendre;
     Table::ParcourirNumeros(Table::Numeros(), [&] {
         const uint32_t numero = Table::Numero();
-        if (!Decaler(decalage, placesGardees))
+        if (!Decaler(decalage, dernierePlace))
             aReprendre.push_back(numero);
         return false;
     });
@@ -105,7 +105,7 @@ void DecalerRetardsPremiereDate(TDateTime ancienneReference)
         avance = false;
         for (size_t i = aReprendre.size(); i-- > 0;) {
             // A record deleted meanwhile is no longer to move.
-            if (!Table::AllerA(aReprendre[i]) || Decaler(decalage, placesGardees)) {
+            if (!Table::AllerA(aReprendre[i]) || Decaler(decalage, dernierePlace)) {
                 aReprendre.erase(aReprendre.begin() + static_cast<std::ptrdiff_t>(i));
                 avance = true;
             }

@@ -83,12 +83,11 @@ uint32_t CompterRetardsEleve(TDateTime debut, TDateTime fin);
 // "dd/mm" of the day of the current lateness.
 std::string DateRetardEnTexte();
 
-// A lateness is kept by the shift of places while its day, counted from
-// the new reference date, is within days 0 .. 364 (day 364 whole).
-inline constexpr int64_t JoursAnneeDePlaces = 365;
 // After the reference date of places moved from `ancienneReference` to the
 // current one: every lateness keeps its date (its place moves by the
-// difference), or is deleted when that date falls outside the days kept.
+// difference), or is deleted when its new place is below 0 or after the
+// last place kept (DernierePlaceGardee, base/KelParametre.h: the first
+// place of day 364), as the absences and the exclusions are.
 // A move refused because the pupil's new place is still held by a record
 // not moved yet is tried again, pass after pass from the last to the
 // first, while a pass moves one; what no pass can move stays where it was

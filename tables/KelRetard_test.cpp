@@ -176,23 +176,26 @@ TEST_F(RetardsTest, ShiftingKeepsTheDatesAndRetriesAMoveToAPlaceNotYetFree)
     EXPECT_EQ(Places(1), (std::vector<uint32_t>{5, 27})) << "the date did not change";
 }
 
-// Days 0 .. 364 from the new reference date are kept, day 364 whole.
-TEST_F(RetardsTest, ShiftingKeepsDays0To364AndDeletesTheOthers)
+// Places 0 .. 364 x places per day from the new reference date are kept:
+// the last one is the first place of day 364, as for the absences and the
+// exclusions from lessons.
+TEST_F(RetardsTest, ShiftingKeepsPlaces0To364DaysOfPlacesAndDeletesTheOthers)
 {
     const uint32_t semaine = 7 * ParJour;
-    const uint32_t an = JoursAnneeDePlaces * ParJour;
+    const uint32_t derniere = 364 * ParJour;
+    ASSERT_EQ(DernierePlaceGardee(), derniere);
     // Beside those of the fixture, which all fall before the new day 0.
     Charger(FichierRetard, {Retard{.Identifiant = 11, .Place = semaine - 1, .Eleve = 40}.Disque(),
                             Retard{.Identifiant = 12, .Place = semaine, .Eleve = 40}.Disque(),
-                            Retard{.Identifiant = 13, .Place = semaine + an - 1, .Eleve = 40}.Disque(),
-                            Retard{.Identifiant = 14, .Place = semaine + an, .Eleve = 40}.Disque()});
+                            Retard{.Identifiant = 13, .Place = semaine + derniere, .Eleve = 40}.Disque(),
+                            Retard{.Identifiant = 14, .Place = semaine + derniere + 1, .Eleve = 40}.Disque()});
     DebutPremiereSemaine[BaseCourante] = J + 7;
     DecalerRetardsPremiereDate(J);
-    EXPECT_EQ(Places(1), (std::vector<uint32_t>{0, an - 1}));
+    EXPECT_EQ(Places(1), (std::vector<uint32_t>{0, derniere}));
     ASSERT_TRUE(TableRetard::ChercherParIdentifiant(13));
-    EXPECT_EQ(DateDePlace(TableRetard::Courant().Place), J + 7 + 364) << "the last place of day 364";
+    EXPECT_EQ(DateDePlace(TableRetard::Courant().Place), J + 7 + 364) << "the first place of day 364";
     EXPECT_FALSE(TableRetard::ChercherParIdentifiant(11)) << "day -1";
-    EXPECT_FALSE(TableRetard::ChercherParIdentifiant(14)) << "day 365";
+    EXPECT_FALSE(TableRetard::ChercherParIdentifiant(14)) << "the second place of day 364";
     EXPECT_EQ(TableRetard::Nombre(), 2u);
 }
 
