@@ -1,6 +1,7 @@
 #include "http/KelHttpChaine.h"
 
 #include "testing/Sanitiseurs.h"
+#include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(KelHttpChaine, ALongListIsReadInOneScan)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(lus, liste.size() / 7);
     if (!SousSanitiseur) // a sanitizer slows every step several times
-        EXPECT_LT(ms, 50);
+        EXPECT_LT(ms, DureeMaxUnParcoursMs);
 }
 
 TEST(KelHttpChaine, TypedReaders)
@@ -253,7 +254,7 @@ TEST(KelHttpChaine, NestedSeparatorsCostOneScan)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(reste, "x");
     if (!SousSanitiseur) // a sanitizer slows every step several times
-        EXPECT_LT(ms, 50);
+        EXPECT_LT(ms, DureeMaxUnParcoursMs);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
+#include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(LectureSaisieNotes, ALongPupilListIsReadInOneScan)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(saisie.Eleves.size(), eleves.size() / 2);
     if (!SousSanitiseur) // a sanitizer slows every step several times
-        EXPECT_LT(ms, 200);
+        EXPECT_LT(ms, DureeMaxUnParcoursMs);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tables/KelPublicationSurInternet.h"
 #include "tables/KelTexte.h"
 #include "testing/Sanitiseurs.h"
+#include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
@@ -469,7 +470,7 @@ TEST_F(Actualites, AHostileAnswerIsRefusedAtOnce)
     EXPECT_TRUE(Contient(motif, "r\xE9ponse de plus de")) << motif;
     EXPECT_EQ(file.NombreRequetes(), 0u);
     if (!SousSanitiseur) // a sanitizer slows every step several times
-        EXPECT_LT(ms, 50);
+        EXPECT_LT(ms, DureeMaxUnParcoursMs);
 }
 
 // The detail's data for each kind of answer, answered or not, as the

@@ -20,6 +20,7 @@
 #include "pages/FicheAppreciationsService.h"
 #include "tables/KelGroupe.h"
 #include "testing/Sanitiseurs.h"
+#include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
@@ -442,7 +443,7 @@ TEST(LectureAppreciationsBulletin, LongRecordsAreReadInOneScan)
     ASSERT_EQ(appreciations.size(), records);
     EXPECT_EQ(appreciations.back().Texte, "Bien.");
     if (!SousSanitiseur) // a sanitizer slows every step several times
-        EXPECT_LT(ms, 200);
+        EXPECT_LT(ms, DureeMaxUnParcoursMs);
 }
 
 } // namespace
