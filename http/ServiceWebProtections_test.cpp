@@ -3,7 +3,8 @@
 // address and the whole budget, the memory budget of bodies, the address
 // filter at the accept, the headers of every answer, request lines, heads,
 // chunk-size lines and trailer fields two readers could frame in two ways,
-// targets in absolute form, and HTTPS.
+// targets in absolute form, the library version the services rest on, and
+// HTTPS.
 #include "http/VCLServiceWeb.h"
 
 #include "foundation/Fichiers.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -756,6 +758,33 @@ TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
     EXPECT_TRUE(tete->starts_with("HTTP/1.1 200 ")) << *tete;
     EXPECT_NE(tete->find("\r\nContent-Length: 14\r\n"), std::string::npos) << *tete;
     EXPECT_TRUE(tete->ends_with("\r\n\r\n")) << *tete;
+}
+
+// The requests are read where one version of the HTTP library leaves them
+// in its buffer: on any other version loaded, neither service starts.
+TEST(BibliothequeHttp, NeitherServiceStartsOnAnotherVersion)
+{
+    EXPECT_EQ(VersionBibliothequeHttp(), VersionBibliothequeHttpAttendue) << "the library this machine loads";
+    EXPECT_EQ(RefusBibliothequeHttp(), "");
+    struct Version {
+        std::string Precedente = DefinirVersionBibliothequeHttp("1.0.1");
+        ~Version() { DefinirVersionBibliothequeHttp(Precedente); }
+    } version;
+    EXPECT_EQ(RefusBibliothequeHttp(),
+              "La biblioth\xE8que HTTP charg\xE9" "e est libmicrohttpd 1.0.1 ; le programme est fait pour la 0.9.75");
+    TServiceWeb service;
+    service.DefinirPort("0");
+    EXPECT_EQ(service.DefinirActivation(true), ELIBBAD);
+    EXPECT_FALSE(service.Activation());
+    RepertoireTemporaire repertoire;
+    TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+    soap.DefinirAutorise(true);
+    EXPECT_EQ(soap.Demarrer(), ELIBBAD);
+    EXPECT_FALSE(soap.Actif());
+    // The library's own version again: both start.
+    DefinirVersionBibliothequeHttp("");
+    EXPECT_EQ(service.DefinirActivation(true), 0);
+    EXPECT_EQ(soap.Demarrer(), 0);
 }
 
 // HTTPS with a certificate made for the test.

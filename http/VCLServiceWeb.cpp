@@ -33,8 +33,10 @@
 
 // The checks of the head and of the chunk sizes read them where this
 // version of the library leaves them in its buffer (TeteEnPlace.h):
-// another version must be checked against them first.
+// another version must be checked against them first. The header pins the
+// build; the library loaded is checked at each activation.
 static_assert(MHD_VERSION == 0x00097500, "the in-place head checks of TeteEnPlace.h are made for libmicrohttpd 0.9.75");
+static_assert(std::string_view(VersionBibliothequeHttpAttendue) == "0.9.75");
 
 namespace {
 
@@ -335,6 +337,43 @@ bool LirePort(const std::string &texte, uint16_t &port)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the library
+
+namespace {
+
+std::string &VersionBibliothequeDonnee()
+{
+    static std::string version;
+    return version;
+}
+
+} // namespace
+
+std::string VersionBibliothequeHttp()
+{
+    const std::string &donnee = VersionBibliothequeDonnee();
+    if (!donnee.empty())
+        return donnee;
+    const char *version = MHD_get_version();
+    return version != nullptr ? version : "";
+}
+
+std::string DefinirVersionBibliothequeHttp(std::string version)
+{
+    std::string precedente = std::move(VersionBibliothequeDonnee());
+    VersionBibliothequeDonnee() = std::move(version);
+    return precedente;
+}
+
+std::string RefusBibliothequeHttp()
+{
+    const std::string version = VersionBibliothequeHttp();
+    if (version == VersionBibliothequeHttpAttendue)
+        return std::string();
+    return "La biblioth\xE8que HTTP charg\xE9" "e est libmicrohttpd " + version +
+           " ; le programme est fait pour la " + VersionBibliothequeHttpAttendue;
+}
 
 // ---------------------------------------------------------------- shared state
 
@@ -1101,6 +1140,9 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     if (daemon_ != nullptr)
         return 0;
+    // The requests are read where this library's version leaves them.
+    if (!RefusBibliothequeHttp().empty())
+        return ELIBBAD;
     uint16_t port = 0;
     if (!LirePort(port_, port))
         return EINVAL;

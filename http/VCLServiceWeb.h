@@ -75,6 +75,11 @@
 // TLS: with a certificate and its key (PEM, DefinirTls before
 // activation), the service speaks HTTPS only (TLS 1.2 and 1.3).
 //
+// The library: the reading of requests in its buffer is written for one
+// version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
+// library keeps its name across versions, so the one loaded is checked at
+// every activation, and a service is never activated on another.
+//
 // Nothing in an HTTP thread touches tables, sessions, settings or the
 // request table; the handlers run on the main thread and may pump events
 // (a synchronous request to the main server), so another job may run
@@ -117,6 +122,17 @@
 
 struct MHD_Daemon;
 
+// The version of libmicrohttpd the reading of requests in its buffer
+// (TeteEnPlace.h) is written for.
+inline constexpr char VersionBibliothequeHttpAttendue[] = "0.9.75";
+// The version text of the library loaded (MHD_get_version()), or the one a
+// test gives: DefinirVersionBibliothequeHttp answers the previous one, an
+// empty text gives the library's own back. Main thread only.
+std::string VersionBibliothequeHttp();
+std::string DefinirVersionBibliothequeHttp(std::string version);
+// Why the library loaded cannot carry the services, for the operator;
+// empty when it is the expected one.
+std::string RefusBibliothequeHttp();
 class QSocketNotifier;
 class TJournalEvenements;
 class TServiceWeb;
@@ -198,8 +214,9 @@ public:
 
     // Listening on all IPv4 addresses of the port. Switching on answers 0,
     // or the system's error code when the port cannot be opened (13 access
-    // refused, 98 address in use, 22 for a port text that is no port ...);
-    // the service then stays off.
+    // refused, 98 address in use, 22 for a port text that is no port ...),
+    // ELIBBAD when the library loaded is not the expected one; the service
+    // then stays off.
     int DefinirActivation(bool active);
     bool Activation() const { return daemon_ != nullptr; }
     // The port as text ("80" at creation); taken at the next activation.
