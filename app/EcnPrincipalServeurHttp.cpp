@@ -15,6 +15,7 @@
 #include "foundation/Version.h"
 #include "http/HttpFichiersExternes.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/VCLServiceWeb.h"
 #include "link/NetClient.h"
 #include "pages/PagesWeb.h"
 #include "widgets/ServeurWebOccupe.h"
@@ -637,6 +638,11 @@ void TFicheServeurHttp::AfficherEtatServeur()
         break;
     case EtatServeurHttp::Arrete:
         Etiquette(LabelEtat1, 40, 23, QColor(185, 185, 185), Traduire("EcnPrincipalServeurHttpArrete"));
+        // An HTTP library the service cannot run on: why it stays stopped.
+        if (const std::string refus = RefusBibliothequeHttp(); !refus.empty()) {
+            Etiquette(LabelEtat2, 20, 12, QColor(204, 0, 0), refus);
+            LabelEtat2->show();
+        }
         break;
     }
 }

@@ -17,6 +17,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/VCLServiceWeb.h"
 #include "link/AideTestsReseau.h"
 #include "link/AideTestsTables.h"
 #include "link/NetClient.h"
@@ -197,6 +198,28 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_FALSE(fenetre.ServiceWebActif());
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnprincipalserveurhttpActiverLeServeur"));
+    BaseChargee = false;
+}
+
+// Another version of the HTTP library loaded: the service stays stopped,
+// the operator is told, and the main window shows why under its state.
+TEST_F(FenetrePrincipale, AnotherHttpLibraryIsShownInTheMainWindow)
+{
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    struct Version {
+        std::string Precedente = DefinirVersionBibliothequeHttp("1.0.1");
+        ~Version() { DefinirVersionBibliothequeHttp(Precedente); }
+    } version;
+    TFicheServeurHttp fenetre;
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    fenetre.ActiverServiceWeb(true, true);
+    EXPECT_FALSE(fenetre.ServiceWebActif());
+    EXPECT_FALSE(fenetre.Serveur().ServiceWeb.Activation());
+    EXPECT_EQ(messages.Textes(), std::vector<std::string>{RefusBibliothequeHttp()});
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), RefusBibliothequeHttp());
+    EXPECT_FALSE(fenetre.LabelEtat2->isHidden());
     BaseChargee = false;
 }
 

@@ -200,6 +200,10 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
 {
     WebService.TexteWsdl = WsdlVrSvcWPage();
     WebService.Invoquer = [](const std::string &corps) { return InvoquerVrSvcWPage(corps); };
+    // The services read requests where one version of the HTTP library
+    // leaves them: told from the start when another one is loaded.
+    if (const std::string refus = RefusBibliothequeHttp(); !refus.empty())
+        ::Journaliser(refus + " : le service web ne sera pas d\xE9marr\xE9");
     Ecriture.AfficherActivite = [this](uint32_t enAttente) {
         if (SurActivite)
             SurActivite(enAttente);
@@ -406,6 +410,14 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
 {
     WebService.Arreter();
     ServiceWeb.DefinirActivation(false);
+    // Never started on another version of the HTTP library than the one
+    // its reading of requests is written for.
+    if (const std::string refus = RefusBibliothequeHttp(); !refus.empty()) {
+        ::Journaliser(refus + " : service web arr\xEAt\xE9");
+        AfficherMessage(true, refus, std::string(), GenreConfirmation, BoutonValider, nullptr, true);
+        DesActivationServiceWeb();
+        return;
+    }
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
     // HTTPS when the settings name a certificate; never plain in its place.

@@ -130,7 +130,10 @@ public:
     // setting AutoPublication does.
     void Activation(bool force, bool actif);
     // Opens the listener on the setting "Port" and publishes; when the port
-    // cannot be opened, the operator is told and the service stays stopped.
+    // cannot be opened, or the HTTP library loaded is not the one the
+    // service is written for (RefusBibliothequeHttp, also journalled when
+    // the site is created), the operator is told and the service stays
+    // stopped, nothing listening.
     // The SOAP service is restarted on "PortWS" when "PublierPourENT" is on
     // (a port it cannot open is told to the operator; the pages go on).
     void ActivationServiceWeb();

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -181,6 +182,47 @@ TEST_F(Site, APortInUseIsToldAndTheServiceStaysStopped)
                                      "\" est utilis\xe9 par une autre application.");
     EXPECT_EQ(messages[0].Titre, "Changer le num\xe9ro du port HTTP");
     EXPECT_GE(changements, 1);
+}
+
+// Another version of the HTTP library loaded than the one the reading of
+// requests is written for: journalled when the site is created; at the
+// activation the operator is told and nothing listens, on either port.
+TEST_F(Site, AnotherHttpLibraryKeepsTheServiceStopped)
+{
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
+    struct Retour {
+        PuitsJournal Puits;
+        std::string Version = DefinirVersionBibliothequeHttp("1.0.1");
+        ~Retour()
+        {
+            DefinirVersionBibliothequeHttp(Version);
+            DefinirPuitsJournal(Puits);
+        }
+    } retour{puitsJournal};
+    const std::string refus = RefusBibliothequeHttp();
+    ASSERT_NE(refus, "");
+    parametres->EcrireBooleen("PublierPourENT", true);
+    parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
+    parametres->EcrireChaine("PortWS", "0");
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0);
+    EXPECT_FALSE(site.ServiceWeb.Activation());
+    EXPECT_FALSE(site.WebService.Actif());
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte, refus);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), refus + " : le service web ne sera pas d\xE9marr\xE9"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), refus + " : service web arr\xEAt\xE9"), 1);
+
+    // The expected library: the service starts.
+    DefinirVersionBibliothequeHttp("");
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 1);
+    EXPECT_TRUE(site.ServiceWeb.Activation());
+    EXPECT_TRUE(site.WebService.Actif());
+    site.DesActivationServiceWeb();
 }
 
 // HTTPS when the settings name a certificate and its key; never plain

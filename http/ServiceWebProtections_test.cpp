@@ -1,8 +1,10 @@
 // The HTTP service against slow and greedy clients, with real sockets: the
 // deadlines of a head and of a body, the share of connections of an
 // address and the whole budget, the memory budget of bodies, the address
-// filter at the accept, the headers of every answer, heads and chunk sizes
-// two readers could frame in two ways, targets in absolute form, and HTTPS.
+// filter at the accept, the headers of every answer, request lines, heads,
+// chunk-size lines and trailer fields two readers could frame in two ways,
+// targets in absolute form, the library version the services rest on, and
+// HTTPS.
 #include "http/VCLServiceWeb.h"
 
 #include "foundation/Fichiers.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -367,12 +370,14 @@ std::string MorceauAuDela(uint64_t tailleMax)
 }
 
 // A head whose framing two readers could take in two ways (two lengths, a
-// length beside a transfer coding, a coding other than chunked, a name
-// with blanks before its colon, no Host or two in HTTP/1.1, a length that
-// is no number, a folded line, a zero byte inside a value, a target naming
-// another host) gets one answer, 400, and its connection is closed: what
-// follows it is never read as another request. A chunk that declares more
-// than the body bound (`tailleMax`) is refused so, with 413.
+// length beside a transfer coding, a coding other than chunked as the
+// library reads it, a name with blanks before its colon, no Host or two in
+// HTTP/1.1, a length that is no number, a folded line, a zero byte inside
+// a value, a zero byte or a control byte in the request line, a target
+// naming another host, a folded or hidden trailer field) gets one answer,
+// 400, and its connection is closed: what follows it is never read as
+// another request. A chunk that declares more than the body bound
+// (`tailleMax`) is refused so, with 413.
 void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
 {
     using namespace std::string_literals;
@@ -438,10 +443,37 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
         {"a chunk of the largest size", enMorceaux + "ffffffffffffffff\r\na=1", false, "HTTP/1.1 413 "},
         {"a chunk past the bound, with an extension", enMorceaux + MorceauAuDela(tailleMax) + ";a=b\r\n", false,
          "HTTP/1.1 413 "},
+        // The framing fields as the library reads them: a value keeps its
+        // trailing blanks there ("chunked " is no coding it knows).
+        {"a coding with a trailing blank",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked \r\n\r\n3\r\na=1\r\n0\r\n\r\n" + cache},
+        {"a coding with a trailing tab",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\t\r\n\r\n3\r\na=1\r\n0\r\n\r\n" + cache},
+        {"a length with a trailing blank", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3 \r\n\r\na=1", true},
+        // A zero byte or a control byte in the request line.
+        {"a zero byte in the method", "HEAD\0 /page HTTP/1.1\r\nHost: x\r\n\r\n"s},
+        {"a control byte in the method", "GET\x01 /page HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a tab in the method", "GET\t /page HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a zero byte in the target", "GET /page\0/../x HTTP/1.1\r\nHost: x\r\n\r\n"s},
+        {"a zero byte opening the target", "GET \0/page HTTP/1.1\r\nHost: x\r\n\r\n"s},
+        {"a zero byte and a version in the target", "GET /page\0HTTP/1.1\0/x HTTP/1.1\r\nHost: x\r\n\r\n"s},
+        {"a zero byte in the query", "GET /page?a=1\0b HTTP/1.1\r\nHost: x\r\n\r\n"s},
+        {"a tab in the target", "GET /pa\tge HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a lone carriage return in the target", "GET /page\r HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"a zero byte after the version", "GET /page HTTP/1.1\0\r\nHost: x\r\n\r\n"s, true},
+        // Trailer fields of a chunked body, read as head fields are.
+        {"a folded trailer", enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\r\n b\r\n\r\n" + cache},
+        {"a zero byte inside a trailer", enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\0b\r\n\r\n"s + cache},
+        {"a zero byte inside a trailer before another",
+         enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\0b\r\nX-U: c\r\n\r\n"s + cache},
+        {"a trailer name that is no token", enMorceaux + "3\r\na=1\r\n0\r\nX-T : a\r\n\r\n" + cache},
     };
     for (const auto &c : cas) {
         const std::optional<std::string> recu = Echange(port, c.Requete);
-        ASSERT_TRUE(recu.has_value()) << c.Nom << ": the connection stays open";
+        if (!recu.has_value()) {
+            ADD_FAILURE() << c.Nom << ": the connection stays open";
+            continue;
+        }
         EXPECT_TRUE(recu->starts_with(c.Statut)) << c.Nom << "\n" << *recu;
         EXPECT_NE(recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *recu;
         EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
@@ -449,16 +481,79 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
             EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
         }
     }
-    // A chunk past the bound that comes behind a first chunk, in the middle
-    // of the body: the connection is closed at once (the library sends no
-    // answer in the middle of a body), well before any body deadline.
-    const auto debut = Horloge::now();
-    const std::optional<std::string> milieu =
-        Echange(port, enMorceaux + "3\r\na=1\r\n" + MorceauAuDela(tailleMax) + "\r\nb=2");
-    const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut).count();
-    ASSERT_TRUE(milieu.has_value()) << "a chunk past the bound in the middle of a body: the connection stays open";
-    EXPECT_EQ(milieu->find("HTTP/1.1 200"), std::string::npos) << *milieu;
-    EXPECT_LT(duree, 900) << "closed by the body deadline, not at once";
+    // In the middle of a body, a chunk-size line past the bound, or anything
+    // but hexadecimal digits, extensions and CR LF: the connection is closed
+    // at once (the library sends no answer in the middle of a body), well
+    // before any body deadline, and nothing is answered.
+    const std::string premier = enMorceaux + "3\r\na=1\r\n";
+    const struct {
+        const char *Nom;
+        std::string Requete;
+    } milieu[] = {
+        {"a chunk past the bound", premier + MorceauAuDela(tailleMax) + "\r\nb=2"},
+        {"a lone CR after an extension, past the bound", premier + "fffffff;\r\r\n" + std::string(1000, 'b')},
+        {"a lone CR after an extension", premier + "3;\r\r\nb=2\r\n0\r\n\r\n" + cache},
+        {"a lone CR in an extension", premier + "3;a\rb\r\nb=2\r\n0\r\n\r\n" + cache},
+        {"a zero byte in an extension", premier + "3;a\0\r\nb=2\r\n0\r\n\r\n"s + cache},
+        {"a lone LF ending the line", premier + "3\nb=2\r\n0\r\n\r\n" + cache},
+        {"an extension that is no token", premier + "3;a b\r\nb=2\r\n0\r\n\r\n" + cache},
+        {"a first chunk, come with the head", enMorceaux + "3;\r\r\na=1\r\n0\r\n\r\n" + cache},
+    };
+    for (const auto &c : milieu) {
+        const auto debut = Horloge::now();
+        const std::optional<std::string> recu = Echange(port, c.Requete);
+        const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut).count();
+        if (!recu.has_value()) {
+            ADD_FAILURE() << c.Nom << ": the connection stays open";
+            continue;
+        }
+        EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
+        EXPECT_LT(duree, 900) << c.Nom << ": closed by the body deadline, not at once";
+    }
+}
+
+// Sound chunked bodies, in every legal form, are answered once, with
+// `statut` (and, where `tailles` is given, the size of the body read):
+// blanks before the coding, extensions, trailer fields, an empty body. The
+// connection closes after the answer: nothing after the trailer fields is
+// read, neither a request sent behind nor one behind a trailer line the
+// service cannot see (a zero byte and a lone LF, or a zero byte opening
+// the line, end the trailers for the library).
+void ExigerMorceauxSains(uint16_t port, const char *statut, bool tailles)
+{
+    using namespace std::string_literals;
+    const std::string tete = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string derriere = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
+    const struct {
+        const char *Nom;
+        std::string Requete;
+        const char *Taille;
+    } cas[] = {
+        {"the coding in capitals",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n", "3"},
+        {"blanks before the coding",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: \t chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n", "3"},
+        {"extensions", tete + "1;a\r\na\r\n2;b = \"c;\\\"d\" ;e=f\r\n=1\r\n0;g\r\n\r\n", "3"},
+        {"trailer fields", tete + "3\r\na=1\r\n0\r\nX-A: a\r\nX-B:\tb c\r\n\r\n", "3"},
+        {"an empty body", tete + "0\r\n\r\n", "0"},
+        {"a request behind", tete + "3\r\na=1\r\n0\r\n\r\n" + derriere, "3"},
+        {"a request behind a trailer line of a zero byte and a lone LF", tete + "3\r\na=1\r\n0\r\n\0\n"s + derriere,
+         "3"},
+        {"a request behind a trailer line opening with a zero byte",
+         tete + "3\r\na=1\r\n0\r\nX-A: a\r\n\0x\r\n"s + derriere, "3"},
+    };
+    for (const auto &c : cas) {
+        const std::optional<std::string> recu = Echange(port, c.Requete);
+        if (!recu.has_value()) {
+            ADD_FAILURE() << c.Nom << ": the connection stays open";
+            continue;
+        }
+        EXPECT_TRUE(recu->starts_with(statut)) << c.Nom << "\n" << *recu;
+        EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
+        if (tailles) {
+            EXPECT_TRUE(recu->ends_with("\r\n\r\n"s + c.Taille)) << c.Nom << "\n" << *recu;
+        }
+    }
 }
 
 // A target in absolute form that names this service (its Host, or its own
@@ -492,12 +587,7 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     ExigerRefusCadrage(service.PortEcoute(), TailleMaxCorpsEssai);
     // Sound heads are still served: chunked, a length, HTTP/1.0 without Host.
     const uint16_t port = service.PortEcoute();
-    const std::optional<std::string> chunked =
-        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n\r\n"
-                      "3\r\na=1\r\n0\r\n\r\n");
-    ASSERT_TRUE(chunked.has_value());
-    EXPECT_TRUE(chunked->starts_with("HTTP/1.1 200 ")) << *chunked;
-    EXPECT_TRUE(chunked->ends_with("\r\n\r\n3")) << *chunked;
+    ExigerMorceauxSains(port, "HTTP/1.1 200 ", true);
     const std::optional<std::string> longueur =
         Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
     ASSERT_TRUE(longueur.has_value());
@@ -554,6 +644,27 @@ TEST_F(Protections, ATargetInAbsoluteFormNamingThisServiceIsServedAsItsPath)
                 "POST http://x/poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=1");
     ASSERT_TRUE(poste.has_value());
     EXPECT_TRUE(poste->ends_with("\r\n\r\n3")) << *poste;
+}
+
+// A line of a zero byte and a lone LF is, for the library, the empty line
+// that ends the head: it leaves nothing the service can see, and what
+// follows is read as the next request of the connection, answered when the
+// first answer leaves the connection open (a delivered file). A proxy in
+// front of the service must refuse such a head (doc/web-service.md).
+TEST_F(Protections, ALineOfAZeroByteAndALoneLineFeedEndsTheHead)
+{
+    using namespace std::string_literals;
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "f.js", "var a;"));
+    service.DefinirCheminsEtFichiers("GET/page#GET/f.js#", {{"f.js", repertoire / "f.js"}});
+    Activer();
+    const std::optional<std::string> recu =
+        Echange(service.PortEcoute(), "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\n"
+                                      "GET /page HTTP/1.1\r\nHost: x\r\n\r\n"s);
+    ASSERT_TRUE(recu.has_value());
+    EXPECT_TRUE(recu->starts_with("HTTP/1.1 200 ")) << *recu;
+    EXPECT_EQ(LignesDeStatut(*recu), 2u) << *recu;
+    EXPECT_TRUE(recu->ends_with("\r\n\r\npage")) << *recu;
 }
 
 // HEAD is answered wherever GET is, with the same status and headers and
@@ -638,6 +749,8 @@ TEST_F(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
 TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
 {
     ExigerRefusCadrage(soap.PortEcoute(), TailleMaxCorpsSoap);
+    // Posts are the SOAP calls', refused without the service's account.
+    ExigerMorceauxSains(soap.PortEcoute(), "HTTP/1.1 404 ", false);
     ExigerCiblesAbsolues(soap.PortEcoute(), "/wsdl", "<definitions/>");
     const std::optional<std::string> tete =
         Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -645,6 +758,33 @@ TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
     EXPECT_TRUE(tete->starts_with("HTTP/1.1 200 ")) << *tete;
     EXPECT_NE(tete->find("\r\nContent-Length: 14\r\n"), std::string::npos) << *tete;
     EXPECT_TRUE(tete->ends_with("\r\n\r\n")) << *tete;
+}
+
+// The requests are read where one version of the HTTP library leaves them
+// in its buffer: on any other version loaded, neither service starts.
+TEST(BibliothequeHttp, NeitherServiceStartsOnAnotherVersion)
+{
+    EXPECT_EQ(VersionBibliothequeHttp(), VersionBibliothequeHttpAttendue) << "the library this machine loads";
+    EXPECT_EQ(RefusBibliothequeHttp(), "");
+    struct Version {
+        std::string Precedente = DefinirVersionBibliothequeHttp("1.0.1");
+        ~Version() { DefinirVersionBibliothequeHttp(Precedente); }
+    } version;
+    EXPECT_EQ(RefusBibliothequeHttp(),
+              "La biblioth\xE8que HTTP charg\xE9" "e est libmicrohttpd 1.0.1 ; le programme est fait pour la 0.9.75");
+    TServiceWeb service;
+    service.DefinirPort("0");
+    EXPECT_EQ(service.DefinirActivation(true), ELIBBAD);
+    EXPECT_FALSE(service.Activation());
+    RepertoireTemporaire repertoire;
+    TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+    soap.DefinirAutorise(true);
+    EXPECT_EQ(soap.Demarrer(), ELIBBAD);
+    EXPECT_FALSE(soap.Actif());
+    // The library's own version again: both start.
+    DefinirVersionBibliothequeHttp("");
+    EXPECT_EQ(service.DefinirActivation(true), 0);
+    EXPECT_EQ(soap.Demarrer(), 0);
 }
 
 // HTTPS with a certificate made for the test.

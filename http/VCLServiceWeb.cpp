@@ -33,8 +33,10 @@
 
 // The checks of the head and of the chunk sizes read them where this
 // version of the library leaves them in its buffer (TeteEnPlace.h):
-// another version must be checked against them first.
+// another version must be checked against them first. The header pins the
+// build; the library loaded is checked at each activation.
 static_assert(MHD_VERSION == 0x00097500, "the in-place head checks of TeteEnPlace.h are made for libmicrohttpd 0.9.75");
+static_assert(std::string_view(VersionBibliothequeHttpAttendue) == "0.9.75");
 
 namespace {
 
@@ -181,34 +183,29 @@ MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *
 
 using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
 
-// A character of a header name (a token).
-bool CaractereDeNom(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
 // A head whose body or target two readers could take in two ways: a name
 // that is no token (a blank before its colon ...), a value holding a lone
 // carriage return, several lengths or a length that is not all digits, a
 // transfer coding beside a length, in HTTP/1.0, repeated or other than
-// chunked alone, several Host, or none in HTTP/1.1.
+// chunked alone, several Host, or none in HTTP/1.1. The values of the
+// framing fields are read as the library reads them: its blanks before
+// them skipped, those after them kept ("chunked " is no coding it knows,
+// "3 " no length).
 bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
 {
     size_t longueurs = 0, codages = 0, hotes = 0;
     std::string_view codage;
     for (const auto &[nom, valeur] : entetes) {
-        if (nom.empty() || !std::all_of(nom.begin(), nom.end(), CaractereDeNom) ||
+        if (nom.empty() || !std::all_of(nom.begin(), nom.end(), CaractereJeton) ||
             valeur.find('\r') != std::string::npos)
             return true;
         if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
-            const std::string_view l = RognerValeurEntete(valeur);
             const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
-            if (++longueurs > 1 || l.empty() || !std::all_of(l.begin(), l.end(), chiffre))
+            if (++longueurs > 1 || valeur.empty() || !std::all_of(valeur.begin(), valeur.end(), chiffre))
                 return true;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
             ++codages;
-            codage = RognerValeurEntete(valeur);
+            codage = valeur;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_HOST)) {
             ++hotes;
         }
@@ -235,16 +232,26 @@ MHD_Result AjouterChampEnPlace(void *cls, MHD_ValueKind, const char *nom, size_t
     return MHD_YES;
 }
 
-// The head of the request, where the library left it, hides a line or a
-// byte from the fields it gives (TeteEnPlace.h).
-bool TeteDissimuleeMhd(MHD_Connection *connexion, const char *methode, const char *version)
+// The request line and the head of the request, where the library left
+// them, hide a line or a byte from the method, the target, the version and
+// the fields it gives (TeteEnPlace.h).
+bool TeteDissimuleeMhd(MHD_Connection *connexion, const char *methode, const CibleBrute &cible, const char *version)
 {
     const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-    if (info == nullptr || methode == nullptr || version == nullptr)
+    if (info == nullptr || methode == nullptr || version == nullptr || LigneDissimulee(methode, cible, version))
         return true;
     std::vector<ChampEnPlace> champs;
     MHD_get_connection_values_n(connexion, MHD_HEADER_KIND, AjouterChampEnPlace, &champs);
     return TeteDissimule(methode, info->header_size, version, champs);
+}
+
+// The trailer fields of a chunked body, laid from the end of its head,
+// hide a line or a byte from those the library gives (TeteEnPlace.h).
+bool FinalesDissimuleesMhd(MHD_Connection *connexion, const char *finTete)
+{
+    std::vector<ChampEnPlace> champs;
+    MHD_get_connection_values_n(connexion, MHD_FOOTER_KIND, AjouterChampEnPlace, &champs);
+    return FinalesDissimulees(finTete, champs);
 }
 
 bool CaractereDeSchema(char c)
@@ -331,6 +338,43 @@ bool LirePort(const std::string &texte, uint16_t &port)
 
 } // namespace
 
+// ---------------------------------------------------------------- the library
+
+namespace {
+
+std::string &VersionBibliothequeDonnee()
+{
+    static std::string version;
+    return version;
+}
+
+} // namespace
+
+std::string VersionBibliothequeHttp()
+{
+    const std::string &donnee = VersionBibliothequeDonnee();
+    if (!donnee.empty())
+        return donnee;
+    const char *version = MHD_get_version();
+    return version != nullptr ? version : "";
+}
+
+std::string DefinirVersionBibliothequeHttp(std::string version)
+{
+    std::string precedente = std::move(VersionBibliothequeDonnee());
+    VersionBibliothequeDonnee() = std::move(version);
+    return precedente;
+}
+
+std::string RefusBibliothequeHttp()
+{
+    const std::string version = VersionBibliothequeHttp();
+    if (version == VersionBibliothequeHttpAttendue)
+        return std::string();
+    return "La biblioth\xE8que HTTP charg\xE9" "e est libmicrohttpd " + version +
+           " ; le programme est fait pour la " + VersionBibliothequeHttpAttendue;
+}
+
 // ---------------------------------------------------------------- shared state
 
 struct TServiceWeb::Instantane {
@@ -384,6 +428,7 @@ struct TServiceWeb::Tache {
 struct TServiceWeb::Contexte {
     bool Entame = false;
     std::string Cible; // the request target as it came
+    CibleBrute Brute;  // where it lies in the library's buffer, read before the library decodes it
     std::string Chemin;
     // A chunked body: the end of the head in the library's buffer, from
     // which it lays each read of the body (TeteEnPlace.h); null otherwise.
@@ -496,6 +541,7 @@ struct AppelsMhd {
         Phase(connexion, PhaseEntete);
         auto *contexte = new TServiceWeb::Contexte;
         contexte->Cible = cible != nullptr ? cible : "";
+        contexte->Brute = LireCibleBrute(cible);
         return contexte;
     }
 
@@ -573,7 +619,8 @@ struct AppelsMhd {
     }
 
     static MHD_Result ServirFichier(TServiceWeb &service, MHD_Connection *connexion, const char *methode,
-                                    const std::string &chemin, const TServiceWeb::Instantane::Fichier &fichier)
+                                    const std::string &chemin, const TServiceWeb::Instantane::Fichier &fichier,
+                                    bool fermer)
     {
         const int fd = ::open(fichier.Chemin.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat etat {};
@@ -588,6 +635,8 @@ struct AppelsMhd {
         }
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, fichier.Type.c_str());
         AjouterEntetesCommunes(reponse, service.InstantaneCourant()->EntetesCommunes);
+        if (fermer)
+            MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result r = MHD_queue_response(connexion, MHD_HTTP_OK, reponse);
         MHD_destroy_response(reponse);
         Journal(service, connexion, methode, chemin, MHD_HTTP_OK);
@@ -684,6 +733,8 @@ struct AppelsMhd {
             type = std::move(contexte.Travail->TypeReponse);
             entetes = std::move(contexte.Travail->EntetesReponse);
         }
+        // A chunked request's connection closes after its answer (Requete).
+        fermer = fermer || contexte.FinTete != nullptr;
         contexte.Fermer = contexte.Fermer || fermer;
         return RepondreService(service, connexion, statut, corps, fermer, type.c_str(), entetes);
     }
@@ -712,7 +763,7 @@ struct AppelsMhd {
             EntetesHttp entetes;
             MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &entetes);
             if (CadrageAmbigu(entetes, version != nullptr ? version : "") ||
-                TeteDissimuleeMhd(connexion, methode, version))
+                TeteDissimuleeMhd(connexion, methode, contexte->Brute, version))
                 return RefuserTete(service, connexion, *contexte, methode, chemin);
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
@@ -742,8 +793,7 @@ struct AppelsMhd {
             contexte->Chemin = chemin;
             // A chunked body whose first chunk, come with the head, is
             // already larger than the body bound is refused before it is read.
-            if (EgauxSansCasseAscii(RognerValeurEntete(ValeurEntete(entetes, MHD_HTTP_HEADER_TRANSFER_ENCODING)),
-                                    CodageMorceaux)) {
+            if (EgauxSansCasseAscii(ValeurEntete(entetes, MHD_HTTP_HEADER_TRANSFER_ENCODING), CodageMorceaux)) {
                 if (const MHD_ConnectionInfo *info =
                         MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
                     contexte->FinTete = methode + info->header_size;
@@ -785,11 +835,18 @@ struct AppelsMhd {
             // and takes the budget as it comes.
             const size_t n = *tailleDonnees;
             const uint64_t tailleMax = service.InstantaneCourant()->TailleMaxCorps;
-            // The size of the chunk these bytes begin, when its line came
-            // with them, must fit as well: the library sends no answer in
-            // the middle of a body, the connection is closed at once.
-            const std::optional<uint64_t> morceau =
-                contexte->FinTete != nullptr ? TailleMorceauAvant(contexte->FinTete, donnees) : std::nullopt;
+            // Bytes that begin a chunk follow its size line, which the
+            // library took with them: a line other than digits, extensions
+            // and CR LF, or a size past the room left, ends the connection
+            // at once (the library sends no answer in the middle of a body).
+            std::optional<uint64_t> morceau;
+            if (contexte->FinTete != nullptr && donnees != contexte->FinTete) {
+                morceau = TailleMorceauAvant(contexte->FinTete, donnees);
+                if (!morceau) {
+                    Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_BAD_REQUEST);
+                    return MHD_NO;
+                }
+            }
             if (contexte->Corps.size() + n > tailleMax ||
                 (morceau && *morceau > tailleMax - contexte->Corps.size())) {
                 Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
@@ -809,8 +866,17 @@ struct AppelsMhd {
             *tailleDonnees = 0;
             return MHD_YES;
         }
+        if (contexte->FinTete != nullptr) {
+            // The trailer fields are checked as the head's; and since where
+            // they end cannot be known, nothing after them is read as a
+            // request: the connection closes after the answer.
+            if (FinalesDissimuleesMhd(connexion, contexte->FinTete))
+                return RefuserTete(service, connexion, *contexte, methode, contexte->Chemin);
+            contexte->Fermer = true;
+        }
         if (contexte->Fichier)
-            return ServirFichier(service, connexion, methode, contexte->Chemin, *contexte->Fichier);
+            return ServirFichier(service, connexion, methode, contexte->Chemin, *contexte->Fichier,
+                                 contexte->FinTete != nullptr);
         return Confier(service, connexion, *contexte, methode, version);
     }
 };
@@ -1074,6 +1140,9 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     if (daemon_ != nullptr)
         return 0;
+    // The requests are read where this library's version leaves them.
+    if (!RefusBibliothequeHttp().empty())
+        return ELIBBAD;
     uint16_t port = 0;
     if (!LirePort(port_, port))
         return EINVAL;

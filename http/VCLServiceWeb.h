@@ -29,18 +29,26 @@
 //   - methods other than GET, HEAD and POST get 501;
 //   - before any of this, a head that two readers could frame in two ways
 //     is answered 400 and its connection closed, nothing after it read: a
-//     header name with a blank (before its colon), Content-Length twice or
-//     not all digits, Transfer-Encoding twice, beside a length, in
-//     HTTP/1.0 or other than "chunked", Host twice, or none from HTTP/1.1
-//     on, a line folded onto the one before, a zero byte inside a value
-//     (the head read where the library left it, TeteEnPlace.h). (A length
-//     that does not read as a number the library refuses itself, with 400
+//     zero byte or a control byte in the method or the target (a method
+//     that is no token), a header name with a blank (before its colon),
+//     Content-Length twice or not all digits, Transfer-Encoding twice,
+//     beside a length, in HTTP/1.0 or other than "chunked" (compared as
+//     the library compares it: "chunked " is another coding), Host twice,
+//     or none from HTTP/1.1 on, a line folded onto the one before, a zero
+//     byte inside a value (the head read where the library left it,
+//     TeteEnPlace.h). (A length that does not read as a number, or a
+//     version other than "HTTP/d.d", the library refuses itself, with 400
 //     and a close, before the request reaches the service.)
+//   - a chunked body: a chunk-size line other than digits, extensions and
+//     CR LF ends its connection at once, as a size past the bound does;
+//     its trailer fields are checked as the head's (400 and a close); its
+//     connection is closed after the answer, nothing after its trailer
+//     fields read.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
-// answers included), 400 for a refused head, 413 for a refused body, 503
-// for a body refused for want of memory, 408 for a connection cut for its
-// slowness.
+// answers included), 400 for a refused head (or a chunk-size line that
+// ended a body), 413 for a refused body, 503 for a body refused for want
+// of memory, 408 for a connection cut for its slowness.
 //
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
@@ -66,6 +74,11 @@
 //
 // TLS: with a certificate and its key (PEM, DefinirTls before
 // activation), the service speaks HTTPS only (TLS 1.2 and 1.3).
+//
+// The library: the reading of requests in its buffer is written for one
+// version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
+// library keeps its name across versions, so the one loaded is checked at
+// every activation, and a service is never activated on another.
 //
 // Nothing in an HTTP thread touches tables, sessions, settings or the
 // request table; the handlers run on the main thread and may pump events
@@ -108,6 +121,18 @@
 #include <vector>
 
 struct MHD_Daemon;
+
+// The version of libmicrohttpd the reading of requests in its buffer
+// (TeteEnPlace.h) is written for.
+inline constexpr char VersionBibliothequeHttpAttendue[] = "0.9.75";
+// The version text of the library loaded (MHD_get_version()), or the one a
+// test gives: DefinirVersionBibliothequeHttp answers the previous one, an
+// empty text gives the library's own back. Main thread only.
+std::string VersionBibliothequeHttp();
+std::string DefinirVersionBibliothequeHttp(std::string version);
+// Why the library loaded cannot carry the services, for the operator;
+// empty when it is the expected one.
+std::string RefusBibliothequeHttp();
 class QSocketNotifier;
 class TJournalEvenements;
 class TServiceWeb;
@@ -189,8 +214,9 @@ public:
 
     // Listening on all IPv4 addresses of the port. Switching on answers 0,
     // or the system's error code when the port cannot be opened (13 access
-    // refused, 98 address in use, 22 for a port text that is no port ...);
-    // the service then stays off.
+    // refused, 98 address in use, 22 for a port text that is no port ...),
+    // ELIBBAD when the library loaded is not the expected one; the service
+    // then stays off.
     int DefinirActivation(bool active);
     bool Activation() const { return daemon_ != nullptr; }
     // The port as text ("80" at creation); taken at the next activation.
