@@ -42,6 +42,17 @@ inline std::optional<CleChiffrement> CleDuRepertoire(const std::string &repertoi
     return cle;
 }
 
+// The places of the records of a file (after its header: signature,
+// version, nonce and key check), each a length, a CRC and a body.
+inline std::vector<size_t> PlacesEnregistrements(const std::string &octets)
+{
+    constexpr size_t Entete = 40, Cadre = 8;
+    std::vector<size_t> places;
+    for (size_t p = Entete; p + Cadre <= octets.size(); p += Cadre + LireU32LE(octets.data() + p))
+        places.push_back(p);
+    return places;
+}
+
 // A record: its length, CRC and body.
 inline std::string Enregistrement(const std::string &corps)
 {

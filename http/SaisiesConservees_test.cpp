@@ -303,16 +303,6 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
     }
 }
 
-// The places of the records of a file (after its header).
-std::vector<size_t> PlacesEnregistrements(const std::string &octets)
-{
-    constexpr size_t Entete = 40, Cadre = 8;
-    std::vector<size_t> places;
-    for (size_t p = Entete; p + Cadre <= octets.size(); p += Cadre + LireU32LE(octets.data() + p))
-        places.push_back(p);
-    return places;
-}
-
 // One record altered in place among intact ones: the others are read, the
 // entry itself too when what is altered is not its ciphered form (its CRC,
 // its label); else it alone is lost, named by its label (kind, author,
@@ -348,7 +338,7 @@ TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
         const std::string chemin = repertoire / NomFichierSaisiesConservees;
         std::string octets;
         ASSERT_TRUE(LireFichier(chemin, octets));
-        const std::vector<size_t> places = PlacesEnregistrements(octets);
+        const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
         ASSERT_EQ(places.size(), c.Quoi == DansLeRetrait ? 4u : 3u);
         const size_t seconde = places[1], fin = places[2];
         switch (c.Quoi) {
@@ -481,7 +471,7 @@ TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreR
         const std::string chemin = repertoire / NomFichierRefusConserves;
         std::string octets;
         ASSERT_TRUE(LireFichier(chemin, octets));
-        const std::vector<size_t> places = PlacesEnregistrements(octets);
+        const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
         ASSERT_EQ(places.size(), 3u);
         auto inverser = [&octets](size_t place, char bit) { octets[place] = static_cast<char>(octets[place] ^ bit); };
         switch (c.Quoi) {

@@ -330,16 +330,6 @@ TEST_F(SaisiesRelues, AParentsRefusalIsToldToHisAccountAfterARestartMovedItsReco
     EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
 }
 
-// The places of the records of a file (after its header).
-std::vector<size_t> PlacesEnregistrements(const std::string &octets)
-{
-    constexpr size_t Entete = 40, Cadre = 8;
-    std::vector<size_t> places;
-    for (size_t p = Entete; p + Cadre <= octets.size(); p += Cadre + LireU32LE(octets.data() + p))
-        places.push_back(p);
-    return places;
-}
-
 // Three refusals kept for a teacher, then a stop, and a bit of the
 // refusals' file flipped meanwhile: one in the second's ciphered text, or
 // one in the first's length. Her next page tells all three: the one hit
@@ -373,7 +363,7 @@ TEST_F(SaisiesRelues, ADamagedRefusalsFileStillTellsTheTeacherOfEachRefusal)
             const std::string chemin = demo.Repertoire() / NomFichierRefusConserves;
             std::string octets;
             ASSERT_TRUE(LireFichier(chemin, octets));
-            const std::vector<size_t> places = PlacesEnregistrements(octets);
+            const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
             ASSERT_EQ(places.size(), 3u);
             const size_t fin = c.Record + 1 < places.size() ? places[c.Record + 1] : octets.size();
             const size_t octet = c.DepuisLaFin ? fin - c.Octet : places[c.Record] + c.Octet;
