@@ -354,7 +354,9 @@ async function PeriodesDuBulletin(page, entete) {
   const reponses = ReponsesDetail(page);
   let derniereTouche = 0, derniereDemande = 0;
   page.on("request", (r) => { if (r.url().endsWith(DETAIL_PARENT)) derniereDemande = Date.now(); });
-  // The report card the last key brings, once loaded (never one it replaces).
+  // The report card the last key brings, once loaded (never one it
+  // replaces); before its publication day (a demo made before its school
+  // year begins), the message that says when it comes.
   const bulletin = await N.PageDuCadre(page, "bulletindetail", async () => {
     for (let i = 1; i <= 2; i++) {
       derniereTouche = Date.now();
@@ -362,12 +364,17 @@ async function PeriodesDuBulletin(page, entete) {
       await VerifierFocus(page, espace.page, "Periode", "the period changed with an arrow (" + i + ")");
       assert.strictEqual(await onglet.$eval("#Periode", (l) => l.selectedIndex), depart.index + i * pas);
     }
-  }, "table");
+  }, "table, .Message");
   await Calme(page);
   await VerifierFocus(page, espace.page, "Periode", "the report card of the period shown");
   assert.ok(reponses.length >= 1 && reponses.length <= 2, reponses.length + " report cards asked");
   assert.deepStrictEqual(await Promise.all(reponses), reponses.map(() => true), "a report card was refused");
   assert.ok(derniereDemande >= derniereTouche, "the last period's report card was never asked");
+  const message = await bulletin.$(".Message");
+  if (message) {
+    assert.match(await message.textContent(), /sera publi\xE9/);
+    return;
+  }
   // Its heading row and its subjects head the marks for screen readers.
   const entetes = await EntetesTableaux(bulletin);
   assert.ok(entetes.colonnes > 0 && entetes.lignes > 0, "the report card's headers: " + JSON.stringify(entetes));
