@@ -3,7 +3,8 @@
 // fields: text, key, format A, format B, MD5 of the text), checks that the
 // delivered scripts read them, and writes the scripts' own texts for the
 // server to read (text, key, format A, format B, login answer).
-// Also checks the data readers of DiversScript.js. Any failure: exit 1.
+// Also checks the data readers and the text colours of DiversScript.js.
+// Any failure: exit 1.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -70,6 +71,19 @@ verifier(date !== null && D.DateVersTexte(date) === "01/09/2026", "a date with o
 verifier(new D.LecteurDonnees("a\x00^%b").Texte === "a", "a zero byte ends the text");
 verifier(D.NettoyerSaisie("a^%b\xA7|c@\xA3d?#?e\xB5$f*g") === "abcdefg", "separators stripped from a typed value");
 verifier(D.ChampsDonnees("1@\xA32@\xA33", D.SeparateurEnregistrement).join(",") === "1,2,3", "records");
+// A text's colour on a background the data give: kept when it reads
+// (4.5:1), else black or white, whichever reads better.
+for (const [fond, texte, defaut, attendue] of [
+  ["#D04040", "#000000", "", "#FFFFFF"],   // black reads 4.49:1 on that red, white 4.68:1
+  ["#D04040", "", "#000000", "#FFFFFF"],   // the style sheet's black alike
+  ["#C0F0C0", "#000000", "", "#000000"],   // black kept on a light green
+  ["#202080", "#FFFF00", "", "#FFFF00"],   // yellow kept on a dark blue
+  ["#808080", "#FFFF00", "", "#000000"],   // yellow on grey does not read
+  ["", "#123456", "", "#123456"],          // no background: the text's colour as it is
+]) verifier(D.CouleurTexteLisible(fond, texte, defaut) === attendue, "the text's colour on " + fond + ": " +
+            D.CouleurTexteLisible(fond, texte, defaut));
+verifier(Math.abs(D.ContrasteCouleurs("#FFFFFF", "#000000") - 21) < 1e-9 && D.ContrasteCouleurs("x", "#000000") === null,
+         "the contrast of two colours");
 
 if (echecs > 0) process.exit(1);
 console.log("ok");

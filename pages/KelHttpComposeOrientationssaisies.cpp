@@ -167,9 +167,11 @@ TResultatPage Message(const TContextePage &contexte, Html message)
     return TResultatPage::Page(ComposerPageMessage(contexte.Session, message, CouleurFondPage(PageOrientationSaisie), "", ""));
 }
 
-std::string TitreOrientationsSaisies()
+// The page's title names the space it is shown in (a teacher reads the
+// wishes in his own space).
+std::string TitreOrientationsSaisies(const TContextePage &contexte)
 {
-    return Traduire("EcnprincipalserveurhttpEspaceParents") + " - " + Traduire("EcnprincipalserveurhttpOrientationsSaisies");
+    return TitreEspacePage(contexte, Traduire("EcnprincipalserveurhttpOrientationsSaisies"));
 }
 
 } // namespace
@@ -461,7 +463,7 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
         donnees.Champ(parents ? TexteDateOuVide(phase.Dates[k]) : std::string());
     donnees.Inserer(DonneesVoeuxOrientation(eleve, phase)).Separateur(SeparateurListe);
     TSquelettePage squelette;
-    squelette.Titre = TitreOrientationsSaisies();
+    squelette.Titre = TitreOrientationsSaisies(contexte);
     squelette.ClasseCorps = Html("BodyDetail PageOrientationsSaisies");
     squelette.Initialisation = AppelDetailInitialisation(contexte, "OrientationsSaisies", donnees);
     if (parents && EtapeSaisieOrientations(phase) != 0)
@@ -486,7 +488,7 @@ TResultatPage ComposerCadreOrientationsSaisies(const TContextePage &contexte)
     TChaineDonneesPage donnees({SeparateurListe});
     donnees.Champ(titre).Champ(ParametreSiteParentChaine("Orientations_LibelleBouton")).Champ(texteNiveau);
     TSquelettePage squelette;
-    squelette.Titre = TitreOrientationsSaisies();
+    squelette.Titre = TitreOrientationsSaisies(contexte);
     squelette.ClasseCorps = Html("Body PageOrientationsSaisies");
     squelette.Initialisation = AppelScript("OrientationsSaisies_Initialisation",
                                            {CleSessionPourPage(contexte.Session),

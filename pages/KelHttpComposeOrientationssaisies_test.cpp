@@ -265,6 +265,7 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     const std::string texte = page.Texte.Texte();
     EXPECT_TRUE(Contient(texte, "OrientationsSaisiesDetail_Initialisation ('")) << texte;
     EXPECT_TRUE(Contient(texte, "TraitementChaineRecu ('")) << texte;
+    EXPECT_TRUE(Contient(texte, "<title>Espace Parents - Souhaits d")) << texte;
     // The stored wishes (the demo's ranks 1 and 2, then rank 4), the
     // comment's quotes as blanks, the rest escaped in the literal.
     EXPECT_TRUE(Contient(texte, "TraitementModif ('Trimestrielle', '1\xB5" "1\xB5")) << texte;
@@ -297,6 +298,8 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     ASSERT_EQ(vue.Issue, IssuePage::Page) << vue.Motif;
     EXPECT_FALSE(Contient(vue.Texte.Texte(), "TraitementModif")) << vue.Texte.Texte();
     EXPECT_FALSE(Contient(vue.Texte.Texte(), "TraitementChaineRecu"));
+    // Its title names the teachers' space.
+    EXPECT_TRUE(Contient(vue.Texte.Texte(), "<title>Espace Professeurs - Souhaits d")) << vue.Texte.Texte();
     professeur.Donnees = Selection(c3A, 0, 0, 0);
     EXPECT_TRUE(Contient(ComposerPageOrientationsSaisiesProfesseur(professeur).Texte.Texte(),
                          "S\xE9lectionnez un \xE9l\xE8ve"));

@@ -17,15 +17,11 @@ const CADRE_DETAIL = "bulletindetail";
 // after its own load.
 const CALMES = 10;
 
-// The report card shown in its frame: the period list usable again and
-// the table's header there; its header cells.
-async function BulletinAffiche(page, onglet) {
-  await onglet.waitForFunction(() => {
-    const p = document.getElementById("Periode");
-    return p && !p.disabled;
-  }, null, { timeout: 30000 });
-  const detail = await N.Cadre(page, CADRE_DETAIL);
-  await detail.waitForSelector("table", { timeout: 30000 });
+// The report card an action brings into its frame, once loaded there (the
+// period list stays usable while it loads: the new report card is what
+// the change produces); its cells.
+async function BulletinAffiche(page, action) {
+  const detail = await N.PageDuCadre(page, CADRE_DETAIL, action, "table");
   return detail.$$eval("td", (cellules) => cellules.map((c) => c.textContent.trim()));
 }
 
@@ -54,23 +50,28 @@ async function SeConnecter(page, espace, login, motDePasse) {
   return N.EnteteChargee(page, espace, true);
 }
 
+// The report-card sub-tab opened: its page frame and the cells of the
+// report card it shows first.
 async function OuvrirBulletin(page, login, motDePasse) {
   const entete = await SeConnecter(page, P, login, motDePasse);
   await PageChargee(page, P, () => entete.click("#Onglet2"));
-  const demande = await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
-  assert.strictEqual(demande.page, "bulletin");
+  const cellules = await BulletinAffiche(page, async () => {
+    const demande = await N.PageDemandee(page, P, () => entete.click("#btnNotes_bulletin"));
+    assert.strictEqual(demande.page, "bulletin");
+  });
   const onglet = await N.Cadre(page, P.page);
   await onglet.waitForSelector("#Periode", { timeout: 15000 });
-  return onglet;
+  return { onglet, cellules };
 }
 
 N.Executer("bulletin", async (demo, navigateur) => {
   const page = await NouvellePage(navigateur, demo);
-  const onglet = await OuvrirBulletin(page, "MDUPONT", "marie2025");
+  const ouvert = await OuvrirBulletin(page, "MDUPONT", "marie2025");
+  const onglet = ouvert.onglet;
   const periodes = await onglet.$eval("#Periode", (s) => Array.from(s.options).map((o) => o.text));
   assert.ok(periodes.includes("1er trimestre"), JSON.stringify(periodes));
   assert.ok(periodes.some((p) => p.startsWith("* ")), "the free periods: " + JSON.stringify(periodes));
-  let cellules = await BulletinAffiche(page, onglet);
+  let cellules = ouvert.cellules;
   for (const entete of ["Mati\xE8res", "Moyennes", "\xC9l\xE8ve", "Classe"])
     assert.ok(cellules.includes(entete), entete + " in " + JSON.stringify(cellules.slice(0, 20)));
   assert.ok(cellules.some((c) => c.startsWith("Moyennes g")), "the general averages");
@@ -83,8 +84,9 @@ N.Executer("bulletin", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "the report card of the last period");
 
   // The first term: its appreciations are there.
-  await onglet.selectOption("#Periode", { label: "1er trimestre" });
-  cellules = await BulletinAffiche(page, onglet);
+  assert.notStrictEqual(await onglet.$eval("#Periode", (s) => s.options[s.selectedIndex].text), "1er trimestre",
+                        "the report card shown first is the last period's");
+  cellules = await BulletinAffiche(page, () => onglet.selectOption("#Periode", { label: "1er trimestre" }));
   const detail = await N.Cadre(page, CADRE_DETAIL);
   await detail.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: 15000 });
   await page.screenshot({ path: path.join(demo.travail, "bulletin-parent-trimestre1.png"), fullPage: true });
@@ -94,8 +96,7 @@ N.Executer("bulletin", async (demo, navigateur) => {
   // Names that hold quotes, a backslash and markup: shown as text.
   await N.attendre(N.DELAI_SESSION_MS);
   const hostile = await NouvellePage(navigateur, demo);
-  const ongletHostile = await OuvrirBulletin(hostile, "ALEMAIRE", "agnes2025");
-  await BulletinAffiche(hostile, ongletHostile);
+  await OuvrirBulletin(hostile, "ALEMAIRE", "agnes2025");
   await hostile.screenshot({ path: path.join(demo.travail, "bulletin-hostile.png"), fullPage: true });
   N.VerifierSansFaute(hostile, "the report card of a family with hostile names");
 

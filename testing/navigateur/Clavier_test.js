@@ -1,11 +1,18 @@
 // Both spaces from the keyboard only (Tab, Shift+Tab, Enter, Space, the
 // arrows, Escape), checking after each action where the focus is.
 //
+// Against the demo made on today's date, so that the parents' news are
+// current.
+//
 // A parent: a refused login (the focus on the message that says why),
 // then the login, which gives the focus to the selected tab; every tab and
 // sub-tab of the header reached with Tab (and along the bar with the
 // arrows) and opened with Enter or Space in turn, each page then crossed
-// with Tab back to the header; the report card's period changed twice with
+// with Tab back to the header; the news: each item of the list a button
+// named by its title (and "R\xE9pondu" when answered), a questionnaire
+// opened with Enter (the focus on its page), answered and validated (the
+// answer, then the page with the answer saved, focused, and the item said
+// answered in the list), another item opened with Space; the report card's period changed twice with
 // the arrows (the list keeps the focus, the last period's report card
 // comes); the absences of the year, a cell's window opened with Enter and
 // closed with Escape (the focus back on the cell); the timetable printed
@@ -14,8 +21,10 @@
 // passwords that differ refused, the contact details saved (the answer,
 // then the page that says so, with the focus).
 // A teacher: the same walk; an existing assessment opened from its column
-// header, its coefficient changed, marks typed (a wrong one told and
-// focused), validated: the answer, then the sheet with what was typed; an
+// header, its coefficient changed, marks typed (a wrong one told, and the
+// focus kept on it until it is emptied or corrected; a validation clicked
+// meanwhile gives it the focus), validated: the answer, then the sheet
+// with what was typed; an
 // appreciation typed and validated the same way.
 //
 // On the way, no Tab stop falls in a frame nobody sees (the hidden frames
@@ -208,9 +217,23 @@ async function SeConnecter(page, compte, refuse) {
   return entete;
 }
 
+// Every tab list is named: the bar of the tabs after the space (the
+// header's title), the bar of the sub-tabs after the tab selected.
+async function VerifierNomsListes(entete, onglet) {
+  const listes = await entete.$$eval("[role=tablist]", (ls) => ls.map((l) => ({
+    nom: l.getAttribute("aria-label") || "",
+    onglets: Array.from(l.querySelectorAll("[role=tab]")).some((t) => /^Onglet[0-9]+$/.test(t.id)),
+  })));
+  const espace = await entete.textContent("#idtitre");
+  const libelle = await entete.textContent("#" + onglet);
+  assert.ok(listes.some((l) => l.onglets), "no bar of tabs");
+  for (const l of listes)
+    assert.strictEqual(l.nom, l.onglets ? espace : libelle, "the name of a tab list, " + onglet + " selected");
+}
+
 // Every tab and sub-tab, reached with Tab and opened with Enter or Space
-// in turn; each page audited, then crossed with Tab. The arrows move along
-// the bar of tabs.
+// in turn; each page audited, then crossed with Tab; the tab lists named.
+// The arrows move along the bar of tabs.
 async function Parcourir(page, compte, entete) {
   const espace = compte.espace;
   let touche = 0;
@@ -230,6 +253,7 @@ async function Parcourir(page, compte, entete) {
     ouvertes.add((await N.PageDemandee(page, espace, activer)).page);
     await Calme(page);
     assert.strictEqual(await entete.getAttribute("#" + onglet, "aria-selected"), "true", onglet);
+    await VerifierNomsListes(entete, onglet);
     await N.VerifierAccessibilite(page, compte.login + " " + onglet);
     const sousOnglets = await Cellules(entete, true);
     for (const sousOnglet of sousOnglets) {
@@ -248,6 +272,62 @@ async function Parcourir(page, compte, entete) {
 }
 
 // ---------------------------------------------------------------- the parent
+
+// The news: the items of the list, buttons named by their titles, the
+// answered ones "R\xE9pondu" too; a yes-or-no questionnaire not answered
+// yet reached with Tab and opened with Enter: the focus on the title of
+// its page; its first answer checked with Space, validated with Enter: the
+// answer, then the page again with the focus on the answer saved, and the
+// item answered in the list; another item opened with Space.
+const TITRE_QUESTIONNAIRE = "Droit \xE0 l'image";
+const TEXTE_REPONDU = "R\xE9pondu";
+async function Actualites(page, entete) {
+  const espace = PARENT.espace;
+  await OuvrirParClavier(page, espace, await OngletDeLibelle(entete, "INFORMATIONS"));
+  assert.strictEqual(await OuvrirParClavier(page, espace, "btninfosgen_infodiv"), "infodiv");
+  const onglet = await N.Cadre(page, espace.page);
+  const items = () => onglet.$$eval(".Actualites_Lien", (liens) => liens.map((l) => ({
+    id: l.id, role: l.getAttribute("role"), stop: l.tabIndex >= 0, titre: l.firstChild.textContent,
+    repondu: l.querySelector(".Actualites_Repondu") !== null })));
+  const avant = await items();
+  assert.ok(avant.length >= 5 && avant.some((i) => i.repondu), "the news of today: " + JSON.stringify(avant));
+  const questionnaire = avant.find((i) => i.titre === TITRE_QUESTIONNAIRE && !i.repondu);
+  assert.ok(questionnaire, "no questionnaire to answer: " + JSON.stringify(avant));
+  for (const i of avant) {
+    assert.ok(i.role === "button" && i.stop, "the item " + JSON.stringify(i));
+    const f = await TabulerJusqua(page, espace.page, i.id);
+    assert.strictEqual(f.nom.replace(/\s+/g, " "), i.titre + (i.repondu ? " " + TEXTE_REPONDU : ""), "the item's name");
+  }
+
+  await TabulerJusqua(page, espace.page, questionnaire.id, "Shift+Tab");
+  await page.keyboard.press("Enter");
+  await AttendreFocus(page, "detailactualite", "titreactualite", "the questionnaire opened");
+  const detail = () => page.frame({ name: "detailactualite" });
+  assert.strictEqual(await detail().textContent("#titreactualite"), TITRE_QUESTIONNAIRE);
+  assert.strictEqual(await onglet.getAttribute("#" + questionnaire.id, "aria-current"), "true");
+  await TabulerJusqua(page, "detailactualite", "reponse1");
+  await page.keyboard.press(" ");
+  assert.strictEqual(await detail().isChecked("#reponse1"), true, "Space checks the answer");
+  await TabulerJusqua(page, "detailactualite", "valider");
+  await page.keyboard.press("Enter");
+  await AttendreFocus(page, "detailactualite", "messagetraitement", "the answer sent");
+  await AttendreFocus(page, "detailactualite", "reponseenregistree", "the questionnaire back");
+  const enregistree = await Focus(page);
+  assert.strictEqual(enregistree.role, "status", JSON.stringify(enregistree));
+  assert.strictEqual(await detail().isChecked("#reponse1"), true, "the answer saved");
+  await Calme(page);
+  const repondu = (await items()).find((i) => i.id === questionnaire.id);
+  assert.ok(repondu.repondu, "the list says the questionnaire is answered");
+  await N.VerifierAccessibilite(page, "a questionnaire answered");
+
+  // Another item, opened with Space.
+  const autre = avant.find((i) => i.id !== questionnaire.id);
+  await TabulerJusqua(page, espace.page, autre.id);
+  await page.keyboard.press(" ");
+  await AttendreFocus(page, "detailactualite", "titreactualite", "an item opened with Space");
+  await Calme(page);
+  assert.strictEqual(await detail().textContent("#titreactualite"), autre.titre);
+}
 
 // The detail requests of the parents' space answered from now on: each
 // accepted (a refused one answers the expired page, without a page key).
@@ -274,19 +354,27 @@ async function PeriodesDuBulletin(page, entete) {
   const reponses = ReponsesDetail(page);
   let derniereTouche = 0, derniereDemande = 0;
   page.on("request", (r) => { if (r.url().endsWith(DETAIL_PARENT)) derniereDemande = Date.now(); });
-  for (let i = 1; i <= 2; i++) {
-    derniereTouche = Date.now();
-    await page.keyboard.press(pas < 0 ? "ArrowUp" : "ArrowDown");
-    await VerifierFocus(page, espace.page, "Periode", "the period changed with an arrow (" + i + ")");
-    assert.strictEqual(await onglet.$eval("#Periode", (l) => l.selectedIndex), depart.index + i * pas);
-  }
+  // The report card the last key brings, once loaded (never one it
+  // replaces); before its publication day (a demo made before its school
+  // year begins), the message that says when it comes.
+  const bulletin = await N.PageDuCadre(page, "bulletindetail", async () => {
+    for (let i = 1; i <= 2; i++) {
+      derniereTouche = Date.now();
+      await page.keyboard.press(pas < 0 ? "ArrowUp" : "ArrowDown");
+      await VerifierFocus(page, espace.page, "Periode", "the period changed with an arrow (" + i + ")");
+      assert.strictEqual(await onglet.$eval("#Periode", (l) => l.selectedIndex), depart.index + i * pas);
+    }
+  }, "table, .Message");
   await Calme(page);
   await VerifierFocus(page, espace.page, "Periode", "the report card of the period shown");
   assert.ok(reponses.length >= 1 && reponses.length <= 2, reponses.length + " report cards asked");
   assert.deepStrictEqual(await Promise.all(reponses), reponses.map(() => true), "a report card was refused");
   assert.ok(derniereDemande >= derniereTouche, "the last period's report card was never asked");
-  const bulletin = await N.Cadre(page, "bulletindetail");
-  await bulletin.waitForSelector("table");
+  const message = await bulletin.$(".Message");
+  if (message) {
+    assert.match(await message.textContent(), /sera publi\xE9/);
+    return;
+  }
   // Its heading row and its subjects head the marks for screen readers.
   const entetes = await EntetesTableaux(bulletin);
   assert.ok(entetes.colonnes > 0 && entetes.lignes > 0, "the report card's headers: " + JSON.stringify(entetes));
@@ -475,22 +563,43 @@ async function FeuilleDeNotes(page, entete) {
   await VerifierFocus(page, "detailvarlix", entetes, "the assessment changed");
   assert.ok((await feuille().textContent("#" + entetes)).includes("coef. " + coefficient + ",00"));
 
-  // A wrong mark: told once the cell is left, the cell marked invalid.
+  // A wrong mark: told once the cell is left, the cell marked invalid, and
+  // the focus kept on it (Tab and Shift+Tab alike) until it is emptied.
   const [premiere, seconde] = devoir.cellules;
-  await TabulerJusqua(page, "detailvarlix", premiere);
-  await page.keyboard.type("vingt");
-  await page.keyboard.press("Tab");
-  assert.deepStrictEqual(await feuille().evaluate((id) => {
+  const erreur = () => feuille().evaluate((id) => {
     const m = document.getElementById("divsaisieincorrecte");
     return [m.getAttribute("role"), m.textContent, document.getElementById(id).getAttribute("aria-invalid")];
-  }, premiere), ["alert", "Saisie incorrecte...", "true"]);
+  }, premiere);
+  await TabulerJusqua(page, "detailvarlix", premiere);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("2x");
+  for (const touche of ["Tab", "Tab", "Shift+Tab"]) {
+    await page.keyboard.press(touche);
+    await N.attendre(PAS_MS);
+    await VerifierFocus(page, "detailvarlix", premiere, "a wrong mark left with " + touche);
+    assert.deepStrictEqual(await erreur(), ["alert", "Saisie incorrecte...", "true"]);
+  }
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Tab");
+  await N.attendre(PAS_MS);
+  const apres = await Focus(page);
+  assert.ok(apres.cadre === "detailvarlix" && apres.element !== premiere, "the cell emptied is left: " + TexteFocus(apres));
+  assert.strictEqual(await feuille().getAttribute("#" + premiere, "aria-invalid"), null, "the cell emptied");
+  // The second mark, then a wrong one again: the validation, clicked
+  // meanwhile, gives the wrong one the focus; then it is corrected.
   await TabulerJusqua(page, "detailvarlix", seconde);
   await page.keyboard.type("12");
-  await TabulerJusqua(page, "detailvarlix", "boutonvalidation2");
-  await page.keyboard.press("Enter");
-  await VerifierFocus(page, "detailvarlix", premiere, "a validation with a wrong mark");
+  await TabulerJusqua(page, "detailvarlix", premiere, "Shift+Tab");
+  await page.keyboard.type("vingt");
+  await feuille().click("#boutonvalidation2");
+  await AttendreFocus(page, "detailvarlix", premiere, "a validation with a wrong mark");
+  assert.deepStrictEqual(await erreur(), ["alert", "Saisie incorrecte...", "true"]);
+  await page.keyboard.press("Control+A");
   await page.keyboard.type("14");
   await page.keyboard.press("Tab");
+  await N.attendre(PAS_MS);
+  assert.notStrictEqual((await Focus(page)).element, premiere, "the mark corrected, the cell is left");
   assert.strictEqual(await feuille().getAttribute("#" + premiere, "aria-invalid"), null, "the mark typed again");
 
   await TabulerJusqua(page, "detailvarlix", "boutonvalidation2");
@@ -533,6 +642,7 @@ N.Executer("clavier", async (demo, navigateur) => {
     const entete = await SeConnecter(page, compte, compte === PARENT);
     await Parcourir(page, compte, entete);
     if (compte === PARENT) {
+      await Actualites(page, entete);
       await PeriodesDuBulletin(page, entete);
       await FenetreDAbsence(page, entete);
       await ImprimerEmploiDuTemps(page, entete);
@@ -545,4 +655,4 @@ N.Executer("clavier", async (demo, navigateur) => {
     N.VerifierSansFaute(page, compte.login);
     await page.close();
   }
-});
+}, { jourBase: N.Aujourdhui() });

@@ -1,6 +1,8 @@
-// A school's day in one browser, against the demo base made on a day of
-// its first term (the week shown is that day's week, whatever the day the
-// test runs: the first term's report cards are published by then).
+// A school's day in one browser: the story against a demo base made on a
+// day of its first term (the week shown is that day's week, whatever the
+// day the test runs: the first term's report cards are published by
+// then), then today's news and account and the tour against the demo made
+// on today's date (the news current, some of them answered).
 //
 // The story: the French teacher of 6A opens the class's grade sheet,
 // creates an assessment, types marks and validates; the mathematics
@@ -10,6 +12,9 @@
 // grade statement, the French average of the teacher's sheet and both
 // appreciations on the report card, her daughter's absence on the
 // absences calendar, and the week's timetable, canteen menus and agenda.
+//
+// Today: a mother reads the news (some of them answered) and saves her
+// contact details; the page that says so is audited too.
 //
 // The tour: three parents (the families whose names hold quotes, a
 // backslash and markup) and three teachers open every tab and every
@@ -48,6 +53,7 @@ const NOTE_TAPEE = "17.25";
 const NOTE_LUE = "17,25";
 const APPRECIATION = "Bon trimestre en calcul mental, \xE0 poursuivre";
 const APPRECIATION_CONSEIL = "Conseil : f\xE9licitations pour un trimestre tr\xE8s r\xE9gulier";
+const COURRIEL = "marie.dupont@exemple.fr";
 
 const PARENTS_VISITEURS = [
   { login: "ALEMAIRE", motDePasse: "agnes2025" },
@@ -264,7 +270,8 @@ async function OngletDeLibelle(page, espace, entete, libelle) {
 }
 
 // The week of the base's day chosen in a week list of the page frame;
-// its detail frame once it shows `selecteur`.
+// its detail frame once it shows `selecteur` (the week chosen, once it is
+// loaded there).
 async function SemaineDeLaBase(page, liste, nom, selecteur) {
   const onglet = await N.Cadre(page, PA.page);
   await onglet.waitForSelector("#" + liste);
@@ -273,13 +280,29 @@ async function SemaineDeLaBase(page, liste, nom, selecteur) {
     return o ? o.value : null;
   }, LUNDI_BASE.slice(0, 5));
   assert.ok(valeur, liste + ": no week of " + LUNDI_BASE);
-  if ((await onglet.inputValue("#" + liste)) !== valeur) {
-    const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-    await onglet.selectOption("#" + liste, valeur);
-    await reponse;
-    await N.Calme(page);
-  }
-  return Detail(page, nom, selecteur);
+  if ((await onglet.inputValue("#" + liste)) === valeur) return Detail(page, nom, selecteur);
+  const semaine = await N.PageDuCadre(page, nom, () => onglet.selectOption("#" + liste, valeur), selecteur);
+  await N.Calme(page);
+  return semaine;
+}
+
+// A page of the parents with a period list (`ouvrir` opens it) and the
+// detail frame `nom` of the period chosen: the page of the period shown
+// first, then, when it is another one, that of `periode` chosen in the
+// list; each once it is loaded in the frame (the list stays usable while
+// it loads: the page is what a change really produces).
+async function PeriodeChoisie(page, nom, selecteur, ouvrir, periode) {
+  let detail = await N.PageDuCadre(page, nom, ouvrir, selecteur);
+  const onglet = await N.Cadre(page, PA.page);
+  const valeur = await onglet.$eval("#Periode", (s, libelle) => {
+    const o = Array.from(s.options).find((x) => x.text === libelle);
+    return o ? o.value : null;
+  }, periode);
+  assert.ok(valeur, "no " + periode + " in the list of " + nom);
+  if ((await onglet.inputValue("#Periode")) !== valeur)
+    detail = await N.PageDuCadre(page, nom, () => onglet.selectOption("#Periode", valeur), selecteur);
+  await N.Calme(page);
+  return detail;
 }
 
 // The mother: everything the teachers typed, and the week of her daughter.
@@ -289,22 +312,8 @@ async function Mere(navigateur, demo, saisie) {
   assert.ok(selecteur.noms[selecteur.choisi].startsWith(ELEVE), JSON.stringify(selecteur));
 
   // The statement of the first term: the new assessment and its mark.
-  assert.strictEqual(await OngletDeLibelle(page, PA, entete, "NOTES"), "releve");
-  const onglet = await N.Cadre(page, PA.page);
-  await onglet.waitForFunction(() => {
-    const p = document.getElementById("Periode");
-    return p && !p.disabled;
-  }, null, { timeout: ATTENTE_MS });
-  const premierTrimestre = await onglet.$eval("#Periode", (s) => {
-    const o = Array.from(s.options).find((x) => x.text === "1er trimestre");
-    return o ? o.value : null;
-  });
-  assert.ok(premierTrimestre, "no first term on the statement");
-  const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-  await onglet.selectOption("#Periode", premierTrimestre);
-  await reponse;
-  await N.Calme(page);
-  const releve = await Detail(page, "detailreleve", "table");
+  const releve = await PeriodeChoisie(page, "detailreleve", "table, .Message",
+    async () => assert.strictEqual(await OngletDeLibelle(page, PA, entete, "NOTES"), "releve"), PERIODE);
   // The French row: the pupil's average is that of the teacher's sheet,
   // and under the new assessment's date stands Léa's mark.
   const francais = (await LignesTableau(releve)).find((l) => /^Fran\xE7ais\n/.test(l[1] || ""));
@@ -328,14 +337,9 @@ async function Mere(navigateur, demo, saisie) {
 
   // The report card of the first term: the French average of the
   // teacher's sheet, both appreciations.
-  assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btnNotes_bulletin")), "bulletin");
-  await onglet.waitForFunction(() => {
-    const p = document.getElementById("Periode");
-    return p && !p.disabled;
-  }, null, { timeout: ATTENTE_MS });
-  await (await N.Cadre(page, PA.page)).selectOption("#Periode", { label: PERIODE });
-  await N.Calme(page);
-  const bulletin = await Detail(page, "bulletindetail", "table");
+  const bulletin = await PeriodeChoisie(page, "bulletindetail", "table",
+    async () => assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btnNotes_bulletin")), "bulletin"),
+    PERIODE);
   await bulletin.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: ATTENTE_MS });
   const lignes = await LignesTableau(bulletin);
   const entetes = lignes.find((l) => l.includes("Rang"));
@@ -406,6 +410,42 @@ async function Mere(navigateur, demo, saisie) {
   await page.close();
 }
 
+// ---------------------------------------------------------------- today
+
+// The mother on today's demo: the news, whose answered items say so; her
+// contact details saved, and the page that says so.
+async function MereAujourdhui(navigateur, demo) {
+  const { page, entete } = await SeConnecter(navigateur, demo, PA, MERE);
+  assert.strictEqual(await OngletDeLibelle(page, PA, entete, "INFORMATIONS"), "infodiv");
+  const onglet = await N.Cadre(page, PA.page);
+  await Detail(page, "detailactualite", "#actualite");
+  await N.Calme(page);
+  assert.ok((await onglet.$$(".Actualites_Repondu")).length > 0, "no answered item in today's news");
+  await Capture(page, demo, "aujourdhui-1-actualites");
+  await VerifierPage(page, "today's news");
+
+  assert.strictEqual(await OngletDeLibelle(page, PA, entete, "COMPTE"), "compte");
+  const compte = await Detail(page, "detailcompte", "#validercoordonnees");
+  await compte.fill("#email", COURRIEL);
+  await compte.click("#validercoordonnees");
+  const limite = Date.now() + ATTENTE_MS;
+  for (;;) {
+    const cadre = page.frame({ name: "detailcompte" });
+    const message = cadre ? await cadre.evaluate(() => {
+      const m = document.getElementById("message");
+      return m && document.readyState === "complete" ? m.textContent : null;
+    }).catch(() => null) : null;
+    if (message && /enregistr/.test(message)) break;
+    assert.ok(Date.now() < limite, "the contact details were never said saved: " + message);
+    await N.attendre(PAS_CALME_MS);
+  }
+  await N.Calme(page);
+  assert.strictEqual(await (await N.Cadre(page, "detailcompte")).inputValue("#email"), COURRIEL);
+  await Capture(page, demo, "aujourdhui-2-compte");
+  await VerifierPage(page, "the contact details saved");
+  await page.close();
+}
+
 // ---------------------------------------------------------------- the tour
 
 // A teacher's menu: its first class (or group) and its first choice, so
@@ -459,11 +499,26 @@ function RefusJournalises(demo) {
   return refus;
 }
 
+// The story, on the demo made on the base's day (stopped afterwards: what
+// went wrong with its programs fails the test too).
+async function Histoire(navigateur) {
+  const demo = await N.DemarrerDemo("histoire-jour-de-la-base", { jourBase: JOUR_BASE });
+  let fautes = [];
+  try {
+    const saisie = await SaisirNotes(navigateur, demo);
+    await SaisirAppreciation(navigateur, demo);
+    await SaisirAppreciationConseil(navigateur, demo);
+    await Mere(navigateur, demo, saisie);
+    assert.deepStrictEqual(RefusJournalises(demo), []);
+  } finally {
+    fautes = await demo.arreter();
+  }
+  assert.deepStrictEqual(fautes, [], "the story's demo when it stopped; journals: " + demo.travail);
+}
+
 N.Executer("histoire", async (demo, navigateur) => {
-  const saisie = await SaisirNotes(navigateur, demo);
-  await SaisirAppreciation(navigateur, demo);
-  await SaisirAppreciationConseil(navigateur, demo);
-  await Mere(navigateur, demo, saisie);
+  await Histoire(navigateur);
+  await MereAujourdhui(navigateur, demo);
 
   // Parents and teachers in turn: the sessions of one space a second apart.
   let pages = 0;
@@ -473,4 +528,4 @@ N.Executer("histoire", async (demo, navigateur) => {
   }
   console.log("histoire: " + pages + " pages opened by three parents and three teachers");
   assert.deepStrictEqual(RefusJournalises(demo), []);
-}, { jourBase: JOUR_BASE });
+}, { jourBase: N.Aujourdhui() });

@@ -100,6 +100,8 @@ async function Professeur(demo, navigateur, p) {
     await detail.waitForSelector("#orientationssaisies", { timeout: 15000 });
     assert.ok((await detail.textContent("#orientationssaisies")).includes("Souhaits provisoires de la famille"));
     assert.strictEqual(await detail.$("#validerorientations"), null, "teachers never enter wishes");
+    // Its title names the teachers' space.
+    assert.ok((await detail.title()).startsWith("Espace Professeurs - "), await detail.title());
     await page.screenshot({ path: path.join(demo.travail, "orientations-professeur.png") });
   }
   N.VerifierSansFaute(page, p.login);

@@ -14,6 +14,8 @@
 // that day, N.Aujourdhui() for today);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
+// N.PageDuCadre(page, frame, action, selector) waits for the page an
+// action brings into a frame, loaded (never the one it replaces).
 // N.VerifierAccessibilite(page, step) runs axe-core in every frame of the
 // page and fails on a critical or serious violation that the list of what
 // the prescribed markup keeps (ACCESSIBILITE_ADMISE) does not hold; the
@@ -359,6 +361,33 @@ async function Cadre(page, nom) {
   throw new Error("no frame " + nom);
 }
 
+// The page an action brings into a frame (found by its name, made by the
+// action or already there), once it is loaded: the document the frame
+// holds before the action is marked, and the frame is answered once it
+// holds a document without that mark, complete, where `selecteur` shows,
+// and the frame is no longer busy (a list that asks the pages of a frame
+// marks it aria-busy until the page asked is loaded, and asks a choice
+// made meanwhile then). A page read as it is replaced fails the test with
+// "Execution context was destroyed": this waits for the new one instead.
+const MARQUE_PAGE_PRECEDENTE = "varentoPagePrecedente";
+const ATTENTE_PAGE_CADRE_MS = 30000;
+async function PageDuCadre(page, nom, action, selecteur) {
+  const avant = page.frame({ name: nom });
+  if (avant) await avant.evaluate((m) => { document[m] = true; }, MARQUE_PAGE_PRECEDENTE).catch(() => {});
+  await action();
+  const limite = Date.now() + ATTENTE_PAGE_CADRE_MS;
+  for (;;) {
+    const cadre = page.frame({ name: nom });
+    const chargee = cadre ? await cadre.evaluate(([m, s]) =>
+      !document[m] && document.readyState === "complete" && document.querySelector(s) !== null &&
+      !(window.frameElement && window.frameElement.hasAttribute("aria-busy")), [MARQUE_PAGE_PRECEDENTE, selecteur])
+      .catch(() => false) : false;
+    if (chargee) return cadre;
+    assert.ok(Date.now() < limite, "no new page showing " + selecteur + " in the frame " + nom);
+    await attendre(PAS_CALME_MS);
+  }
+}
+
 // ---------------------------------------------------------------- spaces
 
 // The frames and keywords of each space.
@@ -574,7 +603,7 @@ async function Executer(nom, test, options) {
 }
 
 module.exports = {
-  Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, attendre, Aujourdhui,
+  Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
   PageDemandee, VerifierAccessibilite,
   // The start and the stop of one program (see lancer and arreter).

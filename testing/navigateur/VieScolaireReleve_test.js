@@ -27,19 +27,21 @@ async function SousOnglet(page, entete, id) {
   return demande.page;
 }
 
+// The statement's sub-tab, then the first term chosen: the statement
+// that choice brings, loaded in its frame (the period list stays usable
+// while it loads).
 async function Statement(page, entete) {
-  assert.strictEqual(await SousOnglet(page, entete, "Onglet2"), "releve");
+  await N.PageDuCadre(page, "detailreleve",
+                      async () => assert.strictEqual(await SousOnglet(page, entete, "Onglet2"), "releve"),
+                      "table, .Message");
   const onglet = await N.Cadre(page, P.page);
-  await onglet.waitForSelector("#Periode");
-  let detail = await Detail(page, "detailreleve", "table, .Message");
-  await onglet.waitForFunction(() => !document.getElementById("Periode").disabled);
   const periodes = await onglet.$$eval("#Periode option", (o) => o.map((x) => x.value));
   assert.ok(periodes.includes("1*0") && periodes.includes("0*2"), JSON.stringify(periodes));
+  assert.notStrictEqual(await onglet.inputValue("#Periode"), "1*0", "the statement shown first is the first term's");
   const reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-  await onglet.selectOption("#Periode", "1*0");
+  const detail = await N.PageDuCadre(page, "detailreleve", () => onglet.selectOption("#Periode", "1*0"),
+                                     "table, .Message");
   assert.ok((await (await reponse).text()).includes("ChangerNumeroAcces"));
-  detail = await Detail(page, "detailreleve", "table, .Message");
-  await onglet.waitForFunction(() => !document.getElementById("Periode").disabled);
   return detail;
 }
 
@@ -63,10 +65,8 @@ N.Executer("vie-scolaire-releve", async (demo, navigateur) => {
   let vek = await Detail(page, "detailvek", "td[onclick^='FicheCours']");
   const onglet = await N.Cadre(page, P.page);
   // The seventh week of the year (the current one may be its last).
-  let reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-  await onglet.selectOption("#Semaine", "7");
-  await reponse;
-  vek = await Detail(page, "detailvek", "td[onclick^='FicheCours']");
+  // The week that list brings, once loaded (never the one it replaces).
+  vek = await N.PageDuCadre(page, "detailvek", () => onglet.selectOption("#Semaine", "7"), "td[onclick^='FicheCours']");
   const semaine = await onglet.inputValue("#Semaine");
   assert.strictEqual(semaine, "7");
   await vek.click("td[onclick^='FicheCours']");
@@ -75,11 +75,9 @@ N.Executer("vie-scolaire-releve", async (demo, navigateur) => {
   await page.screenshot({ path: path.join(demo.travail, "emploi-du-temps.png") });
   await vek.click("#fen1 .Fermer");
   await vek.waitForSelector("#fen1.StyleFen1h", { state: "attached" });
-  reponse = page.waitForResponse((r) => r.url().endsWith("/aiguillageparentdetail.htm"));
-  await onglet.click(".EmploiDuTemps_Bouton >> nth=1");
-  await reponse;
+  vek = await N.PageDuCadre(page, "detailvek", () => onglet.click(".EmploiDuTemps_Bouton >> nth=1"),
+                            "td[onclick^='FicheCours']");
   await onglet.waitForFunction((s) => document.getElementById("Semaine").value === String(Number(s) + 1), semaine);
-  vek = await Detail(page, "detailvek", "td[onclick^='FicheCours']");
   await onglet.click("#boutonimprimer");
   assert.strictEqual(await onglet.$eval("#menuimprimer", (m) => m.className.includes("hide")), false);
   N.VerifierSansFaute(page, "timetable");

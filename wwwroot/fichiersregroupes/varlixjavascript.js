@@ -543,6 +543,22 @@ function SaisieNote_SaisieCellule(AChamp, ADevoir, AEleve) {
   };
 }
 
+// A mark cell left while it holds a wrong mark: the message is told again
+// and the focus comes back to the cell, until the mark is corrected or
+// emptied. Only when the focus went to another element of the sheet: a
+// window of the sheet opened meanwhile, or another frame, keeps it.
+function SaisieNote_QuitterCellule(AChamp) {
+  return function () {
+    if (AChamp.getAttribute("aria-invalid") != "true") return;
+    SaisieNote_MontrerErreur(true);
+    setTimeout(function () {
+      if (AChamp.getAttribute("aria-invalid") != "true" || !document.documentElement.contains(AChamp)) return;
+      if (!document.hasFocus() || document.activeElement === AChamp || DialogueOuvert) return;
+      AChamp.focus();
+    }, 0);
+  };
+}
+
 // A field marked invalid (its class, and for screen readers aria-invalid
 // and the message that says why), or valid again.
 function SaisieNote_MarquerInvalide(AChamp, AClasse, AInvalide) {
@@ -648,6 +664,7 @@ function construireuntableau() {
         LChamp.setAttribute("aria-label", SaisieNote_NomCellule(e, LDevoir));
         LChamp.onchange = SaisieNote_SaisieCellule(LChamp, LDevoir, e);
         LChamp.oninput = LChamp.onchange;
+        LChamp.onblur = SaisieNote_QuitterCellule(LChamp);
         LChamp.onkeydown = noEnter;
       } else {
         var LTexte = SaisieNote_Element("span", LDevoir.notes[e] == TexteCelluleNonSuivie ? "notenonsuivie" : "notefixe",

@@ -447,6 +447,28 @@ function CouleurTexteContrastee(AFond) {
   return (L + 0.05) / 0.05 >= 1.05 / (L + 0.05) ? "#000000" : "#FFFFFF";
 }
 
+// The contrast ratio of two colours "#RRGGBB" (WCAG 2.1), null when one
+// is no such colour.
+function ContrasteCouleurs(A, B) {
+  var LA = LuminanceCouleur(A), LB = LuminanceCouleur(B);
+  if (LA === null || LB === null) return null;
+  return (Math.max(LA, LB) + 0.05) / (Math.min(LA, LB) + 0.05);
+}
+
+// The contrast a text needs on its background (WCAG 2.1 AA, normal text).
+var ContrasteTexteMinimal = 4.5;
+
+// The colour of a text on a background the data give: the text's colour
+// the data give (ATexte, else ADefaut, the style sheet's) when it reads on
+// that background, else black or white, whichever reads better
+// (CouleurTexteContrastee); ATexte when the background is no colour.
+function CouleurTexteLisible(AFond, ATexte, ADefaut) {
+  if (LuminanceCouleur(AFond) === null) return ATexte || "";
+  var LTexte = ATexte || ADefaut || "";
+  var LContraste = ContrasteCouleurs(AFond, LTexte);
+  return LContraste !== null && LContraste >= ContrasteTexteMinimal ? LTexte : CouleurTexteContrastee(AFond);
+}
+
 // The name of a control from the caption shown before it ("P\xE9riode : ").
 function NomDeLibelle(ALibelle) { return String(ALibelle).replace(/\s*:\s*$/, "").trim(); }
 
@@ -603,5 +625,6 @@ if (typeof module !== "undefined" && module.exports)
     LecteurDonnees: LecteurDonnees, ChampsDonnees: ChampsDonnees, NettoyerSaisie: NettoyerSaisie,
     ChampsTermines: ChampsTermines, DecoderEntites: DecoderEntites,
     DateVersTexte: DateVersTexte, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
-    SeparateurEnregistrement: SeparateurEnregistrement
+    SeparateurEnregistrement: SeparateurEnregistrement, ContrasteCouleurs: ContrasteCouleurs,
+    CouleurTexteLisible: CouleurTexteLisible
   };

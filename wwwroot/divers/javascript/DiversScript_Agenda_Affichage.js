@@ -7,10 +7,16 @@
 var Agenda_TexteAucunEvenement = "Aucun \xE9v\xE9nement cette semaine.";
 var Agenda_TexteAutres = "Autres \xE9v\xE9nements : ";
 
+// The colour of an event's texts (the style sheet's).
+var Agenda_CouleurTexte = "#000000";
+
+// An event on its colour, its texts in the colour the data give when it
+// reads there, else in black or white.
 function Agenda_Evenement(AEvenement, AParent) {
   var LBloc = CreerElement("div", "Agenda_Evenement", "", AParent);
   if (AEvenement.Couleur) LBloc.style.backgroundColor = AEvenement.Couleur;
-  if (AEvenement.CouleurTexte) LBloc.style.color = AEvenement.CouleurTexte;
+  var LTexte = CouleurTexteLisible(AEvenement.Couleur, AEvenement.CouleurTexte, Agenda_CouleurTexte);
+  if (LTexte) LBloc.style.color = LTexte;
   var LTitre = CreerElement("div", "Agenda_Titre", "", LBloc);
   if (AEvenement.Avant) AjouterTexte(LTitre, "\u25C4 ");
   AjouterTexte(LTitre, AEvenement.Titre);

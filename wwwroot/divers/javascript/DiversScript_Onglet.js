@@ -18,7 +18,9 @@
 // For the keyboard and screen readers: each bar of tabs and of sub-tabs is
 // a tab list, each tab and sub-tab a tab that takes the focus, Enter and
 // Space do what the click does, the arrow keys (and Home, End) move along
-// the bar, and the selected one says so; a sub-tab without a caption is
+// the bar, and the selected one says so; each bar is named (the tabs'
+// after the space, the sub-tabs after the tab they belong to); a sub-tab
+// without a caption is
 // named after its tab; the identification fields have their labels, the
 // pupil selector its name, and a caption's colour is chosen from its
 // background's brightness. Once a login is accepted the focus goes to the
@@ -254,6 +256,22 @@ function Onglet_ListeOnglets(ACellule) {
   }
 }
 
+// Each tab list named: the bar of the tabs after the space (its title),
+// the bar of the sub-tabs after the tab whose sub-tabs it shows.
+function Onglet_NommerListes() {
+  var LListes = document.querySelectorAll("[role=tablist]");
+  for (var i = 0; i < LListes.length; i++) {
+    var LNom = "";
+    var LOnglets = LListes[i].querySelectorAll("[role=tab]");
+    for (var j = 0; j < LOnglets.length && LNom == ""; j++) {
+      if (/^Onglet[0-9]+$/.test(LOnglets[j].id) && typeof Onglet_NomTitre != "undefined") LNom = String(Onglet_NomTitre);
+      var LSous = /^btn([A-Za-z0-9]+)_/.exec(LOnglets[j].id);
+      if (LSous && LOnglets[j].className != "hide" && Onglet_Libelles[LSous[1]]) LNom = Onglet_Libelles[LSous[1]];
+    }
+    if (LNom != "") LListes[i].setAttribute("aria-label", LNom);
+  }
+}
+
 // The sub-tabs the server wrote ("btn<tab>_<sub-tab>" cells that answer a
 // click) and the spacer picture above them, once the header is read.
 function Onglet_PreparerSousOnglets() {
@@ -268,6 +286,7 @@ function Onglet_PreparerSousOnglets() {
     LCellules[i].setAttribute("aria-selected", String(LCellules[i].className == "Onglet_SousOngletSelectionne"));
     Onglet_ListeOnglets(LCellules[i]);
   }
+  Onglet_NommerListes();
   var LImages = document.querySelectorAll("img:not([alt])");
   for (var j = 0; j < LImages.length; j++) LImages[j].alt = "";
 }
@@ -315,8 +334,10 @@ function changeclass(AId, AClasse) {
   var LElement = document.getElementById(AId);
   if (!LElement) return;
   LElement.className = AClasse;
-  if (LElement.getAttribute("role") == "tab")
-    LElement.setAttribute("aria-selected", String(/Selectionne$/.test(AClasse)));
+  if (LElement.getAttribute("role") != "tab") return;
+  LElement.setAttribute("aria-selected", String(/Selectionne$/.test(AClasse)));
+  // Another tab's sub-tabs shown: their bar is named after it.
+  Onglet_NommerListes();
 }
 
 function changecouleurcellule(AId, ACouleur) {

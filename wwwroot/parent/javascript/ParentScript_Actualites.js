@@ -4,6 +4,12 @@
 // goes to the server, whose wait page then asks the item again
 // (Actualites_AffichePageDetail). Needs DiversScript.js,
 // ParentScript_Actualites_Structure.js and ParentScript_Actualites_Affichage.js.
+//
+// For the keyboard and screen readers: an item chosen in the list (Enter,
+// Space or a click) gives the focus to its page once shown, on its title;
+// the page that comes back after an answer (in the frame that holds the
+// focus) gives it to the answer saved, and the list then says the item is
+// answered.
 "use strict";
 
 var Actualites_Page = "infodiv";
@@ -11,6 +17,8 @@ var Actualites_Cadre = "detailactualite";
 var Actualites_ActionReponse = 1;
 var Actualites_Choisie = "0";
 var Actualites_Liste = null;
+// The page of the item chosen from the list takes the focus once shown.
+var Actualites_FocusDetail = false;
 
 // The frame.
 function Actualites_Initialisation(ACle, ADonnees) {
@@ -35,15 +43,24 @@ function Actualites_SurChargement() { Actualites_AffichePageDetail(); }
 
 function Actualites_Choisir(ANumero) {
   Actualites_Choisie = String(ANumero);
+  Actualites_FocusDetail = true;
   Actualites_AffichePageDetail();
+}
+
+// The item's page is shown: the list says when it is answered; answers
+// whether the page is to take the focus (it was chosen from the list).
+function Actualites_DetailAffiche(ANumero, ARepondu) {
+  if (Actualites_Liste && ARepondu) Actualites_MarquerRepondu(Actualites_Liste.Liens[ANumero]);
+  var LFocus = Actualites_FocusDetail;
+  Actualites_FocusDetail = false;
+  return LFocus;
 }
 
 // Asks the item chosen; the wait page of an answer calls it too.
 function Actualites_AffichePageDetail() {
   if (Actualites_Liste)
     for (var LNumero in Actualites_Liste.Liens)
-      Actualites_Liste.Liens[LNumero].className =
-        "Actualites_Lien avecmain" + (LNumero == Actualites_Choisie ? " Actualites_Choisie" : "");
+      Actualites_MarquerChoisie(Actualites_Liste.Liens[LNumero], LNumero == Actualites_Choisie);
   DemanderPageDetail(Actualites_Cadre, Actualites_Page, 0, Actualites_Choisie + SeparateurListe + SeparateurListe, false);
 }
 
@@ -56,4 +73,19 @@ function ActualitesDetail_Initialisation(ACle, ADonnees) {
     DemanderPageDetail("_self", Actualites_Page, Actualites_ActionReponse,
                        LInfo.Numero + SeparateurListe + AReponse + SeparateurListe, false);
   });
+  var LChoisie = false;
+  try {
+    if (typeof parent.Actualites_DetailAffiche == "function")
+      LChoisie = parent.Actualites_DetailAffiche(LInfo.Numero, LInfo.Repondu);
+  } catch (e) {
+    // An item's page shown alone.
+  }
+  var LTitre = document.getElementById("titreactualite");
+  if (LChoisie) {
+    FocaliserMessage(LTitre);
+    return;
+  }
+  // Back after an answer in the frame that holds the focus.
+  if (document.hasFocus() && (!document.activeElement || document.activeElement === document.body))
+    FocaliserMessage(document.getElementById("reponseenregistree") || LTitre);
 }

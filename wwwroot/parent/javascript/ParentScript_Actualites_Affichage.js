@@ -14,8 +14,10 @@ var Actualites_TexteReponseEnregistree = "Votre r\xE9ponse est enregistr\xE9e. V
 var Actualites_TexteChoisir = "Choisissez une r\xE9ponse.";
 var Actualites_LongueurMaxTexte = 2000;
 
-// The list: one block per category that holds items, each item a link.
-// ASurChoix(number) is called when an item is chosen.
+// The list: one block per category that holds items, each item a button
+// (a Tab stop, Enter and Space choose it, named by its title and, when it
+// is answered, "R\xE9pondu"). ASurChoix(number) is called when an item is
+// chosen.
 function Actualites_AfficherListe(AListe, ASurChoix) {
   var LCadre = CreerElement("div", "Actualites_Liste");
   LCadre.id = "actualites";
@@ -40,19 +42,35 @@ function Actualites_AfficherListe(AListe, ASurChoix) {
       var LInfo = LDansCategorie[i];
       var LLien = CreerElement("div", "Actualites_Lien avecmain", LInfo.Titre, LBloc);
       LLien.id = "actualite" + LInfo.Numero;
-      if (LInfo.Repondu) CreerElement("span", "Actualites_Repondu", " " + Actualites_TexteRepondu, LLien);
+      if (LInfo.Repondu) Actualites_MarquerRepondu(LLien);
       LLien.onclick = (function (ANumero) { return function () { ASurChoix(ANumero); }; })(LInfo.Numero);
+      RendreBouton(LLien);
       LLiens[LInfo.Numero] = LLien;
     }
   }
   return { Cadre: LCadre, Liens: LLiens };
 }
 
-// One item: AEnvoyer(answer text) posts the answer.
+// An item of the list said answered (once).
+function Actualites_MarquerRepondu(ALien) {
+  if (ALien && !ALien.querySelector(".Actualites_Repondu"))
+    CreerElement("span", "Actualites_Repondu", " " + Actualites_TexteRepondu, ALien);
+}
+
+// The item chosen in the list, for screen readers too.
+function Actualites_MarquerChoisie(ALien, AChoisie) {
+  ALien.className = "Actualites_Lien avecmain" + (AChoisie ? " Actualites_Choisie" : "");
+  if (AChoisie) ALien.setAttribute("aria-current", "true");
+  else ALien.removeAttribute("aria-current");
+}
+
+// One item: AEnvoyer(answer text) posts the answer. Its title (id
+// "titreactualite") is where the focus goes when the item is opened from
+// the list; the answer saved (id "reponseenregistree") is a status.
 function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   var LCadre = CreerElement("div", "Actualites_Detail");
   LCadre.id = "actualite";
-  AjouterTexteHtml(CreerElement("div", "StyleTitreMessage", "", LCadre), AInfo.Titre);
+  AjouterTexteHtml(CreerElement("div", "StyleTitreMessage", "", LCadre), AInfo.Titre).id = "titreactualite";
   AjouterTexteHtml(CreerElement("div", "StyleContenuMessage", "", LCadre), AInfo.Texte);
   AjouterTexteHtml(CreerElement("div", "StyleSignatureMessage", "", LCadre), AInfo.Signataire);
   var LQuestion = CreerElement("div", "Actualites_Question", "", LCadre);
@@ -63,7 +81,7 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   switch (AInfo.Genre) {
   case Actualites_GenreInformation:
     if (AInfo.Repondu) {
-      CreerElement("div", "StyleBoutonLu", Actualites_TexteDejaLu, LQuestion).id = "reponseenregistree";
+      AnnoncerMessage(CreerElement("div", "StyleBoutonLu", Actualites_TexteDejaLu, LQuestion)).id = "reponseenregistree";
       break;
     }
     CreerBouton(LQuestion, "valider", Actualites_TexteLu, function () { AEnvoyer(""); }).className = "StyleBoutonLu";
@@ -94,8 +112,9 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
     break;
   }
   if (LLire) {
-    if (AInfo.Repondu) CreerElement("div", "Actualites_Enregistree", Actualites_TexteReponseEnregistree, LQuestion).id =
-      "reponseenregistree";
+    if (AInfo.Repondu)
+      AnnoncerMessage(CreerElement("div", "Actualites_Enregistree", Actualites_TexteReponseEnregistree, LQuestion)).id =
+        "reponseenregistree";
     LMessage = CreerElement("div", "Actualites_Message Erreur", "", LQuestion);
     CreerBouton(LQuestion, "valider", Actualites_TexteValider, function () {
       var LReponse = LLire();
