@@ -185,8 +185,9 @@ TEST_F(SaisiesRelues, AnAppreciationAfterAPupilDeletedAheadOfItAndAReloadLandsOn
     EXPECT_TRUE(refus.empty()) << refus.front();
     const uint32_t service = NumeroServiceParIdentifiant(IdentifiantServiceParNumero(francais3A));
     EXPECT_EQ(Stockee(service, NumeroEleveParIdentifiant(idCible), 1, c3A, Trimestre1), "Pour la cible");
-    if (idVoisin != 0)
+    if (idVoisin != 0) {
         EXPECT_EQ(Stockee(service, NumeroEleveParIdentifiant(idVoisin), 1, c3A, Trimestre1), avantVoisin);
+    }
 }
 
 // A parent's answer to a questionnaire, waiting while a pupil of another
