@@ -16,6 +16,7 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
+#include "http/AideTestsHttp.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/VCLServiceWeb.h"
 #include "link/AideTestsReseau.h"
@@ -206,10 +207,7 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
 TEST_F(FenetrePrincipale, AnotherHttpLibraryIsShownInTheMainWindow)
 {
     ParametresServeurHTTP().EcrireChaine("Port", "0");
-    struct Version {
-        std::string Precedente = DefinirVersionBibliothequeHttp("1.0.1");
-        ~Version() { DefinirVersionBibliothequeHttp(Precedente); }
-    } version;
+    const aide_http::AutreBibliothequeHttp autre("1.0.1");
     TFicheServeurHttp fenetre;
     BaseChargee = true;
     fenetre.DefinirEtapeConnexion(14);

@@ -1,6 +1,9 @@
 // Test helpers of the HTTP side: curl run as a real client while the main
-// thread's event loop keeps turning (the HTTP service hands its jobs to it).
+// thread's event loop keeps turning (the HTTP service hands its jobs to it);
+// another version of the HTTP library given for a test's scope.
 #pragma once
+
+#include "http/VCLServiceWeb.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,6 +24,19 @@
 extern char **environ;
 
 namespace aide_http {
+
+// The HTTP library taken for this version while it lives; the one before
+// given back at the end of its scope.
+class AutreBibliothequeHttp {
+public:
+    explicit AutreBibliothequeHttp(std::string version) : avant_(DefinirVersionBibliothequeHttp(std::move(version))) {}
+    ~AutreBibliothequeHttp() { DefinirVersionBibliothequeHttp(avant_); }
+    AutreBibliothequeHttp(const AutreBibliothequeHttp &) = delete;
+    AutreBibliothequeHttp &operator=(const AutreBibliothequeHttp &) = delete;
+
+private:
+    std::string avant_;
+};
 
 struct ReponseCurl {
     int Code = 0;        // HTTP status, 0 when curl got none

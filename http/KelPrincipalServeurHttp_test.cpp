@@ -19,6 +19,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "tables/KelAutorisationProfesseur.h"
+#include "testing/JournalRetenu.h"
 #include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -189,17 +190,8 @@ TEST_F(Site, APortInUseIsToldAndTheServiceStaysStopped)
 // activation the operator is told and nothing listens, on either port.
 TEST_F(Site, AnotherHttpLibraryKeepsTheServiceStopped)
 {
-    std::vector<std::string> journal;
-    const PuitsJournal puitsJournal = DefinirPuitsJournal([&](const std::string &l) { journal.push_back(l); });
-    struct Retour {
-        PuitsJournal Puits;
-        std::string Version = DefinirVersionBibliothequeHttp("1.0.1");
-        ~Retour()
-        {
-            DefinirVersionBibliothequeHttp(Version);
-            DefinirPuitsJournal(Puits);
-        }
-    } retour{puitsJournal};
+    JournalRetenu journal;
+    const aide_http::AutreBibliothequeHttp autre("1.0.1");
     const std::string refus = RefusBibliothequeHttp();
     ASSERT_NE(refus, "");
     parametres->EcrireBooleen("PublierPourENT", true);
@@ -213,8 +205,9 @@ TEST_F(Site, AnotherHttpLibraryKeepsTheServiceStopped)
     EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Texte, refus);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), refus + " : le service web ne sera pas d\xE9marr\xE9"), 1);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), refus + " : service web arr\xEAt\xE9"), 1);
+    EXPECT_EQ(std::count(journal.Lignes.begin(), journal.Lignes.end(), refus + " : le service web ne sera pas d\xE9marr\xE9"),
+              1);
+    EXPECT_EQ(std::count(journal.Lignes.begin(), journal.Lignes.end(), refus + " : service web arr\xEAt\xE9"), 1);
 
     // The expected library: the service starts.
     DefinirVersionBibliothequeHttp("");

@@ -766,10 +766,7 @@ TEST(BibliothequeHttp, NeitherServiceStartsOnAnotherVersion)
 {
     EXPECT_EQ(VersionBibliothequeHttp(), VersionBibliothequeHttpAttendue) << "the library this machine loads";
     EXPECT_EQ(RefusBibliothequeHttp(), "");
-    struct Version {
-        std::string Precedente = DefinirVersionBibliothequeHttp("1.0.1");
-        ~Version() { DefinirVersionBibliothequeHttp(Precedente); }
-    } version;
+    const aide_http::AutreBibliothequeHttp autre("1.0.1");
     EXPECT_EQ(RefusBibliothequeHttp(),
               "La biblioth\xE8que HTTP charg\xE9" "e est libmicrohttpd 1.0.1 ; le programme est fait pour la 0.9.75");
     TServiceWeb service;

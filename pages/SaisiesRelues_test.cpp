@@ -341,8 +341,8 @@ TEST_F(SaisiesRelues, ADamagedRefusalsFileStillTellsTheTeacherOfEachRefusal)
     const aide_site::GenerateurAleatoire generateur;
     const struct {
         const char *Nom;
-        size_t Record, Octet; // the record (0 first) and the byte in it, from its end when negative
-        bool DepuisLaFin;
+        size_t Record, Octet; // the record (0 first) and the byte in it
+        bool DepuisLaFin;     // the byte counted from the record's end
         char Bit;
         size_t Perdus;
     } cas[] = {

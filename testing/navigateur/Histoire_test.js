@@ -427,20 +427,12 @@ async function MereAujourdhui(navigateur, demo) {
   assert.strictEqual(await OngletDeLibelle(page, PA, entete, "COMPTE"), "compte");
   const compte = await Detail(page, "detailcompte", "#validercoordonnees");
   await compte.fill("#email", COURRIEL);
-  await compte.click("#validercoordonnees");
-  const limite = Date.now() + ATTENTE_MS;
-  for (;;) {
-    const cadre = page.frame({ name: "detailcompte" });
-    const message = cadre ? await cadre.evaluate(() => {
-      const m = document.getElementById("message");
-      return m && document.readyState === "complete" ? m.textContent : null;
-    }).catch(() => null) : null;
-    if (message && /enregistr/.test(message)) break;
-    assert.ok(Date.now() < limite, "the contact details were never said saved: " + message);
-    await N.attendre(PAS_CALME_MS);
-  }
+  // The account page again, once loaded, saying they are saved.
+  const enregistre = await N.PageDuCadre(page, "detailcompte", () => compte.click("#validercoordonnees"),
+    "#message.Compte_Reussi");
+  assert.match(await enregistre.textContent("#message"), /enregistr/);
   await N.Calme(page);
-  assert.strictEqual(await (await N.Cadre(page, "detailcompte")).inputValue("#email"), COURRIEL);
+  assert.strictEqual(await enregistre.inputValue("#email"), COURRIEL);
   await Capture(page, demo, "aujourdhui-2-compte");
   await VerifierPage(page, "the contact details saved");
   await page.close();

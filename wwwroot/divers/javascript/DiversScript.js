@@ -438,21 +438,20 @@ function LuminanceCouleur(ACouleur) {
   return 0.2126 * LCanal(LCouleur[1]) + 0.7152 * LCanal(LCouleur[2]) + 0.0722 * LCanal(LCouleur[3]);
 }
 
-// Black or white, whichever contrasts more with the background "#RRGGBB"
-// (at least 4.58:1 either way); "" for any other text, so that the style
-// sheet's colour stays.
-function CouleurTexteContrastee(AFond) {
-  var L = LuminanceCouleur(AFond);
-  if (L === null) return "";
-  return (L + 0.05) / 0.05 >= 1.05 / (L + 0.05) ? "#000000" : "#FFFFFF";
-}
-
 // The contrast ratio of two colours "#RRGGBB" (WCAG 2.1), null when one
 // is no such colour.
 function ContrasteCouleurs(A, B) {
   var LA = LuminanceCouleur(A), LB = LuminanceCouleur(B);
   if (LA === null || LB === null) return null;
   return (Math.max(LA, LB) + 0.05) / (Math.min(LA, LB) + 0.05);
+}
+
+// Black or white, whichever contrasts more with the background "#RRGGBB"
+// (at least 4.58:1 either way); "" for any other text, so that the style
+// sheet's colour stays.
+function CouleurTexteContrastee(AFond) {
+  if (LuminanceCouleur(AFond) === null) return "";
+  return ContrasteCouleurs(AFond, "#000000") >= ContrasteCouleurs(AFond, "#FFFFFF") ? "#000000" : "#FFFFFF";
 }
 
 // The contrast a text needs on its background (WCAG 2.1 AA, normal text).
