@@ -41,15 +41,20 @@ bool AvecCalendrier()
            c.EstPlaceScolaireOuverte;
 }
 
-// The last place of the school year; -1 without a calendar.
-int64_t DernierePlaceAnnee()
+// The last place of the day that many days after the first date (not after
+// day 0 of the places, which may be up to six days before it); -1 without
+// a calendar.
+int64_t DernierePlaceJourApresPremiereDate(TDateTime jours)
 {
     if (!AvecCalendrier())
         return -1;
     TDateTime debut = 0, fin = 0;
     BornesAnneeScolaire(debut, fin);
-    return static_cast<int64_t>(Crochets().PlaceDeDate(fin)) + Grille().PlacesParJour - 1;
+    return static_cast<int64_t>(Crochets().PlaceDeDate(debut + jours)) + Grille().PlacesParJour - 1;
 }
+
+// The last place of the school year.
+int64_t DernierePlaceAnnee() { return DernierePlaceJourApresPremiereDate(JoursAnneeScolaire); }
 
 // The end of an open absence: the last open half-day of a school day
 // before now (0 when none); the walk starts at the end of the year at the latest.
@@ -70,10 +75,8 @@ uint32_t FinDe(const E &absence) { return absence.PlaceFin == PlaceFinOuverte ? 
 // The end of a span, kept within the places the figures count.
 uint32_t Borner(uint32_t place)
 {
-    if (!AvecCalendrier())
-        return 0;
-    const int64_t derniere = (JoursPlacesComptees + 1) * Grille().PlacesParJour - 1;
-    return static_cast<uint32_t>(std::min<int64_t>(place, derniere));
+    const int64_t derniere = DernierePlaceJourApresPremiereDate(static_cast<TDateTime>(JoursPlacesComptees));
+    return derniere < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(place, derniere));
 }
 
 bool Accepte(uint8_t masque, uint8_t drapeau)

@@ -15,10 +15,11 @@
 //
 // Every figure acts on the current absence; windows are places, clipped to
 // the absence (from' = max(start, from), to' = min(end, to)), and a window
-// that does not meet it gives 0. A span counts up to the last place of day
-// JoursPlacesComptees (the furthest any window reaches: the absences page
-// counts two days past the school year), so that a damaged record never
-// makes a count run for ever; an open absence ends within the school year.
+// that does not meet it gives 0. A span counts up to the last place of the
+// day JoursPlacesComptees days after the first date (a date: day 0 of the
+// places lies up to six days before it), well past the furthest any window
+// reaches, so that only a damaged record's span is cut, and no count runs
+// for ever; an open absence ends within the school year.
 #pragma once
 
 #include "base/EntityTable.h"
@@ -33,8 +34,12 @@
 
 // The end place of an absence whose end is not known yet.
 inline constexpr uint32_t PlaceFinOuverte = 0xFFFFFFFF;
-// The last day, counted from the first date, whose places the figures count.
-inline constexpr int64_t JoursPlacesComptees = 365;
+// The last day, counted from the first date, whose places the figures
+// count: two years of days, a year past the first date + 365 where the
+// furthest window ends, so that an absence a window cuts is still counted
+// over its whole span (its half-days and its open places, which share its
+// report-card value).
+inline constexpr int64_t JoursPlacesComptees = 2 * 366;
 
 struct EnregistrementAbsence {
     uint32_t PositionDansFichier;

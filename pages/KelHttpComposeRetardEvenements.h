@@ -76,6 +76,7 @@ TDateTime DerniereDateAnnee();
 // month's recapitulation counts up to that date, and a month asked for
 // is shown when it starts by that date.
 inline constexpr int32_t JoursPorteePeriodes = 365;
+// Both count days from the first date.
 static_assert(JoursPorteePeriodes <= JoursPlacesComptees, "an absence's figures count as far as the page reaches");
 TDateTime DerniereDatePeriodes();
 // The date kept inside the school year.

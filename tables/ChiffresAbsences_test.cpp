@@ -16,6 +16,8 @@
 #include "tables/AideTestsReferences.h"
 #include "tables/AideTestsVieScolaire.h"
 #include "tables/KelEleve.h"
+#include "tables/KelMoyennes.h"
+#include "tables/KelPlace.h"
 #include "testing/GardeCrochets.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,73 @@ TEST_F(ChiffresAbsencesTest, TheReportCardShareOfAnAbsence)
     AjouterAEnsemble(1, sansMotif);
     RetirerDeEnsemble(0, sansMotif);
     EXPECT_DOUBLE_EQ(DemiJourneesAbsencesEleve(0, PlaceFinOuverte, MasqueTous, MasqueTous, &sansMotif), 0.0);
+}
+
+// The windows are dates counted from the first date, whatever its weekday:
+// day 0 of the places is the grid's Monday, up to six days before it. An
+// absence near the year's end counts in the year's bounds as the report
+// cards take them (to the first date + 364) and in the absences page's
+// recapitulation (to the first date + 365) as far as each holds it; one a
+// window cuts shares its report-card value over its whole span. Every
+// half-day is open here, so that each figure depends on the window alone.
+TEST_F(ChiffresAbsencesTest, AnAbsenceNearTheYearsEndCountsInTheWindowsThatHoldItWhateverTheFirstWeekday)
+{
+    for (size_t jour = Lundi; jour <= Dimanche; ++jour) {
+        ParametresCourants().JoursOuvres[jour] = 1;
+        ParametresCourants().DemiJournees[2 * jour] = ParametresCourants().DemiJournees[2 * jour + 1] = 1;
+    }
+    // The last days of the windows, after the first date: a period's
+    // whole-year bounds, and the absences page's reach.
+    constexpr TDateTime FinAnnee = JoursPorteeAnnee, FinRecapitulatif = 365;
+    struct PremiereDate {
+        const char *Nom;
+        TDateTime Date, JoursApresPlaceZero;
+    };
+    const PremiereDate premieres[] = {
+        {"a Monday, 1 September 2025", EncoderDate(2025, 9, 1), 0},
+        {"a Tuesday, 1 September 2026", EncoderDate(2026, 9, 1), 1},
+        {"a Thursday, 1 September 2022", EncoderDate(2022, 9, 1), 3},
+        {"a Sunday, 1 September 2024", EncoderDate(2024, 9, 1), 6},
+    };
+    // The absence's first and last days after the first date, the rank of
+    // its last place in its last day and its report-card hundredths; the
+    // half-days of each window.
+    struct Cas {
+        const char *Nom;
+        TDateTime Premier, Dernier;
+        uint32_t FinDernier, Bulletin;
+        float Annee, Recapitulatif;
+    };
+    const Cas cas[] = {
+        {"a morning on the year's last day", 363, 363, Midi - 1, 100, 1, 1},
+        {"a morning on the next day", 364, 364, Midi - 1, 100, 1, 1},
+        {"a morning two days past the year", 365, 365, Midi - 1, 100, 0, 1},
+        {"a morning three days past the year", 366, 366, Midi - 1, 100, 0, 0},
+        {"two days and a morning from the year's next day", 364, 366, Midi - 1, 500, 2, 4},
+    };
+    Absence({.Identifiant = 1, .Eleve = Bea});
+    ASSERT_TRUE(TableEleve::AllerA(Bea));
+    for (const PremiereDate &p : premieres) {
+        ParametresCourants().PremiereDate = p.Date;
+        CalerPremierJourSemaine();
+        ASSERT_EQ(p.Date - DateReferencePlaces(), p.JoursApresPlaceZero) << p.Nom;
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(std::string("first date ") + p.Nom + ", " + c.Nom);
+            const aide_vie_scolaire::Absence absence{
+                .Identifiant = 1,
+                .Debut = static_cast<uint32_t>(PlaceDeDate(p.Date + c.Premier)),
+                .Fin = static_cast<uint32_t>(PlaceDeDate(p.Date + c.Dernier)) + c.FinDernier,
+                .Eleve = Bea,
+                .Bulletin = c.Bulletin,
+            };
+            aide_tables::EnvoyerOrdre(aide_tables::Ordre(GenreOrdreModification, TableAbsence::NumeroRegistre(),
+                                                         LignesRegistre[FichierAbsence - 1].TailleDisque,
+                                                         DisqueAbsence(absence)));
+            EXPECT_FLOAT_EQ(DureeAbsencesDeLEleveEntreDates(false, p.Date, p.Date + FinAnnee), c.Annee);
+            EXPECT_FLOAT_EQ(DureeAbsencesDeLEleveEntreDates(false, p.Date, p.Date + FinRecapitulatif),
+                            c.Recapitulatif);
+        }
+    }
 }
 
 TEST_F(ChiffresAbsencesTest, AnOpenAbsenceEndsAtTheLastOpenSchoolPlaceBeforeNow)
