@@ -1,15 +1,15 @@
 // The HTTP service against slow and greedy clients, with real sockets: the
 // deadlines of a head and of a body, the share of connections of an
 // address and the whole budget, the memory budget of bodies, the address
-// filter at the accept, the headers of every answer, request lines, heads,
-// chunk-size lines and trailer fields two readers could frame in two ways,
+// filter at the accept, the headers of every answer, request lines and
+// heads two readers could frame in two ways, bodies without a length,
 // targets in absolute form, the library version the services rest on, and
 // HTTPS.
 #include "http/VCLServiceWeb.h"
 
 #include "foundation/Fichiers.h"
 #include "http/AideTestsHttp.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/JournalEvenementsHttp.h"
 #include "http/KelWebService.h"
 #include "testing/RepertoireTemporaire.h"
 
@@ -27,7 +27,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -37,9 +36,6 @@ namespace {
 
 using aide_http::Curl;
 using Horloge = std::chrono::steady_clock;
-
-// The body bound of the web service of these tests: the program's own.
-constexpr uint64_t TailleMaxCorpsEssai = TailleMaxCorpsPostParDefaut;
 
 void Pomper(int ms)
 {
@@ -361,29 +357,17 @@ size_t LignesDeStatut(const std::string &recu)
     return n;
 }
 
-// The chunk size just past a body bound, in hexadecimal.
-std::string MorceauAuDela(uint64_t tailleMax)
-{
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%llx", static_cast<unsigned long long>(tailleMax + 1));
-    return texte;
-}
-
 // A head whose framing two readers could take in two ways (two lengths, a
-// length beside a transfer coding, a coding other than chunked as the
-// library reads it, a name with blanks before its colon, no Host or two in
-// HTTP/1.1, a length that is no number, a folded line, a zero byte inside
-// a value, a zero byte or a control byte in the request line, a target
-// naming another host, a folded or hidden trailer field) gets one answer,
-// 400, and its connection is closed: what follows it is never read as
-// another request. A chunk that declares more than the body bound
-// (`tailleMax`) is refused so, with 413.
-void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
+// name with blanks before its colon, no Host or two in HTTP/1.1, a length
+// that is no number, a folded line, a zero byte inside a value, a zero byte
+// or a control byte in the request line, a target naming another host)
+// gets one answer, 400, and its connection is closed: what follows it is
+// never read as another request.
+void ExigerRefusCadrage(uint16_t port)
 {
     using namespace std::string_literals;
     const std::string cache = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
     const std::string corps60 = "a=1&b=" + std::string(60 - 6 - cache.size(), 'b') + cache;
-    const std::string enMorceaux = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     const struct {
         const char *Nom;
         std::string Requete;
@@ -401,21 +385,10 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
         {"a length on a GET", "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: x\r\n\r\n", true},
         {"a length on a GET, twice",
          "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 33\r\n\r\n" + cache},
-        {"chunked and a length",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + cache},
-        {"a length and chunked",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + cache},
         {"blank before the colon", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length : 60\r\n\r\n" + corps60},
         {"tab before the colon", "GET /page HTTP/1.1\r\nHost\t: x\r\n\r\n"},
         {"a name that is no token", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length\v: 60\r\n\r\n" + corps60},
         {"a lone carriage return", "POST /poste HTTP/1.1\r\nHost: x\r\nX-A: a\rContent-Length: 60\r\n\r\n" + corps60},
-        {"another coding",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: xchunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n"},
-        {"two codings", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n"},
-        {"the coding twice",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
-         "0\r\n\r\n"},
-        {"a coding in HTTP/1.0", "POST /poste HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
         {"no Host in HTTP/1.1", "GET /page HTTP/1.1\r\n\r\n"},
         {"two Host", "GET /page HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"},
         {"two Host in HTTP/1.0", "GET /page HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n"},
@@ -439,16 +412,8 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
         {"a target of another host", "GET http://ailleurs/page HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"a target of another scheme", "GET https://x/page HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"a target with a user", "GET http://u@x/page HTTP/1.1\r\nHost: u@x\r\n\r\n"},
-        {"a chunk past the body bound", enMorceaux + MorceauAuDela(tailleMax) + "\r\n", false, "HTTP/1.1 413 "},
-        {"a chunk of the largest size", enMorceaux + "ffffffffffffffff\r\na=1", false, "HTTP/1.1 413 "},
-        {"a chunk past the bound, with an extension", enMorceaux + MorceauAuDela(tailleMax) + ";a=b\r\n", false,
-         "HTTP/1.1 413 "},
-        // The framing fields as the library reads them: a value keeps its
-        // trailing blanks there ("chunked " is no coding it knows).
-        {"a coding with a trailing blank",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked \r\n\r\n3\r\na=1\r\n0\r\n\r\n" + cache},
-        {"a coding with a trailing tab",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\t\r\n\r\n3\r\na=1\r\n0\r\n\r\n" + cache},
+        // The length as the library reads it: a value keeps its trailing
+        // blanks there.
         {"a length with a trailing blank", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3 \r\n\r\na=1", true},
         // A zero byte or a control byte in the request line.
         {"a zero byte in the method", "HEAD\0 /page HTTP/1.1\r\nHost: x\r\n\r\n"s},
@@ -461,12 +426,6 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
         {"a tab in the target", "GET /pa\tge HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"a lone carriage return in the target", "GET /page\r HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"a zero byte after the version", "GET /page HTTP/1.1\0\r\nHost: x\r\n\r\n"s, true},
-        // Trailer fields of a chunked body, read as head fields are.
-        {"a folded trailer", enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\r\n b\r\n\r\n" + cache},
-        {"a zero byte inside a trailer", enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\0b\r\n\r\n"s + cache},
-        {"a zero byte inside a trailer before another",
-         enMorceaux + "3\r\na=1\r\n0\r\nX-T: a\0b\r\nX-U: c\r\n\r\n"s + cache},
-        {"a trailer name that is no token", enMorceaux + "3\r\na=1\r\n0\r\nX-T : a\r\n\r\n" + cache},
     };
     for (const auto &c : cas) {
         const std::optional<std::string> recu = Echange(port, c.Requete);
@@ -481,78 +440,124 @@ void ExigerRefusCadrage(uint16_t port, uint64_t tailleMax)
             EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
         }
     }
-    // In the middle of a body, a chunk-size line past the bound, or anything
-    // but hexadecimal digits, extensions and CR LF: the connection is closed
-    // at once (the library sends no answer in the middle of a body), well
-    // before any body deadline, and nothing is answered.
-    const std::string premier = enMorceaux + "3\r\na=1\r\n";
-    const struct {
-        const char *Nom;
-        std::string Requete;
-    } milieu[] = {
-        {"a chunk past the bound", premier + MorceauAuDela(tailleMax) + "\r\nb=2"},
-        {"a lone CR after an extension, past the bound", premier + "fffffff;\r\r\n" + std::string(1000, 'b')},
-        {"a lone CR after an extension", premier + "3;\r\r\nb=2\r\n0\r\n\r\n" + cache},
-        {"a lone CR in an extension", premier + "3;a\rb\r\nb=2\r\n0\r\n\r\n" + cache},
-        {"a zero byte in an extension", premier + "3;a\0\r\nb=2\r\n0\r\n\r\n"s + cache},
-        {"a lone LF ending the line", premier + "3\nb=2\r\n0\r\n\r\n" + cache},
-        {"an extension that is no token", premier + "3;a b\r\nb=2\r\n0\r\n\r\n" + cache},
-        {"a first chunk, come with the head", enMorceaux + "3;\r\r\na=1\r\n0\r\n\r\n" + cache},
-    };
-    for (const auto &c : milieu) {
-        const auto debut = Horloge::now();
-        const std::optional<std::string> recu = Echange(port, c.Requete);
-        const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut).count();
-        if (!recu.has_value()) {
-            ADD_FAILURE() << c.Nom << ": the connection stays open";
-            continue;
-        }
-        EXPECT_EQ(recu->find("HTTP/1.1 200"), std::string::npos) << c.Nom << "\n" << *recu;
-        EXPECT_LT(duree, 900) << c.Nom << ": closed by the body deadline, not at once";
-    }
 }
 
-// Sound chunked bodies, in every legal form, are answered once, with
-// `statut` (and, where `tailles` is given, the size of the body read):
-// blanks before the coding, extensions, trailer fields, an empty body. The
-// connection closes after the answer: nothing after the trailer fields is
-// read, neither a request sent behind nor one behind a trailer line the
-// service cannot see (a zero byte and a lone LF, or a zero byte opening
-// the line, end the trailers for the library).
-void ExigerMorceauxSains(uint16_t port, const char *statut, bool tailles)
+// What a request sent in pieces on a fresh connection gets back. The pieces
+// up to the one that ends its head (its first `tete` bytes) go one at a
+// time, the event loop turning between them, so that the service reads
+// them apart; then the service has to answer and close the connection
+// before anything more is sent (`Recu`). When it keeps the connection open,
+// the rest is sent after all, and what then comes is told (`Reste`).
+struct ReponseEnMorceaux {
+    std::optional<std::string> Recu;
+    std::string Reste;
+};
+ReponseEnMorceaux EchangeEnMorceaux(uint16_t port, const std::vector<std::string> &morceaux, size_t tete)
+{
+    constexpr int PauseMs = 2;
+    ReponseEnMorceaux r;
+    const int s = Connecter(port);
+    if (s < 0)
+        return r;
+    size_t envoyes = 0, i = 0;
+    for (; i < morceaux.size() && envoyes < tete; ++i) {
+        if (i > 0)
+            Pomper(PauseMs);
+        if (!Envoyer(s, morceaux[i]))
+            break;
+        envoyes += morceaux[i].size();
+    }
+    r.Recu = FermeeAvant(s, 3000);
+    if (!r.Recu) {
+        for (; i < morceaux.size(); ++i) {
+            Pomper(PauseMs);
+            Envoyer(s, morceaux[i]);
+        }
+        r.Reste = FermeeAvant(s, 3000).value_or("(still open)");
+    }
+    ::close(s);
+    return r;
+}
+
+// A body is taken by its length only. A request that carries a transfer
+// coding, whatever it is and whatever comes with it, is answered 411 and
+// closed as soon as its head is read: before any byte of its body comes
+// (the answer comes even when the body is sent later, in pieces or a byte
+// at a time), whatever its chunks hold, and nothing sent behind it is
+// answered. A POST framed by its length keeps its connection for the
+// request behind it where the service keeps connections (`garde`).
+void ExigerLongueurRequise(uint16_t port, bool garde)
 {
     using namespace std::string_literals;
-    const std::string tete = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string enMorceaux = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string corps = "3\r\na=1\r\n0\r\nX-T: a\r\n\r\n";
     const std::string derriere = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
-    const struct {
-        const char *Nom;
-        std::string Requete;
-        const char *Taille;
-    } cas[] = {
-        {"the coding in capitals",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n", "3"},
-        {"blanks before the coding",
-         "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: \t chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n", "3"},
-        {"extensions", tete + "1;a\r\na\r\n2;b = \"c;\\\"d\" ;e=f\r\n=1\r\n0;g\r\n\r\n", "3"},
-        {"trailer fields", tete + "3\r\na=1\r\n0\r\nX-A: a\r\nX-B:\tb c\r\n\r\n", "3"},
-        {"an empty body", tete + "0\r\n\r\n", "0"},
-        {"a request behind", tete + "3\r\na=1\r\n0\r\n\r\n" + derriere, "3"},
-        {"a request behind a trailer line of a zero byte and a lone LF", tete + "3\r\na=1\r\n0\r\n\0\n"s + derriere,
-         "3"},
-        {"a request behind a trailer line opening with a zero byte",
-         tete + "3\r\na=1\r\n0\r\nX-A: a\r\n\0x\r\n"s + derriere, "3"},
+    const std::string finales = "X-T: a\r\n\r\n";
+    struct Cas {
+        std::string Nom;
+        std::vector<std::string> Morceaux;
+        size_t Tete;
     };
-    for (const auto &c : cas) {
-        const std::optional<std::string> recu = Echange(port, c.Requete);
-        if (!recu.has_value()) {
-            ADD_FAILURE() << c.Nom << ": the connection stays open";
+    // A head sent with its body and a request behind, in one piece.
+    const auto entier = [&](std::string nom, const std::string &tete, const std::string &suite) {
+        return Cas{std::move(nom), {tete + suite + derriere}, tete.size()};
+    };
+    // A POST whose head holds these fields, then a sound chunked body.
+    const auto poste = [&](std::string nom, const std::string &champs) {
+        return entier(std::move(nom), "POST /poste HTTP/1.1\r\nHost: x\r\n" + champs + "\r\n", "3\r\na=1\r\n0\r\n\r\n");
+    };
+    std::vector<Cas> cas = {
+        entier("a chunked POST in one piece", enMorceaux, corps),
+        entier("a chunk-size line with a lone CR", enMorceaux,
+               "3\r\na=1\r\nfffffff;\r\r\n" + std::string(60 * 1024, 'b') + "\r\n0\r\n\r\n"),
+        entier("a last-chunk line with a zero byte", enMorceaux, "3\r\na=1\r\n0;\0\r\n\r\n"s),
+        entier("a last-chunk extension quoting a zero byte", enMorceaux, "3\r\na=1\r\n0;x=\"\0\"\r\n\r\n"s),
+        poste("the coding in capitals", "Transfer-Encoding: CHUNKED\r\n"),
+        poste("the name in lower case", "transfer-encoding: chunked\r\n"),
+        poste("a blank after the coding", "Transfer-Encoding: chunked \r\n"),
+        poste("another coding", "Transfer-Encoding: gzip\r\n"),
+        poste("a list of codings", "Transfer-Encoding: gzip, chunked\r\n"),
+        poste("identity", "Transfer-Encoding: identity\r\n"),
+        poste("an empty coding", "Transfer-Encoding:\r\n"),
+        poste("the coding twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"),
+        poste("a length after the coding", "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n"),
+        poste("a length before the coding", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n"),
+        poste("a continuation expected", "Expect: 100-continue\r\nTransfer-Encoding: chunked\r\n"),
+        entier("HTTP/1.0", "POST /poste HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n", "3\r\na=1\r\n0\r\n\r\n"),
+        entier("a GET", "GET /page HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", corps),
+        entier("a HEAD", "HEAD /page HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", corps),
+        entier("another method", "PUT /page HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", corps),
+        entier("a path not served", "POST /ailleurs HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", corps),
+    };
+    // The same POST, its last bytes come in a second read; then a byte at a time.
+    for (size_t k = 1; k <= finales.size(); ++k) {
+        const size_t coupure = corps.size() - k;
+        cas.push_back({"split " + std::to_string(k) + " bytes before its end",
+                       {enMorceaux + corps.substr(0, coupure), corps.substr(coupure) + derriere},
+                       enMorceaux.size()});
+    }
+    Cas octets{"byte by byte", {}, enMorceaux.size()};
+    for (char c : enMorceaux + corps)
+        octets.Morceaux.emplace_back(1, c);
+    cas.push_back(std::move(octets));
+    for (const Cas &c : cas) {
+        const ReponseEnMorceaux r = EchangeEnMorceaux(port, c.Morceaux, c.Tete);
+        if (!r.Recu.has_value()) {
+            ADD_FAILURE() << c.Nom << ": open after its head; once the rest is sent:\n" << r.Reste;
             continue;
         }
-        EXPECT_TRUE(recu->starts_with(statut)) << c.Nom << "\n" << *recu;
-        EXPECT_EQ(LignesDeStatut(*recu), 1u) << c.Nom << "\n" << *recu;
-        if (tailles) {
-            EXPECT_TRUE(recu->ends_with("\r\n\r\n"s + c.Taille)) << c.Nom << "\n" << *recu;
-        }
+        EXPECT_TRUE(r.Recu->starts_with("HTTP/1.1 411 ")) << c.Nom << "\n" << *r.Recu;
+        EXPECT_NE(r.Recu->find("\r\nConnection: close\r\n"), std::string::npos) << c.Nom << "\n" << *r.Recu;
+        EXPECT_EQ(LignesDeStatut(*r.Recu), 1u) << c.Nom << "\n" << *r.Recu;
+    }
+    // A body framed by its length.
+    const std::optional<std::string> longueur =
+        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1" + derriere);
+    ASSERT_TRUE(longueur.has_value());
+    EXPECT_EQ(LignesDeStatut(*longueur), garde ? 2u : 1u) << *longueur;
+    if (garde) {
+        EXPECT_NE(longueur->find("\r\n\r\n3HTTP/1.1 200 "), std::string::npos) << *longueur;
+        EXPECT_TRUE(longueur->ends_with("\r\n\r\npage")) << *longueur;
     }
 }
 
@@ -582,12 +587,19 @@ void ExigerCiblesAbsolues(uint16_t port, const std::string &chemin, const std::s
 
 TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
 {
-    service.DefinirTailleMaxCorps(TailleMaxCorpsEssai);
+    RepertoireTemporaire repertoire;
+    TJournalEvenements journal(repertoire / "evenements/");
+    service.DefinirJournal(&journal);
     Activer();
-    ExigerRefusCadrage(service.PortEcoute(), TailleMaxCorpsEssai);
-    // Sound heads are still served: chunked, a length, HTTP/1.0 without Host.
+    // The service stops before its journal goes.
+    const struct Arret {
+        TServiceWeb &Service;
+        ~Arret() { Service.DefinirActivation(false); }
+    } arret{service};
     const uint16_t port = service.PortEcoute();
-    ExigerMorceauxSains(port, "HTTP/1.1 200 ", true);
+    ExigerRefusCadrage(port);
+    ExigerLongueurRequise(port, true);
+    // Sound heads are still served: a length, HTTP/1.0 without Host.
     const std::optional<std::string> longueur =
         Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
     ASSERT_TRUE(longueur.has_value());
@@ -595,44 +607,10 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     const std::optional<std::string> ancien = Echange(port, "GET /page HTTP/1.0\r\n\r\n");
     ASSERT_TRUE(ancien.has_value());
     EXPECT_TRUE(ancien->starts_with("HTTP/1.1 200 ")) << *ancien;
-    // Chunks within the bound, a last one just at it.
-    const std::string auBord = std::string(TailleMaxCorpsEssai - 3, 'c');
-    char taille[32];
-    std::snprintf(taille, sizeof taille, "%zx", auBord.size());
-    const std::optional<std::string> plein =
-        Echange(port, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n"
-                      "3;n=v\r\na=1\r\n" + std::string(taille) + "\r\n" + auBord + "\r\n0\r\n\r\n");
-    ASSERT_TRUE(plein.has_value());
-    EXPECT_TRUE(plein->ends_with("\r\n\r\n" + std::to_string(TailleMaxCorpsEssai))) << plein->substr(0, 200);
-}
-
-// A chunked body whose first chunk comes after its head is read as it
-// comes: what connections left unfinished before (their bodies cut short,
-// full of chunk sizes past the bound) is never taken for its chunk size.
-TEST_F(Protections, AChunkSizeIsNeverReadFromWhatAnEarlierConnectionLeft)
-{
-    Activer();
-    std::string tailles;
-    while (tailles.size() < 4000)
-        tailles += "ffffff\r\n";
-    for (int i = 0; i < 16; ++i) {
-        const int abandonnee = Ouvrir();
-        ASSERT_TRUE(Envoyer(abandonnee, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 99999\r\n\r\n" + tailles));
-        Pomper(5);
-        ::close(abandonnee);
-        sockets.pop_back();
-    }
-    Pomper(50);
-    for (int i = 0; i < 16; ++i) {
-        const int s = Ouvrir();
-        ASSERT_TRUE(Envoyer(s, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                               "Transfer-Encoding: chunked\r\n\r\n"));
-        Pomper(20);
-        ASSERT_TRUE(Envoyer(s, "3\r\na=1\r\n0\r\n\r\n"));
-        const std::optional<std::string> recu = FermeeAvant(s, 2000);
-        ASSERT_TRUE(recu.has_value());
-        EXPECT_TRUE(recu->starts_with("HTTP/1.1 200 ") && recu->ends_with("\r\n\r\n3")) << i << "\n" << *recu;
-    }
+    // A body without a length is journalled as the other refusals.
+    std::string lignes;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), lignes));
+    EXPECT_NE(lignes.find("\"POST\", \"\\\\poste\", \"411\""), std::string::npos) << lignes;
 }
 
 TEST_F(Protections, ATargetInAbsoluteFormNamingThisServiceIsServedAsItsPath)
@@ -744,13 +722,13 @@ TEST_F(ServiceSoapProtege, OnlyTheAllowedAddressConnects)
     EXPECT_EQ(Curl({url + "/wsdl"}).Code, 0) << "an empty allowed address refuses everyone";
 }
 
-// The SOAP port shares the door: the same framing is refused, and HEAD
-// gets the head of the GET.
+// The SOAP port shares the door: the same framing is refused, a body
+// without a length as well, and HEAD gets the head of the GET.
 TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
 {
-    ExigerRefusCadrage(soap.PortEcoute(), TailleMaxCorpsSoap);
-    // Posts are the SOAP calls', refused without the service's account.
-    ExigerMorceauxSains(soap.PortEcoute(), "HTTP/1.1 404 ", false);
+    ExigerRefusCadrage(soap.PortEcoute());
+    // Every answer of the SOAP port closes its connection.
+    ExigerLongueurRequise(soap.PortEcoute(), false);
     ExigerCiblesAbsolues(soap.PortEcoute(), "/wsdl", "<definitions/>");
     const std::optional<std::string> tete =
         Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -805,6 +783,10 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     EXPECT_EQ(r.Code, 200);
     EXPECT_EQ(r.Corps, "page");
     EXPECT_EQ(Curl({"--data", "a=b", "--cacert", repertoire / "certificat.pem", https + "/poste"}).Corps, "3");
+    const auto enMorceaux = Curl({"-H", "Transfer-Encoding: chunked", "--data", "a=b", "--cacert",
+                                  repertoire / "certificat.pem", https + "/poste"});
+    EXPECT_EQ(enMorceaux.Code, 411);
+    EXPECT_EQ(aide_http::Entete(enMorceaux, "Connection"), "close");
     EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
         << "no TLS before 1.2";
     EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "no plain HTTP on the port";

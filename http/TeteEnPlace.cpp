@@ -1,10 +1,8 @@
 #include "http/TeteEnPlace.h"
 
-#include "http/CryptageInternet.h"
-
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -13,7 +11,6 @@ namespace {
 // last line and the head (the line's end, then an empty line's).
 constexpr ptrdiff_t FinLigneMin = 1, FinLigneMax = 2;
 constexpr ptrdiff_t FinTeteMin = 2, FinTeteMax = 4;
-constexpr unsigned BaseHexadecimale = 16;
 // Control bytes: below the blank, and DEL.
 constexpr unsigned char PremierImprimable = 0x20, Suppression = 0x7F;
 
@@ -32,13 +29,6 @@ bool Zeros(const char *p, const char *q, ptrdiff_t min, ptrdiff_t max)
     return n >= min && n <= max && std::all_of(p, q, [](char c) { return c == '\0'; });
 }
 
-// `nom` lies `min` to `max` zero bytes after `pos` (compared as addresses first).
-bool ApresZeros(const char *pos, const char *nom, ptrdiff_t min, ptrdiff_t max)
-{
-    const auto a = reinterpret_cast<uintptr_t>(pos), b = reinterpret_cast<uintptr_t>(nom);
-    return b >= a && b - a <= static_cast<uintptr_t>(max) && Zeros(pos, nom, min, max);
-}
-
 bool Controle(char c)
 {
     const auto o = static_cast<unsigned char>(c);
@@ -46,66 +36,6 @@ bool Controle(char c)
 }
 
 bool Blanc(char c) { return c == ' ' || c == '\t'; }
-
-const char *SauterBlancs(const char *p, const char *fin)
-{
-    while (p < fin && Blanc(*p))
-        ++p;
-    return p;
-}
-
-const char *SauterJeton(const char *p, const char *fin)
-{
-    while (p < fin && CaractereJeton(*p))
-        ++p;
-    return p;
-}
-
-// The end of the quoted string that opens at `p` (on its `"`), or nullptr:
-// any byte but a control byte (HTAB aside), a `\` taking the next one.
-const char *SauterGuillemets(const char *p, const char *fin)
-{
-    for (++p; p < fin; ++p) {
-        if (*p == '"')
-            return p + 1;
-        if (*p == '\\' && ++p == fin)
-            return nullptr;
-        if (Controle(*p) && *p != '\t')
-            return nullptr;
-    }
-    return nullptr;
-}
-
-// v * 16 + chiffre, held at UINT64_MAX.
-uint64_t AjouterChiffre(uint64_t v, int chiffre)
-{
-    constexpr uint64_t Max = std::numeric_limits<uint64_t>::max();
-    const auto c = static_cast<uint64_t>(chiffre);
-    return v > (Max - c) / BaseHexadecimale ? Max : v * BaseHexadecimale + c;
-}
-
-// The chunk extensions [p, fin): each `;` name, and `=` a token or a
-// quoted string, blanks around `;` and `=`.
-bool Extensions(const char *p, const char *fin)
-{
-    while (p < fin) {
-        p = SauterBlancs(p, fin);
-        if (p == fin || *p != ';')
-            return false;
-        const char *nom = SauterBlancs(p + 1, fin);
-        p = SauterJeton(nom, fin);
-        if (p == nom)
-            return false;
-        const char *egal = SauterBlancs(p, fin);
-        if (egal == fin || *egal != '=')
-            continue;
-        const char *valeur = SauterBlancs(egal + 1, fin);
-        p = valeur < fin && *valeur == '"' ? SauterGuillemets(valeur, fin) : SauterJeton(valeur, fin);
-        if (p == nullptr || p == valeur)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -166,63 +96,4 @@ bool LigneDissimulee(const char *methode, const CibleBrute &cible, const char *v
         return true;
     // The target runs to the zero byte over the blank before the version.
     return cible.Controle || cible.Fin + 1 != version;
-}
-
-bool FinalesDissimulees(const char *debut, const std::vector<ChampEnPlace> &champs)
-{
-    const char *pos = debut;
-    bool premier = true;
-    for (const ChampEnPlace &champ : champs) {
-        // The first name where the trailers begin, each other one after the
-        // end of the line before.
-        if (premier ? champ.Nom != pos : !ApresZeros(pos, champ.Nom, FinLigneMin, FinLigneMax))
-            return true;
-        premier = false;
-        if (champ.TailleNom == 0 || !std::all_of(champ.Nom, champ.Nom + champ.TailleNom, CaractereJeton))
-            return true;
-        pos = champ.Nom + champ.TailleNom;
-        if (*pos != '\0') // the colon
-            return true;
-        ++pos;
-        while (Blanc(*pos))
-            ++pos;
-        if (champ.Valeur != pos || std::memchr(pos, '\r', champ.TailleValeur) != nullptr)
-            return true;
-        pos += champ.TailleValeur;
-    }
-    // The end of the last line and the empty line; what lies after them is
-    // not known.
-    const ptrdiff_t fins = premier ? FinLigneMin : FinTeteMin;
-    return !std::all_of(pos, pos + fins, [](char c) { return c == '\0'; });
-}
-
-uint64_t TailleMorceauDebutee(const char *debut)
-{
-    uint64_t taille = 0;
-    for (size_t i = 0; i < LongueurLueTailleMorceau; ++i) {
-        const int chiffre = ValeurChiffreHexa(debut[i]);
-        if (chiffre < 0)
-            break;
-        taille = AjouterChiffre(taille, chiffre);
-    }
-    return taille;
-}
-
-std::optional<uint64_t> TailleMorceauAvant(const char *debut, const char *donnees)
-{
-    constexpr ptrdiff_t LigneMin = 3; // a digit, CR LF
-    if (donnees - debut < LigneMin || donnees[-1] != '\n' || donnees[-2] != '\r')
-        return std::nullopt;
-    const char *finLigne = donnees - 2;
-    // The library's line: from the LF that ends the chunk before, if it is here.
-    const char *p = finLigne;
-    while (p > debut && p[-1] != '\n')
-        --p;
-    uint64_t taille = 0;
-    const char *chiffres = p;
-    for (int chiffre; p < finLigne && (chiffre = ValeurChiffreHexa(*p)) >= 0; ++p)
-        taille = AjouterChiffre(taille, chiffre);
-    if (p == chiffres || !Extensions(p, finLigne))
-        return std::nullopt;
-    return taille;
 }

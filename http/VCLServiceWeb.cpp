@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// The checks of the head and of the chunk sizes read them where this
+// The checks of the request line and the head read them where this
 // version of the library leaves them in its buffer (TeteEnPlace.h):
 // another version must be checked against them first. The header pins the
 // build; the library loaded is checked at each activation.
@@ -52,12 +52,8 @@ constexpr size_t ReserveInitialeCorps = 65536;
 constexpr auto PeriodeVeille = std::chrono::milliseconds(200);
 // Counts of cut and refused connections go to the diagnostic journal at most this often.
 constexpr int64_t PeriodeBilanMs = 60000;
-// Memory held for a connection by the library (its buffer pool). Above
-// 32 KiB the library maps each pool afresh, zeroed, where a smaller one
-// comes from the heap holding what an earlier connection left there: the
-// look at a chunk size that follows a head (TeteEnPlace.h) needs zeros
-// where nothing has come yet.
-constexpr uint64_t MemoireParConnexion = 36864;
+// Memory held for a connection by the library (its buffer pool).
+constexpr uint64_t MemoireParConnexion = 32768;
 // Memory given back to the system once what connections and bodies hold
 // has fallen this much below its peak.
 constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
@@ -90,7 +86,8 @@ constexpr char PageNonGeree[] =
     "<HTML><HEAD><TITLE>501 Unimplemented</TITLE></HEAD><BODY><H1>Unimplemented</H1></BODY></HTML>";
 constexpr char PageRequeteInvalide[] =
     "<HTML><HEAD><TITLE>400 Bad Request</TITLE></HEAD><BODY><H1>Bad Request</H1></BODY></HTML>";
-constexpr char CodageMorceaux[] = "chunked";
+constexpr char PageLongueurRequise[] =
+    "<HTML><HEAD><TITLE>411 Length Required</TITLE></HEAD><BODY><H1>Length Required</H1></BODY></HTML>";
 constexpr char SchemaHttp[] = "http";
 constexpr char SchemaHttps[] = "https";
 constexpr std::string_view SeparateurSchema = "://";
@@ -185,16 +182,12 @@ using EntetesHttp = std::vector<std::pair<std::string, std::string>>;
 
 // A head whose body or target two readers could take in two ways: a name
 // that is no token (a blank before its colon ...), a value holding a lone
-// carriage return, several lengths or a length that is not all digits, a
-// transfer coding beside a length, in HTTP/1.0, repeated or other than
-// chunked alone, several Host, or none in HTTP/1.1. The values of the
-// framing fields are read as the library reads them: its blanks before
-// them skipped, those after them kept ("chunked " is no coding it knows,
-// "3 " no length).
+// carriage return, several lengths or a length that is not all digits (read
+// as the library reads it: its blanks before it skipped, those after it
+// kept, "3 " is no length), several Host, or none in HTTP/1.1.
 bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
 {
-    size_t longueurs = 0, codages = 0, hotes = 0;
-    std::string_view codage;
+    size_t longueurs = 0, hotes = 0;
     for (const auto &[nom, valeur] : entetes) {
         if (nom.empty() || !std::all_of(nom.begin(), nom.end(), CaractereJeton) ||
             valeur.find('\r') != std::string::npos)
@@ -203,17 +196,19 @@ bool CadrageAmbigu(const EntetesHttp &entetes, std::string_view version)
             const auto chiffre = [](char c) { return c >= '0' && c <= '9'; };
             if (++longueurs > 1 || valeur.empty() || !std::all_of(valeur.begin(), valeur.end(), chiffre))
                 return true;
-        } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
-            ++codages;
-            codage = valeur;
         } else if (EgauxSansCasseAscii(nom, MHD_HTTP_HEADER_HOST)) {
             ++hotes;
         }
     }
-    const bool http10 = version == MHD_HTTP_VERSION_1_0;
-    if (codages > 0 && (codages > 1 || longueurs > 0 || http10 || !EgauxSansCasseAscii(codage, CodageMorceaux)))
-        return true;
-    return hotes > 1 || (hotes == 0 && !http10);
+    return hotes > 1 || (hotes == 0 && version != MHD_HTTP_VERSION_1_0);
+}
+
+// A body announced by a transfer coding (whatever it is), not by its length.
+bool CorpsSansLongueur(const EntetesHttp &entetes)
+{
+    return std::any_of(entetes.begin(), entetes.end(), [](const auto &entete) {
+        return EgauxSansCasseAscii(entete.first, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    });
 }
 
 // The first value of a header (name without regard to ASCII case); empty when absent.
@@ -243,15 +238,6 @@ bool TeteDissimuleeMhd(MHD_Connection *connexion, const char *methode, const Cib
     std::vector<ChampEnPlace> champs;
     MHD_get_connection_values_n(connexion, MHD_HEADER_KIND, AjouterChampEnPlace, &champs);
     return TeteDissimule(methode, info->header_size, version, champs);
-}
-
-// The trailer fields of a chunked body, laid from the end of its head,
-// hide a line or a byte from those the library gives (TeteEnPlace.h).
-bool FinalesDissimuleesMhd(MHD_Connection *connexion, const char *finTete)
-{
-    std::vector<ChampEnPlace> champs;
-    MHD_get_connection_values_n(connexion, MHD_FOOTER_KIND, AjouterChampEnPlace, &champs);
-    return FinalesDissimulees(finTete, champs);
 }
 
 bool CaractereDeSchema(char c)
@@ -430,9 +416,6 @@ struct TServiceWeb::Contexte {
     std::string Cible; // the request target as it came
     CibleBrute Brute;  // where it lies in the library's buffer, read before the library decodes it
     std::string Chemin;
-    // A chunked body: the end of the head in the library's buffer, from
-    // which it lays each read of the body (TeteEnPlace.h); null otherwise.
-    const char *FinTete = nullptr;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
     uint64_t Reserve = 0; // bytes of the body budget held by this request
@@ -619,8 +602,7 @@ struct AppelsMhd {
     }
 
     static MHD_Result ServirFichier(TServiceWeb &service, MHD_Connection *connexion, const char *methode,
-                                    const std::string &chemin, const TServiceWeb::Instantane::Fichier &fichier,
-                                    bool fermer)
+                                    const std::string &chemin, const TServiceWeb::Instantane::Fichier &fichier)
     {
         const int fd = ::open(fichier.Chemin.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat etat {};
@@ -635,8 +617,6 @@ struct AppelsMhd {
         }
         MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONTENT_TYPE, fichier.Type.c_str());
         AjouterEntetesCommunes(reponse, service.InstantaneCourant()->EntetesCommunes);
-        if (fermer)
-            MHD_add_response_header(reponse, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result r = MHD_queue_response(connexion, MHD_HTTP_OK, reponse);
         MHD_destroy_response(reponse);
         Journal(service, connexion, methode, chemin, MHD_HTTP_OK);
@@ -695,23 +675,18 @@ struct AppelsMhd {
         return MHD_YES;
     }
 
-    // A head two readers could take in two ways: answered before the body
-    // is read, and nothing after this head is read.
-    static MHD_Result RefuserTete(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
-                                  const char *methode, const std::string &chemin)
+    // A request refused at its head (a head two readers could take in two
+    // ways, a body without a length, past the bound or beyond the budget):
+    // journalled, answered before any byte of its body is read, and its
+    // connection closed after the answer, nothing after its head read. (At
+    // the library's first call, an answer queued while a body is announced
+    // gets none of that body handed out, and closes the connection.)
+    static MHD_Result Refuser(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
+                              const char *methode, const std::string &chemin, unsigned statut, std::string_view page)
     {
-        Journal(service, connexion, methode, chemin, MHD_HTTP_BAD_REQUEST);
+        Journal(service, connexion, methode, chemin, static_cast<int>(statut));
         contexte.Fermer = true;
-        return RepondreService(service, connexion, MHD_HTTP_BAD_REQUEST, PageRequeteInvalide, true);
-    }
-
-    // A body past the bound, refused before it is read.
-    static MHD_Result RefuserCorps(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
-                                   const char *methode)
-    {
-        Journal(service, connexion, methode, contexte.Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
-        contexte.Fermer = true;
-        return RepondreService(service, connexion, MHD_HTTP_CONTENT_TOO_LARGE, PageTropGrande, true);
+        return RepondreService(service, connexion, statut, page, true);
     }
 
     // After the main thread answered.
@@ -733,8 +708,6 @@ struct AppelsMhd {
             type = std::move(contexte.Travail->TypeReponse);
             entetes = std::move(contexte.Travail->EntetesReponse);
         }
-        // A chunked request's connection closes after its answer (Requete).
-        fermer = fermer || contexte.FinTete != nullptr;
         contexte.Fermer = contexte.Fermer || fermer;
         return RepondreService(service, connexion, statut, corps, fermer, type.c_str(), entetes);
     }
@@ -764,7 +737,11 @@ struct AppelsMhd {
             MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &entetes);
             if (CadrageAmbigu(entetes, version != nullptr ? version : "") ||
                 TeteDissimuleeMhd(connexion, methode, contexte->Brute, version))
-                return RefuserTete(service, connexion, *contexte, methode, chemin);
+                return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_BAD_REQUEST,
+                               PageRequeteInvalide);
+            if (CorpsSansLongueur(entetes))
+                return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_LENGTH_REQUIRED,
+                               PageLongueurRequise);
             if (!get && !post) {
                 Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
                 return RepondreService(service, connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
@@ -775,7 +752,8 @@ struct AppelsMhd {
                 const std::optional<size_t> prefixe =
                     PrefixeCibleAbsolue(contexte->Cible, service.Tls(), hote, AdresseLocale(connexion));
                 if (!prefixe || chemin.size() < *prefixe || (chemin.size() > *prefixe && chemin[*prefixe] != '/'))
-                    return RefuserTete(service, connexion, *contexte, methode, chemin);
+                    return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_BAD_REQUEST,
+                               PageRequeteInvalide);
                 chemin.erase(0, *prefixe);
                 if (chemin.empty())
                     chemin = "/";
@@ -791,16 +769,6 @@ struct AppelsMhd {
                 return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
             }
             contexte->Chemin = chemin;
-            // A chunked body whose first chunk, come with the head, is
-            // already larger than the body bound is refused before it is read.
-            if (EgauxSansCasseAscii(ValeurEntete(entetes, MHD_HTTP_HEADER_TRANSFER_ENCODING), CodageMorceaux)) {
-                if (const MHD_ConnectionInfo *info =
-                        MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
-                    contexte->FinTete = methode + info->header_size;
-                    if (TailleMorceauDebutee(contexte->FinTete) > instantane->TailleMaxCorps)
-                        return RefuserCorps(service, connexion, *contexte, methode);
-                }
-            }
             // Accepted requests are answered once wholly received, which
             // keeps their connection open for the next one.
             if (get) {
@@ -817,38 +785,24 @@ struct AppelsMhd {
                 const std::string_view l = longueur;
                 const auto r = std::from_chars(l.data(), l.data() + l.size(), annoncee);
                 if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps)
-                    return RefuserCorps(service, connexion, *contexte, methode);
+                    return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_CONTENT_TOO_LARGE,
+                                   PageTropGrande);
                 // The whole declared body must fit in the bodies' budget.
-                if (!service.ReserverCorps(annoncee)) {
-                    Journal(service, connexion, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
-                    contexte->Fermer = true;
-                    return RepondreService(service, connexion, MHD_HTTP_SERVICE_UNAVAILABLE, TexteServeurSature,
-                                           true);
-                }
+                if (!service.ReserverCorps(annoncee))
+                    return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
+                                   TexteServeurSature);
                 contexte->Reserve = annoncee;
                 contexte->Corps.reserve(static_cast<size_t>(std::min<uint64_t>(annoncee, ReserveInitialeCorps)));
             }
             return MHD_YES;
         }
         if (*tailleDonnees > 0) {
-            // Body bytes; a body sent without a length stops at the limit,
-            // and takes the budget as it comes.
+            // Body bytes; a body whose length was not checked and reserved
+            // at its head (a GET's) stops at the limit, and takes the budget
+            // as it comes.
             const size_t n = *tailleDonnees;
             const uint64_t tailleMax = service.InstantaneCourant()->TailleMaxCorps;
-            // Bytes that begin a chunk follow its size line, which the
-            // library took with them: a line other than digits, extensions
-            // and CR LF, or a size past the room left, ends the connection
-            // at once (the library sends no answer in the middle of a body).
-            std::optional<uint64_t> morceau;
-            if (contexte->FinTete != nullptr && donnees != contexte->FinTete) {
-                morceau = TailleMorceauAvant(contexte->FinTete, donnees);
-                if (!morceau) {
-                    Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_BAD_REQUEST);
-                    return MHD_NO;
-                }
-            }
-            if (contexte->Corps.size() + n > tailleMax ||
-                (morceau && *morceau > tailleMax - contexte->Corps.size())) {
+            if (contexte->Corps.size() + n > tailleMax) {
                 Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
                 return MHD_NO;
             }
@@ -866,17 +820,8 @@ struct AppelsMhd {
             *tailleDonnees = 0;
             return MHD_YES;
         }
-        if (contexte->FinTete != nullptr) {
-            // The trailer fields are checked as the head's; and since where
-            // they end cannot be known, nothing after them is read as a
-            // request: the connection closes after the answer.
-            if (FinalesDissimuleesMhd(connexion, contexte->FinTete))
-                return RefuserTete(service, connexion, *contexte, methode, contexte->Chemin);
-            contexte->Fermer = true;
-        }
         if (contexte->Fichier)
-            return ServirFichier(service, connexion, methode, contexte->Chemin, *contexte->Fichier,
-                                 contexte->FinTete != nullptr);
+            return ServirFichier(service, connexion, methode, contexte->Chemin, *contexte->Fichier);
         return Confier(service, connexion, *contexte, methode, version);
     }
 };

@@ -19,36 +19,30 @@
 //     when its scheme is the service's and its host the Host of the request
 //     or the local address and port of the connection; any other is
 //     answered 400 and its connection closed;
+//   - a body is taken by its length (Content-Length) only: a request that
+//     carries Transfer-Encoding (whatever its coding, beside a length or
+//     not, HTTP/1.0 as well) is answered 411 as soon as its head is read,
+//     before any byte of its body, and its connection closed: nothing after
+//     its head is read;
 //   - a posted body larger than the limit is refused with 413 before it is
-//     read, and so is a chunked body whose first chunk, come with the head,
-//     declares more; a later chunk that declares more than the room left
-//     closes the connection as soon as its first bytes come (no answer can
-//     be sent in the middle of a body). An empty POST is handled like any
-//     other;
+//     read. An empty POST is handled like any other;
 //   - HEAD is answered as GET, the same head without the body;
 //   - methods other than GET, HEAD and POST get 501;
 //   - before any of this, a head that two readers could frame in two ways
 //     is answered 400 and its connection closed, nothing after it read: a
 //     zero byte or a control byte in the method or the target (a method
 //     that is no token), a header name with a blank (before its colon),
-//     Content-Length twice or not all digits, Transfer-Encoding twice,
-//     beside a length, in HTTP/1.0 or other than "chunked" (compared as
-//     the library compares it: "chunked " is another coding), Host twice,
-//     or none from HTTP/1.1 on, a line folded onto the one before, a zero
-//     byte inside a value (the head read where the library left it,
-//     TeteEnPlace.h). (A length that does not read as a number, or a
+//     Content-Length twice or not all digits, Host twice, or none from
+//     HTTP/1.1 on, a line folded onto the one before, a zero byte inside a
+//     value (the request line and the head read where the library left
+//     them, TeteEnPlace.h). (A length that does not read as a number, or a
 //     version other than "HTTP/d.d", the library refuses itself, with 400
 //     and a close, before the request reaches the service.)
-//   - a chunked body: a chunk-size line other than digits, extensions and
-//     CR LF ends its connection at once, as a size past the bound does;
-//     its trailer fields are checked as the head's (400 and a close); its
-//     connection is closed after the answer, nothing after its trailer
-//     fields read.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
-// answers included), 400 for a refused head (or a chunk-size line that
-// ended a body), 413 for a refused body, 503 for a body refused for want
-// of memory, 408 for a connection cut for its slowness.
+// answers included), 400 for a refused head, 411 for a body without a
+// length, 413 for a refused body, 503 for a body refused for want of
+// memory, 408 for a connection cut for its slowness.
 //
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
