@@ -292,14 +292,13 @@ std::vector<RefusRetenu> TRefusSaisies::Prendre(const std::string &auteur)
         return {};
     std::vector<RefusRetenu> refus = std::move(p->second);
     refus_.erase(p);
+    const auto retire = [this](uint64_t numero) { return numero == 0 || !Retirer || Retirer(numero); };
     for (RefusRetenu &r : refus) {
         // Every record it stands for, each tried even when one fails.
-        bool retire = true;
-        if (r.Numero != 0)
-            r.AussiSurDisque.push_back(r.Numero);
+        bool tous = retire(r.Numero);
         for (const uint64_t numero : r.AussiSurDisque)
-            retire = (!Retirer || Retirer(numero)) && retire;
-        if (!retire)
+            tous = retire(numero) && tous;
+        if (!tous)
             r.Texte += AvisRefusRepete;
     }
     return refus;

@@ -99,8 +99,6 @@ public:
         }
     }
 
-    std::string_view Tout() const { return octets_; }
-
     // The CRC of the bytes from `debut` to `fin` (within the bytes).
     uint32_t Crc(size_t debut, size_t fin) const
     {
@@ -108,7 +106,8 @@ public:
         debut = std::min(debut, fin);
         // crc(A B) = crc32_combine(crc(A), crc(B), |B|), which is linear: so
         // crc(B) = crc(A B) ^ crc32_combine(crc(A), crc(empty), |B|).
-        return static_cast<uint32_t>(CrcAvant(fin) ^ ::crc32_combine(CrcAvant(debut), 0, static_cast<z_off_t>(fin - debut)));
+        const uLong avant = ::crc32_combine(CrcAvant(debut), 0, static_cast<z_off_t>(fin - debut));
+        return static_cast<uint32_t>(CrcAvant(fin) ^ avant);
     }
 
     // A record whose length lies within the bytes, whose operation is one

@@ -149,7 +149,7 @@ private:
 
     std::string repertoire_, chemin_, signature_, quoi_;
     uint32_t version_ = 0, versionMin_ = 0;
-    Reecrit reecrit_;
+    Reecrit reecrit_ = Reecrit::FormePrecedente;
     const CleChiffrement *cle_ = nullptr;
     int fd_ = -1;
     uint64_t taille_ = 0;
