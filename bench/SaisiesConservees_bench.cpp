@@ -6,8 +6,13 @@
 // (a few bytes) and a grade entry of a class of 30 pupils and 6
 // assessments (about 4 KiB of texts). The time is per entry; the form and
 // the cipher alone are measured beside them, so that the sync's share
-// shows.
+// shows. And the opening of a refusals' file damaged by a stretch whose
+// every fourth place claims a long record (the search for the next record
+// at start).
 #include "http/SaisiesConservees.h"
+
+#include "foundation/Fichiers.h"
+#include "foundation/Octets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,11 +126,50 @@ void BM_FormeEtChiffre_Notes(benchmark::State &etat)
     }
 }
 
+// A refusals' file of two refusals, with 2 MiB of the bytes `01 00 08 00`
+// between them (every fourth place claims a record of 512 KiB), opened:
+// the start's reading, the search through the stretch with it. The file
+// is put back damaged before each opening (which writes it again whole).
+void BM_OuvertureEtendueEndommagee(benchmark::State &etat)
+{
+    constexpr size_t Etendue = 2 * 1024 * 1024, TailleEntete = 40, TailleCadre = 8;
+    const std::string dossier = Dossier();
+    const std::string chemin = dossier + NomFichierRefusConserves;
+    std::string octets;
+    {
+        TSaisiesConservees saisies(dossier);
+        if (!saisies.Ouvrir() || saisies.ConserverRefus({0, "P12", "refus 1", 46006.5}) == 0 ||
+            saisies.ConserverRefus({0, "P12", "refus 2", 46006.5}) == 0 || !LireFichier(chemin, octets)) {
+            etat.SkipWithError("the files cannot be made");
+            return;
+        }
+    }
+    std::string etendue;
+    while (etendue.size() < Etendue)
+        etendue += std::string("\x01\x00\x08\x00", 4);
+    octets.insert(TailleEntete + TailleCadre + LireU32LE(octets.data() + TailleEntete), etendue);
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        for (const auto &f : std::filesystem::directory_iterator(dossier))
+            if (f.path().string().find(".bad") != std::string::npos)
+                std::filesystem::remove(f.path());
+        const bool remis = EcrireFichierSur(chemin, octets, 0600);
+        etat.ResumeTiming();
+        TSaisiesConservees saisies(dossier);
+        if (!remis || !saisies.Ouvrir() || saisies.RefusRelus().size() != 2) {
+            etat.SkipWithError("the two refusals are not read back");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dossier);
+}
+
 } // namespace
 
 BENCHMARK(BM_SaisieGardeeEtRetiree_MotDePasse)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SaisieGardeeEtRetiree_Notes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SaisieGardee_Notes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FormeEtChiffre_Notes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OuvertureEtendueEndommagee)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

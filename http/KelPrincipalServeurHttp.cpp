@@ -300,7 +300,8 @@ void TPrincipalServeurHttp::ReprendreRefus()
         else if (!std::exchange(refusNonConserveDit_, true))
             ::Journaliser("Refus de saisies : le refus n\xB0 " + std::to_string(refus.Numero) +
                           " n'a pu \xEAtre r\xE9\xE9" "crit dans le fichier " + SaisiesConservees.CheminRefus() +
-                          " : apr\xE8s le prochain d\xE9marrage un refus pourra \xEAtre dit deux fois");
+                          " : les refus qu'il regroupe y restent chacun \xE0 part jusqu'\xE0 ce qu'il soit dit (de m\xEAme "
+                          "pour les suivants tant que le fichier ne peut \xEAtre \xE9" "crit)");
         return remplace;
     };
     RefusSaisies().Retirer = [this](uint64_t numero) {

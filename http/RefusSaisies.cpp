@@ -247,9 +247,16 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     pli.Depuis = std::min(Debut(premier), Debut(second));
     pli.Quand = std::max(premier.Quand, second.Quand);
     pli.Texte = TexteRegroupes(pli.Regroupes, pli.Depuis, pli.Quand);
-    // On disk: the fold in the first one's place, then the second taken
-    // off; a stop between them tells the second twice, never not at all.
-    // While the fold is not on disk, the second stays there.
+    // The records it counts besides its own: the second's, and those the
+    // two still leave on disk.
+    pli.AussiSurDisque = std::move(premier.AussiSurDisque);
+    pli.AussiSurDisque.insert(pli.AussiSurDisque.end(), second.AussiSurDisque.begin(), second.AussiSurDisque.end());
+    if (second.Numero != 0)
+        pli.AussiSurDisque.push_back(second.Numero);
+    // On disk: the fold in the first one's place, and only then the others
+    // taken off; a stop between them tells one twice, never not at all.
+    // While the fold is not on disk they stay there, each by itself, until
+    // it is told.
     bool surDisque = false;
     if (pli.Numero != 0)
         surDisque = Remplacer && Remplacer(pli);
@@ -257,8 +264,8 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
         pli.Numero = Conserver(pli);
         surDisque = pli.Numero != 0;
     }
-    if (surDisque && second.Numero != 0 && Retirer)
-        Retirer(second.Numero);
+    if (surDisque)
+        std::erase_if(pli.AussiSurDisque, [this](uint64_t numero) { return Retirer && Retirer(numero); });
     premier = std::move(pli);
     liste.erase(liste.begin() + 1);
 }
@@ -285,9 +292,15 @@ std::vector<RefusRetenu> TRefusSaisies::Prendre(const std::string &auteur)
         return {};
     std::vector<RefusRetenu> refus = std::move(p->second);
     refus_.erase(p);
-    for (RefusRetenu &r : refus)
-        if (r.Numero != 0 && Retirer && !Retirer(r.Numero))
+    const auto retire = [this](uint64_t numero) { return numero == 0 || !Retirer || Retirer(numero); };
+    for (RefusRetenu &r : refus) {
+        // Every record it stands for, each tried even when one fails.
+        bool tous = retire(r.Numero);
+        for (const uint64_t numero : r.AussiSurDisque)
+            tous = retire(numero) && tous;
+        if (!tous)
             r.Texte += AvisRefusRepete;
+    }
     return refus;
 }
 

@@ -21,7 +21,12 @@
 // An author's refusals are kept in detail up to NombreMaxRefusParAuteur;
 // past it the oldest are folded into one text that counts them and gives
 // the span of their times, each one folded journalled in full (kind,
-// author, time, reason): none goes without a word.
+// author, time, reason): none goes without a word. On disk the fold is
+// written over the older one before the newer one is taken off (a stop
+// between them tells one twice, never none); a refusal the fold counts
+// whose record stays on disk (the fold or the removal could not be
+// written) is taken off when the fold is told, or the fold's text says it
+// may be told again.
 //
 // So that a stop does not lose the word, each refusal is also kept on disk
 // (the hooks Conserver, Remplacer and Retirer, installed by the program
@@ -57,7 +62,9 @@ constexpr double DureeMaxRefusJours = 90;
 // author, its text, when it was made, and the kind of its entry (0/0 when
 // unknown: kept by an earlier version). A fold of older refusals has
 // Regroupes of them, made from Depuis to Quand, and the text that counts
-// them.
+// them; in memory only, the numbers of the records of refusals it counts
+// that are still on disk each by itself (the fold could not be written,
+// or they could not be taken off): taken off with it once it is told.
 struct RefusRetenu {
     uint64_t Numero = 0;
     std::string Auteur;
@@ -66,6 +73,7 @@ struct RefusRetenu {
     uint8_t Genre = 0, SousGenre = 0;
     uint32_t Regroupes = 0;
     TDateTime Depuis = 0;
+    std::vector<uint64_t> AussiSurDisque{};
 };
 
 // The author of an entry, as the store keys it; empty for no one. Reads the

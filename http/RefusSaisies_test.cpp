@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -22,26 +24,44 @@ TypeEnregistrementRequeteHttp Entree(uint8_t genre, uint8_t sousGenre)
     return r;
 }
 
-// The disk as the program's hooks keep it: records by number.
+// The disk as the program's hooks keep it: records by number (what a
+// record holds: not what a refusal keeps in memory only); a disk that
+// fails every write (Ecrit), a refusal written again (Reecrit), or the
+// removal of some numbers (Fixes); and what a stop after each write that
+// succeeded would leave on it.
 struct DisqueRefus {
     std::map<uint64_t, RefusRetenu> Refus;
     uint64_t Prochain = 0;
     bool Ecrit = true;
+    bool Reecrit = true;
+    std::set<uint64_t> Fixes;
+    std::vector<std::map<uint64_t, RefusRetenu>> Etats;
+    void Ecrire(uint64_t numero, const RefusRetenu &r)
+    {
+        RefusRetenu &enregistrement = Refus[numero] = r;
+        enregistrement.AussiSurDisque.clear();
+        Etats.push_back(Refus);
+    }
     void Brancher(TRefusSaisies &refus)
     {
         refus.Conserver = [this](const RefusRetenu &r) -> uint64_t {
             if (!Ecrit)
                 return 0;
-            Refus[++Prochain] = r;
+            Ecrire(++Prochain, r);
             return Prochain;
         };
         refus.Remplacer = [this](const RefusRetenu &r) {
-            if (!Ecrit || !Refus.contains(r.Numero))
+            if (!Ecrit || !Reecrit || !Refus.contains(r.Numero))
                 return false;
-            Refus[r.Numero] = r;
+            Ecrire(r.Numero, r);
             return true;
         };
-        refus.Retirer = [this](uint64_t n) { return Ecrit && Refus.erase(n) == 1; };
+        refus.Retirer = [this](uint64_t n) {
+            if (!Ecrit || Fixes.contains(n) || Refus.erase(n) != 1)
+                return false;
+            Etats.push_back(Refus);
+            return true;
+        };
     }
     // What a new process reads back.
     std::vector<RefusRetenu> Relus() const
@@ -54,6 +74,32 @@ struct DisqueRefus {
         return relus;
     }
 };
+
+// The refusals of these times each one accounted for by these records: a
+// refusal by its own, or by a fold whose span holds its time. What they
+// count beyond them (one told twice after a stop) is allowed.
+void ExpectChacunCompte(const std::map<uint64_t, RefusRetenu> &disque, const std::vector<TDateTime> &quand)
+{
+    for (const TDateTime t : quand) {
+        const bool compte = std::any_of(disque.begin(), disque.end(), [t](const auto &d) {
+            const RefusRetenu &r = d.second;
+            return r.Regroupes == 0 ? r.Quand == t : r.Depuis <= t && t <= r.Quand;
+        });
+        EXPECT_TRUE(compte) << "the refusal of " << DateHeureVersTexte(t, true) << " is not on the disk";
+    }
+}
+
+// The i-th of a run of refusals of teacher 12's grade entries, a minute
+// apart from 15/12/2025 12:00: its time.
+TDateTime RetenirNotes(TRefusSaisies &refus, size_t i)
+{
+    constexpr TDateTime Debut = 46006.5, Minute = 1.0 / (24 * 60);
+    TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+    notes.N3 = 12;
+    const TDateTime quand = Debut + static_cast<double>(i) * Minute;
+    refus.Retenir(notes, "refus " + std::to_string(i) + ".", quand);
+    return quand;
+}
 
 TEST(RefusSaisies, EachAuthorIsToldHisOwnOnceAndUsageRecordsToNoOne)
 {
@@ -180,6 +226,80 @@ TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNone
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_NE(textes[0].find("r\xE9" "cent"), std::string::npos);
     EXPECT_TRUE(disque.Refus.empty());
+}
+
+// Past the bound a fold is written over the older refusal before the
+// newer one it now counts is taken off: a stop after any write leaves
+// every refusal kept so far on the disk, by itself or counted in a fold (a
+// stop between the two tells one twice, never none).
+TEST(RefusSaisies, AStopAfterAnyWriteOfAFoldLeavesEveryRefusalOnTheDisk)
+{
+    constexpr size_t EnTrop = 3;
+    DisqueRefus disque;
+    TRefusSaisies refus;
+    disque.Brancher(refus);
+    JournalRetenu journal;
+    std::vector<TDateTime> faits;
+    for (size_t i = 0; i < NombreMaxRefusParAuteur + EnTrop; ++i) {
+        const size_t avant = disque.Etats.size();
+        faits.push_back(RetenirNotes(refus, i));
+        for (size_t e = avant; e < disque.Etats.size(); ++e) {
+            SCOPED_TRACE("refusal " + std::to_string(i) + ", write " + std::to_string(e - avant));
+            ExpectChacunCompte(disque.Etats[e], faits);
+        }
+    }
+    uint32_t comptes = 0;
+    for (const auto &[numero, r] : disque.Refus)
+        comptes += r.Regroupes > 0 ? r.Regroupes : 1;
+    EXPECT_EQ(comptes, faits.size()) << "once the fold's writes are done, none twice";
+}
+
+// A fold the disk could not write (its rewrite, or the removal of the
+// refusal it now counts, failed) leaves that refusal on the disk by
+// itself, so that a stop loses none; told, the fold takes it off with its
+// own, or its text says it may be told again: what a restart tells again
+// was said so.
+TEST(RefusSaisies, AFoldTheDiskCouldNotWriteIsTakenOffWithWhatItCountsOrSaysSo)
+{
+    const struct {
+        const char *Nom;
+        bool Reecrit;             // while folding
+        std::set<uint64_t> Fixes; // while folding
+        bool EcritEnDisant;       // when it is told
+        std::set<uint64_t> FixesEnDisant;
+    } cas[] = {
+        {"its rewrite failed, the disk is back when it is told", false, {}, true, {}},
+        {"the removal of the refusal it counts failed, the disk is back", true, {2}, true, {}},
+        {"its rewrite failed, then the removal of the refusal it counts", false, {}, true, {2}},
+        {"its rewrite failed, the disk fails still", false, {}, false, {}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DisqueRefus disque;
+        TRefusSaisies refus;
+        disque.Brancher(refus);
+        JournalRetenu journal;
+        std::vector<TDateTime> faits;
+        for (size_t i = 0; i < NombreMaxRefusParAuteur; ++i)
+            faits.push_back(RetenirNotes(refus, i));
+        disque.Reecrit = c.Reecrit;
+        disque.Fixes = c.Fixes;
+        faits.push_back(RetenirNotes(refus, NombreMaxRefusParAuteur));
+        ExpectChacunCompte(disque.Refus, faits);
+
+        disque.Reecrit = true;
+        disque.Ecrit = c.EcritEnDisant;
+        disque.Fixes = c.FixesEnDisant;
+        const std::vector<std::string> textes = refus.PrendreProfesseur(12);
+        ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
+        ASSERT_EQ(textes[0].rfind("2 saisies plus anciennes", 0), 0u) << textes[0];
+        // The fold stands for the records 1 and 2, the other texts each for its own (3 on).
+        for (size_t t = 0; t < textes.size(); ++t) {
+            const bool resteSurDisque =
+                t == 0 ? disque.Refus.contains(1) || disque.Refus.contains(2) : disque.Refus.contains(t + 2);
+            EXPECT_EQ(textes[t].find(AvisRefusRepete) != std::string::npos, resteSurDisque) << t << ": " << textes[t];
+        }
+    }
 }
 
 // A refusal told that cannot be taken off the disk (a file that cannot be

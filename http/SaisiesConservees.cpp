@@ -9,6 +9,7 @@
 #include <openssl/crypto.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,8 @@ constexpr char SuffixeEtiquette[] = "ETIQ";
 // No record is larger (an entry is at most a posted body, 512 KiB by
 // default, in a few texts).
 constexpr uint32_t TailleMaxCorps = 64u * 1024 * 1024;
+// Reading a file keeps the CRC of the bytes before every this many places.
+constexpr size_t PasCrc = 64;
 // The file is written again when it passes this size with more than half
 // of it taken off.
 constexpr uint64_t SeuilRecriture = 1024 * 1024;
@@ -76,32 +79,76 @@ std::string Cadre(std::string_view corps)
     return e.Prendre();
 }
 
-// A record whose length lies within the bytes, whose operation is one the
-// files write, and whose CRC matches begins at this place.
-bool EnregistrementA(std::string_view octets, size_t position)
-{
-    LecteurOctets l(octets);
-    l.Aller(position);
-    const uint32_t taille = l.U32();
-    const uint32_t crc = l.U32();
-    if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste())
-        return false;
-    const std::string_view corps = l.Vue(taille);
-    const uint8_t operation = static_cast<uint8_t>(corps[0]);
-    if (operation != OperationAjout && operation != OperationRetrait && operation != OperationAjoutEtiquete)
-        return false;
-    return Crc(corps) == crc;
-}
+// The bytes of a file being read, and the CRC-32 of any stretch of them in
+// a time that does not depend on its length: the CRC of the bytes before
+// every PasCrc-th place is computed once, in one pass; a stretch's comes
+// from those of its two ends (zlib's crc32_combine) and at most PasCrc
+// bytes read past each. So probing a place for a record costs the same
+// whatever length it claims, and searching a damaged stretch for the next
+// record is one scan of it.
+class OctetsLus {
+public:
+    explicit OctetsLus(std::string_view octets) : octets_(octets)
+    {
+        reperes_.reserve(octets.size() / PasCrc + 1);
+        uLong crc = ::crc32(0L, Z_NULL, 0);
+        reperes_.push_back(static_cast<uint32_t>(crc));
+        for (size_t p = 0; p + PasCrc <= octets.size(); p += PasCrc) {
+            crc = ::crc32(crc, reinterpret_cast<const Bytef *>(octets.data() + p), static_cast<uInt>(PasCrc));
+            reperes_.push_back(static_cast<uint32_t>(crc));
+        }
+    }
 
-// The first place from `depuis` on where a record begins; the end of the
-// bytes when none does.
-size_t ProchainEnregistrement(std::string_view octets, size_t depuis)
-{
-    for (size_t p = depuis; p + TailleCadre + TailleDebutCorps <= octets.size(); ++p)
-        if (EnregistrementA(octets, p))
-            return p;
-    return octets.size();
-}
+    // The CRC of the bytes from `debut` to `fin` (within the bytes).
+    uint32_t Crc(size_t debut, size_t fin) const
+    {
+        fin = std::min(fin, octets_.size());
+        debut = std::min(debut, fin);
+        // crc(A B) = crc32_combine(crc(A), crc(B), |B|), which is linear: so
+        // crc(B) = crc(A B) ^ crc32_combine(crc(A), crc(empty), |B|).
+        const uLong avant = ::crc32_combine(CrcAvant(debut), 0, static_cast<z_off_t>(fin - debut));
+        return static_cast<uint32_t>(CrcAvant(fin) ^ avant);
+    }
+
+    // A record whose length lies within the bytes, whose operation is one
+    // the files write, and whose CRC matches begins at this place.
+    bool EnregistrementA(size_t position) const
+    {
+        LecteurOctets l(octets_);
+        l.Aller(position);
+        const uint32_t taille = l.U32();
+        const uint32_t crc = l.U32();
+        if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste())
+            return false;
+        const uint8_t operation = l.U8();
+        if (operation != OperationAjout && operation != OperationRetrait && operation != OperationAjoutEtiquete)
+            return false;
+        const size_t corps = position + TailleCadre;
+        return Crc(corps, corps + taille) == crc;
+    }
+
+    // The first place from `depuis` on, before `limite`, where a record
+    // begins; `limite` when none does.
+    size_t ProchainEnregistrement(size_t depuis, size_t limite) const
+    {
+        for (size_t p = depuis; p < limite && p + TailleCadre + TailleDebutCorps <= octets_.size(); ++p)
+            if (EnregistrementA(p))
+                return p;
+        return limite;
+    }
+
+private:
+    // The CRC of the bytes before `fin`.
+    uLong CrcAvant(size_t fin) const
+    {
+        const size_t repere = fin / PasCrc;
+        return ::crc32(reperes_[repere], reinterpret_cast<const Bytef *>(octets_.data() + repere * PasCrc),
+                       static_cast<uInt>(fin - repere * PasCrc));
+    }
+
+    std::string_view octets_;
+    std::vector<uint32_t> reperes_;
+};
 
 // Every text of an entry, in the order of the disk form.
 template <class R, class F> void ChaqueTexte(R &r, F &&f)
@@ -305,9 +352,9 @@ bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint3
 // ---------------------------------------------------------------- one ciphered file
 
 TFichierChiffre::TFichierChiffre(std::string repertoire, std::string nom, std::string signature, uint32_t version,
-                                 uint32_t versionMin, std::string quoi)
+                                 uint32_t versionMin, std::string quoi, Reecrit reecrit)
     : repertoire_(std::move(repertoire)), chemin_(repertoire_ + nom), signature_(std::move(signature)),
-      quoi_(std::move(quoi)), version_(version), versionMin_(versionMin)
+      quoi_(std::move(quoi)), version_(version), versionMin_(versionMin), reecrit_(reecrit)
 {
 }
 
@@ -376,6 +423,7 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
     std::map<uint64_t, Lu> lus;
     std::map<uint64_t, Illisible> illisibles;
     const std::string_view tout(octets);
+    const OctetsLus fichier(tout);
     size_t prochain = l.Position();
     while (prochain < octets.size()) {
         const size_t position = prochain;
@@ -385,24 +433,26 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
         const bool cadre = tete.Ok() && taille >= TailleDebutCorps && taille <= TailleMaxCorps && taille <= tete.Reste();
         const size_t debut = std::min(position + TailleCadre, octets.size());
         std::string_view corps = cadre ? tout.substr(debut, taille) : std::string_view();
-        bool intact = cadre && Crc(corps) == crc;
+        bool intact = cadre && fichier.Crc(debut, debut + taille) == crc;
         size_t suivant = debut + corps.size();
         if (!intact) {
-            // The record ends where the next one begins: after its length
-            // when a record begins there (or the file ends), else at the
-            // first place further on where one does (its length was hit),
-            // else at the end of the file (cut by a stop, or altered up to
-            // there). What lies between is examined alone, and reading
-            // goes on at the next record: the records after a damaged one
-            // are never lost with it.
-            const bool suivantApresLui = cadre && (suivant == octets.size() || EnregistrementA(octets, suivant));
-            if (!suivantApresLui)
-                suivant = ProchainEnregistrement(octets, position + TailleCadre + TailleDebutCorps);
+            // The record ends where the next one begins: at the first place
+            // past its header where a record begins, searched within the
+            // span its length claims when that span ends on a record (or at
+            // the end of the file), else up to the end (its length was
+            // hit); when none does, where that span ends, or at the end of
+            // the file (cut by a stop, or altered up to there). What lies
+            // between is examined alone, and reading goes on at the next
+            // record: a record inside the span a damaged length claims, or
+            // after it, is never lost with it.
+            const bool finSurEnregistrement = cadre && (suivant == octets.size() || fichier.EnregistrementA(suivant));
+            const size_t fin = finSurEnregistrement ? suivant : octets.size();
+            suivant = fichier.ProchainEnregistrement(position + TailleCadre + TailleDebutCorps, fin);
             corps = tout.substr(debut, suivant - debut);
             // Only its length was hit: the bytes up to the next record are its body whole.
-            intact = tete.Ok() && corps.size() >= TailleDebutCorps && Crc(corps) == crc;
+            intact = tete.Ok() && corps.size() >= TailleDebutCorps && fichier.Crc(debut, suivant) == crc;
             const std::string octet = " \xE0 l'octet " + std::to_string(position) + " : ";
-            if (suivantApresLui)
+            if (finSurEnregistrement && suivant == fin)
                 Anomalie("fichier " + quoi_ + " alt\xE9r\xE9" + octet + "l'enregistrement de " +
                          std::to_string(suivant - position) + " octets est examin\xE9 seul, la lecture continue apr\xE8s lui");
             else if (suivant < octets.size())
@@ -480,11 +530,16 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             continue;
         }
         dernier_ = std::max(dernier_, numero);
-        if (lus.contains(numero)) {
-            // Written again while it waited: the form before it stands.
-            Anomalie("n\xB0 " + std::to_string(numero) + " du fichier " + quoi_ +
-                     " : sa forme r\xE9\xE9" "crite est illisible, la pr\xE9" "c\xE9" "dente est gard\xE9" "e");
-            continue;
+        if (const auto avant = lus.find(numero); avant != lus.end()) {
+            if (reecrit_ == Reecrit::FormePrecedente || !etiquetteLue) {
+                // Written again: the form before it stands.
+                Anomalie("n\xB0 " + std::to_string(numero) + " du fichier " + quoi_ +
+                         " : sa forme r\xE9\xE9" "crite est illisible, la pr\xE9" "c\xE9" "dente est gard\xE9" "e");
+                continue;
+            }
+            // Named by the label of its new form, never by the form before it.
+            EffacerTexte(avant->second.Clair);
+            lus.erase(avant);
         }
         Illisible &i = illisibles[numero];
         i.Numero = numero;
@@ -635,9 +690,9 @@ bool TFichierChiffre::Retirer(uint64_t numero)
 TSaisiesConservees::TSaisiesConservees(std::string repertoire)
     : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
       entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichier, VersionSansReferences,
-               "des saisies en attente"),
+               "des saisies en attente", TFichierChiffre::Reecrit::FormePrecedente),
       refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichierRefus, VersionRefusSansEtiquette,
-             "des refus de saisies")
+             "des refus de saisies", TFichierChiffre::Reecrit::Etiquette)
 {
 }
 

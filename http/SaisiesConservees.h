@@ -16,9 +16,14 @@
 // written whole and synced before the call answers; a record cut by a
 // crash, altered, or that does not open with the key is detected, never
 // read as an item; reading goes on past a damaged record, its length
-// included, at the next place where a record checks. The bytes of a
-// damaged file are kept beside it (".bad") and what could not be read is
-// told. The layout is in doc/waiting-entries.md.
+// included, at the next place where a record checks, searched from just
+// past its header (a record inside the span a damaged length claims is
+// read too), in one scan of the damaged bytes whatever lengths they claim.
+// An entry written again whose new form cannot be read is read in its
+// form before; a refusal written again (a fold) is then one that could
+// not be read, named by its label. The bytes of a damaged file are kept
+// beside it (".bad") and what could not be read is told. The layout is in
+// doc/waiting-entries.md.
 //
 // At opening the items still on the files are read (EntreesRelues,
 // RefusRelus; those that could not be read: EntreesIllisibles,
@@ -84,12 +89,17 @@ struct SaisieIllisible {
 // its own: its owner's.
 class TFichierChiffre {
 public:
+    // What stands for an item written again whose new form cannot be read
+    // back while its label can: the form before it, or its label (the item
+    // is then one that could not be read).
+    enum class Reecrit { FormePrecedente, Etiquette };
     // The file `nom` of the directory, its signature (8 bytes) and version
     // (a file of an earlier version from `versionMin` on is read too, and
-    // written again in this one), and the words that name it in the
-    // journal ("des saisies en attente").
+    // written again in this one), the words that name it in the journal
+    // ("des saisies en attente"), and what stands for an item written
+    // again whose new form cannot be read.
     TFichierChiffre(std::string repertoire, std::string nom, std::string signature, uint32_t version,
-                    uint32_t versionMin, std::string quoi);
+                    uint32_t versionMin, std::string quoi, Reecrit reecrit);
     ~TFichierChiffre();
     TFichierChiffre(const TFichierChiffre &) = delete;
     TFichierChiffre &operator=(const TFichierChiffre &) = delete;
@@ -139,6 +149,7 @@ private:
 
     std::string repertoire_, chemin_, signature_, quoi_;
     uint32_t version_ = 0, versionMin_ = 0;
+    Reecrit reecrit_ = Reecrit::FormePrecedente;
     const CleChiffrement *cle_ = nullptr;
     int fd_ = -1;
     uint64_t taille_ = 0;

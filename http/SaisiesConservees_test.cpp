@@ -10,11 +10,14 @@
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "testing/RepertoireTemporaire.h"
+#include "testing/Sanitiseurs.h"
+#include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -226,6 +229,7 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         OctetChangeDansLaPremiere,
         LongueurHorsDuFichier,
         LongueurPlausibleFausse,
+        LongueurJusquALaFin,
         AutreCle,
         SansCle,
         AutreFormat,
@@ -241,6 +245,8 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         // A length hit: the record is found again whole, up to the next one.
         {LongueurHorsDuFichier, 2, "longueur de l'enregistrement est fausse"},
         {LongueurPlausibleFausse, 2, "longueur de l'enregistrement est fausse"},
+        // A length that ends where a record would: the one inside is read too.
+        {LongueurJusquALaFin, 2, "longueur de l'enregistrement est fausse"},
         {AutreCle, 0, "autre cl\xE9"},
         {SansCle, 0, "sans sa cl\xE9"},
         {AutreFormat, 0, "autre format"},
@@ -271,6 +277,9 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
             break;
         case LongueurPlausibleFausse:
             octets[40] = static_cast<char>(octets[40] ^ 0x04);
+            break;
+        case LongueurJusquALaFin:
+            EcrireU32LE(&octets[40], static_cast<uint32_t>(octets.size() - 48));
             break;
         case AutreCle:
             ASSERT_TRUE(EcrireFichierSur(cle, std::string(32, 'k'), 0600));
@@ -443,7 +452,14 @@ TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreR
     pli.Texte = "6 saisies plus anciennes n'ont pas \xE9t\xE9 enregistr\xE9" "es non plus";
     pli.Regroupes = 6;
     pli.Depuis = 46006.25;
-    enum Dommage { TexteDuSecond, LongueurDuPremierHorsDuFichier, LongueurEtTexteDuPremier, TexteDuPli };
+    enum Dommage {
+        TexteDuSecond,
+        LongueurDuPremierHorsDuFichier,
+        LongueurEtTexteDuPremier,
+        TexteDuPli,
+        LongueurDuPremierJusquAuTroisieme,
+        LongueurDuPremierJusquALaFin
+    };
     const struct {
         Dommage Quoi;
         const char *Nom;
@@ -454,6 +470,9 @@ TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreR
         {LongueurDuPremierHorsDuFichier, "a bit of the first's length", {1, 2, 3}, 0},
         {LongueurEtTexteDuPremier, "a bit of the first's length and one of its text", {2, 3}, 1},
         {TexteDuPli, "a bit of a fold's ciphered text", {1, 2}, 3},
+        // A length that ends where a record would, the second intact inside it.
+        {LongueurDuPremierJusquAuTroisieme, "the first's length up to the third", {1, 2, 3}, 0},
+        {LongueurDuPremierJusquALaFin, "the first's length up to the end", {1, 2, 3}, 0},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -487,6 +506,12 @@ TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreR
             break;
         case TexteDuPli:
             inverser(octets.size() - 20, 0x01);
+            break;
+        case LongueurDuPremierJusquAuTroisieme:
+            EcrireU32LE(&octets[places[0]], static_cast<uint32_t>(places[2] - places[0] - 8));
+            break;
+        case LongueurDuPremierJusquALaFin:
+            EcrireU32LE(&octets[places[0]], static_cast<uint32_t>(octets.size() - places[0] - 8));
             break;
         }
         ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
@@ -528,6 +553,102 @@ TEST(SaisiesConservees, ADamagedRefusalIsNamedByItsLabelAndTheRecordsAfterItAreR
             EXPECT_EQ(i.Regroupes, 0u);
             EXPECT_NE(anomalies.find("la saisie des notes"), std::string::npos) << anomalies;
         }
+    }
+}
+
+// A fold that grew is written again under its first refusal's number, and
+// the refusal it now counts taken off. Its new form damaged, its label
+// read: it is told by its label (its count and span), never by the form
+// before it, which counts fewer than the refusals it stands for.
+TEST(SaisiesConservees, ARewrittenFoldWhoseFormIsDamagedIsToldByItsLabel)
+{
+    RepertoireTemporaire repertoire;
+    const TDateTime heure = 1.0 / 24, quand = 46006.5; // 15/12/2025 12:00
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        for (uint64_t n = 1; n <= 3; ++n)
+            ASSERT_EQ(saisies.ConserverRefus({0, "P12", "refus " + std::to_string(n), quand + static_cast<double>(n) * heure,
+                                              GenreRequeteProfesseur, RequeteSaisieNotes}),
+                      n);
+        RefusRetenu pli{1, "P12", "2 saisies plus anciennes n'ont pas \xE9t\xE9 enregistr\xE9" "es non plus", quand + 2 * heure};
+        pli.Regroupes = 2;
+        pli.Depuis = quand + heure;
+        ASSERT_TRUE(saisies.RemplacerRefus(pli));
+        ASSERT_TRUE(saisies.RetirerRefus(2));
+    }
+    const std::string chemin = repertoire / NomFichierRefusConserves;
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+    ASSERT_EQ(places.size(), 5u) << "three refusals, the fold, the removal";
+    octets[places[4] - 20] = static_cast<char>(octets[places[4] - 20] ^ 0x01);
+    ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    const std::vector<RefusRetenu> relus = saisies.RefusRelus();
+    ASSERT_EQ(relus.size(), 1u);
+    EXPECT_EQ(relus[0].Numero, 3u);
+    const std::vector<RefusRetenu> illisibles = saisies.RefusIllisibles();
+    ASSERT_EQ(illisibles.size(), 1u);
+    const RefusRetenu &i = illisibles[0];
+    EXPECT_EQ(i.Numero, 1u);
+    EXPECT_EQ(i.Auteur, "P12");
+    EXPECT_EQ(i.Regroupes, 2u);
+    EXPECT_EQ(std::make_pair(i.Depuis, i.Quand), std::make_pair(quand + heure, quand + 2 * heure));
+    std::string anomalies;
+    for (const std::string &a : saisies.Anomalies())
+        anomalies += a + "\n";
+    EXPECT_NE(anomalies.find("refus n\xB0 1 du fichier des refus de saisies illisible (2 refus regroup\xE9s"), std::string::npos)
+        << anomalies;
+}
+
+// A stretch of 2 MiB damaged so that every fourth place claims a record of
+// 512 KiB (`01 00 08 00`), between two records, in either file: the search
+// for the next record probes each place without a CRC over the length it
+// claims, so the file is read in one scan (a CRC over each claimed length
+// took about a minute), and both items are read.
+TEST(SaisiesConservees, AStretchOfPlacesClaimingLongRecordsIsSearchedInOneScan)
+{
+    constexpr size_t Etendue = 2 * 1024 * 1024;
+    const std::string motif("\x01\x00\x08\x00", 4);
+    std::string etendue;
+    while (etendue.size() < Etendue)
+        etendue += motif;
+    for (const bool refus : {false, true}) {
+        SCOPED_TRACE(refus ? "the refusals' file" : "the entries' file");
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint32_t n = 1; n <= 2; ++n)
+                ASSERT_EQ(refus ? saisies.ConserverRefus({0, "P12", "refus " + std::to_string(n), 46006.5})
+                                : saisies.Ajouter(EntreeComplete(n)),
+                          n);
+        }
+        const std::string chemin = repertoire / (refus ? NomFichierRefusConserves : NomFichierSaisiesConservees);
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+        ASSERT_EQ(places.size(), 2u);
+        octets.insert(places[1], etendue);
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        const auto debut = std::chrono::steady_clock::now();
+        ASSERT_TRUE(saisies.Ouvrir());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+        EXPECT_EQ(refus ? saisies.RefusRelus().size() : saisies.EntreesRelues().size(), 2u);
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        const std::string examines = "les " + std::to_string(Etendue) + " octets jusqu'\xE0 l'enregistrement suivant (octet " +
+                                     std::to_string(places[1] + Etendue) + ")";
+        EXPECT_NE(anomalies.find(examines), std::string::npos) << anomalies;
+        if (!SousSanitiseur) // a sanitizer slows every step several times
+            EXPECT_LT(ms, DureeMaxUnParcoursMs);
     }
 }
 

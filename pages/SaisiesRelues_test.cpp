@@ -388,6 +388,47 @@ TEST_F(SaisiesRelues, ADamagedRefusalsFileStillTellsTheTeacherOfEachRefusal)
     }
 }
 
+// More refusals for a teacher than are kept in detail: the two oldest are
+// folded, the fold written again over the first's record and the second's
+// taken off. A stop, and a bit of the fold's ciphered text flipped
+// meanwhile: her next page still accounts for every refusal, the fold by
+// its label (its count and span, its reasons lost), the others in full.
+TEST_F(SaisiesRelues, ADamagedFoldIsToldByItsCountAndSpan)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    constexpr TDateTime Minute = 1.0 / (24 * 60);
+    RefusSaisies().Vider();
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteSaisieNotes;
+    r.N3 = martin;
+    JournalRetenu journal;
+    for (size_t i = 0; i <= NombreMaxRefusParAuteur; ++i)
+        RefusSaisies().Retenir(r, "motif " + std::to_string(i) + ".", 46006.5 + static_cast<double>(i) * Minute);
+    ASSERT_EQ(site->SaisiesConservees.NombreRefus(), NombreMaxRefusParAuteur);
+    Redemarrer([&] {
+        const std::string chemin = demo.Repertoire() / NomFichierRefusConserves;
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+        // Each refusal, then the fold over the first and the second taken off.
+        ASSERT_EQ(places.size(), NombreMaxRefusParAuteur + 3);
+        const size_t pli = places[places.size() - 1] - 20;
+        octets[pli] = static_cast<char>(octets[pli] ^ 0x01);
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+    });
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const std::string page = Poster(s, "varlixsaisieappreciationclasse", 0, Selection(c3A, francais3A, Trimestre1));
+    const std::string pli = TexteHtml("2 saisies (du 15/12/2025 12:00:00 au 15/12/2025 12:01:00) n'ont pas \xE9t\xE9 "
+                                      "enregistr\xE9" "es : " + std::string(MotifRefusIllisible)).Texte();
+    EXPECT_NE(page.find(pli), std::string::npos) << page;
+    for (size_t i = 0; i <= NombreMaxRefusParAuteur; ++i)
+        EXPECT_EQ(page.find("motif " + std::to_string(i) + ".") != std::string::npos, i > 1) << i;
+    EXPECT_EQ(journal.Nombre("refus n\xB0 1 du fichier des refus de saisies illisible (2 refus regroup\xE9s"), 1u)
+        << journal.Tout();
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";
+}
+
 // The refusals' file made immutable while the program is stopped: read,
 // but it can take nothing off. Each refusal is told at every start, and
 // says so; the journal tells it once a start, not once a refusal.
