@@ -15,9 +15,9 @@
 // empty answer told and focused, answered and validated (the answer, then
 // the page with the answer saved, focused and named, and the item said
 // answered in the list), read at each step in Chromium's accessibility
-// tree; another item opened with Space; the report card's period changed twice with
-// the arrows (the list keeps the focus, the last period's report card
-// comes); the absences of the year, a cell's window opened with Enter and
+// tree; another item opened with Space; the report card's period changed
+// twice with the arrows (the list keeps the focus, the last period's report
+// card comes); the absences of the year, a cell's window opened with Enter and
 // closed with Escape (the focus back on the cell); the timetable printed
 // (the focus back on the print button, no stop in the hidden print frame)
 // and a lesson's card opened and closed; on the account page, two new
@@ -393,10 +393,12 @@ async function Questionnaire(page, onglet, item, q) {
   lu = await arbre();
   const focus = N.FocusAccessible(lu);
   const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
-  assert.deepStrictEqual({ alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
-                           focus: focus && focus.role, invalide: invalide && [invalide.role, invalide.nom, invalide.invalide,
-                                                                     invalide.description] },
-                         { alertes: [vide], focus: q.choix || q.role, invalide: [q.role, q.question, true, vide] },
+  const lecture = {
+    alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+    focus: focus && focus.role,
+    invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+  };
+  assert.deepStrictEqual(lecture, { alertes: [vide], focus: q.choix || q.role, invalide: [q.role, q.question, true, vide] },
                          q.titre + ": an empty answer");
   await N.VerifierAccessibilite(page, q.titre + ": an empty answer");
 
