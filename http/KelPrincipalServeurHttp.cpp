@@ -57,8 +57,12 @@ constexpr char CauseIndisponibilite[] = "dysfonctionnement serveur web";
 constexpr char CauseSansBase[] = "aucune base charg\xE9" "e (liaison avec le serveur principal)";
 constexpr char AccesRefuse[] = "acc\xE8s refus\xE9";
 constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
-// The message of the wait page, told by screen readers and focused.
+// The message of the wait page, told by screen readers and focused: the
+// status is in the page empty, its text (kept aside in a template) is put
+// in once screen readers know the status, so that they tell it.
 constexpr char IdMessageTraitement[] = "messagetraitement";
+constexpr char IdTexteTraitement[] = "textetraitement";
+constexpr int64_t DelaiAnnonceTraitementMs = 250;
 
 struct DefinitionRequete {
     const char *Nom;
@@ -886,13 +890,18 @@ Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, V
                 " <body class=\"Body\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" + AttributScript(chargement) +
                 "\">\r\n" + "  <br><br><br><br>\r\n" + "  <TABLE width=\"100%\"><TR><TD align=\"center\">\r\n" +
                 "   <TABLE class= \"TraitementEnCours\">\r\n" + "     <TR><TD width=\"100%\"><div id=\"" +
-                IdMessageTraitement + "\" role=\"status\" tabindex=\"-1\">" + texte1 + "</div></TD></TR>\r\n" +
+                IdMessageTraitement + "\" role=\"status\" tabindex=\"-1\"></div><template id=\"" + IdTexteTraitement +
+                "\">" + texte1 + "</template></TD></TR>\r\n" +
                 "    <TR><TD width=\"100%\">" + texte2 + "</TD></TR>\r\n" + "   </TD></TR></TABLE>\r\n" +
                 "  </TABLE>\r\n";
     // The answer is read where the user acted: in a frame that holds the
     // focus (he validated the page it replaces), the message takes it.
     page += ElementScript(Script("\r\n var LMessage = document.getElementById(\"") + IdMessageTraitement +
-                          "\");\r\n if (LMessage && document.hasFocus()) LMessage.focus();\r\n") +
+                          "\");\r\n if (LMessage && document.hasFocus()) LMessage.focus();\r\n"
+                          " setTimeout(function () {\r\n"
+                          "  var LTexte = document.getElementById(\"" + IdTexteTraitement + "\");\r\n"
+                          "  if (LMessage && LTexte) LMessage.appendChild(LTexte.content);\r\n"
+                          " }, " + NombreScript(DelaiAnnonceTraitementMs) + ");\r\n") +
             FinLigneHtml;
     if (delaiSecondes > 0 && !script.empty()) {
         // The script travels as a string literal that setTimeout runs.

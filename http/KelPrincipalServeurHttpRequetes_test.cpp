@@ -445,19 +445,22 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
         const std::string page = ComposerPageTraitementEnCours(c.Session, "#009966", "Validation en cours !", "", c.Delai,
                                                                c.Relance, "top.ongletvarlix.MasquerMenus ()")
                                      .Texte();
-        EXPECT_EQ(page.find("setTimeout") != std::string::npos, !c.Attendu.empty()) << page;
+        // The relaunch: a script in a string literal that setTimeout runs.
+        EXPECT_EQ(page.find("setTimeout(\"") != std::string::npos, !c.Attendu.empty()) << page;
         if (!c.Attendu.empty())
             EXPECT_NE(page.find(c.Attendu + " </body>\r\n</html>\r\n"), std::string::npos) << page;
         if (c.Session == 0)
             EXPECT_NE(page.find("onload=\"top.ongletvarlix.MasquerMenus ()\">"), std::string::npos) << page;
         else
             EXPECT_TRUE(avecCle(page, "top.ongletvarlix.MasquerMenus ();\">")) << page;
-        // The message is a status that takes the focus when its frame holds it.
+        // The message is a status that takes the focus when its frame holds
+        // it; the status comes empty, its text is put in afterwards.
         EXPECT_NE(page.find("     <TR><TD width=\"100%\"><div id=\"messagetraitement\" role=\"status\" tabindex=\"-1\">"
-                            "Validation en cours !</div></TD></TR>\r\n"),
+                            "</div><template id=\"textetraitement\">Validation en cours !</template></TD></TR>\r\n"),
                   std::string::npos)
             << page;
         EXPECT_NE(page.find("if (LMessage && document.hasFocus()) LMessage.focus();"), std::string::npos) << page;
+        EXPECT_NE(page.find("if (LMessage && LTexte) LMessage.appendChild(LTexte.content);"), std::string::npos) << page;
     }
 
     const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin).Texte();

@@ -9,12 +9,15 @@
 // sub-tab of the header reached with Tab (and along the bar with the
 // arrows) and opened with Enter or Space in turn, each page then crossed
 // with Tab back to the header; the news: each item of the list a button
-// named by its title (and "R\xE9pondu" when answered), a questionnaire
-// opened with Enter (the focus on its page), answered and validated (the
-// answer, then the page with the answer saved, focused, and the item said
-// answered in the list), another item opened with Space; the report card's period changed twice with
-// the arrows (the list keeps the focus, the last period's report card
-// comes); the absences of the year, a cell's window opened with Enter and
+// named by its title (and "R\xE9pondu" when answered); a questionnaire of
+// each kind (one choice, several, a free text) opened with Enter (the focus
+// on its page, Shift+Tab back on its item), named by its question, an
+// empty answer told and focused, answered and validated (the answer, then
+// the page with the answer saved, focused and named, and the item said
+// answered in the list), read at each step in Chromium's accessibility
+// tree; another item opened with Space; the report card's period changed
+// twice with the arrows (the list keeps the focus, the last period's report
+// card comes); the absences of the year, a cell's window opened with Enter and
 // closed with Escape (the focus back on the cell); the timetable printed
 // (the focus back on the print button, no stop in the hidden print frame)
 // and a lesson's card opened and closed; on the account page, two new
@@ -25,7 +28,8 @@
 // focus kept on it until it is emptied or corrected; a validation clicked
 // meanwhile gives it the focus), validated: the answer, then the sheet
 // with what was typed; an
-// appreciation typed and validated the same way.
+// appreciation typed and validated the same way. A second teacher, whose
+// sheet has bonuses: a wrong bonus treated as a wrong mark.
 //
 // On the way, no Tab stop falls in a frame nobody sees (the hidden frames
 // of the frameset, the print frame) or on a frame's document (a stop that
@@ -40,6 +44,8 @@ const N = require("./Navigateur.js");
 
 const PARENT = { espace: N.ESPACES.parent, login: "MDUPONT", motDePasse: "marie2025" };
 const PROFESSEUR = { espace: N.ESPACES.professeur, login: "SMARTIN", motDePasse: "sophie2025" };
+// The teacher whose sheet has the demo's bonuses (3A, mathematics, first term).
+const PROFESSEUR_BONUS = { espace: N.ESPACES.professeur, login: "KMOREAU", motDePasse: "karim2025" };
 const MOT_DE_PASSE_FAUX = "pas-le-bon";
 // The frames nobody sees: those of the frameset that are zero high, the
 // timetable's print frame.
@@ -50,6 +56,7 @@ const ATTENTE_MS = 30000;
 const PAS_MS = 50;
 const CALMES = 4;
 const DETAIL_PARENT = "/aiguillageparentdetail.htm";
+const DETAIL_PROFESSEUR = "/aiguillageprofesseurdetail.htm";
 const TEXTE_ATTENTE = "Validation en cours !";
 
 // The page settled, seen four times in a row: a frame's scripts may ask
@@ -84,6 +91,19 @@ async function VerifierFocus(page, cadre, element, etape) {
   const f = await Focus(page);
   assert.strictEqual(TexteFocus(f), cadre + "#" + element, etape + ": the focus is on " + TexteFocus(f));
   return f;
+}
+
+// The answer of a validation as screen readers are given it in the
+// frame: the focus on a status that says "Validation en cours !" (put in
+// the status once it is on the page, so that it is told).
+async function LectureAttente(page, cadre, etape) {
+  const limite = Date.now() + ATTENTE_MS;
+  for (;;) {
+    const f = N.FocusAccessible(await N.ArbreAccessible(page, cadre));
+    if (f && f.role === "status" && f.texte === TEXTE_ATTENTE) return;
+    assert.ok(Date.now() < limite, etape + ": the answer reads " + JSON.stringify(f));
+    await N.attendre(PAS_MS);
+  }
 }
 
 // Waits until the focus is on that element (a page that comes back gives it).
@@ -274,12 +294,8 @@ async function Parcourir(page, compte, entete) {
 // ---------------------------------------------------------------- the parent
 
 // The news: the items of the list, buttons named by their titles, the
-// answered ones "R\xE9pondu" too; a yes-or-no questionnaire not answered
-// yet reached with Tab and opened with Enter: the focus on the title of
-// its page; its first answer checked with Space, validated with Enter: the
-// answer, then the page again with the focus on the answer saved, and the
-// item answered in the list; another item opened with Space.
-const TITRE_QUESTIONNAIRE = "Droit \xE0 l'image";
+// answered ones "R\xE9pondu" too; a questionnaire of each kind answered
+// (Questionnaire); another item opened with Space.
 const TEXTE_REPONDU = "R\xE9pondu";
 async function Actualites(page, entete) {
   const espace = PARENT.espace;
@@ -291,42 +307,115 @@ async function Actualites(page, entete) {
     repondu: l.querySelector(".Actualites_Repondu") !== null })));
   const avant = await items();
   assert.ok(avant.length >= 5 && avant.some((i) => i.repondu), "the news of today: " + JSON.stringify(avant));
-  const questionnaire = avant.find((i) => i.titre === TITRE_QUESTIONNAIRE && !i.repondu);
-  assert.ok(questionnaire, "no questionnaire to answer: " + JSON.stringify(avant));
   for (const i of avant) {
     assert.ok(i.role === "button" && i.stop, "the item " + JSON.stringify(i));
     const f = await TabulerJusqua(page, espace.page, i.id);
     assert.strictEqual(f.nom.replace(/\s+/g, " "), i.titre + (i.repondu ? " " + TEXTE_REPONDU : ""), "the item's name");
   }
-
-  await TabulerJusqua(page, espace.page, questionnaire.id, "Shift+Tab");
-  await page.keyboard.press("Enter");
-  await AttendreFocus(page, "detailactualite", "titreactualite", "the questionnaire opened");
-  const detail = () => page.frame({ name: "detailactualite" });
-  assert.strictEqual(await detail().textContent("#titreactualite"), TITRE_QUESTIONNAIRE);
-  assert.strictEqual(await onglet.getAttribute("#" + questionnaire.id, "aria-current"), "true");
-  await TabulerJusqua(page, "detailactualite", "reponse1");
-  await page.keyboard.press(" ");
-  assert.strictEqual(await detail().isChecked("#reponse1"), true, "Space checks the answer");
-  await TabulerJusqua(page, "detailactualite", "valider");
-  await page.keyboard.press("Enter");
-  await AttendreFocus(page, "detailactualite", "messagetraitement", "the answer sent");
-  await AttendreFocus(page, "detailactualite", "reponseenregistree", "the questionnaire back");
-  const enregistree = await Focus(page);
-  assert.strictEqual(enregistree.role, "status", JSON.stringify(enregistree));
-  assert.strictEqual(await detail().isChecked("#reponse1"), true, "the answer saved");
-  await Calme(page);
-  const repondu = (await items()).find((i) => i.id === questionnaire.id);
-  assert.ok(repondu.repondu, "the list says the questionnaire is answered");
-  await N.VerifierAccessibilite(page, "a questionnaire answered");
+  for (const q of QUESTIONNAIRES) {
+    const item = avant.find((i) => i.titre === q.titre);
+    assert.ok(item && item.repondu === q.repondu, "the questionnaire " + q.titre + ": " + JSON.stringify(avant));
+    await Questionnaire(page, onglet, item, q);
+    assert.ok((await items()).find((i) => i.id === item.id).repondu, "the list says " + q.titre + " is answered");
+  }
 
   // Another item, opened with Space.
-  const autre = avant.find((i) => i.id !== questionnaire.id);
+  const autre = avant.find((i) => !QUESTIONNAIRES.some((q) => q.titre === i.titre));
   await TabulerJusqua(page, espace.page, autre.id);
   await page.keyboard.press(" ");
   await AttendreFocus(page, "detailactualite", "titreactualite", "an item opened with Space");
   await Calme(page);
-  assert.strictEqual(await detail().textContent("#titreactualite"), autre.titre);
+  assert.strictEqual(await page.frame({ name: "detailactualite" }).textContent("#titreactualite"), autre.titre);
+}
+
+// A questionnaire of each kind, as the demo's first pupil finds it (the
+// yes or no not answered yet; the workshops, several choices, and the
+// canteen, a free text, answered: their answer is emptied first). Each is
+// named by its question: the group of the choices (each choice in it) or
+// the text box.
+const QUESTIONNAIRES = [
+  { titre: "Droit \xE0 l'image", question: "Autorisation", repondu: false, role: "radiogroup", choix: "radio" },
+  { titre: "Ateliers du midi", question: "Vos choix", repondu: true, role: "group", choix: "checkbox" },
+  { titre: "Restauration scolaire", question: "Vos remarques", repondu: true, role: "textbox",
+    texte: "Plus de l\xE9gumes, s'il vous pla\xEEt." },
+];
+const TEXTE_CHOISIR = "Choisissez une r\xE9ponse.";
+const TEXTE_SAISIR = "Saisissez une r\xE9ponse.";
+const TEXTE_ENREGISTREE = "Votre r\xE9ponse est enregistr\xE9" + "e. Vous pouvez la modifier.";
+
+// A questionnaire answered from the keyboard, with what screen readers
+// are given at each step (Chromium's accessibility tree): opened from the
+// list with Enter (the focus on its title, Shift+Tab back on its item,
+// Enter again); its field or group named by its question; the answer
+// emptied and "Valider" pressed: the message told (an alert), the group
+// or the field invalid and described by it, the focus on the field or on
+// the group's first choice; answered (Space on that choice, or a text
+// typed) and validated: the answer told, then the page again with the
+// focus on the answer saved, a status named by its text, and the answer.
+async function Questionnaire(page, onglet, item, q) {
+  const espace = PARENT.espace;
+  const detail = () => page.frame({ name: "detailactualite" });
+  const arbre = () => N.ArbreAccessible(page, "detailactualite");
+  const ouvrir = async (etape) => {
+    await page.keyboard.press("Enter");
+    await AttendreFocus(page, "detailactualite", "titreactualite", etape);
+    await Calme(page);
+    assert.strictEqual(await detail().textContent("#titreactualite"), q.titre);
+    assert.strictEqual(await onglet.getAttribute("#" + item.id, "aria-current"), "true");
+  };
+  await TabulerJusqua(page, espace.page, item.id, "Shift+Tab");
+  await ouvrir(q.titre + " opened");
+  await page.keyboard.press("Shift+Tab");
+  await VerifierFocus(page, espace.page, item.id, q.titre + ": Shift+Tab from its title");
+  await ouvrir(q.titre + " opened again");
+
+  let lu = await arbre();
+  const champs = lu.filter((n) => n.role === q.role && n.nom === q.question);
+  assert.strictEqual(champs.length, 1, q.titre + ": named by its question: " +
+                     JSON.stringify(lu.filter((n) => [q.role, q.choix].includes(n.role)).map((n) => [n.role, n.nom])));
+  for (const c of q.choix ? lu.filter((n) => n.role === q.choix) : [])
+    assert.strictEqual(N.AncetreAccessible(lu, c, (n) => n.role === q.role), champs[0], q.titre + ": " + c.nom);
+  await N.VerifierAccessibilite(page, q.titre);
+
+  if (q.texte) {
+    await TabulerJusqua(page, "detailactualite", "reponsetexte");
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+  }
+  for (const id of await detail().$$eval("input[name=reponse]:checked", (cases) => cases.map((c) => c.id))) {
+    await TabulerJusqua(page, "detailactualite", id);
+    await page.keyboard.press(" ");
+  }
+  await TabulerJusqua(page, "detailactualite", "valider");
+  await page.keyboard.press("Enter");
+  const vide = q.texte ? TEXTE_SAISIR : TEXTE_CHOISIR;
+  await VerifierFocus(page, "detailactualite", q.texte ? "reponsetexte" : "reponse1", q.titre + ": an empty answer");
+  lu = await arbre();
+  const focus = N.FocusAccessible(lu);
+  const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
+  const lecture = {
+    alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+    focus: focus && focus.role,
+    invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+  };
+  assert.deepStrictEqual(lecture, { alertes: [vide], focus: q.choix || q.role, invalide: [q.role, q.question, true, vide] },
+                         q.titre + ": an empty answer");
+  await N.VerifierAccessibilite(page, q.titre + ": an empty answer");
+
+  if (q.texte) await page.keyboard.type(q.texte);
+  else await page.keyboard.press(" ");
+  await TabulerJusqua(page, "detailactualite", "valider");
+  await page.keyboard.press("Enter");
+  await AttendreFocus(page, "detailactualite", "messagetraitement", q.titre + ": the answer sent");
+  await LectureAttente(page, "detailactualite", q.titre);
+  await AttendreFocus(page, "detailactualite", "reponseenregistree", q.titre + ": the questionnaire back");
+  const enregistree = N.FocusAccessible(await arbre());
+  assert.deepStrictEqual([enregistree.role, enregistree.nom], ["status", TEXTE_ENREGISTREE], q.titre + ": saved");
+  if (q.texte) assert.strictEqual(await detail().inputValue("#reponsetexte"), q.texte, "the text saved");
+  else assert.deepStrictEqual(await detail().$$eval("input[name=reponse]:checked", (c) => c.map((x) => x.id)),
+                              ["reponse1"], "the choice saved");
+  await Calme(page);
+  await N.VerifierAccessibilite(page, q.titre + ": answered");
 }
 
 // The detail requests of the parents' space answered from now on: each
@@ -520,8 +609,7 @@ async function ChoisirParClavier(page, convient, quoi) {
 // comes back with the focus on the button that validated it.
 async function ReponseValidation(page, bouton, etape) {
   await AttendreFocus(page, "detailvarlix", "messagetraitement", etape + ": the answer");
-  const reponse = await Focus(page);
-  assert.ok(reponse.role === "status" && reponse.nom === TEXTE_ATTENTE, etape + ": " + JSON.stringify(reponse));
+  await LectureAttente(page, "detailvarlix", etape);
   await AttendreFocus(page, "detailvarlix", bouton, etape + ": the page back");
   await Calme(page);
 }
@@ -635,22 +723,84 @@ async function Appreciation(page, entete) {
   assert.deepStrictEqual(valeurs, [texte], zone.nom);
 }
 
+// A wrong bonus, as a wrong mark: told once the cell is left, the cell
+// invalid and described by the message, the focus kept on it (Tab and
+// Shift+Tab alike); a validation clicked meanwhile gives it the focus and
+// sends nothing. Corrected, the cell is left; validated with the keyboard:
+// the answer, then the sheet with the bonus.
+const BONUS_FAUX = "2x";
+const BONUS_TROP_GRAND = "25";
+const BONUS = "1,5";
+const TEXTE_SAISIE_INCORRECTE = "Saisie incorrecte...";
+async function BonusFaux(page, entete) {
+  const espace = PROFESSEUR_BONUS.espace;
+  await OuvrirParClavier(page, espace, await OngletDeLibelle(entete, "NOTES"));
+  assert.strictEqual(await OuvrirParClavier(page, espace, "btnNotes_varlixsaisieclasse"), "varlixsaisieclasse");
+  const cellule = await ChoisirParClavier(page, () => {
+    const b = document.querySelector("input[id^='bonus_']:not([disabled])");
+    return b ? b.id : false;
+  }, "a bonus column");
+  const feuille = () => page.frame({ name: "detailvarlix" });
+  // What screen readers are given: the alerts that say something, and the
+  // cell that has the focus.
+  const lu = async () => {
+    const arbre = await N.ArbreAccessible(page, "detailvarlix");
+    const f = N.FocusAccessible(arbre);
+    return { alertes: arbre.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+             focus: f && [f.role, f.invalide, f.description] };
+  };
+  const faux = { alertes: [TEXTE_SAISIE_INCORRECTE], focus: ["textbox", true, TEXTE_SAISIE_INCORRECTE] };
+
+  await TabulerJusqua(page, "detailvarlix", cellule);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type(BONUS_FAUX);
+  for (const touche of ["Tab", "Tab", "Shift+Tab"]) {
+    await page.keyboard.press(touche);
+    await N.attendre(PAS_MS);
+    await VerifierFocus(page, "detailvarlix", cellule, "a wrong bonus left with " + touche);
+    assert.deepStrictEqual(await lu(), faux, "a wrong bonus left with " + touche);
+  }
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type(BONUS_TROP_GRAND);
+  const envois = [];
+  const envoi = (r) => { if (r.method() === "POST" && r.url().endsWith(DETAIL_PROFESSEUR)) envois.push(r.url()); };
+  page.on("request", envoi);
+  await feuille().click("#boutonvalidation2");
+  await AttendreFocus(page, "detailvarlix", cellule, "a validation with a bonus too large");
+  await Calme(page);
+  page.off("request", envoi);
+  assert.deepStrictEqual(envois, [], "a validation with a bonus too large sends nothing");
+  assert.deepStrictEqual(await lu(), faux, "a validation with a bonus too large");
+
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type(BONUS);
+  await page.keyboard.press("Tab");
+  await N.attendre(PAS_MS);
+  assert.notStrictEqual((await Focus(page)).element, cellule, "the bonus corrected, the cell is left");
+  assert.deepStrictEqual((await lu()).alertes, [], "the bonus corrected");
+  assert.strictEqual(await feuille().getAttribute("#" + cellule, "aria-invalid"), null, "the bonus corrected");
+  await TabulerJusqua(page, "detailvarlix", "boutonvalidation2");
+  await page.keyboard.press("Enter");
+  await ReponseValidation(page, "boutonvalidation2", "the bonus validated");
+  assert.strictEqual(await feuille().evaluate((id) => NombreDeTexte(document.getElementById(id).value), cellule),
+                     Number(BONUS.replace(",", ".")));
+}
+
+// Each account's journeys; the tabs of the first two crossed in full.
+const PARCOURS = [
+  { compte: PARENT, refuse: true, onglets: true,
+    etapes: [Actualites, PeriodesDuBulletin, FenetreDAbsence, ImprimerEmploiDuTemps, Compte] },
+  { compte: PROFESSEUR, onglets: true, etapes: [FeuilleDeNotes, Appreciation] },
+  { compte: PROFESSEUR_BONUS, etapes: [BonusFaux] },
+];
+
 N.Executer("clavier", async (demo, navigateur) => {
-  for (const compte of [PARENT, PROFESSEUR]) {
+  for (const { compte, refuse, onglets, etapes } of PARCOURS) {
     const page = await N.NouvellePage(navigateur);
     await page.goto(demo.adresse + compte.espace.adresse);
-    const entete = await SeConnecter(page, compte, compte === PARENT);
-    await Parcourir(page, compte, entete);
-    if (compte === PARENT) {
-      await Actualites(page, entete);
-      await PeriodesDuBulletin(page, entete);
-      await FenetreDAbsence(page, entete);
-      await ImprimerEmploiDuTemps(page, entete);
-      await Compte(page, entete);
-    } else {
-      await FeuilleDeNotes(page, entete);
-      await Appreciation(page, entete);
-    }
+    const entete = await SeConnecter(page, compte, refuse);
+    if (onglets) await Parcourir(page, compte, entete);
+    for (const etape of etapes) await etape(page, entete);
     console.log("clavier: " + compte.login + "'s journeys passed");
     N.VerifierSansFaute(page, compte.login);
     await page.close();

@@ -1,7 +1,8 @@
 // The information pages of both spaces in a real browser, against the demo
 // made on today's date: a parent opens the news, the agenda (and the next
 // week), the canteen menus and the holidays, answers a questionnaire and
-// sees it answered, changes his password and logs in with the new one; a
+// sees it answered, changes his password and logs in with the new one;
+// another parent's news audited by axe in every state of every item; a
 // teacher opens his agenda, the menus and the holidays, and changes his
 // login. Any page error, console error or dialog fails the test.
 "use strict";
@@ -147,6 +148,45 @@ async function Parent(demo, navigateur) {
   await page.close();
 }
 
+// Every state of every news item, audited by axe (no critical or serious
+// violation), for a parent whose child answered none: each item not
+// answered yet, "Valider" with no answer (its message shown), the answer
+// sent (the wait page), then the item answered.
+async function EtatsDesActualites(demo, navigateur) {
+  const page = await N.NouvellePage(navigateur);
+  // A new session of the parents' space, a second at least after the last.
+  await N.attendre(N.DELAI_SESSION_MS);
+  await page.goto(demo.adresse + PA.adresse);
+  await N.Connecter(page, PA, "LNGUYEN", "linh2025");
+  await N.EnteteChargee(page, PA, true);
+  const onglet = await N.Cadre(page, PA.page);
+  await onglet.waitForSelector("#actualites .Actualites_Lien", { timeout: ATTENTE_MS });
+  const items = () => onglet.$$eval(".Actualites_Lien", (l) => l.map((e) => ({
+    id: e.id, titre: e.firstChild.textContent, repondu: e.querySelector(".Actualites_Repondu") !== null })));
+  const avant = await items();
+  assert.ok(avant.length >= 5 && avant.every((i) => !i.repondu), JSON.stringify(avant));
+  for (const item of avant) {
+    const detail = await N.PageDuCadre(page, "detailactualite", () => onglet.click("#" + item.id), "#valider");
+    await N.Calme(page);
+    await N.VerifierAccessibilite(page, item.titre + ", not answered");
+    if (await detail.$("#reponsetexte, input[name=reponse]")) {
+      await detail.click("#valider");
+      await detail.waitForSelector(".Actualites_Message:not(:empty)");
+      await N.VerifierAccessibilite(page, item.titre + ", an empty answer");
+      if (await detail.$("#reponsetexte")) await detail.fill("#reponsetexte", "2");
+      else await detail.check("#reponse1");
+    }
+    await N.PageDuCadre(page, "detailactualite", () => detail.click("#valider"), "#messagetraitement:not(:empty)");
+    await N.VerifierAccessibilite(page, item.titre + ", the answer sent");
+    await Interne(page, "detailactualite", "#reponseenregistree");
+    await N.Calme(page);
+    await N.VerifierAccessibilite(page, item.titre + ", answered");
+  }
+  assert.ok((await items()).every((i) => i.repondu), "every item answered");
+  N.VerifierSansFaute(page, "every state of the news");
+  await page.close();
+}
+
 async function Professeur(demo, navigateur) {
   const page = await N.NouvellePage(navigateur);
   await page.goto(demo.adresse + PR.adresse);
@@ -181,5 +221,6 @@ async function Professeur(demo, navigateur) {
 
 N.Executer("informations", async (demo, navigateur) => {
   await Parent(demo, navigateur);
+  await EtatsDesActualites(demo, navigateur);
   await Professeur(demo, navigateur);
 }, { jourBase: N.Aujourdhui() });

@@ -16,6 +16,8 @@
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // N.PageDuCadre(page, frame, action, selector) waits for the page an
 // action brings into a frame, loaded (never the one it replaces).
+// N.ArbreAccessible(page, frame) reads what Chromium gives screen readers
+// in a frame (its accessibility tree).
 // N.VerifierAccessibilite(page, step) runs axe-core in every frame of the
 // page and fails on a critical or serious violation that the list of what
 // the prescribed markup keeps (ACCESSIBILITE_ADMISE) does not hold; the
@@ -477,6 +479,53 @@ async function PageDemandee(page, espace, action) {
 
 // ---------------------------------------------------------------- accessibility
 
+// What Chromium gives screen readers in the frame of that name (its
+// accessibility tree, read through the DevTools protocol): the nodes it
+// does not ignore, each with its role, name, description, whether it is
+// invalid or focused, its live setting, its text (that of the text nodes
+// under it) and its parent (the index of the nearest node kept, -1 for
+// none). Asked again, the tree is as the page is then.
+const ROLES_TEXTE = new Set(["StaticText", "InlineTextBox"]);
+async function ArbreAccessible(page, nomCadre) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { frameTree } = await cdp.send("Page.getFrameTree");
+    const trouver = (t) => (t.frame.name === nomCadre ? t.frame.id : (t.childFrames || []).map(trouver).find(Boolean));
+    const frameId = trouver(frameTree);
+    assert.ok(frameId, "no frame " + nomCadre);
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree", { frameId });
+    const parId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const valeur = (v) => (v && v.value !== undefined ? String(v.value) : "");
+    const propriete = (n, nom) => valeur(((n.properties || []).find((p) => p.name === nom) || {}).value);
+    const texte = (n) => (n.role && n.role.value === "StaticText" ? valeur(n.name) :
+      (n.childIds || []).map((c) => parId.get(c)).filter(Boolean).map(texte).join(""));
+    const gardes = nodes.filter((n) => !n.ignored && !(n.role && ROLES_TEXTE.has(n.role.value)));
+    const rang = new Map(gardes.map((n, i) => [n.nodeId, i]));
+    const parent = (n) => {
+      for (let p = parId.get(n.parentId); p; p = parId.get(p.parentId)) if (rang.has(p.nodeId)) return rang.get(p.nodeId);
+      return -1;
+    };
+    return gardes.map((n) => ({
+      role: valeur(n.role), nom: valeur(n.name), description: valeur(n.description),
+      invalide: ["true", "grammar", "spelling"].includes(propriete(n, "invalid")), focus: propriete(n, "focused") === "true",
+      live: propriete(n, "live"), texte: texte(n).replace(/\s+/g, " ").trim(), parent: parent(n),
+    }));
+  } finally {
+    await cdp.detach().catch(() => {});
+  }
+}
+
+// The node of the tree `arbre` that has the focus, or null (the document,
+// which the tree says focused too when it holds the focus, is not one).
+const ROLES_DOCUMENT = new Set(["RootWebArea", "WebArea"]);
+function FocusAccessible(arbre) { return arbre.find((n) => n.focus && !ROLES_DOCUMENT.has(n.role)) || null; }
+
+// The nearest node above `noeud` in `arbre` for which `choisi` holds, or null.
+function AncetreAccessible(arbre, noeud, choisi) {
+  for (let i = noeud.parent; i >= 0; i = arbre[i].parent) if (choisi(arbre[i])) return arbre[i];
+  return null;
+}
+
 // axe-core, run in every frame of a page on the rules of WCAG 2.1 A and AA.
 const SOURCE_AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const REGLES_AXE = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
@@ -605,7 +654,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
-  PageDemandee, VerifierAccessibilite,
+  PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,
 };

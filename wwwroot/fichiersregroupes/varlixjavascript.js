@@ -39,6 +39,8 @@ var TexteVersionImprimable = "VERSION IMPRIMABLE";
 var TexteModifierDevoir = "Modifier le devoir du ";
 var TexteParametresService = "Param\xE8tres du service";
 var LargeurColonneDevoir = 62;
+// The largest bonus, in points, either way.
+var BonusMaximal = 20;
 
 // ------------------------------------------------------------ page variables
 
@@ -530,22 +532,36 @@ function construiretableautitre() {
 function SaisieNote_SaisieCellule(AChamp, ADevoir, AEleve) {
   return function (AEvenement) {
     var LLu = LireSaisieNote(AChamp.value, SaisieNote_Bareme(ADevoir));
-    SaisieNote_MarquerInvalide(AChamp, "champnote", LLu === null);
-    if (LLu === null) {
-      if (!AEvenement || AEvenement.type != "input") SaisieNote_MontrerErreur(true);
-      return;
-    }
+    if (!SaisieNote_ControlerCellule(AChamp, "champnote", LLu !== null, AEvenement)) return;
     ADevoir.notes[AEleve] = LLu.Texte;
     ADevoir.notesmodifiees = true;
     modificationencours(true);
-    if (!SaisieNote_IlYAUneErreur()) SaisieNote_MontrerErreur(false);
     SaisieNote_MettreAJourMoyennes();
   };
 }
 
-// A mark cell left while it holds a wrong mark: the message is told again
-// and the focus comes back to the cell, until the mark is corrected or
-// emptied. Only when the focus went to another element of the sheet: a
+// A cell of the sheet typed in (a mark, a bonus): ASaisie reads it as it is
+// typed and when it is changed; left with a wrong value, it keeps the focus.
+function SaisieNote_EcouterCellule(AChamp, ASaisie) {
+  AChamp.onchange = ASaisie;
+  AChamp.oninput = ASaisie;
+  AChamp.onblur = SaisieNote_QuitterCellule(AChamp);
+  AChamp.onkeydown = noEnter;
+}
+
+// A cell read (AValide: whether its value is right): marked invalid, and
+// told once changed (not while it is typed), or valid again, the message
+// hidden when no cell is wrong any more. Answers AValide.
+function SaisieNote_ControlerCellule(AChamp, AClasse, AValide, AEvenement) {
+  SaisieNote_MarquerInvalide(AChamp, AClasse, !AValide);
+  if (!AValide && (!AEvenement || AEvenement.type != "input")) SaisieNote_MontrerErreur(true);
+  if (AValide && !SaisieNote_IlYAUneErreur()) SaisieNote_MontrerErreur(false);
+  return AValide;
+}
+
+// A cell left while it holds a wrong mark or bonus: the message is told
+// again and the focus comes back to the cell, until the value is corrected
+// or emptied. Only when the focus went to another element of the sheet: a
 // window of the sheet opened meanwhile, or another frame, keeps it.
 function SaisieNote_QuitterCellule(AChamp) {
   return function () {
@@ -581,26 +597,14 @@ function SaisieNote_MontrerErreur(AVisible) {
   RemplacerTexte(LErreur, AVisible ? TexteSaisieIncorrecte : "");
 }
 
-// The first cell marked invalid, or null.
+// The first cell of the sheet marked invalid (a mark or a bonus, row by
+// row), or null.
 function SaisieNote_PremiereErreur() {
-  var LDevoirs = SaisieNote_Devoirs();
-  for (var e = 0; e < nombreeleve; e++)
-    for (var i = 0; i < LDevoirs.length; i++) {
-      var LChamp = document.getElementById("note_" + e + "_" + LDevoirs[i].index);
-      if (LChamp && LChamp.className.indexOf("champnoteincorrect") >= 0) return LChamp;
-    }
-  return null;
+  var LTable = document.getElementById("tableaunotes");
+  return LTable ? LTable.querySelector(".champnoteincorrect") : null;
 }
 
-function SaisieNote_IlYAUneErreur() {
-  var LDevoirs = SaisieNote_Devoirs();
-  for (var i = 0; i < LDevoirs.length; i++)
-    for (var e = 0; e < nombreeleve; e++) {
-      var LChamp = document.getElementById("note_" + e + "_" + LDevoirs[i].index);
-      if (LChamp && LChamp.className.indexOf("champnoteincorrect") >= 0) return true;
-    }
-  return false;
-}
+function SaisieNote_IlYAUneErreur() { return SaisieNote_PremiereErreur() !== null; }
 
 function SaisieNote_TexteAffiche(ATexte) {
   if (ATexte == TexteCelluleVide || ATexte === undefined) return "";
@@ -652,7 +656,7 @@ function construireuntableau() {
       LBonus.id = "bonus_" + e;
       LBonus.setAttribute("aria-label", "Bonus - " + listeeleve[e + 1]);
       LBonus.disabled = !saisienotepossible || parametre_affichage_service.lecture;
-      LBonus.onchange = SaisieNote_SaisieBonus(LBonus, e);
+      SaisieNote_EcouterCellule(LBonus, SaisieNote_SaisieBonus(LBonus, e));
     }
     for (var j = 0; j < LVisibles.devoirs.length; j++) {
       var LDevoir = LVisibles.devoirs[j];
@@ -662,10 +666,7 @@ function construireuntableau() {
         LChamp.className = "champnote";
         LChamp.id = "note_" + e + "_" + LDevoir.index;
         LChamp.setAttribute("aria-label", SaisieNote_NomCellule(e, LDevoir));
-        LChamp.onchange = SaisieNote_SaisieCellule(LChamp, LDevoir, e);
-        LChamp.oninput = LChamp.onchange;
-        LChamp.onblur = SaisieNote_QuitterCellule(LChamp);
-        LChamp.onkeydown = noEnter;
+        SaisieNote_EcouterCellule(LChamp, SaisieNote_SaisieCellule(LChamp, LDevoir, e));
       } else {
         var LTexte = SaisieNote_Element("span", LDevoir.notes[e] == TexteCelluleNonSuivie ? "notenonsuivie" : "notefixe",
                                         SaisieNote_TexteAffiche(LDevoir.notes[e]), LCellule);
@@ -696,12 +697,15 @@ function construireuntableaumoyennepardevoir(ATable) {
 
 function initialiseraffichage() { SaisieNote_MettreAJourMoyennes(); }
 
+// A bonus: a number of points, with at most two decimals, within
+// BonusMaximal either way; empty for none.
 function SaisieNote_SaisieBonus(AChamp, AEleve) {
-  return function () {
+  return function (AEvenement) {
     var LTexte = String(AChamp.value).replace(/^\s+|\s+$/g, "");
     var LNombre = LTexte == "" ? 0 : NombreDeTexte(LTexte);
-    SaisieNote_MarquerInvalide(AChamp, "champsaisie", LNombre === null || Math.abs(LNombre) > 20);
-    if (LNombre === null || Math.abs(LNombre) > 20) return;
+    if (!SaisieNote_ControlerCellule(AChamp, "champsaisie", LNombre !== null && Math.abs(LNombre) <= BonusMaximal,
+                                     AEvenement))
+      return;
     listebonus[AEleve].valeur = LTexte == "" ? "0,00" : LTexte;
     modificationencours(true);
     SaisieNote_MettreAJourMoyennes();

@@ -215,7 +215,9 @@ function AnnoncerMessage(AElement, AAlerte) {
 // A field in error: the message (AMessage, within the field's block)
 // says why and is told at once, the field is marked invalid and described
 // by it, and takes the focus; what the block marked before is cleared.
-function SignalerErreurChamp(AChamp, AMessage, ATexte) {
+// A group of fields in error is marked as a field is, and its field
+// AFocus takes the focus.
+function SignalerErreurChamp(AChamp, AMessage, ATexte, AFocus) {
   var LMarques = AMessage.parentNode ? AMessage.parentNode.querySelectorAll("[aria-invalid]") : [];
   for (var i = 0; i < LMarques.length; i++) {
     LMarques[i].removeAttribute("aria-invalid");
@@ -225,7 +227,7 @@ function SignalerErreurChamp(AChamp, AMessage, ATexte) {
   RemplacerTexte(AMessage, ATexte);
   AChamp.setAttribute("aria-invalid", "true");
   if (AMessage.id) AChamp.setAttribute("aria-describedby", AMessage.id);
-  AChamp.focus();
+  (AFocus || AChamp).focus();
   return AMessage;
 }
 

@@ -9,7 +9,7 @@
 // Space or a click) gives the focus to its page once shown, on its title;
 // the page that comes back after an answer (in the frame that holds the
 // focus) gives it to the answer saved, and the list then says the item is
-// answered.
+// answered. Shift+Tab from the title goes back to the item in the list.
 "use strict";
 
 var Actualites_Page = "infodiv";
@@ -56,6 +56,14 @@ function Actualites_DetailAffiche(ANumero, ARepondu) {
   return LFocus;
 }
 
+// The focus back on the item chosen, in the list; answers whether it took it.
+function Actualites_FocusChoisie() {
+  var LLien = Actualites_Liste ? Actualites_Liste.Liens[Actualites_Choisie] : null;
+  if (!LLien) return false;
+  LLien.focus();
+  return true;
+}
+
 // Asks the item chosen; the wait page of an answer calls it too.
 function Actualites_AffichePageDetail() {
   if (Actualites_Liste)
@@ -81,6 +89,17 @@ function ActualitesDetail_Initialisation(ACle, ADonnees) {
     // An item's page shown alone.
   }
   var LTitre = document.getElementById("titreactualite");
+  // Before the title in the page comes the item it was opened from (the
+  // frame follows the whole list).
+  LTitre.addEventListener("keydown", function (AEvenement) {
+    if (AEvenement.key != "Tab" || !AEvenement.shiftKey) return;
+    try {
+      if (typeof parent.Actualites_FocusChoisie == "function" && parent.Actualites_FocusChoisie())
+        AEvenement.preventDefault();
+    } catch (e) {
+      // An item's page shown alone.
+    }
+  });
   if (LChoisie) {
     FocaliserMessage(LTitre);
     return;

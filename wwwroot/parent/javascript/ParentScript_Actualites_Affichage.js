@@ -12,6 +12,7 @@ var Actualites_TexteDejaLu = "Vous avez pris connaissance de cette information."
 var Actualites_TexteValider = "Valider";
 var Actualites_TexteReponseEnregistree = "Votre r\xE9ponse est enregistr\xE9e. Vous pouvez la modifier.";
 var Actualites_TexteChoisir = "Choisissez une r\xE9ponse.";
+var Actualites_TexteSaisir = "Saisissez une r\xE9ponse.";
 var Actualites_LongueurMaxTexte = 2000;
 
 // The list: one block per category that holds items, each item a button
@@ -66,7 +67,12 @@ function Actualites_MarquerChoisie(ALien, AChoisie) {
 
 // One item: AEnvoyer(answer text) posts the answer. Its title (id
 // "titreactualite") is where the focus goes when the item is opened from
-// the list; the answer saved (id "reponseenregistree") is a status.
+// the list; the answer saved (id "reponseenregistree") is a status, named
+// by its text, where the focus goes when the page comes back after an
+// answer. The text box, or the group of the choices, is named by the
+// question (by the item's title when the question has none). "Valider"
+// with no answer tells why (an alert), marks the box or the group invalid
+// and gives the focus to the box or to the first choice.
 function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   var LCadre = CreerElement("div", "Actualites_Detail");
   LCadre.id = "actualite";
@@ -75,36 +81,50 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   AjouterTexteHtml(CreerElement("div", "StyleSignatureMessage", "", LCadre), AInfo.Signataire);
   var LQuestion = CreerElement("div", "Actualites_Question", "", LCadre);
   LQuestion.id = "questionnaire";
-  var LMessage = null;
-  var LChamps = [];
+  var LChamp = null;
+  var LFocus = null;
+  var LTexteVide = Actualites_TexteChoisir;
   var LLire = null;
+  var LTitreQuestion = null;
+  if (AInfo.Genre == Actualites_GenreTexte || AInfo.Genre == Actualites_GenreOuiNon || AInfo.Genre == Actualites_GenreListe) {
+    LTitreQuestion = AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
+    LTitreQuestion.id = "titrequestion";
+  }
   switch (AInfo.Genre) {
   case Actualites_GenreInformation:
     if (AInfo.Repondu) {
-      AnnoncerMessage(CreerElement("div", "StyleBoutonLu", Actualites_TexteDejaLu, LQuestion)).id = "reponseenregistree";
+      Actualites_ReponseEnregistree(LQuestion, "StyleBoutonLu", Actualites_TexteDejaLu);
       break;
     }
     CreerBouton(LQuestion, "valider", Actualites_TexteLu, function () { AEnvoyer(""); }).className = "StyleBoutonLu";
     break;
   case Actualites_GenreTexte:
-    AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
     var LZone = CreerElement("textarea", "StyleTexteReponse", "", LQuestion);
     LZone.id = "reponsetexte";
+    Actualites_NommerParQuestion(LZone, LTitreQuestion);
     LZone.setAttribute("rows", "4");
     LZone.maxLength = Actualites_LongueurMaxTexte;
     LZone.value = AInfo.Reponse;
+    LChamp = LZone;
+    LTexteVide = Actualites_TexteSaisir;
     LLire = function () { return NettoyerSaisie(LZone.value).substr(0, Actualites_LongueurMaxTexte); };
     break;
   case Actualites_GenreOuiNon:
   case Actualites_GenreListe:
-    AjouterTexteHtml(CreerElement("div", "StyleTitreReponse", "", LQuestion), AInfo.TitreQuestion);
+    var LGroupe = CreerElement("div", "Actualites_Choix", "", LQuestion);
+    LGroupe.id = "choixreponse";
+    LGroupe.setAttribute("role", AInfo.Multiple ? "group" : "radiogroup");
+    Actualites_NommerParQuestion(LGroupe, LTitreQuestion);
     var LType = AInfo.Multiple ? "checkbox" : "radio";
+    var LCases = [];
     for (var r = 0; r < AInfo.Reponses.length; r++)
-      LChamps.push(CreerCase(LQuestion, AInfo.Reponses[r], LType, "reponse", r + 1, AInfo.Choix.indexOf(r + 1) >= 0));
+      LCases.push(CreerCase(LGroupe, AInfo.Reponses[r], LType, "reponse", r + 1, AInfo.Choix.indexOf(r + 1) >= 0));
+    LChamp = LGroupe;
+    LFocus = LCases[0];
     LLire = function () {
       var LChoix = [];
-      for (var i = 0; i < LChamps.length; i++)
-        if (LChamps[i].checked) LChoix.push(i + 1);
+      for (var i = 0; i < LCases.length; i++)
+        if (LCases[i].checked) LChoix.push(i + 1);
       return LChoix.length == 0 ? null : Actualites_EcrireChoix(LChoix);
     };
     break;
@@ -113,13 +133,14 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   }
   if (LLire) {
     if (AInfo.Repondu)
-      AnnoncerMessage(CreerElement("div", "Actualites_Enregistree", Actualites_TexteReponseEnregistree, LQuestion)).id =
-        "reponseenregistree";
-    LMessage = CreerElement("div", "Actualites_Message Erreur", "", LQuestion);
+      Actualites_ReponseEnregistree(LQuestion, "Actualites_Enregistree", Actualites_TexteReponseEnregistree);
+    // Empty until there is something to tell: an alert already in place is told.
+    var LMessage = AnnoncerMessage(CreerElement("div", "Actualites_Message Erreur", "", LQuestion), true);
+    LMessage.id = "messagereponse";
     CreerBouton(LQuestion, "valider", Actualites_TexteValider, function () {
       var LReponse = LLire();
       if (LReponse === null || LReponse === "") {
-        RemplacerTexte(LMessage, Actualites_TexteChoisir);
+        SignalerErreurChamp(LChamp, LMessage, LTexteVide, LFocus);
         return;
       }
       AEnvoyer(LReponse);
@@ -127,4 +148,19 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   }
   InsererALaPlaceDuScript(LCadre);
   return LCadre;
+}
+
+// A field, or a group of choices, named by the question's title
+// (ATitreQuestion), or by the item's title when the question has none.
+function Actualites_NommerParQuestion(AChamp, ATitreQuestion) {
+  AChamp.setAttribute("aria-labelledby", ATitreQuestion.textContent.trim() != "" ? ATitreQuestion.id : "titreactualite");
+  return AChamp;
+}
+
+// The answer saved: a status named by its text, since it takes the focus.
+function Actualites_ReponseEnregistree(AQuestion, AClasse, ATexte) {
+  var LMessage = AnnoncerMessage(CreerElement("div", AClasse, ATexte, AQuestion));
+  LMessage.id = "reponseenregistree";
+  LMessage.setAttribute("aria-labelledby", LMessage.id);
+  return LMessage;
 }
