@@ -209,6 +209,9 @@ bool DepuisBase64(std::string_view texte, std::string &octets)
 
 std::string OctetVersHexa(uint8_t octet) { return EnHexa(&octet, 1, ChiffresMajuscules); }
 
+namespace {
+
+// The value of a hexadecimal digit (either case); -1 for any other character.
 int ValeurChiffreHexa(char c)
 {
     if (c >= '0' && c <= '9')
@@ -219,6 +222,8 @@ int ValeurChiffreHexa(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+} // namespace
 
 bool HexaVersEntier(std::string_view hexa, uint64_t &valeur)
 {

@@ -32,8 +32,6 @@ constexpr char CaractereRemplissageBloc = '0';
 
 // Two upper-case hexadecimal characters.
 std::string OctetVersHexa(uint8_t octet);
-// The value of a hexadecimal digit (either case); -1 for any other character.
-int ValeurChiffreHexa(char c);
 // The value of a hexadecimal text (either case); False for an empty text, a
 // character that is not a digit, or a value beyond 64 bits.
 bool HexaVersEntier(std::string_view hexa, uint64_t &valeur);

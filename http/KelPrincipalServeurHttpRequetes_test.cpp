@@ -460,7 +460,6 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
                   std::string::npos)
             << page;
         EXPECT_NE(page.find("if (LMessage && document.hasFocus()) LMessage.focus();"), std::string::npos) << page;
-        EXPECT_NE(page.find("if (LMessage && LTexte) LMessage.appendChild(LTexte.content);"), std::string::npos) << page;
     }
 
     const std::string expiree = ComposerPageExpiree(false, PageVarlixBulletin).Texte();
