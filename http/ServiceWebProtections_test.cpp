@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -561,6 +562,54 @@ void ExigerLongueurRequise(uint16_t port, bool garde)
     }
 }
 
+// A client that sends its whole body before it reads its answer, as most
+// do, refused at its head: the head, then, once the answer has come and the
+// service has closed its side, a body in pieces, then the answer read to
+// its end. The service reads and drops the body it refused, so that every
+// piece goes and the answer is read, with the end of the stream after it,
+// never a reset (a socket closed before its peer stopped sending answers it
+// with a reset, which fails the client's next write).
+void ExigerFermetureEnDeuxTemps(uint16_t port)
+{
+    constexpr size_t Morceau = 4096, Morceaux = 64;
+    constexpr int AttenteFermetureMs = 100;
+    const struct {
+        const char *Nom;
+        const char *Tete;
+        const char *Statut;
+    } cas[] = {
+        {"a body without a length", "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "HTTP/1.1 411 "},
+        {"a body past the bound", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n",
+         "HTTP/1.1 413 "},
+        {"two lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\nContent-Length: 262144\r\n\r\n",
+         "HTTP/1.1 400 "},
+    };
+    for (const auto &c : cas) {
+        const int s = Connecter(port);
+        ASSERT_GE(s, 0) << c.Nom;
+        ASSERT_TRUE(Envoyer(s, c.Tete)) << c.Nom;
+        pollfd p{s, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 3000), 1) << c.Nom << ": no answer";
+        std::this_thread::sleep_for(std::chrono::milliseconds(AttenteFermetureMs));
+        const std::string morceau(Morceau, 'a');
+        size_t envoyes = 0;
+        while (envoyes < Morceaux && Envoyer(s, morceau))
+            ++envoyes;
+        const int erreurEnvoi = envoyes < Morceaux ? errno : 0;
+        std::string recu;
+        char tampon[4096];
+        ssize_t n;
+        while ((n = ::recv(s, tampon, sizeof tampon, 0)) > 0)
+            recu.append(tampon, static_cast<size_t>(n));
+        const int erreurLecture = n < 0 ? errno : 0;
+        ::close(s);
+        EXPECT_EQ(envoyes, Morceaux) << c.Nom << ": " << std::strerror(erreurEnvoi);
+        EXPECT_EQ(erreurLecture, 0) << c.Nom << ": " << std::strerror(erreurLecture);
+        EXPECT_TRUE(recu.starts_with(c.Statut)) << c.Nom << "\n" << recu;
+    }
+}
+
 // A target in absolute form that names this service (its Host, or its own
 // address and port) is served as its path, on either service.
 void ExigerCiblesAbsolues(uint16_t port, const std::string &chemin, const std::string &corpsAttendu)
@@ -599,6 +648,7 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     const uint16_t port = service.PortEcoute();
     ExigerRefusCadrage(port);
     ExigerLongueurRequise(port, true);
+    ExigerFermetureEnDeuxTemps(port);
     // Sound heads are still served: a length, HTTP/1.0 without Host.
     const std::optional<std::string> longueur =
         Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
@@ -624,25 +674,64 @@ TEST_F(Protections, ATargetInAbsoluteFormNamingThisServiceIsServedAsItsPath)
     EXPECT_TRUE(poste->ends_with("\r\n\r\n3")) << *poste;
 }
 
-// A line of a zero byte and a lone LF is, for the library, the empty line
-// that ends the head: it leaves nothing the service can see, and what
-// follows is read as the next request of the connection, answered when the
-// first answer leaves the connection open (a delivered file). A proxy in
-// front of the service must refuse such a head (doc/web-service.md).
-TEST_F(Protections, ALineOfAZeroByteAndALoneLineFeedEndsTheHead)
+// Two lines end the head unseen: a zero byte, or a colon, then a lone LF.
+// The library writes a zero byte over each of their two bytes, which leaves
+// what an empty line leaves, and takes the line for the end of the head;
+// what follows is read as the next request of the connection, answered when
+// the first answer leaves the connection open (a delivered file, a POST).
+// After a line ended by a lone LF, these lines ended by CR LF, or with one
+// more zero byte, leave as much as an empty line after CR LF. A proxy in
+// front of the service must refuse them (doc/web-service.md). Any other
+// byte on such a line, or one zero byte more than an empty line leaves,
+// shows, and gets 400.
+TEST_F(Protections, TheLinesThatEndTheHeadUnseen)
 {
     using namespace std::string_literals;
     RepertoireTemporaire repertoire;
     ASSERT_TRUE(EcrireFichierSur(repertoire / "f.js", "var a;"));
-    service.DefinirCheminsEtFichiers("GET/page#GET/f.js#", {{"f.js", repertoire / "f.js"}});
+    service.DefinirCheminsEtFichiers("GET/page#POST/poste#GET/f.js#", {{"f.js", repertoire / "f.js"}});
     Activer();
-    const std::optional<std::string> recu =
-        Echange(service.PortEcoute(), "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\n"
-                                      "GET /page HTTP/1.1\r\nHost: x\r\n\r\n"s);
-    ASSERT_TRUE(recu.has_value());
-    EXPECT_TRUE(recu->starts_with("HTTP/1.1 200 ")) << *recu;
-    EXPECT_EQ(LignesDeStatut(*recu), 2u) << *recu;
-    EXPECT_TRUE(recu->ends_with("\r\n\r\npage")) << *recu;
+    const std::string derriere = "GET /page HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string code = "Transfer-Encoding: chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n";
+    const struct {
+        const char *Nom;
+        std::string Requete;
+        // The answers, in order, then whether the connection stays open.
+        std::vector<const char *> Statuts;
+        const char *Fin = nullptr;
+    } cas[] = {
+        {"a zero byte and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\n"s + derriere, {"200", "200"}, "page"},
+        {"a colon and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n:\n" + derriere, {"200", "200"}, "page"},
+        // The coding after the colon line is no field of the POST, which
+        // has no body; it is read as the next request line, which is none.
+        {"a colon and a lone LF before a coding", "POST /poste HTTP/1.1\r\nHost: x\r\n:\n" + code,
+         {"200", "400"}},
+        {"a colon and CR LF after a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\n:\r\n" + derriere, {"200", "200"},
+         "page"},
+        {"a zero byte and CR LF after a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\n\0\r\n"s + derriere,
+         {"200", "200"}, "page"},
+        {"a colon, a zero byte and a lone LF after a lone LF",
+         "GET /f.js HTTP/1.1\r\nHost: x\n:\0\n"s + derriere, {"200", "200"}, "page"},
+        {"a colon and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n:\r\n" + derriere, {"400"}},
+        {"a zero byte and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\r\n"s + derriere, {"400"}},
+        {"a colon, a blank and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n: \n" + derriere, {"400"}},
+        {"a colon, a value and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n:a\n" + derriere, {"400"}},
+        {"a colon line first", "GET /f.js HTTP/1.1\r\n:\r\nHost: x\r\n\r\n" + derriere, {"400"}},
+    };
+    for (const auto &c : cas) {
+        const std::optional<std::string> recu = Echange(service.PortEcoute(), c.Requete);
+        ASSERT_TRUE(recu.has_value()) << c.Nom;
+        EXPECT_EQ(LignesDeStatut(*recu), c.Statuts.size()) << c.Nom << "\n" << *recu;
+        size_t pos = 0;
+        for (const char *statut : c.Statuts) {
+            pos = recu->find(std::string("HTTP/1.1 ") + statut + " ", pos);
+            ASSERT_NE(pos, std::string::npos) << c.Nom << ": " << statut << "\n" << *recu;
+            ++pos;
+        }
+        if (c.Fin != nullptr) {
+            EXPECT_TRUE(recu->ends_with(std::string("\r\n\r\n") + c.Fin)) << c.Nom << "\n" << *recu;
+        }
+    }
 }
 
 // HEAD is answered wherever GET is, with the same status and headers and
@@ -729,6 +818,13 @@ TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
     ExigerRefusCadrage(soap.PortEcoute());
     // Every answer of the SOAP port closes its connection.
     ExigerLongueurRequise(soap.PortEcoute(), false);
+    ExigerFermetureEnDeuxTemps(soap.PortEcoute());
+    // A line the library takes for the end of the head: nothing after it
+    // is answered, the connection closing after every answer.
+    const std::optional<std::string> aveugle =
+        Echange(soap.PortEcoute(), "GET /wsdl HTTP/1.1\r\nHost: x\r\n:\nGET /wsdl HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(aveugle.has_value());
+    EXPECT_EQ(LignesDeStatut(*aveugle), 1u) << *aveugle;
     ExigerCiblesAbsolues(soap.PortEcoute(), "/wsdl", "<definitions/>");
     const std::optional<std::string> tete =
         Echange(soap.PortEcoute(), "HEAD /wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -787,6 +883,14 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
                                   repertoire / "certificat.pem", https + "/poste"});
     EXPECT_EQ(enMorceaux.Code, 411);
     EXPECT_EQ(aide_http::Entete(enMorceaux, "Connection"), "close");
+    // A client still sending its body when it is refused reads the refusal.
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "corps", std::string(1 << 20, 'a')));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Curl({"-H", "Transfer-Encoding: chunked", "--data-binary", "@" + repertoire / "corps", "--cacert",
+                        repertoire / "certificat.pem", https + "/poste"})
+                      .Code,
+                  411);
+    }
     EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
         << "no TLS before 1.2";
     EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "no plain HTTP on the port";

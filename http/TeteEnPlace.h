@@ -24,10 +24,14 @@
 // a zero byte inside a value stay in the buffer, out of the value. So the
 // head hides something from the fields the library gives when the bytes
 // between the version of the request line, the fields and the end of the
-// head are anything but those line ends and separators. (A line made of a
-// zero byte and a lone LF is the one thing the library leaves looking like
-// a CR LF: it cannot be seen. The library takes it for the empty line that
-// ends the head, and what follows for the next request.)
+// head are anything but those line ends and separators. Two lines cannot be
+// seen: a zero byte and a lone LF, and a colon and a lone LF. The library
+// takes each for the empty line that ends the head (the colon's line once
+// it has written a zero byte over the colon), and leaves two zero bytes, as
+// a CR LF leaves; what follows is read as the next request. After a line
+// ended by a lone LF, the same lines ended by CR LF, or with one more zero
+// byte before their LF, leave no more zero bytes than an empty line after
+// a CR LF, and cannot be seen either.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "foundation/Collation.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
+#include "http/FermetureEnDeuxTemps.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/TeteEnPlace.h"
 #include "http/WebServiceAuthentification.h"
@@ -392,6 +393,8 @@ struct TServiceWeb::Suivi {
     // Counted among the open connections (and its address's), until
     // either side closes it.
     bool Comptee = true;
+    // Answered before its request was read whole: closed in two steps.
+    std::atomic<bool> EnDeuxTemps{false};
 };
 
 // One job for the main thread, and its answer.
@@ -512,6 +515,10 @@ struct AppelsMhd {
             service.suivis_.erase(suivi);
             LibererPlace(service, *suivi);
         }
+        // The library closes its descriptor once this returns; a copy keeps
+        // the socket for its close in two steps.
+        if (suivi->EnDeuxTemps && suivi->Fd >= 0 && service.enDeuxTemps_)
+            service.enDeuxTemps_->Confier(::fcntl(suivi->Fd, F_DUPFD_CLOEXEC, 0));
         delete suivi;
         *contexteSocket = nullptr;
     }
@@ -680,12 +687,16 @@ struct AppelsMhd {
     // journalled, answered before any byte of its body is read, and its
     // connection closed after the answer, nothing after its head read. (At
     // the library's first call, an answer queued while a body is announced
-    // gets none of that body handed out, and closes the connection.)
+    // gets none of that body handed out, and closes the connection.) The
+    // close is made in two steps (FermetureEnDeuxTemps.h): a client still
+    // sending its body reads the answer instead of a reset.
     static MHD_Result Refuser(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
                               const char *methode, const std::string &chemin, unsigned statut, std::string_view page)
     {
         Journal(service, connexion, methode, chemin, static_cast<int>(statut));
         contexte.Fermer = true;
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+            suivi->EnDeuxTemps = true;
         return RepondreService(service, connexion, statut, page, true);
     }
 
@@ -1111,10 +1122,13 @@ int TServiceWeb::DefinirActivation(bool active)
     // between its threads: each may take them all, the budget being kept at
     // the accept (a connection the library leaves unaccepted would wait,
     // where one refused at the accept is closed at once).
-    const rlim_t place = PlaceDescripteurs(limites_.ConnexionsMax);
-    if (place < limites_.ConnexionsMax) {
-        ::Journaliser("Service web : " + std::to_string(place) + " connexions au plus (limite des descripteurs)");
-        limites_.ConnexionsMax = static_cast<unsigned>(place);
+    // So does every socket closing in two steps.
+    const TFermetureEnDeuxTemps::Limites enDeuxTemps;
+    const rlim_t place = PlaceDescripteurs(limites_.ConnexionsMax + enDeuxTemps.PlacesMax);
+    const rlim_t connexions = place > enDeuxTemps.PlacesMax ? place - enDeuxTemps.PlacesMax : place;
+    if (connexions < limites_.ConnexionsMax) {
+        ::Journaliser("Service web : " + std::to_string(connexions) + " connexions au plus (limite des descripteurs)");
+        limites_.ConnexionsMax = static_cast<unsigned>(connexions);
     }
     unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     std::vector<MHD_OptionItem> tls;
@@ -1129,6 +1143,7 @@ int TServiceWeb::DefinirActivation(bool active)
         tls.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(PrioritesTls)});
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
+    enDeuxTemps_ = std::make_unique<TFermetureEnDeuxTemps>(enDeuxTemps);
     daemon_ = MHD_start_daemon(
         drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
         MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,
@@ -1139,6 +1154,7 @@ int TServiceWeb::DefinirActivation(bool active)
         &AppelsMhd::DebutRequete, this, MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
+        enDeuxTemps_.reset();
         ::close(s);
         return erreur;
     }
@@ -1199,6 +1215,8 @@ void TServiceWeb::Arreter()
     }
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    // What is still closing in two steps is closed now.
+    enDeuxTemps_.reset();
     ::close(socketEcoute_);
     socketEcoute_ = -1;
     portEcoute_ = 0;

@@ -38,6 +38,10 @@
 //     them, TeteEnPlace.h). (A length that does not read as a number, or a
 //     version other than "HTTP/d.d", the library refuses itself, with 400
 //     and a close, before the request reaches the service.)
+//   - a connection refused at its head (400, 411, 413, 503 above) is
+//     closed in two steps (FermetureEnDeuxTemps.h): what its client still
+//     sends is read and dropped for a while, so that a client still sending
+//     its body reads the answer instead of a reset.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 411 for a body without a
@@ -128,6 +132,7 @@ std::string DefinirVersionBibliothequeHttp(std::string version);
 // empty when it is the expected one.
 std::string RefusBibliothequeHttp();
 class QSocketNotifier;
+class TFermetureEnDeuxTemps;
 class TJournalEvenements;
 class TServiceWeb;
 
@@ -318,6 +323,9 @@ private:
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     std::atomic<uint64_t> corpsRetenus_{0};
+    // The connections answered before their request was read whole, closed
+    // in two steps, from activation to stop.
+    std::unique_ptr<TFermetureEnDeuxTemps> enDeuxTemps_;
     // The watch of the deadlines, from activation to stop.
     std::thread veille_;
     std::mutex verrouVeille_;

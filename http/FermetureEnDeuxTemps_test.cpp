@@ -1,0 +1,117 @@
+// The close in two steps, on socket pairs: the peer reads the end of the
+// stream at once, what it sends is read and dropped, and the socket is
+// closed when the peer closes, falls silent, or its span has passed; past
+// the places, a socket is closed at once.
+#include "http/FermetureEnDeuxTemps.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Horloge = std::chrono::steady_clock;
+
+struct Paire {
+    int Donnee = -1, Pair = -1;
+    Paire()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+            Donnee = fds[0];
+            Pair = fds[1];
+        }
+    }
+    ~Paire()
+    {
+        if (Pair >= 0)
+            ::close(Pair);
+    }
+    bool Envoyer(size_t octets) const
+    {
+        const std::string texte(octets, 'a');
+        return ::send(Pair, texte.data(), texte.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(texte.size());
+    }
+};
+
+// `condition` holds within `delai`.
+template <typename F> bool Avant(std::chrono::milliseconds delai, F condition)
+{
+    const auto fin = Horloge::now() + delai;
+    while (!condition()) {
+        if (Horloge::now() >= fin)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(FermetureEnDeuxTemps, ThePeerReadsTheEndAndMaySendUntilItCloses)
+{
+    TFermetureEnDeuxTemps fermeture({4, 5000ms, 30000ms});
+    Paire paire;
+    ASSERT_GE(paire.Donnee, 0);
+    ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+    char octet;
+    EXPECT_EQ(::recv(paire.Pair, &octet, 1, 0), 0) << "the end of the stream comes at once";
+    // Far more than a socket buffer holds: it goes because it is read.
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(paire.Envoyer(16384)) << i << ": " << std::strerror(errno);
+    EXPECT_EQ(fermeture.EnCours(), 1u);
+    ::shutdown(paire.Pair, SHUT_WR);
+    EXPECT_TRUE(Avant(2000ms, [&] { return fermeture.EnCours() == 0; }));
+}
+
+TEST(FermetureEnDeuxTemps, ASilentPeerOrOneThatSendsOnIsClosedAtItsBound)
+{
+    // Silent: closed after the silence allowed.
+    {
+        TFermetureEnDeuxTemps fermeture({4, 300ms, 30000ms});
+        Paire paire;
+        ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+        EXPECT_TRUE(Avant(3000ms, [&] { return fermeture.EnCours() == 0; }));
+        EXPECT_FALSE(paire.Envoyer(1)) << "closed";
+    }
+    // Sending on: held past the silence allowed while bytes come, closed
+    // at the end of its span.
+    TFermetureEnDeuxTemps fermeture({4, 500ms, 1500ms});
+    Paire paire;
+    const auto debut = Horloge::now();
+    ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+    bool tenue = false;
+    while (paire.Envoyer(100) && Horloge::now() < debut + 5000ms) {
+        if (Horloge::now() >= debut + 1000ms && !tenue)
+            tenue = fermeture.EnCours() == 1;
+        std::this_thread::sleep_for(50ms);
+    }
+    const auto duree = Horloge::now() - debut;
+    EXPECT_TRUE(tenue) << "held past the silence allowed";
+    EXPECT_GE(duree, 1500ms);
+    EXPECT_LT(duree, 5000ms);
+    EXPECT_EQ(fermeture.EnCours(), 0u);
+}
+
+TEST(FermetureEnDeuxTemps, PastItsPlacesOrOnceDestroyedASocketIsClosedAtOnce)
+{
+    Paire premiere, seconde;
+    {
+        TFermetureEnDeuxTemps fermeture({1, 5000ms, 30000ms});
+        ASSERT_TRUE(fermeture.Confier(premiere.Donnee));
+        EXPECT_FALSE(fermeture.Confier(seconde.Donnee));
+        EXPECT_EQ(fermeture.EnCours(), 1u);
+        EXPECT_FALSE(seconde.Envoyer(1)) << "closed at once";
+        EXPECT_TRUE(premiere.Envoyer(1));
+        EXPECT_FALSE(fermeture.Confier(-1));
+    }
+    EXPECT_FALSE(premiere.Envoyer(1)) << "closed with the object";
+}
+
+} // namespace
