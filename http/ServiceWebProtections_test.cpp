@@ -712,6 +712,8 @@ TEST_F(Protections, TheLinesThatEndTheHeadUnseen)
          {"200", "200"}, "page"},
         {"a colon, a zero byte and a lone LF after a lone LF",
          "GET /f.js HTTP/1.1\r\nHost: x\n:\0\n"s + derriere, {"200", "200"}, "page"},
+        {"two zero bytes and a lone LF after a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\n\0\0\n"s + derriere,
+         {"200", "200"}, "page"},
         {"a colon and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n:\r\n" + derriere, {"400"}},
         {"a zero byte and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\r\n"s + derriere, {"400"}},
         {"a colon, a blank and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n: \n" + derriere, {"400"}},
