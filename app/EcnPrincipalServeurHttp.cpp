@@ -638,8 +638,9 @@ void TFicheServeurHttp::AfficherEtatServeur()
         break;
     case EtatServeurHttp::Arrete:
         Etiquette(LabelEtat1, 40, 23, QColor(185, 185, 185), Traduire("EcnPrincipalServeurHttpArrete"));
-        // An HTTP library the service cannot run on: why it stays stopped.
-        if (const std::string refus = RefusBibliothequeHttp(); !refus.empty()) {
+        // An HTTP library the service cannot run on, kept entries that
+        // cannot be read: why it stays stopped.
+        if (const std::string refus = serveur_ ? serveur_->CauseArret() : RefusBibliothequeHttp(); !refus.empty()) {
             Etiquette(LabelEtat2, 20, 12, QColor(204, 0, 0), refus);
             LabelEtat2->show();
         }

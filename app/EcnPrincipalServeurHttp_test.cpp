@@ -18,12 +18,14 @@
 #include "foundation/Utilitaires.h"
 #include "http/AideTestsHttp.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/SaisiesConservees.h"
 #include "http/VCLServiceWeb.h"
 #include "link/AideTestsReseau.h"
 #include "link/AideTestsTables.h"
 #include "link/NetClient.h"
 #include "link/NetModif.h"
 #include "link/VclClient.h"
+#include "testing/DisqueEnPanne.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/Patience.h"
 
@@ -37,6 +39,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 using aide_reseau::AttendreQue;
@@ -202,23 +205,47 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     BaseChargee = false;
 }
 
-// Another version of the HTTP library loaded: the service stays stopped,
-// the operator is told, and the main window shows why under its state.
-TEST_F(FenetrePrincipale, AnotherHttpLibraryIsShownInTheMainWindow)
+// What keeps the service stopped (another version of the HTTP library
+// loaded; the kept entries' file there but not readable whole): the
+// operator is told, and the main window shows why under its state.
+TEST_F(FenetrePrincipale, WhatKeepsTheServiceStoppedIsShownInTheMainWindow)
 {
-    ParametresServeurHTTP().EcrireChaine("Port", "0");
-    const aide_http::AutreBibliothequeHttp autre("1.0.1");
-    TFicheServeurHttp fenetre;
-    BaseChargee = true;
-    fenetre.DefinirEtapeConnexion(14);
-    fenetre.ActiverServiceWeb(true, true);
-    EXPECT_FALSE(fenetre.ServiceWebActif());
-    EXPECT_FALSE(fenetre.Serveur().ServiceWeb.Activation());
-    EXPECT_EQ(messages.Textes(), std::vector<std::string>{RefusBibliothequeHttp()});
-    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
-    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), RefusBibliothequeHttp());
-    EXPECT_FALSE(fenetre.LabelEtat2->isHidden());
-    BaseChargee = false;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+    }
+    for (const bool bibliotheque : {true, false}) {
+        SCOPED_TRACE(bibliotheque ? "another HTTP library" : "kept entries that cannot be read");
+        messages.Messages.clear();
+        ParametresServeurHTTP().EcrireChaine("Port", "0");
+        std::optional<aide_http::AutreBibliothequeHttp> autre;
+        std::optional<DisqueEnPanne> disque;
+        if (bibliotheque)
+            autre.emplace("1.0.1");
+        else
+            disque.emplace(NomFichierSaisiesConservees, DisqueEnPanne::ErreurDeLecture);
+        TFicheServeurHttp fenetre;
+        BaseChargee = true;
+        fenetre.DefinirEtapeConnexion(14);
+        fenetre.ActiverServiceWeb(true, true);
+        EXPECT_FALSE(fenetre.ServiceWebActif());
+        EXPECT_FALSE(fenetre.Serveur().ServiceWeb.Activation());
+        ASSERT_EQ(messages.Messages.size(), 1u);
+        const std::string cause = fenetre.Serveur().CauseArret();
+        if (bibliotheque) {
+            EXPECT_EQ(messages.Messages[0].Texte, RefusBibliothequeHttp());
+            EXPECT_EQ(cause, RefusBibliothequeHttp());
+        } else {
+            EXPECT_NE(messages.Messages[0].Texte.find("Le fichier " + repertoire / NomFichierSaisiesConservees),
+                      std::string::npos)
+                << messages.Messages[0].Texte;
+            EXPECT_NE(cause.find("Saisies en attente illisibles"), std::string::npos) << cause;
+        }
+        EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
+        EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), cause);
+        EXPECT_FALSE(fenetre.LabelEtat2->isHidden());
+        BaseChargee = false;
+    }
 }
 
 // The probe finds the listener stopped: the next idle pass tells the

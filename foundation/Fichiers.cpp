@@ -449,14 +449,77 @@ bool EcrireTout(int fd, std::string_view octets)
 
 } // namespace
 
-bool LireFichier(const std::string &chemin, std::string &contenu)
+namespace {
+
+constexpr size_t TailleMorceauLecture = 65536;
+
+LectureFichier &LectureCourante()
+{
+    static LectureFichier lecture;
+    return lecture;
+}
+
+} // namespace
+
+LectureFichier DefinirLectureFichier(LectureFichier lecture)
+{
+    return std::exchange(LectureCourante(), std::move(lecture));
+}
+
+bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur)
 {
     contenu.clear();
-    TFluxFichier f(chemin, TFluxFichier::Lecture);
-    if (!f.Ouvert())
+    erreur = 0;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        erreur = errno;
         return false;
-    contenu.resize(static_cast<size_t>(f.Taille()));
-    return f.Lire(contenu.data(), static_cast<int64_t>(contenu.size())) == static_cast<int64_t>(contenu.size());
+    }
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0) {
+        erreur = errno;
+        ::close(fd);
+        return false;
+    }
+    const LectureFichier &lecture = LectureCourante();
+    const uint64_t annoncee = etat.st_size > 0 ? static_cast<uint64_t>(etat.st_size) : 0;
+    // Read up to its end, whatever its size said (a file that grew is read
+    // whole); one that ends before the size it had when opened was not read
+    // whole.
+    size_t lus = 0;
+    for (;;) {
+        if (contenu.size() < lus + TailleMorceauLecture)
+            contenu.resize(std::max<size_t>(lus + TailleMorceauLecture, static_cast<size_t>(annoncee) + 1));
+        const size_t place = contenu.size() - lus;
+        const ssize_t k = lecture ? lecture(chemin, fd, contenu.data() + lus, place)
+                                  : ::read(fd, contenu.data() + lus, place);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0) {
+            erreur = errno != 0 ? errno : EIO;
+            break;
+        }
+        if (k == 0) {
+            if (lus < annoncee)
+                erreur = EIO;
+            break;
+        }
+        lus += static_cast<size_t>(k);
+    }
+    ::close(fd);
+    if (erreur != 0) {
+        std::fill(contenu.begin(), contenu.end(), '\0');
+        contenu.clear();
+        return false;
+    }
+    contenu.resize(lus);
+    return true;
+}
+
+bool LireFichier(const std::string &chemin, std::string &contenu)
+{
+    int erreur = 0;
+    return LireFichier(chemin, contenu, erreur);
 }
 
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -152,8 +153,20 @@ bool CreerArborescencePrivee(const std::string &chemin);
 // Opens a journal file for appending, created with mode 0600 (an existing
 // file with wider rights is narrowed to 0600); nullptr when it cannot be.
 std::FILE *OuvrirJournalPrive(const std::string &chemin);
-// Whole-file helpers.
+// Whole-file helpers. LireFichier reads a file whole, up to its end, or
+// fails with an empty content (nothing of what was read is handed out): a
+// file that cannot be opened or read (a directory in its place, a disk
+// that fails), or that ends before the size it had when it was opened.
+// `erreur` gets the system's code of the failure: ENOENT for no such file,
+// EIO for a file that ended early.
 bool LireFichier(const std::string &chemin, std::string &contenu);
+bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur);
+// What LireFichier reads a file's descriptor with: the system's read (an
+// empty function, at start), or a test's (a disk that fails a read, a file
+// that ends early). Answers the one before. Given before any other thread
+// reads a file.
+using LectureFichier = std::function<long(const std::string &chemin, int fd, void *tampon, size_t taille)>;
+LectureFichier DefinirLectureFichier(LectureFichier lecture);
 // Writes through a temporary file in the same directory and a rename, so
 // that a reader never sees half a file; `droits` are the new file's mode.
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits = 0644);

@@ -1,10 +1,14 @@
 #include "foundation/Fichiers.h"
 
+#include "testing/DisqueEnPanne.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -195,6 +199,48 @@ TEST_F(FichiersSurDisque, EcritureSure)
     EXPECT_FALSE(std::filesystem::exists(chemin + ".tmp"));
     EXPECT_FALSE(EcrireFichierSur((racine / "absent" / "f").string(), "x"));
     EXPECT_FALSE(LireFichier((racine / "absent").string(), contenu));
+}
+
+// A file is read whole or not at all: one that cannot be read, or that ends
+// before its size, gives nothing of its bytes (never a buffer completed
+// with zeros), and the reason, so that a caller can tell "no such file"
+// from "a file it must not replace".
+TEST_F(FichiersSurDisque, AFileIsReadWholeOrNotAtAll)
+{
+    constexpr size_t Taille = 200000; // several reads
+    std::string octets(Taille, '\0');
+    for (size_t i = 0; i < octets.size(); ++i)
+        octets[i] = static_cast<char>('a' + i % 23);
+    const std::string chemin = (racine / "f.dat").string();
+    ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+    std::filesystem::create_directory(racine / "dossier.dat");
+    const struct {
+        const char *Nom;
+        std::string Chemin;
+        std::optional<DisqueEnPanne::Panne> Panne;
+        int Erreur;
+    } cas[] = {
+        {"read whole", chemin, std::nullopt, 0},
+        {"no such file", (racine / "absent.dat").string(), std::nullopt, ENOENT},
+        {"a directory in its place", (racine / "dossier.dat").string(), std::nullopt, EISDIR},
+        {"a disk that fails a read", chemin, DisqueEnPanne::ErreurDeLecture, EIO},
+        {"a file that ends before its size", chemin, DisqueEnPanne::FinAvantSaTaille, EIO},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        std::optional<DisqueEnPanne> disque;
+        if (c.Panne)
+            disque.emplace("f.dat", *c.Panne);
+        std::string lu = "before";
+        int erreur = -1;
+        EXPECT_EQ(LireFichier(c.Chemin, lu, erreur), c.Erreur == 0);
+        EXPECT_EQ(erreur, c.Erreur);
+        if (c.Erreur == 0) {
+            EXPECT_TRUE(lu == octets);
+        } else {
+            EXPECT_TRUE(lu.empty()) << lu.size() << " bytes handed out";
+        }
+    }
 }
 
 } // namespace

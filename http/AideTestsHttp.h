@@ -1,6 +1,7 @@
 // Test helpers of the HTTP side: curl run as a real client while the main
 // thread's event loop keeps turning (the HTTP service hands its jobs to it);
-// another version of the HTTP library given for a test's scope.
+// a client of its own on a socket, that may reset its connection; another
+// version of the HTTP library given for a test's scope.
 #pragma once
 
 #include "http/VCLServiceWeb.h"
@@ -126,29 +127,55 @@ inline std::string Entete(const ReponseCurl &r, const std::string &nom)
     return std::string();
 }
 
-// One GET on a fresh connection, from the calling thread (for clients on
-// threads of their own); the status line's code, 0 when none came.
-inline int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
+// A request sent whole on a fresh connection to the loopback address, from
+// the calling thread: its socket (answers wait 10 s at most), -1 when it
+// could not be sent.
+inline int EnvoyerRequete(uint16_t port, const std::string &requete)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
-        return 0;
+        return -1;
     timeval delai{10, 0};
     ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(port);
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reponse;
-    if (::connect(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0) {
-        const std::string requete = "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
-            char tampon[4096];
-            for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
-                reponse.append(tampon, static_cast<size_t>(n));
-        }
+    if (::connect(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0 ||
+        ::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(requete.size())) {
+        ::close(s);
+        return -1;
     }
+    return s;
+}
+
+// What comes on the socket up to the peer's close; the socket is closed.
+inline std::string LireJusquALaFin(int s)
+{
+    std::string reponse;
+    char tampon[4096];
+    for (ssize_t n; s >= 0 && (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
+        reponse.append(tampon, static_cast<size_t>(n));
+    if (s >= 0)
+        ::close(s);
+    return reponse;
+}
+
+// The connection reset, as a client that goes without a word (SO_LINGER 0):
+// the peer's next write to it fails. The socket is closed.
+inline void CouperConnexion(int s)
+{
+    const linger sansAttente{1, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_LINGER, &sansAttente, sizeof sansAttente);
     ::close(s);
+}
+
+// One GET on a fresh connection, from the calling thread (for clients on
+// threads of their own); the status line's code, 0 when none came.
+inline int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
+{
+    const std::string reponse =
+        LireJusquALaFin(EnvoyerRequete(port, "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
     const size_t fin = reponse.find("\r\n\r\n");
     corps = fin == std::string::npos ? std::string() : reponse.substr(fin + 4);
     return reponse.starts_with("HTTP/1.1 ") && reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;

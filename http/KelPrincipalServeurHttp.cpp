@@ -63,6 +63,7 @@ constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
 constexpr char IdMessageTraitement[] = "messagetraitement";
 constexpr char IdTexteTraitement[] = "textetraitement";
 constexpr int64_t DelaiAnnonceTraitementMs = 250;
+constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
 
 struct DefinitionRequete {
     const char *Nom;
@@ -215,10 +216,6 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     Ecriture.JournaliserRefus = [this](const TypeEnregistrementRequeteHttp &requete, const std::string &motif) {
         JournaliserRequeteNonAppliquee(requete, motif);
     };
-    // The entries a user types are on disk before their page answers.
-    SaisiesConservees.Ouvrir();
-    for (const std::string &anomalie : SaisiesConservees.Anomalies())
-        ::Journaliser("Saisies en attente : " + anomalie);
     FileRequetes.Conserver = [this](const TypeEnregistrementRequeteHttp &requete) {
         return SaisiesConservees.Ajouter(requete);
     };
@@ -247,8 +244,10 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
-        ReprendreRefus();
+        BrancherRefus();
     }
+    // The entries a user types are on disk before their page answers.
+    OuvrirSaisiesConservees();
     DefinirRequetes();
     DeclarerFichiersWeb(*this);
     // The mirror as a previous run left it.
@@ -281,11 +280,25 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
     ServicePublie = 0;
 }
 
-void TPrincipalServeurHttp::ReprendreRefus()
+bool TPrincipalServeurHttp::OuvrirSaisiesConservees()
 {
-    // The refusals still to tell are on disk until they are told; those a
-    // previous run left, and the entries it left that cannot be read back,
-    // are told to their authors' next pages.
+    SaisiesConservees.Ouvrir();
+    for (const std::string &anomalie : SaisiesConservees.Anomalies())
+        ::Journaliser("Saisies en attente : " + anomalie);
+    // A file that cannot be read whole is left as it is: nothing of it is
+    // told or queued before it can be (the service stays stopped meanwhile).
+    if (!SaisiesConservees.FichiersIllisibles().empty())
+        return false;
+    if (SiteCourant == this)
+        ReprendreRefus();
+    if (liaisonEtablie_ && !saisiesReprises_)
+        ReprendreSaisies();
+    return true;
+}
+
+void TPrincipalServeurHttp::BrancherRefus()
+{
+    // The refusals still to tell are on disk until they are told.
     RefusSaisies().Conserver = [this](const RefusRetenu &refus) {
         const uint64_t numero = SaisiesConservees.ConserverRefus(refus);
         if (numero != 0)
@@ -319,6 +332,12 @@ void TPrincipalServeurHttp::ReprendreRefus()
                           "pour les suivants tant que le fichier ne peut \xEAtre \xE9" "crit)");
         return retire;
     };
+}
+
+void TPrincipalServeurHttp::ReprendreRefus()
+{
+    // Those a previous run left, and the entries it left that cannot be
+    // read back, are told to their authors' next pages.
     const TDateTime maintenant = HorlogeCourante().Maintenant();
     if (const size_t oublies = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant); oublies > 0)
         ::Journaliser("Refus de saisies : " + std::to_string(oublies) + " refus de plus de " +
@@ -423,6 +442,17 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
         DesActivationServiceWeb();
         return;
     }
+    // Never started while the kept entries cannot be read: what they
+    // promised would be neither applied nor told, and a new entry could
+    // not be kept beside them. Read again at each activation.
+    if (!SaisiesConservees.FichiersIllisibles().empty() && !OuvrirSaisiesConservees()) {
+        // Which file, why and what to do: journalled by the opening, shown here.
+        ::Journaliser(TitreSaisiesIllisibles);
+        AfficherMessage(true, SaisiesConservees.FichiersIllisibles(), TitreSaisiesIllisibles, GenreConfirmation,
+                        BoutonValider, nullptr, true);
+        DesActivationServiceWeb();
+        return;
+    }
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
     // HTTPS when the settings name a certificate; never plain in its place.
@@ -514,6 +544,13 @@ void TPrincipalServeurHttp::SonderServiceWeb()
     });
 }
 
+std::string TPrincipalServeurHttp::CauseArret() const
+{
+    if (std::string refus = RefusBibliothequeHttp(); !refus.empty())
+        return refus;
+    return SaisiesConservees.FichiersIllisibles().empty() ? std::string() : std::string(TitreSaisiesIllisibles);
+}
+
 EtatServeurHttp TPrincipalServeurHttp::Etat() const
 {
     if (ServeurBloque != 0 || (ServicePublie != 0 && !BaseChargee))
@@ -561,32 +598,36 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
 
 // ---------------------------------------------------------------- request ring
 
+void TPrincipalServeurHttp::ReprendreSaisies()
+{
+    saisiesReprises_ = true;
+    uint32_t reprises = 0;
+    for (SaisieConservee &s : SaisiesConservees.EntreesRelues()) {
+        if (s.Requete.References.empty()) {
+            RefuserSaisieAncienne(s);
+            s.Requete.EffacerTextes();
+            continue;
+        }
+        if (FileRequetes.Reprendre(s.Requete, s.Numero) == RequeteAjoutee)
+            ++reprises;
+        else
+            JournaliserRequeteNonAppliquee(s.Requete, "file pleine : conserv\xE9" "e sur disque (n\xB0 " +
+                                                          std::to_string(s.Numero) + ")", false);
+        s.Requete.EffacerTextes();
+    }
+    if (reprises > 0)
+        ::Journaliser(std::to_string(reprises) + " saisie(s) conserv\xE9" "e(s) par un arr\xEAt pr\xE9" "c\xE9" "dent "
+                      "remise(s) en file");
+}
+
 void TPrincipalServeurHttp::DefinirLiaisonEtablie(bool etablie)
 {
     const bool perdue = liaisonEtablie_ && !etablie;
     const bool retrouvee = etablie && !liaisonEtablie_ && basePerdue_;
     // The entries a previous run left on disk, ahead of the writer's first
     // job: queued again once a base is read, checked as any entry.
-    if (etablie && !saisiesReprises_) {
-        saisiesReprises_ = true;
-        uint32_t reprises = 0;
-        for (SaisieConservee &s : SaisiesConservees.EntreesRelues()) {
-            if (s.Requete.References.empty()) {
-                RefuserSaisieAncienne(s);
-                s.Requete.EffacerTextes();
-                continue;
-            }
-            if (FileRequetes.Reprendre(s.Requete, s.Numero) == RequeteAjoutee)
-                ++reprises;
-            else
-                JournaliserRequeteNonAppliquee(s.Requete, "file pleine : conserv\xE9" "e sur disque (n\xB0 " +
-                                                              std::to_string(s.Numero) + ")", false);
-            s.Requete.EffacerTextes();
-        }
-        if (reprises > 0)
-            ::Journaliser(std::to_string(reprises) + " saisie(s) conserv\xE9" "e(s) par un arr\xEAt pr\xE9" "c\xE9" "dent "
-                          "remise(s) en file");
-    }
+    if (etablie && !saisiesReprises_ && SaisiesConservees.FichiersIllisibles().empty())
+        ReprendreSaisies();
     // A base read again: the waiting entries take the numbers of its records
     // now (a page that looks for its entry finds it); one whose records are
     // not all there is left as it is, for the writer to refuse and tell.

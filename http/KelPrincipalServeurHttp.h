@@ -30,7 +30,9 @@
 //
 // The entries a user typed are kept on disk before their page answers
 // (SaisiesConservees, in the site's directory; http/SaisiesConservees.h)
-// and taken off once applied or refused. Those a previous run left are
+// and taken off once applied or refused. While those files cannot be read
+// whole (another user's, a disk that fails), they are left untouched and
+// the service is not started. Those a previous run left are
 // queued again when the first base is loaded through the link, and checked
 // as any entry is when the writer takes them. Closing waits for the
 // waiting entries at most "DelaiMaxFermeture" seconds; each entry left is
@@ -132,8 +134,9 @@ public:
     // Opens the listener on the setting "Port" and publishes; when the port
     // cannot be opened, or the HTTP library loaded is not the one the
     // service is written for (RefusBibliothequeHttp, also journalled when
-    // the site is created), the operator is told and the service stays
-    // stopped, nothing listening.
+    // the site is created), or a file of the kept entries cannot be read
+    // whole (tried again here; what it holds is read once it can be), the
+    // operator is told and the service stays stopped, nothing listening.
     // The SOAP service is restarted on "PortWS" when "PublierPourENT" is on
     // (a port it cannot open is told to the operator; the pages go on).
     void ActivationServiceWeb();
@@ -150,6 +153,11 @@ public:
     void SonderServiceWeb();
     bool SondeEnCours() const { return sonde_.EnCours(); }
     EtatServeurHttp Etat() const;
+    // Why the service cannot be started, in a line for the main window
+    // (the operator was told the whole of it when it was activated): the
+    // HTTP library loaded, or the files of the kept entries that cannot be
+    // read. Empty when nothing keeps it stopped.
+    std::string CauseArret() const;
     // The altered and the missing files for the operator, while the site is
     // blocked by them; False when there is nothing to show.
     bool TexteFichiersDefectueux(std::string &texte, std::string &titre) const;
@@ -200,9 +208,18 @@ private:
 // been read again). Gives the page text and the journal text.
 bool SiteBloque(std::string &texte, std::string &cause);
     void DefinirRequetes();
-    // The refusals kept on disk wired to the store of refusals, and what a
-    // previous run left there read back (the program's site only).
+    // The entries and refusals kept on disk opened, and what a previous
+    // run left there read back: its refusals kept to tell (the program's
+    // site only), its entries queued again once a base is read. False
+    // while a file of them cannot be read whole (SaisiesConservees tells
+    // which): nothing of them is read then, and the service stays stopped.
+    bool OuvrirSaisiesConservees();
+    // The refusals kept on disk wired to the store of refusals (the
+    // program's site only); those a previous run left read back.
+    void BrancherRefus();
     void ReprendreRefus();
+    // The entries a previous run left queued again (once a base is read).
+    void ReprendreSaisies();
     // An entry a previous version kept (no References): refused and told,
     // never queued; then taken off the disk.
     void RefuserSaisieAncienne(SaisieConservee &saisie);

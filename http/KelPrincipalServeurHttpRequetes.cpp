@@ -137,17 +137,21 @@ void InsererCleSuivante(std::string &page, uint32_t session)
         page.insert(fin, ScriptCleSuivante(session));
 }
 
-// The entries of the page's user refused when they were applied, told
-// (and forgotten) on the first page of his that can show them.
-void InsererRefusAuteur(std::string &page, const TContextePage &contexte)
+// The entries of the page's user refused when they were applied, told on
+// the first page of his that can show them, and forgotten once the answer
+// that carries it was delivered whole: a page lost on the way (the client
+// gone, a stop) leaves them to tell on his next page.
+void InsererRefusAuteur(std::string &page, TContextePage &contexte)
 {
     if (page.rfind("</body>") == std::string::npos)
         return;
+    RefusMontres montres;
     const std::vector<std::string> textes =
-        contexte.Parents() ? RefusSaisies().PrendreParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
-                                                          contexte.Eleve())
-                           : RefusSaisies().PrendreProfesseur(contexte.Professeur());
-    InsererAvisRefusSaisies(page, textes);
+        contexte.Parents() ? RefusSaisies().MontrerParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
+                                                          contexte.Eleve(), montres)
+                           : RefusSaisies().MontrerProfesseur(contexte.Professeur(), montres);
+    if (InsererAvisRefusSaisies(page, textes))
+        contexte.ApresEnvoi = [montres = std::move(montres)] { RefusSaisies().Remis(montres); };
 }
 
 // The journal's words for a refusal.
@@ -618,6 +622,7 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
             } else {
                 page = ComposerPageMenuProfesseur(contexte, motif);
             }
+            client.ApresEnvoi = std::move(contexte.ApresEnvoi);
             Journal(client, r.Session,
                     std::string(espace == EspaceWebParents ? "<LI>Onglets parent<LI>" : "<LI>Onglets professeur<LI>") +
                         titre + (contexte.Message.empty() ? std::string() : Puce + contexte.Message) +
@@ -640,6 +645,7 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
                                         chiffrees ? ModeDonneeChiffree : ModeDonneeSignee);
             std::string motif;
             page = ComposerPageDetail(contexte, motif);
+            client.ApresEnvoi = std::move(contexte.ApresEnvoi);
             std::string titre;
             TitrePage(r.Genre, titre);
             Journal(client, r.Session,

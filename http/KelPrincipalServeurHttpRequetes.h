@@ -137,7 +137,9 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
 // (its files set from the registration), its result turned into the page;
 // `motif` receives the reason of a refusal (empty for a page). With
 // `cleSuivante`, an identified session's page gets the script that hands
-// the next page key to the connection frame.
+// the next page key to the connection frame, and the notices of its
+// user's refused entries (RefusSaisies.h), which the context's ApresEnvoi
+// takes off once the answer was delivered whole.
 std::string RepondrePage(const TPageEnregistree &page, TContextePage &contexte, bool cleSuivante, std::string &motif);
 
 // The dispatchers: the parents' frame pages (kinds 0 to 12), the teachers'

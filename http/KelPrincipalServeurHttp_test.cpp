@@ -21,6 +21,7 @@
 #include "tables/KelAutorisationProfesseur.h"
 #include "testing/JournalRetenu.h"
 #include "testing/LivreTraductions.h"
+#include "testing/DisqueEnPanne.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -576,6 +578,75 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_NE(dits[0].find("Le changement d'identifiant"), std::string::npos) << dits[0];
     EXPECT_NE(dits[0].find("saisissez-la de nouveau"), std::string::npos) << dits[0];
+}
+
+// The kept entries' file there but not readable whole (a disk that fails
+// its reads; rights would not stop a test run as root): the site reads
+// none of it and writes nothing over it, queues nothing and tells nothing;
+// the service is not started, and the operator is told which file, why and
+// what to do (journal, message). Each activation reads it again: once it
+// reads, the service starts and every entry is queued again (the link came
+// meanwhile), every refusal kept to tell; then each entry is applied or
+// refused and told, and leaves the disk.
+TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreRead)
+{
+    constexpr uint32_t Saisies = 3;
+    RefusSaisies().Vider();
+    {
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        {
+            GardePauseEcriture composition(site.Ecriture);
+            for (uint32_t p = 1; p <= Saisies; ++p)
+                ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p)), RequeteAjoutee);
+        }
+        TypeEnregistrementRequeteHttp notes;
+        notes.Genre = GenreRequeteProfesseur;
+        notes.SousGenre = RequeteSaisieNotes;
+        notes.N3 = 7;
+        RefusSaisies().Retenir(notes, "p\xE9riode ferm\xE9" "e", HorlogeCourante().Maintenant());
+        ASSERT_EQ(site.SaisiesConservees.NombreRefus(), 1u);
+    }
+    RefusSaisies().Vider(); // a new process
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    std::string avant;
+    ASSERT_TRUE(LireFichier(chemin, avant));
+    JournalRetenu journal;
+    std::optional<DisqueEnPanne> disque(std::in_place, NomFichierSaisiesConservees, DisqueEnPanne::ErreurDeLecture);
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.DefinirLiaisonEtablie(true);
+    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u);
+    EXPECT_EQ(RefusSaisies().Nombre(), 0u);
+    site.ActivationServiceWeb();
+    EXPECT_EQ(ServicePublie, 0);
+    EXPECT_FALSE(site.ServiceWeb.Activation());
+    EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
+    EXPECT_FALSE(site.CauseArret().empty());
+    const std::string cause = "Le fichier " + chemin + " ne peut \xEAtre lu : le disque ne l'a pas rendu en entier";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Texte.rfind(cause, 0), 0u) << messages[0].Texte;
+    EXPECT_NE(messages[0].Texte.find("activez de nouveau le service web"), std::string::npos) << messages[0].Texte;
+    EXPECT_EQ(journal.Nombre("Saisies en attente : " + cause), 2u) << "at the start, at the activation: " << journal.Tout();
+    EXPECT_EQ(journal.Nombre("Saisies en attente illisibles : service web arr\xEAt\xE9"), 1u) << journal.Tout();
+    EXPECT_EQ(journal.Tout().find("SECRET"), std::string::npos);
+    std::string maintenant;
+    disque.reset();
+    ASSERT_TRUE(LireFichier(chemin, maintenant));
+    EXPECT_TRUE(maintenant == avant) << "never written over";
+
+    // Mended: the next activation reads it.
+    {
+        GardePauseEcriture composition(site.Ecriture);
+        site.ActivationServiceWeb();
+        EXPECT_EQ(ServicePublie, 1);
+        EXPECT_TRUE(site.ServiceWeb.Activation());
+        EXPECT_TRUE(site.CauseArret().empty());
+        EXPECT_EQ(site.FileRequetes.NombreRequetes(), Saisies) << "queued again";
+        EXPECT_EQ(RefusSaisies().Nombre(), 1u) << "kept to tell";
+    }
+    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }))
+        << "each applied, or refused and told";
+    site.DesActivationServiceWeb();
+    RefusSaisies().Vider();
 }
 
 TEST(BoucleLocale, OnlyTheOperatorsOwnBrowser)

@@ -223,6 +223,7 @@ void TRefusSaisies::RetenirPerdu(const RefusRetenu &etiquette)
 
 void TRefusSaisies::Ajouter(RefusRetenu refus)
 {
+    refus.Marque = ++marques_;
     std::vector<RefusRetenu> &liste = refus_[refus.Auteur];
     liste.push_back(std::move(refus));
     while (liste.size() > NombreMaxRefusParAuteur)
@@ -247,6 +248,7 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     pli.Depuis = std::min(Debut(premier), Debut(second));
     pli.Quand = std::max(premier.Quand, second.Quand);
     pli.Texte = TexteRegroupes(pli.Regroupes, pli.Depuis, pli.Quand);
+    pli.Marque = ++marques_;
     // The records it counts besides its own: the second's, and those the
     // two still leave on disk.
     pli.AussiSurDisque = std::move(premier.AussiSurDisque);
@@ -285,23 +287,47 @@ size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime mainte
     return oublies;
 }
 
-std::vector<RefusRetenu> TRefusSaisies::Prendre(const std::string &auteur)
+void TRefusSaisies::Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const
 {
     const auto p = refus_.find(auteur);
     if (p == refus_.end())
-        return {};
-    std::vector<RefusRetenu> refus = std::move(p->second);
-    refus_.erase(p);
-    const auto retire = [this](uint64_t numero) { return numero == 0 || !Retirer || Retirer(numero); };
-    for (RefusRetenu &r : refus) {
-        // Every record it stands for, each tried even when one fails.
-        bool tous = retire(r.Numero);
-        for (const uint64_t numero : r.AussiSurDisque)
-            tous = retire(numero) && tous;
-        if (!tous)
-            r.Texte += AvisRefusRepete;
+        return;
+    for (const RefusRetenu &r : p->second) {
+        montres.Refus.emplace_back(auteur, r.Marque);
+        refus.push_back(r);
+        if (r.Repete)
+            refus.back().Texte += AvisRefusRepete;
     }
-    return refus;
+}
+
+void TRefusSaisies::Remis(const RefusMontres &montres)
+{
+    const auto retire = [this](uint64_t numero) { return numero == 0 || !Retirer || Retirer(numero); };
+    for (const auto &[auteur, marque] : montres.Refus) {
+        const auto p = refus_.find(auteur);
+        if (p == refus_.end())
+            continue;
+        std::vector<RefusRetenu> &liste = p->second;
+        const auto it = std::find_if(liste.begin(), liste.end(), [marque](const RefusRetenu &r) { return r.Marque == marque; });
+        // Taken off by another page that showed it, or changed since: what
+        // stands now is still to tell.
+        if (it == liste.end())
+            continue;
+        // Every record it stands for, each tried even when one fails.
+        if (retire(it->Numero))
+            it->Numero = 0;
+        std::erase_if(it->AussiSurDisque, retire);
+        const bool resteSurDisque = it->Numero != 0 || !it->AussiSurDisque.empty();
+        if (resteSurDisque && !it->Repete) {
+            // Told, but a restart would tell it again: its next showing says so.
+            it->Repete = true;
+            it->Marque = ++marques_;
+            continue;
+        }
+        liste.erase(it);
+        if (liste.empty())
+            refus_.erase(p);
+    }
 }
 
 std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus)
@@ -315,34 +341,49 @@ std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus)
     return textes;
 }
 
-std::vector<std::string> TRefusSaisies::PrendreProfesseur(uint32_t professeur)
+std::vector<std::string> TRefusSaisies::MontrerProfesseur(uint32_t professeur, RefusMontres &montres)
 {
     if (professeur == 0)
         return {};
-    std::vector<RefusRetenu> refus = Prendre(AuteurProfesseur(professeur));
-    // Kept under his record while the base did not know him.
-    for (RefusRetenu &r : Prendre(PrefixeNumeroProfesseur + std::to_string(professeur)))
-        refus.push_back(std::move(r));
+    std::vector<RefusRetenu> refus;
+    const std::string auteur = AuteurProfesseur(professeur);
+    Montrer(auteur, refus, montres);
+    // Kept under his record while the base did not know him (nor knows him yet).
+    if (const std::string parNumero = PrefixeNumeroProfesseur + std::to_string(professeur); parNumero != auteur)
+        Montrer(parNumero, refus, montres);
     return Textes(std::move(refus));
+}
+
+std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, std::string_view compte,
+                                                      uint32_t identifiantEleve, RefusMontres &montres)
+{
+    std::vector<RefusRetenu> refus;
+    if (!login.empty()) {
+        Montrer(AuteurCompte(login, compte), refus, montres);
+        if (identifiantEleve != 0)
+            Montrer(AuteurCompteEleve(login, compte, identifiantEleve), refus, montres);
+    }
+    // An answer or wishes that named no account: the pupil's parents.
+    if (identifiantEleve != 0)
+        Montrer(AuteurEleve(identifiantEleve), refus, montres);
+    return Textes(std::move(refus));
+}
+
+std::vector<std::string> TRefusSaisies::PrendreProfesseur(uint32_t professeur)
+{
+    RefusMontres montres;
+    std::vector<std::string> textes = MontrerProfesseur(professeur, montres);
+    Remis(montres);
+    return textes;
 }
 
 std::vector<std::string> TRefusSaisies::PrendreParent(std::string_view login, std::string_view compte,
                                                       uint32_t identifiantEleve)
 {
-    std::vector<RefusRetenu> refus;
-    std::vector<std::string> auteurs;
-    if (!login.empty()) {
-        auteurs.push_back(AuteurCompte(login, compte));
-        if (identifiantEleve != 0)
-            auteurs.push_back(AuteurCompteEleve(login, compte, identifiantEleve));
-    }
-    // An answer or wishes that named no account: the pupil's parents.
-    if (identifiantEleve != 0)
-        auteurs.push_back(AuteurEleve(identifiantEleve));
-    for (const std::string &a : auteurs)
-        for (RefusRetenu &r : Prendre(a))
-            refus.push_back(std::move(r));
-    return Textes(std::move(refus));
+    RefusMontres montres;
+    std::vector<std::string> textes = MontrerParent(login, compte, identifiantEleve, montres);
+    Remis(montres);
+    return textes;
 }
 
 size_t TRefusSaisies::Nombre() const

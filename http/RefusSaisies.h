@@ -18,6 +18,10 @@
 // after a base read again has moved the records. Usage records (a
 // teacher's connection, a parent's visit) are told to no one.
 //
+// A refusal is forgotten only once the answer of the page that told it was
+// delivered whole (Montrer, then Remis when the HTTP service reports the
+// answer sent): a page lost on the way tells it again.
+//
 // An author's refusals are kept in detail up to NombreMaxRefusParAuteur;
 // past it the oldest are folded into one text that counts them and gives
 // the span of their times, each one folded journalled in full (kind,
@@ -34,7 +38,8 @@
 // told; read back at start (Reprendre), a refusal older than
 // DureeMaxRefusJours is forgotten. A refusal whose record could not be read
 // back is told by its label (RetenirPerdu). A refusal told that could not
-// be taken off the disk says so: it may be told again after a restart.
+// be taken off the disk is told once more, saying so: it may be told
+// again after a restart.
 //
 // Main thread only (fed by the writer's refusal reports, which run there,
 // and read by the page dispatcher).
@@ -50,6 +55,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The refusals kept in detail for one author, at most, the fold of the
@@ -74,6 +80,18 @@ struct RefusRetenu {
     uint32_t Regroupes = 0;
     TDateTime Depuis = 0;
     std::vector<uint64_t> AussiSurDisque{};
+    // In memory only: what names it as it stands now (any change gives it
+    // a new mark: a page that showed it before does not take it off), and
+    // whether it was told once already while its record stayed on disk
+    // (its next showing says it may be told again).
+    uint64_t Marque = 0;
+    bool Repete = false;
+};
+
+// The refusals one answer shows, by author and mark: taken off once that
+// answer was delivered whole (TRefusSaisies::Remis).
+struct RefusMontres {
+    std::vector<std::pair<std::string, uint64_t>> Refus;
 };
 
 // The author of an entry, as the store keys it; empty for no one. Reads the
@@ -111,9 +129,23 @@ public:
     // (taken off the disk); answers how many.
     size_t Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
     // The texts kept for a teacher (record number), or for a parent's
-    // account and pupil, oldest first, then forgotten (and taken off the
-    // disk; a text whose refusal could not be taken off says it may be
-    // told again).
+    // account and pupil, oldest first, for a page that shows them: they
+    // stay, in memory and on disk, until the answer that carries that page
+    // was delivered whole (Remis, with what `montres` then holds), so that
+    // an answer lost on the way or a stop before it tells them again on
+    // the author's next page (told twice, never none). Two pages may show
+    // the same refusal: the first delivered takes it off, the other takes
+    // nothing; a refusal that changed since it was shown (folded with a
+    // newer one) stays to be told as it now stands.
+    std::vector<std::string> MontrerProfesseur(uint32_t professeur, RefusMontres &montres);
+    std::vector<std::string> MontrerParent(std::string_view login, std::string_view compte, uint32_t identifiantEleve,
+                                           RefusMontres &montres);
+    // The answer that showed them was delivered: they are forgotten and
+    // taken off the disk. One whose record could not be taken off stays
+    // (it would be told again after a restart): its next showing says so,
+    // and it is then forgotten whatever the disk does.
+    void Remis(const RefusMontres &montres);
+    // Shown and delivered at once.
     std::vector<std::string> PrendreProfesseur(uint32_t professeur);
     std::vector<std::string> PrendreParent(std::string_view login, std::string_view compte,
                                            uint32_t identifiantEleve);
@@ -125,9 +157,10 @@ public:
 private:
     void Ajouter(RefusRetenu refus);
     void Regrouper(std::vector<RefusRetenu> &liste);
-    std::vector<RefusRetenu> Prendre(const std::string &auteur);
+    void Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const;
     std::vector<std::string> Textes(std::vector<RefusRetenu> refus);
     std::map<std::string, std::vector<RefusRetenu>> refus_;
+    uint64_t marques_ = 0;
 };
 
 // The reason told for an entry of the waiting entries' file that could not

@@ -3,7 +3,8 @@
 // wishes by the account that posted it and the pupil; told once, on the
 // next page that can show them, as text; past the bound the oldest are
 // counted in one text, each journalled; a refusal that cannot be taken off
-// the disk says it may be told again.
+// the disk says it may be told again; a notice is taken off only once the
+// page that told it was delivered.
 #include "http/RefusSaisies.h"
 
 #include "testing/JournalRetenu.h"
@@ -293,18 +294,27 @@ TEST(RefusSaisies, AFoldTheDiskCouldNotWriteIsTakenOffWithWhatItCountsOrSaysSo)
         const std::vector<std::string> textes = refus.PrendreProfesseur(12);
         ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
         ASSERT_EQ(textes[0].rfind("2 saisies plus anciennes", 0), 0u) << textes[0];
-        // The fold stands for the records 1 and 2, the other texts each for its own (3 on).
-        for (size_t t = 0; t < textes.size(); ++t) {
-            const bool resteSurDisque =
-                t == 0 ? disque.Refus.contains(1) || disque.Refus.contains(2) : disque.Refus.contains(t + 2);
-            EXPECT_EQ(textes[t].find(AvisRefusRepete) != std::string::npos, resteSurDisque) << t << ": " << textes[t];
+        // What stays on the disk once they were told is told once more,
+        // saying so: the fold (records 1 and 2), the others each by its own
+        // record (3 on). Then nothing, whatever the disk does.
+        const bool pliSurDisque = disque.Refus.contains(1) || disque.Refus.contains(2);
+        const size_t surDisque = (pliSurDisque ? 1 : 0) + static_cast<size_t>(std::count_if(
+                                     disque.Refus.begin(), disque.Refus.end(), [](const auto &d) { return d.first > 2; }));
+        const std::vector<std::string> encore = refus.PrendreProfesseur(12);
+        ASSERT_EQ(encore.size(), surDisque);
+        for (size_t t = 0; t < encore.size(); ++t) {
+            EXPECT_EQ(encore[t].rfind("2 saisies plus anciennes", 0) == 0, t == 0 && pliSurDisque) << encore[t];
+            EXPECT_NE(encore[t].find(AvisRefusRepete), std::string::npos) << t << ": " << encore[t];
         }
+        for (const std::string &t : textes)
+            EXPECT_EQ(t.find(AvisRefusRepete), std::string::npos) << t;
+        EXPECT_TRUE(refus.PrendreProfesseur(12).empty());
     }
 }
 
 // A refusal told that cannot be taken off the disk (a file that cannot be
-// written) says it may be told again; one whose record could not be read
-// back is told by its label, its reason lost.
+// written) is told once more, saying it may be told again; one whose
+// record could not be read back is told by its label, its reason lost.
 TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
 {
     const TDateTime quand = 46006.5;
@@ -317,13 +327,18 @@ TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
     disque.Ecrit = false;
     std::vector<std::string> textes = refus.PrendreProfesseur(12);
     ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0].find(AvisRefusRepete), std::string::npos) << "its removal is not known to fail yet";
+    textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 1u);
     EXPECT_NE(textes[0].find("p\xE9riode ferm\xE9" "e"), std::string::npos);
     EXPECT_NE(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
+    EXPECT_TRUE(refus.PrendreProfesseur(12).empty()) << "said so: forgotten until a restart";
     // Not on disk at all: it cannot come back, nothing to add.
     refus.Retenir(notes, "sans disque", quand);
     textes = refus.PrendreProfesseur(12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_EQ(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
+    EXPECT_TRUE(refus.PrendreProfesseur(12).empty());
 
     disque.Ecrit = true;
     RefusRetenu etiquette;
@@ -347,6 +362,56 @@ TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
         << textes[1];
     for (const std::string &t : textes)
         EXPECT_NE(t.find(MotifRefusIllisible), std::string::npos) << t;
+}
+
+// A page that shows refusals takes none off: only the delivery of its
+// answer does (a page never delivered leaves them all, in memory and on
+// disk). Two pages that show the same ones (two tabs) take each off once;
+// a refusal made after a page was composed, or folded with a newer one
+// since, is not taken off with that page: what it now stands for is told
+// on the next one. Each refusal is told, none is lost.
+TEST(RefusSaisies, ARefusalIsTakenOffOnlyOnceThePageThatToldItWasDelivered)
+{
+    DisqueRefus disque;
+    TRefusSaisies refus;
+    disque.Brancher(refus);
+    JournalRetenu journal;
+    std::vector<TDateTime> faits;
+    for (size_t i = 0; i < 3; ++i)
+        faits.push_back(RetenirNotes(refus, i));
+    RefusMontres perdue, onglet1, onglet2;
+    EXPECT_EQ(refus.MontrerProfesseur(12, perdue).size(), 3u);
+    EXPECT_EQ(refus.Nombre(), 3u) << "a page composed takes nothing off";
+    EXPECT_EQ(disque.Refus.size(), 3u);
+    EXPECT_EQ(refus.MontrerProfesseur(12, onglet1).size(), 3u) << "a page never delivered left them all";
+    EXPECT_EQ(refus.MontrerProfesseur(12, onglet2).size(), 3u);
+    faits.push_back(RetenirNotes(refus, 3)); // made after those pages
+    const size_t ecritures = disque.Etats.size();
+    refus.Remis(onglet1);
+    EXPECT_EQ(disque.Etats.size(), ecritures + 3) << "each taken off once";
+    refus.Remis(onglet2);
+    EXPECT_EQ(disque.Etats.size(), ecritures + 3) << "the other tab takes nothing";
+    ExpectChacunCompte(disque.Refus, {faits[3]});
+    std::vector<std::string> textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_NE(textes[0].find("refus 3."), std::string::npos) << textes[0];
+
+    // Folded between the page and its delivery: the fold stays, the others it showed go.
+    faits.clear();
+    for (size_t i = 0; i < NombreMaxRefusParAuteur; ++i)
+        faits.push_back(RetenirNotes(refus, 10 + i));
+    RefusMontres page;
+    EXPECT_EQ(refus.MontrerProfesseur(12, page).size(), NombreMaxRefusParAuteur);
+    faits.push_back(RetenirNotes(refus, 10 + NombreMaxRefusParAuteur));
+    refus.Remis(page);
+    ExpectChacunCompte(disque.Refus, {faits[0], faits[1], faits.back()});
+    textes = refus.PrendreProfesseur(12);
+    ASSERT_EQ(textes.size(), 2u);
+    EXPECT_EQ(textes[0].rfind("2 saisies plus anciennes (du 15/12/2025 12:10:00 au 15/12/2025 12:11:00)", 0), 0u)
+        << textes[0];
+    EXPECT_NE(textes[1].find("refus 60."), std::string::npos) << textes[1];
+    EXPECT_TRUE(disque.Refus.empty());
+    EXPECT_EQ(refus.Nombre(), 0u);
 }
 
 TEST(RefusSaisies, TheNoticeIsTextBeforeTheEndOfTheBody)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,6 +288,47 @@ std::string NomEtiquette(const EtiquetteSaisie &e)
            DescriptionAuteur(e.Auteur) + ", du " + DateHeureVersTexte(e.Quand, true) + ")";
 }
 
+// Why a file that is there could not be read whole, for the operator.
+std::string RaisonIllisible(const std::string &chemin, int erreur)
+{
+    switch (erreur) {
+    case EACCES:
+    case EPERM: {
+        struct stat etat {};
+        std::string proprietaire;
+        if (::stat(chemin.c_str(), &etat) == 0) {
+            char droits[8] = {};
+            std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(etat.st_mode & 07777));
+            proprietaire = " : il appartient \xE0 l'utilisateur n\xB0 " + std::to_string(etat.st_uid) + ", droits " + droits;
+        }
+        return "le programme, lanc\xE9 sous l'utilisateur n\xB0 " + std::to_string(::geteuid()) +
+               ", n'a pas le droit de le lire" + proprietaire;
+    }
+    case EISDIR:
+        return "un dossier porte son nom";
+    case ELOOP:
+        return "c'est un lien symbolique, que le programme ne suit pas";
+    case EIO:
+        return "le disque ne l'a pas rendu en entier (erreur de lecture)";
+    default:
+        return "erreur syst\xE8me " + std::to_string(erreur);
+    }
+}
+
+// The files that could not be read whole, why, and what to do.
+std::string TexteFichiersIllisibles(const std::vector<std::pair<std::string, int>> &illisibles)
+{
+    std::string texte;
+    for (const auto &[chemin, erreur] : illisibles)
+        texte += "Le fichier " + chemin + " ne peut \xEAtre lu : " + RaisonIllisible(chemin, erreur) + ". ";
+    return texte + "Les saisies web en attente (r\xE9pondues \xAB Validation en cours ! \xBB), les refus \xE0 dire \xE0 "
+                   "leurs auteurs et leur cl\xE9 y sont gard\xE9s : rien n'en est lu en partie ni remplac\xE9, et le "
+                   "service web reste arr\xEAt\xE9 tant qu'ils ne peuvent \xEAtre lus. Rendez-les lisibles et "
+                   "modifiables par l'utilisateur du programme (n\xB0 " + std::to_string(::geteuid()) +
+           "), ou r\xE9parez le disque, sans les supprimer ; puis activez de nouveau le service web : ses saisies "
+           "seront appliqu\xE9" "es et ses refus dits.";
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the form of an entry
@@ -400,17 +442,30 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
     LecteurOctets l(octets);
     const std::string_view debut = l.Vue(TailleSignature + 4);
     const std::string_view controle = l.Vue(TailleNonceChiffrement + TailleEtiquetteChiffrement);
-    std::string vide;
-    const uint32_t version = l.Ok() ? LecteurOctets(debut).U32A(TailleSignature) : 0;
-    if (!l.Ok() || debut.substr(0, TailleSignature) != std::string_view(signature_).substr(0, TailleSignature) ||
-        version < versionMin_ || version > version_) {
+    if (!l.Ok()) {
         Anomalie("fichier " + quoi_ + " d'un autre format : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
         return;
     }
-    if (!DechiffrerAuthentifie(*cle_, controle, vide, debut)) {
-        Anomalie("fichier " + quoi_ + " d'une autre cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
-        return;
-    }
+    const uint32_t versionEntete = LecteurOctets(debut).U32A(TailleSignature);
+    const bool formatConnu = debut.substr(0, TailleSignature) == std::string_view(signature_).substr(0, TailleSignature) &&
+                             versionEntete >= versionMin_ && versionEntete <= version_;
+    std::string vide;
+    // The key check authenticates the signature and the version with it.
+    const bool enteteSain = formatConnu && DechiffrerAuthentifie(*cle_, controle, vide, debut);
+    // A header that does not hold (a bit of it flipped) takes none of the
+    // records with it: each is authenticated on its own, and read when it
+    // opens under the key, its form taken in whichever version it is
+    // exactly (the version the header gives is not trusted then). Only
+    // when none opens is the file another key's (or another program's).
+    std::vector<uint32_t> versions;
+    if (enteteSain)
+        versions.push_back(versionEntete);
+    else
+        for (uint32_t v = version_; v >= versionMin_ && v > 0; --v)
+            versions.push_back(v);
+    const size_t anomaliesAvant = anomalies_.size();
+    const uint64_t dernierAvant = dernier_;
+    size_t ouverts = 0;
     bool garde = false;
     auto garder = [&] {
         if (!garde)
@@ -500,10 +555,15 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
                            DechiffrerAuthentifie(*cle_, blocEtiquette, etiquette, std::string(debutCorps) + SuffixeEtiquette);
             blocElement = c.Ok() ? corps.substr(c.Position()) : std::string_view();
         }
-        const bool elementLu = (operation == OperationAjout || operation == OperationAjoutEtiquete) &&
-                               DechiffrerAuthentifie(*cle_, blocElement, clair, debutCorps) &&
-                               relire(clair, version, actuelle);
-        if (elementLu) {
+        const bool blocOuvert = (operation == OperationAjout || operation == OperationAjoutEtiquete) &&
+                                DechiffrerAuthentifie(*cle_, blocElement, clair, debutCorps);
+        if (blocOuvert || etiquetteLue)
+            ++ouverts;
+        uint32_t version = 0;
+        for (size_t v = 0; blocOuvert && version == 0 && v < versions.size(); ++v)
+            if (relire(clair, versions[v], actuelle))
+                version = versions[v];
+        if (version != 0) {
             dernier_ = std::max(dernier_, numero);
             Lu &lu = lus[numero];
             EffacerTexte(lu.Clair);
@@ -547,6 +607,22 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             i.Etiquette = etiquette;
         garder();
     }
+    if (!enteteSain && ouverts == 0) {
+        // Nothing of it opens under the key: what was said of its records
+        // is no news, the file is told as a whole.
+        for (auto &[numero, lu] : lus)
+            EffacerTexte(lu.Clair);
+        anomalies_.resize(anomaliesAvant);
+        dernier_ = dernierAvant;
+        Anomalie("fichier " + quoi_ + (formatConnu ? " d'une autre cl\xE9" : " d'un autre format") +
+                 " : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
+        return;
+    }
+    if (!enteteSain) {
+        Anomalie("en-t\xEAte du fichier " + quoi_ + " alt\xE9r\xE9 (signature, version ou contr\xF4le de la cl\xE9) : "
+                 "ses enregistrements sont lus chacun sous la cl\xE9");
+        garder();
+    }
     for (auto &[numero, lu] : lus) {
         octetsVivants_ += lu.Cadre.size();
         vivantes_[numero] = std::move(lu.Cadre);
@@ -558,14 +634,19 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
         illisibles_.push_back(std::move(i));
 }
 
-bool TFichierChiffre::Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire)
+int TFichierChiffre::LireOctets(std::string &octets) const
+{
+    int erreur = 0;
+    if (LireFichier(chemin_, octets, erreur) || erreur == ENOENT)
+        return 0;
+    return erreur;
+}
+
+bool TFichierChiffre::Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire, std::string &octets)
 {
     if (fd_ >= 0)
         return true;
     cle_ = &cle;
-    std::string octets;
-    if (::access(chemin_.c_str(), F_OK) == 0 && !LireFichier(chemin_, octets))
-        Anomalie("fichier " + quoi_ + " illisible (" + chemin_ + ")");
     if (!cleConnue && !octets.empty()) {
         Anomalie("fichier " + quoi_ + " sans sa cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
         OPENSSL_cleanse(octets.data(), octets.size());
@@ -705,26 +786,39 @@ TSaisiesConservees::~TSaisiesConservees()
 
 void TSaisiesConservees::Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
 
-bool TSaisiesConservees::LireCle(std::vector<std::string> &anomalies)
+TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string> &anomalies, int &erreur)
 {
+    erreur = 0;
     const int fd = ::open(cheminCle_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        erreur = errno;
+        return erreur == ENOENT ? EtatCle::Absente : EtatCle::Illisible;
+    }
     struct stat etat {};
-    bool ok = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_size == static_cast<off_t>(cle_.size());
-    if (ok && (etat.st_mode & 077) != 0) {
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        erreur = S_ISDIR(etat.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
+        ::close(fd);
+        return EtatCle::Illisible;
+    }
+    if (etat.st_size != static_cast<off_t>(cle_.size())) {
+        ::close(fd);
+        anomalies.push_back(std::string("cl\xE9 des saisies en attente illisible (") + cheminCle_ + ")");
+        return EtatCle::Impropre;
+    }
+    if ((etat.st_mode & 077) != 0) {
         // Readable by others: narrowed, and said.
         ::fchmod(fd, DroitsProprietaire);
         anomalies.push_back(std::string("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire : "
                                         "droits ramen\xE9s \xE0 0600"));
     }
-    ok = ok && ::read(fd, cle_.data(), cle_.size()) == static_cast<ssize_t>(cle_.size());
+    const ssize_t lus = ::read(fd, cle_.data(), cle_.size());
+    erreur = lus < 0 ? errno : static_cast<size_t>(lus) != cle_.size() ? EIO : 0;
     ::close(fd);
-    if (!ok) {
+    if (erreur != 0) {
         OPENSSL_cleanse(cle_.data(), cle_.size());
-        anomalies.push_back(std::string("cl\xE9 des saisies en attente illisible (") + cheminCle_ + ")");
+        return EtatCle::Illisible;
     }
-    return ok;
+    return EtatCle::Lue;
 }
 
 bool TSaisiesConservees::CreerCle()
@@ -753,16 +847,40 @@ bool TSaisiesConservees::CreerCle()
 bool TSaisiesConservees::Ouvrir()
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    if (entrees_.Ouvert())
-        return true;
+    if (lus_)
+        return entrees_.Ouvert();
+    fichiersIllisibles_.clear();
     std::vector<std::string> anomaliesCle;
-    avecCle_ = LireCle(anomaliesCle);
+    int erreurCle = 0;
+    const EtatCle etatCle = LireCle(anomaliesCle, erreurCle);
     for (std::string &a : anomaliesCle)
         Anomalie(std::move(a));
-    const bool cleConnue = avecCle_;
+    // Nothing is written before every file that is there was read whole:
+    // one that cannot be (its rights, a disk that fails) is left as it is,
+    // its entries and refusals kept for an opening once the cause is mended.
+    std::string octetsEntrees, octetsRefus;
+    std::vector<std::pair<std::string, int>> illisibles;
+    if (etatCle == EtatCle::Illisible)
+        illisibles.emplace_back(cheminCle_, erreurCle);
+    for (const auto &[fichier, octets] : {std::pair{&entrees_, &octetsEntrees}, std::pair{&refus_, &octetsRefus}})
+        if (const int erreur = fichier->LireOctets(*octets); erreur != 0)
+            illisibles.emplace_back(fichier->Chemin(), erreur);
+    if (!illisibles.empty()) {
+        OPENSSL_cleanse(octetsEntrees.data(), octetsEntrees.size());
+        OPENSSL_cleanse(octetsRefus.data(), octetsRefus.size());
+        OPENSSL_cleanse(cle_.data(), cle_.size());
+        fichiersIllisibles_ = TexteFichiersIllisibles(illisibles);
+        Anomalie(fichiersIllisibles_);
+        return false;
+    }
+    lus_ = true;
+    const bool cleConnue = etatCle == EtatCle::Lue;
+    avecCle_ = cleConnue;
     if (!avecCle_) {
         avecCle_ = CreerCle();
         if (!avecCle_) {
+            OPENSSL_cleanse(octetsEntrees.data(), octetsEntrees.size());
+            OPENSSL_cleanse(octetsRefus.data(), octetsRefus.size());
             Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ +
                      ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
             return false;
@@ -778,7 +896,7 @@ bool TSaisiesConservees::Ouvrir()
             actuelle = EcrireSaisie(r);
         r.EffacerTextes();
         return lue;
-    });
+    }, octetsEntrees);
     const bool refus = refus_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t version,
                                                          std::string &actuelle) {
         RefusRetenu r;
@@ -786,7 +904,7 @@ bool TSaisiesConservees::Ouvrir()
         if (lu && version != VersionFichierRefus)
             actuelle = EcrireRefus(r);
         return lu;
-    });
+    }, octetsRefus);
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
             Anomalie(std::move(a));
@@ -842,6 +960,12 @@ bool TSaisiesConservees::Ouvrir()
         return false;
     }
     return true;
+}
+
+std::string TSaisiesConservees::FichiersIllisibles() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return fichiersIllisibles_;
 }
 
 bool TSaisiesConservees::Ouvert() const

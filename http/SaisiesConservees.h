@@ -29,7 +29,12 @@
 // RefusRelus; those that could not be read: EntreesIllisibles,
 // RefusIllisibles) and
 // each file is written again with them alone; it is written again likewise
-// once it holds nothing or has grown large with items taken off.
+// once it holds nothing or has grown large with items taken off. A file
+// that is there is never written over before it was read whole: while one
+// of the three cannot be (another user's, a disk that fails), none is read
+// or written, and the opening says which (FichiersIllisibles). A header
+// that does not hold takes no record with it: each record that opens under
+// the key is read.
 //
 // Safe from any thread (one lock); the request ring calls it on the main
 // thread. Ajouter names the entry's author from the tables: main thread.
@@ -118,11 +123,16 @@ public:
     // when they are not one item; when `version` is an earlier one, True
     // puts in `actuelle` the item's form in the file's version.
     using Relecture = std::function<bool(std::string_view clair, uint32_t version, std::string &actuelle)>;
-    // Reads the file under the key (`cleConnue` False: the key was made
-    // anew, the file is only kept aside), an item being read only when
-    // `relire` takes its clear bytes; then writes the file again, in its
-    // version, with the items read. False when it cannot be written.
-    bool Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire);
+    // The bytes of the file, read whole (none when there is no file): 0, or
+    // the system's code of why a file that is there cannot be read whole
+    // (it must then be neither read in part nor written over).
+    int LireOctets(std::string &octets) const;
+    // Reads the bytes of the file (LireOctets) under the key (`cleConnue`
+    // False: the key was made anew, the file is only kept aside), an item
+    // being read only when `relire` takes its clear bytes; then writes the
+    // file again, in its version, with the items read. False when it
+    // cannot be written. The bytes are wiped.
+    bool Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire, std::string &octets);
     bool Ouvert() const { return fd_ >= 0; }
     // Given once: the items read, by number; those that could not be.
     std::vector<Element> Relus();
@@ -175,8 +185,16 @@ public:
     // left by a previous run, then writes the files again with them alone.
     // False when the entries' file cannot be written: no entry can be kept
     // (Ajouter answers 0). What could not be read is told in Anomalies.
+    // A file that is there but cannot be read whole (the key, the entries,
+    // the refusals: rights of another user, a disk that fails) is never
+    // replaced nor read in part: nothing is read nor written, False, and
+    // FichiersIllisibles says which, why and what to do; Ouvrir may then
+    // be called again once the cause is mended.
     bool Ouvrir();
     bool Ouvert() const;
+    // The text for the operator of the files the last opening could not
+    // read whole, empty when there were none.
+    std::string FichiersIllisibles() const;
     // The entries read at opening, oldest first, with their labels (given
     // once; they stay on disk until Retirer). An entry a file of version 1
     // held comes in this version's form, its References empty.
@@ -219,7 +237,10 @@ public:
     std::string CheminRefus() const { return refus_.Chemin(); }
 
 private:
-    bool LireCle(std::vector<std::string> &anomalies);
+    // The key file: read; not there; there but not readable (`erreur`: the
+    // system's code); readable but not a key (another size).
+    enum class EtatCle { Lue, Absente, Illisible, Impropre };
+    EtatCle LireCle(std::vector<std::string> &anomalies, int &erreur);
     bool CreerCle();
     void Anomalie(std::string texte);
 
@@ -228,6 +249,8 @@ private:
     std::string cheminCle_;
     CleChiffrement cle_{};
     bool avecCle_ = false;
+    bool lus_ = false; // the files were read (once)
+    std::string fichiersIllisibles_;
     TFichierChiffre entrees_;
     TFichierChiffre refus_;
     std::vector<SaisieConservee> relues_;

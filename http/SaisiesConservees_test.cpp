@@ -1,7 +1,8 @@
 // The web entries kept on disk: every field comes back, nothing is in
 // clear, both files are the owner's alone, an entry taken off is not read
-// again, and a file cut, altered or without its key is told, kept aside,
-// and never read as half an entry.
+// again, a file cut, altered or without its key is told, kept aside, and
+// never read as half an entry (a damaged header takes no record with it),
+// and a file that cannot be read whole is left as it was.
 #include "http/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
@@ -9,6 +10,7 @@
 #include "foundation/Octets.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
+#include "testing/DisqueEnPanne.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "testing/UnParcours.h"
@@ -16,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -249,7 +253,8 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         {LongueurJusquALaFin, 2, "longueur de l'enregistrement est fausse"},
         {AutreCle, 0, "autre cl\xE9"},
         {SansCle, 0, "sans sa cl\xE9"},
-        {AutreFormat, 0, "autre format"},
+        // A signature that is not this file's: its records open under the key, and are read.
+        {AutreFormat, 2, "en-t\xEAte du fichier des saisies en attente alt\xE9r\xE9"},
         {FinAjoutee, 2, "coup\xE9 ou alt\xE9r\xE9"},
     };
     for (const auto &c : cas) {
@@ -701,6 +706,177 @@ TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrit
     EXPECT_FALSE(absent.Ouvrir());
     EXPECT_FALSE(absent.Anomalies().empty());
     EXPECT_EQ(absent.Ajouter(EntreeComplete(1)), 0u);
+}
+
+// The key, the entries or the refusals there but not readable whole (a
+// disk that fails a read, a file that ends before its size, a directory in
+// its place, another user's rights): the opening reads nothing and writes
+// nothing, names the file, and takes no entry; every file stays byte for
+// byte as it was, none is kept aside; once the cause is mended, an opening
+// again reads every entry and every refusal.
+TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnceItCanBe)
+{
+    enum Cause { Panne, FinAvantSaTaille, Dossier, Droits };
+    const struct {
+        const char *Nom;
+        const char *Fichier;
+        Cause Quoi;
+    } cas[] = {
+        {"the entries, a disk that fails a read", NomFichierSaisiesConservees, Panne},
+        {"the entries, a file that ends before its size", NomFichierSaisiesConservees, FinAvantSaTaille},
+        {"the refusals, a disk that fails a read", NomFichierRefusConserves, Panne},
+        {"the key, a directory in its place", NomCleSaisiesConservees, Dossier},
+        {"the entries, another user's rights", NomFichierSaisiesConservees, Droits},
+    };
+    const RefusRetenu refus{0, "P42", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e", 46006.5};
+    const char *const fichiers[] = {NomFichierSaisiesConservees, NomFichierRefusConserves, NomCleSaisiesConservees};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Quoi == Droits && ::geteuid() == 0)
+            continue; // rights do not stop root: the cases above fail a read for any user
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint32_t n = 1; n <= 3; ++n)
+                ASSERT_EQ(saisies.Ajouter(EntreeComplete(n)), n);
+            ASSERT_EQ(saisies.ConserverRefus(refus), 1u);
+            ASSERT_EQ(saisies.ConserverRefus(refus), 2u);
+        }
+        std::map<std::string, std::string> avant;
+        for (const char *f : fichiers)
+            ASSERT_TRUE(LireFichier(repertoire / f, avant[f]));
+        const std::string chemin = repertoire / c.Fichier;
+        std::optional<DisqueEnPanne> disque;
+        switch (c.Quoi) {
+        case Panne:
+            disque.emplace(c.Fichier, DisqueEnPanne::ErreurDeLecture);
+            break;
+        case FinAvantSaTaille:
+            disque.emplace(c.Fichier, DisqueEnPanne::FinAvantSaTaille);
+            break;
+        case Dossier:
+            std::filesystem::rename(chemin, chemin + ".ailleurs");
+            std::filesystem::create_directory(chemin);
+            break;
+        case Droits:
+            ::chmod(chemin.c_str(), 0);
+            break;
+        }
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        EXPECT_FALSE(saisies.Ouvrir());
+        const std::string cause = saisies.FichiersIllisibles();
+        EXPECT_NE(cause.find("Le fichier " + chemin + " ne peut \xEAtre lu"), std::string::npos) << cause;
+        EXPECT_NE(cause.find("le service web reste arr\xEAt\xE9"), std::string::npos) << cause;
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        EXPECT_NE(anomalies.find(cause), std::string::npos) << "journalled: " << anomalies;
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(9)), 0u) << "nothing new beside it";
+        EXPECT_TRUE(saisies.EntreesRelues().empty());
+        EXPECT_TRUE(saisies.RefusRelus().empty());
+
+        // Mended: every file as it was, then read whole.
+        disque.reset();
+        if (c.Quoi == Dossier) {
+            std::filesystem::remove(chemin);
+            std::filesystem::rename(chemin + ".ailleurs", chemin);
+        }
+        if (c.Quoi == Droits)
+            ::chmod(chemin.c_str(), 0600);
+        for (const char *f : fichiers) {
+            std::string maintenant;
+            ASSERT_TRUE(LireFichier(repertoire / f, maintenant));
+            EXPECT_TRUE(maintenant == avant[f]) << f << " written over";
+            EXPECT_FALSE(std::filesystem::exists(repertoire / (std::string(f) + ".bad"))) << f;
+        }
+        ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+        EXPECT_TRUE(saisies.FichiersIllisibles().empty());
+        const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+        ASSERT_EQ(relues.size(), 3u);
+        for (const SaisieConservee &e : relues)
+            ExpectEgales(e.Requete, EntreeComplete(static_cast<uint32_t>(e.Numero)));
+        EXPECT_EQ(saisies.RefusRelus().size(), 2u);
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u);
+    }
+}
+
+// One bit of a file's header flipped (its signature, its version or its
+// key check), in each byte of it in turn: every record that opens under
+// the key is read all the same, the header's damage journalled and the
+// bytes kept aside; the file is written again with a sound header. A file
+// of the first version whose version is hit has its entries read in the
+// form they are. Only a file none of whose records opens is another key's
+// (ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry).
+TEST(SaisiesConservees, AFlippedBitInAHeaderLosesNoRecordThatOpensUnderTheKey)
+{
+    constexpr size_t TailleEntete = 40;
+    const std::vector<RefusRetenu> refus{{0, "P42", "refus 1", 46006.5}, {0, "P43", "refus 2", 46006.75}};
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        for (uint32_t n = 1; n <= 3; ++n)
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(n)), n);
+        ASSERT_TRUE(saisies.Retirer(2));
+        for (const RefusRetenu &r : refus)
+            ASSERT_NE(saisies.ConserverRefus(r), 0u);
+    }
+    std::map<std::string, std::string> sains;
+    for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves})
+        ASSERT_TRUE(LireFichier(repertoire / f, sains[f]));
+    const auto ecrire = [&](const char *abime, size_t octet) {
+        for (const auto &[f, octets] : sains) {
+            std::string copie = octets;
+            if (f == abime)
+                copie[octet] = static_cast<char>(copie[octet] ^ (1 << (octet % 8)));
+            ASSERT_TRUE(EcrireFichierSur(repertoire / f, copie, 0600));
+            std::filesystem::remove(repertoire / (f + ".bad"));
+        }
+    };
+    for (const char *abime : {NomFichierSaisiesConservees, NomFichierRefusConserves}) {
+        for (size_t octet = 0; octet < TailleEntete; ++octet) {
+            SCOPED_TRACE(std::string(abime) + ", byte " + std::to_string(octet));
+            ecrire(abime, octet);
+            for (int ouverture = 0; ouverture < 2; ++ouverture) {
+                TSaisiesConservees saisies(repertoire.Chemin());
+                ASSERT_TRUE(saisies.Ouvrir());
+                std::string anomalies;
+                for (const std::string &a : saisies.Anomalies())
+                    anomalies += a + "\n";
+                EXPECT_EQ(anomalies.find("en-t\xEAte du fichier") != std::string::npos, ouverture == 0) << anomalies;
+                const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+                ASSERT_EQ(relues.size(), 2u) << anomalies;
+                for (const SaisieConservee &e : relues)
+                    ExpectEgales(e.Requete, EntreeComplete(static_cast<uint32_t>(e.Numero)));
+                const std::vector<RefusRetenu> relus = saisies.RefusRelus();
+                ASSERT_EQ(relus.size(), refus.size()) << anomalies;
+                for (size_t i = 0; i < refus.size(); ++i)
+                    EXPECT_EQ(relus[i].Texte, refus[i].Texte);
+            }
+            EXPECT_TRUE(std::filesystem::exists(repertoire / (std::string(abime) + ".bad"))) << "kept aside";
+        }
+    }
+
+    // A file of the first version: its version hit, its entries read in
+    // that version's form (without References), never dropped.
+    const TypeEnregistrementRequeteHttp a = EntreeComplete(1), b = EntreeComplete(2);
+    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{4, a, std::nullopt, false}, {9, b, std::nullopt, false}}));
+    std::string octets;
+    ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
+    constexpr size_t OctetVersion = 8;
+    octets[OctetVersion] = static_cast<char>(octets[OctetVersion] ^ 0x02);
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierSaisiesConservees, octets, 0600));
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+    ASSERT_EQ(relues.size(), 2u);
+    for (const auto &[lue, attendue] : {std::pair{&relues[0], &a}, std::pair{&relues[1], &b}}) {
+        TypeEnregistrementRequeteHttp sans = *attendue;
+        sans.References.clear();
+        ExpectEgales(lue->Requete, sans);
+    }
 }
 
 // The ring keeps an entry a user typed before it is queued, refuses one it

@@ -120,6 +120,70 @@ TEST_F(ServiceEssai, AStopFromInsideAHandlerDropsItsPage)
     EXPECT_EQ(Curl({"http://127.0.0.1:" + std::to_string(service.PortEcoute()) + "/vite"}).Code, 200);
 }
 
+// A handler that must know its answer reached the client (a page that
+// tells notices, taken off once delivered) is told on the main thread,
+// once, when its answer was sent whole; never when the client reset its
+// connection before the answer was written, for HEAD (no body goes), nor
+// when the service stopped before the answer went.
+TEST_F(ServiceEssai, AHandlerIsToldOnlyOfAnAnswerSentWhole)
+{
+    enum Fin { LueEntiere, CoupeeAvantLaReponse, Tete, ArretDansLeGestionnaire };
+    const struct {
+        const char *Nom;
+        Fin Quoi;
+        const char *Requete;
+        int Dits;
+    } cas[] = {
+        {"read whole", LueEntiere, "POST /poste HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n"
+                                   "Connection: close\r\n\r\na=1", 1},
+        {"reset before the answer", CoupeeAvantLaReponse, "POST /poste HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                          "Content-Length: 3\r\n\r\na=1", 0},
+        {"HEAD", Tete, "HEAD /vite HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 0},
+        {"stopped inside the handler", ArretDansLeGestionnaire,
+         "GET /vite HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 0},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (!service.Activation()) {
+            ASSERT_EQ(service.DefinirActivation(true), 0);
+        }
+        int composees = 0, dits = 0;
+        std::thread::id fil;
+        const TypePageHTML gestionnaire = [&](TServiceWeb &s, TConnexionHttp &client, std::string &page) {
+            ++composees;
+            page = "<html><body>avis</body></html>";
+            client.ApresEnvoi = [&] {
+                ++dits;
+                fil = std::this_thread::get_id();
+            };
+            if (c.Quoi == ArretDansLeGestionnaire)
+                s.DefinirActivation(false);
+        };
+        service.Requete("poste", RequetePost)->OnComposePageHtml = gestionnaire;
+        service.Requete("vite", RequeteGet)->OnComposePageHtml = gestionnaire;
+        const int client = aide_http::EnvoyerRequete(service.PortEcoute(), c.Requete);
+        ASSERT_GE(client, 0);
+        // The job waits for the main thread, which does not turn yet.
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (service.TachesEnAttente() == 0 && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(service.TachesEnAttente(), 1u);
+        if (c.Quoi == CoupeeAvantLaReponse)
+            aide_http::CouperConnexion(client);
+        Pomper([&] { return composees == 1 && service.TachesEnAttente() == 0; });
+        if (c.Quoi != CoupeeAvantLaReponse) {
+            EXPECT_NE(aide_http::LireJusquALaFin(client).find("HTTP/1.1 "), std::string::npos);
+        }
+        // Time for the library to end the request and say how.
+        Pomper([&] { return dits > 0; }, c.Dits > 0 ? 5000 : 300);
+        EXPECT_EQ(composees, 1);
+        EXPECT_EQ(dits, c.Dits);
+        if (dits > 0) {
+            EXPECT_EQ(fil, std::this_thread::get_id()) << "on the main thread";
+        }
+    }
+}
+
 TEST(ServiceWeb, APortInUseOrNoPortIsTold)
 {
     TServiceWeb premier, second;

@@ -142,8 +142,10 @@ protected:
     {
         return PosterDetail("aiguillageparentdetail.htm", s, page, action, donnees);
     }
+    // Its answer counts as delivered whole (as the HTTP service reports it)
+    // unless `envoyee` is False: what it showed is then still to tell.
     std::string PosterDetail(const char *aiguillage, const aide_sessions::SessionOuverte &s, const char *page,
-                             uint32_t action, const std::string &donnees)
+                             uint32_t action, const std::string &donnees, bool envoyee = true)
     {
         TConnexionHttp client = aide_sessions::Client(Adresse);
         client.Methode = "POST";
@@ -153,6 +155,8 @@ protected:
         client.Entetes = {{"User-Agent", Navigateur}};
         std::string reponse;
         site->ServiceWeb.Requete(aiguillage, RequetePost)->OnComposePageHtml(site->ServiceWeb, client, reponse);
+        if (envoyee && client.ApresEnvoi)
+            client.ApresEnvoi();
         dernier = client;
         return reponse;
     }

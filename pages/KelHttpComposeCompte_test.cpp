@@ -45,6 +45,8 @@ struct Compte : ::testing::Test {
         TContextePage c = Contexte(s, genre, action, donnees);
         std::string m;
         const std::string page = RepondrePage(ComposeursPages().Detail[genre], c, true, m);
+        if (c.ApresEnvoi)
+            c.ApresEnvoi(); // its answer delivered
         if (motif != nullptr)
             *motif = m;
         return page;

@@ -245,7 +245,10 @@ protected:
         TPageEnregistree page{[&](const TContextePage &x) { return ComposerPageSaisieNotes(x, groupe, service, periode, 1); },
                               FichiersSaisieNotes};
         std::string motif;
-        return RepondrePage(page, contexte, true, motif);
+        std::string texte = RepondrePage(page, contexte, true, motif);
+        if (contexte.ApresEnvoi)
+            contexte.ApresEnvoi(); // its answer delivered
+        return texte;
     }
     // The text the page posts once the actions ran (and the validation).
     std::string Poster(const Connecte &c, const std::string &page, const std::string &actions)

@@ -8,12 +8,14 @@
 // the base read again; a teacher's session across a base read again; an
 // entry an earlier version kept, and a refusal kept for a parent, told to
 // their authors after a restart that moved their records; refusals kept
-// for a teacher read back from a damaged file, or from a file that cannot
-// be written; a parent's refused answer told to the parent who typed it.
+// for a teacher, read back from a damaged file or from a file that cannot
+// be written, or told again after a page of them never reached her; a
+// parent's refused answer told to the parent who typed it.
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
+#include "http/AideTestsHttp.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/KelHttpConnexion.h"
 #include "http/ReferencesSaisies.h"
@@ -36,6 +38,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -474,16 +479,131 @@ TEST_F(SaisiesRelues, ARefusalsFileThatCannotBeWrittenSaysItsNoticesMayBeRepeate
         if (!immuable.Pose)
             GTEST_SKIP() << "this file system or user cannot make a file immutable";
         const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
-        const std::string page = Poster(s, "varlixsaisieappreciationclasse", 0, Selection(c3A, francais3A, Trimestre1));
+        const std::string selection = Selection(c3A, francais3A, Trimestre1);
+        // Told; their removal, once the page is delivered, fails: her next
+        // page tells them once more, each saying so right after it.
+        const std::string page = Poster(s, "varlixsaisieappreciationclasse", 0, selection);
+        const std::string encore = Poster(s, "varlixsaisieappreciationclasse", 0, selection);
         const std::string avis = TexteHtml(AvisRefusRepete).Texte();
+        EXPECT_EQ(page.find(avis), std::string::npos) << page;
         for (int i = 1; i <= 3; ++i) {
-            const size_t motif = page.find("motif " + std::to_string(i));
-            ASSERT_NE(motif, std::string::npos) << page;
-            EXPECT_EQ(page.find(avis, motif), motif + std::string("motif 1").size()) << "right after it: " << page;
+            ASSERT_NE(page.find("motif " + std::to_string(i)), std::string::npos) << page;
+            const size_t motif = encore.find("motif " + std::to_string(i));
+            ASSERT_NE(motif, std::string::npos) << encore;
+            EXPECT_EQ(encore.find(avis, motif), motif + std::string("motif 1").size()) << "right after it: " << encore;
         }
+        EXPECT_EQ(Poster(s, "varlixsaisieappreciationclasse", 0, selection).find("role=\"alert\""), std::string::npos)
+            << "then no more before the next start";
         EXPECT_EQ(journal.Nombre("fichier des refus de saisies impossible \xE0 \xE9" "crire"), 1u) << journal.Tout();
         EXPECT_EQ(journal.Nombre("n'a pu \xEAtre retir\xE9"), 1u) << journal.Tout();
     }
+}
+
+// The request of a detail page of the teachers' space as her browser posts
+// it (from the loopback address, her session's).
+std::string RequeteDetailProfesseur(const aide_sessions::SessionOuverte &s, const char *page, const std::string &donnees)
+{
+    const auto pourCent = [](const std::string &valeur) {
+        constexpr char Chiffres[] = "0123456789ABCDEF";
+        std::string code;
+        for (const unsigned char c : valeur)
+            if (std::isalnum(c) != 0)
+                code += static_cast<char>(c);
+            else
+                code += std::string("%") + Chiffres[c >> 4] + Chiffres[c & 0xF];
+        return code;
+    };
+    const std::string corps =
+        "page=" + pourCent(std::string(page) + "^%0") + "&entete=" +
+        pourCent(std::to_string(s.Numero) + "^%" + CleSessionPourPage(s.Numero) + "^%^%") + "&donnees=" +
+        pourCent(ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee));
+    return "POST /aiguillageprofesseurdetail.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " +
+           std::string(aide_site::Navigateur) +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(corps.size()) + "\r\n\r\n" + corps;
+}
+
+// A page that tells a teacher of her refused entries does not reach her:
+// her browser resets its connection while the page is composed (a phone on
+// a weak network, a window closed), or the program stops before the answer
+// goes. Nothing is taken off, in memory or on disk: her next page that
+// reaches her tells every one of them, and only then are they forgotten.
+// Told twice at most, never none.
+TEST_F(SaisiesRelues, RefusalsOnAPageThatNeverReachedItsReaderAreToldOnHerNextPage)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    constexpr int Refus = 3;
+    RefusSaisies().Vider();
+    TypeEnregistrementRequeteHttp r;
+    r.Genre = GenreRequeteProfesseur;
+    r.SousGenre = RequeteSaisieNotes;
+    r.N3 = martin;
+    for (int i = 1; i <= Refus; ++i)
+        RefusSaisies().Retenir(r, "motif " + std::to_string(i) + ".", 46006.5 + i / 24.0);
+    const std::string selection = Selection(c3A, francais3A, Trimestre1);
+    aide_sessions::SessionOuverte s;
+    ASSERT_EQ(demo.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", aide_sessions::Client("127.0.0.1"), s),
+              IdentificationAcceptee);
+    const auto ecouter = [&] {
+        site->ActivationServiceWeb();
+        ASSERT_TRUE(site->ServiceWeb.Activation());
+    };
+    const auto pomper = [](const std::function<bool()> &condition, int delaiMs) {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
+        while (!condition() && std::chrono::steady_clock::now() < fin)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    // A request sent whole on its own connection, its job waiting for the main thread.
+    const auto envoyer = [&] {
+        const int client = aide_http::EnvoyerRequete(site->ServiceWeb.PortEcoute(),
+                                                     RequeteDetailProfesseur(s, "varlixsaisieappreciationclasse", selection));
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (site->ServiceWeb.TachesEnAttente() == 0 && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(site->ServiceWeb.TachesEnAttente(), 1u);
+        return client;
+    };
+    std::vector<int> composes(Refus + 1, 0), lus(Refus + 1, 0);
+    const auto compter = [&](const std::string &page, std::vector<int> &fois) {
+        for (int i = 1; i <= Refus; ++i)
+            fois[i] += page.find("motif " + std::to_string(i) + ".") != std::string::npos ? 1 : 0;
+    };
+    ecouter();
+
+    // Her connection reset while her page is composed.
+    const int coupee = envoyer();
+    ASSERT_GE(coupee, 0);
+    aide_http::CouperConnexion(coupee);
+    pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
+    pomper([] { return false; }, 300); // the library ends the request
+    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(Refus)) << "none forgotten";
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(Refus)) << "none off the disk";
+
+    // A page composed, and the program stopped before its answer went.
+    const aide_sessions::SessionOuverte ailleurs = Connecter("SMARTIN", "sophie2025");
+    compter(PosterDetail("aiguillageprofesseurdetail.htm", ailleurs, "varlixsaisieappreciationclasse", 0, selection, false),
+            composes);
+    Redemarrer();
+    ASSERT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(Refus));
+    ecouter();
+
+    // Her next page reaches her: every refusal, then none on disk or in memory.
+    const int lue = envoyer();
+    ASSERT_GE(lue, 0);
+    pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
+    const std::string page = aide_http::LireJusquALaFin(lue);
+    ASSERT_NE(page.find("role=\"alert\""), std::string::npos) << page;
+    compter(page, lus);
+    pomper([&] { return site->SaisiesConservees.NombreRefus() == 0; }, aide_site::AttenteMs);
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "delivered: off the disk";
+    EXPECT_EQ(RefusSaisies().Nombre(), 0u);
+    for (int i = 1; i <= Refus; ++i) {
+        EXPECT_EQ(composes[i], 1) << i;
+        EXPECT_EQ(lus[i], 1) << i << ": told once to her, never none";
+    }
+    const std::string apres = Poster(ailleurs, "varlixsaisieappreciationclasse", 0, selection);
+    EXPECT_EQ(apres.find("role=\"alert\""), std::string::npos) << "then no more";
+    site->DesActivationServiceWeb();
 }
 
 // A parent's answer refused when it is applied (its item withdrawn
