@@ -12,7 +12,8 @@
 // named by its title (and "R\xE9pondu" when answered); a questionnaire of
 // each kind (one choice, several, a free text) opened with Enter (the focus
 // on its page, Shift+Tab back on its item), named by its question, an
-// empty answer told and focused, answered and validated (the answer, then
+// empty answer told and focused (and the free text typed with an emoji
+// alike, nothing sent), answered and validated (the answer, then
 // the page with the answer saved, focused and named, and the item said
 // answered in the list), read at each step in Chromium's accessibility
 // tree; another item opened with Space; the report card's period changed
@@ -104,6 +105,20 @@ async function LectureAttente(page, cadre, etape) {
     assert.ok(Date.now() < limite, etape + ": the answer reads " + JSON.stringify(f));
     await N.attendre(PAS_MS);
   }
+}
+
+// An action that posts nothing to that address (the page settled after it).
+async function SansEnvoi(page, adresse, action, etape) {
+  const envois = [];
+  const envoi = (r) => { if (r.method() === "POST" && r.url().endsWith(adresse)) envois.push(r.url()); };
+  page.on("request", envoi);
+  try {
+    await action();
+    await Calme(page);
+  } finally {
+    page.off("request", envoi);
+  }
+  assert.deepStrictEqual(envois, [], etape + " sends nothing");
 }
 
 // Waits until the focus is on that element (a page that comes back gives it).
@@ -332,12 +347,16 @@ async function Actualites(page, entete) {
 // yes or no not answered yet; the workshops, several choices, and the
 // canteen, a free text, answered: their answer is emptied first). Each is
 // named by its question: the group of the choices (each choice in it) or
-// the text box.
+// the text box. The free text is typed as a phone types it (its
+// typographic characters saved as Latin-1 writes them), first with an
+// emoji, which cannot be saved.
 const QUESTIONNAIRES = [
   { titre: "Droit \xE0 l'image", question: "Autorisation", repondu: false, role: "radiogroup", choix: "radio" },
   { titre: "Ateliers du midi", question: "Vos choix", repondu: true, role: "group", choix: "checkbox" },
   { titre: "Restauration scolaire", question: "Vos remarques", repondu: true, role: "textbox",
-    texte: "Plus de l\xE9gumes, s'il vous pla\xEEt." },
+    texte: "l\u2019\xE9cole \u201Ccantine\u201D \u2014 menu\u2026 \u0153uf 5 \u20AC", refuse: " \u{1F642}",
+    garde: "l'\xE9cole \"cantine\" - menu... oeuf 5 EUR",
+    refus: "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u{1F642}. Retirez-le ou remplacez-le." },
 ];
 const TEXTE_CHOISIR = "Choisissez une r\xE9ponse.";
 const TEXTE_SAISIR = "Saisissez une r\xE9ponse.";
@@ -349,9 +368,11 @@ const TEXTE_ENREGISTREE = "Votre r\xE9ponse est enregistr\xE9" + "e. Vous pouvez
 // Enter again); its field or group named by its question; the answer
 // emptied and "Valider" pressed: the message told (an alert), the group
 // or the field invalid and described by it, the focus on the field or on
-// the group's first choice; answered (Space on that choice, or a text
-// typed) and validated: the answer told, then the page again with the
-// focus on the answer saved, a status named by its text, and the answer.
+// the group's first choice; a text with an emoji validated: told the same
+// way, and nothing sent until it is removed; answered (Space on that
+// choice, or a text typed) and validated: the answer told, then the page
+// again with the focus on the answer saved, a status named by its text,
+// and the answer.
 async function Questionnaire(page, onglet, item, q) {
   const espace = PARENT.espace;
   const detail = () => page.frame({ name: "detailactualite" });
@@ -386,24 +407,36 @@ async function Questionnaire(page, onglet, item, q) {
     await TabulerJusqua(page, "detailactualite", id);
     await page.keyboard.press(" ");
   }
-  await TabulerJusqua(page, "detailactualite", "valider");
-  await page.keyboard.press("Enter");
-  const vide = q.texte ? TEXTE_SAISIR : TEXTE_CHOISIR;
-  await VerifierFocus(page, "detailactualite", q.texte ? "reponsetexte" : "reponse1", q.titre + ": an empty answer");
-  lu = await arbre();
-  const focus = N.FocusAccessible(lu);
-  const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
-  const lecture = {
-    alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
-    focus: focus && focus.role,
-    invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+  // "Valider" pressed, refused: nothing sent, the message told, the box or
+  // the group invalid and described by it, the focus on the box or the
+  // first choice.
+  const refuser = async (message, etape) => {
+    await SansEnvoi(page, DETAIL_PARENT, async () => {
+      await TabulerJusqua(page, "detailactualite", "valider");
+      await page.keyboard.press("Enter");
+    }, q.titre + ": " + etape);
+    await VerifierFocus(page, "detailactualite", q.texte ? "reponsetexte" : "reponse1", q.titre + ": " + etape);
+    lu = await arbre();
+    const focus = N.FocusAccessible(lu);
+    const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
+    const lecture = {
+      alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+      focus: focus && focus.role,
+      invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+    };
+    assert.deepStrictEqual(lecture, { alertes: [message], focus: q.choix || q.role,
+                                      invalide: [q.role, q.question, true, message] }, q.titre + ": " + etape);
+    await N.VerifierAccessibilite(page, q.titre + ": " + etape);
   };
-  assert.deepStrictEqual(lecture, { alertes: [vide], focus: q.choix || q.role, invalide: [q.role, q.question, true, vide] },
-                         q.titre + ": an empty answer");
-  await N.VerifierAccessibilite(page, q.titre + ": an empty answer");
+  await refuser(q.texte ? TEXTE_SAISIR : TEXTE_CHOISIR, "an empty answer");
 
-  if (q.texte) await page.keyboard.type(q.texte);
-  else await page.keyboard.press(" ");
+  if (q.texte) {
+    await page.keyboard.type(q.texte + q.refuse);
+    await refuser(q.refus, "an emoji");
+    for (let i = 0; i < Array.from(q.refuse).length; i++) await page.keyboard.press("Backspace");
+  } else {
+    await page.keyboard.press(" ");
+  }
   await TabulerJusqua(page, "detailactualite", "valider");
   await page.keyboard.press("Enter");
   await AttendreFocus(page, "detailactualite", "messagetraitement", q.titre + ": the answer sent");
@@ -411,7 +444,7 @@ async function Questionnaire(page, onglet, item, q) {
   await AttendreFocus(page, "detailactualite", "reponseenregistree", q.titre + ": the questionnaire back");
   const enregistree = N.FocusAccessible(await arbre());
   assert.deepStrictEqual([enregistree.role, enregistree.nom], ["status", TEXTE_ENREGISTREE], q.titre + ": saved");
-  if (q.texte) assert.strictEqual(await detail().inputValue("#reponsetexte"), q.texte, "the text saved");
+  if (q.texte) assert.strictEqual(await detail().inputValue("#reponsetexte"), q.garde, "the text saved");
   else assert.deepStrictEqual(await detail().$$eval("input[name=reponse]:checked", (c) => c.map((x) => x.id)),
                               ["reponse1"], "the choice saved");
   await Calme(page);

@@ -128,14 +128,12 @@ function LireSaisieNote(ATexte, ABareme) {
 // What a cell text of the server stands for: the number, or null.
 function ValeurCellule(ATexte) { return NombreDeTexte(ATexte); }
 
-// A typed text as the server reads it: Latin-1 (a few common characters
-// mapped), the separators of the data texts taken out.
-function VersLatin1(ATexte) {
-  var LTexte = String(ATexte).replace(/[\u2018\u2019\u201A\u2032]/g, "'").replace(/[\u201C\u201D\u201E]/g, '"')
-    .replace(/\u0153/g, "oe").replace(/\u0152/g, "OE").replace(/\u20AC/g, "EUR").replace(/\u2026/g, "...")
-    .replace(/[\u2013\u2014]/g, "-");
-  return NettoyerSaisie(TexteLatin1(LTexte));
-}
+// A value of the sheet as the server reads it: Latin-1 (TexteSaisiLatin1),
+// the separators of the data texts taken out. Marks and bonuses are read
+// before (nothing beyond Latin-1 reads as one), the comment of an
+// assessment is checked in its window (SaisieLatin1), the service's
+// numbers by the server.
+function SaisieNote_TexteLatin1(ATexte) { return NettoyerSaisie(TexteSaisiLatin1(ATexte).Texte); }
 
 function DateDeTexte(ATexte) { return new LecteurDonnees(ATexte).Date(""); }
 
@@ -839,8 +837,8 @@ function ecrire_tableau_devoir(AIndex) {
   var LBoutons = SaisieNote_Element("div", "boutonsfenetre", null, LFenetre);
   if (LModifiable)
     SaisieNote_Bouton("devoirvalider", "Valider", "stylepourvalider", function () {
-      var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele);
-      if (typeof LLu == "string") { RemplacerTexte(LMessage, LLu); return; }
+      var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele, LMessage);
+      if (!LLu) return;
       var LDevoir = SaisieNote_EnregistrerDevoir(LNouveau ? null : LModele, LLu);
       // Back to the assessment's header (drawn again), else to what opened the window.
       SaisieNote_FermerDevoir(document.getElementById("boutondevoir_" + LDevoir.index));
@@ -869,19 +867,27 @@ function SaisieNote_FermerDevoir(ARetour) {
   LFenetre.removeAttribute("role");
 }
 
-// The window's values, checked: an object, or the message of what is wrong.
-function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele) {
+// The window's values, checked: an object; or null once what is wrong is
+// told, the field marked invalid and described by AMessage, with the focus.
+function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele, AMessage) {
+  var LErreur = function (AChamp, ATexte) {
+    SignalerErreurChamp(AChamp, AMessage, ATexte);
+    return null;
+  };
   var LDate = DateDeTexte(String(AChamps[0].value).replace(/^\s+|\s+$/g, ""));
   var LPremiere = DateDeTexte(premieredatebase), LDerniere = DateDeTexte(dernieredatebase);
   if (!LDate || (LPremiere && LDate < LPremiere) || (LDerniere && LDate > LDerniere))
-    return "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).";
+    return LErreur(AChamps[0], "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).");
+  var LCommentaire = SaisieLatin1(AChamps[1], AMessage, AChamps[1].maxLength);
+  if (LCommentaire === null) return null;
   var LCoefficient = NombreDeTexte(AChamps[2].value), LBareme = NombreDeTexte(AChamps[3].value);
-  if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99) return "Le coefficient doit \xEAtre un nombre positif.";
-  if (LBareme === null || LBareme <= 0 || LBareme > 99) return "Le bar\xE8me doit \xEAtre un nombre positif.";
+  if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99)
+    return LErreur(AChamps[2], "Le coefficient doit \xEAtre un nombre positif.");
+  if (LBareme === null || LBareme <= 0 || LBareme > 99) return LErreur(AChamps[3], "Le bar\xE8me doit \xEAtre un nombre positif.");
   var LLiens = [];
   for (var i = 0; i < APeriodes.length; i++) {
     var LPrincipale = parseInt(APeriodes[i][0].value, 10) || 0, LSecondaire = parseInt(APeriodes[i][1].value, 10) || 0;
-    if (LPrincipale == 0 || LPrincipale == LSecondaire) return "Choisissez deux p\xE9riodes diff\xE9rentes.";
+    if (LPrincipale == 0 || LPrincipale == LSecondaire) return LErreur(APeriodes[i][0], "Choisissez deux p\xE9riodes diff\xE9rentes.");
     var LLien = {};
     for (var k in AModele.liens[i]) LLien[k] = AModele.liens[i][k];
     LLien.principale = LPrincipale;
@@ -890,7 +896,7 @@ function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele) {
   }
   var LFacultatif = parseInt(AChamps[4].value, 10) || 0;
   return {
-    date: DateVersTexte(LDate), commentaire: VersLatin1(AChamps[1].value).substr(0, 20),
+    date: DateVersTexte(LDate), commentaire: LCommentaire,
     coefficient: TexteDeNombre(LCoefficient), bareme: TexteDeNombre(LBareme),
     facultatif: LFacultatif == 1, facultatifvariante: LFacultatif == 2,
     verrouille: !!AChamps[5].checked, ramenersur20: !!AChamps[6].checked, liens: LLiens
@@ -1082,12 +1088,12 @@ function SupprimerDoublons(AChaine, ASeparateur) {
 
 function transformerbonusentexte() {
   var LTexte = "";
-  for (var i = 0; i < listebonus.length; i++) LTexte += VersLatin1(listebonus[i].valeur) + Separateur1;
+  for (var i = 0; i < listebonus.length; i++) LTexte += SaisieNote_TexteLatin1(listebonus[i].valeur) + Separateur1;
   return LTexte;
 }
 
 function SaisieNote_Case(AId, ADefaut) { var e = document.getElementById(AId); return e ? !!e.checked : ADefaut; }
-function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? VersLatin1(e.value) : ADefaut; }
+function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? SaisieNote_TexteLatin1(e.value) : ADefaut; }
 
 // The service parameters: the changed flag, then, when something changed,
 // the fourteen fields the server reads.
@@ -1135,7 +1141,7 @@ function transformerdevoirentexte(ADevoir) {
   for (var e = 0; e < nombreeleve; e++) {
     var LTexte = ADevoir.notes[e] === undefined ? TexteCelluleVide : ADevoir.notes[e];
     if (LTexte != ADevoir.origines[e]) LNotesModifiees = true;
-    LCellules += VersLatin1(LTexte) + Separateur1;
+    LCellules += SaisieNote_TexteLatin1(LTexte) + Separateur1;
   }
   var LLiens = "";
   for (var i = 0; i < ADevoir.liens.length; i++) {
@@ -1143,7 +1149,7 @@ function transformerdevoirentexte(ADevoir) {
     LLiens += ["", l.classe, l.principale, l.secondaire, l.service, ""].join(Separateur1) + Separateur1;
   }
   return [b(LDevoirModifie), b(LNotesModifiees || ADevoir.numero == "0"), ADevoir.numero, ADevoir.date, ADevoir.service,
-          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), VersLatin1(ADevoir.commentaire),
+          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), SaisieNote_TexteLatin1(ADevoir.commentaire),
           b(ADevoir.verrouille), "", String(ADevoir.liens.length), LLiens, LCellules, ADevoir.bareme,
           b(ADevoir.ramenersur20)].join(Separateur2) + Separateur2;
 }
@@ -1309,4 +1315,4 @@ function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
 }
 
 if (typeof module !== "undefined" && module.exports)
-  module.exports = { LireSaisieNote: LireSaisieNote, SupprimerDoublons: SupprimerDoublons, VersLatin1: VersLatin1 };
+  module.exports = { LireSaisieNote: LireSaisieNote, SupprimerDoublons: SupprimerDoublons };
