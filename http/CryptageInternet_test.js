@@ -51,6 +51,37 @@ verifier(entrelace.length === 6 && C.RetirerEntrelacement(entrelace) === "abc", 
 verifier(C.MajusculesLatin1("a\xE9\xFF\xDF\xF7z") === "A\xC9\xFF\xDF\xF7Z", "Latin-1 capitals");
 verifier(C.TexteLatin1("a\u20ACb") === "a?b", "beyond Latin-1");
 
+// Typed texts: the typographic characters written as Latin-1 writes them,
+// what is left beyond Latin-1 named (each once, an emoji as one), a
+// Latin-1 text left as it is.
+const latin1 = Array.from({ length: 224 }, (_, i) => String.fromCharCode(i + 32)).join("");
+for (const [tape, garde, refuses] of [
+  ["l\u2019\xE9cole \u201Ccantine\u201D \u2014 menu\u2026 \u0153uf 5 \u20AC \u{1F642}",
+   "l'\xE9cole \"cantine\" - menu... oeuf 5 EUR ?", ["\u{1F642}"]],
+  ["\u2018a\u2019 \u201Ab\u201B 5\u2032 6\u2033 \u201Ec\u201F d\u02BCe", "'a' 'b' 5' 6\" \"c\" d'e", []],
+  ["a\u2013b\u2014c\u2010d\u2011e\u2212f \u2022 g", "a-b-c-d-e-f - g", []],
+  ["\u0152uvre \u0153uf \uFB01n \uFB02eur 3\u2122", "OEuvre oeuf fin fleur 3TM", []],
+  // Spaces of word processors made blanks; the no-break space of Latin-1 stays.
+  ["a\u202Fb\u2009c\u2002d\xA0e", "a b c d\xA0e", []],
+  // Invisible characters left out (an emoji's presentation selector too).
+  ["a\u200Bb\uFEFFc\u200E\xA9\uFE0F", "abc\xA9", []],
+  // Accents typed apart put back on their letters.
+  ["e\u0301te\u0301 A\u030A", "\xE9t\xE9 \xC5", []],
+  [latin1, latin1, []],
+  ["\u4E2D\u6587 \u2603 \u{1F642}\u{1F642}\u4E2D", "?? ? ???", ["\u4E2D", "\u6587", "\u2603", "\u{1F642}"]],
+  ["q\u0301 a\uD83D", "q? a?", ["\u0301", "\uD83D"]],
+]) {
+  const lu = C.TexteSaisiLatin1(tape);
+  verifier(lu.Texte === garde && JSON.stringify(lu.Refuses) === JSON.stringify(refuses),
+           "typed " + JSON.stringify(tape) + ": " + JSON.stringify(lu));
+}
+verifier(C.MessageCaracteresRefuses(["\u{1F642}"]) ===
+         "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u{1F642}. Retirez-le ou remplacez-le.", "one refused");
+verifier(C.MessageCaracteresRefuses(["\u0301", "\u4E2D", "^%"]) ===
+         "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : U+0301 \u4E2D ^%. Retirez-les ou remplacez-les.",
+         "several refused, an accent alone by its code");
+verifier(C.MessageCaracteresRefuses(["^%"]).startsWith("Ces caract\xE8res"), "a sequence is several characters");
+
 // Data readers.
 const l = new D.LecteurDonnees("releve^%3^%x");
 verifier(l.Chaine("^%") === "releve" && l.Entier("^%") === 3 && l.Entier("^%") === null && l.Vide(), "readers");

@@ -768,6 +768,50 @@ TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
     EXPECT_EQ(TableRelationEleveService::Courant().Bonus, 0x0132);
 }
 
+// A wrong text typed over a mark and over a bonus ("2", then "2x", the
+// cell left): the sheet drawn again (a scroll each way) shows each as
+// typed and invalid, and the validation sends nothing; given up with
+// Escape, the validation changes neither.
+TEST_F(SaisieNotesParLeServeur, AWrongTextOverAMarkOrABonusIsKeptAndNeverPosted)
+{
+    const Connecte k = Connecter("KMOREAU", "karim2025");
+    const uint32_t service = ServiceDe("3A", "MATHS");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(k.Professeur, false, service, Trimestre1, l));
+    ASSERT_TRUE(l.BonusVisibles);
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    // The second assessment (the first is locked), a pupil with a mark there.
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    size_t eleve = 0;
+    while (eleve < l.Eleves.size() &&
+           (NoteDe(devoir, l.Eleves[eleve]) < 0 || NoteDe(devoir, l.Eleves[eleve]) > ComposerNote(20, 0)))
+        ++eleve;
+    ASSERT_LT(eleve, l.Eleves.size());
+    const int32_t note = NoteDe(devoir, l.Eleves[eleve]);
+    const std::string note2 = "cellule(" + std::to_string(eleve) + ", 2)", bonus = "document.getElementById('bonus_0')";
+    const std::string actions =
+        "function taperEtQuitter(c) {\n"
+        "  c.value = '2'; c.oninput({ type: 'input' });\n"
+        "  c.value = '2x'; c.oninput({ type: 'input' }); c.onchange({ type: 'change' });\n"
+        "}\n"
+        "function verifier(c, quoi) {\n"
+        "  if (c.value != '2x' || c.getAttribute('aria-invalid') != 'true') throw new Error(quoi + ': ' + c.value);\n"
+        "}\n"
+        "taperEtQuitter(" + note2 + "); taperEtQuitter(" + bonus + ");\n"
+        "affichageadroite(); affichageagauche();\n"
+        "verifier(" + note2 + ", 'the mark drawn again'); verifier(" + bonus + ", 'the bonus drawn again');\n"
+        // Sends nothing: Poster counts what the page posts.
+        "validationecrannotes();\n" +
+        note2 + ".onkeydown({ key: 'Escape' }); " + bonus + ".onkeydown({ key: 'Escape' });\n";
+    const std::string texte = Poster(k, Page(k, false, service, Trimestre1), actions);
+    ASSERT_FALSE(texte.empty());
+    EXPECT_TRUE(ValiderEtAppliquer(k, false, texte).empty());
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[eleve]), note);
+    EXPECT_EQ(commandes_[CM_CREER_RELATION_ELEVE_SERVICE] + commandes_[CM_MODIFIER_BONUS_RELATION_ELEVE_SERVICE], 0);
+    ASSERT_EQ(lots_.size(), 1u);
+    EXPECT_EQ(lots_[0], 0u) << "nothing changed";
+}
+
 // Two sessions of one teacher on one sheet: the first applies a mark; the
 // second, from its older page, validates another. The older page never
 // undoes the newer mark, whether the client posts only what changed (our

@@ -12,7 +12,8 @@
 // named by its title (and "R\xE9pondu" when answered); a questionnaire of
 // each kind (one choice, several, a free text) opened with Enter (the focus
 // on its page, Shift+Tab back on its item), named by its question, an
-// empty answer told and focused, answered and validated (the answer, then
+// empty answer told and focused (and the free text typed with an emoji
+// alike, nothing sent), answered and validated (the answer, then
 // the page with the answer saved, focused and named, and the item said
 // answered in the list), read at each step in Chromium's accessibility
 // tree; another item opened with Space; the report card's period changed
@@ -29,7 +30,9 @@
 // meanwhile gives it the focus), validated: the answer, then the sheet
 // with what was typed; an
 // appreciation typed and validated the same way. A second teacher, whose
-// sheet has bonuses: a wrong bonus treated as a wrong mark.
+// sheet has bonuses: a wrong bonus treated as a wrong mark; then his sheet
+// made to scroll, a wrong mark and a wrong bonus kept through the scrolls
+// and never counted nor posted (FeuilleQuiDefile).
 //
 // On the way, no Tab stop falls in a frame nobody sees (the hidden frames
 // of the frameset, the print frame) or on a frame's document (a stop that
@@ -104,6 +107,20 @@ async function LectureAttente(page, cadre, etape) {
     assert.ok(Date.now() < limite, etape + ": the answer reads " + JSON.stringify(f));
     await N.attendre(PAS_MS);
   }
+}
+
+// An action that posts nothing to that address (the page settled after it).
+async function SansEnvoi(page, adresse, action, etape) {
+  const envois = [];
+  const envoi = (r) => { if (r.method() === "POST" && r.url().endsWith(adresse)) envois.push(r.url()); };
+  page.on("request", envoi);
+  try {
+    await action();
+    await Calme(page);
+  } finally {
+    page.off("request", envoi);
+  }
+  assert.deepStrictEqual(envois, [], etape + " sends nothing");
 }
 
 // Waits until the focus is on that element (a page that comes back gives it).
@@ -332,12 +349,16 @@ async function Actualites(page, entete) {
 // yes or no not answered yet; the workshops, several choices, and the
 // canteen, a free text, answered: their answer is emptied first). Each is
 // named by its question: the group of the choices (each choice in it) or
-// the text box.
+// the text box. The free text is typed as a phone types it (its
+// typographic characters saved as Latin-1 writes them), first with an
+// emoji, which cannot be saved.
 const QUESTIONNAIRES = [
   { titre: "Droit \xE0 l'image", question: "Autorisation", repondu: false, role: "radiogroup", choix: "radio" },
   { titre: "Ateliers du midi", question: "Vos choix", repondu: true, role: "group", choix: "checkbox" },
   { titre: "Restauration scolaire", question: "Vos remarques", repondu: true, role: "textbox",
-    texte: "Plus de l\xE9gumes, s'il vous pla\xEEt." },
+    texte: "l\u2019\xE9cole \u201Ccantine\u201D \u2014 menu\u2026 \u0153uf 5 \u20AC", refuse: " \u{1F642}",
+    garde: "l'\xE9cole \"cantine\" - menu... oeuf 5 EUR",
+    refus: "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u{1F642}. Retirez-le ou remplacez-le." },
 ];
 const TEXTE_CHOISIR = "Choisissez une r\xE9ponse.";
 const TEXTE_SAISIR = "Saisissez une r\xE9ponse.";
@@ -349,9 +370,11 @@ const TEXTE_ENREGISTREE = "Votre r\xE9ponse est enregistr\xE9" + "e. Vous pouvez
 // Enter again); its field or group named by its question; the answer
 // emptied and "Valider" pressed: the message told (an alert), the group
 // or the field invalid and described by it, the focus on the field or on
-// the group's first choice; answered (Space on that choice, or a text
-// typed) and validated: the answer told, then the page again with the
-// focus on the answer saved, a status named by its text, and the answer.
+// the group's first choice; a text with an emoji validated: told the same
+// way, and nothing sent until it is removed; answered (Space on that
+// choice, or a text typed) and validated: the answer told, then the page
+// again with the focus on the answer saved, a status named by its text,
+// and the answer.
 async function Questionnaire(page, onglet, item, q) {
   const espace = PARENT.espace;
   const detail = () => page.frame({ name: "detailactualite" });
@@ -386,24 +409,36 @@ async function Questionnaire(page, onglet, item, q) {
     await TabulerJusqua(page, "detailactualite", id);
     await page.keyboard.press(" ");
   }
-  await TabulerJusqua(page, "detailactualite", "valider");
-  await page.keyboard.press("Enter");
-  const vide = q.texte ? TEXTE_SAISIR : TEXTE_CHOISIR;
-  await VerifierFocus(page, "detailactualite", q.texte ? "reponsetexte" : "reponse1", q.titre + ": an empty answer");
-  lu = await arbre();
-  const focus = N.FocusAccessible(lu);
-  const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
-  const lecture = {
-    alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
-    focus: focus && focus.role,
-    invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+  // "Valider" pressed, refused: nothing sent, the message told, the box or
+  // the group invalid and described by it, the focus on the box or the
+  // first choice.
+  const refuser = async (message, etape) => {
+    await SansEnvoi(page, DETAIL_PARENT, async () => {
+      await TabulerJusqua(page, "detailactualite", "valider");
+      await page.keyboard.press("Enter");
+    }, q.titre + ": " + etape);
+    await VerifierFocus(page, "detailactualite", q.texte ? "reponsetexte" : "reponse1", q.titre + ": " + etape);
+    lu = await arbre();
+    const focus = N.FocusAccessible(lu);
+    const invalide = q.texte ? focus : N.AncetreAccessible(lu, focus, (n) => n.role === q.role);
+    const lecture = {
+      alertes: lu.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+      focus: focus && focus.role,
+      invalide: invalide && [invalide.role, invalide.nom, invalide.invalide, invalide.description],
+    };
+    assert.deepStrictEqual(lecture, { alertes: [message], focus: q.choix || q.role,
+                                      invalide: [q.role, q.question, true, message] }, q.titre + ": " + etape);
+    await N.VerifierAccessibilite(page, q.titre + ": " + etape);
   };
-  assert.deepStrictEqual(lecture, { alertes: [vide], focus: q.choix || q.role, invalide: [q.role, q.question, true, vide] },
-                         q.titre + ": an empty answer");
-  await N.VerifierAccessibilite(page, q.titre + ": an empty answer");
+  await refuser(q.texte ? TEXTE_SAISIR : TEXTE_CHOISIR, "an empty answer");
 
-  if (q.texte) await page.keyboard.type(q.texte);
-  else await page.keyboard.press(" ");
+  if (q.texte) {
+    await page.keyboard.type(q.texte + q.refuse);
+    await refuser(q.refus, "an emoji");
+    for (let i = 0; i < Array.from(q.refuse).length; i++) await page.keyboard.press("Backspace");
+  } else {
+    await page.keyboard.press(" ");
+  }
   await TabulerJusqua(page, "detailactualite", "valider");
   await page.keyboard.press("Enter");
   await AttendreFocus(page, "detailactualite", "messagetraitement", q.titre + ": the answer sent");
@@ -411,7 +446,7 @@ async function Questionnaire(page, onglet, item, q) {
   await AttendreFocus(page, "detailactualite", "reponseenregistree", q.titre + ": the questionnaire back");
   const enregistree = N.FocusAccessible(await arbre());
   assert.deepStrictEqual([enregistree.role, enregistree.nom], ["status", TEXTE_ENREGISTREE], q.titre + ": saved");
-  if (q.texte) assert.strictEqual(await detail().inputValue("#reponsetexte"), q.texte, "the text saved");
+  if (q.texte) assert.strictEqual(await detail().inputValue("#reponsetexte"), q.garde, "the text saved");
   else assert.deepStrictEqual(await detail().$$eval("input[name=reponse]:checked", (c) => c.map((x) => x.id)),
                               ["reponse1"], "the choice saved");
   await Calme(page);
@@ -605,6 +640,23 @@ async function ChoisirParClavier(page, convient, quoi) {
   assert.fail("no class offers " + quoi);
 }
 
+// What the grade sheet says of a wrong mark or bonus.
+const TEXTE_SAISIE_INCORRECTE = "Saisie incorrecte... Corrigez la valeur ou videz la cellule ; " +
+                                "la touche \xC9chap lui rend sa valeur pr\xE9" + "c\xE9" + "dente.";
+
+// What screen readers are given on the grade sheet: the alerts that say
+// something, and the control that has the focus (role, invalid, what
+// describes it).
+async function LectureFeuille(page) {
+  const arbre = await N.ArbreAccessible(page, "detailvarlix");
+  const f = N.FocusAccessible(arbre);
+  return { alertes: arbre.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
+           focus: f && [f.role, f.invalide, f.description] };
+}
+// A wrong cell with the focus, as it is read.
+const LECTURE_CELLULE_FAUSSE = { alertes: [TEXTE_SAISIE_INCORRECTE],
+                                 focus: ["textbox", true, TEXTE_SAISIE_INCORRECTE] };
+
 // The wait page of a validation has the focus on its answer; the page
 // comes back with the focus on the button that validated it.
 async function ReponseValidation(page, bouton, etape) {
@@ -665,7 +717,7 @@ async function FeuilleDeNotes(page, entete) {
     await page.keyboard.press(touche);
     await N.attendre(PAS_MS);
     await VerifierFocus(page, "detailvarlix", premiere, "a wrong mark left with " + touche);
-    assert.deepStrictEqual(await erreur(), ["alert", "Saisie incorrecte...", "true"]);
+    assert.deepStrictEqual(await erreur(), ["alert", TEXTE_SAISIE_INCORRECTE, "true"]);
   }
   await page.keyboard.press("Backspace");
   await page.keyboard.press("Backspace");
@@ -682,7 +734,7 @@ async function FeuilleDeNotes(page, entete) {
   await page.keyboard.type("vingt");
   await feuille().click("#boutonvalidation2");
   await AttendreFocus(page, "detailvarlix", premiere, "a validation with a wrong mark");
-  assert.deepStrictEqual(await erreur(), ["alert", "Saisie incorrecte...", "true"]);
+  assert.deepStrictEqual(await erreur(), ["alert", TEXTE_SAISIE_INCORRECTE, "true"]);
   await page.keyboard.press("Control+A");
   await page.keyboard.type("14");
   await page.keyboard.press("Tab");
@@ -731,7 +783,6 @@ async function Appreciation(page, entete) {
 const BONUS_FAUX = "2x";
 const BONUS_TROP_GRAND = "25";
 const BONUS = "1,5";
-const TEXTE_SAISIE_INCORRECTE = "Saisie incorrecte...";
 async function BonusFaux(page, entete) {
   const espace = PROFESSEUR_BONUS.espace;
   await OuvrirParClavier(page, espace, await OngletDeLibelle(entete, "NOTES"));
@@ -741,15 +792,8 @@ async function BonusFaux(page, entete) {
     return b ? b.id : false;
   }, "a bonus column");
   const feuille = () => page.frame({ name: "detailvarlix" });
-  // What screen readers are given: the alerts that say something, and the
-  // cell that has the focus.
-  const lu = async () => {
-    const arbre = await N.ArbreAccessible(page, "detailvarlix");
-    const f = N.FocusAccessible(arbre);
-    return { alertes: arbre.filter((n) => n.role === "alert" && n.texte).map((n) => n.texte),
-             focus: f && [f.role, f.invalide, f.description] };
-  };
-  const faux = { alertes: [TEXTE_SAISIE_INCORRECTE], focus: ["textbox", true, TEXTE_SAISIE_INCORRECTE] };
+  const lu = () => LectureFeuille(page);
+  const faux = LECTURE_CELLULE_FAUSSE;
 
   await TabulerJusqua(page, "detailvarlix", cellule);
   await page.keyboard.press("Control+A");
@@ -762,14 +806,7 @@ async function BonusFaux(page, entete) {
   }
   await page.keyboard.press("Control+A");
   await page.keyboard.type(BONUS_TROP_GRAND);
-  const envois = [];
-  const envoi = (r) => { if (r.method() === "POST" && r.url().endsWith(DETAIL_PROFESSEUR)) envois.push(r.url()); };
-  page.on("request", envoi);
-  await feuille().click("#boutonvalidation2");
-  await AttendreFocus(page, "detailvarlix", cellule, "a validation with a bonus too large");
-  await Calme(page);
-  page.off("request", envoi);
-  assert.deepStrictEqual(envois, [], "a validation with a bonus too large sends nothing");
+  await ValidationRefusee(page, cellule, "a validation with a bonus too large");
   assert.deepStrictEqual(await lu(), faux, "a validation with a bonus too large");
 
   await page.keyboard.press("Control+A");
@@ -786,12 +823,137 @@ async function BonusFaux(page, entete) {
                      Number(BONUS.replace(",", ".")));
 }
 
+// The validation button clicked while a cell is wrong: nothing is sent,
+// the focus goes to the cell of that id.
+async function ValidationRefusee(page, cellule, etape) {
+  await SansEnvoi(page, DETAIL_PROFESSEUR, async () => {
+    await page.frame({ name: "detailvarlix" }).click("#boutonvalidation2");
+    await AttendreFocus(page, "detailvarlix", cellule, etape);
+  }, etape);
+}
+
+// A sheet that scrolls (assessments created until a mark can be scrolled
+// out of sight): a wrong mark ("2x" typed over a mark) and a wrong bonus;
+// while "2" is on its way to "2x" the averages count it, once "2x" they
+// count the cell as empty. The sheet scrolled with the mouse both ways and
+// drawn again: each wrong text stays, invalid and described by the
+// message, told again; the focus stays on a scroll button. The validation, the wrong
+// mark out of sight, sends nothing and brings the mark's column back with
+// the focus on it; Escape gives each cell its mark back; validated: the
+// sheet comes back with the marks and averages as they were, and the new
+// assessments.
+async function FeuilleQuiDefile(page) {
+  const feuille = () => page.frame({ name: "detailvarlix" });
+  // The first pupil's mark of an assessment, the bonus of another whose
+  // average a bonus changes.
+  const depart = await feuille().evaluate(() => {
+    let e = 1;
+    while (e < nombreeleve && !(listebonus[e] && listemoyenneeleve[e].moyenne !== null && listemoyenneeleve[e].moyenne < 18))
+      e++;
+    const d = SaisieNote_Devoirs().find((x) => x.numero != "0" && SaisieNote_NoteModifiable(x, 0) &&
+                                              !x.facultatif && !x.facultatifvariante && ValeurCellule(x.notes[0]) !== null);
+    return d && e < nombreeleve &&
+      { date: d.date, numero: d.numero, note: "note_0_" + d.index, devoirs: SaisieNote_Devoirs().length,
+        rang: SaisieNote_Devoirs().indexOf(d), eleve: e, stockees: [SaisieNote_TexteAffiche(d.notes[0]), listebonus[e].valeur] };
+  });
+  assert.ok(depart, "a mark of the first pupil and a bonus to change");
+  const [note, bonus] = [depart.note, "bonus_" + depart.eleve];
+  let crees = 0;
+  while (await feuille().evaluate((rang) => SaisieNote_Devoirs().length <= rang + nombrededevoirsvisibles, depart.rang)) {
+    assert.ok(crees < 10, "the sheet never scrolls");
+    await feuille().click("#creerundevoir");
+    await feuille().fill("#devoirdate", depart.date);
+    await feuille().click("#devoirvalider");
+    crees++;
+  }
+  while (!(await feuille().$eval("#gauche", (b) => b.disabled))) await feuille().click("#gauche");
+  // The averages of the two pupils, of the class, and of the mark's
+  // assessment while its column shows.
+  const moyennes = () => feuille().evaluate(([rang, eleve]) => {
+    const texte = (id) => (document.getElementById(id) || { textContent: null }).textContent;
+    return { eleve: texte("moyenne_0"), bonus: texte("moyenne_" + eleve), classe: texte("moyenneclasse"),
+             devoir: texte("moyennedevoir_" + rang) };
+  }, [depart.rang, depart.eleve]);
+  const valeurs = () => feuille().evaluate((ids) => ids.map((id) => {
+    const c = document.getElementById(id);
+    return c && [c.value, c.getAttribute("aria-invalid") === "true"];
+  }), [note, bonus]);
+  const avant = await moyennes();
+
+  // Typed: emptied, then "2", then "2x"; the averages follow what the cell shows.
+  const taper = async (id, moyenne) => {
+    await feuille().focus("#" + id);
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+    const vide = await moyennes();
+    await page.keyboard.type("2");
+    const deux = await moyennes();
+    await page.keyboard.type("x");
+    const faux = await moyennes();
+    assert.notStrictEqual(deux[moyenne], vide[moyenne], id + ": \"2\" shown is counted");
+    assert.deepStrictEqual(faux, vide, id + ": \"2x\" counts as empty");
+    await page.keyboard.press("Tab");
+    await N.attendre(PAS_MS);
+    await VerifierFocus(page, "detailvarlix", id, id + " left wrong");
+    assert.deepStrictEqual(await LectureFeuille(page), LECTURE_CELLULE_FAUSSE, id + " left wrong");
+    return faux;
+  };
+  // Scrolled with the mouse: the wrong texts stay (the mark's while its
+  // column shows), told again; the averages as they were; the focus on a
+  // scroll button.
+  const defiler = async (bouton, attendues, bonusAttendu) => {
+    await feuille().click("#" + bouton);
+    await N.attendre(PAS_MS);
+    const f = await Focus(page);
+    assert.ok(f.cadre === "detailvarlix" && ["droite", "gauche"].includes(f.element), bouton + ": focus on " + TexteFocus(f));
+    const [celluleNote, celluleBonus] = await valeurs();
+    assert.ok(celluleNote === null || celluleNote.join() === "2x,true", "the mark after " + bouton + ": " + celluleNote);
+    assert.deepStrictEqual(celluleBonus, bonusAttendu, "the bonus after " + bouton);
+    const lues = await moyennes();
+    assert.deepStrictEqual([lues.eleve, lues.bonus, lues.classe], [attendues.eleve, attendues.bonus, attendues.classe],
+                           "the averages after " + bouton);
+    assert.deepStrictEqual((await LectureFeuille(page)).alertes, [TEXTE_SAISIE_INCORRECTE], "told after " + bouton);
+    const cellule = (await N.ArbreAccessible(page, "detailvarlix")).find((n) => n.role === "textbox" && n.invalide);
+    assert.ok(cellule && cellule.description === TEXTE_SAISIE_INCORRECTE, "a wrong cell read after " + bouton);
+  };
+  // A wrong cell keeps the focus: the sheet is scrolled before the second one is typed.
+  await defiler("droite", await taper(note, "devoir"), [depart.stockees[1], false]);
+  await defiler("gauche", await taper(bonus, "bonus"), ["2x", true]);
+  assert.deepStrictEqual(await valeurs(), [["2x", true], ["2x", true]]);
+  await N.VerifierAccessibilite(page, "a sheet scrolled with wrong cells");
+
+  // The mark out of sight: the validation brings it back, with the focus.
+  while ((await valeurs())[0] !== null) await feuille().click("#droite");
+  await ValidationRefusee(page, note, "a validation with a wrong mark out of sight");
+  assert.deepStrictEqual(await LectureFeuille(page), LECTURE_CELLULE_FAUSSE, "the wrong mark brought back");
+  await page.keyboard.press("Escape");
+  assert.deepStrictEqual((await valeurs())[0], [depart.stockees[0], false], "Escape gives the mark back");
+  assert.deepStrictEqual((await LectureFeuille(page)).focus, ["textbox", false, ""], "the mark given back");
+  await ValidationRefusee(page, bonus, "a validation with a wrong bonus");
+  await page.keyboard.press("Escape");
+  assert.deepStrictEqual((await valeurs())[1], [depart.stockees[1], false], "Escape gives the bonus back");
+  assert.deepStrictEqual(await LectureFeuille(page), { alertes: [], focus: ["textbox", false, ""] }, "no wrong cell left");
+  assert.deepStrictEqual(await moyennes(), avant, "the averages as they were");
+
+  await feuille().click("#boutonvalidation2");
+  await ReponseValidation(page, "boutonvalidation2", "the scrolled sheet validated");
+  const apres = await feuille().evaluate(([numero, eleve]) => {
+    const d = SaisieNote_Devoirs().find((x) => x.numero == numero);
+    return { devoirs: SaisieNote_Devoirs().length, stockees: [SaisieNote_TexteAffiche(d.notes[0]), listebonus[eleve].valeur] };
+  }, [depart.numero, depart.eleve]);
+  assert.deepStrictEqual(apres, { devoirs: depart.devoirs + crees, stockees: depart.stockees }, "the sheet back");
+  // (The new assessments may come before the mark's: its column is another.)
+  const revenues = await moyennes();
+  assert.deepStrictEqual([revenues.eleve, revenues.bonus, revenues.classe], [avant.eleve, avant.bonus, avant.classe],
+                         "the averages back");
+}
+
 // Each account's journeys; the tabs of the first two crossed in full.
 const PARCOURS = [
   { compte: PARENT, refuse: true, onglets: true,
     etapes: [Actualites, PeriodesDuBulletin, FenetreDAbsence, ImprimerEmploiDuTemps, Compte] },
   { compte: PROFESSEUR, onglets: true, etapes: [FeuilleDeNotes, Appreciation] },
-  { compte: PROFESSEUR_BONUS, etapes: [BonusFaux] },
+  { compte: PROFESSEUR_BONUS, etapes: [BonusFaux, FeuilleQuiDefile] },
 ];
 
 N.Executer("clavier", async (demo, navigateur) => {

@@ -1,7 +1,9 @@
 // The information pages of both spaces in a real browser, against the demo
 // made on today's date: a parent opens the news, the agenda (and the next
 // week), the canteen menus and the holidays, answers a questionnaire and
-// sees it answered, changes his password and logs in with the new one;
+// sees it answered, changes his password (a character beyond Latin-1
+// refused and told, nothing sent; a star kept as typed) and logs in with
+// the new one;
 // another parent's news audited by axe in every state of every item; a
 // teacher opens his agenda, the menus and the holidays, and changes his
 // login. Any page error, console error or dialog fails the test.
@@ -128,12 +130,27 @@ async function Parent(demo, navigateur) {
   assert.ok((await vacances.textContent("#vacances")).includes("Vacances de No\xEBl"));
   N.VerifierSansFaute(page, "holidays");
 
-  // The account: the password changed, checked by the server.
+  // The account: a new password is kept as typed, never replaced: one
+  // holding a character beyond Latin-1 is refused and told, nothing sent.
   await OngletDeLibelle(entete, "COMPTE");
   let compte = await TexteAttendu(page, "detailcompte", "#login", "MDUPONT");
   await compte.fill("#motdepasseactuel", "marie2025");
-  await compte.fill("#nouveaumotdepasse", "marie2026");
-  await compte.fill("#confirmationmotdepasse", "marie2026");
+  await compte.fill("#nouveaumotdepasse", "marie\u20AC26");
+  await compte.fill("#confirmationmotdepasse", "marie\u20AC26");
+  const envois = [];
+  const envoi = (r) => { if (r.method() === "POST") envois.push(r.url()); };
+  page.on("request", envoi);
+  await compte.click("#validermotdepasse");
+  await N.Calme(page);
+  page.off("request", envoi);
+  assert.deepStrictEqual(envois, [], "a password with \u20AC sends nothing");
+  assert.deepStrictEqual(await compte.evaluate(() => {
+    const c = document.getElementById("nouveaumotdepasse"), m = document.getElementById(c.getAttribute("aria-describedby"));
+    return [c.getAttribute("aria-invalid"), m.getAttribute("role"), m.textContent, document.activeElement === c];
+  }), ["true", "alert", "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u20AC. Retirez-le ou remplacez-le.", true]);
+  // The password changed (a star in it, as typed), checked by the server.
+  await compte.fill("#nouveaumotdepasse", "marie*2026");
+  await compte.fill("#confirmationmotdepasse", "marie*2026");
   await compte.click("#validermotdepasse");
   compte = await TexteAttendu(page, "detailcompte", "#message", "Modification r\xE9ussie");
   await page.screenshot({ path: path.join(demo.travail, "compte-parent.png") });
@@ -141,7 +158,7 @@ async function Parent(demo, navigateur) {
 
   // The new password logs in; the old one no more.
   entete = await N.Deconnecter(page, PA);
-  await N.Connecter(page, PA, "MDUPONT", "marie2026");
+  await N.Connecter(page, PA, "MDUPONT", "marie*2026");
   entete = await N.EnteteChargee(page, PA, true);
   assert.deepStrictEqual(await N.Onglets(entete), ["INFORMATIONS", "NOTES", "VIE SCOLAIRE", "COMPTE"]);
   N.VerifierSansFaute(page, "new password");

@@ -1,8 +1,11 @@
 // The appreciation entry pages in a real browser, against the demo: a
 // demo teacher opens the report cards' tab, chooses a class and her
-// service, types an appreciation (with a typographic apostrophe and
-// markup, which stay text), validates, gets the wait page and sees her
-// text when the page comes back; as principal teacher of a class she types
+// service, types an appreciation as a word processor writes it (with its
+// typographic characters, which are saved as Latin-1 writes them, and
+// markup, which stays text) and an emoji: "Valider" tells the emoji,
+// marks the text invalid, gives it the focus and sends nothing; the emoji
+// removed, she validates, gets the wait page and sees her text, mapped,
+// when the page comes back; as principal teacher of a class she types
 // the class council's attendance text the same way; the parents of both
 // pupils find the texts on the first term's report card. Any page error,
 // console error or dialog fails the test.
@@ -14,9 +17,11 @@ const N = require("./Navigateur.js");
 
 const P = N.ESPACES.professeur;
 const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
-const TEXTE_TAPE = "Tr\xE8s bon trimestre \u2019 <b>bravo</b> & \"merci\"";
-// What the page keeps of it: the apostrophe in Latin-1.
-const TEXTE_GARDE = "Tr\xE8s bon trimestre ' <b>bravo</b> & \"merci\"";
+const TEXTE_TAPE = "Tr\xE8s bon trimestre \u2019 <b>bravo</b> & \u201Cmerci\u201D \u2014 \u0153uvre\u2026 5 \u20AC";
+// What the page keeps of it: the typographic characters as Latin-1 writes them.
+const TEXTE_GARDE = "Tr\xE8s bon trimestre ' <b>bravo</b> & \"merci\" - oeuvre... 5 EUR";
+const EMOJI = "\u{1F642}";
+const TEXTE_EMOJI = "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : " + EMOJI + ". Retirez-le ou remplacez-le.";
 const TEXTE_PIED = "Assiduit\xE9 exemplaire <img src=x onerror=alert(1)>";
 const ATTENTE_MS = 30000;
 // A header's next request waits until the frames' own requests are
@@ -34,8 +39,10 @@ async function Menu(page) {
 // its label, and another in the first and the last other text areas that
 // take one (the page posts them in its own order, which the server
 // checks), validates, waits for the wait page and for the list to come
-// back; the named text area's value then.
-async function SaisirEtValider(page, liste, libelle, bouton, texte) {
+// back; the named text area's value then. With `refuse`, the text is
+// first validated followed by it: told under the list (an alert that the
+// area is described by), the area invalid with the focus, nothing sent.
+async function SaisirEtValider(page, liste, libelle, bouton, texte, refuse) {
   const detail = await N.Cadre(page, "detailvarlix");
   const zone = liste + " textarea[aria-label=\"" + libelle + "\"]";
   await detail.waitForSelector(zone, { timeout: 15000 });
@@ -45,6 +52,20 @@ async function SaisirEtValider(page, liste, libelle, bouton, texte) {
   assert.ok(autres.length >= 2, JSON.stringify(autres));
   for (const autre of [autres[0], autres[autres.length - 1]])
     await detail.fill(liste + " textarea[aria-label=\"" + autre + "\"]", "Ensemble correct.");
+  if (refuse) {
+    await detail.fill(zone, texte + " " + refuse.texte);
+    const envois = [];
+    const envoi = (r) => { if (r.method() === "POST") envois.push(r.url()); };
+    page.on("request", envoi);
+    await detail.click(bouton);
+    await N.Calme(page, CALMES);
+    page.off("request", envoi);
+    assert.deepStrictEqual(envois, [], "a text with " + refuse.texte + " sends nothing");
+    assert.deepStrictEqual(await detail.$eval(zone, (z) => {
+      const m = document.getElementById(z.getAttribute("aria-describedby"));
+      return [z.getAttribute("aria-invalid"), m && m.getAttribute("role"), m && m.textContent, document.activeElement === z];
+    }), ["true", "alert", refuse.message, true], "a text with " + refuse.texte);
+  }
   await detail.fill(zone, texte);
   await detail.click(bouton);
   await detail.waitForSelector("text=Validation en cours", { timeout: ATTENTE_MS });
@@ -102,7 +123,8 @@ N.Executer("saisie-appreciations", async (demo, navigateur) => {
   await detail.click("#validerappreciations");
   await detail.waitForSelector(".Liste_Message");
   assert.strictEqual(await SaisirEtValider(page, "#listeappreciations", "Benali Yasmine - Appr\xE9" + "ciation A Comportement",
-                                           "#validerappreciations", TEXTE_TAPE), TEXTE_GARDE);
+                                           "#validerappreciations", TEXTE_TAPE, { texte: EMOJI, message: TEXTE_EMOJI }),
+                     TEXTE_GARDE);
   await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-classe.png") });
   N.VerifierSansFaute(page, "appreciations of a class");
 

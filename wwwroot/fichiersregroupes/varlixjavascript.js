@@ -17,9 +17,11 @@
 // holds a button that opens its window; the assessment window is a dialog
 // (the focus goes in, Escape or Fermer closes it, the focus comes back to
 // the header or the button that opened it); a wrong mark is marked
-// invalid and told; the print version and the service parameters'
-// picture are buttons. When the sheet comes back in a frame that holds
-// the focus (after its validation), the focus is on the validation button.
+// invalid and told, and kept as typed until it is corrected, emptied or
+// given up with Escape (see "the cells typed in"); the print version and
+// the service parameters' picture are buttons. When the sheet comes back
+// in a frame that holds the focus (after its validation), the focus is on
+// the validation button.
 //
 // Needs DiversScript.js and DiversScript_Cryptage.js (loaded by every page).
 "use strict";
@@ -31,7 +33,8 @@ var SeparateurDevoirsSupprimes = "\xB5";
 var SeparateurNumeros = "+";
 var TexteCelluleVide = "&nbsp;";
 var TexteCelluleNonSuivie = "?&nbsp;&nbsp;";
-var TexteSaisieIncorrecte = "Saisie incorrecte...";
+var TexteSaisieIncorrecte = "Saisie incorrecte... Corrigez la valeur ou videz la cellule ; " +
+                            "la touche \xC9chap lui rend sa valeur pr\xE9" + "c\xE9" + "dente.";
 var TexteValider = "Validez votre saisie";
 var TexteCreerDevoir = "Cr\xE9" + "er un devoir";
 var TexteTousLesEleves = "AFFICHER TOUS LES ELEVES";
@@ -128,14 +131,12 @@ function LireSaisieNote(ATexte, ABareme) {
 // What a cell text of the server stands for: the number, or null.
 function ValeurCellule(ATexte) { return NombreDeTexte(ATexte); }
 
-// A typed text as the server reads it: Latin-1 (a few common characters
-// mapped), the separators of the data texts taken out.
-function VersLatin1(ATexte) {
-  var LTexte = String(ATexte).replace(/[\u2018\u2019\u201A\u2032]/g, "'").replace(/[\u201C\u201D\u201E]/g, '"')
-    .replace(/\u0153/g, "oe").replace(/\u0152/g, "OE").replace(/\u20AC/g, "EUR").replace(/\u2026/g, "...")
-    .replace(/[\u2013\u2014]/g, "-");
-  return NettoyerSaisie(TexteLatin1(LTexte));
-}
+// A value of the sheet as the server reads it: Latin-1 (TexteSaisiLatin1),
+// the separators of the data texts taken out. Marks and bonuses are read
+// before (nothing beyond Latin-1 reads as one), the comment of an
+// assessment is checked in its window (SaisieLatin1), the service's
+// numbers by the server.
+function SaisieNote_TexteLatin1(ATexte) { return NettoyerSaisie(TexteSaisiLatin1(ATexte).Texte); }
 
 function DateDeTexte(ATexte) { return new LecteurDonnees(ATexte).Date(""); }
 
@@ -423,7 +424,7 @@ function SaisieNote_MoyenneEleve(AEleve) {
   var LDevoirs = SaisieNote_Devoirs();
   for (var i = 0; i < LDevoirs.length; i++) {
     var d = LDevoirs[i];
-    var n = ValeurCellule(d.notes[AEleve]);
+    var n = SaisieNote_ValeurMontree(SaisieNote_IdNote(AEleve, d), ValeurCellule(d.notes[AEleve]));
     if (n === null) continue;
     var LSur20 = n * 20 / SaisieNote_Bareme(d), c = SaisieNote_Coefficient(d);
     LNombre++;
@@ -459,7 +460,7 @@ function calculmoyennepourtableau() {
     var r = SaisieNote_MoyenneEleve(e);
     var LMoyenne = r.moyenne;
     if (LMoyenne !== null && visiblebonus) {
-      var LBonus = NombreDeTexte(listebonus[e] ? listebonus[e].valeur : "");
+      var LBonus = SaisieNote_ValeurMontree(SaisieNote_IdBonus(e), NombreDeTexte(listebonus[e] ? listebonus[e].valeur : ""));
       if (LBonus) LMoyenne = Math.max(0, Math.min(20, LMoyenne + LBonus));
     }
     listemoyenneeleve.push({ brute: r.moyenne, moyenne: SaisieNote_Arrondir(LMoyenne, LService ? LService.arrondi : null), nombre: r.nombre });
@@ -472,7 +473,7 @@ function calcultouteslesmoyennespourlaclasse() {
   for (var i = 0; i < LDevoirs.length; i++) {
     var LSomme = 0, LNombre = 0;
     for (var e = 0; e < nombreeleve; e++) {
-      var n = ValeurCellule(LDevoirs[i].notes[e]);
+      var n = SaisieNote_ValeurMontree(SaisieNote_IdNote(e, LDevoirs[i]), ValeurCellule(LDevoirs[i].notes[e]));
       if (n !== null) { LSomme += n; LNombre++; }
     }
     listemoyennedevoir.push(LNombre ? LSomme / LNombre : null);
@@ -526,27 +527,135 @@ function construiretableautitre() {
   return LTitre;
 }
 
-// A cell typed (AEvenement.type "input") or left ("change"): a mark that
-// cannot be one marks the cell invalid, and the message shows once the
-// cell is left (not at each key: "12." is on its way to "12.5").
-function SaisieNote_SaisieCellule(AChamp, ADevoir, AEleve) {
+// ------------------------------------------------------------ the cells typed in
+
+// A cell of the sheet that may be typed in (a mark, a bonus) keeps its
+// stored value, which the validation posts, apart from the text typed in
+// it: that text is stored once the cell is left with the whole text
+// reading as a mark (or a bonus), never at each key ("2" is on its way to
+// "2x"). A text that does not read stays the cell's own, marked invalid,
+// when the sheet is drawn again (a scroll, an assessment created, changed
+// or deleted), until it is corrected, emptied, or given up with Escape,
+// which gives the cell its stored value back; the validation sends
+// nothing while one is left. The averages count what the cells show: the
+// value of the text typed, nothing for a wrong one.
+//
+// A cell is an object: Id (its field's id), Classe (its field's class),
+// Lire(text): { Texte: the value to store, Valeur: its number or null },
+// or null when the text cannot be one; Stockee(): what the cell shows for
+// its stored value; Stocker(value); Modifiable(); Devoir (a mark's).
+
+// The texts typed and not stored, by cell id: { Cellule, Texte }.
+var SaisieNote_Saisies = {};
+
+function SaisieNote_IdNote(AEleve, ADevoir) { return "note_" + AEleve + "_" + ADevoir.index; }
+function SaisieNote_IdBonus(AEleve) { return "bonus_" + AEleve; }
+
+function SaisieNote_CelluleNote(ADevoir, AEleve) {
+  return {
+    Id: SaisieNote_IdNote(AEleve, ADevoir), Classe: "champnote", Devoir: ADevoir,
+    Lire: function (ATexte) { return LireSaisieNote(ATexte, SaisieNote_Bareme(ADevoir)); },
+    Stockee: function () { return SaisieNote_TexteAffiche(ADevoir.notes[AEleve]); },
+    Stocker: function (AValeur) {
+      ADevoir.notes[AEleve] = AValeur;
+      ADevoir.notesmodifiees = true;
+    },
+    Modifiable: function () { return SaisieNote_NoteModifiable(ADevoir, AEleve); }
+  };
+}
+
+// A bonus: a number of points, with at most two decimals, within
+// BonusMaximal either way; empty for none.
+function SaisieNote_CelluleBonus(AEleve) {
+  return {
+    Id: SaisieNote_IdBonus(AEleve), Classe: "champsaisie", Devoir: null,
+    Lire: function (ATexte) {
+      var LTexte = String(ATexte).replace(/^\s+|\s+$/g, "");
+      var LNombre = LTexte == "" ? 0 : NombreDeTexte(LTexte);
+      return LNombre === null || Math.abs(LNombre) > BonusMaximal ? null
+           : { Texte: LTexte == "" ? "0,00" : LTexte, Valeur: LNombre };
+    },
+    Stockee: function () { return listebonus[AEleve] ? listebonus[AEleve].valeur : ""; },
+    Stocker: function (AValeur) { listebonus[AEleve].valeur = AValeur; },
+    Modifiable: function () {
+      return !!visiblebonus && !!listebonus[AEleve] && saisienotepossible && !parametre_affichage_service.lecture;
+    }
+  };
+}
+
+// The text typed in a cell that is not stored, or null.
+function SaisieNote_SaisieDe(AId) {
+  var S = SaisieNote_Saisies[AId];
+  return S && S.Cellule.Modifiable() ? S : null;
+}
+
+// The number a cell shows: that of the text typed in it (null for a wrong
+// one), else AStockee, that of its stored value.
+function SaisieNote_ValeurMontree(AId, AStockee) {
+  var S = SaisieNote_SaisieDe(AId);
+  if (!S) return AStockee;
+  var LLu = S.Cellule.Lire(S.Texte);
+  return LLu ? LLu.Valeur : null;
+}
+
+// The field of a cell as the sheet draws it: the text typed in it when
+// there is one (marked invalid when it is wrong), else its stored value.
+function SaisieNote_PreparerCellule(AChamp, ACellule) {
+  var S = SaisieNote_SaisieDe(ACellule.Id);
+  AChamp.id = ACellule.Id;
+  AChamp.className = ACellule.Classe;
+  AChamp.value = S ? S.Texte : ACellule.Stockee();
+  if (S && !ACellule.Lire(S.Texte)) SaisieNote_MarquerInvalide(AChamp, ACellule.Classe, true);
+  var LSaisie = SaisieNote_Saisie(AChamp, ACellule);
+  AChamp.onchange = LSaisie;
+  AChamp.oninput = LSaisie;
+  // Left with a wrong value, it keeps the focus; Escape gives its text up.
+  AChamp.onblur = SaisieNote_QuitterCellule(AChamp);
+  AChamp.onkeydown = SaisieNote_Touche(AChamp, ACellule);
+}
+
+// A cell typed (AEvenement.type "input") or left ("change"): its text kept
+// as the cell's own and read; a text that cannot be a value marks the
+// cell invalid, and the message shows once the cell is left (not at each
+// key: "12." is on its way to "12.5"); left with a text that reads, the
+// value is stored.
+function SaisieNote_Saisie(AChamp, ACellule) {
   return function (AEvenement) {
-    var LLu = LireSaisieNote(AChamp.value, SaisieNote_Bareme(ADevoir));
-    if (!SaisieNote_ControlerCellule(AChamp, "champnote", LLu !== null, AEvenement)) return;
-    ADevoir.notes[AEleve] = LLu.Texte;
-    ADevoir.notesmodifiees = true;
+    var LLu = ACellule.Lire(AChamp.value);
+    SaisieNote_Saisies[ACellule.Id] = { Cellule: ACellule, Texte: String(AChamp.value) };
+    if (LLu && !(AEvenement && AEvenement.type == "input") && ACellule.Modifiable()) {
+      ACellule.Stocker(LLu.Texte);
+      delete SaisieNote_Saisies[ACellule.Id];
+    }
     modificationencours(true);
+    SaisieNote_ControlerCellule(AChamp, ACellule.Classe, LLu !== null, AEvenement);
     SaisieNote_MettreAJourMoyennes();
   };
 }
 
-// A cell of the sheet typed in (a mark, a bonus): ASaisie reads it as it is
-// typed and when it is changed; left with a wrong value, it keeps the focus.
-function SaisieNote_EcouterCellule(AChamp, ASaisie) {
-  AChamp.onchange = ASaisie;
-  AChamp.oninput = ASaisie;
-  AChamp.onblur = SaisieNote_QuitterCellule(AChamp);
-  AChamp.onkeydown = noEnter;
+// The keys of a cell: Enter does nothing (it would post the page); Escape
+// gives up the text typed, the cell showing its stored value again.
+function SaisieNote_Touche(AChamp, ACellule) {
+  return function (AEvenement) {
+    var LEvenement = AEvenement || window.event;
+    if (!LEvenement || LEvenement.key != "Escape") return noEnter(LEvenement);
+    delete SaisieNote_Saisies[ACellule.Id];
+    AChamp.value = ACellule.Stockee();
+    SaisieNote_ControlerCellule(AChamp, ACellule.Classe, true);
+    SaisieNote_MettreAJourMoyennes();
+    return true;
+  };
+}
+
+// The texts typed that read, stored: a redraw or the validation may come
+// before their cell is left.
+function SaisieNote_StockerSaisies() {
+  for (var LId in SaisieNote_Saisies) {
+    var S = SaisieNote_SaisieDe(LId), LLu = S ? S.Cellule.Lire(S.Texte) : null;
+    if (!LLu) continue;
+    S.Cellule.Stocker(LLu.Texte);
+    delete SaisieNote_Saisies[LId];
+  }
 }
 
 // A cell read (AValide: whether its value is right): marked invalid, and
@@ -597,11 +706,19 @@ function SaisieNote_MontrerErreur(AVisible) {
   RemplacerTexte(LErreur, AVisible ? TexteSaisieIncorrecte : "");
 }
 
-// The first cell of the sheet marked invalid (a mark or a bonus, row by
-// row), or null.
+// The first cell of the sheet whose text typed is wrong, row by row (the
+// bonus, then the marks in the order of the assessments), shown or not;
+// null when there is none.
 function SaisieNote_PremiereErreur() {
-  var LTable = document.getElementById("tableaunotes");
-  return LTable ? LTable.querySelector(".champnoteincorrect") : null;
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var e = 0; e < nombreeleve; e++) {
+    var LCellules = [SaisieNote_CelluleBonus(e)].concat(LDevoirs.map(function (d) { return SaisieNote_CelluleNote(d, e); }));
+    for (var i = 0; i < LCellules.length; i++) {
+      var S = SaisieNote_SaisieDe(LCellules[i].Id);
+      if (S && !S.Cellule.Lire(S.Texte)) return S.Cellule;
+    }
+  }
+  return null;
 }
 
 function SaisieNote_IlYAUneErreur() { return SaisieNote_PremiereErreur() !== null; }
@@ -652,25 +769,22 @@ function construireuntableau() {
     if (visiblemoyennebrute) SaisieNote_Element("td", "moyenneeleve", "", LLigne).id = "moyennebrute_" + e;
     if (visiblebonus) {
       var LCelluleBonus = SaisieNote_Element("td", "bonuseleve", null, LLigne);
-      var LBonus = SaisieNote_Champ(listebonus[e] ? listebonus[e].valeur : "", 4, LCelluleBonus);
-      LBonus.id = "bonus_" + e;
+      var LBonus = SaisieNote_Champ("", 4, LCelluleBonus);
+      SaisieNote_PreparerCellule(LBonus, SaisieNote_CelluleBonus(e));
       LBonus.setAttribute("aria-label", "Bonus - " + listeeleve[e + 1]);
       LBonus.disabled = !saisienotepossible || parametre_affichage_service.lecture;
-      SaisieNote_EcouterCellule(LBonus, SaisieNote_SaisieBonus(LBonus, e));
     }
     for (var j = 0; j < LVisibles.devoirs.length; j++) {
       var LDevoir = LVisibles.devoirs[j];
       var LCellule = SaisieNote_Element("td", "cellulenote", null, LLigne);
       if (SaisieNote_NoteModifiable(LDevoir, e)) {
-        var LChamp = SaisieNote_Champ(SaisieNote_TexteAffiche(LDevoir.notes[e]), 4, LCellule);
-        LChamp.className = "champnote";
-        LChamp.id = "note_" + e + "_" + LDevoir.index;
+        var LChamp = SaisieNote_Champ("", 4, LCellule);
+        SaisieNote_PreparerCellule(LChamp, SaisieNote_CelluleNote(LDevoir, e));
         LChamp.setAttribute("aria-label", SaisieNote_NomCellule(e, LDevoir));
-        SaisieNote_EcouterCellule(LChamp, SaisieNote_SaisieCellule(LChamp, LDevoir, e));
       } else {
         var LTexte = SaisieNote_Element("span", LDevoir.notes[e] == TexteCelluleNonSuivie ? "notenonsuivie" : "notefixe",
                                         SaisieNote_TexteAffiche(LDevoir.notes[e]), LCellule);
-        LTexte.id = "note_" + e + "_" + LDevoir.index;
+        LTexte.id = SaisieNote_IdNote(e, LDevoir);
       }
     }
   }
@@ -697,42 +811,38 @@ function construireuntableaumoyennepardevoir(ATable) {
 
 function initialiseraffichage() { SaisieNote_MettreAJourMoyennes(); }
 
-// A bonus: a number of points, with at most two decimals, within
-// BonusMaximal either way; empty for none.
-function SaisieNote_SaisieBonus(AChamp, AEleve) {
-  return function (AEvenement) {
-    var LTexte = String(AChamp.value).replace(/^\s+|\s+$/g, "");
-    var LNombre = LTexte == "" ? 0 : NombreDeTexte(LTexte);
-    if (!SaisieNote_ControlerCellule(AChamp, "champsaisie", LNombre !== null && Math.abs(LNombre) <= BonusMaximal,
-                                     AEvenement))
-      return;
-    listebonus[AEleve].valeur = LTexte == "" ? "0,00" : LTexte;
-    modificationencours(true);
-    SaisieNote_MettreAJourMoyennes();
-  };
-}
-
-// The table built again (after a scroll, a new or a deleted assessment).
+// The table built again (after a scroll, a new or a deleted assessment),
+// the texts typed in its cells kept (a wrong one told again).
 function SaisieNote_Redessiner() {
+  SaisieNote_StockerSaisies();
   initialisertableau();
   changecellule("divpourtableau", construireuntableau());
   calculmoyennepourtableau();
   calcultouteslesmoyennespourlaclasse();
   changecellule("divpourtableaumoyennedevoir", null);
   SaisieNote_MettreAJourMoyennes();
+  SaisieNote_MontrerErreur(SaisieNote_IlYAUneErreur());
   changeretatbouton();
 }
 
 // ------------------------------------------------------------ scrolling
 
+// The scroll buttons enabled when there is a way to go. The one that had
+// the focus and can no longer be used hands it to the other (else it
+// would fall to the page).
 function changeretatbouton() {
   var LGauche = document.getElementById("gauche"), LDroite = document.getElementById("droite");
   var LNombre = SaisieNote_Devoirs().length;
   var LDebut = SaisieNote_DevoirsVisibles().debut;
+  var LActif = document.activeElement;
   if (LGauche) { LGauche.disabled = LDebut <= 0; LGauche.className = LGauche.disabled ? "boutondisabled" : "boutonenabled"; }
   if (LDroite) {
     LDroite.disabled = LDebut + nombrededevoirsvisibles >= LNombre;
     LDroite.className = LDroite.disabled ? "boutondisabled" : "boutonenabled";
+  }
+  if (LGauche && LDroite && LActif && LActif.disabled && (LActif === LGauche || LActif === LDroite)) {
+    var LAutre = LActif === LGauche ? LDroite : LGauche;
+    if (!LAutre.disabled) LAutre.focus();
   }
 }
 function affichageagauche() {
@@ -839,8 +949,8 @@ function ecrire_tableau_devoir(AIndex) {
   var LBoutons = SaisieNote_Element("div", "boutonsfenetre", null, LFenetre);
   if (LModifiable)
     SaisieNote_Bouton("devoirvalider", "Valider", "stylepourvalider", function () {
-      var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele);
-      if (typeof LLu == "string") { RemplacerTexte(LMessage, LLu); return; }
+      var LLu = SaisieNote_LireFenetreDevoir(LChamps, LPeriodes, LModele, LMessage);
+      if (!LLu) return;
       var LDevoir = SaisieNote_EnregistrerDevoir(LNouveau ? null : LModele, LLu);
       // Back to the assessment's header (drawn again), else to what opened the window.
       SaisieNote_FermerDevoir(document.getElementById("boutondevoir_" + LDevoir.index));
@@ -869,19 +979,27 @@ function SaisieNote_FermerDevoir(ARetour) {
   LFenetre.removeAttribute("role");
 }
 
-// The window's values, checked: an object, or the message of what is wrong.
-function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele) {
+// The window's values, checked: an object; or null once what is wrong is
+// told, the field marked invalid and described by AMessage, with the focus.
+function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele, AMessage) {
+  var LErreur = function (AChamp, ATexte) {
+    SignalerErreurChamp(AChamp, AMessage, ATexte);
+    return null;
+  };
   var LDate = DateDeTexte(String(AChamps[0].value).replace(/^\s+|\s+$/g, ""));
   var LPremiere = DateDeTexte(premieredatebase), LDerniere = DateDeTexte(dernieredatebase);
   if (!LDate || (LPremiere && LDate < LPremiere) || (LDerniere && LDate > LDerniere))
-    return "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).";
+    return LErreur(AChamps[0], "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).");
+  var LCommentaire = SaisieLatin1(AChamps[1], AMessage, AChamps[1].maxLength);
+  if (LCommentaire === null) return null;
   var LCoefficient = NombreDeTexte(AChamps[2].value), LBareme = NombreDeTexte(AChamps[3].value);
-  if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99) return "Le coefficient doit \xEAtre un nombre positif.";
-  if (LBareme === null || LBareme <= 0 || LBareme > 99) return "Le bar\xE8me doit \xEAtre un nombre positif.";
+  if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99)
+    return LErreur(AChamps[2], "Le coefficient doit \xEAtre un nombre positif.");
+  if (LBareme === null || LBareme <= 0 || LBareme > 99) return LErreur(AChamps[3], "Le bar\xE8me doit \xEAtre un nombre positif.");
   var LLiens = [];
   for (var i = 0; i < APeriodes.length; i++) {
     var LPrincipale = parseInt(APeriodes[i][0].value, 10) || 0, LSecondaire = parseInt(APeriodes[i][1].value, 10) || 0;
-    if (LPrincipale == 0 || LPrincipale == LSecondaire) return "Choisissez deux p\xE9riodes diff\xE9rentes.";
+    if (LPrincipale == 0 || LPrincipale == LSecondaire) return LErreur(APeriodes[i][0], "Choisissez deux p\xE9riodes diff\xE9rentes.");
     var LLien = {};
     for (var k in AModele.liens[i]) LLien[k] = AModele.liens[i][k];
     LLien.principale = LPrincipale;
@@ -890,7 +1008,7 @@ function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele) {
   }
   var LFacultatif = parseInt(AChamps[4].value, 10) || 0;
   return {
-    date: DateVersTexte(LDate), commentaire: VersLatin1(AChamps[1].value).substr(0, 20),
+    date: DateVersTexte(LDate), commentaire: LCommentaire,
     coefficient: TexteDeNombre(LCoefficient), bareme: TexteDeNombre(LBareme),
     facultatif: LFacultatif == 1, facultatifvariante: LFacultatif == 2,
     verrouille: !!AChamps[5].checked, ramenersur20: !!AChamps[6].checked, liens: LLiens
@@ -1082,12 +1200,12 @@ function SupprimerDoublons(AChaine, ASeparateur) {
 
 function transformerbonusentexte() {
   var LTexte = "";
-  for (var i = 0; i < listebonus.length; i++) LTexte += VersLatin1(listebonus[i].valeur) + Separateur1;
+  for (var i = 0; i < listebonus.length; i++) LTexte += SaisieNote_TexteLatin1(listebonus[i].valeur) + Separateur1;
   return LTexte;
 }
 
 function SaisieNote_Case(AId, ADefaut) { var e = document.getElementById(AId); return e ? !!e.checked : ADefaut; }
-function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? VersLatin1(e.value) : ADefaut; }
+function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? SaisieNote_TexteLatin1(e.value) : ADefaut; }
 
 // The service parameters: the changed flag, then, when something changed,
 // the fourteen fields the server reads.
@@ -1135,7 +1253,7 @@ function transformerdevoirentexte(ADevoir) {
   for (var e = 0; e < nombreeleve; e++) {
     var LTexte = ADevoir.notes[e] === undefined ? TexteCelluleVide : ADevoir.notes[e];
     if (LTexte != ADevoir.origines[e]) LNotesModifiees = true;
-    LCellules += VersLatin1(LTexte) + Separateur1;
+    LCellules += SaisieNote_TexteLatin1(LTexte) + Separateur1;
   }
   var LLiens = "";
   for (var i = 0; i < ADevoir.liens.length; i++) {
@@ -1143,7 +1261,7 @@ function transformerdevoirentexte(ADevoir) {
     LLiens += ["", l.classe, l.principale, l.secondaire, l.service, ""].join(Separateur1) + Separateur1;
   }
   return [b(LDevoirModifie), b(LNotesModifiees || ADevoir.numero == "0"), ADevoir.numero, ADevoir.date, ADevoir.service,
-          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), VersLatin1(ADevoir.commentaire),
+          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), SaisieNote_TexteLatin1(ADevoir.commentaire),
           b(ADevoir.verrouille), "", String(ADevoir.liens.length), LLiens, LCellules, ADevoir.bareme,
           b(ADevoir.ramenersur20)].join(Separateur2) + Separateur2;
 }
@@ -1186,11 +1304,18 @@ function EnvoieRequete(APage, AAction, ATexte) {
 
 function validationecrannotes() {
   if (!saisienotepossible) return;
-  if (SaisieNote_IlYAUneErreur()) {
+  SaisieNote_StockerSaisies();
+  var LErreur = SaisieNote_PremiereErreur();
+  if (LErreur) {
+    // Nothing is sent. The first wrong cell, its column brought into the
+    // sheet when it is not shown, takes the focus, selected to be typed
+    // again; the message describes it.
+    if (!document.getElementById(LErreur.Id) && LErreur.Devoir) {
+      positionpremierdevoirvisible = SaisieNote_Devoirs().indexOf(LErreur.Devoir) + 1;
+      SaisieNote_Redessiner();
+    }
     SaisieNote_MontrerErreur(true);
-    // The focus on the first wrong mark, which the message describes,
-    // selected to be typed again.
-    var LPremiere = SaisieNote_PremiereErreur();
+    var LPremiere = document.getElementById(LErreur.Id);
     if (LPremiere) {
       LPremiere.focus();
       if (LPremiere.select) LPremiere.select();
@@ -1309,4 +1434,4 @@ function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
 }
 
 if (typeof module !== "undefined" && module.exports)
-  module.exports = { LireSaisieNote: LireSaisieNote, SupprimerDoublons: SupprimerDoublons, VersLatin1: VersLatin1 };
+  module.exports = { LireSaisieNote: LireSaisieNote, SupprimerDoublons: SupprimerDoublons };

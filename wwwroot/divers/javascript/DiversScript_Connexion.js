@@ -129,6 +129,9 @@ function RestaurerConnexion(AFormulaire) {
   if (AFormulaire.pwd) AFormulaire.pwd.value = EstConnecte() ? Connexion_MasqueMotDePasse : "";
 }
 
+// The login and password as typed, compared with what was stored: never
+// replaced, each character beyond Latin-1 as "?" (MotDePasseSaisi,
+// DiversScript_Cryptage.js, refuses those in a new password or login).
 function SauverConnexion(AFormulaire) {
   Connexion_Login = TexteLatin1(AFormulaire.compte.value);
   Connexion_MotDePasse = TexteLatin1(AFormulaire.pwd.value);

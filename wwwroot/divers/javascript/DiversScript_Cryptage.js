@@ -1,6 +1,8 @@
 // The text formats shared with the server (needs DiversScript_MD5.js and
 // DiversScript_AES.js). Texts are byte texts: every character is one byte
 // of ISO-8859-1; characters beyond it are sent as "?" (TexteLatin1).
+// A text the user typed is made Latin-1 before (TexteSaisiLatin1,
+// SaisieLatin1): what it cannot keep is told, never sent as "?".
 //
 // The cipher key of a key text is the MD5 digest of its bytes; AES-128 is
 // applied block by block. A plain text is cut into 16-byte blocks, the last
@@ -27,6 +29,116 @@ var Cryptage_Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012
 // A text reduced to ISO-8859-1: every character beyond it becomes "?".
 function TexteLatin1(ATexte) {
   return String(ATexte).replace(/[^\x00-\xFF]/g, "?");
+}
+
+// ------------------------------------------------------------ typed texts
+
+// What a phone or a word processor types outside Latin-1 for a character
+// Latin-1 has (quotes, dashes, ellipsis, ligatures, the euro, spaces),
+// written as Latin-1 writes it; the invisible ones (joiners, direction
+// marks, the emoji presentation selectors) are left out.
+var Saisie_Equivalents = {
+  "\u2018": "'", "\u2019": "'", "\u201A": "'", "\u201B": "'", "\u2032": "'", "\u02BC": "'",
+  "\u201C": "\"", "\u201D": "\"", "\u201E": "\"", "\u201F": "\"", "\u2033": "\"",
+  "\u2010": "-", "\u2011": "-", "\u2012": "-", "\u2013": "-", "\u2014": "-", "\u2015": "-", "\u2212": "-",
+  "\u2022": "-", "\u2026": "...", "\u0152": "OE", "\u0153": "oe", "\u20AC": "EUR", "\u2122": "TM",
+  "\uFB00": "ff", "\uFB01": "fi", "\uFB02": "fl", "\uFB03": "ffi", "\uFB04": "ffl", "\uFB05": "st", "\uFB06": "st",
+  "\u2002": " ", "\u2003": " ", "\u2004": " ", "\u2005": " ", "\u2006": " ", "\u2007": " ", "\u2008": " ",
+  "\u2009": " ", "\u200A": " ", "\u202F": " ", "\u205F": " ",
+  "\u200B": "", "\u200C": "", "\u200D": "", "\u200E": "", "\u200F": "", "\u2060": "", "\uFEFF": "",
+  "\uFE0E": "", "\uFE0F": ""
+};
+
+// The characters of a text beyond Latin-1, each once in the order met (a
+// character beyond the first plane, an emoji, as one), and the text with
+// those of AEquivalents replaced, the others as "?". Answers { Texte,
+// Refuses }.
+function Saisie_Lire(ATexte, AEquivalents) {
+  var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte), LResultat = "", LRefuses = [];
+  for (var i = 0; i < LTexte.length; i++) {
+    var c = LTexte.charAt(i), n = LTexte.charCodeAt(i);
+    if (n <= 0xFF) {
+      LResultat += c;
+      continue;
+    }
+    if (AEquivalents && AEquivalents.hasOwnProperty(c)) {
+      LResultat += AEquivalents[c];
+      continue;
+    }
+    if (n >= 0xD800 && n <= 0xDBFF && /[\uDC00-\uDFFF]/.test(LTexte.charAt(i + 1))) c += LTexte.charAt(++i);
+    LResultat += "?";
+    if (LRefuses.indexOf(c) < 0) LRefuses.push(c);
+  }
+  return { Texte: LResultat, Refuses: LRefuses };
+}
+
+// A typed text made Latin-1: the accents typed apart put back on their
+// letters (Unicode's composed form, which leaves a Latin-1 text as it is),
+// the usual typographic characters replaced (Saisie_Equivalents). What is
+// still beyond Latin-1 (an emoji, another script) is in Refuses: such a
+// text is told, never posted. Answers { Texte, Refuses }.
+function TexteSaisiLatin1(ATexte) {
+  var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte);
+  if (typeof LTexte.normalize == "function") LTexte = LTexte.normalize("NFC");
+  return Saisie_Lire(LTexte, Saisie_Equivalents);
+}
+
+// A character named in a message: itself, or its code when it shows
+// nothing alone (an accent, a mark of the text's direction, half of a
+// pair).
+function Saisie_NomCaractere(ACaractere) {
+  var n = ACaractere.charCodeAt(0);
+  if (ACaractere.length > 1 || !/[\u0300-\u036F\u1AB0-\u1AFF\u1DC0-\u1DFF\u20D0-\u20FF\uFE20-\uFE2F\u2028-\u202E\u2061-\u206F\uD800-\uDFFF\uE000-\uF8FF]/.test(ACaractere))
+    return ACaractere;
+  var LCode = n.toString(16).toUpperCase();
+  while (LCode.length < 4) LCode = "0" + LCode;
+  return "U+" + LCode;
+}
+
+// The message that names the characters a text cannot keep (each a
+// character, or a sequence of them).
+function MessageCaracteresRefuses(ARefuses) {
+  var LNoms = ARefuses.map(Saisie_NomCaractere).join(" ");
+  return ARefuses.length == 1 && /^(.|[\uD800-\uDBFF][\uDC00-\uDFFF])$/.test(ARefuses[0])
+    ? "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : " + LNoms + ". Retirez-le ou remplacez-le."
+    : "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : " + LNoms + ". Retirez-les ou remplacez-les.";
+}
+
+// The message of a text longer than what is kept once made Latin-1.
+function MessageTexteTropLong(ALongueur, AMaximum) {
+  return "Ce texte compte " + ALongueur + " caract\xE8res (les caract\xE8res typographiques remplac\xE9s : " +
+         "\u2026 par ..., \u0153 par oe, \u20AC par EUR), " + AMaximum + " au plus. Raccourcissez-le.";
+}
+
+// The text typed in a field as it is posted: made Latin-1
+// (TexteSaisiLatin1), the separators of the data taken out; or null once
+// told why it cannot be (a character it cannot keep; with ALongueurMax, a
+// text longer): the message in AMessage, the field invalid and described
+// by it, the focus on it (SignalerErreurChamp, DiversScript.js).
+function SaisieLatin1(AChamp, AMessage, ALongueurMax) {
+  var L = TexteSaisiLatin1(AChamp.value), LTexte = NettoyerSaisie(L.Texte);
+  var LErreur = L.Refuses.length > 0 ? MessageCaracteresRefuses(L.Refuses)
+              : ALongueurMax && LTexte.length > ALongueurMax ? MessageTexteTropLong(LTexte.length, ALongueurMax) : "";
+  if (LErreur == "") return LTexte;
+  SignalerErreurChamp(AChamp, AMessage, LErreur);
+  return null;
+}
+
+// Passwords and logins keep their own rule: the login compares what is
+// typed, byte for byte, with what was stored, so a new password or login
+// is stored exactly as typed. Nothing is replaced (a "\u2019" made "'"
+// would no longer be what the user types at the login), no separator is
+// taken out; a character beyond Latin-1, or the separator "^%" that ends
+// the field, is refused and told (ANouveau). A password typed to be
+// checked (the current one) goes as the login sends it: each character
+// beyond Latin-1 as "?" (TexteLatin1). Answers the text, or null once
+// told (SignalerErreurChamp).
+function MotDePasseSaisi(AChamp, AMessage, ANouveau) {
+  var LTexte = String(AChamp.value), LRefuses = ANouveau ? Saisie_Lire(LTexte, null).Refuses : [];
+  if (LTexte.indexOf(SeparateurListe) >= 0) LRefuses.push(SeparateurListe);
+  if (LRefuses.length == 0) return TexteLatin1(LTexte);
+  SignalerErreurChamp(AChamp, AMessage, MessageCaracteresRefuses(LRefuses));
+  return null;
 }
 
 // Capitals of ISO-8859-1 as the server makes them: a-z and the accented
@@ -201,7 +313,8 @@ function DechiffrerDonneeSession(ATexte, ACle, AEntrelace, AMode) {
 
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
-    TexteLatin1: TexteLatin1, MajusculesLatin1: MajusculesLatin1, TexteVersHexa: TexteVersHexa,
+    TexteLatin1: TexteLatin1, TexteSaisiLatin1: TexteSaisiLatin1, MessageCaracteresRefuses: MessageCaracteresRefuses,
+    MajusculesLatin1: MajusculesLatin1, TexteVersHexa: TexteVersHexa,
     HexaVersTexte: HexaVersTexte, TexteAleatoire: TexteAleatoire, CompleterBloc: CompleterBloc,
     EntrelacerAleatoire: EntrelacerAleatoire, RetirerEntrelacement: RetirerEntrelacement,
     ChiffrerTexte: ChiffrerTexte, DechiffrerTexte: DechiffrerTexte, SignerTexte: SignerTexte,

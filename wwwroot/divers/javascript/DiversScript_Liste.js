@@ -8,36 +8,31 @@
 // that keeps the text the page was given (Liste_Zone). Liste_Modifiees
 // gives the areas whose text differs from it.
 //
-// Needs DiversScript.js.
+// Needs DiversScript.js and DiversScript_Cryptage.js.
 "use strict";
 
 // The longest text a stored appreciation keeps.
 var Liste_LongueurTexte = 255;
-// Characters a Latin-1 page cannot post, and what stands for them.
-var Liste_Equivalents = {
-  "\u2018": "'", "\u2019": "'", "\u201A": ",", "\u201C": "\"", "\u201D": "\"", "\u201E": "\"",
-  "\u2013": "-", "\u2014": "-", "\u2026": "...", "\u0152": "OE", "\u0153": "oe", "\u20AC": "EUR",
-  "\u2022": "-", "\u00A0": " ", "\u2009": " ", "\u202F": " "
-};
 
-// A typed text as the server takes it: characters outside Latin-1 made
-// their nearest Latin-1 form ("?" when there is none), control characters
-// other than line breaks and tabs left out, the separators of the data
-// texts taken out, line breaks as CR LF.
-function Liste_TexteLatin1(ATexte) {
-  var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n");
+// A typed text as the server takes it: made Latin-1 (TexteSaisiLatin1,
+// DiversScript_Cryptage.js: Refuses holds what it cannot keep), control
+// characters other than line breaks and tabs left out, the separators of
+// the data texts taken out, line breaks as CR LF. Answers { Texte,
+// Refuses }.
+function Liste_Saisie(ATexte) {
+  var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
   var LResultat = "";
-  for (var i = 0; i < LTexte.length; i++) {
-    var c = LTexte.charAt(i), n = LTexte.charCodeAt(i);
-    if (Liste_Equivalents.hasOwnProperty(c)) LResultat += Liste_Equivalents[c];
-    else if (n == 10) LResultat += "\r\n";
+  for (var i = 0; i < L.Texte.length; i++) {
+    var c = L.Texte.charAt(i), n = L.Texte.charCodeAt(i);
+    if (n == 10) LResultat += "\r\n";
     else if (n == 9) LResultat += " ";
     else if (n < 32 || (n >= 127 && n < 160)) continue;
-    else if (n > 255) LResultat += "?";
     else LResultat += c;
   }
-  return NettoyerSaisie(LResultat);
+  return { Texte: NettoyerSaisie(LResultat), Refuses: L.Refuses };
 }
+
+function Liste_TexteLatin1(ATexte) { return Liste_Saisie(ATexte).Texte; }
 
 // A table of class "Liste" (and the class given) with a header row of
 // the titles, appended to the parent.
@@ -94,24 +89,33 @@ function Liste_Zone(ALigne, ATexte, ALibelle, AValeurs) {
 }
 
 // The text areas of the element whose text is not the one the page was
-// given, in the order of the page: { Valeurs, Texte, Zone } each, the text
-// made fit to be posted.
+// given, in the order of the page: { Valeurs, Texte, Refuses, Zone } each,
+// the text made fit to be posted (Liste_Saisie).
 function Liste_Modifiees(AElement) {
   var LModifiees = [];
   var LZones = AElement.getElementsByTagName ? AElement.getElementsByTagName("textarea") : [];
   for (var i = 0; i < LZones.length; i++) {
-    var LTexte = Liste_TexteLatin1(LZones[i].value);
-    if (LTexte !== LZones[i].Liste_Origine)
-      LModifiees.push({ Valeurs: LZones[i].Liste_Valeurs, Texte: LTexte, Zone: LZones[i] });
+    var L = Liste_Saisie(LZones[i].value);
+    if (L.Texte !== LZones[i].Liste_Origine)
+      LModifiees.push({ Valeurs: LZones[i].Liste_Valeurs, Texte: L.Texte, Refuses: L.Refuses, Zone: LZones[i] });
   }
   return LModifiees;
 }
 
-// The first of the texts longer than a stored text keeps, or null.
-function Liste_TropLong(AModifiees) {
-  for (var i = 0; i < AModifiees.length; i++)
-    if (AModifiees[i].Texte.length > Liste_LongueurTexte) return AModifiees[i];
-  return null;
+// The first of the texts changed that cannot be posted (a character it
+// cannot keep, or longer than a stored text keeps), told under the list:
+// the message names what is wrong, the text area is marked invalid and
+// described by it, and takes the focus. False when every one can be.
+function Liste_SignalerRefus(AParent, AModifiees) {
+  for (var i = 0; i < AModifiees.length; i++) {
+    var M = AModifiees[i];
+    var LErreur = M.Refuses.length > 0 ? MessageCaracteresRefuses(M.Refuses)
+                : M.Texte.length > Liste_LongueurTexte ? MessageTexteTropLong(M.Texte.length, Liste_LongueurTexte) : "";
+    if (LErreur == "") continue;
+    SignalerErreurChamp(M.Zone, Liste_Message(AParent, ""), LErreur);
+    return true;
+  }
+  return false;
 }
 
 // A line of text under the list (a message of the page), replacing the last.
@@ -122,9 +126,16 @@ function Liste_Message(AParent, ATexte) {
   if (!LMessage) {
     LMessage = document.createElement("div");
     LMessage.className = "Liste_Message";
-    // Told by screen readers as it is written.
-    LMessage.setAttribute("role", "status");
+    LMessage.id = "messageliste";
     AParent.appendChild(LMessage);
+  }
+  // Told by screen readers as it is written (an error makes it an alert,
+  // whose marks go with it).
+  AnnoncerMessage(LMessage, false);
+  var LMarques = AParent.querySelectorAll ? AParent.querySelectorAll("[aria-invalid]") : [];
+  for (var m = 0; m < LMarques.length; m++) {
+    LMarques[m].removeAttribute("aria-invalid");
+    LMarques[m].removeAttribute("aria-describedby");
   }
   RemplacerTexte(LMessage, ATexte);
   return LMessage;

@@ -72,7 +72,9 @@ function Actualites_MarquerChoisie(ALien, AChoisie) {
 // answer. The text box, or the group of the choices, is named by the
 // question (by the item's title when the question has none). "Valider"
 // with no answer tells why (an alert), marks the box or the group invalid
-// and gives the focus to the box or to the first choice.
+// and gives the focus to the box or to the first choice; a text answer
+// holding a character it cannot keep is told the same way (SaisieLatin1),
+// and nothing is sent.
 function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   var LCadre = CreerElement("div", "Actualites_Detail");
   LCadre.id = "actualite";
@@ -107,7 +109,8 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
     LZone.value = AInfo.Reponse;
     LChamp = LZone;
     LTexteVide = Actualites_TexteSaisir;
-    LLire = function () { return NettoyerSaisie(LZone.value).substr(0, Actualites_LongueurMaxTexte); };
+    // The text as typed, made Latin-1; null once told why it cannot be posted.
+    LLire = function (AMessage) { return SaisieLatin1(LZone, AMessage, Actualites_LongueurMaxTexte); };
     break;
   case Actualites_GenreOuiNon:
   case Actualites_GenreListe:
@@ -125,7 +128,7 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
       var LChoix = [];
       for (var i = 0; i < LCases.length; i++)
         if (LCases[i].checked) LChoix.push(i + 1);
-      return LChoix.length == 0 ? null : Actualites_EcrireChoix(LChoix);
+      return LChoix.length == 0 ? "" : Actualites_EcrireChoix(LChoix);
     };
     break;
   default:
@@ -138,8 +141,9 @@ function Actualites_AfficherActualite(AInfo, AEnvoyer) {
     var LMessage = AnnoncerMessage(CreerElement("div", "Actualites_Message Erreur", "", LQuestion), true);
     LMessage.id = "messagereponse";
     CreerBouton(LQuestion, "valider", Actualites_TexteValider, function () {
-      var LReponse = LLire();
-      if (LReponse === null || LReponse === "") {
+      var LReponse = LLire(LMessage);
+      if (LReponse === null) return;
+      if (LReponse === "") {
         SignalerErreurChamp(LChamp, LMessage, LTexteVide, LFocus);
         return;
       }

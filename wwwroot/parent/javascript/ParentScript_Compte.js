@@ -8,7 +8,7 @@
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
 // details found as they were sent are said to be saved. Needs
-// DiversScript.js.
+// DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, the SMS option (1/0), the
@@ -94,15 +94,18 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
   var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
   LErreur.id = "erreurmotdepasse";
   CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
-    var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
-    if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
+    // Passwords go as typed (MotDePasseSaisi, DiversScript_Cryptage.js).
+    var LActuelle = MotDePasseSaisi(LActuel, LErreur, false);
+    var LNouvelle = LActuelle === null ? null : MotDePasseSaisi(LNouveau, LErreur, true);
+    if (LNouvelle === null) return;
+    if (LNouveau.value != LConfirmation.value)
       return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
       return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
     // Kept by the frame for the check that follows the change.
     parent.Compte_NouveauMotDePasse = LNouvelle;
     DemanderPageDetail("_self", Compte_Page, Compte_ActionMotDePasse,
-                       NettoyerSaisie(TexteLatin1(LActuel.value)) + SeparateurListe + LNouvelle + SeparateurListe, true);
+                       LActuelle + SeparateurListe + LNouvelle + SeparateurListe, true);
   });
 
   var LCoordonnees = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
@@ -117,14 +120,17 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     LPortable.maxLength = 20;
     LSmsCase = CreerCase(LCoordonnees, Compte_Textes.RecevoirSms, "checkbox", "smsautorise", "", LChamps[10] != "");
   }
+  var LErreurCoordonnees = CreerElement("div", "Erreur", "", LCoordonnees);
+  LErreurCoordonnees.id = "erreurcoordonnees";
   CreerBouton(LCoordonnees, "validercoordonnees", Compte_Textes.Valider, function () {
-    var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LCourriel.value) + SeparateurListe;
-    if (LSms)
-      LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + NettoyerSaisie(LPortable.value) + SeparateurListe;
+    var LCourrielSaisi = SaisieLatin1(LCourriel, LErreurCoordonnees, LCourriel.maxLength);
+    var LPortableSaisi = LCourrielSaisi === null || !LSms ? "" : SaisieLatin1(LPortable, LErreurCoordonnees, LPortable.maxLength);
+    if (LCourrielSaisi === null || LPortableSaisi === null) return;
+    var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + LCourrielSaisi + SeparateurListe;
+    if (LSms) LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + LPortableSaisi + SeparateurListe;
     // Kept by the frame: the page that follows says whether they were saved.
     parent.Compte_CoordonneesEnvoyees = {
-      Courriel: NettoyerSaisie(LCourriel.value), Recevoir: LRecevoir.checked,
-      Portable: LSms ? NettoyerSaisie(LPortable.value) : "", Sms: LSms && LSmsCase.checked
+      Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });

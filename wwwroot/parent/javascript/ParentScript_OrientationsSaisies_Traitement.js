@@ -9,8 +9,10 @@
 // of the speciality's options, and a comment. The entry posts, as action 1
 // of the page: a step text (the server takes the step from the calendar),
 // then per rank "orientation@\xA3speciality@\xA3option@\xA3comment", each
-// followed by "^%". Every text as text; the comments are stripped of the
-// separators of the data. Needs the other wishes scripts.
+// followed by "^%". Every text as text; the comments are made Latin-1 and
+// stripped of the separators of the data (SaisieLatin1: one that cannot
+// be posted is told, and nothing is sent). Needs the other wishes scripts
+// and DiversScript_Cryptage.js.
 "use strict";
 
 var OrientationsSaisies_Catalogue = null;
@@ -101,6 +103,8 @@ function TraitementModif(ASysteme, AItems) {
     LCommentaire.type = "text";
     LCommentaire.id = "voeu" + r + "commentaire";
     LCommentaire.className = "OrientationsSaisies_Commentaire";
+    LCommentaire.setAttribute("aria-label", OrientationsSaisies_Textes.rang + r + " - " +
+                              OrientationsSaisies_Textes.colonnes.commentaire);
     LCommentaire.maxLength = OrientationsSaisies_LongueurCommentaire;
     LCommentaire.value = LStocke.Commentaire || "";
     LCommentaire.addEventListener("input", OrientationsSaisies_Modifiee);
@@ -111,6 +115,8 @@ function TraitementModif(ASysteme, AItems) {
     OrientationsSaisies_Choix(R);
     OrientationsSaisies_Rangs.push(R);
   }
+  // What keeps a comment from being posted, told (SaisieLatin1).
+  Parent_Element("div", "OrientationsSaisies_Message Erreur", "", LZone).id = "messageorientations";
   var LValider = document.createElement("input");
   LValider.type = "button";
   LValider.id = "validerorientations";
@@ -120,20 +126,25 @@ function TraitementModif(ASysteme, AItems) {
   LZone.appendChild(LValider);
 }
 
-// The text the entry posts.
+// The text the entry posts; null once a comment that cannot be posted is
+// told (SaisieLatin1).
 function OrientationsSaisies_TexteSaisie() {
-  return ["souhaits"].concat(OrientationsSaisies_Rangs.map(function (R) {
-    return [R.Orientation, R.Specialite, R.Option,
-            NettoyerSaisie(String(R.Listes.Commentaire.value || "")).substr(0, OrientationsSaisies_LongueurCommentaire)]
-      .join(SeparateurEnregistrement);
-  })).join(SeparateurListe) + SeparateurListe;
+  var LMessage = document.getElementById("messageorientations"), LRangs = [];
+  for (var i = 0; i < OrientationsSaisies_Rangs.length; i++) {
+    var R = OrientationsSaisies_Rangs[i];
+    var LCommentaire = SaisieLatin1(R.Listes.Commentaire, LMessage, OrientationsSaisies_LongueurCommentaire);
+    if (LCommentaire === null) return null;
+    LRangs.push([R.Orientation, R.Specialite, R.Option, LCommentaire].join(SeparateurEnregistrement));
+  }
+  return ["souhaits"].concat(LRangs).join(SeparateurListe) + SeparateurListe;
 }
 
 function OrientationsSaisies_Valider() {
+  var LTexte = OrientationsSaisies_TexteSaisie();
+  if (LTexte === null) return;
   var LConnexion = Parent_Connexion();
   if (LConnexion) LConnexion.PageModifiee = false;
   var LBouton = document.getElementById("validerorientations");
   if (LBouton) LBouton.disabled = true;
-  Parent_DemanderDetail(OrientationsSaisies_Page || "orientationsaisie", "1", OrientationsSaisies_TexteSaisie(),
-                        window.name || "_self");
+  Parent_DemanderDetail(OrientationsSaisies_Page || "orientationsaisie", "1", LTexte, window.name || "_self");
 }

@@ -7,7 +7,7 @@
 // login. Passwords are sent ciphered, never kept beyond that check. A
 // wrong entry is told (an alert, the field marked, the focus on it); when
 // the page comes back after a change, its answer is told and has the
-// focus. Needs DiversScript.js.
+// focus. Needs DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, "1". Its initialisation
@@ -84,13 +84,15 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   var LErreur = CreerElement("div", "Erreur", "", LMotDePasse);
   LErreur.id = "erreurmotdepasse";
   CreerBouton(LMotDePasse, "validermotdepasse", Compte_Textes.Valider, function () {
-    var LNouvelle = NettoyerSaisie(TexteLatin1(LNouveau.value));
-    if (LNouvelle != NettoyerSaisie(TexteLatin1(LConfirmation.value)))
+    // Passwords and logins go as typed (MotDePasseSaisi, DiversScript_Cryptage.js).
+    var LActuelle = MotDePasseSaisi(LActuel, LErreur, false);
+    var LNouvelle = LActuelle === null ? null : MotDePasseSaisi(LNouveau, LErreur, true);
+    if (LNouvelle === null) return;
+    if (LNouveau.value != LConfirmation.value)
       return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
       return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
-    Compte_Envoyer(Compte_ActionMotDePasse,
-                   NettoyerSaisie(TexteLatin1(LActuel.value)) + SeparateurListe + LNouvelle + SeparateurListe,
+    Compte_Envoyer(Compte_ActionMotDePasse, LActuelle + SeparateurListe + LNouvelle + SeparateurListe,
                    Compte_ActionVerifierMotDePasse, LNouvelle);
   });
 
@@ -102,11 +104,13 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   var LErreur2 = CreerElement("div", "Erreur", "", LIdentifiant);
   LErreur2.id = "erreuridentifiant";
   CreerBouton(LIdentifiant, "valideridentifiant", Compte_Textes.Valider, function () {
-    var LLogin = NettoyerSaisie(TexteLatin1(LNouvel.value)).trim();
+    var LActuelle = MotDePasseSaisi(LActuel2, LErreur2, false);
+    var LLogin = LActuelle === null ? null : MotDePasseSaisi(LNouvel, LErreur2, true);
+    if (LLogin === null) return;
+    LLogin = LLogin.trim();
     if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
       return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.LongueurIdentifiant);
-    Compte_Envoyer(Compte_ActionIdentifiant,
-                   NettoyerSaisie(TexteLatin1(LActuel2.value)) + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,
+    Compte_Envoyer(Compte_ActionIdentifiant, LActuelle + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,
                    Compte_ActionVerifierIdentifiant, LLogin);
   });
   InsererALaPlaceDuScript(LCadre);

@@ -2,9 +2,10 @@
 // the pupil's general appreciation, which the class's principal teacher
 // with right 31 may write while the period is open. The appreciation is
 // posted to the statement page (action 1) through the menu of the page
-// frame (Menu_EnvoyerSaisie), stripped of the data separators, within 255
-// characters. Every text is inserted as text. Needs DiversScript.js,
-// DiversScript_Cryptage.js and ProfesseurScript.js.
+// frame (Menu_EnvoyerSaisie), made Latin-1 and stripped of the data
+// separators (SaisieLatin1: a character it cannot keep, or a text beyond
+// 255 characters, is told instead). Every text is inserted as text.
+// Needs DiversScript.js, DiversScript_Cryptage.js and ProfesseurScript.js.
 "use strict";
 
 var Releve_LongueurMax = 255;
@@ -14,17 +15,7 @@ var Releve_Textes = {
   close: "La p\xE9riode est close pour cette classe.",
   aucune: "Aucune appr\xE9" + "ciation."
 };
-// Characters a Latin-1 text does not hold, as a Latin-1 text writes them.
-var Releve_Remplacements = [[/[\u2018\u2019]/g, "'"], [/[\u201C\u201D]/g, "\""], [/\u0153/g, "oe"],
-                            [/\u0152/g, "OE"], [/\u20AC/g, "EUR"], [/\u2026/g, "..."]];
 var Releve_Donnees = null;
-
-function Releve_TexteLatin1(ATexte) {
-  var LTexte = String(ATexte);
-  for (var i = 0; i < Releve_Remplacements.length; i++)
-    LTexte = LTexte.replace(Releve_Remplacements[i][0], Releve_Remplacements[i][1]);
-  return LTexte;
-}
 
 // The data: pupil, class, period, the appreciation, the teacher may write
 // it, the period is closed; each followed by "^%".
@@ -56,6 +47,9 @@ function Releve_Afficher() {
     LZone.setAttribute("cols", "80");
     LZone.value = D.Appreciation;
     LBloc.appendChild(LZone);
+    // What keeps the text from being posted, told (SaisieLatin1).
+    var LMessage = Professeur_Element("div", "Releve_Message Erreur", "", LBloc);
+    LMessage.id = "messageappreciationreleve";
     var LBouton = document.createElement("button");
     LBouton.type = "button";
     LBouton.id = "validerappreciationreleve";
@@ -74,7 +68,8 @@ function Releve_Afficher() {
 function Releve_Valider() {
   var D = Releve_Donnees, LZone = document.getElementById("texteappreciationreleve");
   if (!D || !LZone) return;
-  var LTexte = NettoyerSaisie(Releve_TexteLatin1(LZone.value)).substr(0, Releve_LongueurMax);
+  var LTexte = SaisieLatin1(LZone, document.getElementById("messageappreciationreleve"), Releve_LongueurMax);
+  if (LTexte === null) return;
   var LMenu = null;
   try {
     LMenu = top.ongletvarlix;

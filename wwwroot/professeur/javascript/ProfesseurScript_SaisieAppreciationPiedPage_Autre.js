@@ -8,7 +8,6 @@
 
 var SaisieAppreciationPiedPage_Messages = {
   aucune: "Aucune appr\xE9" + "ciation n'a \xE9t\xE9 modifi\xE9" + "e.",
-  tropLong: "Une appr\xE9" + "ciation d\xE9passe " + Liste_LongueurTexte + " caract\xE8res : ",
   envoi: "Enregistrement en cours...",
   sansMenu: "La page doit \xEAtre ouverte depuis son menu."
 };
@@ -40,12 +39,7 @@ function SaisieAppreciationPiedPage_Valider() {
   var E = SaisieAppreciationPiedPage_Etat;
   if (!E || E.Envoyee) return;
   var LModifiees = Liste_Modifiees(E.Cadre);
-  var LLong = Liste_TropLong(LModifiees);
-  if (LLong) {
-    Liste_Message(E.Cadre, SaisieAppreciationPiedPage_Messages.tropLong + (LLong.Zone.getAttribute("aria-label") || ""));
-    if (LLong.Zone.focus) LLong.Zone.focus();
-    return;
-  }
+  if (Liste_SignalerRefus(E.Cadre, LModifiees)) return;
   var LTexte = SaisieAppreciationPiedPage_TexteSaisie(LModifiees, E.Donnees);
   if (LTexte === null) {
     Liste_Message(E.Cadre, SaisieAppreciationPiedPage_Messages.aucune);

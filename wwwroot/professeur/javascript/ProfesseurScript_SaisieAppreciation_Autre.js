@@ -8,7 +8,6 @@
 
 var SaisieAppreciation_Messages = {
   aucune: "Aucune appr\xE9" + "ciation n'a \xE9t\xE9 modifi\xE9" + "e.",
-  tropLong: "Une appr\xE9" + "ciation d\xE9passe " + Liste_LongueurTexte + " caract\xE8res : ",
   envoi: "Enregistrement en cours...",
   sansMenu: "La page doit \xEAtre ouverte depuis son menu."
 };
@@ -42,12 +41,7 @@ function SaisieAppreciation_Valider() {
   var E = SaisieAppreciation_Etat;
   if (!E || E.Envoyee) return;
   var LModifiees = Liste_Modifiees(E.Cadre);
-  var LLong = Liste_TropLong(LModifiees);
-  if (LLong) {
-    Liste_Message(E.Cadre, SaisieAppreciation_Messages.tropLong + (LLong.Zone.getAttribute("aria-label") || ""));
-    if (LLong.Zone.focus) LLong.Zone.focus();
-    return;
-  }
+  if (Liste_SignalerRefus(E.Cadre, LModifiees)) return;
   var LTexte = SaisieAppreciation_TexteSaisie(LModifiees, E.Donnees);
   if (LTexte === null) {
     Liste_Message(E.Cadre, SaisieAppreciation_Messages.aucune);
