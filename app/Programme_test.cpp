@@ -19,6 +19,7 @@
 #include "base/SelectionBase.h"
 #include "foundation/Crochets.h"
 #include "foundation/DBase.h"
+#include "http/AideTestsRefus.h"
 #include "http/EncodeursPage.h"
 #include "link/NetClient.h"
 #include "tables/KelCoefficientGeneral.h"
@@ -1138,7 +1139,7 @@ TEST(ProgrammeComplet, ARefusalMadeBeforeAStopIsToldAfterTheNextStart)
     std::vector<std::string> textes;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
-                                  textes = RefusSaisies().PrendreProfesseur(1);
+                                  textes = aide_refus::PrendreProfesseur(RefusSaisies(), 1);
                                   return 0;
                               }),
               0);

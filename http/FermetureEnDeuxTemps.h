@@ -31,7 +31,6 @@ public:
     };
 
     explicit TFermetureEnDeuxTemps(Limites limites);
-    TFermetureEnDeuxTemps() : TFermetureEnDeuxTemps(Limites{}) {}
     ~TFermetureEnDeuxTemps();
     TFermetureEnDeuxTemps(const TFermetureEnDeuxTemps &) = delete;
     TFermetureEnDeuxTemps &operator=(const TFermetureEnDeuxTemps &) = delete;

@@ -11,6 +11,7 @@
 #include "foundation/Traduc.h"
 #include "http/EncodeursPage.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsRefus.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/RefusSaisies.h"
 #include "link/AideTestsReseau.h"
@@ -574,7 +575,7 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
     const std::vector<std::string> lignes = LignesSaisies(site);
     ASSERT_EQ(lignes.size(), 1u);
     EXPECT_NE(lignes[0].find("version pr\xE9" "c\xE9" "dente"), std::string::npos) << lignes[0];
-    const std::vector<std::string> dits = RefusSaisies().PrendreProfesseur(3);
+    const std::vector<std::string> dits = aide_refus::PrendreProfesseur(RefusSaisies(), 3);
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_NE(dits[0].find("Le changement d'identifiant"), std::string::npos) << dits[0];
     EXPECT_NE(dits[0].find("saisissez-la de nouveau"), std::string::npos) << dits[0];

@@ -11,6 +11,7 @@
 #include "base/KelProfesseur.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
+#include "http/AideTestsRefus.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpConnexion.h"
 #include "link/AideTestsTables.h"
@@ -281,7 +282,7 @@ TEST_F(Ecriture, AnEntryWhoseLinkFellStaysFirstAndIsAppliedAgain)
     EXPECT_EQ(file.NombreRequetes(), 2u) << "the entry stays";
     EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
     EXPECT_TRUE(lignes.empty());
-    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(7).empty()) << "a link fault is no refusal";
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(RefusSaisies(), 7).empty()) << "a link fault is no refusal";
 
     ecriture.DefinirLiaisonUtilisable(true);
     ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
@@ -328,7 +329,7 @@ TEST_F(Ecriture, WhatTheResolutionTookOffIsToldAfterALinkFault)
     ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
     EXPECT_EQ(appliquees, (std::vector<std::string>{"a", "a"}));
     EXPECT_EQ(lignes, (std::vector<std::string>{"b supprim\xE9"}));
-    EXPECT_EQ(RefusSaisies().PrendreProfesseur(7).size(), 1u);
+    EXPECT_EQ(aide_refus::PrendreProfesseur(RefusSaisies(), 7).size(), 1u);
 }
 
 TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswordsOrLogins)

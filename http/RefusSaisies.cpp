@@ -369,23 +369,6 @@ std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, st
     return Textes(std::move(refus));
 }
 
-std::vector<std::string> TRefusSaisies::PrendreProfesseur(uint32_t professeur)
-{
-    RefusMontres montres;
-    std::vector<std::string> textes = MontrerProfesseur(professeur, montres);
-    Remis(montres);
-    return textes;
-}
-
-std::vector<std::string> TRefusSaisies::PrendreParent(std::string_view login, std::string_view compte,
-                                                      uint32_t identifiantEleve)
-{
-    RefusMontres montres;
-    std::vector<std::string> textes = MontrerParent(login, compte, identifiantEleve, montres);
-    Remis(montres);
-    return textes;
-}
-
 size_t TRefusSaisies::Nombre() const
 {
     size_t n = 0;

@@ -145,10 +145,6 @@ public:
     // (it would be told again after a restart): its next showing says so,
     // and it is then forgotten whatever the disk does.
     void Remis(const RefusMontres &montres);
-    // Shown and delivered at once.
-    std::vector<std::string> PrendreProfesseur(uint32_t professeur);
-    std::vector<std::string> PrendreParent(std::string_view login, std::string_view compte,
-                                           uint32_t identifiantEleve);
     // The refusals kept, a fold counting as one.
     size_t Nombre() const;
     // The memory emptied, as a new process starts; the disk is not touched.

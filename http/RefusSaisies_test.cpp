@@ -7,6 +7,7 @@
 // page that told it was delivered.
 #include "http/RefusSaisies.h"
 
+#include "http/AideTestsRefus.h"
 #include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
@@ -123,16 +124,16 @@ TEST(RefusSaisies, EachAuthorIsToldHisOwnOnceAndUsageRecordsToNoOne)
     refus.Retenir(Entree(GenreRequeteParent, RequeteVisiteParent), "page inconnue", quand);
     EXPECT_EQ(refus.Nombre(), 3u);
 
-    EXPECT_TRUE(refus.PrendreProfesseur(13).empty());
-    const std::vector<std::string> professeur = refus.PrendreProfesseur(12);
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(refus, 13).empty());
+    const std::vector<std::string> professeur = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(professeur.size(), 1u);
     EXPECT_EQ(professeur[0].rfind("La saisie des notes (15/12/2025", 0), 0u) << professeur[0];
     EXPECT_NE(professeur[0].find("n'a pas \xE9t\xE9 enregistr\xE9" "e : La note de X"), std::string::npos);
-    EXPECT_TRUE(refus.PrendreProfesseur(12).empty()) << "told once";
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(refus, 12).empty()) << "told once";
 
     // Another account of the same login, or another pupil, is not told.
-    EXPECT_TRUE(refus.PrendreParent("MDUPONT", "compte2", 4712).empty());
-    const std::vector<std::string> parent = refus.PrendreParent("MDUPONT", "compte1", 4711);
+    EXPECT_TRUE(aide_refus::PrendreParent(refus, "MDUPONT", "compte2", 4712).empty());
+    const std::vector<std::string> parent = aide_refus::PrendreParent(refus, "MDUPONT", "compte1", 4711);
     ASSERT_EQ(parent.size(), 2u);
     EXPECT_EQ(parent[0].rfind("Le changement de mot de passe", 0), 0u) << parent[0];
     EXPECT_EQ(parent[0].find("SECRET"), std::string::npos);
@@ -158,11 +159,11 @@ TEST(RefusSaisies, AParentsAnswerOrWishesAreToldToTheAccountThatPostedThem)
     ancien.T10.clear();
     refus.Retenir(ancien, "kept by an earlier version", quand + 1);
 
-    const std::vector<std::string> autreParent = refus.PrendreParent("JDUPONT", "compte2", 4711);
+    const std::vector<std::string> autreParent = aide_refus::PrendreParent(refus, "JDUPONT", "compte2", 4711);
     ASSERT_EQ(autreParent.size(), 1u) << "only the one that named no account";
     EXPECT_NE(autreParent[0].find("earlier version"), std::string::npos) << autreParent[0];
-    EXPECT_TRUE(refus.PrendreParent("MDUPONT", "compte1", 4712).empty()) << "another child of the account";
-    const std::vector<std::string> auteur = refus.PrendreParent("MDUPONT", "compte1", 4711);
+    EXPECT_TRUE(aide_refus::PrendreParent(refus, "MDUPONT", "compte1", 4712).empty()) << "another child of the account";
+    const std::vector<std::string> auteur = aide_refus::PrendreParent(refus, "MDUPONT", "compte1", 4711);
     ASSERT_EQ(auteur.size(), 1u);
     EXPECT_EQ(auteur[0].rfind("La saisie des voeux d'orientation", 0), 0u) << auteur[0];
     EXPECT_NE(auteur[0].find("rang 2"), std::string::npos);
@@ -207,7 +208,7 @@ TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNone
     disque.Brancher(apres);
     std::vector<RefusRetenu> relus = disque.Relus();
     EXPECT_EQ(apres.Reprendre(relus, quand + 1), 0u);
-    std::vector<std::string> textes = apres.PrendreProfesseur(12);
+    std::vector<std::string> textes = aide_refus::PrendreProfesseur(apres, 12);
     ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
     EXPECT_EQ(textes.front(), "6 saisies plus anciennes (du 15/12/2025 12:00:00 au 15/12/2025 12:05:00) n'ont pas \xE9t\xE9 "
                               "enregistr\xE9" "es non plus : trop de refus \xE0 la fois pour les d\xE9tailler tous ; "
@@ -223,7 +224,7 @@ TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNone
     disque.Brancher(troisieme);
     relus = disque.Relus();
     EXPECT_EQ(troisieme.Reprendre(relus, quand + DureeMaxRefusJours + 1), 1u);
-    textes = troisieme.PrendreProfesseur(12);
+    textes = aide_refus::PrendreProfesseur(troisieme, 12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_NE(textes[0].find("r\xE9" "cent"), std::string::npos);
     EXPECT_TRUE(disque.Refus.empty());
@@ -291,7 +292,7 @@ TEST(RefusSaisies, AFoldTheDiskCouldNotWriteIsTakenOffWithWhatItCountsOrSaysSo)
         disque.Reecrit = true;
         disque.Ecrit = c.EcritEnDisant;
         disque.Fixes = c.FixesEnDisant;
-        const std::vector<std::string> textes = refus.PrendreProfesseur(12);
+        const std::vector<std::string> textes = aide_refus::PrendreProfesseur(refus, 12);
         ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
         ASSERT_EQ(textes[0].rfind("2 saisies plus anciennes", 0), 0u) << textes[0];
         // What stays on the disk once they were told is told once more,
@@ -300,7 +301,7 @@ TEST(RefusSaisies, AFoldTheDiskCouldNotWriteIsTakenOffWithWhatItCountsOrSaysSo)
         const bool pliSurDisque = disque.Refus.contains(1) || disque.Refus.contains(2);
         const size_t surDisque = (pliSurDisque ? 1 : 0) + static_cast<size_t>(std::count_if(
                                      disque.Refus.begin(), disque.Refus.end(), [](const auto &d) { return d.first > 2; }));
-        const std::vector<std::string> encore = refus.PrendreProfesseur(12);
+        const std::vector<std::string> encore = aide_refus::PrendreProfesseur(refus, 12);
         ASSERT_EQ(encore.size(), surDisque);
         for (size_t t = 0; t < encore.size(); ++t) {
             EXPECT_EQ(encore[t].rfind("2 saisies plus anciennes", 0) == 0, t == 0 && pliSurDisque) << encore[t];
@@ -308,7 +309,7 @@ TEST(RefusSaisies, AFoldTheDiskCouldNotWriteIsTakenOffWithWhatItCountsOrSaysSo)
         }
         for (const std::string &t : textes)
             EXPECT_EQ(t.find(AvisRefusRepete), std::string::npos) << t;
-        EXPECT_TRUE(refus.PrendreProfesseur(12).empty());
+        EXPECT_TRUE(aide_refus::PrendreProfesseur(refus, 12).empty());
     }
 }
 
@@ -325,20 +326,20 @@ TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
     notes.N3 = 12;
     refus.Retenir(notes, "p\xE9riode ferm\xE9" "e", quand);
     disque.Ecrit = false;
-    std::vector<std::string> textes = refus.PrendreProfesseur(12);
+    std::vector<std::string> textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_EQ(textes[0].find(AvisRefusRepete), std::string::npos) << "its removal is not known to fail yet";
-    textes = refus.PrendreProfesseur(12);
+    textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_NE(textes[0].find("p\xE9riode ferm\xE9" "e"), std::string::npos);
     EXPECT_NE(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
-    EXPECT_TRUE(refus.PrendreProfesseur(12).empty()) << "said so: forgotten until a restart";
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(refus, 12).empty()) << "said so: forgotten until a restart";
     // Not on disk at all: it cannot come back, nothing to add.
     refus.Retenir(notes, "sans disque", quand);
-    textes = refus.PrendreProfesseur(12);
+    textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_EQ(textes[0].find(AvisRefusRepete), std::string::npos) << textes[0];
-    EXPECT_TRUE(refus.PrendreProfesseur(12).empty());
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(refus, 12).empty());
 
     disque.Ecrit = true;
     RefusRetenu etiquette;
@@ -351,7 +352,7 @@ TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
     etiquette.Depuis = quand - 1;
     refus.RetenirPerdu(etiquette);
     EXPECT_EQ(disque.Refus.size(), 3u) << "the one told before, and these two until they are told";
-    textes = refus.PrendreProfesseur(12);
+    textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 2u);
     EXPECT_EQ(textes[0].rfind("7 saisies (du 14/12/2025 12:00:00 au 15/12/2025 12:00:00) n'ont pas \xE9t\xE9 enregistr\xE9" "es : ",
                               0),
@@ -392,7 +393,7 @@ TEST(RefusSaisies, ARefusalIsTakenOffOnlyOnceThePageThatToldItWasDelivered)
     refus.Remis(onglet2);
     EXPECT_EQ(disque.Etats.size(), ecritures + 3) << "the other tab takes nothing";
     ExpectChacunCompte(disque.Refus, {faits[3]});
-    std::vector<std::string> textes = refus.PrendreProfesseur(12);
+    std::vector<std::string> textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 1u);
     EXPECT_NE(textes[0].find("refus 3."), std::string::npos) << textes[0];
 
@@ -405,7 +406,7 @@ TEST(RefusSaisies, ARefusalIsTakenOffOnlyOnceThePageThatToldItWasDelivered)
     faits.push_back(RetenirNotes(refus, 10 + NombreMaxRefusParAuteur));
     refus.Remis(page);
     ExpectChacunCompte(disque.Refus, {faits[0], faits[1], faits.back()});
-    textes = refus.PrendreProfesseur(12);
+    textes = aide_refus::PrendreProfesseur(refus, 12);
     ASSERT_EQ(textes.size(), 2u);
     EXPECT_EQ(textes[0].rfind("2 saisies plus anciennes (du 15/12/2025 12:10:00 au 15/12/2025 12:11:00)", 0), 0u)
         << textes[0];

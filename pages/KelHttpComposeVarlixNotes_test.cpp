@@ -24,6 +24,7 @@
 #include "foundation/Commandes.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
+#include "http/AideTestsRefus.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
@@ -1009,7 +1010,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     ecriture.DefinirLiaisonUtilisable(true);
     ASSERT_TRUE(aide_reseau::AttendreQue([&] { return ecriture.RequetesAppliquees() == 1; }));
     EXPECT_TRUE(journal.empty()) << journal.front();
-    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(c.Professeur).empty()) << "nothing to tell";
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur).empty()) << "nothing to tell";
     EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
     uint32_t cree = 0;

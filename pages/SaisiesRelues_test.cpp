@@ -16,6 +16,7 @@
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsRefus.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/KelHttpConnexion.h"
 #include "http/ReferencesSaisies.h"
@@ -297,8 +298,8 @@ TEST_F(SaisiesRelues, AnEntryOfAnEarlierVersionIsToldToItsAuthorWhereverTheBaseM
     EXPECT_EQ(site->FileRequetes.NombreRequetes(), 0u) << "never queued";
     ASSERT_EQ(refus.size(), 1u);
     EXPECT_NE(refus[0].find("version pr\xE9" "c\xE9" "dente"), std::string::npos) << refus[0];
-    EXPECT_TRUE(RefusSaisies().PrendreProfesseur(lefevre).empty()) << "nothing told to the teacher of his old number";
-    const std::vector<std::string> dits = RefusSaisies().PrendreProfesseur(nouveau);
+    EXPECT_TRUE(aide_refus::PrendreProfesseur(RefusSaisies(), lefevre).empty()) << "nothing told to the teacher of his old number";
+    const std::vector<std::string> dits = aide_refus::PrendreProfesseur(RefusSaisies(), nouveau);
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_EQ(dits[0].rfind("Le changement d'identifiant (15/12/2025", 0), 0u) << dits[0];
 }
@@ -330,7 +331,7 @@ TEST_F(SaisiesRelues, AParentsRefusalIsToldToHisAccountAfterARestartMovedItsReco
     ASSERT_NE(NumeroEnregistrement(FichierResponsable, idResponsable), responsable) << "his record moved";
     const aide_sessions::SessionOuverte apres = Connecter(EspaceWebParents, "LNGUYEN", "linh2025");
     const std::vector<std::string> dits =
-        RefusSaisies().PrendreParent("LNGUYEN", TexteCompte(apres.Identifie), apres.Identifie.Personne);
+        aide_refus::PrendreParent(RefusSaisies(), "LNGUYEN", TexteCompte(apres.Identifie), apres.Identifie.Personne);
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_EQ(dits[0].rfind("Le changement de coordonn\xE9" "es (15/12/2025", 0), 0u) << dits[0];
     EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "told: off the disk";

@@ -110,15 +110,21 @@ function MessageTexteTropLong(ALongueur, AMaximum) {
          "\u2026 par ..., \u0153 par oe, \u20AC par EUR), " + AMaximum + " au plus. Raccourcissez-le.";
 }
 
+// Why a typed text made Latin-1 cannot be posted: the characters it
+// cannot keep (ARefuses), or, with ALongueurMax, its length; "" when it can.
+function ErreurSaisie(ARefuses, ATexte, ALongueurMax) {
+  return ARefuses.length > 0 ? MessageCaracteresRefuses(ARefuses)
+       : ALongueurMax && ATexte.length > ALongueurMax ? MessageTexteTropLong(ATexte.length, ALongueurMax) : "";
+}
+
 // The text typed in a field as it is posted: made Latin-1
 // (TexteSaisiLatin1), the separators of the data taken out; or null once
-// told why it cannot be (a character it cannot keep; with ALongueurMax, a
-// text longer): the message in AMessage, the field invalid and described
-// by it, the focus on it (SignalerErreurChamp, DiversScript.js).
+// told why it cannot be (ErreurSaisie): the message in AMessage, the field
+// invalid and described by it, the focus on it (SignalerErreurChamp,
+// DiversScript.js).
 function SaisieLatin1(AChamp, AMessage, ALongueurMax) {
   var L = TexteSaisiLatin1(AChamp.value), LTexte = NettoyerSaisie(L.Texte);
-  var LErreur = L.Refuses.length > 0 ? MessageCaracteresRefuses(L.Refuses)
-              : ALongueurMax && LTexte.length > ALongueurMax ? MessageTexteTropLong(LTexte.length, ALongueurMax) : "";
+  var LErreur = ErreurSaisie(L.Refuses, LTexte, ALongueurMax);
   if (LErreur == "") return LTexte;
   SignalerErreurChamp(AChamp, AMessage, LErreur);
   return null;

@@ -109,8 +109,7 @@ function Liste_Modifiees(AElement) {
 function Liste_SignalerRefus(AParent, AModifiees) {
   for (var i = 0; i < AModifiees.length; i++) {
     var M = AModifiees[i];
-    var LErreur = M.Refuses.length > 0 ? MessageCaracteresRefuses(M.Refuses)
-                : M.Texte.length > Liste_LongueurTexte ? MessageTexteTropLong(M.Texte.length, Liste_LongueurTexte) : "";
+    var LErreur = ErreurSaisie(M.Refuses, M.Texte, Liste_LongueurTexte);
     if (LErreur == "") continue;
     SignalerErreurChamp(M.Zone, Liste_Message(AParent, ""), LErreur);
     return true;
