@@ -308,7 +308,7 @@ void TRefusSaisies::Remis(const RefusMontres &montres)
         if (p == refus_.end())
             continue;
         std::vector<RefusRetenu> &liste = p->second;
-        const auto it = std::find_if(liste.begin(), liste.end(), [marque](const RefusRetenu &r) { return r.Marque == marque; });
+        const auto it = std::find_if(liste.begin(), liste.end(), [m = marque](const RefusRetenu &r) { return r.Marque == m; });
         // Taken off by another page that showed it, or changed since: what
         // stands now is still to tell.
         if (it == liste.end())
