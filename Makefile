@@ -1,5 +1,8 @@
 # One-command set-up, build, test and run.
-#   make test   installs what is missing, builds everything and runs every test
+#   make test   installs what is missing, builds everything, checks that
+#               clang compiles every file the build compiled (the sanitizer
+#               and fuzz builds use clang; scripts/verifier-clang), and runs
+#               every test
 #   make run    installs, builds and starts the demo: the simulated main
 #               server with the demo base, and the program, which connects,
 #               logs in and loads the base (Ctrl+C stops both)
@@ -43,6 +46,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	@FUZZ_DIRS="$(FUZZ_DIRS)" CLANG_CXX=$(SAN_CXX) CLANG_CC=$(SAN_CC) scripts/verifier-clang $(BUILD) $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
