@@ -55,7 +55,7 @@ TFermetureEnDeuxTemps::~TFermetureEnDeuxTemps()
         ::close(reveil_);
 }
 
-bool TFermetureEnDeuxTemps::Confier(int fd)
+bool TFermetureEnDeuxTemps::Confier(int fd, const std::string &adresse, size_t partAdresse)
 {
     if (fd < 0)
         return false;
@@ -66,10 +66,13 @@ bool TFermetureEnDeuxTemps::Confier(int fd)
         epoll_event e{};
         e.events = EPOLLIN | EPOLLRDHUP;
         e.data.fd = fd;
-        if (!fin_ && epoll_ >= 0 && sockets_.size() < limites_.PlacesMax &&
+        const auto tenues = parAdresse_.find(adresse);
+        const size_t deLAdresse = tenues == parAdresse_.end() ? 0 : tenues->second;
+        if (!fin_ && epoll_ >= 0 && sockets_.size() < limites_.PlacesMax && deLAdresse < partAdresse &&
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) == 0) {
             const Horloge::time_point maintenant = Horloge::now();
-            sockets_[fd] = {maintenant, maintenant};
+            sockets_[fd] = {maintenant, maintenant, adresse};
+            ++parAdresse_[adresse];
         } else {
             ::close(fd);
             return false;
@@ -105,7 +108,13 @@ void TFermetureEnDeuxTemps::Fermer(int fd)
 {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
-    sockets_.erase(fd);
+    const auto it = sockets_.find(fd);
+    if (it == sockets_.end())
+        return;
+    const auto tenues = parAdresse_.find(it->second.Adresse);
+    if (tenues != parAdresse_.end() && --tenues->second == 0)
+        parAdresse_.erase(tenues);
+    sockets_.erase(it);
 }
 
 void TFermetureEnDeuxTemps::Lire()

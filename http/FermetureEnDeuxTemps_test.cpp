@@ -1,7 +1,8 @@
 // The close in two steps, on socket pairs: the peer reads the end of the
 // stream at once, what it sends is read and dropped, and the socket is
 // closed when the peer closes, falls silent, or its span has passed; past
-// the places, a socket is closed at once.
+// the places, or past its address's share of them, a socket is closed at
+// once.
 #include "http/FermetureEnDeuxTemps.h"
 
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -59,7 +61,7 @@ TEST(FermetureEnDeuxTemps, ThePeerReadsTheEndAndMaySendUntilItCloses)
     TFermetureEnDeuxTemps fermeture({4, 5000ms, 30000ms});
     Paire paire;
     ASSERT_GE(paire.Donnee, 0);
-    ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+    ASSERT_TRUE(fermeture.Confier(paire.Donnee, "a", 4));
     char octet;
     EXPECT_EQ(::recv(paire.Pair, &octet, 1, 0), 0) << "the end of the stream comes at once";
     // Far more than a socket buffer holds: it goes because it is read.
@@ -76,7 +78,7 @@ TEST(FermetureEnDeuxTemps, ASilentPeerOrOneThatSendsOnIsClosedAtItsBound)
     {
         TFermetureEnDeuxTemps fermeture({4, 300ms, 30000ms});
         Paire paire;
-        ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+        ASSERT_TRUE(fermeture.Confier(paire.Donnee, "a", 4));
         EXPECT_TRUE(Avant(3000ms, [&] { return fermeture.EnCours() == 0; }));
         EXPECT_FALSE(paire.Envoyer(1)) << "closed";
     }
@@ -85,7 +87,7 @@ TEST(FermetureEnDeuxTemps, ASilentPeerOrOneThatSendsOnIsClosedAtItsBound)
     TFermetureEnDeuxTemps fermeture({4, 500ms, 1500ms});
     Paire paire;
     const auto debut = Horloge::now();
-    ASSERT_TRUE(fermeture.Confier(paire.Donnee));
+    ASSERT_TRUE(fermeture.Confier(paire.Donnee, "a", 4));
     bool tenue = false;
     while (paire.Envoyer(100) && Horloge::now() < debut + 5000ms) {
         if (Horloge::now() >= debut + 1000ms && !tenue)
@@ -104,14 +106,43 @@ TEST(FermetureEnDeuxTemps, PastItsPlacesOrOnceDestroyedASocketIsClosedAtOnce)
     Paire premiere, seconde;
     {
         TFermetureEnDeuxTemps fermeture({1, 5000ms, 30000ms});
-        ASSERT_TRUE(fermeture.Confier(premiere.Donnee));
-        EXPECT_FALSE(fermeture.Confier(seconde.Donnee));
+        ASSERT_TRUE(fermeture.Confier(premiere.Donnee, "a", 1));
+        EXPECT_FALSE(fermeture.Confier(seconde.Donnee, "b", 1));
         EXPECT_EQ(fermeture.EnCours(), 1u);
         EXPECT_FALSE(seconde.Envoyer(1)) << "closed at once";
         EXPECT_TRUE(premiere.Envoyer(1));
-        EXPECT_FALSE(fermeture.Confier(-1));
+        EXPECT_FALSE(fermeture.Confier(-1, "c", 1));
     }
     EXPECT_FALSE(premiere.Envoyer(1)) << "closed with the object";
+}
+
+// One address holds its share of the places, no more: the others still find
+// theirs, and a place given back is its address's again.
+TEST(FermetureEnDeuxTemps, AnAddressHoldsItsShareOfThePlaces)
+{
+    TFermetureEnDeuxTemps fermeture({5, 5000ms, 30000ms});
+    Paire paires[7];
+    const struct {
+        const char *Adresse;
+        size_t Part;
+        bool Tenue;
+    } cas[] = {
+        {"x", 2, true}, {"x", 2, true}, {"x", 2, false}, // past the share of x
+        {"y", 2, true}, {"z", 3, true}, {"z", 3, true},  // the others find theirs
+        {"w", 3, false},                                 // past the places
+    };
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        ASSERT_GE(paires[i].Donnee, 0);
+        EXPECT_EQ(fermeture.Confier(paires[i].Donnee, cas[i].Adresse, cas[i].Part), cas[i].Tenue) << i;
+        EXPECT_EQ(paires[i].Envoyer(1), cas[i].Tenue) << i << ": held, or closed at once";
+    }
+    EXPECT_EQ(fermeture.EnCours(), 5u);
+    // The first of x closes: x has a place again.
+    ::shutdown(paires[0].Pair, SHUT_WR);
+    ASSERT_TRUE(Avant(2000ms, [&] { return fermeture.EnCours() == 4; }));
+    Paire encore;
+    EXPECT_TRUE(fermeture.Confier(encore.Donnee, "x", 2));
+    EXPECT_TRUE(encore.Envoyer(1));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ TKelWebService::TKelWebService(std::string port, std::string adresseAutorisee, C
     serveur_.DefinirTailleMaxCorps(TailleMaxCorpsSoap);
     LimitesServiceWeb limites;
     limites.ConnexionsMax = limites.ConnexionsParAdresse = limites.ConnexionsParAdresseLarge = ConnexionsMaxSoap;
+    limites.FermeturesMax = limites.FermeturesParAdresse = limites.FermeturesParAdresseLarge = FermeturesMaxSoap;
     limites.BudgetCorps = ConnexionsMaxSoap * TailleMaxCorpsSoap;
     serveur_.DefinirLimites(limites);
     DefinirAdresseAutorisee(adresseAutorisee_);

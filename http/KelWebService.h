@@ -19,8 +19,10 @@
 // An empty allowed address refuses everyone. Connections from any other
 // address than the allowed one are closed as they are accepted, before
 // anything is read (the 403 above stays for a request handed over by
-// other means). A body above TailleMaxCorpsSoap is refused (413) before
-// it is read. The server speaks HTTPS when given a certificate (DefinirTls).
+// other means). A body above TailleMaxCorpsSoap, whatever the method, is
+// refused (413) before it is read. At most ConnexionsMaxSoap connections
+// are open, and FermeturesMaxSoap held while they close in two steps. The
+// server speaks HTTPS when given a certificate (DefinirTls).
 //
 // The credentials come from the suite user "ENT" (DefinirAuthentification
 // each time the users change) and from the security settings window.
@@ -39,8 +41,10 @@
 #include <string>
 
 constexpr uint64_t TailleMaxCorpsSoap = 65536;
-// The connections of the one allowed address.
+// The connections of the one allowed address, and its connections closing
+// in two steps (VCLServiceWeb.h).
 constexpr unsigned ConnexionsMaxSoap = 64;
+constexpr unsigned FermeturesMaxSoap = 64;
 extern const char CheminWsdl[]; // "/wsdl"
 
 class TKelWebService {
@@ -64,8 +68,9 @@ public:
     // HTTPS with this certificate and key (PEM texts) from the next start;
     // two empty texts: plain HTTP.
     void DefinirTls(std::string certificat, std::string cle) { serveur_.DefinirTls(std::move(certificat), std::move(cle)); }
-    // Connections open now (tests).
+    // Connections open now, and the bounds of the server (tests).
     size_t ConnexionsOuvertes() const { return serveur_.ConnexionsOuvertes(); }
+    const LimitesServiceWeb &Limites() const { return serveur_.Limites(); }
     void DefinirPort(std::string port) { port_ = std::move(port); }
     const std::string &Port() const { return port_; }
 

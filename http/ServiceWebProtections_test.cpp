@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +30,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -274,8 +277,9 @@ TEST_F(Protections, AClosedConnectionNoLongerCountsAgainstItsAddress)
     EXPECT_EQ(servies, Clients * Pages);
 }
 
-// Bodies share a memory budget: a declared body that does not fit is
-// refused with 503 before it is read, and the budget comes back.
+// Bodies share a memory budget: a declared body that does not fit, a GET's
+// as a POST's, is refused with 503 before it is read, and the budget comes
+// back.
 TEST_F(Protections, BodiesShareAMemoryBudget)
 {
     limites.BudgetCorps = 10000;
@@ -291,6 +295,9 @@ TEST_F(Protections, BodiesShareAMemoryBudget)
     const auto refuse = Curl({"--data-binary", std::string(5000, 'b'), url + "/poste"});
     EXPECT_EQ(refuse.Code, 503);
     EXPECT_EQ(refuse.Corps, "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard");
+    const auto getRefuse = Curl({"-X", "GET", "--data-binary", std::string(5000, 'b'), url + "/page"});
+    EXPECT_EQ(getRefuse.Code, 503);
+    EXPECT_EQ(getRefuse.Corps, refuse.Corps);
     ASSERT_TRUE(Envoyer(premier, std::string(7900, 'a')));
     const std::optional<std::string> reponse = FermeeAvant(premier, 2000);
     ASSERT_TRUE(reponse.has_value());
@@ -298,6 +305,9 @@ TEST_F(Protections, BodiesShareAMemoryBudget)
     Pomper(100);
     EXPECT_EQ(service.CorpsRetenus(), 0u);
     EXPECT_EQ(Curl({"--data-binary", std::string(5000, 'b'), url + "/poste"}).Corps, "5000");
+    EXPECT_EQ(Curl({"-X", "GET", "--data-binary", std::string(5000, 'b'), url + "/page"}).Corps, "page");
+    Pomper(100);
+    EXPECT_EQ(service.CorpsRetenus(), 0u);
 }
 
 // Every answer carries the headers a browser uses to protect a page;
@@ -563,16 +573,53 @@ void ExigerLongueurRequise(uint16_t port, bool garde)
 }
 
 // A client that sends its whole body before it reads its answer, as most
-// do, refused at its head: the head, then, once the answer has come and the
-// service has closed its side, a body in pieces, then the answer read to
-// its end. The service reads and drops the body it refused, so that every
-// piece goes and the answer is read, with the end of the stream after it,
-// never a reset (a socket closed before its peer stopped sending answers it
-// with a reset, which fails the client's next write).
-void ExigerFermetureEnDeuxTemps(uint16_t port)
+// do, answered at its head: the head, then, once the answer has come and
+// the service has closed its side, a body in pieces, then the answer read
+// to its end. The socket is left open (the service may hold it).
+struct ApresReponse {
+    bool Repondue = false; // an answer came to the head
+    size_t Envoyes = 0;    // pieces of the body that went
+    int ErreurEnvoi = 0, ErreurLecture = 0;
+    std::string Recu;
+    // Every piece went and the answer was read to the end of the stream,
+    // never a reset.
+    bool Lue() const { return Repondue && Envoyes == Morceaux && ErreurLecture == 0; }
+    static constexpr size_t Morceau = 4096, Morceaux = 64;
+};
+ApresReponse EnvoyerApresReponse(int s, const std::string &tete)
 {
-    constexpr size_t Morceau = 4096, Morceaux = 64;
     constexpr int AttenteFermetureMs = 100;
+    ApresReponse r;
+    if (s < 0 || !Envoyer(s, tete))
+        return r;
+    pollfd p{s, POLLIN, 0};
+    r.Repondue = ::poll(&p, 1, 3000) == 1;
+    if (!r.Repondue)
+        return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(AttenteFermetureMs));
+    const std::string morceau(ApresReponse::Morceau, 'a');
+    while (r.Envoyes < ApresReponse::Morceaux && Envoyer(s, morceau))
+        ++r.Envoyes;
+    r.ErreurEnvoi = r.Envoyes < ApresReponse::Morceaux ? errno : 0;
+    char tampon[4096];
+    ssize_t n;
+    while ((n = ::recv(s, tampon, sizeof tampon, 0)) > 0)
+        r.Recu.append(tampon, static_cast<size_t>(n));
+    r.ErreurLecture = n < 0 ? errno : 0;
+    return r;
+}
+
+// Every answer given at the head, before a body is read (a refusal, a path
+// not served, a method not handled, a body past the bound, a GET's as a
+// POST's) reaches a client still sending its body: the service reads and
+// drops that body, so that every piece goes and the answer is read, with
+// the end of the stream after it, never a reset (a socket closed before
+// its peer stopped sending answers it with a reset, which fails the
+// client's next write). `tousLesChemins`: the service takes every path
+// (the SOAP port), a path not served is refused for its body's size.
+void ExigerFermetureEnDeuxTemps(uint16_t port, bool tousLesChemins)
+{
+    const char *inconnu = tousLesChemins ? "HTTP/1.1 413 " : "HTTP/1.1 404 ";
     const struct {
         const char *Nom;
         const char *Tete;
@@ -584,29 +631,25 @@ void ExigerFermetureEnDeuxTemps(uint16_t port)
          "HTTP/1.1 413 "},
         {"two lengths", "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\nContent-Length: 262144\r\n\r\n",
          "HTTP/1.1 400 "},
+        {"a path not served", "POST /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 262144\r\n\r\n", inconnu},
+        {"a GET of a path not served", "GET /ailleurs HTTP/1.1\r\nHost: x\r\nContent-Length: 262144\r\n\r\n",
+         inconnu},
+        {"a method not handled", "PUT /page HTTP/1.1\r\nHost: x\r\nContent-Length: 262144\r\n\r\n",
+         "HTTP/1.1 501 "},
+        {"a GET past the bound", "GET /page HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n",
+         "HTTP/1.1 413 "},
+        {"a HEAD past the bound", "HEAD /page HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n",
+         "HTTP/1.1 413 "},
     };
     for (const auto &c : cas) {
         const int s = Connecter(port);
         ASSERT_GE(s, 0) << c.Nom;
-        ASSERT_TRUE(Envoyer(s, c.Tete)) << c.Nom;
-        pollfd p{s, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, 3000), 1) << c.Nom << ": no answer";
-        std::this_thread::sleep_for(std::chrono::milliseconds(AttenteFermetureMs));
-        const std::string morceau(Morceau, 'a');
-        size_t envoyes = 0;
-        while (envoyes < Morceaux && Envoyer(s, morceau))
-            ++envoyes;
-        const int erreurEnvoi = envoyes < Morceaux ? errno : 0;
-        std::string recu;
-        char tampon[4096];
-        ssize_t n;
-        while ((n = ::recv(s, tampon, sizeof tampon, 0)) > 0)
-            recu.append(tampon, static_cast<size_t>(n));
-        const int erreurLecture = n < 0 ? errno : 0;
+        const ApresReponse r = EnvoyerApresReponse(s, c.Tete);
         ::close(s);
-        EXPECT_EQ(envoyes, Morceaux) << c.Nom << ": " << std::strerror(erreurEnvoi);
-        EXPECT_EQ(erreurLecture, 0) << c.Nom << ": " << std::strerror(erreurLecture);
-        EXPECT_TRUE(recu.starts_with(c.Statut)) << c.Nom << "\n" << recu;
+        EXPECT_TRUE(r.Repondue) << c.Nom << ": no answer";
+        EXPECT_EQ(r.Envoyes, ApresReponse::Morceaux) << c.Nom << ": " << std::strerror(r.ErreurEnvoi);
+        EXPECT_EQ(r.ErreurLecture, 0) << c.Nom << ": " << std::strerror(r.ErreurLecture);
+        EXPECT_TRUE(r.Recu.starts_with(c.Statut)) << c.Nom << "\n" << r.Recu;
     }
 }
 
@@ -648,7 +691,7 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     const uint16_t port = service.PortEcoute();
     ExigerRefusCadrage(port);
     ExigerLongueurRequise(port, true);
-    ExigerFermetureEnDeuxTemps(port);
+    ExigerFermetureEnDeuxTemps(port, false);
     // Sound heads are still served: a length, HTTP/1.0 without Host.
     const std::optional<std::string> longueur =
         Echange(port, "POST /poste HTTP/1.1\r\nhost: x\r\nConnection: close\r\ncontent-length: 3\r\n\r\na=1");
@@ -661,6 +704,41 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     std::string lignes;
     ASSERT_TRUE(LireFichier(journal.FichierDuJour(), lignes));
     EXPECT_NE(lignes.find("\"POST\", \"\\\\poste\", \"411\""), std::string::npos) << lignes;
+}
+
+// The connections closing in two steps are shared as the connections are:
+// an address holds its share of them, a privileged address a larger one,
+// all addresses the whole; past that, a connection answered at its head is
+// closed at once (its client, still sending, sees a reset), and a client
+// of another address still finds its place and reads its answer.
+TEST_F(Protections, ConnectionsClosingInTwoStepsAreSharedByAddress)
+{
+    limites.FermeturesMax = 6;
+    limites.FermeturesParAdresse = 2;
+    limites.FermeturesParAdresseLarge = 3;
+    service.DefinirAdressesLarges({"127.0.0.5"});
+    Activer();
+    const std::string tete = "POST /poste HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char *Adresse;
+        bool Lue;
+    } cas[] = {
+        {"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.2", false}, // past the share of an address
+        {"127.0.0.5", true}, {"127.0.0.5", true}, {"127.0.0.5", true},
+        {"127.0.0.5", false}, // past the larger share
+        {"127.0.0.3", true},  // another address finds its place
+        {"127.0.0.4", false}, // past the whole
+    };
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        // Left open to the end: a socket held keeps its place.
+        const ApresReponse r = EnvoyerApresReponse(Ouvrir(cas[i].Adresse), tete);
+        EXPECT_TRUE(r.Repondue) << i;
+        EXPECT_EQ(r.Lue(), cas[i].Lue) << i << " from " << cas[i].Adresse << ": " << r.Envoyes << " pieces sent, "
+                                       << std::strerror(r.ErreurEnvoi) << ", " << std::strerror(r.ErreurLecture);
+        if (cas[i].Lue) {
+            EXPECT_TRUE(r.Recu.starts_with("HTTP/1.1 411 ")) << i << "\n" << r.Recu;
+        }
+    }
 }
 
 TEST_F(Protections, ATargetInAbsoluteFormNamingThisServiceIsServedAsItsPath)
@@ -714,6 +792,18 @@ TEST_F(Protections, TheLinesThatEndTheHeadUnseen)
          "GET /f.js HTTP/1.1\r\nHost: x\n:\0\n"s + derriere, {"200", "200"}, "page"},
         {"two zero bytes and a lone LF after a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\n\0\0\n"s + derriere,
          {"200", "200"}, "page"},
+        // A zero byte that ends a value just before a lone LF leaves what CR
+        // LF leaves: the field is read whole, the head goes on.
+        {"a zero byte ending a value before a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\0\n\r\n"s + derriere,
+         {"200", "200"}, "page"},
+        {"a zero byte ending the length before a lone LF",
+         "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 5\0\n\r\na=1&b"s + derriere,
+         {"200", "200"}, "page"},
+        // The zero-byte line as the first line of a head (HTTP/1.0, no Host
+        // needed): the head ends at the request line; the connection of an
+        // HTTP/1.0 request closes after its answer.
+        {"a zero byte and a lone LF opening an HTTP/1.0 head", "GET /f.js HTTP/1.0\r\n\0\n"s + derriere, {"200"},
+         "var a;"},
         {"a colon and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n:\r\n" + derriere, {"400"}},
         {"a zero byte and CR LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n\0\r\n"s + derriere, {"400"}},
         {"a colon, a blank and a lone LF", "GET /f.js HTTP/1.1\r\nHost: x\r\n: \n" + derriere, {"400"}},
@@ -820,7 +910,7 @@ TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
     ExigerRefusCadrage(soap.PortEcoute());
     // Every answer of the SOAP port closes its connection.
     ExigerLongueurRequise(soap.PortEcoute(), false);
-    ExigerFermetureEnDeuxTemps(soap.PortEcoute());
+    ExigerFermetureEnDeuxTemps(soap.PortEcoute(), true);
     // A line the library takes for the end of the head: nothing after it
     // is answered, the connection closing after every answer.
     const std::optional<std::string> aveugle =
@@ -834,6 +924,47 @@ TEST_F(ServiceSoapProtege, AmbiguousFramingIsRefusedAndHeadIsAnswered)
     EXPECT_TRUE(tete->starts_with("HTTP/1.1 200 ")) << *tete;
     EXPECT_NE(tete->find("\r\nContent-Length: 14\r\n"), std::string::npos) << *tete;
     EXPECT_TRUE(tete->ends_with("\r\n\r\n")) << *tete;
+}
+
+// The open files: the soft limit is raised for the places of both services
+// together (their connections and their connections closing in two steps),
+// beside a reserve for the program's own files, so that with every place
+// of both taken at least 100 descriptors stay free; started under the
+// common soft limit of 1024.
+TEST(DescripteursServices, EveryPlaceOfBothServicesTakenLeavesDescriptorsFree)
+{
+    constexpr rlim_t LimiteDepart = 1024, LibresMin = 100, DureeMin = 4096;
+    rlimit avant{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+    if (avant.rlim_max != RLIM_INFINITY && avant.rlim_max < DureeMin)
+        GTEST_SKIP() << "a hard limit of open files below " << DureeMin;
+    const struct Retour {
+        rlimit Avant;
+        ~Retour() { ::setrlimit(RLIMIT_NOFILE, &Avant); }
+    } retour{avant};
+    rlimit depart = avant;
+    depart.rlim_cur = LimiteDepart;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &depart), 0);
+    TServiceWeb web;
+    web.DefinirPort("0");
+    ASSERT_EQ(web.DefinirActivation(true), 0);
+    RepertoireTemporaire repertoire;
+    TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+    ASSERT_EQ(soap.Demarrer(), 0);
+    rlimit apres{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &apres), 0);
+    rlim_t ouverts = 0;
+    for ([[maybe_unused]] const auto &entree : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++ouverts;
+    // Every place kept.
+    const LimitesServiceWeb &w = web.Limites(), &s = soap.Limites();
+    EXPECT_EQ(w.ConnexionsMax, LimitesServiceWeb{}.ConnexionsMax);
+    EXPECT_EQ(w.FermeturesMax, LimitesServiceWeb{}.FermeturesMax);
+    EXPECT_EQ(s.ConnexionsMax, ConnexionsMaxSoap);
+    EXPECT_EQ(s.FermeturesMax, FermeturesMaxSoap);
+    const rlim_t places = rlim_t{w.ConnexionsMax} + w.FermeturesMax + s.ConnexionsMax + s.FermeturesMax;
+    EXPECT_GE(apres.rlim_cur, ouverts + places + LibresMin)
+        << ouverts << " open at rest, " << places << " places, a soft limit of " << apres.rlim_cur;
 }
 
 // The requests are read where one version of the HTTP library leaves them
@@ -892,6 +1023,23 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
                         repertoire / "certificat.pem", https + "/poste"})
                       .Code,
                   411);
+    }
+    // So does a client still sending its body when a path not served or a
+    // method not handled is answered at the head (the body sent as it
+    // comes, at a rate that keeps it coming after the answer).
+    const struct {
+        std::vector<std::string> Requete;
+        int Code;
+    } aLaTete[] = {
+        {{https + "/ailleurs"}, 404},
+        {{"-X", "PUT", https + "/page"}, 501},
+    };
+    for (const auto &c : aLaTete) {
+        std::vector<std::string> arguments = {"-H", "Expect:", "--limit-rate", "8M", "--data-binary",
+                                              "@" + repertoire / "corps", "--cacert", repertoire / "certificat.pem"};
+        arguments.insert(arguments.end(), c.Requete.begin(), c.Requete.end());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Curl(arguments).Code, c.Code) << c.Requete.back() << ", run " << i;
     }
     EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
         << "no TLS before 1.2";

@@ -1,9 +1,9 @@
 // A request's line and head read where libmicrohttpd (0.9.75) leaves them
 // in its buffer, for what the library lets through: a zero byte or a
 // control byte in the request line, a folded line, a zero byte inside a
-// value. Only the request line and the head fields are read there; a body
-// is taken by its length (a head announcing another framing is refused
-// before its body is read, VCLServiceWeb.h).
+// value (but the three lines below). Only the request line and the head
+// fields are read there; a body is taken by its length (a head announcing
+// another framing is refused before its body is read, VCLServiceWeb.h).
 //
 // The library parses the request line in place: a zero byte over the
 // blank after the method (the method is the text before it; a zero byte
@@ -24,14 +24,20 @@
 // a zero byte inside a value stay in the buffer, out of the value. So the
 // head hides something from the fields the library gives when the bytes
 // between the version of the request line, the fields and the end of the
-// head are anything but those line ends and separators. Two lines cannot be
-// seen: a zero byte and a lone LF, and a colon and a lone LF. The library
-// takes each for the empty line that ends the head (the colon's line once
-// it has written a zero byte over the colon), and leaves two zero bytes, as
-// a CR LF leaves; what follows is read as the next request. After a line
-// ended by a lone LF, the same lines ended by CR LF, or with one more zero
-// byte before their LF, leave no more zero bytes than an empty line after
-// a CR LF, and cannot be seen either.
+// head are anything but those line ends and separators. Three lines cannot
+// be seen. A zero byte and a lone LF, and a colon and a lone LF: the
+// library takes each for the empty line that ends the head (the colon's
+// line once it has written a zero byte over the colon), and leaves two zero
+// bytes, as a CR LF leaves; what follows is read as the next request (the
+// zero-byte line as well as the first line of an HTTP/1.0 head, which
+// needs no field). After a line ended by a lone LF, the same lines ended by
+// CR LF, or with one more zero byte before their LF, leave no more zero
+// bytes than an empty line after a CR LF, and cannot be seen either. And a
+// field whose value ends with a zero byte just before a lone LF: the
+// library writes a zero byte over the LF, which leaves what the value and
+// a CR LF leave; the field is read whole ("Content-Length: 5" then a zero
+// byte and LF is a length of 5) and the head goes on. A proxy in front
+// that refuses a zero byte anywhere in a head refuses all three.
 #pragma once
 
 #include <cstddef>

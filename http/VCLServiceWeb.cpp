@@ -58,7 +58,9 @@ constexpr uint64_t MemoireParConnexion = 32768;
 // Memory given back to the system once what connections and bodies hold
 // has fallen this much below its peak.
 constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
-// Descriptors kept for the rest of the program beside the connections.
+// Descriptors kept for the program's own files (journals, kept files, the
+// base, the link, the services' own: about 50 at rest) beside the places of
+// every service, so that at least 100 stay free with every place taken.
 constexpr rlim_t DescripteursReserves = 256;
 // The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
 constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
@@ -153,23 +155,52 @@ std::string AdressePair(MHD_Connection *connexion)
     return info == nullptr ? std::string() : TexteAdresse(info->client_addr);
 }
 
-// Room in the process's table of descriptors for `besoin` more: the soft
-// limit is raised towards the hard one. Answers how many there is room for.
-rlim_t PlaceDescripteurs(rlim_t besoin)
+// The descriptors the places of the active services count on, all services
+// of the process together.
+struct DescripteursRetenus {
+    std::mutex Verrou;
+    rlim_t Retenus = 0;
+};
+
+DescripteursRetenus &Descripteurs()
 {
+    static DescripteursRetenus descripteurs;
+    return descripteurs;
+}
+
+// Room in the process's table of descriptors for `besoin` more, beside the
+// places the active services hold and the reserve of the program's own
+// files: the soft limit is raised towards the hard one. Answers how many
+// are counted for the caller (all of them when the limit allows it), given
+// back by RendreDescripteurs.
+rlim_t RetenirDescripteurs(rlim_t besoin)
+{
+    DescripteursRetenus &d = Descripteurs();
+    std::lock_guard<std::mutex> garde(d.Verrou);
+    rlim_t accordes = besoin;
     rlimit limite{};
-    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0)
-        return besoin;
-    const rlim_t voulu = besoin + DescripteursReserves;
-    if (limite.rlim_cur != RLIM_INFINITY && limite.rlim_cur < voulu) {
-        rlimit nouvelle = limite;
-        nouvelle.rlim_cur = limite.rlim_max == RLIM_INFINITY ? voulu : std::min(voulu, limite.rlim_max);
-        if (::setrlimit(RLIMIT_NOFILE, &nouvelle) == 0)
-            limite = nouvelle;
+    if (::getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY) {
+        const rlim_t voulu = d.Retenus + besoin + DescripteursReserves;
+        if (limite.rlim_cur < voulu) {
+            rlimit nouvelle = limite;
+            nouvelle.rlim_cur = limite.rlim_max == RLIM_INFINITY ? voulu : std::min(voulu, limite.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &nouvelle) == 0)
+                limite = nouvelle;
+        }
+        if (limite.rlim_cur < voulu) {
+            const rlim_t libres = limite.rlim_cur > d.Retenus ? limite.rlim_cur - d.Retenus : 0;
+            accordes = std::min(besoin, libres > 2 * DescripteursReserves ? libres - DescripteursReserves : libres / 2);
+        }
     }
-    if (limite.rlim_cur == RLIM_INFINITY || limite.rlim_cur >= voulu)
-        return besoin;
-    return limite.rlim_cur > 2 * DescripteursReserves ? limite.rlim_cur - DescripteursReserves : limite.rlim_cur / 2;
+    d.Retenus += accordes;
+    return accordes;
+}
+
+void RendreDescripteurs(rlim_t nombre)
+{
+    DescripteursRetenus &d = Descripteurs();
+    std::lock_guard<std::mutex> garde(d.Verrou);
+    d.Retenus -= std::min(nombre, d.Retenus);
 }
 
 MHD_Result AjouterEntete(void *cls, MHD_ValueKind, const char *nom, const char *valeur)
@@ -517,9 +548,14 @@ struct AppelsMhd {
             LibererPlace(service, *suivi);
         }
         // The library closes its descriptor once this returns; a copy keeps
-        // the socket for its close in two steps.
-        if (suivi->EnDeuxTemps && suivi->Fd >= 0 && service.enDeuxTemps_)
-            service.enDeuxTemps_->Confier(::fcntl(suivi->Fd, F_DUPFD_CLOEXEC, 0));
+        // the socket for its close in two steps, within its address's share.
+        if (suivi->EnDeuxTemps && suivi->Fd >= 0 && service.enDeuxTemps_) {
+            const LimitesServiceWeb &limites = service.limites_;
+            const unsigned part = service.InstantaneCourant()->Larges.count(suivi->Adresse) != 0
+                                      ? limites.FermeturesParAdresseLarge
+                                      : limites.FermeturesParAdresse;
+            service.enDeuxTemps_->Confier(::fcntl(suivi->Fd, F_DUPFD_CLOEXEC, 0), suivi->Adresse, part);
+        }
         delete suivi;
         *contexteSocket = nullptr;
     }
@@ -692,22 +728,31 @@ struct AppelsMhd {
         return MHD_YES;
     }
 
-    // A request refused at its head (a head two readers could take in two
-    // ways, a body without a length, past the bound or beyond the budget):
-    // journalled, answered before any byte of its body is read, and its
-    // connection closed after the answer, nothing after its head read. (At
-    // the library's first call, an answer queued while a body is announced
-    // gets none of that body handed out, and closes the connection.) The
-    // close is made in two steps (FermetureEnDeuxTemps.h): a client still
-    // sending its body reads the answer instead of a reset.
-    static MHD_Result Refuser(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
-                              const char *methode, const std::string &chemin, unsigned statut, std::string_view page)
+    // An answer given at the head, before any byte of a body is read: at
+    // the library's first call, an answer queued gets none of the body
+    // handed out and closes the connection after it, nothing after the
+    // head read, whatever the request (a body announced or not). So it is
+    // always followed by the close in two steps (FermetureEnDeuxTemps.h): a
+    // client still sending its body, or requests behind it, reads the
+    // answer instead of a reset. The journal line is `statutJournal`.
+    static MHD_Result RepondreALaTete(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
+                                      const char *methode, const std::string &chemin, unsigned statut,
+                                      std::string_view page, int statutJournal)
     {
-        Journal(service, connexion, methode, chemin, static_cast<int>(statut));
+        Journal(service, connexion, methode, chemin, statutJournal);
         contexte.Fermer = true;
         if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
             suivi->EnDeuxTemps = true;
         return RepondreService(service, connexion, statut, page, true);
+    }
+
+    // A request refused at its head (a head two readers could take in two
+    // ways, a body without a length, past the bound or beyond the budget):
+    // journalled with its status, answered at the head.
+    static MHD_Result Refuser(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::Contexte &contexte,
+                              const char *methode, const std::string &chemin, unsigned statut, std::string_view page)
+    {
+        return RepondreALaTete(service, connexion, contexte, methode, chemin, statut, page, static_cast<int>(statut));
     }
 
     // After the main thread answered.
@@ -763,10 +808,10 @@ struct AppelsMhd {
             if (CorpsSansLongueur(entetes))
                 return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_LENGTH_REQUIRED,
                                PageLongueurRequise);
-            if (!get && !post) {
-                Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
-                return RepondreService(service, connexion, MHD_HTTP_NOT_IMPLEMENTED, PageNonGeree, false);
-            }
+            // A method not handled: 501, journalled 404.
+            if (!get && !post)
+                return RepondreALaTete(service, connexion, *contexte, methode, chemin, MHD_HTTP_NOT_IMPLEMENTED,
+                                       PageNonGeree, MHD_HTTP_NOT_FOUND);
             if (!SchemaCible(contexte->Cible).empty()) {
                 // A target in absolute form is served as its path when it names this service.
                 const std::string_view hote = RognerValeurEntete(ValeurEntete(entetes, MHD_HTTP_HEADER_HOST));
@@ -785,10 +830,9 @@ struct AppelsMhd {
             const std::shared_ptr<const TServiceWeb::Instantane> instantane = service.InstantaneCourant();
             const bool accepte = instantane->ToutAccepter || (get ? instantane->Get.count(chemin) != 0
                                                                   : instantane->Post.count(MinusculesLatin1(chemin)) != 0);
-            if (!accepte) {
-                Journal(service, connexion, methode, chemin, MHD_HTTP_NOT_FOUND);
-                return RepondreService(service, connexion, MHD_HTTP_NOT_FOUND, PageIntrouvable, false);
-            }
+            if (!accepte)
+                return RepondreALaTete(service, connexion, *contexte, methode, chemin, MHD_HTTP_NOT_FOUND,
+                                       PageIntrouvable, MHD_HTTP_NOT_FOUND);
             contexte->Chemin = chemin;
             // Accepted requests are answered once wholly received, which
             // keeps their connection open for the next one.
@@ -796,9 +840,8 @@ struct AppelsMhd {
                 const auto fichier = instantane->Fichiers.find(chemin);
                 if (fichier != instantane->Fichiers.end())
                     contexte->Fichier = fichier->second;
-                return MHD_YES;
             }
-            // A POST: its declared body must fit.
+            // A declared body, a GET's as a POST's, must fit.
             const char *longueur = MHD_lookup_connection_value(connexion, MHD_HEADER_KIND,
                                                                MHD_HTTP_HEADER_CONTENT_LENGTH);
             uint64_t annoncee = 0;
@@ -814,27 +857,20 @@ struct AppelsMhd {
                                    TexteServeurSature);
                 contexte->Reserve = annoncee;
                 contexte->Corps.reserve(static_cast<size_t>(std::min<uint64_t>(annoncee, ReserveInitialeCorps)));
+                // A GET's body too must come at the minimum rate.
+                if (get && annoncee > 0)
+                    Phase(connexion, PhaseCorps);
             }
             return MHD_YES;
         }
         if (*tailleDonnees > 0) {
-            // Body bytes; a body whose length was not checked and reserved
-            // at its head (a GET's) stops at the limit, and takes the budget
-            // as it comes.
+            // Body bytes: the library hands out no more than the length
+            // declared, checked against the limit and reserved at the head.
+            // More would be a fault of that reading: the connection is
+            // closed, nothing taken past the reservation.
             const size_t n = *tailleDonnees;
-            const uint64_t tailleMax = service.InstantaneCourant()->TailleMaxCorps;
-            if (contexte->Corps.size() + n > tailleMax) {
-                Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_CONTENT_TOO_LARGE);
+            if (contexte->Corps.size() + n > contexte->Reserve)
                 return MHD_NO;
-            }
-            if (contexte->Corps.size() + n > contexte->Reserve) {
-                const uint64_t supplement = contexte->Corps.size() + n - contexte->Reserve;
-                if (!service.ReserverCorps(supplement)) {
-                    Journal(service, connexion, methode, contexte->Chemin, MHD_HTTP_SERVICE_UNAVAILABLE);
-                    return MHD_NO;
-                }
-                contexte->Reserve += supplement;
-            }
             contexte->Corps.append(donnees, n);
             if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
                 suivi->Octets += n;
@@ -1138,22 +1174,30 @@ int TServiceWeb::DefinirActivation(bool active)
     }
     socklen_t taille = sizeof adresse;
     ::getsockname(s, reinterpret_cast<sockaddr *>(&adresse), &taille);
-    // Every connection needs a descriptor. The library splits its own limit
-    // between its threads: each may take them all, the budget being kept at
-    // the accept (a connection the library leaves unaccepted would wait,
-    // where one refused at the accept is closed at once).
-    // So does every socket closing in two steps.
-    const TFermetureEnDeuxTemps::Limites enDeuxTemps;
-    const rlim_t place = PlaceDescripteurs(limites_.ConnexionsMax + enDeuxTemps.PlacesMax);
-    const rlim_t connexions = place > enDeuxTemps.PlacesMax ? place - enDeuxTemps.PlacesMax : place;
-    if (connexions < limites_.ConnexionsMax) {
-        ::Journaliser("Service web : " + std::to_string(connexions) + " connexions au plus (limite des descripteurs)");
+    // Every connection needs a descriptor, and so does every socket closing
+    // in two steps; they are counted with the places of the other services
+    // of the process. The library splits its own limit between its threads:
+    // each may take them all, the budget being kept at the accept (a
+    // connection the library leaves unaccepted would wait, where one refused
+    // at the accept is closed at once).
+    const rlim_t besoin = rlim_t{limites_.ConnexionsMax} + limites_.FermeturesMax;
+    const rlim_t place = RetenirDescripteurs(besoin);
+    descripteurs_ = place;
+    if (place < besoin) {
+        // Fewer places, shared as asked.
+        const rlim_t connexions = place * limites_.ConnexionsMax / std::max<rlim_t>(besoin, 1);
         limites_.ConnexionsMax = static_cast<unsigned>(connexions);
+        limites_.FermeturesMax = static_cast<unsigned>(place - connexions);
+        ::Journaliser("Service web : " + std::to_string(limites_.ConnexionsMax) + " connexions et " +
+                      std::to_string(limites_.FermeturesMax) +
+                      " fermetures en deux temps au plus (limite des descripteurs)");
     }
     unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     std::vector<MHD_OptionItem> tls;
     if (Tls()) {
         if (!TlsDisponible()) {
+            RendreDescripteurs(descripteurs_);
+            descripteurs_ = 0;
             ::close(s);
             return ENOTSUP;
         }
@@ -1163,6 +1207,8 @@ int TServiceWeb::DefinirActivation(bool active)
         tls.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(PrioritesTls)});
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
+    TFermetureEnDeuxTemps::Limites enDeuxTemps;
+    enDeuxTemps.PlacesMax = limites_.FermeturesMax;
     enDeuxTemps_ = std::make_unique<TFermetureEnDeuxTemps>(enDeuxTemps);
     daemon_ = MHD_start_daemon(
         drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
@@ -1175,6 +1221,8 @@ int TServiceWeb::DefinirActivation(bool active)
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
         enDeuxTemps_.reset();
+        RendreDescripteurs(descripteurs_);
+        descripteurs_ = 0;
         ::close(s);
         return erreur;
     }
@@ -1237,6 +1285,8 @@ void TServiceWeb::Arreter()
     daemon_ = nullptr;
     // What is still closing in two steps is closed now.
     enDeuxTemps_.reset();
+    RendreDescripteurs(descripteurs_);
+    descripteurs_ = 0;
     ::close(socketEcoute_);
     socketEcoute_ = -1;
     portEcoute_ = 0;

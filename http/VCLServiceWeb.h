@@ -24,8 +24,8 @@
 //     not, HTTP/1.0 as well) is answered 411 as soon as its head is read,
 //     before any byte of its body, and its connection closed: nothing after
 //     its head is read;
-//   - a posted body larger than the limit is refused with 413 before it is
-//     read. An empty POST is handled like any other;
+//   - a body larger than the limit (a GET's as a POST's) is refused with
+//     413 before it is read. An empty POST is handled like any other;
 //   - HEAD is answered as GET, the same head without the body;
 //   - methods other than GET, HEAD and POST get 501;
 //   - before any of this, a head that two readers could frame in two ways
@@ -35,13 +35,20 @@
 //     Content-Length twice or not all digits, Host twice, or none from
 //     HTTP/1.1 on, a line folded onto the one before, a zero byte inside a
 //     value (the request line and the head read where the library left
-//     them, TeteEnPlace.h). (A length that does not read as a number, or a
-//     version other than "HTTP/d.d", the library refuses itself, with 400
-//     and a close, before the request reaches the service.)
-//   - a connection refused at its head (400, 411, 413, 503 above) is
-//     closed in two steps (FermetureEnDeuxTemps.h): what its client still
-//     sends is read and dropped for a while, so that a client still sending
-//     its body reads the answer instead of a reset.
+//     them, TeteEnPlace.h, which names the three lines that cannot be seen
+//     there). (A length that does not read as a number, or a version other
+//     than "HTTP/d.d", the library refuses itself, with 400 and a close,
+//     before the request reaches the service.)
+//   - every answer given before the request is read whole (400, 411, 413,
+//     503 above, and the 404 or 501 of a path or a method refused at its
+//     head: the library closes the connection after any of them, whatever
+//     the request) is followed by a close in two steps
+//     (FermetureEnDeuxTemps.h): what the client still sends is read and
+//     dropped for a while, so that a client still sending its body reads
+//     the answer instead of a reset. At most FermeturesMax connections are
+//     held so, FermeturesParAdresse from one address
+//     (FermeturesParAdresseLarge from a privileged address); past that, the
+//     connection is closed at once.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 411 for a body without a
@@ -62,7 +69,14 @@
 //     DebitCorpsMin bytes a second after DelaiCorpsSecondes;
 //   - bodies declared, being read or handled, share BudgetCorps bytes: a
 //     request whose declared body does not fit is answered 503 before it
-//     is read. Memory freed after a burst is given back to the system.
+//     is read. Memory freed after a burst is given back to the system;
+//   - descriptors: the soft limit of open files is raised to hold the
+//     places of every service active in the process together (their
+//     connections and their connections closing in two steps), and 256
+//     more for the program's own files (journals, kept files, the base,
+//     the link: about 50 at rest), so that at least 100 stay free with
+//     every place of every service taken. When the hard limit does not
+//     allow it, the service takes fewer places.
 // An address filter (DefinirAdressesAdmises) closes at the accept every
 // connection from another address, before anything is read.
 //
@@ -198,6 +212,12 @@ struct LimitesServiceWeb {
     unsigned ConnexionsMax = 1024;
     unsigned ConnexionsParAdresse = 64;
     unsigned ConnexionsParAdresseLarge = 512;
+    // Connections answered before their request was read whole, held
+    // while they close in two steps: in all, and from one address (a
+    // privileged address).
+    unsigned FermeturesMax = 128;
+    unsigned FermeturesParAdresse = 16;
+    unsigned FermeturesParAdresseLarge = 64;
     unsigned DelaiReposSecondes = 30;
     unsigned DelaiEnteteSecondes = 10;
     unsigned DelaiCorpsSecondes = 10;
@@ -338,6 +358,9 @@ private:
     // The connections answered before their request was read whole, closed
     // in two steps, from activation to stop.
     std::unique_ptr<TFermetureEnDeuxTemps> enDeuxTemps_;
+    // The descriptors counted for this service's places, from activation
+    // to stop, among those of every service of the process.
+    uint64_t descripteurs_ = 0;
     // The watch of the deadlines, from activation to stop.
     std::thread veille_;
     std::mutex verrouVeille_;
