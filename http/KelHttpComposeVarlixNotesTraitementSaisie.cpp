@@ -1191,13 +1191,26 @@ bool TracerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const std::
 
 // ---------------------------------------------------------------- queue and handler
 
+namespace {
+
+// A validation refused when it is posted: the reason, then that nothing
+// of it was recorded (the sheet it came from is gone, what it held with
+// it), so that the teacher knows what to type again.
+TResultatPage ValidationRefusee(std::string motif)
+{
+    Html message = TexteHtml(motif) + "<br>" + TexteHtml(Traduire("KelHttpComposeVarlixNotesSaisieRienEnregistre"));
+    return TResultatPage::ErreurDonnees(std::move(motif), std::move(message));
+}
+
+} // namespace
+
 TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TListesSaisieNotes &listes)
 {
     TSaisieNotes saisie;
     TPlanSaisieNotes plan;
     std::string motif;
     if (!LireSaisieNotes(contexte.Donnees, saisie, motif))
-        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+        return ValidationRefusee(motif);
     // What this session's page of the sheet showed: the post becomes the
     // changes the teacher made to it, and everything it showed of the
     // assessments it deletes.
@@ -1213,10 +1226,10 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     else
         changements.clear();
     if (!PlanifierSaisieNotes(saisie, listes, plan, motif, &changements))
-        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+        return ValidationRefusee(motif);
     if (!connue) {
         motif = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
-        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+        return ValidationRefusee(motif);
     }
     if (contexte.File == nullptr)
         return TResultatPage::Indisponible("aucune file de saisies");
@@ -1226,7 +1239,7 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
         EncoderValeursAffichees(changements), &page->References);
     if (etat == FilePageChangee) {
         motif = Traduire("KelHttpComposeVarlixNotesSaisiePageChangee");
-        return TResultatPage::ErreurDonnees(motif, TexteHtml(motif));
+        return ValidationRefusee(motif);
     }
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSaisieNotes, Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }

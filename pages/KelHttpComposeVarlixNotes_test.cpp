@@ -658,6 +658,10 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
              "Separateur2; };",
          "a chang"},
     };
+    const std::string rien = TexteHtml(std::string("Rien de cette validation n'a \xE9t\xE9 enregistr\xE9 : ni les notes, ni "
+                                                   "les devoirs cr\xE9\xE9s, modifi\xE9s ou supprim\xE9s, ni les bonus, ni "
+                                                   "les param\xE8tres du service."))
+                                 .Texte();
     const std::string page = Page(c, false, service, Trimestre1);
     for (const auto &k : cas) {
         const std::string texte = Poster(c, page, k.Actions);
@@ -665,9 +669,119 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees) << k.Quoi;
         EXPECT_NE(r.Motif.find(k.Motif), std::string::npos) << k.Quoi << ": " << r.Motif;
         EXPECT_FALSE(r.Texte.empty()) << k.Quoi << ": the teacher is told why";
+        // The sheet he typed on is gone with the refusal: he is told that
+        // none of what it held was recorded.
+        EXPECT_NE(r.Texte.Texte().find(rien), std::string::npos) << k.Quoi << ": " << r.Texte.Texte();
     }
     EXPECT_EQ(file_.NombreRequetes(), 0u);
     EXPECT_TRUE(lots_.empty());
+}
+
+// A scale changed in the assessment's window under a mark the assessment
+// holds (stored, typed and stored on the sheet, or typed in a cell not
+// left yet) is refused in the window, naming the pupil and the mark,
+// before anything changes on the sheet: the validation that follows posts
+// the scale the assessment had, and the server takes it. A scale equal to
+// the highest mark is taken.
+TEST_F(SaisieNotesParLeServeur, AScaleUnderAMarkTheAssessmentHoldsIsRefusedInItsWindow)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    // The second assessment of the page (the first is locked): its highest
+    // mark, and whose it is.
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    int32_t haute = -1;
+    size_t rang = 0;
+    for (size_t e = 0; e < l.Eleves.size(); ++e) {
+        const int32_t n = NoteDe(devoir, l.Eleves[e]);
+        if (n > haute && n < NoteNonRendue) {
+            haute = n;
+            rang = e;
+        }
+    }
+    ASSERT_GT(haute, ComposerNote(5, 0)) << "the lowered scale needs a mark above 5";
+    // A mark as the sheet shows it ("14,50").
+    auto texteNote = [](ValeurNote v) {
+        const int centiemes = CentiemesNote(v);
+        return std::to_string(UnitesNote(v)) + (centiemes < 10 ? ",0" : ",") + std::to_string(centiemes);
+    };
+    std::string nomHaute, nomPremier;
+    {
+        TableEleve::GardePosition g;
+        ASSERT_TRUE(TableEleve::AllerA(l.Eleves[rang]));
+        nomHaute = LireChaineCourte(TableEleve::Courant().Prenoms, sizeof TableEleve::Courant().Prenoms - 1);
+        ASSERT_TRUE(TableEleve::AllerA(l.Eleves[0]));
+        nomPremier = LireChaineCourte(TableEleve::Courant().Prenoms, sizeof TableEleve::Courant().Prenoms - 1);
+    }
+    const uint16_t bareme = [&] {
+        TableDevoir::GardePosition g;
+        return TableDevoir::AllerA(devoir) ? TableDevoir::Courant().Bareme : 0;
+    }();
+    // The window refused: it stays open (its message on the page), its
+    // scale field marked, and the assessment keeps its scale.
+    const std::string refusee = "function refusee(d, bareme) {\n"
+                                "  var f = document.getElementById('fenetrepourdevoir'), b = document.getElementById('devoirbareme');\n"
+                                "  if (!/fenetredevoirvisible/.test(f.className)) throw new Error('the window closed');\n"
+                                "  if (b.getAttribute('aria-invalid') != 'true') throw new Error('the scale is not marked');\n"
+                                "  if (liste_de_devoirs[d].bareme != bareme) throw new Error('scale ' + liste_de_devoirs[d].bareme);\n"
+                                "}\n";
+    const std::string creer = "var n = creerDevoir('21/10/2025');\n";
+    const std::string taperSansQuitter = "var c = cellule(0, n); c.value = '15'; c.oninput({ type: 'input' });\n";
+    const struct {
+        const char *Quoi;
+        std::string Actions;
+        std::string Note, Eleve;
+    } cas[] = {
+        {"a stored mark",
+         "changerDevoir(2, 'devoirbareme', '5'); refusee(2, '" + texteNote(bareme) + "');\n",
+         texteNote(static_cast<ValeurNote>(haute)), nomHaute},
+        {"a mark typed and stored on the sheet", creer + "taper(0, n, '15'); changerDevoir(n, 'devoirbareme', '10'); "
+                                                         "refusee(n, '20,00');\n",
+         "15", nomPremier},
+        {"a text typed in a cell not left",
+         creer + taperSansQuitter + "changerDevoir(n, 'devoirbareme', '14,99'); refusee(n, '20,00');\n", "15",
+         nomPremier},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Quoi);
+        const PageExecutee p = ExecuterPage(Page(c, false, service, Trimestre1), c.Session.CleSession,
+                                            std::string(ActionsCommunes) + refusee + k.Actions + "validationecrannotes();\n");
+        EXPECT_EQ(p.Code, 0) << p.Erreur;
+        if (p.Code != 0 || p.Envois.size() != 1u)
+            continue;
+        EXPECT_NE(p.Texte.find("Le bar\xE8me ne peut pas \xEAtre inf\xE9rieur \xE0 la note de "), std::string::npos)
+            << p.Texte;
+        EXPECT_NE(p.Texte.find(k.Eleve), std::string::npos) << "the message names the pupil";
+        EXPECT_NE(p.Texte.find("(" + k.Note + ")."), std::string::npos) << "and the mark";
+        const std::string texte =
+            DechiffrerDonneeSession(p.Envois[0].at("donnees"), c.Session.Numero, false, ModeDonneeSignee);
+        EXPECT_TRUE(ValiderEtAppliquer(c, false, texte).empty()) << "the server takes what the window left";
+    }
+    {
+        TableDevoir::GardePosition g;
+        ASSERT_TRUE(TableDevoir::AllerA(devoir));
+        EXPECT_EQ(TableDevoir::Courant().Bareme, bareme);
+    }
+
+    // The highest mark fits a scale equal to it.
+    const size_t avant = TableDevoir::Nombre();
+    const std::string texte = Poster(c, Page(c, false, service, Trimestre1),
+                                     creer + "taper(0, n, '15'); changerDevoir(n, 'devoirbareme', '15');\n"
+                                             "if (liste_de_devoirs[n].bareme != '15,00') throw new Error('refused');\n");
+    EXPECT_TRUE(ValiderEtAppliquer(c, false, texte).empty());
+    ASSERT_EQ(TableDevoir::Nombre(), avant + 1);
+    uint32_t nouveau = 0;
+    TableDevoir::Parcourir([&] {
+        nouveau = std::max(nouveau, TableDevoir::Numero());
+        return false;
+    });
+    TableDevoir::GardePosition g;
+    ASSERT_TRUE(TableDevoir::AllerA(nouveau));
+    EXPECT_EQ(TableDevoir::Courant().Bareme, ComposerNote(15, 0));
+    EXPECT_EQ(NoteDe(nouveau, l.Eleves[0]), ComposerNote(15, 0));
 }
 
 // The rights: another teacher's service (posted on a session of the

@@ -11,7 +11,11 @@
 // follow the teacher as he types. The validation (validationecrannotes)
 // posts the seven fields the server reads, the periods as period records,
 // every cell as typed or as it came (a "?" cell, a pupil who does not
-// follow the service that day, comes back as it came: no change).
+// follow the service that day, comes back as it came: no change). The
+// assessment window checks its values before anything changes on the
+// sheet (a date of the school year, positive numbers, a scale no lower
+// than a mark the assessment holds, stored or typed), each error told in
+// the window.
 //
 // For the keyboard and screen readers: each assessment's column header
 // holds a button that opens its window; the assessment window is a dialog
@@ -996,6 +1000,11 @@ function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele, AMessage) {
   if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99)
     return LErreur(AChamps[2], "Le coefficient doit \xEAtre un nombre positif.");
   if (LBareme === null || LBareme <= 0 || LBareme > 99) return LErreur(AChamps[3], "Le bar\xE8me doit \xEAtre un nombre positif.");
+  // A scale changed never goes under a mark the assessment holds.
+  var LHaute = LBareme != SaisieNote_Bareme(AModele) ? SaisieNote_NoteLaPlusHaute(AModele) : null;
+  if (LHaute && LHaute.Valeur > LBareme)
+    return LErreur(AChamps[3], "Le bar\xE8me ne peut pas \xEAtre inf\xE9rieur \xE0 la note de " + LHaute.Eleve +
+                               " (" + LHaute.Texte + ").");
   var LLiens = [];
   for (var i = 0; i < APeriodes.length; i++) {
     var LPrincipale = parseInt(APeriodes[i][0].value, 10) || 0, LSecondaire = parseInt(APeriodes[i][1].value, 10) || 0;
@@ -1013,6 +1022,25 @@ function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele, AMessage) {
     facultatif: LFacultatif == 1, facultatifvariante: LFacultatif == 2,
     verrouille: !!AChamps[5].checked, ramenersur20: !!AChamps[6].checked, liens: LLiens
   };
+}
+
+// The highest mark an assessment holds: { Valeur, Texte as shown or
+// typed, Eleve: the pupil's name }, or null. Every pupil's stored mark
+// counts (stored from the main server, or typed and not yet validated),
+// and so does a text typed in a cell and not stored yet: the one or the
+// other may be posted.
+function SaisieNote_NoteLaPlusHaute(ADevoir) {
+  var LHaute = null;
+  for (var e = 0; e < nombreeleve; e++) {
+    var S = SaisieNote_SaisieDe(SaisieNote_IdNote(e, ADevoir));
+    var LTextes = [SaisieNote_TexteAffiche(ADevoir.notes[e])].concat(S ? [S.Texte] : []);
+    for (var i = 0; i < LTextes.length; i++) {
+      var LValeur = NombreDeTexte(LTextes[i]);
+      if (LValeur !== null && (!LHaute || LValeur > LHaute.Valeur))
+        LHaute = { Valeur: LValeur, Texte: String(LTextes[i]).replace(/^\s+|\s+$/g, ""), Eleve: listeeleve[e + 1] };
+    }
+  }
+  return LHaute;
 }
 
 function SaisieNote_EnregistrerDevoir(ADevoir, AValeurs) {

@@ -36,3 +36,18 @@ function Professeur_AjouterTexteHtml(AElement, AHtml) {
   }
   return AElement;
 }
+
+// Whether the page shown holds changes not saved: while it does, a change
+// of tab, of the menu's choice or a logout asks first.
+function Professeur_PageModifiee(AModifiee) {
+  var LConnexion = Professeur_Connexion();
+  if (LConnexion) LConnexion.PageModifiee = !!AModifiee;
+}
+
+// An entry page of texts (DiversScript_Liste.js, which the page loads)
+// followed from its start: it holds changes not saved while one of its
+// texts differs from the one it was given.
+function Professeur_SuivreModifications(ACadre) {
+  Professeur_PageModifiee(false);
+  ACadre.addEventListener("input", function () { Professeur_PageModifiee(Liste_Modifiees(ACadre).length > 0); });
+}

@@ -12,6 +12,13 @@
 // own system (report cards, whose period is chosen too); 3, the fourth
 // list is a pupil list.
 //
+// A choice that asks for another detail page while the one shown holds
+// changes not saved (a grade sheet or an appreciation sheet typed in and
+// not validated) asks first, with the question a change of tab asks (the
+// header's): given up, the lists come back to the choice of the page
+// shown, which keeps what was typed; agreed, the page is left and its
+// changes given up.
+//
 // What the detail pages call here (as top.ongletvarlix....):
 //   Menu_AffichePageDetail ()     the detail page of the choice, again;
 //   Menu_EnvoyerSaisie (ADonnees) an entry page posts its entry (action 1)
@@ -24,6 +31,9 @@
 "use strict";
 
 var Menu_CadreDetail = "detailvarlix";
+// The header frame of the space, which asks before a page with changes
+// not saved is left (DiversScript_Onglet.js).
+var Menu_CadreEntete = "entetevarlix";
 var Menu_AiguillageDetail = "aiguillageprofesseurdetail.htm";
 var Menu_ActionSaisie = "1";
 var Menu_TexteAucun = "(aucun)";
@@ -204,8 +214,39 @@ function Menu_Envoyer(AAction, ATexte) {
   document.body.removeChild(LFormulaire);
 }
 
+// The detail page of the choice; the choice is kept as the one the
+// detail frame shows.
 function Menu_AffichePageDetail() {
-  if (Menu_Etat) Menu_Envoyer("0", Menu_Selection());
+  if (!Menu_Etat) return;
+  Menu_Etat.Affiche = { Classe: Menu_Etat.Classe, Periode: Menu_Etat.Periode, Choix: Menu_Etat.Choix };
+  Menu_Envoyer("0", Menu_Selection());
+}
+
+// Whether the detail page shown may be left: while it holds changes not
+// saved, the header asks the question of a change of tab, and once the
+// user agrees the changes are given up (as a change of tab gives them up).
+// Outside the frameset nothing is asked.
+function Menu_QuitterDetail() {
+  var LEntete = null;
+  try {
+    LEntete = top.frames[Menu_CadreEntete] || null;
+  } catch (e) {
+    LEntete = null;
+  }
+  if (!LEntete || typeof LEntete.ChangementOngletImpossible != "function") return true;
+  if (LEntete.ChangementOngletImpossible()) return false;
+  if (typeof LEntete.PageModifiee == "function") LEntete.PageModifiee(false);
+  return true;
+}
+
+// The lists back on the choice of the detail page shown.
+function Menu_RevenirAuDetail() {
+  var A = Menu_Etat.Affiche;
+  if (!A) return;
+  Menu_Etat.Classe = A.Classe;
+  Menu_Etat.Periode = A.Periode;
+  Menu_Etat.Choix = A.Choix;
+  Menu_Afficher();
 }
 
 function Menu_EnvoyerSaisie(ADonnees) {
@@ -239,8 +280,11 @@ function Menu_Changement(AChamp) {
       Menu_Etat.Choix = LIndex >= 0 && LIndex < LChoix.length ? Menu_CleChoix(LChoix[LIndex]) : "";
     }
     Menu_Afficher();
-    // The detail page once the choice is whole, or when nothing is offered.
-    if (Menu_ClasseChoisie() && (Menu_Etat.Choix != "" || Menu_ChoixOfferts().length == 0)) Menu_AffichePageDetail();
+    // The detail page once the choice is whole, or when nothing is offered;
+    // the page shown left only when the user agrees.
+    if (!Menu_ClasseChoisie() || (Menu_Etat.Choix == "" && Menu_ChoixOfferts().length > 0)) return;
+    if (Menu_QuitterDetail()) Menu_AffichePageDetail();
+    else Menu_RevenirAuDetail();
   };
 }
 
@@ -250,7 +294,7 @@ function Menu_Initialisation(ACle, ADonnees) {
   var LDonnees = Menu_LireDonnees(ADonnees);
   var LType = Menu_Pages[LDonnees.Page] || "service";
   var LGroupes = LDonnees.ClassesGroupes.length > 0 && LDonnees.ClassesGroupes[0].Groupe;
-  Menu_Etat = { Donnees: LDonnees, Classe: -1, Periode: "", Choix: "",
+  Menu_Etat = { Donnees: LDonnees, Classe: -1, Periode: "", Choix: "", Affiche: null,
                 Services: LType == "service" ? Menu_LireServices(LDonnees.Quatrieme) : [],
                 Eleves: LType == "eleve" ? Menu_LireEleves(LDonnees.Quatrieme) : [],
                 PiedDePage: LType == "appreciation" ? Menu_LirePiedDePage(LDonnees.Quatrieme) : { Triples: [], Items: [] },

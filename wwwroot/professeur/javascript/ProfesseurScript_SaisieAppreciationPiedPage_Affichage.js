@@ -2,6 +2,8 @@
 // with their general averages; under each pupil the slots of the kind
 // chosen (or, for one slot, a row per pupil), each a text area while the
 // period is open. Every text is inserted as text.
+// While a text differs from the one the page was given, the page holds
+// changes not saved: a change of tab or of the menu's choice asks first.
 // Needs DiversScript.js, DiversScript_Liste.js, ProfesseurScript.js and
 // the two other scripts of the page.
 "use strict";
@@ -59,6 +61,7 @@ function SaisieAppreciationPiedPage_Initialisation(ACle, ADonnees) {
   var LDonnees = SaisieAppreciationPiedPage_LireDonnees(SaisieAppreciationPiedPage_Texte(ADonnees));
   SaisieAppreciationPiedPage_Etat = { Donnees: LDonnees, Envoyee: false };
   SaisieAppreciationPiedPage_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciationPiedPage_Afficher(LDonnees));
+  Professeur_SuivreModifications(SaisieAppreciationPiedPage_Etat.Cadre);
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciationPiedPage_MasquerMenus);
   // The page again after its validation: the focus where the teacher left it.

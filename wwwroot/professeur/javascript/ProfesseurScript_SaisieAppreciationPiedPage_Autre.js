@@ -51,6 +51,7 @@ function SaisieAppreciationPiedPage_Valider() {
     return;
   }
   E.Envoyee = true;
+  Professeur_PageModifiee(false);
   Liste_Message(E.Cadre, SaisieAppreciationPiedPage_Messages.envoi);
   LMenu.Menu_EnvoyerSaisie(LTexte);
 }

@@ -3,6 +3,8 @@
 // with their grade counts, averages and the texts of the columns A, B and
 // C; the texts the teacher may change are text areas. Every text is
 // inserted as text.
+// While a text differs from the one the page was given, the page holds
+// changes not saved: a change of tab or of the menu's choice asks first.
 // Needs DiversScript.js, DiversScript_Liste.js, ProfesseurScript.js and
 // the two other scripts of the page.
 "use strict";
@@ -83,6 +85,7 @@ function SaisieAppreciation_Initialisation(ACle, ADonnees) {
   var LDonnees = SaisieAppreciation_LireDonnees(SaisieAppreciation_Texte(ADonnees));
   SaisieAppreciation_Etat = { Donnees: LDonnees, Envoyee: false };
   SaisieAppreciation_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciation_Afficher(LDonnees));
+  Professeur_SuivreModifications(SaisieAppreciation_Etat.Cadre);
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciation_MasquerMenus);
   // The page again after its validation: the focus where the teacher left it.

@@ -53,6 +53,7 @@ function SaisieAppreciation_Valider() {
     return;
   }
   E.Envoyee = true;
+  Professeur_PageModifiee(false);
   Liste_Message(E.Cadre, SaisieAppreciation_Messages.envoi);
   LMenu.Menu_EnvoyerSaisie(LTexte);
 }

@@ -1,0 +1,206 @@
+// What a teacher typed and did not validate, in a real browser against the
+// demo. On her grade sheet a typed mark makes every way of the menu to
+// another page ask first, as a change of tab does: another period,
+// another class and then its service; given up, the sheet stays with the
+// mark and the lists come back to the sheet's choice; agreed, the other
+// period's sheet comes. In the assessment's window a scale under a mark
+// the assessment holds is refused there, named, the field marked and
+// focused, the sheet unchanged. On an appreciation sheet a typed text
+// makes a change of period and a change of tab ask as well. Any page
+// error, console error or dialog other than the questions expected fails
+// the test.
+"use strict";
+
+const assert = require("assert");
+const path = require("path");
+const N = require("./Navigateur.js");
+
+const P = N.ESPACES.professeur;
+const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
+const FEUILLE = { classe: "4A", periode: "1er trimestre", service: "Fran\xE7" + "ais" };
+const AUTRE_PERIODE = "2\xE8me trimestre";
+const AUTRE_CLASSE = "3A";
+const QUESTION = "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es.\n" +
+                 "Voulez-vous quitter la page sans les enregistrer ?";
+const BAREME_TROP_BAS = "5";
+const ATTENTE_MS = 30000;
+// What marks the document a frame holds, to tell it from the one that replaces it.
+const MARQUE = "varentoDocumentSuivi";
+
+// The dialogs of the page: a confirmation is answered as `reponse` says
+// (true: agreed, false: given up) and its question kept; any other
+// dialog, or one that comes while none is awaited, is a fault of the page.
+function Questions(page) {
+  page.removeAllListeners("dialog");
+  const q = { posees: [], reponse: null };
+  page.on("dialog", async (d) => {
+    if (d.type() === "confirm" && q.reponse !== null) q.posees.push(d.message());
+    else page.fautes.push("dialog (" + d.type() + "): " + d.message());
+    if (q.reponse === true) await d.accept();
+    else await d.dismiss();
+  });
+  return q;
+}
+
+// The questions an action asks, answered `reponse`.
+async function Demandees(q, reponse, action) {
+  q.posees = [];
+  q.reponse = reponse;
+  try {
+    await action();
+    await N.attendre(500);
+  } finally {
+    q.reponse = null;
+  }
+  return q.posees;
+}
+
+// The menu's list with that id: the option whose label matches chosen.
+async function Choisir(menu, id, libelle) {
+  await menu.waitForFunction((i) => {
+    const l = document.getElementById(i);
+    return l && !l.disabled && l.options.length > 0;
+  }, id, { timeout: ATTENTE_MS });
+  const valeur = await menu.$eval("#" + id, (l, t) => {
+    const o = Array.from(l.options).find((x) => x.text === t);
+    return o ? o.value : null;
+  }, libelle);
+  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
+  await menu.selectOption("#" + id, valeur);
+}
+
+// The labels the menu's three lists show.
+function Choix(menu) {
+  return menu.evaluate(() => ["menuclasse", "menuperiode", "menuchoix"].map((id) => {
+    const l = document.getElementById(id);
+    return l.options[l.selectedIndex].text;
+  }));
+}
+
+function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
+function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
+function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+
+N.Executer("saisie-non-validee", async (demo, navigateur) => {
+  const page = await N.NouvellePage(navigateur);
+  const q = Questions(page);
+  await page.goto(demo.adresse + P.adresse);
+  await N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse);
+  const entete = await N.EnteteChargee(page, P, true);
+  const menu = await N.Cadre(page, P.page);
+  await Choisir(menu, "menuclasse", FEUILLE.classe);
+  await Choisir(menu, "menuperiode", FEUILLE.periode);
+  let feuille = await N.PageDuCadre(page, "detailvarlix", () => Choisir(menu, "menuchoix", FEUILLE.service),
+                                    "#tableaunotes");
+  const leChoix = [FEUILLE.classe, FEUILLE.periode, FEUILLE.service];
+  assert.deepStrictEqual(await Choix(menu), leChoix);
+
+  // A mark typed, not validated.
+  const cellule = await feuille.evaluate(() => document.querySelector("input.champnote").id);
+  const stockee = await feuille.inputValue("#" + cellule);
+  const tapee = stockee === "7" ? "8" : "7";
+  await feuille.fill("#" + cellule, tapee);
+  await feuille.dispatchEvent("#" + cellule, "change");
+  await Marquer(feuille);
+
+  // Each way of the menu to another page, given up: asked once, the sheet
+  // kept with the mark, the lists back on its choice.
+  // (A class whose list does not offer the sheet's service leaves
+  // nothing until its service is chosen.)
+  const manieres = [
+    { quoi: "another period", action: () => Choisir(menu, "menuperiode", AUTRE_PERIODE) },
+    { quoi: "another class, then its service", avant: () => Choisir(menu, "menuclasse", AUTRE_CLASSE),
+      action: () => Choisir(menu, "menuchoix", FEUILLE.service) },
+  ];
+  for (const m of manieres) {
+    if (m.avant) {
+      assert.deepStrictEqual(await Demandees(q, false, m.avant), [], m.quoi + ": nothing left yet, nothing asked");
+      assert.ok(await MemeDocument(feuille), m.quoi + ": the sheet stays while no service is chosen");
+    }
+    assert.deepStrictEqual(await Demandees(q, false, m.action), [QUESTION], m.quoi + ": asked once");
+    assert.ok(await MemeDocument(feuille), m.quoi + ": the sheet stays");
+    assert.strictEqual(await feuille.inputValue("#" + cellule), tapee, m.quoi + ": the mark stays");
+    assert.deepStrictEqual(await Choix(menu), leChoix, m.quoi + ": the lists back on the sheet's choice");
+    assert.ok(await PageModifiee(page), m.quoi + ": the sheet still holds its change");
+  }
+  await page.screenshot({ path: path.join(demo.travail, "saisie-non-validee-gardee.png") });
+  N.VerifierSansFaute(page, "the changes of the menu given up");
+
+  // Agreed: the other period's sheet; back on the first, nothing is asked
+  // and the mark given up is gone.
+  let posees = [];
+  feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
+    posees = await Demandees(q, true, () => Choisir(menu, "menuperiode", AUTRE_PERIODE));
+  }, "#tableaunotes");
+  assert.deepStrictEqual(posees, [QUESTION]);
+  assert.deepStrictEqual(await Choix(menu), [FEUILLE.classe, AUTRE_PERIODE, FEUILLE.service]);
+  assert.ok((await feuille.textContent("#divpourtitre")).includes(AUTRE_PERIODE), "the other period's sheet");
+  feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
+    posees = await Demandees(q, false, () => Choisir(menu, "menuperiode", FEUILLE.periode));
+  }, "#tableaunotes");
+  assert.deepStrictEqual(posees, [], "nothing typed on that sheet: nothing asked");
+  assert.strictEqual(await feuille.inputValue("#" + cellule), stockee);
+  N.VerifierSansFaute(page, "the change of period agreed");
+
+  // A scale under a mark the assessment holds: refused in its window.
+  const devoir = await feuille.evaluate(() => {
+    const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && !x.verrouille &&
+                                                document.getElementById("boutondevoir_" + x.index) &&
+                                                x.notes.some((n) => ValeurCellule(n) !== null && ValeurCellule(n) > 5));
+    return d ? { index: d.index, bareme: d.bareme } : null;
+  });
+  assert.ok(devoir, "an assessment with a mark above " + BAREME_TROP_BAS);
+  const entetes = "#boutondevoir_" + devoir.index;
+  const titre = await feuille.textContent(entetes);
+  await Marquer(feuille);
+  await feuille.click(entetes);
+  await feuille.fill("#devoirbareme", BAREME_TROP_BAS);
+  await feuille.click("#devoirvalider");
+  const fenetre = await feuille.evaluate(() => {
+    const message = document.getElementById("messagedevoir"), bareme = document.getElementById("devoirbareme");
+    return {
+      ouverte: /fenetredevoirvisible/.test(document.getElementById("fenetrepourdevoir").className),
+      role: message && message.getAttribute("role"), message: message ? message.textContent : "",
+      invalide: bareme && bareme.getAttribute("aria-invalid"), decrit: bareme && bareme.getAttribute("aria-describedby"),
+      focus: document.activeElement ? document.activeElement.id : "",
+    };
+  });
+  assert.deepStrictEqual([fenetre.ouverte, fenetre.role, fenetre.invalide, fenetre.decrit, fenetre.focus],
+                         [true, "alert", "true", "messagedevoir", "devoirbareme"], JSON.stringify(fenetre));
+  assert.ok(/^Le bar\xE8me ne peut pas \xEAtre inf\xE9rieur \xE0 la note de .+ \([0-9]+,[0-9]{2}\)\.$/.test(fenetre.message),
+            fenetre.message);
+  await page.screenshot({ path: path.join(demo.travail, "saisie-non-validee-bareme.png") });
+  await feuille.click("#devoirfermer");
+  assert.ok(await MemeDocument(feuille));
+  assert.strictEqual(await feuille.evaluate((i) => liste_de_devoirs[i].bareme, devoir.index), devoir.bareme);
+  assert.strictEqual(await feuille.textContent(entetes), titre, "the sheet unchanged");
+  assert.ok(!(await PageModifiee(page)), "nothing changed on the sheet");
+  N.VerifierSansFaute(page, "the scale refused in its window");
+
+  // An appreciation sheet: a typed text, then a change of period and a
+  // change of tab, each given up.
+  await N.PageDemandee(page, P, async () => {
+    posees = await Demandees(q, false, () => entete.click("#Onglet2"));
+  });
+  assert.deepStrictEqual(posees, []);
+  const menuAppreciations = await N.Cadre(page, P.page);
+  await menuAppreciations.waitForSelector("#menuchoix", { timeout: 15000 });
+  await Choisir(menuAppreciations, "menuclasse", AUTRE_CLASSE);
+  const appreciations = await N.PageDuCadre(page, "detailvarlix",
+                                            () => Choisir(menuAppreciations, "menuchoix", FEUILLE.service),
+                                            "#listeappreciations textarea");
+  const choixAppreciations = await Choix(menuAppreciations);
+  const zone = "#listeappreciations textarea";
+  const texte = "Un texte tap\xE9 et pas encore valid\xE9";
+  await appreciations.fill(zone, texte);
+  await Marquer(appreciations);
+  assert.ok(await PageModifiee(page), "a typed text is a change");
+  assert.deepStrictEqual(await Demandees(q, false, () => Choisir(menuAppreciations, "menuperiode", AUTRE_PERIODE)),
+                         [QUESTION], "another period");
+  assert.deepStrictEqual(await Choix(menuAppreciations), choixAppreciations);
+  assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet1")), [QUESTION], "another tab");
+  assert.ok(await MemeDocument(appreciations), "the appreciation sheet stays");
+  assert.strictEqual(await appreciations.inputValue(zone), texte);
+  await page.screenshot({ path: path.join(demo.travail, "saisie-non-validee-appreciations.png") });
+  N.VerifierSansFaute(page, "the appreciation sheet");
+});
