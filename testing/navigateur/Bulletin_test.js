@@ -88,7 +88,7 @@ N.Executer("bulletin", async (demo, navigateur) => {
                         "the report card shown first is the last period's");
   cellules = await BulletinAffiche(page, () => onglet.selectOption("#Periode", { label: "1er trimestre" }));
   const detail = await N.Cadre(page, CADRE_DETAIL);
-  await detail.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: 15000 });
+  await detail.waitForFunction(() => document.body && document.body.textContent.includes("Absences"), null, { timeout: 15000 });
   await page.screenshot({ path: path.join(demo.travail, "bulletin-parent-trimestre1.png"), fullPage: true });
   N.VerifierSansFaute(page, "the first term");
   await N.Deconnecter(page, P);

@@ -340,7 +340,7 @@ async function Mere(navigateur, demo, saisie) {
   const bulletin = await PeriodeChoisie(page, "bulletindetail", "table",
     async () => assert.strictEqual(await Ouvrir(page, PA, () => entete.click("#btnNotes_bulletin")), "bulletin"),
     PERIODE);
-  await bulletin.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: ATTENTE_MS });
+  await bulletin.waitForFunction(() => document.body && document.body.textContent.includes("Absences"), null, { timeout: ATTENTE_MS });
   const lignes = await LignesTableau(bulletin);
   const entetes = lignes.find((l) => l.includes("Rang"));
   assert.ok(entetes, "no header on the report card");
@@ -369,7 +369,7 @@ async function Mere(navigateur, demo, saisie) {
   await cadreAbsences.selectOption("#idperiode", novembre);
   await N.Calme(page);
   const absences = await Detail(page, "absencesretardsdetail", "#grilleabsences table");
-  await absences.waitForFunction(() => /Novembre/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
+  await absences.waitForFunction(() => document.body && /Novembre/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
   // Léa away from the 27th, ill: a block of days with its reason.
   const absence = await absences.$$eval("td[data-fenetre]", (cellules) => cellules.map((c) => ({
     jours: Array.from(c.querySelectorAll(".ab_date")).map((j) => j.textContent.trim()),

@@ -92,7 +92,7 @@ async function BulletinParent(navigateur, demo, login, motDePasse) {
   await N.Calme(page, CALMES);
   await onglet.selectOption("#Periode", { label: "1er trimestre" });
   const detail = await N.Cadre(page, "bulletindetail");
-  await detail.waitForFunction(() => document.body.textContent.includes("Absences"), null, { timeout: 30000 });
+  await detail.waitForFunction(() => document.body && document.body.textContent.includes("Absences"), null, { timeout: 30000 });
   const cellules = await detail.$$eval("td", (c) => c.map((e) => e.textContent.trim()));
   await page.screenshot({ path: path.join(demo.travail, "saisie-appreciations-" + login + ".png"), fullPage: true });
   N.VerifierSansFaute(page, "the report card of " + login);
