@@ -42,6 +42,14 @@ public:
     TChaineDonneesPage &ChampBooleen(bool valeur);
     // Markup built by the server (its values escaped), as a field.
     TChaineDonneesPage &ChampHtml(const Html &valeur);
+    // A text a user typed, as a field: stripped only of `niveaux`, the
+    // separators of the levels that hold the field (each declared, the
+    // field's own `separateur` among them), by which the page's script cuts
+    // the text before it reaches the field, and by no other there; a
+    // separator of another level ("*" of a list of cells, "+" of a list of
+    // numbers) stays as typed. std::logic_error otherwise.
+    TChaineDonneesPage &ChampSaisi(std::string_view valeur, std::string_view separateur,
+                                   std::initializer_list<std::string_view> niveaux);
 
     // The text of another writer, as it stands: that writer stripped its
     // values of all its separators, which must include every separator of

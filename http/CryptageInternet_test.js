@@ -82,6 +82,43 @@ verifier(C.MessageCaracteresRefuses(["\u0301", "\u4E2D", "^%"]) ===
          "several refused, an accent alone by its code");
 verifier(C.MessageCaracteresRefuses(["^%"]).startsWith("Ces caract\xE8res"), "a sequence is several characters");
 
+// A typed text goes as typed: what its post cannot carry (the separators
+// of the level it is posted at) is told, named as typed, never taken out;
+// nothing is rebuilt ("^*%" stays, no "^%" is made of it). Its length
+// counts each line break as the two characters it is stored as, and the
+// message says so, and names typographic replacements only when there are.
+const LISTE = ["^%"], ENREGISTREMENT = ["^%", "@\xA3", "\xA7|"], DEVOIR = ["^%", "\xB5$"];
+const UNE = "Cette suite de caract\xE8res ne peut pas \xEAtre enregistr\xE9" + "e ici : ";
+for (const [tape, separateurs, maximum, erreur] of [
+  ["a*b\xB5c!#d?#?e/#/f\xB5$g$*h^*%i\xA7|j@\xA3k+", LISTE, 0, ""],
+  ["06^*%86", LISTE, 0, ""],
+  ["06^%86", LISTE, 0, UNE + "\xAB ^% \xBB. Retirez-la ou remplacez-la."],
+  ["x\xB5$y", DEVOIR, 0, UNE + "\xAB \xB5$ \xBB. Retirez-la ou remplacez-la."],
+  ["x\xB5$y", LISTE, 0, ""],
+  ["a\xA7|b@\xA3c\xA7|^%", ENREGISTREMENT, 0,
+   "Ces suites de caract\xE8res ne peuvent pas \xEAtre enregistr\xE9" + "es ici : \xAB \xA7| \xBB \xAB @\xA3 \xBB \xAB ^% \xBB. " +
+   "Retirez-les ou remplacez-les."],
+  // What cannot be kept beyond Latin-1 first.
+  ["a^%\u{1F642}", LISTE, 0, "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u{1F642}. Retirez-le ou remplacez-le."],
+  ["abcd", LISTE, 4, ""],
+  ["abcde", LISTE, 4, "Ce texte compte 5 caract\xE8res, 4 au plus. Raccourcissez-le."],
+  ["ab\u2026", LISTE, 4, "Ce texte compte 5 caract\xE8res (les caract\xE8res typographiques y sont remplac\xE9s : " +
+   "\u2026 par ..., \u0153 par oe, \u20AC par EUR), 4 au plus. Raccourcissez-le."],
+]) {
+  const lu = C.TexteSaisiLatin1(tape);
+  verifier(lu.Texte === tape.replace("\u2026", "...") || lu.Refuses.length > 0, "as typed: " + JSON.stringify(lu));
+  const obtenue = C.ErreurSaisie(lu, maximum, separateurs);
+  verifier(obtenue === erreur, "typed " + JSON.stringify(tape) + ": " + JSON.stringify(obtenue));
+}
+// Line breaks as CR LF, each two characters; the message says so.
+const lignes = C.TexteLignesLatin1("a\nb\r\nc\rd");
+verifier(lignes.Texte === "a\r\nb\r\nc\r\nd", "line breaks as CR LF: " + JSON.stringify(lignes.Texte));
+verifier(C.ErreurSaisie(lignes, 9, LISTE) ===
+         "Ce texte compte 10 caract\xE8res (chacun de ses 3 retours \xE0 la ligne y compte pour deux caract\xE8res), " +
+         "9 au plus. Raccourcissez-le.", "line breaks counted: " + C.ErreurSaisie(lignes, 9, LISTE));
+verifier(C.ErreurSaisie(C.TexteLignesLatin1("ab\ncd\u2026"), 7, LISTE).includes("son retour \xE0 la ligne y compte pour deux " +
+         "caract\xE8res ; les caract\xE8res typographiques"), "one line break and a replacement");
+
 // Data readers.
 const l = new D.LecteurDonnees("releve^%3^%x");
 verifier(l.Chaine("^%") === "releve" && l.Entier("^%") === 3 && l.Entier("^%") === null && l.Vide(), "readers");

@@ -32,6 +32,11 @@ const char SeparateurNotes3[] = "^%";
 const char SeparateurDevoirsSupprimes[] = "\xB5";
 const char SeparateurNumerosNotes[] = "+";
 
+std::string CommentaireDevoirAffiche(const char *commentaire)
+{
+    return TexteAffiche(LireChaineCourte(commentaire, LongueurCommentaireDevoir), SeparateursCommentaireDevoir);
+}
+
 namespace {
 
 // The links of one posted assessment, at most (a group service has one
@@ -367,7 +372,7 @@ void ValeursDevoirAffiche(const DevoirAttendu &a, const std::vector<uint32_t> &e
     v[CleDevoir(a.Numero, "coefficient")] = TexteValeur(d.Coefficient);
     v[CleDevoir(a.Numero, "verrou")] = TexteBooleen(d.Verrouille != 0);
     v[CleDevoir(a.Numero, "facultatif")] = TexteFacultatif(d.Facultatif != 0, d.VarianteFacultatif != 0);
-    v[CleDevoir(a.Numero, "commentaire")] = LireChaineCourte(d.Commentaire, LongueurCommentaireDevoir);
+    v[CleDevoir(a.Numero, "commentaire")] = CommentaireDevoirAffiche(d.Commentaire);
     v[CleDevoir(a.Numero, "bareme")] = TexteValeur(d.Bareme);
     v[CleDevoir(a.Numero, "sur20")] = TexteBooleen(d.RamenerSur20 != 0);
     std::vector<std::pair<uint32_t, uint32_t>> periodes;
@@ -542,8 +547,9 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
         c.Verrouillage = ecrire("verrou", TexteBooleen(stocke.Verrouille != 0), TexteBooleen(d.Verrouille));
         c.Facultatif = ecrire("facultatif", TexteFacultatif(stocke.Facultatif != 0, stocke.VarianteFacultatif != 0),
                               TexteFacultatif(d.FacultatifVariante || d.Facultatif, d.FacultatifVariante));
-        c.Commentaire =
-            ecrire("commentaire", LireChaineCourte(stocke.Commentaire, LongueurCommentaireDevoir), d.Commentaire);
+        // The stored comment as the page shows it: posted back unchanged,
+        // one typed elsewhere with a separator of the page stays as it is.
+        c.Commentaire = ecrire("commentaire", CommentaireDevoirAffiche(stocke.Commentaire), d.Commentaire);
         c.Bareme = ecrire("bareme", TexteValeur(stocke.Bareme), TexteValeur(d.Bareme));
         c.RamenerSur20 = ecrire("sur20", TexteBooleen(stocke.RamenerSur20 != 0), TexteBooleen(d.RamenerSur20));
         std::vector<std::pair<uint32_t, uint32_t>> stockees, postees;

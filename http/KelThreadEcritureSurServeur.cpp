@@ -14,6 +14,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/RefusSaisies.h"
+#include "http/TextesSaisis.h"
 #include "http/ValeursAffichees.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
@@ -231,6 +232,10 @@ std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view
     const std::string texte = SansBlancsDebutFin(login);
     if (texte.empty())
         return "identifiant vide";
+    // Kept as typed: blanks around it would be dropped where it is stored,
+    // and the login typed with them refused.
+    if (texte.size() != login.size())
+        return "identifiant commen\xE7" "ant ou finissant par un blanc";
     if (texte.size() > LongueurMaxTexte36)
         return "identifiant de plus de " + std::to_string(LongueurMaxTexte36) + " caract\xE8res";
     if (ContientCaractereDeControle(texte))
@@ -335,12 +340,17 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
 
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
+    // A text posted as the page showed it stays as stored: one typed
+    // elsewhere with the page's separator is not written back without it.
+    const auto ecrire = [](char *champ, size_t capacite, const std::string &poste, size_t maximum) {
+        if (!TexteInchange(poste, LireChaineCourte(champ, capacite), SeparateursCoordonnees))
+            EcrireChaineCourte(champ, capacite, std::string_view(poste).substr(0, maximum));
+    };
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
-        EcrireChaineCourte(p.Email, sizeof p.Email - 1, std::string_view(requete.T15).substr(0, LongueurMaxEmailParent));
-        EcrireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1,
-                           std::string_view(requete.T16).substr(0, LongueurMaxPortableParent));
+        ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent);
+        ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16, LongueurMaxPortableParent);
         p.Drapeaux2[DrapeauDestinataireEmail] = requete.F1;
         p.Drapeaux2[DrapeauSmsAutorise] = requete.F2;
         if (!ModifierResponsable(r))
@@ -418,8 +428,10 @@ void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete,
     case ReponseTexteLibre: {
         if (existante != 0) {
             const uint32_t texte = Reponses::AllerA(existante) ? Reponses::Courant().ReponseTextuelle : 0;
-            // An answer without text (acknowledged before) cannot be given one.
-            if (texte == 0 || !ModifierTexteLong(texte, requete.T13))
+            // An answer without text (acknowledged before) cannot be given
+            // one; an answer posted as the page showed it stays as stored.
+            if (texte == 0 || (!TexteInchange(requete.T13, LireTexte(texte), SeparateursReponseQuestionnaire) &&
+                               !ModifierTexteLong(texte, requete.T13)))
                 echec("modification du texte");
             else
                 marquer();
@@ -696,9 +708,9 @@ std::string DefautVoeu(uint32_t orientation, uint32_t specialite, uint32_t optio
     return {};
 }
 
-// The comment of an orientation wish brought to `texte` (already cut);
-// `commentaire` is its record number, 0 for none, updated. False when a
-// command was refused.
+// The comment of an orientation wish brought to `texte` (already cut),
+// unless `texte` is what the page showed of it; `commentaire` is its record
+// number, 0 for none, updated. False when a command was refused.
 bool AccorderCommentaireOrientation(uint32_t &commentaire, const std::string &texte, uint32_t eleve)
 {
     using Commentaires = TableCommentaireOrientation;
@@ -729,7 +741,10 @@ bool AccorderCommentaireOrientation(uint32_t &commentaire, const std::string &te
         commentaire = 0;
         return true;
     }
-    return CommentaireOrientationTexte() == texte || ModifierLibelleCommentaireOrientation(texte);
+    // Posted as the page showed it (on one line, without the page's
+    // separators): left as it is stored.
+    return TexteInchange(texte, CommentaireOrientationTexte(), SeparateursCommentaireOrientation) ||
+           ModifierLibelleCommentaireOrientation(texte);
 }
 
 } // namespace

@@ -106,9 +106,10 @@ TTableTraitementsRequetes &TraitementsRequetes();
 // character. The reason never holds the password.
 std::string DefautMotDePasseWeb(std::string_view motDePasse);
 // Why a login typed on the web cannot become the teacher's (record number),
-// empty when it can: once trimmed it is empty, longer than
-// LongueurMaxTexte36, holds a control character, or is the login of
-// another teacher (logins are kept in capitals). Teachers' position kept.
+// empty when it can: it begins or ends with a blank (it is kept as typed,
+// never trimmed), is empty, longer than LongueurMaxTexte36, holds a
+// control character, or is the login of another teacher (logins are kept
+// in capitals). Teachers' position kept.
 std::string DefautIdentifiantProfesseurWeb(uint32_t professeur, std::string_view login);
 
 // The handlers of the teacher's account, applied to teacher record N3 (N1
@@ -124,14 +125,16 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
 // login is never touched, an entry without its account is refused: the
 // password T11 (in capitals, tested again first: a refused one changes
 // nothing), the contact details (e-mail T15, at most 50 characters; mobile
-// T16, at most 20; e-mail recipient F1; SMS allowed F2). The parents
-// table's position is kept.
+// T16, at most 20; e-mail recipient F1; SMS allowed F2; a text posted as
+// the page showed it leaves the stored one as it is, TexteInchange). The
+// parents table's position is kept.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
 // dated today and marked answered on the web: an acknowledgement, a free
-// text (a long text), or the choices read as a set of numbers (an empty
-// set is refused). The positions of the answers and the news are kept.
+// text (a long text, left as stored when posted as the page showed it), or
+// the choices read as a set of numbers (an empty set is refused). The
+// positions of the answers and the news are kept.
 // Whether the pupil may give that answer is the news page's test: the
 // registration of the pages installs the handler of these entries, which
 // tests, then calls this one; the table of this unit refuses them.
@@ -144,7 +147,8 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
 // The orientation wishes of the pupil whose identifier is N3, at step 1
 // (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank
 // r of 1 to 4, orientation B1[r], speciality B2[r], option B3[r] and the
-// comment Textes[r] (at most 255 characters). A rank all 0 and without a
+// comment Textes[r] (at most 255 characters; posted as the page showed
+// it, the stored comment stays as it is). A rank all 0 and without a
 // comment deletes the stored wish and its comment; otherwise the wish is
 // created or changed, its opinion back to none. Record numbers that are
 // not records of their tables, or a speciality of another orientation,

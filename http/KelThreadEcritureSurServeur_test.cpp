@@ -443,14 +443,17 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     }
 
     r.SousGenre = RequeteIdentifiantProfesseur;
-    r.T12 = " sophie.m ";
+    r.T12 = "sophie.m";
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_TRUE(refus.empty());
     ASSERT_TRUE(TableProfesseur::AllerA(professeur));
     EXPECT_EQ(LoginInfosProfesseur(), "SOPHIE.M");
-    // Another teacher's login, an empty one, one too long: refused, one line each.
+    // Another teacher's login, an empty one, one too long, one with blanks
+    // around it (kept as typed, never trimmed: the login typed with them
+    // would be refused): refused, one line each.
     r.N3 = autre;
-    for (const std::string login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p')}) {
+    for (const std::string login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p'),
+                                    std::string(" k*moreau "), std::string("k*moreau ")}) {
         r.T12 = login;
         RefusTraitement refuse;
         TraitementsRequetes().Appliquer(r, refuse);
@@ -459,6 +462,7 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     EXPECT_EQ(refus, RefusTraitement{});
     ASSERT_TRUE(TableProfesseur::AllerA(autre));
     EXPECT_NE(LoginInfosProfesseur(), "SOPHIE.M");
+    EXPECT_NE(LoginInfosProfesseur(), "K*MOREAU");
     r.N3 = professeur;
 
     r.SousGenre = RequeteConnexionProfesseur;
@@ -626,6 +630,16 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     appliquer(cantine, std::string(300, 'b'));
     ASSERT_TRUE(reponse(cantine));
     EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
+    // Kept as typed. A text the page showed without its separators ("@\xA3",
+    // "\xA7|"), posted back as shown, stays as stored; changed, it is written.
+    for (const auto &[postee, stockee] : {std::pair<std::string, std::string>{"a@\xA3" "b\xA7|c*d^*%e", "a@\xA3" "b\xA7|c*d^*%e"},
+                                          {"abc*d^*%e", "a@\xA3" "b\xA7|c*d^*%e"},
+                                          {"abc*d^*%f", "abc*d^*%f"}}) {
+        appliquer(cantine, postee);
+        ASSERT_TRUE(reponse(cantine));
+        EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), stockee) << postee;
+        EXPECT_EQ(Reponses::Courant().ReponseSurInternet, 1);
+    }
 
     // Choices: an empty set changes nothing and says so; 6 is answers 2 and 3.
     appliquer(ateliers, "");

@@ -42,3 +42,29 @@ bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte)
     ExtraireChaine(donnees, SeparateurListe, texte);
     return fermee && RemplissageSeulement(donnees) && TexteSaisiEnregistrable(texte);
 }
+
+std::string TexteAffiche(std::string_view stocke, std::span<const std::string_view> separateurs)
+{
+    return SansSeparateurs(stocke, separateurs);
+}
+
+std::string LignesCRLF(std::string_view texte)
+{
+    std::string lignes;
+    lignes.reserve(texte.size());
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '\r' || texte[i] == '\n') {
+            lignes += "\r\n";
+            if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n')
+                ++i;
+        } else {
+            lignes += texte[i];
+        }
+    }
+    return lignes;
+}
+
+bool TexteInchange(std::string_view poste, std::string_view stocke, std::span<const std::string_view> separateurs)
+{
+    return poste == stocke || poste == TexteAffiche(stocke, separateurs);
+}

@@ -7,10 +7,37 @@
 // what followed it would be dropped: the post is refused whole. A typed
 // text holding a control character (a NUL would cut it where it is
 // stored) is refused too; tab, carriage return and line feed are kept.
+//
+// A typed text is kept as typed: the page tells, before anything is sent,
+// a separator of its post it holds, and takes nothing out. A page shows a
+// typed text without the separators of the levels that hold it (in the
+// data the page reads, and in the post it sends back), so that a text
+// shown, then posted unchanged, comes back the same; the sets below are
+// those of each field. A value the replica holds with such a separator
+// (typed in the main server's own screens) is so shown without it: posted
+// back as shown, it was not changed by its author, and is never written
+// back stripped (TexteInchange).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+// The contact details of a parent's account: fields of a "^%" list.
+inline constexpr std::string_view SeparateursCoordonnees[] = {"^%"};
+// A questionnaire's free answer: a field of a "^%" list, shown in a record
+// of "\xA7|" fields in a "@\xA3" list.
+inline constexpr std::string_view SeparateursReponseQuestionnaire[] = {"^%", "@\xA3", "\xA7|"};
+// The comment of an orientation wish: the last field of a "@\xA3" record
+// in a "^%" list, shown as a "\xB5" field of a "?#?" list (its line breaks
+// as blanks).
+inline constexpr std::string_view SeparateursCommentaireOrientation[] = {"^%", "@\xA3", "?#?", "\xB5"};
+// The comment of an assessment: a "\xB5$" field of a "^%" list, shown as a
+// "\xA7|" field of a "@\xA3" record in a "^%" list.
+inline constexpr std::string_view SeparateursCommentaireDevoir[] = {"^%", "@\xA3", "\xA7|", "\xB5$"};
+// The statement's appreciation: a field of a "^%" list (its line breaks as
+// CR LF, as the text area gives them back and the main server keeps them).
+inline constexpr std::string_view SeparateursAppreciationReleve[] = {"^%"};
 
 // Fewer than 16 letters or digits: the filling of a sealed post.
 bool RemplissageSeulement(std::string_view reste);
@@ -20,3 +47,11 @@ bool TexteSaisiEnregistrable(std::string_view texte);
 // off `donnees` into `texte`: false when it would be kept cut (no closing
 // separator, anything but the filling after it, a character no page keeps).
 bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte);
+
+// A stored text as its page shows it: without the separators of its field.
+std::string TexteAffiche(std::string_view stocke, std::span<const std::string_view> separateurs);
+// Every line break of a text (CR LF, a lone CR or a lone LF) as CR LF.
+std::string LignesCRLF(std::string_view texte);
+// A posted text leaves the stored one as it is: the same text, or the
+// text its page showed of it (TexteAffiche).
+bool TexteInchange(std::string_view poste, std::string_view stocke, std::span<const std::string_view> separateurs);

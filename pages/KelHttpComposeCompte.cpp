@@ -12,6 +12,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/TextesSaisis.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
 
@@ -29,6 +30,10 @@ constexpr char Coche[] = " checked";
 constexpr char SeparateurAdresse[] = "<br>";
 constexpr size_t LongueurMaxEmail = 50;
 constexpr size_t LongueurMaxPortable = 20;
+// The contact details refused, and why (a text, escaped when shown).
+constexpr char CoordonneesNonEnregistrees[] = "Vos coordonn\xE9" "es n'ont pas \xE9t\xE9 enregistr\xE9" "es : ";
+constexpr char CourrielNomme[] = "l'adresse \xE9lectronique";
+constexpr char PortableNomme[] = "le t\xE9l\xE9phone portable";
 
 enum ActionCompte : uint32_t {
     ActionAfficher = 0,
@@ -132,6 +137,36 @@ TResultatPage SaisieEnFile(uint8_t etat, uint32_t delai, VueScript relance)
     return TResultatPage::EnFile(etat, Html(), delai, Script(relance));
 }
 
+// The contact details posted (the reception flags, the e-mail, with the SMS
+// option the mobile), read whole: each field closed by "^%", nothing but
+// the filling of the sealed text after the last. Empty when they read; the
+// reason told to the parent otherwise, the whole post refused.
+std::string LireCoordonneesPostees(std::string texte, bool sms, bool &destinataire, std::string &email,
+                                   bool &autorise, std::string &portable)
+{
+    const std::string nommes = sms ? std::string(CourrielNomme) + " ou " + PortableNomme : std::string(CourrielNomme);
+    std::vector<std::string> champs;
+    if (!LireChamps(texte, sms ? 4 : 2, champs) || !ExtraireBooleen(texte, SeparateurListe, destinataire) ||
+        !ExtraireChaine(texte, SeparateurListe, email) ||
+        (sms && (!ExtraireBooleen(texte, SeparateurListe, autorise) ||
+                 !ExtraireChaine(texte, SeparateurListe, portable))))
+        return "la page n'a pas envoy\xE9 tous leurs champs, ou un champ ne se lit pas.";
+    // A field too many: a text held the separator, and was cut there.
+    if (!RemplissageSeulement(texte))
+        return nommes + " contient \xAB ^% \xBB, qui ne peut pas \xEAtre enregistr\xE9.";
+    const auto defaut = [](const std::string &valeur, const char *nom, size_t maximum) {
+        if (valeur.size() > maximum)
+            return std::string(nom) + " compte " + std::to_string(valeur.size()) + " caract\xE8res, " +
+                   std::to_string(maximum) + " au plus.";
+        if (ContientCaractereDeControle(valeur))
+            return std::string(nom) + " contient un caract\xE8re de contr\xF4le.";
+        return std::string();
+    };
+    if (std::string refus = defaut(email, CourrielNomme, LongueurMaxEmail); !refus.empty())
+        return refus;
+    return defaut(portable, PortableNomme, LongueurMaxPortable);
+}
+
 // An action that types the account's password first: its `nombre` fields
 // read, a platform's session refused, the password checked (`correct`).
 // A result when the request stops there.
@@ -209,17 +244,12 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
         return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresMotDePasseParent);
     }
     case ActionCoordonnees: {
-        std::string texte = contexte.Donnees;
         bool destinataire = false, autorise = false;
         std::string email, portable;
-        if (!LireChamps(texte, sms ? 4 : 2, champs) || !ExtraireBooleen(texte, SeparateurListe, destinataire) ||
-            !ExtraireChaine(texte, SeparateurListe, email) ||
-            (sms && (!ExtraireBooleen(texte, SeparateurListe, autorise) ||
-                     !ExtraireChaine(texte, SeparateurListe, portable))))
-            return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
-        if (email.size() > LongueurMaxEmail || portable.size() > LongueurMaxPortable ||
-            ContientCaractereDeControle(email) || ContientCaractereDeControle(portable))
-            return TResultatPage::ErreurDonnees("coordonn\xE9" "es non valides");
+        const std::string refus = LireCoordonneesPostees(contexte.Donnees, sms, destinataire, email, autorise, portable);
+        if (!refus.empty())
+            return TResultatPage::ErreurDonnees("coordonn\xE9" "es refus\xE9" "es : " + refus,
+                                                TexteHtml(std::string(CoordonneesNonEnregistrees) + refus));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         const uint8_t etat = contexte.File->AjouterCoordonneesParent(login, contexte.Texte2, email, portable, destinataire ? 1 : 0,

@@ -11,17 +11,23 @@
 // time, a wrong one counted as a failed login, none tried while the
 // address or the session is held back); so is the new password the
 // checking action is given. A new password must be 1 to 12 characters
-// without control characters, a new login 1 to 32 characters that no
-// other teacher has; a session opened by a platform ticket may change
-// neither (refused). Actions, with their data ("^%"-ended fields):
+// without control characters, a new login 1 to 32 characters, without a
+// blank at either end (kept as typed, never trimmed), that no other
+// teacher has; a session opened by a platform ticket may change neither
+// (refused). Actions, with their data ("^%"-ended fields):
 //   parents  1 current and new password; 2 e-mail recipient flag, e-mail,
 //            and with the base's SMS option (OctetOptionSms) the SMS flag
 //            and the mobile
 //            number; 3 the new password (check);
 //   teachers 1 current and new password; 2 current password, a field not
 //            used, new login; 3 the new password, 4 the new login (checks).
-// Data that do not read are a data error. While a change of the account
-// waits in the ring, the page is the wait page.
+// Data that do not read are a data error; contact details that do not read
+// whole (a field too many, as a text holding "^%" makes, a field too few,
+// a value too long or with a control character) are refused whole and the
+// parent told why. An e-mail or mobile posted as the page showed it (a
+// value typed in the main server's screens with "^%" is shown without it)
+// stays as stored. While a change of the account waits in the ring, the
+// page is the wait page.
 //
 // Main thread, inside a composition; table positions are kept.
 #pragma once

@@ -72,6 +72,17 @@ struct Compte : ::testing::Test {
         return r;
     }
     static bool Attente(const std::string &page) { return Contient(page, "Validation en cours !"); }
+    // The parents' record and parent number of a parent's session.
+    static std::pair<uint32_t, uint32_t> ParentDeLaSession(const SessionOuverte &s)
+    {
+        std::pair<uint32_t, uint32_t> trouve;
+        ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
+            if (e.NumeroSession == s.Numero)
+                trouve = {e.Utilisateur, e.NumeroResponsable};
+            return false;
+        });
+        return trouve;
+    }
 };
 
 constexpr char Incorrect[] = "Mot de passe incorrect";
@@ -233,14 +244,8 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
     ASSERT_EQ(base.Connecter(EspaceWebParents, "ALEMAIRE", "agnes2025", Client(), s), IdentificationAcceptee);
     ASSERT_NE(ParametresCourants().BlocConserve2[OctetOptionSms], 0) << "the demo offers SMS";
     // The parent's address lines hold markup and separators.
-    uint32_t responsable = 0, parent = 0;
-    ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
-        if (e.NumeroSession == s.Numero) {
-            responsable = e.Utilisateur;
-            parent = e.NumeroResponsable;
-        }
-        return false;
-    });
+    const std::pair<uint32_t, uint32_t> compte = ParentDeLaSession(s);
+    const uint32_t responsable = compte.first, parent = compte.second;
     ASSERT_TRUE(TableResponsable::AllerA(responsable));
     EnregistrementResponsable r = TableResponsable::Courant();
     ParentResponsable &p = *ParentDe(r, parent);
@@ -258,24 +263,39 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
     EXPECT_TRUE(Contient(champs[7], "<img src=x onerror=alert(1)>")) << "the town is a text: " << champs[7];
     EXPECT_TRUE(Contient(e.Texte, "1 rue <b>du</b> \"Pont\"B\xE2t. A2")) << e.Texte;
 
+    // A post that does not read as the page's is refused whole, nothing
+    // queued, and the parent told why (never a cut value saved).
     struct Cas {
         std::string Donnees;
-        bool Lue;
+        const char *Refus; // what he is told; null: read and queued
     };
     const Cas cas[] = {
-        {"1^%a@b.fr^%0^%06 01 02 03 04^%", true},
-        {"0^%^%1^%^%", true},
-        {"1^%a@b.fr^%", false},            // the SMS fields missing
-        {"oui^%a@b.fr^%0^%06^%", false},
-        {"1^%" + std::string(51, 'e') + "^%0^%06^%", false},
-        {"1^%a\r@b.fr^%0^%06^%", false},
+        {"1^%a@b.fr^%0^%06 01 02 03 04^%", nullptr},
+        {"0^%^%1^%^%", nullptr},
+        // Every separator of the data texts but the post's own, kept.
+        {"1^%a*b!#c\xB5$d@\xA3" "e?#?f/#/g^*%@b.fr^%0^%06*86\xA7|\xB5^%", nullptr},
+        {"1^%a@b.fr^%", "la page n'a pas envoy\xE9 tous leurs champs, ou un champ ne se lit pas."}, // the SMS fields missing
+        {"oui^%a@b.fr^%0^%06^%", "la page n'a pas envoy\xE9 tous leurs champs, ou un champ ne se lit pas."},
+        // A field too many: a text cut by "^%" (the mobile "06^%86").
+        {"1^%a@b.fr^%0^%06^%86^%",
+         "l'adresse \xE9lectronique ou le t\xE9l\xE9phone portable contient \xAB ^% \xBB, qui ne peut pas \xEAtre "
+         "enregistr\xE9."},
+        {"1^%" + std::string(51, 'e') + "^%0^%06^%", "l'adresse \xE9lectronique compte 51 caract\xE8res, 50 au plus."},
+        {"1^%a@b.fr^%0^%" + std::string(21, '0') + "^%", "le t\xE9l\xE9phone portable compte 21 caract\xE8res, 20 au plus."},
+        {"1^%a\r@b.fr^%0^%06^%", "l'adresse \xE9lectronique contient un caract\xE8re de contr\xF4le."},
     };
     for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Donnees);
         std::string motif;
         const std::string reponse = Page(s, PageCompte, 2, c.Donnees, &motif);
-        EXPECT_EQ(Attente(reponse), c.Lue) << c.Donnees << " " << motif;
-        if (!c.Lue)
+        EXPECT_EQ(Attente(reponse), c.Refus == nullptr) << motif;
+        if (c.Refus != nullptr) {
+            EXPECT_TRUE(Contient(reponse, TexteHtml(std::string("Vos coordonn\xE9" "es n'ont pas \xE9t\xE9 enregistr\xE9" "es : ") +
+                                                    c.Refus).Texte()))
+                << reponse;
+            EXPECT_EQ(file.NombreRequetes(), 0u);
             continue;
+        }
         EXPECT_TRUE(Contient(reponse, "parent.Compte_AffichePageDetail ()"));
         EXPECT_TRUE(Attente(Page(s, PageCompte))) << "while it waits";
         const TypeEnregistrementRequeteHttp q = Prendre();
@@ -292,11 +312,77 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
     EXPECT_EQ(q.F1, 1);
     EXPECT_EQ(q.F2, 0);
 
+    const TypeEnregistrementRequeteHttp separateurs = [&] {
+        Page(s, PageCompte, 2, cas[2].Donnees);
+        return Prendre();
+    }();
+    EXPECT_EQ(separateurs.T15, "a*b!#c\xB5$d@\xA3" "e?#?f/#/g^*%@b.fr");
+    EXPECT_EQ(separateurs.T16, "06*86\xA7|\xB5");
+
     // Without the SMS option, two fields fewer on both sides.
     ParametresCourants().BlocConserve2[OctetOptionSms] = 0;
     EXPECT_EQ(Champs(s, PageCompte, Page(s, PageCompte)).size(), 11u);
     EXPECT_TRUE(Attente(Page(s, PageCompte, 2, "0^%c@d.fr^%")));
     EXPECT_EQ(Prendre().T16, "");
+    // The e-mail alone cut by "^%": a field too many all the same.
+    EXPECT_TRUE(Contient(Page(s, PageCompte, 2, "0^%c^%d.fr^%"),
+                         TexteHtml("l'adresse \xE9lectronique contient \xAB ^% \xBB").Texte()));
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+}
+
+// Contact details typed in the main server's own screens with the page's
+// separator are shown without it: a parent who changes only his mobile
+// posts the e-mail as shown, and it stays as stored, never written back
+// stripped; a value he changes is written as typed.
+TEST_F(Compte, ContactDetailsShownWithoutASeparatorAreNotWrittenBackStripped)
+{
+    SessionOuverte s;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "ALEMAIRE", "agnes2025", Client(), s), IdentificationAcceptee);
+    const std::pair<uint32_t, uint32_t> compte = ParentDeLaSession(s);
+    const uint32_t responsable = compte.first, parent = compte.second;
+    const auto coordonnees = [&] {
+        EXPECT_TRUE(TableResponsable::AllerA(responsable));
+        const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), parent);
+        return std::pair(LireChaineCourte(p.Email, sizeof p.Email - 1),
+                         LireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1));
+    };
+    ASSERT_TRUE(TableResponsable::AllerA(responsable));
+    EnregistrementResponsable r = TableResponsable::Courant();
+    EcrireChaineCourte(ParentDe(r, parent)->Email, 50, "agnes^%lemaire@exemple.fr");
+    EcrireChaineCourte(ParentDe(r, parent)->TelephonePortable, 20, "06^%11");
+    ASSERT_TRUE(ModifierResponsable(r));
+    const std::vector<std::string> champs = Champs(s, PageCompte, Page(s, PageCompte));
+    ASSERT_EQ(champs.size(), 13u);
+    EXPECT_EQ(champs[9], "agneslemaire@exemple.fr") << "shown without the page's separator";
+    EXPECT_EQ(champs[11], "0611");
+
+    EnregistrerPagesWeb();
+    const struct {
+        std::string Donnees;
+        std::pair<std::string, std::string> Stockees;
+    } cas[] = {
+        // Only the mobile changed: the e-mail as shown stays as stored.
+        {"1^%agneslemaire@exemple.fr^%1^%07 00^%", {"agnes^%lemaire@exemple.fr", "07 00"}},
+        // Only the e-mail changed: written as typed.
+        {"1^%agnes*l@exemple.fr^%1^%07 00^%", {"agnes*l@exemple.fr", "07 00"}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Donnees);
+        ASSERT_TRUE(Attente(Page(s, PageCompte, 2, c.Donnees)));
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(Prendre(), refus);
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(coordonnees(), c.Stockees);
+    }
+    // The mobile posted as shown stays as stored too.
+    ASSERT_TRUE(TableResponsable::AllerA(responsable));
+    r = TableResponsable::Courant();
+    EcrireChaineCourte(ParentDe(r, parent)->TelephonePortable, 20, "06^%11");
+    ASSERT_TRUE(ModifierResponsable(r));
+    ASSERT_TRUE(Attente(Page(s, PageCompte, 2, "0^%agnes*l@exemple.fr^%0^%0611^%")));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(Prendre(), refus);
+    EXPECT_EQ(coordonnees(), std::pair(std::string("agnes*l@exemple.fr"), std::string("06^%11")));
 }
 
 // A teacher changes his password or his login: checked the same way; a
@@ -325,7 +411,9 @@ TEST_F(Compte, ATeacherChangesHisPasswordAndLogin)
         {2, "neuf2026^%^%jlefevre^%", "Identifiant non valide !<br>Choisissez-en un autre"},
         {2, "neuf2026^%^%" + std::string(33, 'X') + "^%", "Identifiant non valide !<br>Choisissez-en un autre"},
         {2, "neuf2026^%^%  ^%", "Identifiant non valide !<br>Choisissez-en un autre"},
-        {2, "NEUF2026^%x^% smartin2 ^%", ""},
+        // Kept as typed, never trimmed: blanks around it are refused.
+        {2, "NEUF2026^%x^% smartin2 ^%", "Identifiant non valide !<br>Choisissez-en un autre"},
+        {2, "NEUF2026^%x^%smartin2^%", ""},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Donnees);
@@ -342,7 +430,7 @@ TEST_F(Compte, ATeacherChangesHisPasswordAndLogin)
         EXPECT_TRUE(Attente(attente) && Contient(attente, "parent.Compte_AffichePageDetail1 ()"));
         const TypeEnregistrementRequeteHttp r = Prendre();
         EXPECT_EQ(r.N3, professeur);
-        EXPECT_EQ(c.Action == 1 ? r.T11 : r.T12, c.Action == 1 ? "neuf2026" : " smartin2 ");
+        EXPECT_EQ(c.Action == 1 ? r.T11 : r.T12, c.Action == 1 ? "neuf2026" : "smartin2");
         // Applied by the program's handler.
         EnregistrerPagesWeb();
         RefusTraitement refus;

@@ -358,14 +358,6 @@ bool ActualiteOfferteAEleve(uint32_t eleve, uint32_t information)
 
 bool ReponseQuestionnaireExiste(uint32_t eleve, uint32_t information) { return ReponseDeLEleve(eleve, information) != 0; }
 
-std::string ReponseQuestionnaireNettoyee(uint32_t information, std::string_view reponse)
-{
-    Informations::GardePosition garde;
-    if (Informations::AllerA(information) && Informations::Courant().GenreReponse == ReponseTexteLibre)
-        return SansSeparateursDonnees(reponse);
-    return std::string(reponse);
-}
-
 std::string DefautReponseQuestionnaire(uint32_t eleve, uint32_t information, std::string_view reponse)
 {
     if (!ActualiteOfferteAEleve(eleve, information))
@@ -381,7 +373,7 @@ std::string DefautReponseQuestionnaire(uint32_t eleve, uint32_t information, std
         // The page posts the typed text already cut to its length.
         if (reponse.size() > LongueurMaxReponseTexte)
             return "r\xE9ponse de plus de " + std::to_string(LongueurMaxReponseTexte) + " caract\xE8res";
-        if (SansSeparateursDonnees(reponse).empty())
+        if (reponse.empty())
             return "r\xE9ponse vide";
         return std::string();
     case ReponseOuiNon:
@@ -468,7 +460,7 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
             return TResultatPage::Indisponible("pas de file des saisies");
         // Its author is the parent of this session: a refusal is told to him.
         const uint8_t etat =
-            contexte.File->AjouterReponseQuestionnaire(eleve, numero, ReponseQuestionnaireNettoyee(numero, reponse),
+            contexte.File->AjouterReponseQuestionnaire(eleve, numero, reponse,
                                                        LoginUtilisateurSession(contexte.Session), contexte.Texte2);
         return TResultatPage::EnFile(etat, Html(), DelaiApresReponse, Script(RelanceDetail));
     }

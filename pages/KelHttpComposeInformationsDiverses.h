@@ -14,9 +14,10 @@
 // page shows only one of them (any other number is a data error), and an
 // answer is taken only for one of them, read whole first: nothing for an
 // information item, a text of at most LongueurMaxReponseTexte characters
-// as posted (kept without the data separators; one holding the post's own
-// separator or a control character, which would be kept cut, is refused
-// whole with its reason) for a free answer, the
+// as posted, kept as typed (one holding the post's own separator or a
+// control character, which would be kept cut, is refused whole with its
+// reason; posted as the page showed it, a stored answer stays as it is,
+// TexteInchange) for a free answer, the
 // positions of the listed answers for a yes-or-no or a list question (one
 // only unless the list allows several). The same test runs again when the
 // writer applies the answer: the handler of questionnaire answers that the
@@ -51,8 +52,6 @@ bool ReponseQuestionnaireExiste(uint32_t eleve, uint32_t information);
 // Why the pupil (identifier) may not give this answer to the item; empty
 // when he may.
 std::string DefautReponseQuestionnaire(uint32_t eleve, uint32_t information, std::string_view reponse);
-// The answer as it is queued: a free text without the data separators.
-std::string ReponseQuestionnaireNettoyee(uint32_t information, std::string_view reponse);
 
 // The writer's handler of questionnaire answers (pupil record N3, item
 // N8, answer T13): the answer is tested again, then applied; a refused one

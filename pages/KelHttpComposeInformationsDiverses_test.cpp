@@ -368,11 +368,12 @@ TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
         {rentree, "", true, ""},
         {rentree, "lu", false, ""},
         {cantine, "Tr\xE8s bien", true, "Tr\xE8s bien"},
-        {cantine, "a\xA7|b@\xA3" "c", true, "abc"},
+        // As typed: the post carries every separator but its own ("^%").
+        {cantine, "a\xA7|b@\xA3" "c", true, "a\xA7|b@\xA3" "c"},
         {cantine, longue, true, longue},
         {cantine, longue + "x", false, ""},
-        {cantine, "a\xA7\xA7||b", true, "ab"}, // separators that taking one out joins
-        // Longer than the page ever posts, however short without its separators.
+        {cantine, "a\xA7\xA7||b*\xB5$", true, "a\xA7\xA7||b*\xB5$"},
+        // Longer than the page ever posts.
         {cantine, std::string(LongueurMaxReponseTexte, '\xA7') + std::string(LongueurMaxReponseTexte, '|') + "x", false,
          ""},
         {cantine, "", false, ""},

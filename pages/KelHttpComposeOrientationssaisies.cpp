@@ -11,6 +11,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeOrientations.h"
 #include "pages/KelHttpSiteParent.h"
@@ -39,6 +40,8 @@ constexpr char SeparateurItems[] = "?#?";
 constexpr char SeparateurChamps[] = "\xB5";
 constexpr char SeparateurVoeu[] = "@\xA3";
 constexpr char ListeVide[] = "vide";
+// Posted wishes refused, and why (a text, escaped when shown).
+constexpr char SouhaitsNonEnregistres[] = "Vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s : ";
 constexpr char ChampVide[] = " ";
 constexpr uint32_t DelaiRelanceSaisie = 1, DelaiRelanceAttente = 3;
 // The places of the dates in the class record: date k is the (k-1)th.
@@ -78,7 +81,9 @@ std::string LibelleNature(const EnregistrementNature &n) { return Texte(n.Libell
 
 std::string OuBlanc(std::string texte) { return texte.empty() ? std::string(ChampVide) : texte; }
 
-// A comment as the list shows it: its text, double quotes as blanks.
+// A comment as the pages show it: its text on one line, as typed but for
+// the separators of its page and its post (SeparateursCommentaireOrientation),
+// which the wishes posted as shown leave stored as they are.
 std::string TexteCommentaire(uint32_t commentaire)
 {
     if (commentaire == 0 || !TableCommentaireOrientation::Existe())
@@ -86,9 +91,7 @@ std::string TexteCommentaire(uint32_t commentaire)
     TableCommentaireOrientation::GardePosition garde;
     if (!TableCommentaireOrientation::AllerA(commentaire))
         return std::string();
-    std::string texte = CommentaireOrientationTexte();
-    std::replace(texte.begin(), texte.end(), '"', ' ');
-    return texte;
+    return TexteAffiche(CommentaireOrientationTexte(), SeparateursCommentaireOrientation);
 }
 
 // The records of the pupil's wishes of the steps kept, ascending.
@@ -241,23 +244,39 @@ uint8_t EtapeSaisieOrientations(const TPhaseOrientation &phase)
 
 // ---------------------------------------------------------------- posted wishes
 
-bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, RangsVoeux> &voeux)
+bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, RangsVoeux> &voeux, std::string *motif)
 {
+    const auto refus = [motif](std::string raison) {
+        if (motif != nullptr)
+            *motif = std::move(raison);
+        return false;
+    };
     std::string etape;
     ExtraireChaine(texte, SeparateurListe, etape);
     if (texte.empty())
-        return false;
-    for (TVoeuOrientation &v : voeux) {
-        if (texte.empty())
-            return false;
+        return refus("la page n'a envoy\xE9 aucun souhait");
+    for (size_t r = 0; r < voeux.size(); ++r) {
+        const std::string rang = "le rang " + std::to_string(r + 1);
+        if (texte.find(SeparateurListe) == std::string::npos)
+            return refus("la page n'a pas envoy\xE9 " + rang);
         std::string voeu;
         ExtraireChaine(texte, SeparateurListe, voeu);
         int32_t a = 0, b = 0, c = 0;
         if (!ExtraireEntierPositif(voeu, SeparateurVoeu, a) || !ExtraireEntierPositif(voeu, SeparateurVoeu, b) ||
             !ExtraireEntierPositif(voeu, SeparateurVoeu, c))
-            return false;
-        v = TVoeuOrientation{static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c), voeu};
+            return refus(rang + " ne se lit pas");
+        // The comment is the rank's last field: one more is a comment that
+        // held the separator.
+        if (voeu.find(SeparateurVoeu) != std::string::npos)
+            return refus("le commentaire du " + rang.substr(3) + " contient \xAB @\xA3 \xBB, qui ne peut pas \xEAtre enregistr\xE9");
+        if (!TexteSaisiEnregistrable(voeu))
+            return refus("le commentaire du " + rang.substr(3) + " contient un caract\xE8re de contr\xF4le");
+        voeux[r] = TVoeuOrientation{static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c), voeu};
     }
+    // After the fourth rank, only the filling of the sealed text: a rank
+    // more is a comment that held "^%", and was cut there.
+    if (!RemplissageSeulement(texte))
+        return refus("un commentaire contient \xAB ^% \xBB, qui ne peut pas \xEAtre enregistr\xE9");
     return true;
 }
 
@@ -417,8 +436,10 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
             return Message(contexte, HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesBaseFermee")));
         std::array<TVoeuOrientation, RangsVoeux> voeux;
-        if (!ExtraireVoeuxOrientation(contexte.Donnees, voeux))
-            return TResultatPage::ErreurDonnees("souhaits illisibles");
+        std::string raison;
+        if (!ExtraireVoeuxOrientation(contexte.Donnees, voeux, &raison))
+            return TResultatPage::ErreurDonnees("souhaits illisibles : " + raison,
+                                                TexteHtml(std::string(SouhaitsNonEnregistres) + raison + "."));
         const uint32_t niveau = NiveauDeClasse(phase.Classe);
         std::string motif;
         for (const TVoeuOrientation &v : voeux)

@@ -86,9 +86,13 @@ struct TVoeuOrientation {
     std::string Commentaire;
 };
 // Reads a posted set of wishes: the step text (read and dropped), then
-// four records "A@£B@£C@£comment", each followed by "^%". False when a
-// record is missing or a number is not a number of 0 or more.
-bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, RangsVoeux> &voeux);
+// four records "A@£B@£C@£comment", each followed by "^%", then only the
+// filling of the sealed text. False when a record is missing, a number is
+// not a number of 0 or more, a comment holds "@£" (a field too many) or a
+// control character, or a record more follows (a comment that held "^%"):
+// the whole post is refused, `motif` says why, for the parent.
+bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, RangsVoeux> &voeux,
+                              std::string *motif = nullptr);
 // A wish names an orientation of the level (or none, with nothing else), a
 // speciality of that orientation, an option the speciality offers;
 // `motif` says what does not hold.

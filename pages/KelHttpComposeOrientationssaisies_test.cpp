@@ -10,6 +10,7 @@
 #include "base/KelOrientationEleve.h"
 #include "base/KelParametre.h"
 #include "foundation/TexteDate.h"
+#include "http/EncodeursPage.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsEnsembles.h"
@@ -223,6 +224,93 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
     EXPECT_TRUE(file.EstVide());
 }
 
+// A comment goes as typed, every separator of the data texts but those
+// of its post ("^%", "@\xA3") kept; a post whose ranks do not read as the
+// page's (a comment cut by "^%" makes a rank more, one holding "@\xA3" a
+// field more) is refused whole, nothing queued, and the parent told why.
+TEST_F(Voeux, ACommentIsKeptAsTypedOrThePostIsRefusedWholeAndTold)
+{
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    const std::string vide = Rang(0, 0, 0);
+    const std::string tape = "5*3 \xB5g !# \xA7| ?#? /#/ \xB5$ $* ^*% + \"c\"\r\nfin";
+    const struct {
+        std::string Donnees;
+        const char *Refus; // what the parent is told; null: queued
+    } cas[] = {
+        {Post("x", {Rang(pro, commerce, euro, tape), vide, vide, vide}), nullptr},
+        {Post("x", {vide, Rang(pro, commerce, euro, "a@\xA3" "b"), vide, vide}),
+         "le commentaire du rang 2 contient \xAB @\xA3 \xBB, qui ne peut pas \xEAtre enregistr\xE9"},
+        // "a^%b" typed in rank 4: a rank more.
+        {Post("x", {vide, vide, vide, Rang(pro, commerce, euro, "a"), "b"}),
+         "un commentaire contient \xAB ^% \xBB, qui ne peut pas \xEAtre enregistr\xE9"},
+        {Post("x", {vide, vide, Rang(pro, commerce, euro, "a\x01" "b"), vide}),
+         "le commentaire du rang 3 contient un caract\xE8re de contr\xF4le"},
+        {Post("x", {vide, vide, vide}), "la page n'a pas envoy\xE9 le rang 4"},
+        {Post("x", {vide, "1@\xA3x@\xA3" "0@\xA3", vide, vide}), "le rang 2 ne se lit pas"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Donnees);
+        TBufferRequetesVarento file;
+        const TResultatPage r = ComposerPageOrientationsSaisiesParent(Contexte(eleve3A, file, 1, c.Donnees));
+        const std::vector<TypeEnregistrementRequeteHttp> entrees = file.Requetes();
+        if (c.Refus == nullptr) {
+            EXPECT_EQ(r.Issue, IssuePage::EnFile) << r.Motif;
+            ASSERT_EQ(entrees.size(), 1u);
+            EXPECT_EQ(entrees[0].Textes[0], tape);
+            continue;
+        }
+        EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
+        EXPECT_TRUE(entrees.empty());
+        EXPECT_EQ(r.Texte.Texte(),
+                  TexteHtml(std::string("Vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s : ") + c.Refus + ".").Texte());
+    }
+}
+
+// A stored comment is shown as typed (its quotes too), but on one line and
+// without the separators of its page ("?#?", "\xB5"): a set of wishes posted
+// with it as shown (the parent changed another rank) leaves it as stored;
+// a comment the parent changed is written as typed.
+TEST_F(Voeux, ACommentShownWithoutItsSeparatorsIsNotWrittenBackStripped)
+{
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    const std::string stocke = "Il a dit \"oui\"\r\n\xB5g ?#? fin";
+    const std::string affiche = "Il a dit \"oui\" g  fin";
+    ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, 3, true));
+    EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
+    v.Orientation = pro;
+    v.Specialite = commerce;
+    ASSERT_TRUE(CreerCommentaireOrientation(stocke, eleve3A));
+    v.Commentaire = TableCommentaireOrientation::Numero();
+    const uint32_t commentaire = v.Commentaire;
+    ASSERT_TRUE(ModifierOrientationEleve(v));
+    const TPhaseOrientation phase = PhaseOrientationsEleve(EspaceWebParents, eleve3A);
+    EXPECT_TRUE(Contient(ScriptVoeuxModifiables(eleve3A, phase).Texte(), jsString(affiche)))
+        << ScriptVoeuxModifiables(eleve3A, phase).Texte();
+
+    EnregistrerPagesWeb();
+    const auto appliquer = [&](const std::string &troisieme, uint32_t orientation4) {
+        TypeEnregistrementRequeteHttp r;
+        r.Genre = GenreRequeteParent;
+        r.SousGenre = RequeteSaisieOrientations;
+        r.N3 = IdentifiantEleveParNumero(eleve3A);
+        r.T2 = TexteEtapeProvisoire;
+        r.B1 = {0, 0, pro, orientation4};
+        r.B2 = {0, 0, commerce, 0};
+        r.B3 = {0, 0, 0, 0};
+        r.Textes = {"", "", troisieme, ""};
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        TableCommentaireOrientation::GardePosition garde;
+        EXPECT_TRUE(TableCommentaireOrientation::AllerA(commentaire));
+        return LireChaineCourte(TableCommentaireOrientation::Courant().Texte, 255);
+    };
+    // Another rank changed, the first posted as its page showed it.
+    EXPECT_EQ(appliquer(affiche, generale), stocke);
+    // The comment changed: as typed.
+    EXPECT_EQ(appliquer("Il a dit \"non\" *", generale), "Il a dit \"non\" *");
+}
+
 TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
 {
     TBufferRequetesVarento file;
@@ -267,10 +355,10 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     EXPECT_TRUE(Contient(texte, "TraitementChaineRecu ('")) << texte;
     EXPECT_TRUE(Contient(texte, "<title>Espace Parents - Souhaits d")) << texte;
     // The stored wishes (the demo's ranks 1 and 2, then rank 4), the
-    // comment's quotes as blanks, the rest escaped in the literal.
+    // comment as typed, escaped in the literal (its quotes too).
     EXPECT_TRUE(Contient(texte, "TraitementModif ('Trimestrielle', '1\xB5" "1\xB5")) << texte;
     EXPECT_TRUE(Contient(texte, "?#?1\xB5" "4\xB5" + std::to_string(pro) + "\xB5" + std::to_string(commerce) +
-                                    "\xB5" "0\xB5Il a dit  oui  \\\\ \\x3C/script\\x3E"))
+                                    "\xB5" "0\xB5Il a dit \\x22oui\\x22 \\\\ \\x3C/script\\x3E"))
         << texte;
     EXPECT_FALSE(Contient(texte, "alert (")) << texte;
     EXPECT_FALSE(Contient(texte, "TraitVide")) << texte;
@@ -349,7 +437,7 @@ TEST_F(Voeux, EachStepOfTheWishesListWithItsFields)
               "1\xB5" "1\xB5" "2NDE PRO\xB5" + std::to_string(pro) + "\xB5M\xE9tiers du commerce et de la vente\xB5" +
                   std::to_string(commerce) + "\xB5" "Euro anglais\xB5" + std::to_string(euro) + "\xB5Motiv\xE9" "e\xB5"
                   "Favorable?#?3\xB5" "2\xB5" "2NDE GT\xB5 \xB5 \xB5 \xB5" "Defavorable?#?2\xB5" "2NDE PRO\xB5M\xE9tiers du commerce "
-                  "et de la vente\xB5 \xB5" "Avis du  conseil " + nature + "?#?4\xB5" "2NDE GT\xB5 \xB5 \xB5Lyc\xE9" "e Claude "
+                  "et de la vente\xB5 \xB5" "Avis du \"conseil\"" + nature + "?#?4\xB5" "2NDE GT\xB5 \xB5 \xB5Lyc\xE9" "e Claude "
                   "Fauriel\xB5Loire sud" + nature + "?#?5\xB5" "2NDE PRO\xB5 \xB5 \xB5 \xB5 " + nature);
 }
 

@@ -14,6 +14,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/ReferencesSaisies.h"
+#include "http/TextesSaisis.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/ValeursAffichees.h"
 #include "pages/KelAffReleve.h"
@@ -411,6 +412,11 @@ std::string CleAppreciationReleve(uint32_t classe, uint32_t periode)
     return std::to_string(classe) + "." + std::to_string(periode);
 }
 
+std::string AppreciationReleveAffichee(std::string_view stockee)
+{
+    return LignesCRLF(TexteAffiche(stockee, SeparateursAppreciationReleve));
+}
+
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode)
 {
@@ -441,14 +447,16 @@ TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur,
         const bool droit = ProfesseurPrincipalClasse(professeur, classe) &&
                            AutorisationProfesseurDroit31(professeur, BlocDroitsB);
         const bool close = periode.Periode == 0 || ClotureRelationPeriodeClasse(periode.Periode, classe) != 0;
-        donnees.Champ(eleve).Champ(classe).Champ(periode.Periode).Champ(appreciation);
+        // As its text area shows it: posted back unchanged, nothing is written.
+        const std::string affichee = AppreciationReleveAffichee(appreciation);
+        donnees.Champ(eleve).Champ(classe).Champ(periode.Periode).Champ(affichee);
         ReferencesAffichees references;
         NoterReference(references, FichierProfesseur, professeur);
         NoterReference(references, FichierEleve, eleve);
         NoterReference(references, FichierClasse, classe);
         NoterReference(references, FichierPeriode, periode.Periode);
         MemoireValeursAffichees().Completer(contexte.Session, FeuilleAppreciationReleve(eleve),
-                                            {{CleAppreciationReleve(classe, periode.Periode), appreciation}},
+                                            {{CleAppreciationReleve(classe, periode.Periode), affichee}},
                                             references);
         donnees.ChampBooleen(droit).ChampBooleen(close);
     } else {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The codes of the periods offered, and the period kinds they stand for.
@@ -60,5 +61,10 @@ EtatReleve CalculerRelevePeriode(uint32_t classe, uint32_t eleve, uint32_t perio
 // appreciation for his entry (FeuilleAppreciationReleve, key "<class>.<period>").
 std::string FeuilleAppreciationReleve(uint32_t eleve);
 std::string CleAppreciationReleve(uint32_t classe, uint32_t periode);
+// The appreciation as that page shows it and its text area posts it back
+// unchanged: its line breaks as CR LF, without "^%"
+// (SeparateursAppreciationReleve). What the page keeps, and what the
+// stored text is compared as when the entry is applied.
+std::string AppreciationReleveAffichee(std::string_view stockee);
 TResultatPage ComposerReleve(const TContextePage &contexte, bool pourProfesseur, uint32_t professeur, uint32_t classe,
                              uint32_t eleve, const PeriodeReleve &periode);

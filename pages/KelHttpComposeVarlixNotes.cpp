@@ -653,8 +653,10 @@ void ChampsDevoir(const Feuille &f, TChaineDonneesPage &d, const DevoirPage *dev
     d.Champ(CouleurService(principal), SeparateurChamp).Champ(LibelleService(principal), SeparateurChamp);
     d.Champ(CouleurService(service), SeparateurChamp);
     d.Champ(NomCompletProfesseurNumero(s.Professeur, false, true), SeparateurChamp);
-    d.Champ(devoir != nullptr ? LireChaineCourte(v.Commentaire, LongueurCommentaireDevoir) : std::string(),
-            SeparateurChamp);
+    // As typed but for the separators of the levels that hold it (and of
+    // the post): "*" and "+" stay.
+    d.ChampSaisi(devoir != nullptr ? CommentaireDevoirAffiche(v.Commentaire) : std::string(), SeparateurChamp,
+                 {SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
     d.Champ(Oui(devoir != nullptr && v.Verrouille != 0), SeparateurChamp);
     d.Champ(NomClasseOuGroupe(f, s), SeparateurChamp);
     d.Valeur(static_cast<int64_t>(liens.size())).Separateur(SeparateurChamp);

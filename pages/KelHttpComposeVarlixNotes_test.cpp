@@ -989,6 +989,66 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
     }
 }
 
+// The comment of an assessment goes as typed ("*", "+", "!#" and the other
+// separators of the data texts but those of its post, which its window
+// tells) and the sheet shows it so again. One typed elsewhere with a
+// separator of the sheet ("\xA7|", "^%") is shown without it: a change of
+// another field of the assessment leaves it as stored; the comment the
+// teacher changes is written as typed.
+TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped)
+{
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    const uint32_t devoir = l.Devoirs[1].Numero; // the first is locked
+    const std::string d = std::to_string(RangDevoir(l, devoir));
+    const auto stocke = [devoir] {
+        TableDevoir::GardePosition g;
+        EXPECT_TRUE(TableDevoir::AllerA(devoir));
+        return std::pair(LireChaineCourte(TableDevoir::Courant().Commentaire, LongueurCommentaireDevoir),
+                         TableDevoir::Courant().Coefficient);
+    };
+    // The comment as the sheet's script reads it from a page.
+    const auto montre = [&](const std::string &page) {
+        const PageExecutee p = ExecuterPage(page, c.Session.CleSession,
+                                            "document.body.appendChild(document.createTextNode('[[' + "
+                                            "liste_de_devoirs[" + d + "].commentaire + ']]'));\n");
+        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
+        return debut == std::string::npos || fin == std::string::npos ? std::string("(none)")
+                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+    };
+    const ValeurNote coefficient = stocke().second;
+    for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#"}) {
+        SCOPED_TRACE(tape);
+        const std::string page = Page(c, false, service, Trimestre1);
+        const RefusTraitement refus = ValiderEtAppliquer(
+            c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', '" + tape + "');\n"));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(stocke(), std::pair(std::string(tape), coefficient));
+        EXPECT_EQ(montre(Page(c, false, service, Trimestre1)), tape);
+    }
+
+    // Typed in the main server's screens with the sheet's separators.
+    {
+        TableDevoir::GardePosition g;
+        ASSERT_TRUE(TableDevoir::AllerA(devoir));
+        ASSERT_TRUE(ModifierCommentaireDevoir("a\xA7|b^%c*d+e"));
+    }
+    ASSERT_EQ(stocke().first, "a\xA7|b^%c*d+e");
+    std::string page = Page(c, false, service, Trimestre1);
+    EXPECT_EQ(montre(page), "abc*d+e");
+    EXPECT_TRUE(ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircoefficient', '3');\n"))
+                    .empty());
+    EXPECT_EQ(stocke(), std::pair(std::string("a\xA7|b^%c*d+e"), ComposerNote(3, 0))) << "only the coefficient written";
+    page = Page(c, false, service, Trimestre1);
+    EXPECT_TRUE(
+        ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', 'abc*d+f');\n"))
+            .empty());
+    EXPECT_EQ(stocke().first, "abc*d+f");
+}
+
 // Two sessions on one sheet: the first changes a mark and the comment of an
 // assessment; the second, from its older page, deletes it. The deletion is
 // planned against what that page showed: the assessment holds values it

@@ -123,9 +123,9 @@ void TraiterSaisieAppreciationReleve(const TypeEnregistrementRequeteHttp &r, Ref
     const std::string quoi = "appr\xE9" "ciation du relev\xE9 de l'\xE9l\xE8ve " + N(r.N7) + " (classe " + N(r.N5) +
                              ", p\xE9riode " + N(r.N6) + ")";
     // Only a text the teacher changed, where the replica still holds what
-    // his page showed.
+    // his page showed (the stored text as the page shows it).
     if (!AppreciationAEnvoyer(changements, CleAppreciationReleve(r.N5, r.N6),
-                              AppreciationReleveStockee(r.N7, r.N5, r.N6), texte,
+                              AppreciationReleveAffichee(AppreciationReleveStockee(r.N7, r.N5, r.N6)), texte,
                               "L'appr\xE9" "ciation du relev\xE9 de " + NomEleveAppreciation(r.N7), refus))
         return;
     if (ChercherAppreciationGeneraleEleveCourant(r.N5, r.N6)) {

@@ -281,6 +281,32 @@ TEST_F(AppreciationReleve, TheAppreciationIsStrippedOfTheSeparatorsInThePageData
 
 namespace {
 
+// An appreciation typed in the main server's screens with the page's
+// separator and lone line breaks: the page shows it without "^%", its line
+// breaks as CR LF (as its text area posts them back); posted back
+// unchanged, nothing is written; changed, the text is written as typed.
+TEST_F(AppreciationReleve, AnAppreciationShownWithoutItsSeparatorIsNotWrittenBackStripped)
+{
+    const std::string stockee = "Bien^%\nvu\r*+ \xB5$ ?#?";
+    const std::string affichee = "Bien\r\nvu\r\n*+ \xB5$ ?#?";
+    if (ChercherAppreciationGenerale(eleve_, 0, c6A_, T1))
+        ASSERT_TRUE(ModifierAppreciationIntitule(stockee));
+    else
+        ASSERT_TRUE(CreerAppreciation(eleve_, c6A_, 0, 0, T1, stockee));
+    std::string motif;
+    const std::string page = Detail(0, Selection(c6A_, eleve_), motif);
+    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s_.CleSession);
+    ASSERT_EQ(p.Donnees.size(), 1u);
+    EXPECT_TRUE(Contient(p.Donnees[0], "^%" + affichee + "^%1^%0^%")) << p.Donnees[0];
+    Detail(1, Saisie(eleve_, c6A_, affichee), motif);
+    ASSERT_EQ(motif, "");
+    EXPECT_EQ(Appliquer(), RefusTraitement{});
+    EXPECT_EQ(Appreciation(), stockee) << "posted as shown: nothing written";
+    ASSERT_EQ(Poster(eleve_, c6A_, "Bien\r\nvu *+ \xB5$ ?#? /#/"), "");
+    EXPECT_EQ(Appliquer(), RefusTraitement{});
+    EXPECT_EQ(Appreciation(), "Bien\r\nvu *+ \xB5$ ?#? /#/");
+}
+
 // The appreciation changed elsewhere after the statement was shown: the
 // older page's text is refused and told, the newer one stays; the older
 // page posting back what it showed writes nothing.

@@ -175,7 +175,7 @@ async function Parents(demo, navigateur) {
     return { orientation: s.options[s.selectedIndex].textContent,
              commentaire: document.getElementById("voeu3commentaire").value };
   });
-  assert.deepStrictEqual(stocke, { orientation: "CAP", commentaire: commentaire.replace(/"/g, " ") });
+  assert.deepStrictEqual(stocke, { orientation: "CAP", commentaire: commentaire });
   await page.screenshot({ path: path.join(demo.travail, "orientations-saisie.png") });
   N.VerifierSansFaute(page, "wishes entered");
   await N.Deconnecter(page, PA);

@@ -135,12 +135,15 @@ function LireSaisieNote(ATexte, ABareme) {
 // What a cell text of the server stands for: the number, or null.
 function ValeurCellule(ATexte) { return NombreDeTexte(ATexte); }
 
-// A value of the sheet as the server reads it: Latin-1 (TexteSaisiLatin1),
-// the separators of the data texts taken out. Marks and bonuses are read
-// before (nothing beyond Latin-1 reads as one), the comment of an
-// assessment is checked in its window (SaisieLatin1), the service's
-// numbers by the server.
+// A mark or a bonus as it is posted: Latin-1 (TexteSaisiLatin1), the
+// separators of the data texts taken out; each is read before (nothing
+// beyond Latin-1, no separator, reads as one). The comment of an
+// assessment goes as typed, checked in its window (SaisieLatin1: "^%" and
+// "\xB5$", which cut the post there, are told), and so do the service's
+// numbers, read by the server.
 function SaisieNote_TexteLatin1(ATexte) { return NettoyerSaisie(TexteSaisiLatin1(ATexte).Texte); }
+// What cuts an assessment's text of the post: its comment cannot hold it.
+var SaisieNote_SeparateursCommentaire = [Separateur3, Separateur2];
 
 function DateDeTexte(ATexte) { return new LecteurDonnees(ATexte).Date(""); }
 
@@ -994,7 +997,7 @@ function SaisieNote_LireFenetreDevoir(AChamps, APeriodes, AModele, AMessage) {
   var LPremiere = DateDeTexte(premieredatebase), LDerniere = DateDeTexte(dernieredatebase);
   if (!LDate || (LPremiere && LDate < LPremiere) || (LDerniere && LDate > LDerniere))
     return LErreur(AChamps[0], "La date doit \xEAtre une date de l'ann\xE9e scolaire (jj/mm/aaaa).");
-  var LCommentaire = SaisieLatin1(AChamps[1], AMessage, AChamps[1].maxLength);
+  var LCommentaire = SaisieLatin1(AChamps[1], AMessage, AChamps[1].maxLength, SaisieNote_SeparateursCommentaire);
   if (LCommentaire === null) return null;
   var LCoefficient = NombreDeTexte(AChamps[2].value), LBareme = NombreDeTexte(AChamps[3].value);
   if (LCoefficient === null || LCoefficient <= 0 || LCoefficient > 99)
@@ -1233,7 +1236,7 @@ function transformerbonusentexte() {
 }
 
 function SaisieNote_Case(AId, ADefaut) { var e = document.getElementById(AId); return e ? !!e.checked : ADefaut; }
-function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? SaisieNote_TexteLatin1(e.value) : ADefaut; }
+function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? TexteSaisiLatin1(e.value).Texte : ADefaut; }
 
 // The service parameters: the changed flag, then, when something changed,
 // the fourteen fields the server reads.
@@ -1289,7 +1292,7 @@ function transformerdevoirentexte(ADevoir) {
     LLiens += ["", l.classe, l.principale, l.secondaire, l.service, ""].join(Separateur1) + Separateur1;
   }
   return [b(LDevoirModifie), b(LNotesModifiees || ADevoir.numero == "0"), ADevoir.numero, ADevoir.date, ADevoir.service,
-          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), SaisieNote_TexteLatin1(ADevoir.commentaire),
+          ADevoir.coefficient, b(ADevoir.facultatifvariante), b(ADevoir.facultatif), ADevoir.commentaire,
           b(ADevoir.verrouille), "", String(ADevoir.liens.length), LLiens, LCellules, ADevoir.bareme,
           b(ADevoir.ramenersur20)].join(Separateur2) + Separateur2;
 }

@@ -8,8 +8,8 @@
 // read makes the call answer null (the item is consumed all the same).
 //
 // Texts read from the data are shown as text only (AjouterTexte), never
-// as markup; a value typed by the user is stripped of the separators before
-// it is sent (NettoyerSaisie).
+// as markup. A text typed by the user goes as typed: what its post cannot
+// carry is told (SaisieLatin1, DiversScript_Cryptage.js), never taken out.
 "use strict";
 
 var SeparateurListe = "^%";
@@ -17,6 +17,12 @@ var SeparateurChamp = "\xA7|";
 var SeparateurEnregistrement = "@\xA3";
 // Every separator sequence of the data texts, the longest first.
 var SeparateursDonnees = ["?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#", "\xB5", "*"];
+// The separators that cut a typed text where its post puts it, so that
+// the text cannot hold them: a field of a list (contact details, an
+// answer, the statement's appreciation), the text of a record of fields
+// (the appreciation lists).
+var SeparateursSaisieListe = [SeparateurListe];
+var SeparateursSaisieEnregistrement = [SeparateurListe, SeparateurEnregistrement, SeparateurChamp];
 
 // The frames of the spaces' framesets, titled for screen readers by
 // their names (the first frame is named after the platform's ticket when
@@ -358,7 +364,9 @@ function ChampsTermines(ATexte, ASeparateur) {
   return LChamps;
 }
 
-// A typed value without any separator of the data texts.
+// A value without any separator of the data texts (a mark or a number
+// of the grade sheet, read before it is posted); never a text the user
+// typed: taking a sequence out can join what surrounds it into another.
 function NettoyerSaisie(AValeur) {
   var LTexte = String(AValeur);
   for (var i = 0; i < SeparateursDonnees.length; i++)

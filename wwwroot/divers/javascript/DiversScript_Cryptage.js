@@ -2,7 +2,8 @@
 // DiversScript_AES.js). Texts are byte texts: every character is one byte
 // of ISO-8859-1; characters beyond it are sent as "?" (TexteLatin1).
 // A text the user typed is made Latin-1 before (TexteSaisiLatin1,
-// SaisieLatin1): what it cannot keep is told, never sent as "?".
+// SaisieLatin1): what it cannot keep is told, never sent as "?"; so is a
+// separator of its post it holds, never taken out.
 //
 // The cipher key of a key text is the MD5 digest of its bytes; AES-128 is
 // applied block by block. A plain text is cut into 16-byte blocks, the last
@@ -52,9 +53,11 @@ var Saisie_Equivalents = {
 // The characters of a text beyond Latin-1, each once in the order met (a
 // character beyond the first plane, an emoji, as one), and the text with
 // those of AEquivalents replaced, the others as "?". Answers { Texte,
-// Refuses }.
+// Refuses, Allonge }: Allonge, the characters the replacements added (an
+// ellipsis made three points adds two).
 function Saisie_Lire(ATexte, AEquivalents) {
   var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte), LResultat = "", LRefuses = [];
+  var LAllonge = 0;
   for (var i = 0; i < LTexte.length; i++) {
     var c = LTexte.charAt(i), n = LTexte.charCodeAt(i);
     if (n <= 0xFF) {
@@ -63,20 +66,22 @@ function Saisie_Lire(ATexte, AEquivalents) {
     }
     if (AEquivalents && AEquivalents.hasOwnProperty(c)) {
       LResultat += AEquivalents[c];
+      LAllonge += Math.max(0, AEquivalents[c].length - 1);
       continue;
     }
     if (n >= 0xD800 && n <= 0xDBFF && /[\uDC00-\uDFFF]/.test(LTexte.charAt(i + 1))) c += LTexte.charAt(++i);
     LResultat += "?";
     if (LRefuses.indexOf(c) < 0) LRefuses.push(c);
   }
-  return { Texte: LResultat, Refuses: LRefuses };
+  return { Texte: LResultat, Refuses: LRefuses, Allonge: LAllonge };
 }
 
 // A typed text made Latin-1: the accents typed apart put back on their
 // letters (Unicode's composed form, which leaves a Latin-1 text as it is),
 // the usual typographic characters replaced (Saisie_Equivalents). What is
 // still beyond Latin-1 (an emoji, another script) is in Refuses: such a
-// text is told, never posted. Answers { Texte, Refuses }.
+// text is told, never posted. Answers { Texte, Refuses, Allonge }
+// (Saisie_Lire).
 function TexteSaisiLatin1(ATexte) {
   var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte);
   if (typeof LTexte.normalize == "function") LTexte = LTexte.normalize("NFC");
@@ -104,28 +109,73 @@ function MessageCaracteresRefuses(ARefuses) {
     : "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : " + LNoms + ". Retirez-les ou remplacez-les.";
 }
 
-// The message of a text longer than what is kept once made Latin-1.
-function MessageTexteTropLong(ALongueur, AMaximum) {
-  return "Ce texte compte " + ALongueur + " caract\xE8res (les caract\xE8res typographiques remplac\xE9s : " +
-         "\u2026 par ..., \u0153 par oe, \u20AC par EUR), " + AMaximum + " au plus. Raccourcissez-le.";
+// A typed text of several lines made Latin-1 (TexteSaisiLatin1), its line
+// breaks as CR LF, as the main server keeps them: each line break is two
+// characters of what is stored. Answers { Texte, Refuses, Allonge }.
+function TexteLignesLatin1(ATexte) {
+  var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
+  L.Texte = L.Texte.replace(/\n/g, "\r\n");
+  return L;
 }
 
-// Why a typed text made Latin-1 cannot be posted: the characters it
-// cannot keep (ARefuses), or, with ALongueurMax, its length; "" when it can.
-function ErreurSaisie(ARefuses, ATexte, ALongueurMax) {
-  return ARefuses.length > 0 ? MessageCaracteresRefuses(ARefuses)
-       : ALongueurMax && ATexte.length > ALongueurMax ? MessageTexteTropLong(ATexte.length, ALongueurMax) : "";
+// The separators of ASeparateurs (the sequences that cut the post where
+// the text goes) that a text holds, each once, in the order met.
+function SeparateursContenus(ATexte, ASeparateurs) {
+  var LTrouves = [];
+  for (var i = 0; i < ATexte.length; i++)
+    for (var s = 0; s < ASeparateurs.length; s++)
+      if (ATexte.substr(i, ASeparateurs[s].length) == ASeparateurs[s] && LTrouves.indexOf(ASeparateurs[s]) < 0)
+        LTrouves.push(ASeparateurs[s]);
+  return LTrouves;
+}
+
+// The message that names the sequences a text cannot hold where it is
+// posted, as typed.
+function MessageSeparateursRefuses(ASequences) {
+  var LNoms = ASequences.map(function (S) { return "\xAB " + S + " \xBB"; }).join(" ");
+  return ASequences.length == 1
+    ? "Cette suite de caract\xE8res ne peut pas \xEAtre enregistr\xE9" + "e ici : " + LNoms + ". Retirez-la ou remplacez-la."
+    : "Ces suites de caract\xE8res ne peuvent pas \xEAtre enregistr\xE9" + "es ici : " + LNoms +
+      ". Retirez-les ou remplacez-les.";
+}
+
+// The message of a text longer than what is kept once made Latin-1: what
+// makes it longer than it looks is said, the line breaks (CR LF, two
+// characters each) and the typographic characters replaced, when it holds some.
+function MessageTexteTropLong(ALongueur, AMaximum, ALignes, AAllonge) {
+  var LRaisons = [];
+  if (ALignes > 0)
+    LRaisons.push(ALignes == 1 ? "son retour \xE0 la ligne y compte pour deux caract\xE8res"
+                               : "chacun de ses " + ALignes + " retours \xE0 la ligne y compte pour deux caract\xE8res");
+  if (AAllonge > 0)
+    LRaisons.push("les caract\xE8res typographiques y sont remplac\xE9s : \u2026 par ..., \u0153 par oe, \u20AC par EUR");
+  return "Ce texte compte " + ALongueur + " caract\xE8res" + (LRaisons.length > 0 ? " (" + LRaisons.join(" ; ") + ")" : "") +
+         ", " + AMaximum + " au plus. Raccourcissez-le.";
+}
+
+// Why a typed text made Latin-1 (ASaisie: { Texte, Refuses, Allonge }) cannot
+// be posted: the characters it cannot keep, the separators of its post it
+// holds (ASeparateurs: those of the level where it goes, SeparateurListe
+// alone when none is given), or, with ALongueurMax, its length; "" when it can.
+function ErreurSaisie(ASaisie, ALongueurMax, ASeparateurs) {
+  var LTexte = ASaisie.Texte, LSequences = SeparateursContenus(LTexte, ASeparateurs || [SeparateurListe]);
+  if (ASaisie.Refuses.length > 0) return MessageCaracteresRefuses(ASaisie.Refuses);
+  if (LSequences.length > 0) return MessageSeparateursRefuses(LSequences);
+  if (ALongueurMax && LTexte.length > ALongueurMax)
+    return MessageTexteTropLong(LTexte.length, ALongueurMax, LTexte.split("\r\n").length - 1, ASaisie.Allonge || 0);
+  return "";
 }
 
 // The text typed in a field as it is posted: made Latin-1
-// (TexteSaisiLatin1), the separators of the data taken out; or null once
-// told why it cannot be (ErreurSaisie): the message in AMessage, the field
-// invalid and described by it, the focus on it (SignalerErreurChamp,
-// DiversScript.js).
-function SaisieLatin1(AChamp, AMessage, ALongueurMax) {
-  var L = TexteSaisiLatin1(AChamp.value), LTexte = NettoyerSaisie(L.Texte);
-  var LErreur = ErreurSaisie(L.Refuses, LTexte, ALongueurMax);
-  if (LErreur == "") return LTexte;
+// (TexteSaisiLatin1; its line breaks as CR LF with ALignes,
+// TexteLignesLatin1), every other character as typed; or null once told
+// why it cannot be (ErreurSaisie, with the separators ASeparateurs of its
+// post): the message in AMessage, the field invalid and described by it,
+// the focus on it (SignalerErreurChamp, DiversScript.js).
+function SaisieLatin1(AChamp, AMessage, ALongueurMax, ASeparateurs, ALignes) {
+  var L = ALignes ? TexteLignesLatin1(AChamp.value) : TexteSaisiLatin1(AChamp.value);
+  var LErreur = ErreurSaisie(L, ALongueurMax, ASeparateurs);
+  if (LErreur == "") return L.Texte;
   SignalerErreurChamp(AChamp, AMessage, LErreur);
   return null;
 }
@@ -320,6 +370,7 @@ function DechiffrerDonneeSession(ATexte, ACle, AEntrelace, AMode) {
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
     TexteLatin1: TexteLatin1, TexteSaisiLatin1: TexteSaisiLatin1, MessageCaracteresRefuses: MessageCaracteresRefuses,
+    TexteLignesLatin1: TexteLignesLatin1, SeparateursContenus: SeparateursContenus, ErreurSaisie: ErreurSaisie,
     MajusculesLatin1: MajusculesLatin1, TexteVersHexa: TexteVersHexa,
     HexaVersTexte: HexaVersTexte, TexteAleatoire: TexteAleatoire, CompleterBloc: CompleterBloc,
     EntrelacerAleatoire: EntrelacerAleatoire, RetirerEntrelacement: RetirerEntrelacement,

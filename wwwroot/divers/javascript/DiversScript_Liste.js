@@ -16,9 +16,9 @@ var Liste_LongueurTexte = 255;
 
 // A typed text as the server takes it: made Latin-1 (TexteSaisiLatin1,
 // DiversScript_Cryptage.js: Refuses holds what it cannot keep), control
-// characters other than line breaks and tabs left out, the separators of
-// the data texts taken out, line breaks as CR LF. Answers { Texte,
-// Refuses }.
+// characters other than line breaks and tabs left out, line breaks as CR
+// LF; every other character as typed (a separator of the post it holds is
+// told by Liste_SignalerRefus). Answers { Texte, Refuses, Allonge }.
 function Liste_Saisie(ATexte) {
   var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
   var LResultat = "";
@@ -29,7 +29,7 @@ function Liste_Saisie(ATexte) {
     else if (n < 32 || (n >= 127 && n < 160)) continue;
     else LResultat += c;
   }
-  return { Texte: NettoyerSaisie(LResultat), Refuses: L.Refuses };
+  return { Texte: LResultat, Refuses: L.Refuses, Allonge: L.Allonge };
 }
 
 function Liste_TexteLatin1(ATexte) { return Liste_Saisie(ATexte).Texte; }
@@ -89,27 +89,30 @@ function Liste_Zone(ALigne, ATexte, ALibelle, AValeurs) {
 }
 
 // The text areas of the element whose text is not the one the page was
-// given, in the order of the page: { Valeurs, Texte, Refuses, Zone } each,
-// the text made fit to be posted (Liste_Saisie).
+// given, in the order of the page: { Valeurs, Texte, Refuses, Allonge,
+// Zone } each, the text as it is posted (Liste_Saisie).
 function Liste_Modifiees(AElement) {
   var LModifiees = [];
   var LZones = AElement.getElementsByTagName ? AElement.getElementsByTagName("textarea") : [];
   for (var i = 0; i < LZones.length; i++) {
     var L = Liste_Saisie(LZones[i].value);
     if (L.Texte !== LZones[i].Liste_Origine)
-      LModifiees.push({ Valeurs: LZones[i].Liste_Valeurs, Texte: L.Texte, Refuses: L.Refuses, Zone: LZones[i] });
+      LModifiees.push({ Valeurs: LZones[i].Liste_Valeurs, Texte: L.Texte, Refuses: L.Refuses, Allonge: L.Allonge,
+                        Zone: LZones[i] });
   }
   return LModifiees;
 }
 
 // The first of the texts changed that cannot be posted (a character it
-// cannot keep, or longer than a stored text keeps), told under the list:
-// the message names what is wrong, the text area is marked invalid and
-// described by it, and takes the focus. False when every one can be.
+// cannot keep, a separator of the records the list posts, "^%", "@\xA3" or
+// "\xA7|", or longer than a stored text keeps, its line breaks two
+// characters each), told under the list: the message names what is wrong
+// as typed, the text area is marked invalid and described by it, and
+// takes the focus. False when every one can be.
 function Liste_SignalerRefus(AParent, AModifiees) {
   for (var i = 0; i < AModifiees.length; i++) {
     var M = AModifiees[i];
-    var LErreur = ErreurSaisie(M.Refuses, M.Texte, Liste_LongueurTexte);
+    var LErreur = ErreurSaisie(M, Liste_LongueurTexte, SeparateursSaisieEnregistrement);
     if (LErreur == "") continue;
     SignalerErreurChamp(M.Zone, Liste_Message(AParent, ""), LErreur);
     return true;

@@ -73,8 +73,9 @@ function Actualites_MarquerChoisie(ALien, AChoisie) {
 // question (by the item's title when the question has none). "Valider"
 // with no answer tells why (an alert), marks the box or the group invalid
 // and gives the focus to the box or to the first choice; a text answer
-// holding a character it cannot keep is told the same way (SaisieLatin1),
-// and nothing is sent.
+// holding a character it cannot keep, or "^%", which ends its field, is
+// told the same way (SaisieLatin1), and nothing is sent; the rest goes as
+// typed.
 function Actualites_AfficherActualite(AInfo, AEnvoyer) {
   var LCadre = CreerElement("div", "Actualites_Detail");
   LCadre.id = "actualite";

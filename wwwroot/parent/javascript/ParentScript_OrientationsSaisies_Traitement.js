@@ -10,14 +10,16 @@
 // of the page: a step text (the server takes the step from the calendar),
 // then per rank "orientation@\xA3speciality@\xA3option@\xA3comment", each
 // followed by "^%". Every text as text; the comments are made Latin-1 and
-// stripped of the separators of the data (SaisieLatin1: one that cannot
-// be posted is told, and nothing is sent). Needs the other wishes scripts
-// and DiversScript_Cryptage.js.
+// go as typed (SaisieLatin1: one that cannot be posted, a character
+// beyond Latin-1, "^%" or "@\xA3", which cut its rank, is told, and nothing
+// is sent). Needs the other wishes scripts and DiversScript_Cryptage.js.
 "use strict";
 
 var OrientationsSaisies_Catalogue = null;
 var OrientationsSaisies_Rangs = [];
 var OrientationsSaisies_LongueurCommentaire = 255;
+// What cuts a rank of the post: a comment cannot hold it.
+var OrientationsSaisies_Separateurs = [SeparateurListe, SeparateurEnregistrement];
 
 function OrientationsSaisies_Remplir(AListe, AItems, AChoisi) {
   while (AListe.firstChild) AListe.removeChild(AListe.firstChild);
@@ -132,7 +134,8 @@ function OrientationsSaisies_TexteSaisie() {
   var LMessage = document.getElementById("messageorientations"), LRangs = [];
   for (var i = 0; i < OrientationsSaisies_Rangs.length; i++) {
     var R = OrientationsSaisies_Rangs[i];
-    var LCommentaire = SaisieLatin1(R.Listes.Commentaire, LMessage, OrientationsSaisies_LongueurCommentaire);
+    var LCommentaire = SaisieLatin1(R.Listes.Commentaire, LMessage, OrientationsSaisies_LongueurCommentaire,
+                                    OrientationsSaisies_Separateurs);
     if (LCommentaire === null) return null;
     LRangs.push([R.Orientation, R.Specialite, R.Option, LCommentaire].join(SeparateurEnregistrement));
   }

@@ -5,9 +5,10 @@
 // (Compte_AffichePageDetail1, Compte_AffichePageDetail2): the frame then
 // asks the server to check the change it made, with the new password or
 // login. Passwords are sent ciphered, never kept beyond that check. A
-// wrong entry is told (an alert, the field marked, the focus on it); when
-// the page comes back after a change, its answer is told and has the
-// focus. Needs DiversScript.js and DiversScript_Cryptage.js.
+// wrong entry is told (an alert, the field marked, the focus on it): a new
+// login is kept as typed, so one with blanks around it is told, never
+// trimmed. When the page comes back after a change, its answer is told and
+// has the focus. Needs DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, "1". Its initialisation
@@ -27,7 +28,8 @@ var Compte_Textes = {
   Confirmation: "Confirmation du nouveau mot de passe", NouvelIdentifiant: "Nouvel identifiant", Valider: "Valider",
   Differents: "Les deux saisies du nouveau mot de passe sont diff\xE9rentes.",
   Longueur: "Le mot de passe doit compter de 1 \xE0 12 caract\xE8res.",
-  LongueurIdentifiant: "L'identifiant doit compter de 1 \xE0 32 caract\xE8res."
+  LongueurIdentifiant: "L'identifiant doit compter de 1 \xE0 32 caract\xE8res.",
+  BlancsIdentifiant: "L'identifiant ne peut ni commencer ni finir par un blanc : retirez-le."
 };
 var Compte_LongueurMaxMotDePasse = 12, Compte_LongueurMaxIdentifiant = 32;
 
@@ -107,7 +109,8 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
     var LActuelle = MotDePasseSaisi(LActuel2, LErreur2, false);
     var LLogin = LActuelle === null ? null : MotDePasseSaisi(LNouvel, LErreur2, true);
     if (LLogin === null) return;
-    LLogin = LLogin.trim();
+    if (LLogin != LLogin.replace(/^\s+|\s+$/g, ""))
+      return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.BlancsIdentifiant);
     if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
       return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.LongueurIdentifiant);
     Compte_Envoyer(Compte_ActionIdentifiant, LActuelle + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,

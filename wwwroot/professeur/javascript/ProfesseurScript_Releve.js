@@ -2,9 +2,10 @@
 // the pupil's general appreciation, which the class's principal teacher
 // with right 31 may write while the period is open. The appreciation is
 // posted to the statement page (action 1) through the menu of the page
-// frame (Menu_EnvoyerSaisie), made Latin-1 and stripped of the data
-// separators (SaisieLatin1: a character it cannot keep, or a text beyond
-// 255 characters, is told instead). Every text is inserted as text.
+// frame (Menu_EnvoyerSaisie), made Latin-1, its line breaks as CR LF, as
+// the main server keeps them (SaisieLatin1: a character it cannot keep,
+// "^%", which ends its field, or a text beyond 255 characters, is told
+// instead; nothing is taken out). Every text is inserted as text.
 // Needs DiversScript.js, DiversScript_Cryptage.js and ProfesseurScript.js.
 "use strict";
 
@@ -68,7 +69,8 @@ function Releve_Afficher() {
 function Releve_Valider() {
   var D = Releve_Donnees, LZone = document.getElementById("texteappreciationreleve");
   if (!D || !LZone) return;
-  var LTexte = SaisieLatin1(LZone, document.getElementById("messageappreciationreleve"), Releve_LongueurMax);
+  var LTexte = SaisieLatin1(LZone, document.getElementById("messageappreciationreleve"), Releve_LongueurMax,
+                            SeparateursSaisieListe, true);
   if (LTexte === null) return;
   var LMenu = null;
   try {
