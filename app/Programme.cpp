@@ -15,6 +15,8 @@
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
+#include "foundation/Utilitaires.h"
+#include "foundation/VerrouDossier.h"
 #include "foundation/Version.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/NetFile.h"
@@ -195,6 +197,7 @@ void CreerFiches(TFabriqueFiches &fabrique)
 EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur)
 {
     EnvironnementProgramme e;
+    e.DossierPris = [] { return DossierDejaPris(RepertoireApplication()); };
     e.AutreInstance = [](const std::string &nom) { return VerifierInstanceUnique(nom); };
     e.BoucleEvenements = [] { return QApplication::exec(); };
     if (!sansOperateur) {
@@ -223,6 +226,13 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     // The message sink first: a missing translation file is told through it.
     const PuitsMessages puitsAvant =
         environnement.Messages ? DefinirPuitsMessages(environnement.Messages) : PuitsMessages();
+    // One program a folder, whoever starts it: checked before any file of
+    // the folder is opened (the translations included).
+    if (environnement.DossierPris && environnement.DossierPris()) {
+        if (environnement.Messages)
+            DefinirPuitsMessages(puitsAvant);
+        return CodeDossierPris;
+    }
     // The start-up of the units. The translation file must hold every key
     // the program looks up (a file without them would leave blank messages
     // and journal lines).
@@ -231,6 +241,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     });
     if (!ChargerTraductions(false, true)) {
         LibererTraductions();
+        LibererDossier();
         if (environnement.Messages)
             DefinirPuitsMessages(puitsAvant);
         return 1;
@@ -262,6 +273,7 @@ int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &e
     LibererRegistreFichiers();
     LibererRegistre();
     LibererTraductions();
+    LibererDossier();
     if (environnement.Messages)
         DefinirPuitsMessages(puitsAvant);
     return code;

@@ -69,6 +69,11 @@ void CreerFiches(TFabriqueFiches &fabrique);
 
 // What the main block takes from its surroundings (tests replace them).
 struct EnvironnementProgramme {
+    // True when the program folder is another program's, or its lock
+    // cannot be taken (foundation/VerrouDossier.h; the user was told):
+    // asked first, before any file of the folder is opened. None asks
+    // nothing.
+    std::function<bool()> DossierPris;
     // True when another copy runs (it has told the user).
     std::function<bool(const std::string &nom)> AutreInstance;
     // Runs the event loop; answers the program's exit code.
@@ -77,8 +82,8 @@ struct EnvironnementProgramme {
     // put back at the end); none leaves the sink as it is.
     PuitsMessages Messages;
 };
-// The program's own: the single-instance guard, QApplication::exec, and the
-// message form; unattended, messages go to the journal instead and take
+// The program's own: the program folder's lock, the single-instance guard,
+// QApplication::exec, and the message form; unattended, messages go to the journal instead and take
 // their default answer.
 EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur = false);
 
@@ -88,7 +93,9 @@ EnvironnementProgramme EnvironnementParDefaut(bool sansOperateur = false);
 // messages. The screens install the rest of the hooks when they are made.
 void InscrireUnitesProgramme();
 
-// The whole main block; answers the exit code (0 when a second copy stops).
+// The whole main block; answers the exit code (0 when a second copy stops,
+// CodeDossierPris when the program folder is another program's).
+constexpr int CodeDossierPris = 1;
 int ExecuterProgramme(TFabriqueFiches &fabrique, const EnvironnementProgramme &environnement);
 
 // ---------------------------------------------------------------- command line

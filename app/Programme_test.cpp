@@ -75,6 +75,9 @@
 #include <set>
 #include <string>
 #include <csignal>
+#include <cstdio>
+#include <grp.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -188,6 +191,22 @@ TEST_F(Demarrage, ASecondCopyCreatesNoScreen)
     FabriqueFactice fabrique;
     EXPECT_EQ(ExecuterProgramme(fabrique, Environnement(true, fabrique.Appels)), 0);
     EXPECT_EQ(fabrique.Appels, std::vector<std::string>{"instance VARENTO.net"});
+}
+
+// A program folder another program holds: nothing of it is opened, not even
+// the translation file (absent here, it would be told), nor the
+// single-instance guard asked.
+TEST_F(Demarrage, AFolderAnotherProgramHoldsIsLeftBeforeAnyFileOfItIsOpened)
+{
+    FabriqueFactice fabrique;
+    EnvironnementProgramme e = Environnement(false, fabrique.Appels);
+    e.DossierPris = [&fabrique] {
+        fabrique.Appels.push_back("dossier");
+        return true;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, e), CodeDossierPris);
+    EXPECT_EQ(fabrique.Appels, std::vector<std::string>{"dossier"});
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Demarrage, AMissingOrIncompleteTranslationFileStopsTheProgram)
@@ -681,6 +700,21 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
     EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
 }
 
+// The program in its own directory (its settings and journals stay there;
+// a hard link keeps the built one there), published on a port of the
+// system's choice once the base is loaded: its path.
+std::string ProgrammeDansSonDossier(const RepertoireTemporaire &repertoire)
+{
+    const std::string programme = repertoire / "varento-net";
+    std::error_code lien;
+    std::filesystem::create_hard_link(std::string(VARENTO_BIN) + "/varento-net", programme, lien);
+    if (lien)
+        std::filesystem::copy_file(std::string(VARENTO_BIN) + "/varento-net", programme);
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
+                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    return programme;
+}
+
 // The program itself (varento-net, in a process of its own) with an event
 // journal that cannot grow (the file-size limit of its process brought to
 // the journal's size): its pages are still served, the operator is told
@@ -694,14 +728,7 @@ TEST(ProgrammeComplet, AJournalThatCannotGrowStopsNeitherThePagesNorTheProgram)
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
-    // The program in its own directory (its settings and journals stay there).
-    const std::string programme = repertoire / "varento-net";
-    std::error_code lien;
-    std::filesystem::create_hard_link(std::string(VARENTO_BIN) + "/varento-net", programme, lien);
-    if (lien)
-        std::filesystem::copy_file(std::string(VARENTO_BIN) + "/varento-net", programme);
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
-                                                                 "Port\tstring\t7.0.0.0\t0\n"));
+    const std::string programme = ProgrammeDansSonDossier(repertoire);
     ASSERT_TRUE(EcrireFichierSur(repertoire / "mot-de-passe", "demo\n", 0600));
     const std::string execution = repertoire / "execution";
     std::filesystem::create_directory(execution);
@@ -771,6 +798,133 @@ TEST(ProgrammeComplet, AJournalThatCannotGrowStopsNeitherThePagesNorTheProgram)
     for (size_t p = sortie.find(echec); p != std::string::npos; p = sortie.find(echec, p + 1))
         ++echecs;
     EXPECT_EQ(echecs, 1u) << sortie;
+}
+
+// What lies in a folder, each entry by its path: its kind, owner, rights,
+// time of change and, for a file, the digest of its bytes (links not
+// followed).
+std::map<std::string, std::string> EtatDossier(const std::string &dossier)
+{
+    std::map<std::string, std::string> etat;
+    for (const auto &entree : std::filesystem::recursive_directory_iterator(dossier)) {
+        struct stat e {};
+        if (::lstat(entree.path().c_str(), &e) != 0)
+            continue;
+        std::string contenu;
+        if (S_ISREG(e.st_mode))
+            LireFichier(entree.path().string(), contenu);
+        char droits[8] = {};
+        std::snprintf(droits, sizeof droits, "%06o", static_cast<unsigned>(e.st_mode));
+        etat[entree.path().string()] = std::string(droits) + " uid " + std::to_string(e.st_uid) + " " +
+                                       std::to_string(e.st_mtim.tv_sec) + "." + std::to_string(e.st_mtim.tv_nsec) +
+                                       " " + std::to_string(contenu.size()) + " octets " +
+                                       std::to_string(std::hash<std::string>{}(contenu));
+    }
+    return etat;
+}
+
+// Two programs on one program folder (varento-net itself, each in a process
+// of its own): the second, started by the same user with another runtime
+// folder (the single-instance guard lets it by), or by root while another
+// user's program runs, or by another user while root's runs, does not
+// start, says why, and leaves every file of the folder as it was.
+TEST(ProgrammeComplet, ASecondProgramOnTheSameFolderDoesNotStartNorTouchAFile)
+{
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's run-time stops on the child process Qt starts (clone)";
+    constexpr uid_t Racine = 0, AutreUtilisateur = 65534;
+    struct Cas {
+        const char *Nom;
+        uid_t Premier, Second;
+    };
+    std::vector<Cas> cas = {{"the same user, another runtime folder", ::geteuid(), ::geteuid()}};
+    if (::geteuid() == Racine) {
+        cas.push_back({"root, while another user's program runs", AutreUtilisateur, Racine});
+        cas.push_back({"another user, while root's program runs", Racine, AutreUtilisateur});
+    }
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire, executions;
+        const OptionsServeurSimule options = PreparerDemo(repertoire);
+        TServeurSimule serveur;
+        std::string erreur;
+        ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+        const std::string programme = ProgrammeDansSonDossier(repertoire);
+        // The folder and its files the first program's user's (the program
+        // itself, a link to the built one, stays as it is).
+        for (const std::string &dossier : {repertoire.Chemin(), executions.Chemin()})
+            ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+        if (c.Premier != ::geteuid()) {
+            for (const auto &entree : std::filesystem::recursive_directory_iterator(repertoire.Chemin()))
+                if (entree.path() != programme)
+                    ASSERT_EQ(::lchown(entree.path().c_str(), c.Premier, c.Premier), 0) << entree.path();
+            ASSERT_EQ(::chown(repertoire.Chemin().c_str(), c.Premier, c.Premier), 0);
+        }
+        const auto lancer = [&](QProcess &enfant, uid_t utilisateur, const char *execution) {
+            const std::string dossierExecution = executions / execution;
+            std::filesystem::create_directory(dossierExecution);
+            std::filesystem::permissions(dossierExecution, std::filesystem::perms::owner_all);
+            // The password file of its start, its own.
+            const std::string motDePasse = dossierExecution + "/mot-de-passe";
+            ASSERT_TRUE(EcrireFichierSur(motDePasse, "demo\n", 0600));
+            for (const std::string &chemin : {dossierExecution, motDePasse})
+                ASSERT_EQ(::chown(chemin.c_str(), utilisateur, utilisateur), 0);
+            QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+            environnement.insert("QT_QPA_PLATFORM", "offscreen");
+            environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(dossierExecution));
+            environnement.remove("DISPLAY");
+            environnement.remove("WAYLAND_DISPLAY");
+            enfant.setProcessEnvironment(environnement);
+            if (utilisateur != ::geteuid())
+                enfant.setChildProcessModifier([utilisateur] {
+                    if (::setgroups(0, nullptr) != 0 || ::setgid(utilisateur) != 0 || ::setuid(utilisateur) != 0)
+                        ::_exit(127);
+                });
+            enfant.start(QString::fromStdString(programme),
+                         {"--server", "127.0.0.1", "--port", QString::number(serveur.PortTcp()), "--password-file",
+                          QString::fromStdString(motDePasse)});
+            ASSERT_TRUE(enfant.waitForStarted());
+        };
+
+        QProcess premier;
+        lancer(premier, c.Premier, "execution1");
+        std::string sortie;
+        const std::string actif = "Service web actif sur le port ";
+        ASSERT_TRUE(aide_reseau::AttendreQue(
+            [&] {
+                sortie += premier.readAllStandardError().toStdString();
+                return sortie.find(actif) != std::string::npos || premier.state() == QProcess::NotRunning;
+            },
+            30000));
+        ASSERT_NE(sortie.find(actif), std::string::npos) << sortie;
+        const std::map<std::string, std::string> avant = EtatDossier(repertoire.Chemin());
+        ASSERT_TRUE(avant.count(repertoire / "SaisiesEnAttente.cle")) << "the first keeps its files there";
+
+        QProcess second;
+        lancer(second, c.Second, "execution2");
+        EXPECT_TRUE(aide_reseau::AttendreQue([&] { return second.state() == QProcess::NotRunning; }, 30000));
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+        }
+        const std::string refus = second.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << refus;
+        EXPECT_EQ(second.exitCode(), CodeDossierPris) << refus;
+        EXPECT_NE(refus.find(c.Premier == Racine && c.Second != Racine
+                                 ? "appartient \xC3\xA0 l'utilisateur n\xC2\xB0 0, droits 0600"
+                                 : "application d\xC3\xA9j\xC3\xA0 en cours sur ce dossier"),
+                  std::string::npos)
+            << refus;
+        EXPECT_EQ(EtatDossier(repertoire.Chemin()), avant) << "no file of the folder touched";
+        EXPECT_EQ(premier.state(), QProcess::Running) << "the first goes on";
+
+        premier.terminate();
+        if (!premier.waitForFinished(30000)) {
+            premier.kill();
+            premier.waitForFinished();
+        }
+        EXPECT_EQ(premier.exitCode(), 0);
+    }
 }
 
 } // namespace

@@ -74,12 +74,6 @@ struct TContextePage {
     const TParametresServeurHTTP *Parametres = nullptr;
     const TGestionFichierjs *Catalogue = nullptr;
 
-    // Set by the dispatcher: what is done once the answer that carries the
-    // page was delivered whole (the notices of refused entries the page
-    // shows are taken off then); its handler hands it to the request
-    // (TConnexionHttp::ApresEnvoi). Empty when there is nothing to do.
-    std::function<void()> ApresEnvoi;
-
     uint32_t Eleve() const { return Contexte; }
     uint32_t Professeur() const { return Contexte; }
     bool Parents() const;

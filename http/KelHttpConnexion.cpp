@@ -9,6 +9,7 @@
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
 #include "foundation/LongSet.h"
+#include "http/AccusesAvis.h"
 #include "http/CryptageInternet.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpChaine.h"
@@ -96,8 +97,13 @@ EtatSessions &Etat()
 TDateTime Maintenant() { return HorlogeCourante().Maintenant(); }
 
 // A session that can no longer post (gone, or logged out): what its pages
-// showed is forgotten with it.
-void OublierPages(uint32_t numero) { MemoireValeursAffichees().OublierSession(numero); }
+// showed is forgotten with it, and the notices its pages wait to have
+// acknowledged are left to be told again.
+void OublierPages(uint32_t numero)
+{
+    MemoireValeursAffichees().OublierSession(numero);
+    AccusesAvis().OublierSession(numero);
+}
 
 // A session ended, what its pages showed with it.
 void EffacerSession(std::map<uint32_t, Session>::iterator it)

@@ -2,6 +2,7 @@
 
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
+#include "http/AccusesAvis.h"
 #include "http/EncodeursPage.h"
 #include "http/KelHttpAdressesSuspectes.h"
 #include "http/KelHttpChaine.h"
@@ -137,10 +138,24 @@ void InsererCleSuivante(std::string &page, uint32_t session)
         page.insert(fin, ScriptCleSuivante(session));
 }
 
+// The script after the notice of refused entries: once the page is
+// displayed, the connection frame posts the acknowledgement's text back
+// (DiversScript_Connexion.js, AccuserAffichage); outside the frameset it
+// does nothing.
+std::string ScriptAccuse(std::string_view texte)
+{
+    return ElementScript(Script("try { if (top.enteteconnexion != null && typeof top.enteteconnexion.AccuserAffichage "
+                                "== \"function\") top.enteteconnexion.AccuserAffichage (window, "
+                                "document.currentScript.previousElementSibling, ") +
+                         ChaineScript(texte) + "); } catch (e) {}")
+        .Texte();
+}
+
 // The entries of the page's user refused when they were applied, told on
-// the first page of his that can show them, and forgotten once the answer
-// that carries it was delivered whole: a page lost on the way (the client
-// gone, a stop) leaves them to tell on his next page.
+// the first page of his that can show them, and forgotten once that page
+// says it was displayed (AccusesAvis.h): a page lost on the way (the client
+// gone or reading nothing, a stop), or never displayed, leaves them to tell
+// on his next page.
 void InsererRefusAuteur(std::string &page, TContextePage &contexte)
 {
     if (page.rfind("</body>") == std::string::npos)
@@ -150,8 +165,11 @@ void InsererRefusAuteur(std::string &page, TContextePage &contexte)
         contexte.Parents() ? RefusSaisies().MontrerParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
                                                           contexte.Eleve(), montres)
                            : RefusSaisies().MontrerProfesseur(contexte.Professeur(), montres);
-    if (InsererAvisRefusSaisies(page, textes))
-        contexte.ApresEnvoi = [montres = std::move(montres)] { RefusSaisies().Remis(montres); };
+    if (!InsererAvisRefusSaisies(page, textes))
+        return;
+    const std::string marque = AccusesAvis().Attendre(contexte.Session, montres);
+    // Right after the notice, which the script names as its element.
+    page.insert(page.rfind("</body>"), ScriptAccuse(TexteAccuse(marque, montres)));
 }
 
 // The journal's words for a refusal.
@@ -622,7 +640,6 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
             } else {
                 page = ComposerPageMenuProfesseur(contexte, motif);
             }
-            client.ApresEnvoi = std::move(contexte.ApresEnvoi);
             Journal(client, r.Session,
                     std::string(espace == EspaceWebParents ? "<LI>Onglets parent<LI>" : "<LI>Onglets professeur<LI>") +
                         titre + (contexte.Message.empty() ? std::string() : Puce + contexte.Message) +
@@ -645,7 +662,6 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
                                         chiffrees ? ModeDonneeChiffree : ModeDonneeSignee);
             std::string motif;
             page = ComposerPageDetail(contexte, motif);
-            client.ApresEnvoi = std::move(contexte.ApresEnvoi);
             std::string titre;
             TitrePage(r.Genre, titre);
             Journal(client, r.Session,
@@ -655,4 +671,44 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
     };
     lier("aiguillageparentdetail.htm", RequetePost, detail(EspaceWebParents));
     lier("aiguillageprofesseurdetail.htm", RequetePost, detail(EspaceWebProfesseurs));
+
+    // A page that told refused entries says it was displayed: what it
+    // showed is taken off (AccusesAvis.h). It names its session without a
+    // page key (it moves none, so a page shown keeps working whatever
+    // becomes of it), and is checked as a page of that session is, its
+    // text signed with the session key. Answered with a blank page.
+    auto accuse = [&site](uint8_t espace) {
+        return [&site, espace](TServiceWeb &, TConnexionHttp &client, std::string &page) {
+            if (RefuserAdresse(client, true, page) || RefuserSiteIndisponible(client, espace, PageAccueil(espace), page) ||
+                RefuserNonPublie(site, client, espace, page))
+                return;
+            TypeEnteteRequete entete;
+            if (!LireEntete(client, entete, page))
+                return;
+            page = PageBlanche;
+            if (!VerifierSession(client, espace, entete.NumeroSession)) {
+                // Its own session expired is no attempt.
+                if (!SessionDuClient(client, espace, entete.NumeroSession))
+                    EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
+                Journal(client, entete.NumeroSession, "<LI>Avis de refus affich\xE9s<LI>Session refus\xE9" "e");
+                return;
+            }
+            std::string marque;
+            std::vector<uint64_t> refus;
+            if (!LireTexteAccuse(DechiffrerDonneeSession(TServiceWeb::ValeurChampPoste(client, ChampDonnees),
+                                                         entete.NumeroSession, false, ModeDonneeSignee),
+                                 marque, refus)) {
+                EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
+                Journal(client, entete.NumeroSession, "<LI>Avis de refus affich\xE9s<LI>Donn\xE9" "es incorrectes");
+                return;
+            }
+            const RefusMontres accuses = AccusesAvis().Accuser(entete.NumeroSession, marque, refus);
+            RefusSaisies().Remis(accuses);
+            Journal(client, entete.NumeroSession,
+                    "<LI>Avis de refus affich\xE9s<LI>" + std::to_string(accuses.Refus.size()) + " sur " +
+                        std::to_string(refus.size()) + " retir\xE9s");
+        };
+    };
+    lier("accuseavisparent.htm", RequetePost, accuse(EspaceWebParents));
+    lier("accuseavisprofesseur.htm", RequetePost, accuse(EspaceWebProfesseurs));
 }

@@ -138,8 +138,9 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
 // `motif` receives the reason of a refusal (empty for a page). With
 // `cleSuivante`, an identified session's page gets the script that hands
 // the next page key to the connection frame, and the notices of its
-// user's refused entries (RefusSaisies.h), which the context's ApresEnvoi
-// takes off once the answer was delivered whole.
+// user's refused entries (RefusSaisies.h) with the script that says, once
+// the page is displayed, what it showed (AccusesAvis.h): they are taken
+// off only then.
 std::string RepondrePage(const TPageEnregistree &page, TContextePage &contexte, bool cleSuivante, std::string &motif);
 
 // The dispatchers: the parents' frame pages (kinds 0 to 12), the teachers'

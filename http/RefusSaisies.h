@@ -18,9 +18,10 @@
 // after a base read again has moved the records. Usage records (a
 // teacher's connection, a parent's visit) are told to no one.
 //
-// A refusal is forgotten only once the answer of the page that told it was
-// delivered whole (Montrer, then Remis when the HTTP service reports the
-// answer sent): a page lost on the way tells it again.
+// A refusal is forgotten only once the page that told it says it was
+// displayed (Montrer, then Remis when its acknowledgement comes,
+// AccusesAvis.h): a page lost on the way, or never displayed, tells it
+// again.
 //
 // An author's refusals are kept in detail up to NombreMaxRefusParAuteur;
 // past it the oldest are folded into one text that counts them and gives
@@ -88,8 +89,8 @@ struct RefusRetenu {
     bool Repete = false;
 };
 
-// The refusals one answer shows, by author and mark: taken off once that
-// answer was delivered whole (TRefusSaisies::Remis).
+// The refusals one page shows, by author and mark: taken off once that
+// page says it was displayed (TRefusSaisies::Remis).
 struct RefusMontres {
     std::vector<std::pair<std::string, uint64_t>> Refus;
 };
@@ -130,17 +131,17 @@ public:
     size_t Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
     // The texts kept for a teacher (record number), or for a parent's
     // account and pupil, oldest first, for a page that shows them: they
-    // stay, in memory and on disk, until the answer that carries that page
-    // was delivered whole (Remis, with what `montres` then holds), so that
-    // an answer lost on the way or a stop before it tells them again on
-    // the author's next page (told twice, never none). Two pages may show
-    // the same refusal: the first delivered takes it off, the other takes
+    // stay, in memory and on disk, until that page says it was displayed
+    // (Remis, with what `montres` then holds), so that a page lost on the
+    // way, never displayed, or a stop before it tells them again on the
+    // author's next page (told twice, never none). Two pages may show the
+    // same refusal: the first displayed takes it off, the other takes
     // nothing; a refusal that changed since it was shown (folded with a
     // newer one) stays to be told as it now stands.
     std::vector<std::string> MontrerProfesseur(uint32_t professeur, RefusMontres &montres);
     std::vector<std::string> MontrerParent(std::string_view login, std::string_view compte, uint32_t identifiantEleve,
                                            RefusMontres &montres);
-    // The answer that showed them was delivered: they are forgotten and
+    // The page that showed them was displayed: they are forgotten and
     // taken off the disk. One whose record could not be taken off stays
     // (it would be told again after a restart): its next showing says so,
     // and it is then forgotten whatever the disk does.

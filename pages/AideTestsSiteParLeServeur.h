@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/Aleatoire.h"
+#include "http/AideTestsAccuses.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
@@ -142,10 +143,11 @@ protected:
     {
         return PosterDetail("aiguillageparentdetail.htm", s, page, action, donnees);
     }
-    // Its answer counts as delivered whole (as the HTTP service reports it)
-    // unless `envoyee` is False: what it showed is then still to tell.
+    // The page is displayed, and its script says so (the acknowledgement of
+    // the refusals it tells, posted as the browser posts it), unless
+    // `montree` is False: what it showed is then still to tell.
     std::string PosterDetail(const char *aiguillage, const aide_sessions::SessionOuverte &s, const char *page,
-                             uint32_t action, const std::string &donnees, bool envoyee = true)
+                             uint32_t action, const std::string &donnees, bool montree = true)
     {
         TConnexionHttp client = aide_sessions::Client(Adresse);
         client.Methode = "POST";
@@ -155,10 +157,26 @@ protected:
         client.Entetes = {{"User-Agent", Navigateur}};
         std::string reponse;
         site->ServiceWeb.Requete(aiguillage, RequetePost)->OnComposePageHtml(site->ServiceWeb, client, reponse);
-        if (envoyee && client.ApresEnvoi)
-            client.ApresEnvoi();
         dernier = client;
+        if (montree)
+            Accuser(std::string_view(aiguillage).starts_with("aiguillageparent") ? EspaceWebParents
+                                                                                  : EspaceWebProfesseurs,
+                    s.Numero, aide_accuses::TexteDeLaPage(reponse));
         return reponse;
+    }
+    // The acknowledgement of a page of the session, as its script posts it
+    // once the page is displayed (nothing for a page that tells nothing),
+    // or signed otherwise.
+    void Accuser(uint8_t espace, uint32_t session, const std::string &texte, aide_accuses::Signature signature = {})
+    {
+        if (texte.empty())
+            return;
+        TConnexionHttp client = aide_accuses::Requete(Adresse, session, texte, signature);
+        client.Entetes = {{"User-Agent", Navigateur}};
+        std::string reponse;
+        site->ServiceWeb
+            .Requete(espace == EspaceWebParents ? "accuseavisparent.htm" : "accuseavisprofesseur.htm", RequetePost)
+            ->OnComposePageHtml(site->ServiceWeb, client, reponse);
     }
     // The sheet as the session's page shows it (what it posts is checked
     // against what that page showed).

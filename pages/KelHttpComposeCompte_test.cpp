@@ -8,6 +8,7 @@
 #include "base/KelParametre.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Octets.h"
+#include "http/AideTestsAccuses.h"
 #include "http/AideTestsSessions.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
@@ -45,8 +46,7 @@ struct Compte : ::testing::Test {
         TContextePage c = Contexte(s, genre, action, donnees);
         std::string m;
         const std::string page = RepondrePage(ComposeursPages().Detail[genre], c, true, m);
-        if (c.ApresEnvoi)
-            c.ApresEnvoi(); // its answer delivered
+        aide_accuses::AccuserPage(s.Numero, page); // displayed
         if (motif != nullptr)
             *motif = m;
         return page;

@@ -24,6 +24,7 @@
 #include "foundation/Commandes.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
+#include "http/AideTestsAccuses.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpChaine.h"
@@ -247,8 +248,7 @@ protected:
                               FichiersSaisieNotes};
         std::string motif;
         std::string texte = RepondrePage(page, contexte, true, motif);
-        if (contexte.ApresEnvoi)
-            contexte.ApresEnvoi(); // its answer delivered
+        aide_accuses::AccuserPage(c.Session.Numero, texte); // displayed
         return texte;
     }
     // The text the page posts once the actions ran (and the validation).

@@ -9,12 +9,14 @@
 // entry an earlier version kept, and a refusal kept for a parent, told to
 // their authors after a restart that moved their records; refusals kept
 // for a teacher, read back from a damaged file or from a file that cannot
-// be written, or told again after a page of them never reached her; a
-// parent's refused answer told to the parent who typed it.
+// be written, or told again after a page of them was never displayed to
+// her, and what an acknowledgement of a page takes off; a parent's refused
+// answer told to the parent who typed it.
 #include "base/KelDevoir.h"
 #include "base/KelNoteDEleve.h"
 #include "foundation/Commandes.h"
 #include "foundation/Octets.h"
+#include "http/AideTestsAccuses.h"
 #include "http/AideTestsHttp.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSaisiesConservees.h"
@@ -500,9 +502,9 @@ TEST_F(SaisiesRelues, ARefusalsFileThatCannotBeWrittenSaysItsNoticesMayBeRepeate
     }
 }
 
-// The request of a detail page of the teachers' space as her browser posts
-// it (from the loopback address, her session's).
-std::string RequeteDetailProfesseur(const aide_sessions::SessionOuverte &s, const char *page, const std::string &donnees)
+// A request of the teachers' space as her browser posts it (from the
+// loopback address, her session's): its fields percent-encoded.
+std::string RequeteProfesseur(const char *motCle, const std::vector<std::pair<std::string, std::string>> &champs)
 {
     const auto pourCent = [](const std::string &valeur) {
         constexpr char Chiffres[] = "0123456789ABCDEF";
@@ -514,33 +516,63 @@ std::string RequeteDetailProfesseur(const aide_sessions::SessionOuverte &s, cons
                 code += std::string("%") + Chiffres[c >> 4] + Chiffres[c & 0xF];
         return code;
     };
-    const std::string corps =
-        "page=" + pourCent(std::string(page) + "^%0") + "&entete=" +
-        pourCent(std::to_string(s.Numero) + "^%" + CleSessionPourPage(s.Numero) + "^%^%") + "&donnees=" +
-        pourCent(ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee));
-    return "POST /aiguillageprofesseurdetail.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " +
+    std::string corps;
+    for (const auto &[nom, valeur] : champs)
+        corps += (corps.empty() ? "" : "&") + nom + "=" + pourCent(valeur);
+    return "POST /" + std::string(motCle) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " +
            std::string(aide_site::Navigateur) +
            "\r\nContent-Type: application/x-www-form-urlencoded\r\nConnection: close\r\nContent-Length: " +
            std::to_string(corps.size()) + "\r\n\r\n" + corps;
 }
-
-// A page that tells a teacher of her refused entries does not reach her:
-// her browser resets its connection while the page is composed (a phone on
-// a weak network, a window closed), or the program stops before the answer
-// goes. Nothing is taken off, in memory or on disk: her next page that
-// reaches her tells every one of them, and only then are they forgotten.
-// Told twice at most, never none.
-TEST_F(SaisiesRelues, RefusalsOnAPageThatNeverReachedItsReaderAreToldOnHerNextPage)
+std::string RequeteDetailProfesseur(const aide_sessions::SessionOuverte &s, const char *page, const std::string &donnees)
 {
-    const aide_site::GenerateurAleatoire generateur;
-    constexpr int Refus = 3;
+    return RequeteProfesseur("aiguillageprofesseurdetail.htm",
+                             {{"page", std::string(page) + "^%0"},
+                              {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(s.Numero) + "^%^%"},
+                              {"donnees", ChiffrerDonneeSession(donnees, s.Numero, false, ModeDonneeSignee)}});
+}
+
+// Three refusals of Sophie Martin's entries to tell her, on disk as in memory.
+constexpr int RefusMartin = 3;
+void RetenirRefusMartin(uint32_t martin)
+{
     RefusSaisies().Vider();
     TypeEnregistrementRequeteHttp r;
     r.Genre = GenreRequeteProfesseur;
     r.SousGenre = RequeteSaisieNotes;
     r.N3 = martin;
-    for (int i = 1; i <= Refus; ++i)
+    for (int i = 1; i <= RefusMartin; ++i)
         RefusSaisies().Retenir(r, "motif " + std::to_string(i) + ".", 46006.5 + i / 24.0);
+}
+
+// How many of the three refusals a page tells, each counted in `fois`.
+void CompterRefus(const std::string &page, std::vector<int> &fois)
+{
+    fois.resize(RefusMartin + 1);
+    for (int i = 1; i <= RefusMartin; ++i)
+        fois[i] += page.find("motif " + std::to_string(i) + ".") != std::string::npos ? 1 : 0;
+}
+
+void Pomper(const std::function<bool()> &condition, int delaiMs)
+{
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
+    while (!condition() && std::chrono::steady_clock::now() < fin)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A page that tells a teacher of her refused entries is not displayed to
+// her: her browser resets its connection while the page is composed, or
+// once the answer is in the socket's buffers having read nothing, or 100
+// bytes (a phone losing its network, a tab closed while it loads), or
+// reads it whole and its script never says it was displayed (blocked),
+// or the program stops before the answer goes. Nothing is taken off, in
+// memory or on disk: the next page of hers that says it was displayed
+// tells every one of them, and only then are they forgotten. Told twice
+// at most, never none.
+TEST_F(SaisiesRelues, RefusalsAreTakenOffOnlyOnceAPageOfHersSaysItWasDisplayed)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    RetenirRefusMartin(martin);
     const std::string selection = Selection(c3A, francais3A, Trimestre1);
     aide_sessions::SessionOuverte s;
     ASSERT_EQ(demo.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", aide_sessions::Client("127.0.0.1"), s),
@@ -549,12 +581,7 @@ TEST_F(SaisiesRelues, RefusalsOnAPageThatNeverReachedItsReaderAreToldOnHerNextPa
         site->ActivationServiceWeb();
         ASSERT_TRUE(site->ServiceWeb.Activation());
     };
-    const auto pomper = [](const std::function<bool()> &condition, int delaiMs) {
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
-        while (!condition() && std::chrono::steady_clock::now() < fin)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    // A request sent whole on its own connection, its job waiting for the main thread.
+    // Her page asked on its own connection; its job waits for the main thread.
     const auto envoyer = [&] {
         const int client = aide_http::EnvoyerRequete(site->ServiceWeb.PortEcoute(),
                                                      RequeteDetailProfesseur(s, "varlixsaisieappreciationclasse", selection));
@@ -564,47 +591,160 @@ TEST_F(SaisiesRelues, RefusalsOnAPageThatNeverReachedItsReaderAreToldOnHerNextPa
         EXPECT_EQ(site->ServiceWeb.TachesEnAttente(), 1u);
         return client;
     };
-    std::vector<int> composes(Refus + 1, 0), lus(Refus + 1, 0);
-    const auto compter = [&](const std::string &page, std::vector<int> &fois) {
-        for (int i = 1; i <= Refus; ++i)
-            fois[i] += page.find("motif " + std::to_string(i) + ".") != std::string::npos ? 1 : 0;
+    // The page composed, then the answer written and the request ended by the library.
+    const auto composer = [&] {
+        Pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
+        Pomper([] { return false; }, 300);
     };
+    enum class Client { CoupeePendantLaComposition, RienLu, CentOctetsLus, LueSansLeDire };
+    const struct {
+        const char *Nom;
+        Client Quoi;
+    } cas[] = {
+        {"reset while the page is composed", Client::CoupeePendantLaComposition},
+        {"reads nothing, then resets", Client::RienLu},
+        {"reads 100 bytes, then resets", Client::CentOctetsLus},
+        {"reads it whole, its script never says it was displayed", Client::LueSansLeDire},
+    };
+    std::vector<int> composes, lus;
     ecouter();
-
-    // Her connection reset while her page is composed.
-    const int coupee = envoyer();
-    ASSERT_GE(coupee, 0);
-    aide_http::CouperConnexion(coupee);
-    pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
-    pomper([] { return false; }, 300); // the library ends the request
-    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(Refus)) << "none forgotten";
-    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(Refus)) << "none off the disk";
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const int client = envoyer();
+        ASSERT_GE(client, 0);
+        if (c.Quoi == Client::CoupeePendantLaComposition)
+            aide_http::CouperConnexion(client);
+        composer();
+        if (c.Quoi == Client::RienLu || c.Quoi == Client::CentOctetsLus) {
+            std::string recus(c.Quoi == Client::RienLu ? 0 : 100, '\0');
+            EXPECT_EQ(::recv(client, recus.data(), recus.size(), MSG_WAITALL), static_cast<ssize_t>(recus.size()));
+            aide_http::CouperConnexion(client);
+            Pomper([] { return false; }, 300);
+        } else if (c.Quoi == Client::LueSansLeDire) {
+            const std::string page = aide_http::LireJusquALaFin(client);
+            ASSERT_FALSE(aide_accuses::TexteDeLaPage(page).empty()) << page;
+            CompterRefus(page, composes);
+            Pomper([] { return false; }, 300);
+        }
+        EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin)) << "none forgotten";
+        EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin)) << "none off the disk";
+    }
 
     // A page composed, and the program stopped before its answer went.
     const aide_sessions::SessionOuverte ailleurs = Connecter("SMARTIN", "sophie2025");
-    compter(PosterDetail("aiguillageprofesseurdetail.htm", ailleurs, "varlixsaisieappreciationclasse", 0, selection, false),
-            composes);
+    CompterRefus(PosterDetail("aiguillageprofesseurdetail.htm", ailleurs, "varlixsaisieappreciationclasse", 0, selection,
+                              false),
+                 composes);
     Redemarrer();
-    ASSERT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(Refus));
+    ASSERT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin));
     ecouter();
 
-    // Her next page reaches her: every refusal, then none on disk or in memory.
+    // Her next page reaches her and is displayed: its script says so (on a
+    // connection of its own), and only then is each refusal taken off.
     const int lue = envoyer();
     ASSERT_GE(lue, 0);
-    pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
+    composer();
     const std::string page = aide_http::LireJusquALaFin(lue);
     ASSERT_NE(page.find("role=\"alert\""), std::string::npos) << page;
-    compter(page, lus);
-    pomper([&] { return site->SaisiesConservees.NombreRefus() == 0; }, aide_site::AttenteMs);
-    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "delivered: off the disk";
+    CompterRefus(page, lus);
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin)) << "read, not yet displayed";
+    const int accuse = aide_http::EnvoyerRequete(
+        site->ServiceWeb.PortEcoute(),
+        RequeteProfesseur("accuseavisprofesseur.htm",
+                          {{"entete", std::to_string(s.Numero) + "^%^%^%"},
+                           {"donnees", ChiffrerDonneeSession(aide_accuses::TexteDeLaPage(page), s.Numero, false,
+                                                             ModeDonneeSignee)}}));
+    ASSERT_GE(accuse, 0);
+    Pomper([&] { return site->SaisiesConservees.NombreRefus() == 0; }, aide_site::AttenteMs);
+    EXPECT_NE(aide_http::LireJusquALaFin(accuse).find("200 OK"), std::string::npos);
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "displayed: off the disk";
     EXPECT_EQ(RefusSaisies().Nombre(), 0u);
-    for (int i = 1; i <= Refus; ++i) {
-        EXPECT_EQ(composes[i], 1) << i;
-        EXPECT_EQ(lus[i], 1) << i << ": told once to her, never none";
+    for (int i = 1; i <= RefusMartin; ++i) {
+        EXPECT_EQ(composes[i], 2) << i << ": on the page read whole, and on the one the stop lost";
+        EXPECT_EQ(lus[i], 1) << i << ": told once on the page displayed, never none";
     }
     const std::string apres = Poster(ailleurs, "varlixsaisieappreciationclasse", 0, selection);
     EXPECT_EQ(apres.find("role=\"alert\""), std::string::npos) << "then no more";
     site->DesActivationServiceWeb();
+}
+
+// An acknowledgement takes off only what the page it names showed, to the
+// session it was shown to, once. One of another session of hers (her
+// other window), one naming her session but signed with another key, one
+// naming refusals the page did not show, another page's mark, one sent to
+// the parents' space, one that does not read, take nothing off; her page's
+// own takes off what it names, and a replay of it nothing more; a session
+// logged out takes nothing off with the acknowledgements of its pages.
+TEST_F(SaisiesRelues, AnAcknowledgementTakesOffOnlyWhatItsPageShowedToItsSession)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    RetenirRefusMartin(martin);
+    const std::string selection = Selection(c3A, francais3A, Trimestre1);
+    const auto montrer = [&](const aide_sessions::SessionOuverte &session) {
+        const std::string page = PosterDetail("aiguillageprofesseurdetail.htm", session, "varlixsaisieappreciationclasse",
+                                              0, selection, false);
+        std::string texte = aide_accuses::TexteDeLaPage(page);
+        EXPECT_FALSE(texte.empty()) << page;
+        return texte;
+    };
+    const aide_sessions::SessionOuverte s = Connecter("SMARTIN", "sophie2025");
+    const aide_sessions::SessionOuverte autre = Connecter("SMARTIN", "sophie2025");
+    const std::string sienne = montrer(s), deLAutre = montrer(autre), troisieme = montrer(s), encore = montrer(s);
+    std::string marque, autreMarque, troisiemeMarque;
+    std::vector<uint64_t> refus, autresRefus, troisiemesRefus;
+    ASSERT_TRUE(LireTexteAccuse(sienne, marque, refus));
+    ASSERT_EQ(refus.size(), static_cast<size_t>(RefusMartin));
+    ASSERT_TRUE(LireTexteAccuse(deLAutre, autreMarque, autresRefus));
+    ASSERT_TRUE(LireTexteAccuse(troisieme, troisiemeMarque, troisiemesRefus));
+    EXPECT_EQ(troisiemesRefus, refus) << "the same refusals on her pages until one is displayed";
+    const auto texte = [](const std::string &m, const std::vector<uint64_t> &r) {
+        std::string t = m + "^%" + std::to_string(r.size()) + "^%";
+        for (uint64_t n : r)
+            t += std::to_string(n) + "^%";
+        return t;
+    };
+    std::vector<uint64_t> autres;
+    for (uint64_t n : refus)
+        autres.push_back(n + 1000);
+
+    const struct {
+        const char *Nom;
+        uint8_t Espace;
+        uint32_t Session;
+        aide_accuses::Signature Signature;
+        std::string Texte;
+    } refuses[] = {
+        {"her other session, with her page's text", EspaceWebProfesseurs, autre.Numero, {}, sienne},
+        {"her session, signed with another key", EspaceWebProfesseurs, s.Numero, {autre.Numero}, sienne},
+        {"her session, in clear", EspaceWebProfesseurs, s.Numero, {0, true}, sienne},
+        {"refusals her page did not show", EspaceWebProfesseurs, s.Numero, {}, texte(troisiemeMarque, autres)},
+        {"the mark of another session's page", EspaceWebProfesseurs, s.Numero, {}, texte(autreMarque, refus)},
+        {"to the parents' space", EspaceWebParents, s.Numero, {}, sienne},
+        {"a text that does not read", EspaceWebProfesseurs, s.Numero, {}, marque + "^%x^%"},
+    };
+    for (const auto &c : refuses) {
+        SCOPED_TRACE(c.Nom);
+        Accuser(c.Espace, c.Session, c.Texte, c.Signature);
+        EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin));
+        EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin));
+    }
+
+    // Her page's own, naming one of them: that one; replayed naming all: nothing more.
+    Accuser(EspaceWebProfesseurs, s.Numero, texte(marque, {refus[0]}));
+    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1));
+    Accuser(EspaceWebProfesseurs, s.Numero, sienne);
+    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1)) << "a mark is spent once used";
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin - 1));
+
+    // Her other page, once she logged out: nothing; the next page tells them.
+    DeconnecterSession(s.Numero);
+    Accuser(EspaceWebProfesseurs, s.Numero, encore);
+    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1));
+    std::vector<int> fois;
+    CompterRefus(Poster(autre, "varlixsaisieappreciationclasse", 0, selection), fois);
+    EXPECT_EQ(fois, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(RefusSaisies().Nombre(), 0u);
+    EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u);
 }
 
 // A parent's answer refused when it is applied (its item withdrawn

@@ -1,5 +1,5 @@
-// Starts the single-instance helper program for the guard's tests and
-// talks to it through pipes.
+// Starts the single-instance helper program for the tests of the guard and
+// of the folder's lock, and talks to it through pipes.
 #pragma once
 
 #include <csignal>
@@ -17,10 +17,20 @@ extern char **environ;
 
 class ProcessusAide {
 public:
+    // The helper's arguments, as its usage gives them.
+    struct Arguments {
+        std::vector<std::string> Liste;
+    };
+
     // Starts the helper (found beside the test program) for the title, with
     // the environment changed by `variables` ("NAME=value" sets, "NAME"
     // removes).
     ProcessusAide(const std::string &titre, const std::vector<std::string> &variables = {})
+        : ProcessusAide(Arguments{{titre}}, variables)
+    {
+    }
+    // The same with its arguments.
+    explicit ProcessusAide(Arguments arguments, const std::vector<std::string> &variables = {})
     {
         int entree[2], sortie[2];
         if (pipe2(entree, O_CLOEXEC) != 0 || pipe2(sortie, O_CLOEXEC) != 0)
@@ -35,9 +45,11 @@ public:
         for (std::string &v : environnement)
             env.push_back(v.data());
         env.push_back(nullptr);
-        std::string argument = titre;
-        char *argv[] = {const_cast<char *>(programme.c_str()), argument.data(), nullptr};
-        if (posix_spawn(&pid_, programme.c_str(), &actions, nullptr, argv, env.data()) != 0)
+        std::vector<char *> argv = {const_cast<char *>(programme.c_str())};
+        for (std::string &a : arguments.Liste)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, programme.c_str(), &actions, nullptr, argv.data(), env.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(entree[0]);

@@ -5,7 +5,12 @@
 // and column. The second is answered "Validation en cours !" like any
 // entry, then refused when applied (the text changed meanwhile): the page
 // that comes back to the second window says so, and the first text stays.
-// Any page error, console error or dialog fails the test.
+// That page, once displayed, says so to the server, once: the window's
+// next page tells nothing more. Then a second refusal whose page cannot
+// say it was displayed (its acknowledgement blocked): the window's next
+// pages tell it again, until one of them says it was displayed.
+// Any page error, console error or dialog fails the test (but the blocked
+// acknowledgement's own).
 "use strict";
 
 const assert = require("assert");
@@ -17,23 +22,47 @@ const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
 const ZONE = "#listeappreciations textarea[aria-label=\"Benali Yasmine - Appr\xE9" + "ciation A Comportement\"]";
 const ATTENTE_MS = 30000;
 
-// A window of the teacher on the appreciation sheet of French in 3A.
+// The acknowledgement a page that tells refused entries posts once displayed.
+const ACCUSE = "/accuseavisprofesseur.htm";
+const AVIS = ".RefusSaisies";
+
+// The menu page of the window's grade tab (the next page of its header).
+async function Menu(fenetre) {
+  await N.PageDemandee(fenetre.page, P, () => fenetre.entete.click("#Onglet2"));
+  const menu = await N.Cadre(fenetre.page, P.page);
+  await menu.waitForSelector("#menuchoix", { timeout: 15000 });
+  return menu;
+}
+
+// The appreciation sheet of French in 3A in the window, from its menu page.
+async function OuvrirFeuille(fenetre, menu) {
+  await menu.selectOption("#menuclasse", { label: "3A" });
+  await menu.selectOption("#menuchoix", { label: "Fran\xE7" + "ais" });
+  fenetre.detail = await N.Cadre(fenetre.page, "detailvarlix");
+  await fenetre.detail.waitForSelector(ZONE, { timeout: 15000 });
+}
+
+// A window of the teacher on that sheet; it counts the acknowledgements
+// its pages post.
 async function Feuille(navigateur, demo) {
   const page = await N.NouvellePage(navigateur);
+  const fenetre = { page, accuses: 0 };
+  page.on("request", (r) => { if (r.url().endsWith(ACCUSE)) fenetre.accuses++; });
   await page.goto(demo.adresse + P.adresse);
   await N.EnteteChargee(page, P, false);
   await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
   await N.PageDemandee(page, P, () => N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse));
-  const entete = await N.EnteteChargee(page, P, true);
+  fenetre.entete = await N.EnteteChargee(page, P, true);
   await N.attendre(N.DELAI_SESSION_MS);
-  await N.PageDemandee(page, P, () => entete.click("#Onglet2"));
-  const menu = await N.Cadre(page, P.page);
-  await menu.waitForSelector("#menuchoix", { timeout: 15000 });
-  await menu.selectOption("#menuclasse", { label: "3A" });
-  await menu.selectOption("#menuchoix", { label: "Fran\xE7" + "ais" });
-  const detail = await N.Cadre(page, "detailvarlix");
-  await detail.waitForSelector(ZONE, { timeout: 15000 });
-  return { page, detail };
+  await OuvrirFeuille(fenetre, await Menu(fenetre));
+  return fenetre;
+}
+
+// The acknowledgement the window's page posts, answered by the server.
+function Accuse(fenetre) {
+  const reponse = fenetre.page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
+  reponse.catch(() => {});
+  return reponse;
 }
 
 // Types the text, validates, waits for the wait page and for the sheet.
@@ -53,6 +82,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   assert.strictEqual(await premiere.detail.inputValue(ZONE), "Texte de la premi\xE8re fen\xEAtre");
   assert.strictEqual(await premiere.detail.$("[role=alert]"), null, "no refusal for the first window");
 
+  const accuse = Accuse(seconde);
   await Valider(seconde, "Texte de la seconde fen\xEAtre");
   const avis = await seconde.detail.waitForSelector("[role=alert]", { timeout: ATTENTE_MS });
   const texte = await avis.textContent();
@@ -64,5 +94,39 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
                      "the sheet shows the text that stays");
   await seconde.page.screenshot({ path: path.join(demo.travail, "saisie-refusee.png") });
   N.VerifierSansFaute(seconde.page, "the refused entry told");
+  N.VerifierSansFaute(premiere.page, "the first window");
+
+  // Displayed, its page said so, once; the window's next page tells nothing.
+  assert.strictEqual((await accuse).status(), 200);
+  assert.strictEqual(seconde.accuses, 1, "one acknowledgement");
+  let menu = await Menu(seconde);
+  assert.strictEqual(await menu.$(AVIS), null, "taken off once displayed");
+  await OuvrirFeuille(seconde, menu);
+  assert.strictEqual(await seconde.detail.$(AVIS), null, "taken off once displayed");
+  N.VerifierSansFaute(seconde.page, "the notice taken off");
+
+  // A second refusal, its page unable to say it was displayed.
+  await Valider(premiere, "Deuxi\xE8me texte de la premi\xE8re fen\xEAtre");
+  await seconde.page.route("**" + ACCUSE, (r) => r.abort());
+  const bloque = seconde.page.waitForEvent("requestfailed", (r) => r.url().endsWith(ACCUSE));
+  await Valider(seconde, "Deuxi\xE8me texte de la seconde fen\xEAtre");
+  assert.ok(await (await seconde.detail.waitForSelector(AVIS, { timeout: ATTENTE_MS })).isVisible());
+  await bloque;
+  assert.strictEqual(seconde.page.fautes.length, 1, seconde.page.fautes.join("\n"));
+  assert.ok(seconde.page.fautes[0].includes(ACCUSE), seconde.page.fautes[0]);
+  seconde.page.fautes.length = 0;
+  await seconde.page.unroute("**" + ACCUSE);
+
+  // Told again on the window's next pages (its menu page holds it out of
+  // sight, below what the frame shows), until the sheet shows it and says so.
+  const encore = Accuse(seconde);
+  menu = await Menu(seconde);
+  assert.ok(/modifi\xE9e par ailleurs/.test(await menu.textContent(AVIS)), "told again");
+  await OuvrirFeuille(seconde, menu);
+  assert.ok(await (await seconde.detail.waitForSelector(AVIS)).isVisible(), "told again, and shown");
+  assert.strictEqual((await encore).status(), 200);
+  menu = await Menu(seconde);
+  assert.strictEqual(await menu.$(AVIS), null, "taken off once displayed");
+  N.VerifierSansFaute(seconde.page, "the notice told again");
   N.VerifierSansFaute(premiere.page, "the first window");
 });

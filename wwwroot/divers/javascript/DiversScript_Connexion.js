@@ -15,6 +15,9 @@
 //     session ^% page key ^% login answer ^% pupil chosen;
 //   - the pupil chosen in the header's selector.
 //
+// A page that tells refused entries asks it to say, once the page is
+// displayed, what it showed (AccuserAffichage).
+//
 // Once loaded it asks for the header of its space (entete.htm for the
 // parents, entetevarlix.htm for the teachers) in the header frame. The
 // ENT presentation is the frameset whose first frame is not "espace": that
@@ -59,8 +62,8 @@ function Connexion_Espace() {
   } catch (e) {
     LProfesseurs = false;
   }
-  return LProfesseurs ? { Cadre: "entetevarlix", MotCle: "entetevarlix.htm" }
-                      : { Cadre: "entete", MotCle: "entete.htm" };
+  return LProfesseurs ? { Cadre: "entetevarlix", MotCle: "entetevarlix.htm", Accuse: "accuseavisprofesseur.htm" }
+                      : { Cadre: "entete", MotCle: "entete.htm", Accuse: "accuseavisparent.htm" };
 }
 
 function Connexion_Entete(ACleReponse) {
@@ -194,6 +197,90 @@ function DetruireConnexion(AFormulaire) {
   }
   cle1 = "";
   Connexion_Session = "";
+}
+
+// A body posted by itself, its answer unread: what fails is dropped.
+function Connexion_Poster(AAdresse, ACorps) {
+  if (navigator.sendBeacon &&
+      navigator.sendBeacon(AAdresse, new Blob([ACorps], { type: "application/x-www-form-urlencoded" })))
+    return;
+  var LRequete = new XMLHttpRequest();
+  LRequete.open("POST", AAdresse, true);
+  LRequete.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+  LRequete.send(ACorps);
+}
+
+// What of a notice must be on screen for it to count as shown: half its
+// height, or half the height it could show in (a notice taller than that).
+var Connexion_PartAffichee = 0.5;
+var Connexion_SeuilsAffichage = [0, 0.25, 0.5, 0.75, 1];
+
+// Whether a box seen through a visible part of it counts as shown.
+function Connexion_AssezAffiche(ABoite, AVisible, AHauteurVue) {
+  return ABoite.width > 0 && AVisible.width > 0 &&
+         AVisible.height >= Connexion_PartAffichee * Math.min(ABoite.height, AHauteurVue);
+}
+
+// A page of the space tells its user of his refused entries: its notice
+// AAvis (an element of the window AFenetre) and ATexte, what the server
+// gave the page to acknowledge. Once the page is displayed (loaded, its
+// window visible and the notice on screen: half of it at least, its frame
+// shown) the server is told, once, ATexte signed with the session key the
+// page was shown with; it then takes those notices off. The
+// acknowledgement carries no page key and changes none: the page keeps
+// working whatever becomes of it. Whatever fails leaves the notices on the
+// server, to be told again on the user's next page; so does a page left
+// before it was displayed, or whose notice stays out of sight.
+function AccuserAffichage(AFenetre, AAvis, ATexte) {
+  var LSession = Connexion_Session, LCle = cle1, LAdresse = Connexion_Espace().Accuse;
+  if (LSession == "" || LCle == "" || !AFenetre || !AAvis || !AAvis.getBoundingClientRect) return;
+  var LDocument = AFenetre.document;
+  var LFait = false, LSurEcran = null, LObservateur = null;
+  var LVisible = function () { return !LDocument.visibilityState || LDocument.visibilityState == "visible"; };
+  // Without an observer: the notice's box within its window.
+  var LDansLaFenetre = function () {
+    var LBoite = AAvis.getBoundingClientRect();
+    var LHauteur = AFenetre.innerHeight || 0;
+    var LVue = {
+      width: Math.max(0, Math.min(LBoite.right, AFenetre.innerWidth || 0) - Math.max(LBoite.left, 0)),
+      height: Math.max(0, Math.min(LBoite.bottom, LHauteur) - Math.max(LBoite.top, 0))
+    };
+    return Connexion_AssezAffiche(LBoite, LVue, LHauteur);
+  };
+  var LVerifier = function () {
+    try {
+      if (LFait || LDocument.readyState != "complete" || !LVisible()) return;
+      if (!(LSurEcran === null ? LDansLaFenetre() : LSurEcran)) return;
+      LFait = true;
+      if (LObservateur) LObservateur.disconnect();
+      Connexion_Poster(LAdresse, "entete=" + Connexion_EncoderLatin1([LSession, "", "", ""].join(Connexion_Separateur)) +
+                                 "&donnees=" + Connexion_EncoderLatin1(ChiffrerDonneeSession(String(ATexte), LCle, false,
+                                                                                             Cryptage_ModeSigne)));
+    } catch (e) {
+      // The page goes on; its notices will be told again.
+    }
+  };
+  try {
+    if (typeof AFenetre.IntersectionObserver == "function") {
+      LSurEcran = false;
+      LObservateur = new AFenetre.IntersectionObserver(function (AEntrees) {
+        var LEntree = AEntrees[AEntrees.length - 1];
+        LSurEcran = LEntree.isIntersecting &&
+                    Connexion_AssezAffiche(LEntree.boundingClientRect, LEntree.intersectionRect,
+                                           LEntree.rootBounds ? LEntree.rootBounds.height : Infinity);
+        LVerifier();
+      }, { threshold: Connexion_SeuilsAffichage });
+      LObservateur.observe(AAvis);
+    } else {
+      AFenetre.addEventListener("scroll", LVerifier);
+      AFenetre.addEventListener("resize", LVerifier);
+    }
+    AFenetre.addEventListener("load", LVerifier);
+    LDocument.addEventListener("visibilitychange", LVerifier);
+    LVerifier();
+  } catch (e) {
+    // As above.
+  }
 }
 
 // The page key of the page just shown; "0" (a page without session) leaves
