@@ -181,6 +181,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     serveur_ = std::make_unique<TPrincipalServeurHttp>(ParametresServeurHTTP());
     serveur_->SurChangementEtat = [this] {
         AfficherEtatServeur();
+        AfficherActivite(serveur_->FileRequetes.NombreRequetes());
         VerrouillerParametres();
         // A listener found stopped is told at the next idle pass.
         if (serveur_->CodeErreurSocket != 0)
@@ -650,8 +651,13 @@ void TFicheServeurHttp::AfficherEtatServeur()
 
 void TFicheServeurHttp::AfficherActivite(uint32_t enAttente)
 {
+    // Kept entries that cannot be read are not none: how many wait there
+    // is not known until they are read.
+    const bool nonLues = serveur_ && !serveur_->SaisiesConservees.FichiersIllisibles().empty();
     std::string texte;
-    if (enAttente == 0)
+    if (nonLues)
+        texte = "Saisies en attente non lues (voir le journal)";
+    else if (enAttente == 0)
         texte = "Aucune saisie en attente";
     else if (enAttente == 1)
         texte = "1 saisie en attente";
@@ -659,7 +665,7 @@ void TFicheServeurHttp::AfficherActivite(uint32_t enAttente)
         texte = std::to_string(enAttente) + " saisies en attente";
     PanelActivite->DefinirCaption(texte);
     QPalette palette = PanelActivite->palette();
-    palette.setColor(QPalette::WindowText, enAttente == 0 ? CouleurActiviteVide : CouleurActiviteEnAttente);
+    palette.setColor(QPalette::WindowText, enAttente == 0 && !nonLues ? CouleurActiviteVide : CouleurActiviteEnAttente);
     PanelActivite->setPalette(palette);
 }
 

@@ -131,7 +131,8 @@ public:
 
     // The state lines from the connection step, the service and the base name.
     void AfficherEtatServeur();
-    // The number of web entries waiting.
+    // The number of web entries waiting; that kept entries are unread while
+    // their files cannot be read (never "none").
     void AfficherActivite(uint32_t enAttente);
     // Whether the window may close now (see above); may ask the operator.
     bool FormCloseQuery();

@@ -207,12 +207,18 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
 
 // What keeps the service stopped (another version of the HTTP library
 // loaded; the kept entries' file there but not readable whole): the
-// operator is told, and the main window shows why under its state.
+// operator is told, and the main window shows why under its state; its
+// status bar never says that no entry waits while the file is unread.
 TEST_F(FenetrePrincipale, WhatKeepsTheServiceStoppedIsShownInTheMainWindow)
 {
     {
         TSaisiesConservees saisies(repertoire.Chemin());
         ASSERT_TRUE(saisies.Ouvrir());
+        TypeEnregistrementRequeteHttp reponse;
+        reponse.Genre = GenreRequeteParent;
+        reponse.SousGenre = RequeteReponseQuestionnaire;
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_NE(saisies.Ajouter(reponse), 0u);
     }
     for (const bool bibliotheque : {true, false}) {
         SCOPED_TRACE(bibliotheque ? "another HTTP library" : "kept entries that cannot be read");
@@ -244,6 +250,17 @@ TEST_F(FenetrePrincipale, WhatKeepsTheServiceStoppedIsShownInTheMainWindow)
         EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
         EXPECT_EQ(TexteLatin1(fenetre.LabelEtat2->text()), cause);
         EXPECT_FALSE(fenetre.LabelEtat2->isHidden());
+        EXPECT_EQ(fenetre.PanelActivite->Caption(),
+                  bibliotheque ? "Aucune saisie en attente" : "Saisies en attente non lues (voir le journal)");
+        if (!bibliotheque) {
+            // Mended: read at the next activation, the bar counts again.
+            disque.reset();
+            fenetre.ActiverServiceWeb(true, true);
+            EXPECT_TRUE(fenetre.ServiceWebActif());
+            EXPECT_EQ(fenetre.PanelActivite->Caption().find("non lues"), std::string::npos)
+                << fenetre.PanelActivite->Caption();
+            fenetre.ActiverServiceWeb(true, false);
+        }
         BaseChargee = false;
     }
 }

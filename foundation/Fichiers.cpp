@@ -432,22 +432,42 @@ std::FILE *OuvrirJournalPrive(const std::string &chemin)
 
 namespace {
 
+EcritureFichier &EcritureCourante()
+{
+    static EcritureFichier ecriture;
+    return ecriture;
+}
+
 // Writes every byte (an interrupted write is retried).
-bool EcrireTout(int fd, std::string_view octets)
+bool EcrireTout(const std::string &chemin, int fd, std::string_view octets)
 {
     size_t ecrits = 0;
     while (ecrits < octets.size()) {
-        const ssize_t k = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
+        const long k = EcrireDansFichier(chemin, fd, octets.data() + ecrits, octets.size() - ecrits);
         if (k < 0 && errno == EINTR)
             continue;
-        if (k <= 0)
+        if (k <= 0) {
+            if (k == 0)
+                errno = EIO;
             return false;
+        }
         ecrits += static_cast<size_t>(k);
     }
     return true;
 }
 
 } // namespace
+
+EcritureFichier DefinirEcritureFichier(EcritureFichier ecriture)
+{
+    return std::exchange(EcritureCourante(), std::move(ecriture));
+}
+
+long EcrireDansFichier(const std::string &chemin, int fd, const void *octets, size_t taille)
+{
+    const EcritureFichier &ecriture = EcritureCourante();
+    return ecriture ? ecriture(chemin, fd, octets, taille) : static_cast<long>(::write(fd, octets, taille));
+}
 
 namespace {
 
@@ -459,22 +479,10 @@ LectureFichier &LectureCourante()
     return lecture;
 }
 
-} // namespace
-
-LectureFichier DefinirLectureFichier(LectureFichier lecture)
+// Reads the open file whole (the descriptor is closed): False, with an
+// empty content and the system's code in `erreur`, when it could not be.
+bool LireDescripteur(const std::string &chemin, int fd, std::string &contenu, int &erreur)
 {
-    return std::exchange(LectureCourante(), std::move(lecture));
-}
-
-bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur)
-{
-    contenu.clear();
-    erreur = 0;
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        erreur = errno;
-        return false;
-    }
     struct stat etat {};
     if (::fstat(fd, &etat) != 0) {
         erreur = errno;
@@ -516,6 +524,64 @@ bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur)
     return true;
 }
 
+// What a name that is not a regular file answers: a link ELOOP, a directory
+// EISDIR, anything else (a pipe, a socket, a device) ENODEV.
+int ErreurPasFichierOrdinaire(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return ELOOP;
+    return S_ISDIR(mode) ? EISDIR : ENODEV;
+}
+
+} // namespace
+
+LectureFichier DefinirLectureFichier(LectureFichier lecture)
+{
+    return std::exchange(LectureCourante(), std::move(lecture));
+}
+
+bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur)
+{
+    contenu.clear();
+    erreur = 0;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        erreur = errno;
+        return false;
+    }
+    return LireDescripteur(chemin, fd, contenu, erreur);
+}
+
+bool LireFichierPrive(const std::string &chemin, std::string &contenu, int &erreur)
+{
+    contenu.clear();
+    erreur = 0;
+    // The name itself first: a link to nothing is not "no such file", and a
+    // pipe is never opened (its opening would wait for a writer).
+    struct stat nom {};
+    if (::lstat(chemin.c_str(), &nom) != 0) {
+        erreur = errno;
+        return false;
+    }
+    if (!S_ISREG(nom.st_mode)) {
+        erreur = ErreurPasFichierOrdinaire(nom.st_mode);
+        return false;
+    }
+    // Never waiting either should something else take the name meanwhile.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        erreur = errno;
+        return false;
+    }
+    struct stat ouvert {};
+    if (::fstat(fd, &ouvert) != 0 || !S_ISREG(ouvert.st_mode)) {
+        erreur = S_ISREG(ouvert.st_mode) || ouvert.st_mode == 0 ? errno : ErreurPasFichierOrdinaire(ouvert.st_mode);
+        ::close(fd);
+        return false;
+    }
+    return LireDescripteur(chemin, fd, contenu, erreur);
+}
+
 bool LireFichier(const std::string &chemin, std::string &contenu)
 {
     int erreur = 0;
@@ -530,7 +596,7 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
     int fd = ::mkostemp(temporaire.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = EcrireTout(fd, contenu) && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
+    bool ok = EcrireTout(chemin, fd, contenu) && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(temporaire.c_str(), chemin.c_str()) == 0)
         return true;
@@ -540,23 +606,40 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
 
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets)
 {
+    int erreur = 0;
+    return GarderCopieFichier(chemin, octets, erreur);
+}
+
+std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur)
+{
     constexpr int NombreMaximalCopies = 1000;
+    erreur = 0;
     for (int n = 0; n < NombreMaximalCopies; ++n) {
         const std::string copie = chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
         const int fd = ::open(copie.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno != EEXIST)
+            if (errno != EEXIST) {
+                erreur = errno;
                 return std::string();
+            }
             std::string existante;
             if (LireFichier(copie, existante) && existante == octets)
                 return copie; // the same damage was kept already
             continue;
         }
-        const bool ok = EcrireTout(fd, octets) && ::fsync(fd) == 0;
-        if (::close(fd) == 0 && ok)
+        bool ok = EcrireTout(copie, fd, octets);
+        if (ok && ::fsync(fd) != 0)
+            ok = false;
+        erreur = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            erreur = errno;
+        }
+        if (ok)
             return copie;
         std::remove(copie.c_str());
         return std::string();
     }
+    erreur = EEXIST;
     return std::string();
 }

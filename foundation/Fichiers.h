@@ -161,12 +161,29 @@ std::FILE *OuvrirJournalPrive(const std::string &chemin);
 // EIO for a file that ended early.
 bool LireFichier(const std::string &chemin, std::string &contenu);
 bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur);
+// The same for a file the program keeps for itself (its kept entries, their
+// key): a symbolic link is never followed (ELOOP, even a link to nothing,
+// which is not "no such file"), and what is not a regular file is not even
+// opened (EISDIR for a directory, ENODEV for a named pipe, a socket or a
+// device: opening a pipe would wait for a writer). ENOENT only when
+// nothing at all bears the name.
+bool LireFichierPrive(const std::string &chemin, std::string &contenu, int &erreur);
 // What LireFichier reads a file's descriptor with: the system's read (an
 // empty function, at start), or a test's (a disk that fails a read, a file
 // that ends early). Answers the one before. Given before any other thread
 // reads a file.
 using LectureFichier = std::function<long(const std::string &chemin, int fd, void *tampon, size_t taille)>;
 LectureFichier DefinirLectureFichier(LectureFichier lecture);
+// What the writes of a file go through (EcrireFichierSur, GarderCopieFichier,
+// EcrireDansFichier): the system's write (an empty function, at start), or
+// a test's (a full disk). `chemin` is the file the bytes are meant for
+// (the final name, not a temporary one). Answers the one before. Given
+// before any other thread writes a file.
+using EcritureFichier = std::function<long(const std::string &chemin, int fd, const void *octets, size_t taille)>;
+EcritureFichier DefinirEcritureFichier(EcritureFichier ecriture);
+// One write(2) of the bytes to a descriptor of the file `chemin`, through
+// the writer above: what it answers (the count written, or -1 with errno).
+long EcrireDansFichier(const std::string &chemin, int fd, const void *octets, size_t taille);
 // Writes through a temporary file in the same directory and a rename, so
 // that a reader never sees half a file; `droits` are the new file's mode.
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits = 0644);
@@ -174,5 +191,8 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
 // of chemin + ".bad", ".bad.1", ".bad.2" ... (created exclusively, never
 // through a link, mode 0600), before the file is replaced. When one of
 // those copies already holds exactly these bytes, nothing is written and
-// its name is answered. Answers the copy's name, empty on failure.
+// its name is answered. Answers the copy's name, empty on failure (nothing
+// of a copy half written is left; `erreur` gets the system's code: ENOSPC
+// for a full disk).
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets);
+std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur);

@@ -243,4 +243,47 @@ TEST_F(FichiersSurDisque, AFileIsReadWholeOrNotAtAll)
     }
 }
 
+// A file the program keeps for itself is read as LireFichier reads one,
+// but a symbolic link (to the file, or to nothing: a folder not mounted) is
+// never followed and is not "no such file", and a named pipe is not opened
+// (that would wait for a writer): each answers its own reason at once.
+TEST_F(FichiersSurDisque, APrivateFileIsNeverReadThroughALinkNorWaitedForAsAPipe)
+{
+    const std::string chemin = (racine / "f.dat").string();
+    ASSERT_TRUE(EcrireFichierSur(chemin, "contenu", 0600));
+    std::filesystem::create_directory(racine / "dossier.dat");
+    std::filesystem::create_symlink(chemin, racine / "lien.dat");
+    std::filesystem::create_symlink(racine / "pas-monte" / "f.dat", racine / "lien-vide.dat");
+    ASSERT_EQ(::mkfifo((racine / "tube.dat").c_str(), 0600), 0);
+    const struct {
+        const char *Nom;
+        int Erreur;
+    } cas[] = {
+        {"f.dat", 0},          {"absent.dat", ENOENT}, {"dossier.dat", EISDIR},
+        {"lien.dat", ELOOP},   {"lien-vide.dat", ELOOP}, {"tube.dat", ENODEV},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        std::string lu = "before";
+        int erreur = -1;
+        EXPECT_EQ(LireFichierPrive((racine / c.Nom).string(), lu, erreur), c.Erreur == 0);
+        EXPECT_EQ(erreur, c.Erreur);
+        EXPECT_EQ(lu, c.Erreur == 0 ? "contenu" : "");
+    }
+}
+
+// A full disk: the copy of a damaged file is not made, nothing of it stays,
+// and the reason is given; a safe write leaves no temporary file either.
+TEST_F(FichiersSurDisque, AFullDiskKeepsNoHalfCopyAndSaysSo)
+{
+    const std::string chemin = (racine / "f.dat").string();
+    DisqueEnPanne plein(".bad", DisqueEnPanne::DisquePlein);
+    int erreur = 0;
+    EXPECT_EQ(GarderCopieFichier(chemin, "octets", erreur), "");
+    EXPECT_EQ(erreur, ENOSPC);
+    DisqueEnPanne pleinAussi("f.dat", DisqueEnPanne::DisquePlein);
+    EXPECT_FALSE(EcrireFichierSur(chemin, "octets"));
+    EXPECT_TRUE(std::filesystem::is_empty(racine)) << "nothing half written left";
+}
+
 } // namespace

@@ -484,7 +484,13 @@ void TBufferRequetesVarento::ChangerRequetesEnAttente(const std::function<void(T
             changer(requetes_[i]);
 }
 
-void TBufferRequetesVarento::TerminerRequete()
+uint64_t TBufferRequetesVarento::NumeroRequetePrise() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return tete_ == queue_ ? 0 : numeros_[tete_];
+}
+
+void TBufferRequetesVarento::TerminerRequete(bool retirerDuDisque)
 {
     uint64_t numero = 0;
     {
@@ -498,7 +504,7 @@ void TBufferRequetesVarento::TerminerRequete()
         numeros_[tete_] = 0;
         tete_ = IndiceSuivant(tete_);
     }
-    if (numero != 0 && Retirer)
+    if (numero != 0 && retirerDuDisque && Retirer)
         Retirer(numero);
 }
 

@@ -23,7 +23,8 @@
 // answers (Conserver; http/SaisiesConservees.h): an entry that cannot be
 // kept is refused (4, FileNonConservee: "Erreur interne !"). Its slot keeps
 // the entry's number on disk, and freeing the slot (applied or refused)
-// takes it off the disk (Retirer). Entries read back from the disk at the
+// takes it off the disk (Retirer), unless a refusal of it could not be
+// written (it then leaves once told). Entries read back from the disk at the
 // next start are queued again with their numbers (Reprendre). Each entry
 // is given the identifiers of the records it names (Referencer) before it
 // is kept: its numbers are found again from them when it is applied.
@@ -107,6 +108,11 @@ struct TypeEnregistrementRequeteHttp {
     // The identifiers of the records it names (http/ReferencesSaisies.h),
     // empty until the ring's Referencer fills them.
     std::string References;
+    // In memory only: read back from the waiting entries' file while a
+    // damaged stretch followed its record, where its removal may have been
+    // (http/SaisiesConservees.h): the run that kept it may have applied
+    // it. A refusal of it says it may have been recorded.
+    bool PeutEtreAppliquee = false;
 
     // Every text wiped (passwords among them) and emptied.
     void EffacerTextes();
@@ -227,8 +233,13 @@ public:
     uint32_t NombreRequetes() const;
     // The head entry, marked taken; False (an empty record) when the ring is empty.
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
-    // Frees the head slot (its texts wiped) and keeps its duration.
-    void TerminerRequete();
+    // The number on disk of the head entry (the one being applied), 0 when
+    // it is not kept.
+    uint64_t NumeroRequetePrise() const;
+    // Frees the head slot (its texts wiped) and keeps its duration; takes
+    // the entry off the disk (Retirer) unless `retirerDuDisque` is False (a
+    // refusal of it that could not be written keeps it there until told).
+    void TerminerRequete(bool retirerDuDisque = true);
     // The head entry back to waiting, first in line, as it now stands (its
     // records found again, its Affiche marked; on disk too, Remplacer): the
     // link fell while it was applied, it is planned anew once the base is

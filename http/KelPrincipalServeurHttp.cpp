@@ -275,6 +275,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         RefusSaisies().Conserver = nullptr;
         RefusSaisies().Remplacer = nullptr;
         RefusSaisies().Retirer = nullptr;
+        RefusSaisies().RetirerSaisie = nullptr;
     }
     if (EcriturePauseePourRequete == &Ecriture)
         EcriturePauseePourRequete = nullptr;
@@ -309,8 +310,10 @@ void TPrincipalServeurHttp::BrancherRefus()
         else if (!std::exchange(refusNonConserveDit_, true))
             ::Journaliser("Refus de saisies : un refus n'a pu \xEAtre \xE9" "crit dans le fichier " +
                           SaisiesConservees.CheminRefus() +
-                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant (de m\xEAme pour les suivants "
-                          "tant que le fichier ne peut \xEAtre \xE9" "crit)");
+                          " : il n'est dit que si le programme ne s'arr\xEAte pas avant ; la saisie refus\xE9" "e reste "
+                          "dans le fichier des saisies en attente jusqu'\xE0 ce qu'il soit dit, appliqu\xE9" "e ou refus\xE9" "e "
+                          "de nouveau au d\xE9marrage qui suit un arr\xEAt (de m\xEAme pour les suivants tant que le "
+                          "fichier ne peut \xEAtre \xE9" "crit)");
         return numero;
     };
     RefusSaisies().Remplacer = [this](const RefusRetenu &refus) {
@@ -334,6 +337,16 @@ void TPrincipalServeurHttp::BrancherRefus()
                           " : il sera dit de nouveau apr\xE8s le prochain d\xE9marrage, son auteur en est averti (de m\xEAme "
                           "pour les suivants tant que le fichier ne peut \xEAtre \xE9" "crit)");
         return retire;
+    };
+    // An entry kept on its file while its refusal could not be written
+    // leaves it once that refusal is told.
+    RefusSaisies().RetirerSaisie = [this](uint64_t numero) {
+        const bool retiree = SaisiesConservees.Retirer(numero);
+        if (!retiree)
+            ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(numero) +
+                          ", refus\xE9" "e et son refus dit, n'a pu \xEAtre retir\xE9" "e du fichier " +
+                          SaisiesConservees.Chemin() + " : elle sera pr\xE9sent\xE9" "e de nouveau au prochain d\xE9marrage");
+        return retiree;
     };
 }
 
@@ -360,15 +373,14 @@ void TPrincipalServeurHttp::RefuserSaisieAncienne(SaisieConservee &s)
     // name others now: told to the author its label names by identifiers;
     // without a label, to the one its numbers name, as that version did.
     const TDateTime maintenant = HorlogeCourante().Maintenant();
-    if (s.AvecEtiquette)
-        RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Requete.Genre, s.Requete.SousGenre,
-                                         MotifSaisieSansReferences, s.Etiquette.Quand);
-    else
-        RefusSaisies().Retenir(s.Requete, MotifSaisieSansReferences, maintenant);
+    const bool refusSurDisque =
+        s.AvecEtiquette ? RefusSaisies().RetenirPourAuteur(s.Etiquette.Auteur, s.Requete.Genre, s.Requete.SousGenre,
+                                                           MotifSaisieSansReferences, s.Etiquette.Quand, s.Numero)
+                        : RefusSaisies().Retenir(s.Requete, MotifSaisieSansReferences, maintenant, s.Numero);
     if (Ecriture.JournaliserRefus)
         Ecriture.JournaliserRefus(s.Requete, MotifSaisieSansReferences);
-    // Off the disk once its refusal is there.
-    if (!SaisiesConservees.Retirer(s.Numero))
+    // Off the disk once its refusal is there; else once it is told.
+    if (refusSurDisque && !SaisiesConservees.Retirer(s.Numero))
         ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(s.Numero) +
                       " n'a pu \xEAtre retir\xE9" "e du fichier " + SaisiesConservees.Chemin() +
                       " : elle sera refus\xE9" "e de nouveau au prochain d\xE9marrage");

@@ -27,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace {
@@ -581,72 +584,221 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
     EXPECT_NE(dits[0].find("saisissez-la de nouveau"), std::string::npos) << dits[0];
 }
 
-// The kept entries' file there but not readable whole (a disk that fails
-// its reads; rights would not stop a test run as root): the site reads
-// none of it and writes nothing over it, queues nothing and tells nothing;
-// the service is not started, and the operator is told which file, why and
-// what to do (journal, message). Each activation reads it again: once it
-// reads, the service starts and every entry is queued again (the link came
-// meanwhile), every refusal kept to tell; then each entry is applied or
-// refused and told, and leaves the disk.
+// The kept entries there but not readable whole (a disk that fails its
+// reads, a link to a folder not mounted yet, a pipe in place of the key;
+// rights would not stop a test run as root), or not under their key (the
+// key absent, cut or another one), or damaged while the disk is too full
+// to keep them aside: the site reads none of them and writes nothing over
+// them, makes no key, queues nothing and tells nothing; the service is not
+// started, and the operator is told which file, why and what to do
+// (journal, message, the main window's line). Each activation reads them
+// again: once the operator mended the cause, the service starts and every
+// entry is queued again (the link came meanwhile), every refusal kept to
+// tell; then each entry is applied or refused and told, and leaves the
+// disk, and the refusal is told.
 TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreRead)
 {
-    constexpr uint32_t Saisies = 3;
+    enum Cause { Panne, LienSansCible, TubePourCle, SansCle, CleCoupee, AutreCle, DisquePlein };
+    const struct {
+        const char *Nom;
+        const char *Fichier;
+        Cause Quoi;
+        const char *Dit;
+    } cas[] = {
+        {"a disk that fails its reads", NomFichierSaisiesConservees, Panne,
+         " ne peut \xEAtre lu : le disque ne l'a pas rendu en entier"},
+        {"a link to a folder not mounted yet", NomFichierSaisiesConservees, LienSansCible,
+         " ne peut \xEAtre lu : c'est un lien symbolique vers "},
+        {"a named pipe in place of the key", NomCleSaisiesConservees, TubePourCle,
+         " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire mais un tube nomm\xE9"},
+        {"the key absent", NomCleSaisiesConservees, SansCle, " est absente, alors que "},
+        {"the key cut", NomCleSaisiesConservees, CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s)"},
+        {"another key", NomCleSaisiesConservees, AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
+        {"damaged on a full disk", NomFichierSaisiesConservees, DisquePlein, ".bad) n'a pu \xEAtre \xE9" "crite : le disque est plein"},
+    };
+    constexpr uint32_t Saisies = 3, Professeur = 7;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire dossier;
+        messages.clear();
+        RefusSaisies().Vider();
+        {
+            TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+            {
+                GardePauseEcriture composition(site.Ecriture);
+                for (uint32_t p = 1; p <= Saisies; ++p)
+                    ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p)), RequeteAjoutee);
+            }
+            TypeEnregistrementRequeteHttp notes;
+            notes.Genre = GenreRequeteProfesseur;
+            notes.SousGenre = RequeteSaisieNotes;
+            notes.N3 = Professeur;
+            RefusSaisies().Retenir(notes, "p\xE9riode ferm\xE9" "e", HorlogeCourante().Maintenant());
+            ASSERT_EQ(site.SaisiesConservees.NombreRefus(), 1u);
+        }
+        RefusSaisies().Vider(); // a new process
+        const std::string chemin = dossier / c.Fichier, ailleurs = dossier / "ailleurs";
+        std::map<std::string, std::string> avant;
+        for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves, NomCleSaisiesConservees})
+            ASSERT_TRUE(LireFichier(dossier / f, avant[f]));
+        std::optional<DisqueEnPanne> disque;
+        switch (c.Quoi) {
+        case Panne:
+            disque.emplace(c.Fichier, DisqueEnPanne::ErreurDeLecture);
+            break;
+        case LienSansCible:
+            std::filesystem::rename(chemin, ailleurs);
+            std::filesystem::create_symlink(dossier / "pas-monte/fichier", chemin);
+            break;
+        case TubePourCle:
+            std::filesystem::rename(chemin, ailleurs);
+            ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+            break;
+        case SansCle:
+            std::filesystem::remove(chemin);
+            break;
+        case CleCoupee:
+            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier].substr(0, 16), 0600));
+            break;
+        case AutreCle:
+            ASSERT_TRUE(EcrireFichierSur(chemin, std::string(32, 'k'), 0600));
+            break;
+        case DisquePlein: {
+            // A length hit: its entry is read whole, once the damaged bytes are kept aside.
+            std::string &octets = avant[c.Fichier];
+            octets[aide_saisies::PlacesEnregistrements(octets)[1]] ^= 0x04;
+            ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+            disque.emplace(".bad", DisqueEnPanne::DisquePlein);
+            break;
+        }
+        }
+        JournalRetenu journal;
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        site.DefinirLiaisonEtablie(true);
+        EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u);
+        EXPECT_EQ(RefusSaisies().Nombre(), 0u);
+        site.ActivationServiceWeb();
+        EXPECT_EQ(ServicePublie, 0);
+        EXPECT_FALSE(site.ServiceWeb.Activation());
+        EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
+        EXPECT_FALSE(site.CauseArret().empty());
+        const std::string cause = site.SaisiesConservees.FichiersIllisibles();
+        EXPECT_NE(cause.find(chemin + c.Dit), std::string::npos) << cause;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte, cause);
+        EXPECT_NE(cause.find("activez de nouveau le service web"), std::string::npos) << cause;
+        EXPECT_EQ(journal.Nombre("Saisies en attente : " + cause), 2u) << "at the start, at the activation: " << journal.Tout();
+        EXPECT_EQ(journal.Nombre("Saisies en attente illisibles : service web arr\xEAt\xE9"), 1u) << journal.Tout();
+        EXPECT_EQ(journal.Tout().find("SECRET"), std::string::npos);
+        EXPECT_EQ(journal.Tout().find("sous \n"), std::string::npos) << "a copy without its name: " << journal.Tout();
+
+        // Mended: every file as it was, and the next activation reads them.
+        disque.reset();
+        if (c.Quoi == LienSansCible || c.Quoi == TubePourCle)
+            std::filesystem::rename(ailleurs, chemin); // the file it names in its place
+        else if (c.Quoi == SansCle || c.Quoi == CleCoupee || c.Quoi == AutreCle)
+            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier], 0600)); // the key from a backup
+        for (const auto &[f, octets] : avant) {
+            std::string maintenant;
+            ASSERT_TRUE(LireFichier(dossier / f, maintenant));
+            EXPECT_TRUE(maintenant == octets) << f << " written over";
+        }
+        {
+            GardePauseEcriture composition(site.Ecriture);
+            site.ActivationServiceWeb();
+            EXPECT_EQ(ServicePublie, 1);
+            EXPECT_TRUE(site.ServiceWeb.Activation());
+            EXPECT_TRUE(site.CauseArret().empty());
+            EXPECT_EQ(site.FileRequetes.NombreRequetes(), Saisies) << "queued again";
+            EXPECT_EQ(RefusSaisies().Nombre(), 1u) << "kept to tell";
+        }
+        EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }))
+            << "each applied, or refused and told";
+        const std::vector<std::string> dits = aide_refus::PrendreProfesseur(RefusSaisies(), Professeur);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits[0].find("p\xE9riode ferm\xE9" "e"), std::string::npos) << dits[0];
+        site.DesActivationServiceWeb();
+    }
+    RefusSaisies().Vider();
+}
+
+// An entry refused when it is applied while its refusal cannot be written
+// (the refusals' file on a full disk) stays on the entries' file: a stop
+// before its author's next page applies or refuses it again at the next
+// start, and that refusal, written then, is told. Told before a stop, it
+// leaves the file.
+TEST_F(FileDuSite, AnEntryRefusedWhileItsRefusalCannotBeWrittenStaysOnDiskUntilItIsTold)
+{
+    constexpr uint32_t EleveInconnu = 999999;
+    const auto refuser = [&](TPrincipalServeurHttp &site) {
+        site.DefinirLiaisonEtablie(true);
+        ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(EleveInconnu, "", {}, {}, {}, {}), RequeteAjoutee);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site.FileRequetes.NombreRequetes() == 0; }));
+    };
+    for (const bool ditAvantLArret : {false, true}) {
+        SCOPED_TRACE(ditAvantLArret ? "told before the stop" : "stopped before its author's next page");
+        RepertoireTemporaire dossier;
+        RefusSaisies().Vider();
+        {
+            DisqueEnPanne plein(NomFichierRefusConserves, DisqueEnPanne::DisquePlein);
+            TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+            refuser(site);
+            EXPECT_EQ(site.SaisiesConservees.NombreRefus(), 0u) << "its refusal could not be written";
+            EXPECT_EQ(site.SaisiesConservees.Nombre(), 1u) << "the entry stays on its file";
+            if (ditAvantLArret) {
+                ASSERT_EQ(aide_refus::PrendreParent(RefusSaisies(), "", "", EleveInconnu).size(), 1u);
+                EXPECT_EQ(site.SaisiesConservees.Nombre(), 0u) << "told: off its file";
+            }
+        }
+        RefusSaisies().Vider(); // a new process, the disk freed
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        site.DefinirLiaisonEtablie(true);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
+        const std::vector<std::string> dits = aide_refus::PrendreParent(RefusSaisies(), "", "", EleveInconnu);
+        ASSERT_EQ(dits.size(), ditAvantLArret ? 0u : 1u) << "told once, never twice nor none";
+        if (!ditAvantLArret)
+            EXPECT_NE(dits[0].find("La saisie des voeux d'orientation"), std::string::npos) << dits[0];
+        EXPECT_EQ(site.SaisiesConservees.NombreRefus(), 0u);
+    }
+    RefusSaisies().Vider();
+}
+
+// Two entries kept, the second applied and taken off its file, and then
+// the record of that removal altered on disk (its CRC): the next start
+// cannot tell which entry it took off, queues both again, and, when they
+// are refused (no pupil has their numbers), tells each author that his
+// entry may have been recorded, not that it was not.
+TEST_F(FileDuSite, AnEntryWhoseRemovalWasLostIsToldItMayHaveBeenRecorded)
+{
+    constexpr uint32_t Eleves[] = {999998, 999999};
     RefusSaisies().Vider();
     {
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
-        {
-            GardePauseEcriture composition(site.Ecriture);
-            for (uint32_t p = 1; p <= Saisies; ++p)
-                ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p)), RequeteAjoutee);
-        }
-        TypeEnregistrementRequeteHttp notes;
-        notes.Genre = GenreRequeteProfesseur;
-        notes.SousGenre = RequeteSaisieNotes;
-        notes.N3 = 7;
-        RefusSaisies().Retenir(notes, "p\xE9riode ferm\xE9" "e", HorlogeCourante().Maintenant());
-        ASSERT_EQ(site.SaisiesConservees.NombreRefus(), 1u);
+        for (const uint32_t eleve : Eleves)
+            ASSERT_EQ(site.FileRequetes.AjouterSaisieOrientations(eleve, "", {}, {}, {}, {}), RequeteAjoutee);
+        ASSERT_TRUE(site.SaisiesConservees.Retirer(2)); // applied
+        site.FermerFileRequetes(false);
     }
-    RefusSaisies().Vider(); // a new process
     const std::string chemin = repertoire / NomFichierSaisiesConservees;
-    std::string avant;
-    ASSERT_TRUE(LireFichier(chemin, avant));
-    JournalRetenu journal;
-    std::optional<DisqueEnPanne> disque(std::in_place, NomFichierSaisiesConservees, DisqueEnPanne::ErreurDeLecture);
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+    ASSERT_EQ(places.size(), 3u) << "two entries, a removal";
+    octets[places[2] + 5] ^= 0x01;
+    ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+
+    RefusSaisies().Vider(); // a new process
     TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
     site.DefinirLiaisonEtablie(true);
-    EXPECT_EQ(site.FileRequetes.NombreRequetes(), 0u);
-    EXPECT_EQ(RefusSaisies().Nombre(), 0u);
-    site.ActivationServiceWeb();
-    EXPECT_EQ(ServicePublie, 0);
-    EXPECT_FALSE(site.ServiceWeb.Activation());
-    EXPECT_EQ(site.Etat(), EtatServeurHttp::Arrete);
-    EXPECT_FALSE(site.CauseArret().empty());
-    const std::string cause = "Le fichier " + chemin + " ne peut \xEAtre lu : le disque ne l'a pas rendu en entier";
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].Texte.rfind(cause, 0), 0u) << messages[0].Texte;
-    EXPECT_NE(messages[0].Texte.find("activez de nouveau le service web"), std::string::npos) << messages[0].Texte;
-    EXPECT_EQ(journal.Nombre("Saisies en attente : " + cause), 2u) << "at the start, at the activation: " << journal.Tout();
-    EXPECT_EQ(journal.Nombre("Saisies en attente illisibles : service web arr\xEAt\xE9"), 1u) << journal.Tout();
-    EXPECT_EQ(journal.Tout().find("SECRET"), std::string::npos);
-    std::string maintenant;
-    disque.reset();
-    ASSERT_TRUE(LireFichier(chemin, maintenant));
-    EXPECT_TRUE(maintenant == avant) << "never written over";
-
-    // Mended: the next activation reads it.
-    {
-        GardePauseEcriture composition(site.Ecriture);
-        site.ActivationServiceWeb();
-        EXPECT_EQ(ServicePublie, 1);
-        EXPECT_TRUE(site.ServiceWeb.Activation());
-        EXPECT_TRUE(site.CauseArret().empty());
-        EXPECT_EQ(site.FileRequetes.NombreRequetes(), Saisies) << "queued again";
-        EXPECT_EQ(RefusSaisies().Nombre(), 1u) << "kept to tell";
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
+    for (const uint32_t eleve : Eleves) {
+        const std::vector<std::string> dits = aide_refus::PrendreParent(RefusSaisies(), "", "", eleve);
+        ASSERT_EQ(dits.size(), 1u) << eleve;
+        EXPECT_EQ(dits[0].find("La saisie des voeux d'orientation"), 0u) << dits[0];
+        EXPECT_NE(dits[0].find(") a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du serveur"),
+                  std::string::npos)
+            << dits[0];
     }
-    EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }))
-        << "each applied, or refused and told";
-    site.DesActivationServiceWeb();
     RefusSaisies().Vider();
 }
 

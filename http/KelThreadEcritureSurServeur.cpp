@@ -573,13 +573,18 @@ bool TThreadEcritureSurServeur::Appliquer()
             AfficherActivite(file_.NombreRequetes());
         return false;
     }
-    // Every refusal is kept for the entry's author, who reads it on his next page.
+    // Every refusal is kept for the entry's author, who reads it on his next
+    // page; one that could not be written to the disk keeps the entry on
+    // its file until it is told, so that a stop before then applies or
+    // refuses it again.
+    const uint64_t numero = file_.NumeroRequetePrise();
+    bool refusSurDisque = true;
     for (const std::string &motif : refus)
-        RefusSaisies().Retenir(requete, motif, HorlogeCourante().Maintenant());
+        refusSurDisque = RefusSaisies().Retenir(requete, motif, HorlogeCourante().Maintenant(), numero) && refusSurDisque;
     if (JournaliserRefus)
         for (const std::string &motif : refus)
             JournaliserRefus(requete, motif);
-    file_.TerminerRequete();
+    file_.TerminerRequete(refusSurDisque);
     prise.EffacerTextes();
     requete.EffacerTextes();
     if (AfficherActivite)

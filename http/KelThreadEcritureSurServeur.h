@@ -11,7 +11,9 @@
 // composition may have begun meanwhile, the link may have gone): when it
 // no longer holds, the entry is left in the ring and the thread waits
 // again; otherwise the job takes the head entry, runs its handler, writes
-// one journal line per refusal the handler reports and frees the slot.
+// one journal line per refusal the handler reports, keeps each for its
+// author (http/RefusSaisies.h) and frees the slot (the entry stays on disk
+// while a refusal of it could not be written there).
 // Before its check and handler the entry's records are found again by
 // their identifiers (Resoudre): a base read since may have moved them. So:
 //   - no entry is taken while the link is down: entries typed during an

@@ -61,12 +61,20 @@ std::string Majuscule(std::string texte)
     return texte;
 }
 
-std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif, TDateTime quand)
+// The text of a refusal; for an entry the run that kept it may have
+// applied before a restart (its removal lost in a damaged file), what was
+// refused is only its being applied again.
+std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif, TDateTime quand,
+                       bool peutEtreAppliquee = false)
 {
     std::string texte = NomSaisie(genre, sousGenre);
     if (texte.empty())
         return texte;
-    texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") n'a pas \xE9t\xE9 enregistr\xE9" "e");
+    texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ")" +
+                      (peutEtreAppliquee ? " a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du "
+                                           "serveur (il n'a pu le relire) ; reprise ensuite, elle n'a pas \xE9t\xE9 "
+                                           "enregistr\xE9" "e de nouveau"
+                                         : " n'a pas \xE9t\xE9 enregistr\xE9" "e"));
     if (!motif.empty())
         texte += " : " + std::string(motif);
     return texte;
@@ -181,13 +189,20 @@ std::string NomSaisie(uint8_t genre, uint8_t sousGenre)
     }
 }
 
-void TRefusSaisies::Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand)
+bool TRefusSaisies::Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand,
+                            uint64_t saisie)
 {
-    RetenirPourAuteur(AuteurSaisie(requete), requete.Genre, requete.SousGenre, motif, quand);
+    RefusRetenu refus;
+    refus.Auteur = AuteurSaisie(requete);
+    refus.Texte = TexteRefus(requete.Genre, requete.SousGenre, motif, quand, requete.PeutEtreAppliquee);
+    refus.Quand = quand;
+    refus.Genre = requete.Genre;
+    refus.SousGenre = requete.SousGenre;
+    return Retenir(std::move(refus), saisie);
 }
 
-void TRefusSaisies::RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre,
-                                      std::string_view motif, TDateTime quand)
+bool TRefusSaisies::RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre,
+                                      std::string_view motif, TDateTime quand, uint64_t saisie)
 {
     RefusRetenu refus;
     refus.Auteur = auteur;
@@ -195,12 +210,32 @@ void TRefusSaisies::RetenirPourAuteur(const std::string &auteur, uint8_t genre, 
     refus.Quand = quand;
     refus.Genre = genre;
     refus.SousGenre = sousGenre;
+    return Retenir(std::move(refus), saisie);
+}
+
+bool TRefusSaisies::Retenir(RefusRetenu refus, uint64_t saisie)
+{
     if (refus.Auteur.empty() || refus.Texte.empty())
-        return;
-    // On disk before it is kept here: a stop before the author's next page keeps it.
-    if (Conserver)
+        return true;
+    // On disk before it is kept here: a stop before the author's next page
+    // keeps it. Not written, its entry stays on its file until it is told.
+    bool surDisque = true;
+    if (Conserver) {
         refus.Numero = Conserver(refus);
+        surDisque = refus.Numero != 0;
+        if (!surDisque && saisie != 0)
+            refus.SaisiesSurDisque.push_back(saisie);
+    }
     Ajouter(std::move(refus));
+    return surDisque;
+}
+
+void TRefusSaisies::RetirerSaisies(std::vector<uint64_t> &saisies)
+{
+    if (RetirerSaisie)
+        for (const uint64_t numero : saisies)
+            RetirerSaisie(numero);
+    saisies.clear();
 }
 
 void TRefusSaisies::RetenirPerdu(const RefusRetenu &etiquette)
@@ -214,11 +249,7 @@ void TRefusSaisies::RetenirPerdu(const RefusRetenu &etiquette)
     refus.Texte = SaisiesEtDates(refus.Regroupes, refus.Depuis, refus.Quand, {}) +
                   (refus.Regroupes > 1 ? " n'ont pas \xE9t\xE9 enregistr\xE9" "es : " : " n'a pas \xE9t\xE9 enregistr\xE9" "e : ") +
                   MotifRefusIllisible;
-    if (refus.Auteur.empty())
-        return;
-    if (Conserver)
-        refus.Numero = Conserver(refus);
-    Ajouter(std::move(refus));
+    Retenir(std::move(refus), 0);
 }
 
 void TRefusSaisies::Ajouter(RefusRetenu refus)
@@ -255,6 +286,9 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     pli.AussiSurDisque.insert(pli.AussiSurDisque.end(), second.AussiSurDisque.begin(), second.AussiSurDisque.end());
     if (second.Numero != 0)
         pli.AussiSurDisque.push_back(second.Numero);
+    // The entries kept on their file while a refusal of them was not on disk.
+    pli.SaisiesSurDisque = std::move(premier.SaisiesSurDisque);
+    pli.SaisiesSurDisque.insert(pli.SaisiesSurDisque.end(), second.SaisiesSurDisque.begin(), second.SaisiesSurDisque.end());
     // On disk: the fold in the first one's place, and only then the others
     // taken off; a stop between them tells one twice, never not at all.
     // While the fold is not on disk they stay there, each by itself, until
@@ -266,8 +300,11 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
         pli.Numero = Conserver(pli);
         surDisque = pli.Numero != 0;
     }
-    if (surDisque)
+    if (surDisque) {
         std::erase_if(pli.AussiSurDisque, [this](uint64_t numero) { return Retirer && Retirer(numero); });
+        // The fold on disk counts their refusals: their entries may go.
+        RetirerSaisies(pli.SaisiesSurDisque);
+    }
     premier = std::move(pli);
     liste.erase(liste.begin() + 1);
 }
@@ -313,10 +350,12 @@ void TRefusSaisies::Remis(const RefusMontres &montres)
         // stands now is still to tell.
         if (it == liste.end())
             continue;
-        // Every record it stands for, each tried even when one fails.
+        // Every record it stands for, each tried even when one fails; the
+        // entries kept on their file until it was told.
         if (retire(it->Numero))
             it->Numero = 0;
         std::erase_if(it->AussiSurDisque, retire);
+        RetirerSaisies(it->SaisiesSurDisque);
         const bool resteSurDisque = it->Numero != 0 || !it->AussiSurDisque.empty();
         if (resteSurDisque && !it->Repete) {
             // Told, but a restart would tell it again: its next showing says so.

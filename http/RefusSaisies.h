@@ -40,7 +40,12 @@
 // DureeMaxRefusJours is forgotten. A refusal whose record could not be read
 // back is told by its label (RetenirPerdu). A refusal told that could not
 // be taken off the disk is told once more, saying so: it may be told
-// again after a restart.
+// again after a restart. A refusal whose record could not be written (a
+// full disk) answers so to its caller: its entry then stays on the
+// waiting entries' file, to be applied or refused again after a stop, and
+// is taken off it (RetirerSaisie) once the refusal is told, or on disk in
+// a fold. An entry that may have been applied by the run that kept it
+// (PeutEtreAppliquee) is told "may have been recorded".
 //
 // Main thread only (fed by the writer's refusal reports, which run there,
 // and read by the page dispatcher).
@@ -81,6 +86,10 @@ struct RefusRetenu {
     uint32_t Regroupes = 0;
     TDateTime Depuis = 0;
     std::vector<uint64_t> AussiSurDisque{};
+    // In memory only: the entries of the waiting entries' file it refuses,
+    // kept there while its own record could not be written; taken off
+    // once it is told (or on disk in a fold).
+    std::vector<uint64_t> SaisiesSurDisque{};
     // In memory only: what names it as it stands now (any change gives it
     // a new mark: a page that showed it before does not take it off), and
     // whether it was told once already while its record stayed on disk
@@ -114,13 +123,23 @@ public:
     // Takes a refusal off the disk once it is told or folded: False when it
     // could not (it would be read again at the next start).
     Crochet<bool(uint64_t numero)> Retirer{"TRefusSaisies.Retirer"};
+    // Takes an entry off the waiting entries' file once the refusal that
+    // kept it there is told (or on disk): False when it could not.
+    Crochet<bool(uint64_t numero)> RetirerSaisie{"TRefusSaisies.RetirerSaisie"};
 
-    // One refusal the writer reported for an entry, at that time.
-    void Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand);
+    // One refusal the writer reported for an entry, at that time; `saisie`
+    // the entry's number on the waiting entries' file (0: not there).
+    // False when the refusal could not be written to the disk (Conserver
+    // answered 0): it is told all the same, and the entry must stay on its
+    // file until then (RetirerSaisie takes it off). True when it is on
+    // disk, or told to no one, or when nothing is kept on disk.
+    bool Retenir(const TypeEnregistrementRequeteHttp &requete, std::string_view motif, TDateTime quand,
+                 uint64_t saisie = 0);
     // A refusal of an entry known only by its author and kind (an entry of
-    // the waiting entries' file that could not be read back), typed then.
-    void RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre, std::string_view motif,
-                           TDateTime quand);
+    // the waiting entries' file that could not be read back, or one of an
+    // earlier version), typed then; answers as Retenir.
+    bool RetenirPourAuteur(const std::string &auteur, uint8_t genre, uint8_t sousGenre, std::string_view motif,
+                           TDateTime quand, uint64_t saisie = 0);
     // A refusal whose record could not be read back, by its label (its
     // author, kind and time, or the count and span of a fold; no text):
     // its author is told that the entry was refused and the notice lost.
@@ -152,8 +171,10 @@ public:
     void Vider() { refus_.clear(); }
 
 private:
+    bool Retenir(RefusRetenu refus, uint64_t saisie);
     void Ajouter(RefusRetenu refus);
     void Regrouper(std::vector<RefusRetenu> &liste);
+    void RetirerSaisies(std::vector<uint64_t> &saisies);
     void Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const;
     std::vector<std::string> Textes(std::vector<RefusRetenu> refus);
     std::map<std::string, std::vector<RefusRetenu>> refus_;

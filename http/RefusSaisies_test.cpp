@@ -365,6 +365,91 @@ TEST(RefusSaisies, WhatTheDiskCouldNotKeepIsSaid)
         EXPECT_NE(t.find(MotifRefusIllisible), std::string::npos) << t;
 }
 
+// A refusal whose record the disk could not write answers so, and keeps
+// its entry on the waiting entries' file (RetirerSaisie) until it is told,
+// or until a fold that counts it is on the disk; a page of it never
+// delivered keeps it there. A refusal written lets its entry go at once
+// (its caller takes it off).
+TEST(RefusSaisies, ARefusalTheDiskCouldNotWriteKeepsItsEntryOnItsFileUntilItIsTold)
+{
+    enum Suite { Dit, PageNonRemise, Regroupe };
+    const struct {
+        const char *Nom;
+        bool Ecrit;
+        Suite Ensuite;
+        std::vector<uint64_t> Retirees;
+    } cas[] = {
+        {"written: its entry is its caller's to take off", true, Dit, {}},
+        {"not written, then told", false, Dit, {7}},
+        {"not written, its page never delivered", false, PageNonRemise, {}},
+        {"not written, then folded on the disk", false, Regroupe, {7}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        JournalRetenu journal;
+        DisqueRefus disque;
+        TRefusSaisies refus;
+        disque.Brancher(refus);
+        std::vector<uint64_t> retirees;
+        refus.RetirerSaisie = [&](uint64_t n) {
+            retirees.push_back(n);
+            return true;
+        };
+        disque.Ecrit = c.Ecrit;
+        TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+        notes.N3 = 12;
+        EXPECT_EQ(refus.Retenir(notes, "p\xE9riode ferm\xE9" "e", 46006.4, 7), c.Ecrit);
+        disque.Ecrit = true;
+        EXPECT_TRUE(retirees.empty()) << "not before it is told";
+        switch (c.Ensuite) {
+        case Dit:
+            EXPECT_EQ(aide_refus::PrendreProfesseur(refus, 12).size(), 1u);
+            break;
+        case PageNonRemise: {
+            RefusMontres montres;
+            EXPECT_EQ(refus.MontrerProfesseur(12, montres).size(), 1u);
+            break;
+        }
+        case Regroupe:
+            for (size_t i = 0; i < NombreMaxRefusParAuteur; ++i)
+                RetenirNotes(refus, i);
+            ExpectChacunCompte(disque.Refus, {46006.4});
+            break;
+        }
+        EXPECT_EQ(retirees, c.Retirees);
+        aide_refus::PrendreProfesseur(refus, 12);
+        EXPECT_EQ(retirees, c.Ensuite == PageNonRemise ? std::vector<uint64_t>{7} : c.Retirees) << "taken off once";
+    }
+    // Nobody to tell, or nothing kept on disk: nothing keeps the entry.
+    TRefusSaisies refus;
+    EXPECT_TRUE(refus.Retenir(Entree(GenreRequeteProfesseur, RequeteConnexionProfesseur), "motif", 46006.5, 7));
+    TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+    notes.N3 = 12;
+    EXPECT_TRUE(refus.Retenir(notes, "motif", 46006.5, 7));
+}
+
+// An entry read back while its removal may have been lost (a damaged file:
+// the run that kept it may have applied it) is told that it may have been
+// recorded, and that applying it again was refused; any other, that it
+// was not recorded.
+TEST(RefusSaisies, AnEntryThatMayHaveBeenAppliedIsToldItMayHaveBeenRecorded)
+{
+    TRefusSaisies refus;
+    TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+    notes.N3 = 12;
+    for (const bool peutEtre : {false, true}) {
+        notes.PeutEtreAppliquee = peutEtre;
+        refus.Retenir(notes, "la note a \xE9t\xE9 chang\xE9" "e depuis", 46006.5);
+        const std::vector<std::string> textes = aide_refus::PrendreProfesseur(refus, 12);
+        ASSERT_EQ(textes.size(), 1u);
+        EXPECT_EQ(textes[0], peutEtre ? "La saisie des notes (15/12/2025 12:00:00) a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e "
+                                        "avant un red\xE9marrage du serveur (il n'a pu le relire) ; reprise ensuite, elle "
+                                        "n'a pas \xE9t\xE9 enregistr\xE9" "e de nouveau : la note a \xE9t\xE9 chang\xE9" "e depuis"
+                                      : "La saisie des notes (15/12/2025 12:00:00) n'a pas \xE9t\xE9 enregistr\xE9" "e : la "
+                                        "note a \xE9t\xE9 chang\xE9" "e depuis");
+    }
+}
+
 // A page that shows refusals takes none off: only the delivery of its
 // answer does (a page never delivered leaves them all, in memory and on
 // disk). Two pages that show the same ones (two tabs) take each off once;

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 const char NomFichierSaisiesConservees[] = "SaisiesEnAttente.dat";
 const char NomCleSaisiesConservees[] = "SaisiesEnAttente.cle";
@@ -56,6 +58,8 @@ constexpr size_t PasCrc = 64;
 // of it taken off.
 constexpr uint64_t SeuilRecriture = 1024 * 1024;
 constexpr mode_t DroitsProprietaire = 0600;
+// The rights of the group and of the others.
+constexpr mode_t DroitsDesAutres = 077;
 
 uint32_t Crc(std::string_view octets)
 {
@@ -170,15 +174,16 @@ void SynchroniserRepertoire(const std::string &repertoire)
     ::close(fd);
 }
 
-// One write of the bytes (retried when interrupted before it wrote
-// anything); a short write is a failure, which the caller undoes.
-bool EcrireUneFois(int fd, std::string_view octets)
+// One write of the bytes to the file `chemin` (retried when interrupted
+// before it wrote anything); a short write is a failure, which the caller
+// undoes.
+bool EcrireUneFois(const std::string &chemin, int fd, std::string_view octets)
 {
-    ssize_t k = 0;
+    long k = 0;
     do
-        k = ::write(fd, octets.data(), octets.size());
+        k = EcrireDansFichier(chemin, fd, octets.data(), octets.size());
     while (k < 0 && errno == EINTR);
-    return k == static_cast<ssize_t>(octets.size());
+    return k == static_cast<long>(octets.size());
 }
 
 // A label: kind, subkind, the time (a day number), the author's key.
@@ -288,6 +293,44 @@ std::string NomEtiquette(const EtiquetteSaisie &e)
            DescriptionAuteur(e.Auteur) + ", du " + DateHeureVersTexte(e.Quand, true) + ")";
 }
 
+// Rights as the operator reads them: "0644".
+std::string Droits(mode_t mode)
+{
+    char droits[8] = {};
+    std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(mode & 07777));
+    return droits;
+}
+
+// What a symbolic link in place of a file points to, for the operator:
+// " (vers /mnt/x/f)", or " vers /mnt/x/f, qui n'existe pas (...)".
+std::string CibleLien(const std::string &chemin)
+{
+    std::string cible(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(chemin.c_str(), cible.data(), cible.size());
+    if (n < 0)
+        return std::string();
+    cible.resize(static_cast<size_t>(n));
+    struct stat etat {};
+    if (::stat(chemin.c_str(), &etat) != 0)
+        return " vers " + cible + ", qui n'existe pas (son dossier n'est peut-\xEAtre pas mont\xE9)";
+    return " (vers " + cible + ")";
+}
+
+// What bears the name of a file and is not a regular file.
+std::string GenreNonOrdinaire(const std::string &chemin)
+{
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) != 0)
+        return "autre chose";
+    if (S_ISFIFO(etat.st_mode))
+        return "un tube nomm\xE9";
+    if (S_ISSOCK(etat.st_mode))
+        return "une socket";
+    if (S_ISCHR(etat.st_mode) || S_ISBLK(etat.st_mode))
+        return "un p\xE9riph\xE9rique";
+    return "autre chose";
+}
+
 // Why a file that is there could not be read whole, for the operator.
 std::string RaisonIllisible(const std::string &chemin, int erreur)
 {
@@ -296,23 +339,103 @@ std::string RaisonIllisible(const std::string &chemin, int erreur)
     case EPERM: {
         struct stat etat {};
         std::string proprietaire;
-        if (::stat(chemin.c_str(), &etat) == 0) {
-            char droits[8] = {};
-            std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(etat.st_mode & 07777));
-            proprietaire = " : il appartient \xE0 l'utilisateur n\xB0 " + std::to_string(etat.st_uid) + ", droits " + droits;
-        }
+        if (::stat(chemin.c_str(), &etat) == 0)
+            proprietaire = " : il appartient \xE0 l'utilisateur n\xB0 " + std::to_string(etat.st_uid) + ", droits " +
+                           Droits(etat.st_mode);
         return "le programme, lanc\xE9 sous l'utilisateur n\xB0 " + std::to_string(::geteuid()) +
                ", n'a pas le droit de le lire" + proprietaire;
     }
     case EISDIR:
         return "un dossier porte son nom";
     case ELOOP:
-        return "c'est un lien symbolique, que le programme ne suit pas";
+        return "c'est un lien symbolique" + CibleLien(chemin) +
+               ", et le programme ne suit pas les liens : mettez \xE0 sa place le fichier qu'il d\xE9signe";
+    case ENODEV:
+        return "ce n'est pas un fichier ordinaire mais " + GenreNonOrdinaire(chemin) +
+               ", que le programme n'ouvre pas : mettez \xE0 sa place le fichier d'origine";
     case EIO:
         return "le disque ne l'a pas rendu en entier (erreur de lecture)";
     default:
         return "erreur syst\xE8me " + std::to_string(erreur);
     }
+}
+
+// "a", "a et b".
+std::string Liste(const std::vector<std::string> &noms)
+{
+    std::string liste;
+    for (size_t i = 0; i < noms.size(); ++i)
+        liste += (i == 0 ? "" : i + 1 == noms.size() ? " et " : ", ") + noms[i];
+    return liste;
+}
+
+// What the operator does when the key of records is missing or another one.
+std::string TexteSansLaCle(const std::vector<std::string> &fichiers)
+{
+    return "Les saisies web en attente (r\xE9pondues \xAB Validation en cours ! \xBB) et les refus \xE0 dire \xE0 leurs "
+           "auteurs qui y sont gard\xE9s ne se lisent qu'avec la cl\xE9 qui les a chiffr\xE9s : rien n'en est lu ni "
+           "remplac\xE9, aucune cl\xE9 neuve n'est faite, et le service web reste arr\xEAt\xE9. Remettez \xE0 sa place "
+           "la cl\xE9 d'origine (d'une sauvegarde du dossier du programme), puis activez de nouveau le service web : "
+           "ses saisies seront appliqu\xE9" "es et ses refus dits. Si elle est perdue pour de bon, d\xE9placez " +
+           Liste(fichiers) +
+           " hors du dossier du programme, sans les supprimer (remis \xE0 leur place avec la cl\xE9 retrouv\xE9" "e, ils "
+           "seront lus), puis activez le service web : il d\xE9marre avec des fichiers neufs, et ce qu'ils gardent "
+           "n'est ni appliqu\xE9 ni dit.";
+}
+
+// The key absent (`taille` 0) or of another size while files hold records.
+std::string TexteCleManquante(const std::string &cle, size_t taille, const std::vector<std::string> &fichiers)
+{
+    const std::string etat =
+        taille == 0 ? "est absente"
+                    : "n'est pas une cl\xE9 : elle a " + std::to_string(taille) + " octet(s) au lieu de " +
+                          std::to_string(sizeof(CleChiffrement)) + " (coup\xE9" "e ou remplac\xE9" "e)";
+    return "La cl\xE9 " + cle + " " + etat + ", alors que " +
+           (fichiers.size() == 1 ? "le fichier " + fichiers[0] + " garde" : "les fichiers " + Liste(fichiers) + " gardent") +
+           " des enregistrements chiffr\xE9s sous elle. " + TexteSansLaCle(fichiers);
+}
+
+// Files that hold records none of which opens under the key.
+std::string TexteAutreCle(const std::string &cle, const std::vector<std::string> &fichiers)
+{
+    std::string texte;
+    for (const std::string &f : fichiers)
+        texte += "Le fichier " + f + " ne s'ouvre pas avec la cl\xE9 " + cle +
+                 " : ni son en-t\xEAte ni aucun de ses enregistrements (la cl\xE9 a \xE9t\xE9 remplac\xE9" "e, ou le "
+                 "fichier vient d'ailleurs). ";
+    return texte + TexteSansLaCle(fichiers);
+}
+
+// Damaged files whose copy could not be kept aside.
+std::string TexteCopieImpossible(const std::vector<std::pair<std::string, int>> &fichiers)
+{
+    std::string texte;
+    for (const auto &[chemin, erreur] : fichiers) {
+        std::string raison;
+        switch (erreur) {
+        case ENOSPC:
+            raison = "le disque est plein";
+            break;
+        case EDQUOT:
+            raison = "le quota de l'utilisateur du programme est atteint";
+            break;
+        case EROFS:
+            raison = "le disque n'accepte pas d'\xE9" "criture";
+            break;
+        case EACCES:
+        case EPERM:
+            raison = "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
+            break;
+        default:
+            raison = "erreur syst\xE8me " + std::to_string(erreur);
+            break;
+        }
+        texte += "Le fichier " + chemin + " est endommag\xE9, et la copie de ses octets tels qu'ils sont (" + chemin +
+                 ".bad) n'a pu \xEAtre \xE9" "crite : " + raison + ". ";
+    }
+    return texte + "Il n'est r\xE9\xE9" "crit qu'une fois cette copie faite : rien n'en est lu ni remplac\xE9, et le service "
+                   "web reste arr\xEAt\xE9. Lib\xE9rez de la place sur le disque du dossier du programme, puis activez de "
+                   "nouveau le service web : ses saisies seront appliqu\xE9" "es et ses refus dits.";
 }
 
 // The files that could not be read whole, why, and what to do.
@@ -400,13 +523,7 @@ TFichierChiffre::TFichierChiffre(std::string repertoire, std::string nom, std::s
 {
 }
 
-TFichierChiffre::~TFichierChiffre()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    for (Element &e : relus_)
-        EffacerTexte(e.Clair);
-}
+TFichierChiffre::~TFichierChiffre() { Oublier(); }
 
 std::string TFichierChiffre::Entete() const
 {
@@ -437,14 +554,21 @@ std::string TFichierChiffre::CadreElement(uint64_t numero, std::string_view clai
     return Cadre(corps + chiffre);
 }
 
-void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
+bool TFichierChiffre::AvecEnregistrements(std::string_view octets) { return octets.size() > TailleEntete; }
+
+TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const Relecture &relire,
+                                               const std::string &octets)
 {
+    cle_ = &cle;
     LecteurOctets l(octets);
     const std::string_view debut = l.Vue(TailleSignature + 4);
     const std::string_view controle = l.Vue(TailleNonceChiffrement + TailleEtiquetteChiffrement);
     if (!l.Ok()) {
-        Anomalie("fichier " + quoi_ + " d'un autre format : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
-        return;
+        // Shorter than a header: no record can be in it.
+        if (!octets.empty())
+            Anomalie("fichier " + quoi_ + " d'un autre format, sans enregistrement (" + std::to_string(octets.size()) +
+                     " octets) : r\xE9\xE9" "crit");
+        return Lecture::Lue;
     }
     const uint32_t versionEntete = LecteurOctets(debut).U32A(TailleSignature);
     const bool formatConnu = debut.substr(0, TailleSignature) == std::string_view(signature_).substr(0, TailleSignature) &&
@@ -463,24 +587,29 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
     else
         for (uint32_t v = version_; v >= versionMin_ && v > 0; --v)
             versions.push_back(v);
-    const size_t anomaliesAvant = anomalies_.size();
-    const uint64_t dernierAvant = dernier_;
     size_t ouverts = 0;
-    bool garde = false;
-    auto garder = [&] {
-        if (!garde)
-            Anomalie("copie du fichier " + quoi_ + " gard\xE9" "e sous " + GarderCopieFichier(chemin_, octets));
-        garde = true;
-    };
+    auto garder = [this] { copie_ = "copie du fichier " + quoi_; };
     struct Lu {
         std::string Cadre, Clair, Etiquette;
+        // The damaged stretches met before its record was read.
+        size_t Dommages = 0;
     };
     std::map<uint64_t, Lu> lus;
     std::map<uint64_t, Illisible> illisibles;
     const std::string_view tout(octets);
     const OctetsLus fichier(tout);
     size_t prochain = l.Position();
+    // A header that does not hold may have lost or gained bytes: the first
+    // record is looked for from the file's first byte, where one may begin.
+    if (!enteteSain)
+        prochain = fichier.ProchainEnregistrement(0, prochain);
+    // The altered stretches met so far that were not read as an item: a
+    // removal may have been in one, taking off an item read before it.
+    size_t dommages = 0;
+    bool tronconPerdu = false;
     while (prochain < octets.size()) {
+        if (std::exchange(tronconPerdu, false))
+            ++dommages;
         const size_t position = prochain;
         LecteurOctets tete(tout.substr(position));
         const uint32_t taille = tete.U32();
@@ -500,9 +629,11 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             // between is examined alone, and reading goes on at the next
             // record: a record inside the span a damaged length claims, or
             // after it, is never lost with it.
+            // Searched from the next byte on: bytes lost or added before it
+            // leave the next record anywhere after its first byte.
             const bool finSurEnregistrement = cadre && (suivant == octets.size() || fichier.EnregistrementA(suivant));
             const size_t fin = finSurEnregistrement ? suivant : octets.size();
-            suivant = fichier.ProchainEnregistrement(position + TailleCadre + TailleDebutCorps, fin);
+            suivant = fichier.ProchainEnregistrement(position + 1, fin);
             corps = tout.substr(debut, suivant - debut);
             // Only its length was hit: the bytes up to the next record are its body whole.
             intact = tete.Ok() && corps.size() >= TailleDebutCorps && fichier.Crc(debut, suivant) == crc;
@@ -520,6 +651,7 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             garder();
         }
         prochain = suivant;
+        tronconPerdu = !intact;
         if (corps.size() < TailleDebutCorps) {
             Anomalie("enregistrement illisible \xE0 l'octet " + std::to_string(position) + " du fichier " + quoi_ +
                      " : il n'est pas lu");
@@ -567,6 +699,7 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             dernier_ = std::max(dernier_, numero);
             Lu &lu = lus[numero];
             EffacerTexte(lu.Clair);
+            lu.Dommages = dommages;
             if (etiquetteLue)
                 lu.Etiquette = etiquette;
             const bool ancienne = version != version_;
@@ -579,6 +712,8 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             lu.Cadre = intact && !ancienne ? Cadre(corps) : CadreElement(numero, clair, lu.Etiquette);
             lu.Clair = std::move(clair);
             illisibles.erase(numero);
+            // Read whole as this item: no removal was in these bytes.
+            tronconPerdu = false;
             continue;
         }
         EffacerTexte(clair);
@@ -607,16 +742,21 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
             i.Etiquette = etiquette;
         garder();
     }
+    if (tronconPerdu)
+        ++dommages;
     if (!enteteSain && ouverts == 0) {
-        // Nothing of it opens under the key: what was said of its records
-        // is no news, the file is told as a whole.
+        // Nothing of it opens under the key: the file is another key's (or
+        // another program's). With records, it is nobody's to read or
+        // replace but the operator's; with none, nothing is lost.
         for (auto &[numero, lu] : lus)
             EffacerTexte(lu.Clair);
-        anomalies_.resize(anomaliesAvant);
-        dernier_ = dernierAvant;
+        Oublier();
+        cle_ = &cle;
+        if (AvecEnregistrements(octets))
+            return Lecture::AutreCle;
         Anomalie("fichier " + quoi_ + (formatConnu ? " d'une autre cl\xE9" : " d'un autre format") +
-                 " : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
-        return;
+                 ", sans enregistrement : r\xE9\xE9" "crit");
+        return Lecture::Lue;
     }
     if (!enteteSain) {
         Anomalie("en-t\xEAte du fichier " + quoi_ + " alt\xE9r\xE9 (signature, version ou contr\xF4le de la cl\xE9) : "
@@ -628,33 +768,58 @@ void TFichierChiffre::Lire(const std::string &octets, const Relecture &relire)
         vivantes_[numero] = std::move(lu.Cadre);
         if (!lu.Etiquette.empty())
             etiquettes_[numero] = lu.Etiquette;
-        relus_.push_back({numero, std::move(lu.Clair), std::move(lu.Etiquette)});
+        relus_.push_back({numero, std::move(lu.Clair), std::move(lu.Etiquette), dommages > lu.Dommages});
     }
     for (auto &[numero, i] : illisibles)
         illisibles_.push_back(std::move(i));
+    return Lecture::Lue;
 }
 
 int TFichierChiffre::LireOctets(std::string &octets) const
 {
     int erreur = 0;
-    if (LireFichier(chemin_, octets, erreur) || erreur == ENOENT)
+    if (LireFichierPrive(chemin_, octets, erreur) || erreur == ENOENT)
         return 0;
     return erreur;
 }
 
-bool TFichierChiffre::Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire, std::string &octets)
+bool TFichierChiffre::GarderCopie(std::string_view octets, int &erreur)
+{
+    erreur = 0;
+    if (copie_.empty())
+        return true;
+    const std::string nom = GarderCopieFichier(chemin_, octets, erreur);
+    if (nom.empty())
+        return false;
+    Anomalie(copie_ + " gard\xE9" "e sous " + nom);
+    copie_.clear();
+    return true;
+}
+
+void TFichierChiffre::Oublier()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    cle_ = nullptr;
+    taille_ = 0;
+    dernier_ = 0;
+    vivantes_.clear();
+    etiquettes_.clear();
+    octetsVivants_ = 0;
+    for (Element &e : relus_)
+        EffacerTexte(e.Clair);
+    relus_.clear();
+    illisibles_.clear();
+    anomalies_.clear();
+    copie_.clear();
+}
+
+bool TFichierChiffre::Ouvrir(const CleChiffrement &cle)
 {
     if (fd_ >= 0)
         return true;
     cle_ = &cle;
-    if (!cleConnue && !octets.empty()) {
-        Anomalie("fichier " + quoi_ + " sans sa cl\xE9 : gard\xE9 sous " + GarderCopieFichier(chemin_, octets));
-        OPENSSL_cleanse(octets.data(), octets.size());
-        octets.clear();
-    }
-    if (!octets.empty())
-        Lire(octets, relire);
-    OPENSSL_cleanse(octets.data(), octets.size());
     if (!Recrire()) {
         // Never appended to a file that was not written again (it may end in damage).
         if (fd_ >= 0)
@@ -689,7 +854,7 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
 {
     if (fd_ < 0)
         return false;
-    if (EcrireUneFois(fd_, octets) && ::fdatasync(fd_) == 0) {
+    if (EcrireUneFois(chemin_, fd_, octets) && ::fdatasync(fd_) == 0) {
         taille_ += octets.size();
         return true;
     }
@@ -786,48 +951,70 @@ TSaisiesConservees::~TSaisiesConservees()
 
 void TSaisiesConservees::Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
 
-TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string> &anomalies, int &erreur)
+TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string> &anomalies, int &erreur,
+                                                        size_t &taille)
 {
-    erreur = 0;
-    const int fd = ::open(cheminCle_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        erreur = errno;
+    // Never through a link, never waiting on a pipe in its place.
+    std::string octets;
+    if (!LireFichierPrive(cheminCle_, octets, erreur))
         return erreur == ENOENT ? EtatCle::Absente : EtatCle::Illisible;
-    }
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
-        erreur = S_ISDIR(etat.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
-        ::close(fd);
-        return EtatCle::Illisible;
-    }
-    if (etat.st_size != static_cast<off_t>(cle_.size())) {
-        ::close(fd);
-        anomalies.push_back(std::string("cl\xE9 des saisies en attente illisible (") + cheminCle_ + ")");
+    taille = octets.size();
+    const bool cle = octets.size() == cle_.size();
+    if (cle)
+        std::copy(octets.begin(), octets.end(), cle_.begin());
+    OPENSSL_cleanse(octets.data(), octets.size());
+    if (!cle)
         return EtatCle::Impropre;
-    }
-    if ((etat.st_mode & 077) != 0) {
-        // Readable by others: narrowed, and said.
-        ::fchmod(fd, DroitsProprietaire);
-        anomalies.push_back(std::string("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire : "
-                                        "droits ramen\xE9s \xE0 0600"));
-    }
-    const ssize_t lus = ::read(fd, cle_.data(), cle_.size());
-    erreur = lus < 0 ? errno : static_cast<size_t>(lus) != cle_.size() ? EIO : 0;
-    ::close(fd);
-    if (erreur != 0) {
-        OPENSSL_cleanse(cle_.data(), cle_.size());
-        return EtatCle::Illisible;
-    }
+    RestreindreCle(anomalies);
     return EtatCle::Lue;
 }
 
-bool TSaisiesConservees::CreerCle()
+void TSaisiesConservees::RestreindreCle(std::vector<std::string> &anomalies)
 {
-    // A key left unreadable is kept aside, never overwritten.
-    std::string ancienne;
-    if (::access(cheminCle_.c_str(), F_OK) == 0 && LireFichier(cheminCle_, ancienne)) {
-        GarderCopieFichier(cheminCle_, ancienne);
+    const int fd = ::open(cheminCle_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || (etat.st_mode & DroitsDesAutres) == 0) {
+        ::close(fd);
+        return;
+    }
+    // Readable by others: narrowed, and said as it turned out (a file
+    // system may take the change and keep the rights, or refuse it).
+    const int refus = ::fchmod(fd, DroitsProprietaire) == 0 ? 0 : errno;
+    struct stat apres {};
+    const bool restreinte = ::fstat(fd, &apres) == 0 && (apres.st_mode & DroitsDesAutres) == 0;
+    ::close(fd);
+    if (restreinte) {
+        anomalies.push_back(std::string("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire : "
+                                        "droits ramen\xE9s \xE0 0600"));
+        return;
+    }
+    anomalies.push_back("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire (" + cheminCle_ +
+                        ", droits " + Droits(etat.st_mode) + ") : ses droits n'ont pu \xEAtre r\xE9" "duits \xE0 0600 (" +
+                        (refus != 0 ? "erreur syst\xE8me " + std::to_string(refus)
+                                    : "le syst\xE8me de fichiers garde les droits " + Droits(apres.st_mode)) +
+                        ") : r\xE9" "duisez-les \xE0 son seul propri\xE9taire, ou placez le programme sur un disque qui "
+                        "le permet");
+}
+
+bool TSaisiesConservees::CreerCle(bool impropre)
+{
+    // A key of another size is kept aside, never overwritten: no record
+    // depends on it (the opening stops when one may), but it is the
+    // operator's to look at.
+    if (impropre) {
+        std::string ancienne;
+        int erreur = 0;
+        if (!LireFichierPrive(cheminCle_, ancienne, erreur))
+            return false;
+        const std::string copie = GarderCopieFichier(cheminCle_, ancienne, erreur);
         OPENSSL_cleanse(ancienne.data(), ancienne.size());
+        if (copie.empty())
+            return false;
+        Anomalie("cl\xE9 des saisies en attente d'une autre taille (" + std::to_string(ancienne.size()) +
+                 " octets), quand aucun fichier ne gardait d'enregistrement : gard\xE9" "e sous " + copie +
+                 ", une cl\xE9 neuve est faite");
         std::remove(cheminCle_.c_str());
     }
     OctetsAleatoires(cle_.data(), cle_.size());
@@ -835,13 +1022,24 @@ bool TSaisiesConservees::CreerCle()
     if (fd < 0)
         return false;
     const bool ok =
-        EcrireUneFois(fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) && ::fsync(fd) == 0;
+        EcrireUneFois(cheminCle_, fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) &&
+        ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok) {
         std::remove(cheminCle_.c_str());
         return false;
     }
     SynchroniserRepertoire(repertoire_);
     return true;
+}
+
+bool TSaisiesConservees::Arreter(std::string cause)
+{
+    entrees_.Oublier();
+    refus_.Oublier();
+    OPENSSL_cleanse(cle_.data(), cle_.size());
+    fichiersIllisibles_ = std::move(cause);
+    Anomalie(fichiersIllisibles_);
+    return false;
 }
 
 bool TSaisiesConservees::Ouvrir()
@@ -852,42 +1050,40 @@ bool TSaisiesConservees::Ouvrir()
     fichiersIllisibles_.clear();
     std::vector<std::string> anomaliesCle;
     int erreurCle = 0;
-    const EtatCle etatCle = LireCle(anomaliesCle, erreurCle);
+    size_t tailleCle = 0;
+    const EtatCle etatCle = LireCle(anomaliesCle, erreurCle, tailleCle);
     for (std::string &a : anomaliesCle)
         Anomalie(std::move(a));
-    // Nothing is written before every file that is there was read whole:
-    // one that cannot be (its rights, a disk that fails) is left as it is,
+    // Nothing is written before every file that is there was read whole,
+    // under its key, and kept aside when damaged: one that cannot be (its
+    // rights, a disk that fails, a link, no key for it) is left as it is,
     // its entries and refusals kept for an opening once the cause is mended.
     std::string octetsEntrees, octetsRefus;
+    struct Effacer {
+        std::string &a, &b;
+        ~Effacer()
+        {
+            OPENSSL_cleanse(a.data(), a.size());
+            OPENSSL_cleanse(b.data(), b.size());
+        }
+    } effacer{octetsEntrees, octetsRefus};
+    const std::pair<TFichierChiffre *, std::string *> fichiers[] = {{&entrees_, &octetsEntrees}, {&refus_, &octetsRefus}};
     std::vector<std::pair<std::string, int>> illisibles;
     if (etatCle == EtatCle::Illisible)
         illisibles.emplace_back(cheminCle_, erreurCle);
-    for (const auto &[fichier, octets] : {std::pair{&entrees_, &octetsEntrees}, std::pair{&refus_, &octetsRefus}})
+    for (const auto &[fichier, octets] : fichiers)
         if (const int erreur = fichier->LireOctets(*octets); erreur != 0)
             illisibles.emplace_back(fichier->Chemin(), erreur);
-    if (!illisibles.empty()) {
-        OPENSSL_cleanse(octetsEntrees.data(), octetsEntrees.size());
-        OPENSSL_cleanse(octetsRefus.data(), octetsRefus.size());
-        OPENSSL_cleanse(cle_.data(), cle_.size());
-        fichiersIllisibles_ = TexteFichiersIllisibles(illisibles);
-        Anomalie(fichiersIllisibles_);
-        return false;
-    }
-    lus_ = true;
-    const bool cleConnue = etatCle == EtatCle::Lue;
-    avecCle_ = cleConnue;
-    if (!avecCle_) {
-        avecCle_ = CreerCle();
-        if (!avecCle_) {
-            OPENSSL_cleanse(octetsEntrees.data(), octetsEntrees.size());
-            OPENSSL_cleanse(octetsRefus.data(), octetsRefus.size());
-            Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ +
-                     ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
-            return false;
-        }
-    }
-    const bool entrees = entrees_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t version,
-                                                             std::string &actuelle) {
+    if (!illisibles.empty())
+        return Arreter(TexteFichiersIllisibles(illisibles));
+    // Records that only their key can read: never a new key in its place.
+    std::vector<std::string> avecEnregistrements;
+    for (const auto &[fichier, octets] : fichiers)
+        if (TFichierChiffre::AvecEnregistrements(*octets))
+            avecEnregistrements.push_back(fichier->Chemin());
+    if (etatCle != EtatCle::Lue && !avecEnregistrements.empty())
+        return Arreter(TexteCleManquante(cheminCle_, etatCle == EtatCle::Absente ? 0 : tailleCle, avecEnregistrements));
+    const TFichierChiffre::Relecture relireEntree = [](std::string_view clair, uint32_t version, std::string &actuelle) {
         TypeEnregistrementRequeteHttp r;
         const bool lue = LireSaisie(clair, r, version);
         // An entry of version 1 takes the form of this one, its References
@@ -896,15 +1092,47 @@ bool TSaisiesConservees::Ouvrir()
             actuelle = EcrireSaisie(r);
         r.EffacerTextes();
         return lue;
-    }, octetsEntrees);
-    const bool refus = refus_.Ouvrir(cle_, cleConnue, [](std::string_view clair, uint32_t version,
-                                                         std::string &actuelle) {
+    };
+    const TFichierChiffre::Relecture relireRefus = [](std::string_view clair, uint32_t version, std::string &actuelle) {
         RefusRetenu r;
         const bool lu = LireRefus(clair, r, version);
         if (lu && version != VersionFichierRefus)
             actuelle = EcrireRefus(r);
         return lu;
-    }, octetsRefus);
+    };
+    if (etatCle == EtatCle::Lue) {
+        std::vector<std::string> autreCle;
+        for (const auto &[fichier, octets] : fichiers)
+            if (fichier->Lire(cle_, fichier == &entrees_ ? relireEntree : relireRefus, *octets) ==
+                TFichierChiffre::Lecture::AutreCle)
+                autreCle.push_back(fichier->Chemin());
+        if (!autreCle.empty())
+            return Arreter(TexteAutreCle(cheminCle_, autreCle));
+        // A damaged file is written again only once its bytes are kept aside.
+        std::vector<std::pair<std::string, int>> sansCopie;
+        for (const auto &[fichier, octets] : fichiers)
+            if (int erreur = 0; !fichier->GarderCopie(*octets, erreur))
+                sansCopie.emplace_back(fichier->Chemin(), erreur);
+        if (!sansCopie.empty())
+            return Arreter(TexteCopieImpossible(sansCopie));
+    }
+    lus_ = true;
+    if (etatCle != EtatCle::Lue) {
+        // No key, and no record anywhere that needs one: a new key, the
+        // files begun again under it.
+        avecCle_ = CreerCle(etatCle == EtatCle::Impropre);
+        if (!avecCle_) {
+            Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ +
+                     ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
+            return false;
+        }
+        if (etatCle == EtatCle::Absente && (!octetsEntrees.empty() || !octetsRefus.empty()))
+            Anomalie("cl\xE9 des saisies en attente absente (" + cheminCle_ + "), quand aucun fichier ne gardait "
+                     "d'enregistrement : une cl\xE9 neuve est faite");
+    }
+    avecCle_ = true;
+    const bool entrees = entrees_.Ouvrir(cle_);
+    const bool refus = refus_.Ouvrir(cle_);
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
             Anomalie(std::move(a));
@@ -913,6 +1141,7 @@ bool TSaisiesConservees::Ouvrir()
         s.Numero = e.Numero;
         LireSaisie(e.Clair, s.Requete);
         EffacerTexte(e.Clair);
+        s.Requete.PeutEtreAppliquee = e.RetraitIncertain;
         s.AvecEtiquette = !e.Etiquette.empty() && LireEtiquette(e.Etiquette, s.Etiquette);
         relues_.push_back(std::move(s));
     }
@@ -952,8 +1181,9 @@ bool TSaisiesConservees::Ouvrir()
     }
     if (!refus)
         Anomalie("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() +
-                 ") : un refus n'est dit qu'avant le prochain arr\xEAt, et ceux qui y sont seront dits de nouveau "
-                 "\xE0 chaque d\xE9marrage (leur auteur en est averti)");
+                 ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste dans le fichier des saisies en "
+                 "attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront dits de nouveau \xE0 chaque "
+                 "d\xE9marrage (leur auteur en est averti)");
     if (!entrees) {
         Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() +
                  ") : aucune saisie ne peut \xEAtre accept\xE9" "e");

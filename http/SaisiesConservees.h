@@ -22,7 +22,10 @@
 // An entry written again whose new form cannot be read is read in its
 // form before; a refusal written again (a fold) is then one that could
 // not be read, named by its label. The bytes of a damaged file are kept
-// beside it (".bad") and what could not be read is told. The layout is in
+// beside it (".bad") before it is written again, and what could not be
+// read is told. An entry read back while a damaged stretch follows its
+// record may have been applied and taken off (its removal lost there): it
+// comes back marked so (PeutEtreAppliquee). The layout is in
 // doc/waiting-entries.md.
 //
 // At opening the items still on the files are read (EntreesRelues,
@@ -30,11 +33,16 @@
 // RefusIllisibles) and
 // each file is written again with them alone; it is written again likewise
 // once it holds nothing or has grown large with items taken off. A file
-// that is there is never written over before it was read whole: while one
-// of the three cannot be (another user's, a disk that fails), none is read
-// or written, and the opening says which (FichiersIllisibles). A header
-// that does not hold takes no record with it: each record that opens under
-// the key is read.
+// that is there is never written over before it was read whole, under its
+// own key, and kept aside when damaged: while one of the three cannot be
+// read (another user's, a disk that fails, a symbolic link, a pipe), while
+// the key is missing, cut or another one and a data file holds records,
+// or while the copy of a damaged file cannot be written (a full disk),
+// none is read or written, no key is made, and the opening says which,
+// why and what to do (FichiersIllisibles). A header that does not hold
+// takes no record with it: each record that opens under the key is read,
+// the first one looked for from the file's first byte (a byte of the
+// header lost or added).
 //
 // Safe from any thread (one lock); the request ring calls it on the main
 // thread. Ajouter names the entry's author from the tables: main thread.
@@ -72,7 +80,9 @@ struct EtiquetteSaisie {
     TDateTime Quand = 0;
 };
 
-// An entry read back, with its label when it had one that could be read.
+// An entry read back, with its label when it had one that could be read;
+// its Requete marked PeutEtreAppliquee when a damaged stretch of the file
+// follows its record (its removal may have been there).
 struct SaisieConservee {
     uint64_t Numero = 0;
     TypeEnregistrementRequeteHttp Requete;
@@ -113,6 +123,9 @@ public:
         uint64_t Numero = 0;
         std::string Clair;
         std::string Etiquette;
+        // A damaged stretch follows its record: a removal of it may have
+        // been lost there.
+        bool RetraitIncertain = false;
     };
     struct Illisible {
         uint64_t Numero = 0;
@@ -124,15 +137,33 @@ public:
     // puts in `actuelle` the item's form in the file's version.
     using Relecture = std::function<bool(std::string_view clair, uint32_t version, std::string &actuelle)>;
     // The bytes of the file, read whole (none when there is no file): 0, or
-    // the system's code of why a file that is there cannot be read whole
-    // (it must then be neither read in part nor written over).
+    // the system's code of why something that bears its name cannot be read
+    // whole (it must then be neither read in part nor written over): a
+    // symbolic link (ELOOP, even a link to nothing) or what is not a
+    // regular file is not opened (foundation/Fichiers.h LireFichierPrive).
     int LireOctets(std::string &octets) const;
-    // Reads the bytes of the file (LireOctets) under the key (`cleConnue`
-    // False: the key was made anew, the file is only kept aside), an item
-    // being read only when `relire` takes its clear bytes; then writes the
-    // file again, in its version, with the items read. False when it
-    // cannot be written. The bytes are wiped.
-    bool Ouvrir(const CleChiffrement &cle, bool cleConnue, const Relecture &relire, std::string &octets);
+    // Whether the bytes of a file go past its header: it may hold records.
+    static bool AvecEnregistrements(std::string_view octets);
+    enum class Lecture { Lue, AutreCle };
+    // Reads the bytes of the file (LireOctets) under the key, an item being
+    // read only when `relire` takes its clear bytes; nothing is written.
+    // AutreCle: the bytes hold records but neither the header's check nor
+    // any record opens under the key (the key was replaced, or the file is
+    // not this program's): nothing of it is kept.
+    Lecture Lire(const CleChiffrement &cle, const Relecture &relire, const std::string &octets);
+    // Whether what was read found damage: the bytes must be kept aside
+    // (GarderCopie) before the file is written again.
+    bool CopieAGarder() const { return !copie_.empty(); }
+    // Keeps the bytes read beside the file (".bad") and says so: False when
+    // the copy cannot be written (`erreur`: the system's code), and the file
+    // must then not be written again.
+    bool GarderCopie(std::string_view octets, int &erreur);
+    // Writes the file again, in its version, with the items read (its
+    // header alone when none), synced, and opens it to append: False when
+    // it cannot be written (the file as it was stays, nothing is appended).
+    bool Ouvrir(const CleChiffrement &cle);
+    // Everything read forgotten and the file closed, as constructed.
+    void Oublier();
     bool Ouvert() const { return fd_ >= 0; }
     // Given once: the items read, by number; those that could not be.
     std::vector<Element> Relus();
@@ -152,7 +183,6 @@ public:
 private:
     std::string Entete() const;
     std::string CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const;
-    void Lire(const std::string &octets, const Relecture &relire);
     bool Recrire();
     bool EcrireEtSynchroniser(std::string_view octets);
     void Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
@@ -171,6 +201,9 @@ private:
     std::vector<Element> relus_;
     std::vector<Illisible> illisibles_;
     std::vector<std::string> anomalies_;
+    // What the copy of a damaged file is told as ("copie du fichier ..."),
+    // empty when none is to be kept.
+    std::string copie_;
 };
 
 class TSaisiesConservees {
@@ -181,19 +214,23 @@ public:
     TSaisiesConservees(const TSaisiesConservees &) = delete;
     TSaisiesConservees &operator=(const TSaisiesConservees &) = delete;
 
-    // Reads the key (made when there is none) and the entries and refusals
-    // left by a previous run, then writes the files again with them alone.
-    // False when the entries' file cannot be written: no entry can be kept
-    // (Ajouter answers 0). What could not be read is told in Anomalies.
-    // A file that is there but cannot be read whole (the key, the entries,
-    // the refusals: rights of another user, a disk that fails) is never
-    // replaced nor read in part: nothing is read nor written, False, and
+    // Reads the key (made when there is none and no data file holds
+    // records) and the entries and refusals left by a previous run, then
+    // writes the files again with them alone. False when the entries' file
+    // cannot be written: no entry can be kept (Ajouter answers 0). What
+    // could not be read is told in Anomalies. A file that is there but
+    // cannot be read whole (the key, the entries, the refusals: rights of
+    // another user, a disk that fails, a symbolic link, a pipe), a key
+    // absent, of another size or another one while a data file holds
+    // records, a damaged file whose copy cannot be kept aside (a full
+    // disk): nothing is read nor written, no key is made, False, and
     // FichiersIllisibles says which, why and what to do; Ouvrir may then
     // be called again once the cause is mended.
     bool Ouvrir();
     bool Ouvert() const;
-    // The text for the operator of the files the last opening could not
-    // read whole, empty when there were none.
+    // The text for the operator of why the last opening read nothing (the
+    // files it could not read whole, or not under their key, or keep
+    // aside), empty when it read them.
     std::string FichiersIllisibles() const;
     // The entries read at opening, oldest first, with their labels (given
     // once; they stay on disk until Retirer). An entry a file of version 1
@@ -238,10 +275,17 @@ public:
 
 private:
     // The key file: read; not there; there but not readable (`erreur`: the
-    // system's code); readable but not a key (another size).
+    // system's code); readable but not a key (another size: `taille`).
     enum class EtatCle { Lue, Absente, Illisible, Impropre };
-    EtatCle LireCle(std::vector<std::string> &anomalies, int &erreur);
-    bool CreerCle();
+    EtatCle LireCle(std::vector<std::string> &anomalies, int &erreur, size_t &taille);
+    // Its rights narrowed to its owner when others may read it, said as it
+    // turned out.
+    void RestreindreCle(std::vector<std::string> &anomalies);
+    // A new key, the one of another size kept aside before it goes.
+    bool CreerCle(bool impropre);
+    // Nothing read: both files forgotten, the key wiped, the cause kept
+    // and journalled. Answers False.
+    bool Arreter(std::string cause);
     void Anomalie(std::string texte);
 
     mutable std::mutex verrou_;

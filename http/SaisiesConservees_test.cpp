@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -234,8 +238,6 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         LongueurHorsDuFichier,
         LongueurPlausibleFausse,
         LongueurJusquALaFin,
-        AutreCle,
-        SansCle,
         AutreFormat,
         FinAjoutee
     };
@@ -251,8 +253,6 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         {LongueurPlausibleFausse, 2, "longueur de l'enregistrement est fausse"},
         // A length that ends where a record would: the one inside is read too.
         {LongueurJusquALaFin, 2, "longueur de l'enregistrement est fausse"},
-        {AutreCle, 0, "autre cl\xE9"},
-        {SansCle, 0, "sans sa cl\xE9"},
         // A signature that is not this file's: its records open under the key, and are read.
         {AutreFormat, 2, "en-t\xEAte du fichier des saisies en attente alt\xE9r\xE9"},
         {FinAjoutee, 2, "coup\xE9 ou alt\xE9r\xE9"},
@@ -286,12 +286,6 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
         case LongueurJusquALaFin:
             EcrireU32LE(&octets[40], static_cast<uint32_t>(octets.size() - 48));
             break;
-        case AutreCle:
-            ASSERT_TRUE(EcrireFichierSur(cle, std::string(32, 'k'), 0600));
-            break;
-        case SansCle:
-            std::filesystem::remove(cle);
-            break;
         case AutreFormat:
             octets.replace(0, 8, "PASMOIXX");
             break;
@@ -321,7 +315,9 @@ TEST(SaisiesConservees, ADamagedFileIsToldKeptAsideAndNeverReadAsHalfAnEntry)
 // entry itself too when what is altered is not its ciphered form (its CRC,
 // its label); else it alone is lost, named by its label (kind, author,
 // time, no text) to the journal and to the caller; a removal altered is
-// never applied (its entry comes back, never another goes).
+// never applied (its entry comes back, never another goes). Every entry
+// read before altered bytes not read as an entry comes back marked: it
+// may have been applied, and taken off by a removal lost there.
 TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
 {
     HorlogeManuelle horloge(46006.5); // 15/12/2025 12:00
@@ -332,11 +328,12 @@ TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
         const char *Nom;
         std::vector<uint64_t> Lues;
         bool Nommee;
+        std::vector<uint64_t> PeutEtreAppliquees;
     } cas[] = {
-        {DansLaSaisie, "its ciphered entry", {1, 3}, true},
-        {DansLeCrc, "its CRC", {1, 2, 3}, false},
-        {DansLEtiquette, "its label", {1, 2, 3}, false},
-        {DansLeRetrait, "the removal of entry 2", {1, 2, 3}, false},
+        {DansLaSaisie, "its ciphered entry", {1, 3}, true, {1}},
+        {DansLeCrc, "its CRC", {1, 2, 3}, false, {}},
+        {DansLEtiquette, "its label", {1, 2, 3}, false, {}},
+        {DansLeRetrait, "the removal of entry 2", {1, 2, 3}, false, {1, 2, 3}},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -373,12 +370,15 @@ TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
 
         TSaisiesConservees saisies(repertoire.Chemin());
         ASSERT_TRUE(saisies.Ouvrir());
-        std::vector<uint64_t> lues;
+        std::vector<uint64_t> lues, peutEtreAppliquees;
         for (const SaisieConservee &s : saisies.EntreesRelues()) {
             lues.push_back(s.Numero);
             ExpectEgales(s.Requete, EntreeComplete(static_cast<uint32_t>(s.Numero)));
+            if (s.Requete.PeutEtreAppliquee)
+                peutEtreAppliquees.push_back(s.Numero);
         }
         EXPECT_EQ(lues, c.Lues);
+        EXPECT_EQ(peutEtreAppliquees, c.PeutEtreAppliquees);
         std::string anomalies;
         for (const std::string &a : saisies.Anomalies())
             anomalies += a + "\n";
@@ -688,6 +688,36 @@ TEST(SaisiesConservees, ARefusalsFileOfTheFirstVersionIsReadAndWrittenAgainInThe
     }
 }
 
+// A file made immutable (its rights cannot change, even for root) for the
+// guard's life; False when this file system or user cannot.
+struct Immuable {
+    std::string Chemin;
+    bool Pose = false;
+    bool Changer(bool immuable)
+    {
+        const int fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
+        int attributs = 0;
+        const bool fait = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0 &&
+                          ::ioctl(fd, FS_IOC_SETFLAGS, &(attributs = immuable ? attributs | FS_IMMUTABLE_FL
+                                                                              : attributs & ~FS_IMMUTABLE_FL)) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return fait;
+    }
+    explicit Immuable(std::string chemin) : Chemin(std::move(chemin)) { Pose = Changer(true); }
+    ~Immuable()
+    {
+        if (Pose)
+            Changer(false);
+    }
+    Immuable(const Immuable &) = delete;
+    Immuable &operator=(const Immuable &) = delete;
+};
+
+// A key readable by others is narrowed to its owner, and said; when its
+// rights cannot be narrowed (a file system that refuses it), that is said
+// instead, never that they were. A folder that cannot be written refuses
+// every entry.
 TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrittenRefusesEveryEntry)
 {
     RepertoireTemporaire repertoire;
@@ -695,38 +725,76 @@ TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrit
         TSaisiesConservees saisies(repertoire.Chemin());
         ASSERT_TRUE(saisies.Ouvrir());
     }
-    ::chmod((repertoire / NomCleSaisiesConservees).c_str(), 0644);
-    {
-        TSaisiesConservees saisies(repertoire.Chemin());
-        ASSERT_TRUE(saisies.Ouvrir());
-        ASSERT_EQ(saisies.Anomalies().size(), 1u);
-        EXPECT_EQ(Droits(repertoire / NomCleSaisiesConservees), 0600u);
-    }
     TSaisiesConservees absent(repertoire / "absent/");
     EXPECT_FALSE(absent.Ouvrir());
     EXPECT_FALSE(absent.Anomalies().empty());
     EXPECT_EQ(absent.Ajouter(EntreeComplete(1)), 0u);
+    const std::string cle = repertoire / NomCleSaisiesConservees;
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "rights that cannot change" : "rights narrowed");
+        ::chmod(cle.c_str(), 0644);
+        std::optional<Immuable> immuable;
+        if (refuse && !immuable.emplace(cle).Pose)
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir()) << "the key is read all the same";
+        const std::vector<std::string> anomalies = saisies.Anomalies();
+        ASSERT_EQ(anomalies.size(), 1u);
+        EXPECT_EQ(anomalies[0].find("droits ramen\xE9s \xE0 0600") != std::string::npos, !refuse) << anomalies[0];
+        if (refuse)
+            EXPECT_NE(anomalies[0].find("droits 0644) : ses droits n'ont pu \xEAtre r\xE9" "duits \xE0 0600"),
+                      std::string::npos)
+                << anomalies[0];
+        immuable.reset();
+        EXPECT_EQ(Droits(cle), refuse ? 0644u : 0600u);
+    }
+}
+
+// The names a folder holds.
+std::set<std::string> Noms(const RepertoireTemporaire &repertoire)
+{
+    std::set<std::string> noms;
+    for (const auto &e : std::filesystem::directory_iterator(repertoire.Chemin()))
+        noms.insert(e.path().filename().string());
+    return noms;
 }
 
 // The key, the entries or the refusals there but not readable whole (a
-// disk that fails a read, a file that ends before its size, a directory in
-// its place, another user's rights): the opening reads nothing and writes
-// nothing, names the file, and takes no entry; every file stays byte for
-// byte as it was, none is kept aside; once the cause is mended, an opening
-// again reads every entry and every refusal.
+// disk that fails a read, a file that ends before its size, a directory, a
+// symbolic link or a named pipe in its place, another user's rights), or
+// not under their key (the key absent, cut or another one while the files
+// hold records), or damaged while the disk is too full to keep their bytes
+// aside: the opening reads nothing and writes nothing (no key made, no
+// copy, no file begun again), names the file, why and what to do, and
+// takes no entry; every file stays byte for byte as it was; once the cause
+// is mended, an opening again reads every entry and every refusal.
 TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnceItCanBe)
 {
-    enum Cause { Panne, FinAvantSaTaille, Dossier, Droits };
+    enum Cause { Panne, FinAvantSaTaille, Dossier, Droits, LienSansCible, Lien, Tube, SansCle, CleCoupee, AutreCle, Copie };
     const struct {
         const char *Nom;
         const char *Fichier;
         Cause Quoi;
+        const char *Dit;
     } cas[] = {
-        {"the entries, a disk that fails a read", NomFichierSaisiesConservees, Panne},
-        {"the entries, a file that ends before its size", NomFichierSaisiesConservees, FinAvantSaTaille},
-        {"the refusals, a disk that fails a read", NomFichierRefusConserves, Panne},
-        {"the key, a directory in its place", NomCleSaisiesConservees, Dossier},
-        {"the entries, another user's rights", NomFichierSaisiesConservees, Droits},
+        {"the entries, a disk that fails a read", NomFichierSaisiesConservees, Panne, " ne peut \xEAtre lu : le disque"},
+        {"the entries, a file that ends before its size", NomFichierSaisiesConservees, FinAvantSaTaille,
+         " ne peut \xEAtre lu : le disque"},
+        {"the refusals, a disk that fails a read", NomFichierRefusConserves, Panne, " ne peut \xEAtre lu : le disque"},
+        {"the key, a directory in its place", NomCleSaisiesConservees, Dossier, " ne peut \xEAtre lu : un dossier"},
+        {"the entries, another user's rights", NomFichierSaisiesConservees, Droits, " ne peut \xEAtre lu : le programme"},
+        {"the entries, a link to a folder not mounted yet", NomFichierSaisiesConservees, LienSansCible,
+         " ne peut \xEAtre lu : c'est un lien symbolique vers "},
+        {"the refusals, a link to their file", NomFichierRefusConserves, Lien,
+         " ne peut \xEAtre lu : c'est un lien symbolique (vers "},
+        {"the key, a named pipe", NomCleSaisiesConservees, Tube, " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire"},
+        {"the entries, a named pipe", NomFichierSaisiesConservees, Tube,
+         " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire"},
+        {"the key, absent", NomCleSaisiesConservees, SansCle, " est absente, alors que les fichiers "},
+        {"the key, cut", NomCleSaisiesConservees, CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s) au lieu de 32"},
+        {"the key, another one", NomCleSaisiesConservees, AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
+        {"the entries damaged, on a full disk", NomFichierSaisiesConservees, Copie,
+         ".bad) n'a pu \xEAtre \xE9" "crite : le disque est plein"},
     };
     const RefusRetenu refus{0, "P42", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e", 46006.5};
     const char *const fichiers[] = {NomFichierSaisiesConservees, NomFichierRefusConserves, NomCleSaisiesConservees};
@@ -747,6 +815,7 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
         for (const char *f : fichiers)
             ASSERT_TRUE(LireFichier(repertoire / f, avant[f]));
         const std::string chemin = repertoire / c.Fichier;
+        const std::string ailleurs = repertoire / "ailleurs";
         std::optional<DisqueEnPanne> disque;
         switch (c.Quoi) {
         case Panne:
@@ -756,35 +825,80 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
             disque.emplace(c.Fichier, DisqueEnPanne::FinAvantSaTaille);
             break;
         case Dossier:
-            std::filesystem::rename(chemin, chemin + ".ailleurs");
+            std::filesystem::rename(chemin, ailleurs);
             std::filesystem::create_directory(chemin);
             break;
         case Droits:
             ::chmod(chemin.c_str(), 0);
             break;
+        case LienSansCible:
+        case Lien:
+            std::filesystem::rename(chemin, ailleurs);
+            std::filesystem::create_symlink(c.Quoi == Lien ? ailleurs : repertoire / "pas-monte/fichier", chemin);
+            break;
+        case Tube:
+            std::filesystem::rename(chemin, ailleurs);
+            ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+            break;
+        case SansCle:
+            std::filesystem::remove(chemin);
+            break;
+        case CleCoupee:
+            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier].substr(0, 16), 0600));
+            break;
+        case AutreCle:
+            ASSERT_TRUE(EcrireFichierSur(chemin, std::string(32, 'k'), 0600));
+            break;
+        case Copie: {
+            // The CRC of its second entry hit: read whole, but its bytes are kept aside first.
+            std::string &octets = avant[c.Fichier];
+            octets[aide_saisies::PlacesEnregistrements(octets)[1] + 5] ^= 0x01;
+            ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+            disque.emplace(".bad", DisqueEnPanne::DisquePlein);
+            break;
         }
+        }
+        const std::set<std::string> noms = Noms(repertoire);
 
         TSaisiesConservees saisies(repertoire.Chemin());
         EXPECT_FALSE(saisies.Ouvrir());
         const std::string cause = saisies.FichiersIllisibles();
-        EXPECT_NE(cause.find("Le fichier " + chemin + " ne peut \xEAtre lu"), std::string::npos) << cause;
+        EXPECT_NE(cause.find(chemin + c.Dit), std::string::npos) << cause;
         EXPECT_NE(cause.find("le service web reste arr\xEAt\xE9"), std::string::npos) << cause;
         std::string anomalies;
         for (const std::string &a : saisies.Anomalies())
             anomalies += a + "\n";
         EXPECT_NE(anomalies.find(cause), std::string::npos) << "journalled: " << anomalies;
+        EXPECT_EQ(anomalies.find("sous \n"), std::string::npos) << "a copy without its name: " << anomalies;
         EXPECT_EQ(saisies.Ajouter(EntreeComplete(9)), 0u) << "nothing new beside it";
         EXPECT_TRUE(saisies.EntreesRelues().empty());
         EXPECT_TRUE(saisies.RefusRelus().empty());
+        EXPECT_EQ(Noms(repertoire), noms) << "no key made, no copy, no file begun again";
 
         // Mended: every file as it was, then read whole.
         disque.reset();
-        if (c.Quoi == Dossier) {
+        switch (c.Quoi) {
+        case Dossier:
             std::filesystem::remove(chemin);
-            std::filesystem::rename(chemin + ".ailleurs", chemin);
-        }
-        if (c.Quoi == Droits)
+            std::filesystem::rename(ailleurs, chemin);
+            break;
+        case Droits:
             ::chmod(chemin.c_str(), 0600);
+            break;
+        case LienSansCible:
+        case Lien:
+        case Tube:
+            // The file it names (its folder mounted) in its place.
+            std::filesystem::rename(ailleurs, chemin);
+            break;
+        case SansCle:
+        case CleCoupee:
+        case AutreCle:
+            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier], 0600));
+            break;
+        default:
+            break;
+        }
         for (const char *f : fichiers) {
             std::string maintenant;
             ASSERT_TRUE(LireFichier(repertoire / f, maintenant));
@@ -799,6 +913,38 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
             ExpectEgales(e.Requete, EntreeComplete(static_cast<uint32_t>(e.Numero)));
         EXPECT_EQ(saisies.RefusRelus().size(), 2u);
         EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u);
+        EXPECT_EQ(std::filesystem::exists(chemin + ".bad"), c.Quoi == Copie) << "kept aside once it can be";
+    }
+}
+
+// The key absent, cut or another one while no file holds a record: nothing
+// is lost, a new key is made (one of another size kept aside), the files
+// begun again under it, and entries are taken.
+TEST(SaisiesConservees, WithoutARecordAKeyThatIsMissingOrAnotherIsMadeAnew)
+{
+    enum Cle { Absente, Coupee, Autre };
+    for (const Cle quoi : {Absente, Coupee, Autre}) {
+        SCOPED_TRACE(quoi);
+        RepertoireTemporaire repertoire;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir());
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(1)), 1u);
+            ASSERT_TRUE(saisies.Retirer(1)); // back to the header alone
+        }
+        const std::string cle = repertoire / NomCleSaisiesConservees;
+        if (quoi == Absente)
+            std::filesystem::remove(cle);
+        else
+            ASSERT_TRUE(EcrireFichierSur(cle, std::string(quoi == Coupee ? 16 : 32, 'k'), 0600));
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(2)), 1u);
+        EXPECT_EQ(std::filesystem::exists(cle + ".bad"), quoi == Coupee);
+        std::string octets;
+        ASSERT_TRUE(LireFichier(cle, octets));
+        EXPECT_EQ(octets.size(), 32u);
+        EXPECT_EQ(octets != std::string(32, 'k'), quoi != Autre) << "the key there is kept when it is one";
     }
 }
 
@@ -876,6 +1022,60 @@ TEST(SaisiesConservees, AFlippedBitInAHeaderLosesNoRecordThatOpensUnderTheKey)
         TypeEnregistrementRequeteHttp sans = *attendue;
         sans.References.clear();
         ExpectEgales(lue->Requete, sans);
+    }
+}
+
+// One byte of a file's header lost, or one added (at each place of it and
+// right after it): the first record is looked for from the file's first
+// byte and the next ones from the byte after altered bytes, so that every
+// entry and every refusal is read; the damage is journalled and the bytes
+// kept aside.
+TEST(SaisiesConservees, AByteOfAHeaderLostOrAddedLosesNoRecord)
+{
+    constexpr size_t TailleEntete = 40;
+    const std::vector<RefusRetenu> refus{
+        {0, "P42", "refus 1", 46006.5}, {0, "P43", "refus 2", 46006.75}, {0, "P44", "refus 3", 46007.0}};
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+        for (uint32_t n = 1; n <= 3; ++n)
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(n)), n);
+        for (const RefusRetenu &r : refus)
+            ASSERT_NE(saisies.ConserverRefus(r), 0u);
+    }
+    std::map<std::string, std::string> sains;
+    for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves})
+        ASSERT_TRUE(LireFichier(repertoire / f, sains[f]));
+    for (const bool ajoute : {false, true}) {
+        for (size_t octet = 0; octet < TailleEntete + (ajoute ? 1 : 0); ++octet) {
+            SCOPED_TRACE(std::string(ajoute ? "a byte added at " : "a byte lost at ") + std::to_string(octet));
+            // Both files at once, at the same place.
+            for (const auto &[f, octets] : sains) {
+                std::string copie = octets;
+                if (ajoute)
+                    copie.insert(octet, 1, '\x5A');
+                else
+                    copie.erase(octet, 1);
+                ASSERT_TRUE(EcrireFichierSur(repertoire / f, copie, 0600));
+                std::filesystem::remove(repertoire / (f + ".bad"));
+            }
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+            const std::vector<SaisieConservee> relues = saisies.EntreesRelues();
+            ASSERT_EQ(relues.size(), 3u);
+            for (const SaisieConservee &e : relues) {
+                ExpectEgales(e.Requete, EntreeComplete(static_cast<uint32_t>(e.Numero)));
+                EXPECT_FALSE(e.Requete.PeutEtreAppliquee) << "nothing but the header was altered";
+            }
+            const std::vector<RefusRetenu> relus = saisies.RefusRelus();
+            ASSERT_EQ(relus.size(), refus.size());
+            for (size_t i = 0; i < refus.size(); ++i)
+                EXPECT_EQ(relus[i].Texte, refus[i].Texte);
+            EXPECT_FALSE(saisies.Anomalies().empty());
+            for (const auto &[f, octets] : sains)
+                EXPECT_TRUE(std::filesystem::exists(repertoire / (f + ".bad"))) << f << " kept aside";
+        }
     }
 }
 
