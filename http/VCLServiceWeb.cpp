@@ -441,7 +441,6 @@ struct TServiceWeb::Tache {
     bool Fermer = false;
     std::string TypeReponse = TypeHtml;
     EntetesHttp EntetesReponse;
-    std::function<void()> ApresEnvoi; // the handler's, once its answer is given
     std::chrono::steady_clock::time_point Confiee; // handed to the main thread
 };
 
@@ -613,7 +612,6 @@ struct AppelsMhd {
         if (contexte == nullptr)
             return;
         service->RendreCorps(contexte->Reserve);
-        bool envoyee = false;
         if (contexte->Travail) {
             std::lock_guard<std::mutex> garde(service->verrou_);
             contexte->Travail->Mhd = nullptr;
@@ -622,14 +620,6 @@ struct AppelsMhd {
                 --service->suspendues_;
                 service->changement_.notify_all();
             }
-            // Its answer was sent whole: the main thread is told.
-            envoyee = code == MHD_REQUEST_TERMINATED_COMPLETED_OK && contexte->Travail->ApresEnvoi;
-            if (envoyee)
-                service->envoyees_.push_back(std::move(contexte->Travail->ApresEnvoi));
-        }
-        if (envoyee) {
-            const uint64_t un = 1;
-            [[maybe_unused]] const ssize_t n = ::write(service->reveil_, &un, sizeof un);
         }
         delete contexte;
         *conCls = nullptr;
@@ -906,26 +896,16 @@ TServiceWeb::~TServiceWeb()
 void TServiceWeb::TraiterFile()
 {
     // One job at a time: a handler that pumps events takes the next ones.
-    // The answers sent whole are told first.
     for (;;) {
         std::shared_ptr<Tache> tache;
-        std::function<void()> envoyee;
         {
             std::lock_guard<std::mutex> garde(verrou_);
-            if (!envoyees_.empty()) {
-                envoyee = std::move(envoyees_.front());
-                envoyees_.pop_front();
-            } else if (!file_.empty()) {
-                tache = std::move(file_.front());
-                file_.pop_front();
-            } else {
+            if (file_.empty())
                 return;
-            }
+            tache = std::move(file_.front());
+            file_.pop_front();
         }
-        if (envoyee)
-            envoyee();
-        else
-            Traiter(tache);
+        Traiter(tache);
     }
 }
 
@@ -1290,16 +1270,9 @@ void TServiceWeb::Arreter()
     ::close(socketEcoute_);
     socketEcoute_ = -1;
     portEcoute_ = 0;
-    std::deque<std::function<void()>> envoyees;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        fermeture_ = false;
-        suspendues_ = 0;
-        envoyees.swap(envoyees_);
-    }
-    // The answers sent whole before the stop are told before it ends.
-    for (const std::function<void()> &envoyee : envoyees)
-        envoyee();
+    std::lock_guard<std::mutex> garde(verrou_);
+    fermeture_ = false;
+    suspendues_ = 0;
 }
 
 void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
@@ -1316,9 +1289,6 @@ void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut,
         tache->Fermer = fermer;
         tache->TypeReponse = type.empty() ? std::string(TypeHtml) : std::move(type);
         tache->EntetesReponse = std::move(entetes);
-        // HEAD: the library sends no body, what it showed was not sent.
-        if (tache->Connexion.Methode != MHD_HTTP_METHOD_HEAD)
-            tache->ApresEnvoi = std::move(tache->Connexion.ApresEnvoi);
         enAttente_.erase(tache);
         if (tache->Suspendue)
             connexion = tache->Mhd;

@@ -96,9 +96,7 @@
 // request table; the handlers run on the main thread and may pump events
 // (a synchronous request to the main server), so another job may run
 // inside a handler. Connections wait suspended while their job is queued:
-// no HTTP thread ever waits for the main thread. A handler that must know
-// its answer reached the client gives TConnexionHttp::ApresEnvoi: the HTTP
-// thread that sees the answer sent whole hands it to the main thread.
+// no HTTP thread ever waits for the main thread.
 //
 // A service given its own handler (DefinirTraitement) has no request table
 // and no accepted paths: every GET (HEAD) and every POST, whatever its path, is
@@ -171,14 +169,6 @@ public:
     // last arguments of the line (see JournalEvenementsHttp.h).
     int Statut = 404;
     std::string SuiviConnexion;
-
-    // Given by a handler: run on the main thread once its answer was sent
-    // whole (the library reports the request completed), never when it
-    // was not (the client gone or its connection reset first, an error,
-    // the service stopped before the answer went) nor for HEAD (no body
-    // is sent). A client that closes normally without reading cannot be
-    // told from one that read: the answer then counts as sent.
-    std::function<void()> ApresEnvoi;
 
     // A request header (name without regard to ASCII case); empty when absent.
     std::string Entete(std::string_view nom) const;
@@ -332,8 +322,6 @@ private:
     int reveil_ = -1;
     std::unique_ptr<QSocketNotifier> notificateur_;
     std::deque<std::shared_ptr<Tache>> file_;
-    // The ApresEnvoi of the answers sent whole, for the main thread.
-    std::deque<std::function<void()>> envoyees_;
 
     mutable std::mutex verrou_;
     std::condition_variable changement_;
