@@ -9,9 +9,12 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 #include "http/SaisiesConservees.h"
+#include "testing/DisqueEnPanne.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,5 +137,113 @@ inline bool EcrireRefusVersion1(const std::string &repertoire, const std::vector
     }
     return EcrireFichierSur(repertoire + NomFichierRefusConserves, fichier, 0600);
 }
+
+// What keeps one of a folder's kept files from being read whole, and how
+// an operator mends it.
+enum class Illisible {
+    Panne,            // the disk fails its reads (injected)
+    FinAvantSaTaille, // the disk gives fewer bytes than the file's size (injected)
+    Dossier,          // a folder in its place; mended: the file put back
+    Droits,           // no right to read it (not for root); mended: 0600
+    LienSansCible,    // a link into a folder not mounted yet; mended: the file in its place
+    Lien,             // a link to the file itself; mended: the file in its place
+    Tube,             // a named pipe in its place; mended: the file put back
+    SansCle,          // the key absent; mended: the key from a backup
+    CleCoupee,        // the key cut to 16 bytes; mended: the key from a backup
+    AutreCle,         // another key; mended: the key from a backup
+    CopieSurDisquePlein, // its second record's CRC hit, its copy (".bad") on a full disk; mended: room made
+};
+
+// One file `fichier` of the folder `repertoire` made unreadable as `quoi`
+// says; `avant`, its bytes, becomes what it is to hold once mended (the
+// damaged bytes, for a damage); Reparer mends it.
+class FichierIllisible {
+public:
+    FichierIllisible(std::string repertoire, const char *fichier, Illisible quoi, std::string &avant)
+        : chemin_(repertoire + fichier), ailleurs_(repertoire + "ailleurs"), quoi_(quoi), avant_(avant)
+    {
+        switch (quoi) {
+        case Illisible::Panne:
+            disque_.emplace(fichier, DisqueEnPanne::ErreurDeLecture);
+            break;
+        case Illisible::FinAvantSaTaille:
+            disque_.emplace(fichier, DisqueEnPanne::FinAvantSaTaille);
+            break;
+        case Illisible::Dossier:
+            std::filesystem::rename(chemin_, ailleurs_);
+            fait_ = std::filesystem::create_directory(chemin_);
+            break;
+        case Illisible::Droits:
+            fait_ = ::chmod(chemin_.c_str(), 0) == 0;
+            break;
+        case Illisible::LienSansCible:
+        case Illisible::Lien:
+            std::filesystem::rename(chemin_, ailleurs_);
+            std::filesystem::create_symlink(quoi == Illisible::Lien ? ailleurs_ : repertoire + "pas-monte/fichier",
+                                            chemin_);
+            break;
+        case Illisible::Tube:
+            std::filesystem::rename(chemin_, ailleurs_);
+            fait_ = ::mkfifo(chemin_.c_str(), 0600) == 0;
+            break;
+        case Illisible::SansCle:
+            fait_ = std::filesystem::remove(chemin_);
+            break;
+        case Illisible::CleCoupee:
+            fait_ = EcrireFichierSur(chemin_, avant_.substr(0, 16), 0600);
+            break;
+        case Illisible::AutreCle:
+            fait_ = EcrireFichierSur(chemin_, std::string(32, 'k'), 0600);
+            break;
+        case Illisible::CopieSurDisquePlein: {
+            // Read whole, but its bytes are to be kept aside first.
+            avant[PlacesEnregistrements(avant)[1] + 5] ^= 0x01;
+            avant_ = avant;
+            fait_ = EcrireFichierSur(chemin_, avant_, 0600);
+            disque_.emplace(".bad", DisqueEnPanne::DisquePlein);
+            break;
+        }
+        }
+    }
+    FichierIllisible(const FichierIllisible &) = delete;
+    FichierIllisible &operator=(const FichierIllisible &) = delete;
+
+    // Whether the file could be made so.
+    bool Fait() const { return fait_; }
+
+    // Mended as an operator would: the disk back, the file itself in place
+    // of what stood there, its rights back, the key from a backup. True
+    // when done.
+    bool Reparer()
+    {
+        disque_.reset();
+        switch (quoi_) {
+        case Illisible::Dossier:
+            std::filesystem::remove(chemin_);
+            std::filesystem::rename(ailleurs_, chemin_);
+            return true;
+        case Illisible::Droits:
+            return ::chmod(chemin_.c_str(), 0600) == 0;
+        case Illisible::LienSansCible:
+        case Illisible::Lien:
+        case Illisible::Tube:
+            std::filesystem::rename(ailleurs_, chemin_);
+            return true;
+        case Illisible::SansCle:
+        case Illisible::CleCoupee:
+        case Illisible::AutreCle:
+            return EcrireFichierSur(chemin_, avant_, 0600);
+        default:
+            return true;
+        }
+    }
+
+private:
+    std::string chemin_, ailleurs_;
+    Illisible quoi_;
+    std::string avant_;
+    std::optional<DisqueEnPanne> disque_;
+    bool fait_ = true;
+};
 
 } // namespace aide_saisies

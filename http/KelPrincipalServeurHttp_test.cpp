@@ -598,23 +598,23 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
 // disk, and the refusal is told.
 TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreRead)
 {
-    enum Cause { Panne, LienSansCible, TubePourCle, SansCle, CleCoupee, AutreCle, DisquePlein };
+    using aide_saisies::Illisible;
     const struct {
         const char *Nom;
         const char *Fichier;
-        Cause Quoi;
+        Illisible Quoi;
         const char *Dit;
     } cas[] = {
-        {"a disk that fails its reads", NomFichierSaisiesConservees, Panne,
+        {"a disk that fails its reads", NomFichierSaisiesConservees, Illisible::Panne,
          " ne peut \xEAtre lu : le disque ne l'a pas rendu en entier"},
-        {"a link to a folder not mounted yet", NomFichierSaisiesConservees, LienSansCible,
+        {"a link to a folder not mounted yet", NomFichierSaisiesConservees, Illisible::LienSansCible,
          " ne peut \xEAtre lu : c'est un lien symbolique vers "},
-        {"a named pipe in place of the key", NomCleSaisiesConservees, TubePourCle,
+        {"a named pipe in place of the key", NomCleSaisiesConservees, Illisible::Tube,
          " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire mais un tube nomm\xE9"},
-        {"the key absent", NomCleSaisiesConservees, SansCle, " est absente, alors que "},
-        {"the key cut", NomCleSaisiesConservees, CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s)"},
-        {"another key", NomCleSaisiesConservees, AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
-        {"damaged on a full disk", NomFichierSaisiesConservees, DisquePlein, ".bad) n'a pu \xEAtre \xE9" "crite : le disque est plein"},
+        {"the key absent", NomCleSaisiesConservees, Illisible::SansCle, " est absente, alors que "},
+        {"the key cut", NomCleSaisiesConservees, Illisible::CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s)"},
+        {"another key", NomCleSaisiesConservees, Illisible::AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
+        {"damaged on a full disk", NomFichierSaisiesConservees, Illisible::CopieSurDisquePlein, ".bad) n'a pu \xEAtre \xE9" "crite : le disque est plein"},
     };
     constexpr uint32_t Saisies = 3, Professeur = 7;
     for (const auto &c : cas) {
@@ -637,41 +637,12 @@ TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreR
             ASSERT_EQ(site.SaisiesConservees.NombreRefus(), 1u);
         }
         RefusSaisies().Vider(); // a new process
-        const std::string chemin = dossier / c.Fichier, ailleurs = dossier / "ailleurs";
+        const std::string chemin = dossier / c.Fichier;
         std::map<std::string, std::string> avant;
         for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves, NomCleSaisiesConservees})
             ASSERT_TRUE(LireFichier(dossier / f, avant[f]));
-        std::optional<DisqueEnPanne> disque;
-        switch (c.Quoi) {
-        case Panne:
-            disque.emplace(c.Fichier, DisqueEnPanne::ErreurDeLecture);
-            break;
-        case LienSansCible:
-            std::filesystem::rename(chemin, ailleurs);
-            std::filesystem::create_symlink(dossier / "pas-monte/fichier", chemin);
-            break;
-        case TubePourCle:
-            std::filesystem::rename(chemin, ailleurs);
-            ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
-            break;
-        case SansCle:
-            std::filesystem::remove(chemin);
-            break;
-        case CleCoupee:
-            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier].substr(0, 16), 0600));
-            break;
-        case AutreCle:
-            ASSERT_TRUE(EcrireFichierSur(chemin, std::string(32, 'k'), 0600));
-            break;
-        case DisquePlein: {
-            // A length hit: its entry is read whole, once the damaged bytes are kept aside.
-            std::string &octets = avant[c.Fichier];
-            octets[aide_saisies::PlacesEnregistrements(octets)[1]] ^= 0x04;
-            ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
-            disque.emplace(".bad", DisqueEnPanne::DisquePlein);
-            break;
-        }
-        }
+        aide_saisies::FichierIllisible illisible(dossier.Chemin(), c.Fichier, c.Quoi, avant[c.Fichier]);
+        ASSERT_TRUE(illisible.Fait());
         JournalRetenu journal;
         TPrincipalServeurHttp site(*parametres, dossier.Chemin());
         site.DefinirLiaisonEtablie(true);
@@ -693,11 +664,7 @@ TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreR
         EXPECT_EQ(journal.Tout().find("sous \n"), std::string::npos) << "a copy without its name: " << journal.Tout();
 
         // Mended: every file as it was, and the next activation reads them.
-        disque.reset();
-        if (c.Quoi == LienSansCible || c.Quoi == TubePourCle)
-            std::filesystem::rename(ailleurs, chemin); // the file it names in its place
-        else if (c.Quoi == SansCle || c.Quoi == CleCoupee || c.Quoi == AutreCle)
-            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier], 0600)); // the key from a backup
+        ASSERT_TRUE(illisible.Reparer());
         for (const auto &[f, octets] : avant) {
             std::string maintenant;
             ASSERT_TRUE(LireFichier(dossier / f, maintenant));

@@ -11,15 +11,13 @@
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "testing/DisqueEnPanne.h"
+#include "testing/FichierImmuable.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "testing/UnParcours.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -688,32 +686,6 @@ TEST(SaisiesConservees, ARefusalsFileOfTheFirstVersionIsReadAndWrittenAgainInThe
     }
 }
 
-// A file made immutable (its rights cannot change, even for root) for the
-// guard's life; False when this file system or user cannot.
-struct Immuable {
-    std::string Chemin;
-    bool Pose = false;
-    bool Changer(bool immuable)
-    {
-        const int fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
-        int attributs = 0;
-        const bool fait = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0 &&
-                          ::ioctl(fd, FS_IOC_SETFLAGS, &(attributs = immuable ? attributs | FS_IMMUTABLE_FL
-                                                                              : attributs & ~FS_IMMUTABLE_FL)) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return fait;
-    }
-    explicit Immuable(std::string chemin) : Chemin(std::move(chemin)) { Pose = Changer(true); }
-    ~Immuable()
-    {
-        if (Pose)
-            Changer(false);
-    }
-    Immuable(const Immuable &) = delete;
-    Immuable &operator=(const Immuable &) = delete;
-};
-
 // A key readable by others is narrowed to its owner, and said; when its
 // rights cannot be narrowed (a file system that refuses it), that is said
 // instead, never that they were. A folder that cannot be written refuses
@@ -733,7 +705,7 @@ TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrit
     for (const bool refuse : {false, true}) {
         SCOPED_TRACE(refuse ? "rights that cannot change" : "rights narrowed");
         ::chmod(cle.c_str(), 0644);
-        std::optional<Immuable> immuable;
+        std::optional<FichierImmuable> immuable;
         if (refuse && !immuable.emplace(cle).Pose)
             GTEST_SKIP() << "this file system or user cannot make a file immutable";
         TSaisiesConservees saisies(repertoire.Chemin());
@@ -770,37 +742,37 @@ std::set<std::string> Noms(const RepertoireTemporaire &repertoire)
 // is mended, an opening again reads every entry and every refusal.
 TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnceItCanBe)
 {
-    enum Cause { Panne, FinAvantSaTaille, Dossier, Droits, LienSansCible, Lien, Tube, SansCle, CleCoupee, AutreCle, Copie };
+    using aide_saisies::Illisible;
     const struct {
         const char *Nom;
         const char *Fichier;
-        Cause Quoi;
+        Illisible Quoi;
         const char *Dit;
     } cas[] = {
-        {"the entries, a disk that fails a read", NomFichierSaisiesConservees, Panne, " ne peut \xEAtre lu : le disque"},
-        {"the entries, a file that ends before its size", NomFichierSaisiesConservees, FinAvantSaTaille,
+        {"the entries, a disk that fails a read", NomFichierSaisiesConservees, Illisible::Panne, " ne peut \xEAtre lu : le disque"},
+        {"the entries, a file that ends before its size", NomFichierSaisiesConservees, Illisible::FinAvantSaTaille,
          " ne peut \xEAtre lu : le disque"},
-        {"the refusals, a disk that fails a read", NomFichierRefusConserves, Panne, " ne peut \xEAtre lu : le disque"},
-        {"the key, a directory in its place", NomCleSaisiesConservees, Dossier, " ne peut \xEAtre lu : un dossier"},
-        {"the entries, another user's rights", NomFichierSaisiesConservees, Droits, " ne peut \xEAtre lu : le programme"},
-        {"the entries, a link to a folder not mounted yet", NomFichierSaisiesConservees, LienSansCible,
+        {"the refusals, a disk that fails a read", NomFichierRefusConserves, Illisible::Panne, " ne peut \xEAtre lu : le disque"},
+        {"the key, a directory in its place", NomCleSaisiesConservees, Illisible::Dossier, " ne peut \xEAtre lu : un dossier"},
+        {"the entries, another user's rights", NomFichierSaisiesConservees, Illisible::Droits, " ne peut \xEAtre lu : le programme"},
+        {"the entries, a link to a folder not mounted yet", NomFichierSaisiesConservees, Illisible::LienSansCible,
          " ne peut \xEAtre lu : c'est un lien symbolique vers "},
-        {"the refusals, a link to their file", NomFichierRefusConserves, Lien,
+        {"the refusals, a link to their file", NomFichierRefusConserves, Illisible::Lien,
          " ne peut \xEAtre lu : c'est un lien symbolique (vers "},
-        {"the key, a named pipe", NomCleSaisiesConservees, Tube, " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire"},
-        {"the entries, a named pipe", NomFichierSaisiesConservees, Tube,
+        {"the key, a named pipe", NomCleSaisiesConservees, Illisible::Tube, " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire"},
+        {"the entries, a named pipe", NomFichierSaisiesConservees, Illisible::Tube,
          " ne peut \xEAtre lu : ce n'est pas un fichier ordinaire"},
-        {"the key, absent", NomCleSaisiesConservees, SansCle, " est absente, alors que les fichiers "},
-        {"the key, cut", NomCleSaisiesConservees, CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s) au lieu de 32"},
-        {"the key, another one", NomCleSaisiesConservees, AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
-        {"the entries damaged, on a full disk", NomFichierSaisiesConservees, Copie,
+        {"the key, absent", NomCleSaisiesConservees, Illisible::SansCle, " est absente, alors que les fichiers "},
+        {"the key, cut", NomCleSaisiesConservees, Illisible::CleCoupee, " n'est pas une cl\xE9 : elle a 16 octet(s) au lieu de 32"},
+        {"the key, another one", NomCleSaisiesConservees, Illisible::AutreCle, " : ni son en-t\xEAte ni aucun de ses enregistrements"},
+        {"the entries damaged, on a full disk", NomFichierSaisiesConservees, Illisible::CopieSurDisquePlein,
          ".bad) n'a pu \xEAtre \xE9" "crite : le disque est plein"},
     };
     const RefusRetenu refus{0, "P42", "La saisie des notes n'a pas \xE9t\xE9 enregistr\xE9" "e", 46006.5};
     const char *const fichiers[] = {NomFichierSaisiesConservees, NomFichierRefusConserves, NomCleSaisiesConservees};
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Nom);
-        if (c.Quoi == Droits && ::geteuid() == 0)
+        if (c.Quoi == Illisible::Droits && ::geteuid() == 0)
             continue; // rights do not stop root: the cases above fail a read for any user
         RepertoireTemporaire repertoire;
         {
@@ -815,49 +787,8 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
         for (const char *f : fichiers)
             ASSERT_TRUE(LireFichier(repertoire / f, avant[f]));
         const std::string chemin = repertoire / c.Fichier;
-        const std::string ailleurs = repertoire / "ailleurs";
-        std::optional<DisqueEnPanne> disque;
-        switch (c.Quoi) {
-        case Panne:
-            disque.emplace(c.Fichier, DisqueEnPanne::ErreurDeLecture);
-            break;
-        case FinAvantSaTaille:
-            disque.emplace(c.Fichier, DisqueEnPanne::FinAvantSaTaille);
-            break;
-        case Dossier:
-            std::filesystem::rename(chemin, ailleurs);
-            std::filesystem::create_directory(chemin);
-            break;
-        case Droits:
-            ::chmod(chemin.c_str(), 0);
-            break;
-        case LienSansCible:
-        case Lien:
-            std::filesystem::rename(chemin, ailleurs);
-            std::filesystem::create_symlink(c.Quoi == Lien ? ailleurs : repertoire / "pas-monte/fichier", chemin);
-            break;
-        case Tube:
-            std::filesystem::rename(chemin, ailleurs);
-            ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
-            break;
-        case SansCle:
-            std::filesystem::remove(chemin);
-            break;
-        case CleCoupee:
-            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier].substr(0, 16), 0600));
-            break;
-        case AutreCle:
-            ASSERT_TRUE(EcrireFichierSur(chemin, std::string(32, 'k'), 0600));
-            break;
-        case Copie: {
-            // The CRC of its second entry hit: read whole, but its bytes are kept aside first.
-            std::string &octets = avant[c.Fichier];
-            octets[aide_saisies::PlacesEnregistrements(octets)[1] + 5] ^= 0x01;
-            ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
-            disque.emplace(".bad", DisqueEnPanne::DisquePlein);
-            break;
-        }
-        }
+        aide_saisies::FichierIllisible illisible(repertoire.Chemin(), c.Fichier, c.Quoi, avant[c.Fichier]);
+        ASSERT_TRUE(illisible.Fait());
         const std::set<std::string> noms = Noms(repertoire);
 
         TSaisiesConservees saisies(repertoire.Chemin());
@@ -876,29 +807,7 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
         EXPECT_EQ(Noms(repertoire), noms) << "no key made, no copy, no file begun again";
 
         // Mended: every file as it was, then read whole.
-        disque.reset();
-        switch (c.Quoi) {
-        case Dossier:
-            std::filesystem::remove(chemin);
-            std::filesystem::rename(ailleurs, chemin);
-            break;
-        case Droits:
-            ::chmod(chemin.c_str(), 0600);
-            break;
-        case LienSansCible:
-        case Lien:
-        case Tube:
-            // The file it names (its folder mounted) in its place.
-            std::filesystem::rename(ailleurs, chemin);
-            break;
-        case SansCle:
-        case CleCoupee:
-        case AutreCle:
-            ASSERT_TRUE(EcrireFichierSur(chemin, avant[c.Fichier], 0600));
-            break;
-        default:
-            break;
-        }
+        ASSERT_TRUE(illisible.Reparer());
         for (const char *f : fichiers) {
             std::string maintenant;
             ASSERT_TRUE(LireFichier(repertoire / f, maintenant));
@@ -913,7 +822,8 @@ TEST(SaisiesConservees, AFileThatCannotBeReadWholeIsNeverWrittenOverAndIsReadOnc
             ExpectEgales(e.Requete, EntreeComplete(static_cast<uint32_t>(e.Numero)));
         EXPECT_EQ(saisies.RefusRelus().size(), 2u);
         EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u);
-        EXPECT_EQ(std::filesystem::exists(chemin + ".bad"), c.Quoi == Copie) << "kept aside once it can be";
+        EXPECT_EQ(std::filesystem::exists(chemin + ".bad"), c.Quoi == Illisible::CopieSurDisquePlein)
+            << "kept aside once it can be";
     }
 }
 

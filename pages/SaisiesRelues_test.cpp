@@ -31,13 +31,11 @@
 #include "tables/KelInternetReponseQuestionnaire.h"
 #include "tables/KelResponsable.h"
 #include "tables/KelTexte.h"
+#include "testing/FichierImmuable.h"
 #include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -451,33 +449,14 @@ TEST_F(SaisiesRelues, ARefusalsFileThatCannotBeWrittenSaysItsNoticesMayBeRepeate
     for (int i = 1; i <= 3; ++i)
         RefusSaisies().Retenir(r, "motif " + std::to_string(i), 46006.5);
     const std::string chemin = demo.Repertoire() / NomFichierRefusConserves;
-    // Immutable, and back to writable at the end whatever happens.
-    struct Immuable {
-        std::string Chemin;
-        bool Pose = false;
-        bool Changer(bool immuable)
-        {
-            const int fd = ::open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
-            int attributs = 0;
-            const bool fait = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0 &&
-                              ::ioctl(fd, FS_IOC_SETFLAGS, &(attributs = immuable ? attributs | FS_IMMUTABLE_FL
-                                                                                  : attributs & ~FS_IMMUTABLE_FL)) == 0;
-            if (fd >= 0)
-                ::close(fd);
-            return fait;
-        }
-        ~Immuable()
-        {
-            if (Pose)
-                Changer(false);
-        }
-    } immuable{chemin};
+    // Immutable from the first start, and back to writable at the end whatever happens.
+    FichierImmuable immuable(chemin, false);
     for (int demarrage = 1; demarrage <= 2; ++demarrage) {
         SCOPED_TRACE(demarrage);
         JournalRetenu journal;
         Redemarrer([&] {
             if (demarrage == 1)
-                immuable.Pose = immuable.Changer(true);
+                immuable.Poser();
         });
         if (!immuable.Pose)
             GTEST_SKIP() << "this file system or user cannot make a file immutable";

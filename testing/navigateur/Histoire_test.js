@@ -131,16 +131,7 @@ async function Capture(page, demo, nom) {
 
 // The option of a menu's list whose label matches, chosen; the page settled.
 async function Choisir(page, cadre, id, libelle) {
-  await cadre.waitForFunction((i) => {
-    const l = document.getElementById(i);
-    return l && !l.disabled && l.options.length > 0;
-  }, id, { timeout: ATTENTE_MS });
-  const valeur = await cadre.$eval("#" + id, (l, motif) => {
-    const o = Array.from(l.options).find((x) => new RegExp(motif).test(x.text));
-    return o ? o.value : null;
-  }, libelle.source);
-  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
-  await cadre.selectOption("#" + id, valeur);
+  await N.ChoisirOption(cadre, id, libelle);
   await N.Calme(page);
 }
 

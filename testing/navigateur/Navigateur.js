@@ -449,6 +449,26 @@ function SousOngletVisible(entete, id) {
   return entete.$eval("#" + id, (c) => c.className !== "hide");
 }
 
+// How long a menu's list may take to be enabled and filled.
+const ATTENTE_LISTE_MS = 30000;
+
+// A list (a select, by its id) of a frame: its option whose label matches
+// `libelle` (a RegExp, or a text matched whole) chosen, once the list is
+// enabled and filled.
+async function ChoisirOption(cadre, id, libelle) {
+  await cadre.waitForFunction((i) => {
+    const l = document.getElementById(i);
+    return l && !l.disabled && l.options.length > 0;
+  }, id, { timeout: ATTENTE_LISTE_MS });
+  const motif = libelle instanceof RegExp ? libelle : new RegExp("^" + libelle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "$");
+  const valeur = await cadre.$eval("#" + id, (l, m) => {
+    const o = Array.from(l.options).find((x) => new RegExp(m.source, m.flags).test(x.text));
+    return o ? o.value : null;
+  }, { source: motif.source, flags: motif.flags });
+  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
+  await cadre.selectOption("#" + id, valeur);
+}
+
 // A field of a request, read back from its posted body (ISO-8859-1,
 // percent-encoded).
 function Champ(requete, nom) {
@@ -654,6 +674,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
+  ChoisirOption,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

@@ -55,20 +55,6 @@ async function Demandees(q, reponse, action) {
   return q.posees;
 }
 
-// The menu's list with that id: the option whose label matches chosen.
-async function Choisir(menu, id, libelle) {
-  await menu.waitForFunction((i) => {
-    const l = document.getElementById(i);
-    return l && !l.disabled && l.options.length > 0;
-  }, id, { timeout: ATTENTE_MS });
-  const valeur = await menu.$eval("#" + id, (l, t) => {
-    const o = Array.from(l.options).find((x) => x.text === t);
-    return o ? o.value : null;
-  }, libelle);
-  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
-  await menu.selectOption("#" + id, valeur);
-}
-
 // The labels the menu's three lists show.
 function Choix(menu) {
   return menu.evaluate(() => ["menuclasse", "menuperiode", "menuchoix"].map((id) => {
@@ -88,9 +74,9 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   await N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse);
   const entete = await N.EnteteChargee(page, P, true);
   const menu = await N.Cadre(page, P.page);
-  await Choisir(menu, "menuclasse", FEUILLE.classe);
-  await Choisir(menu, "menuperiode", FEUILLE.periode);
-  let feuille = await N.PageDuCadre(page, "detailvarlix", () => Choisir(menu, "menuchoix", FEUILLE.service),
+  await N.ChoisirOption(menu, "menuclasse", FEUILLE.classe);
+  await N.ChoisirOption(menu, "menuperiode", FEUILLE.periode);
+  let feuille = await N.PageDuCadre(page, "detailvarlix", () => N.ChoisirOption(menu, "menuchoix", FEUILLE.service),
                                     "#tableaunotes");
   const leChoix = [FEUILLE.classe, FEUILLE.periode, FEUILLE.service];
   assert.deepStrictEqual(await Choix(menu), leChoix);
@@ -108,9 +94,9 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   // (A class whose list does not offer the sheet's service leaves
   // nothing until its service is chosen.)
   const manieres = [
-    { quoi: "another period", action: () => Choisir(menu, "menuperiode", AUTRE_PERIODE) },
-    { quoi: "another class, then its service", avant: () => Choisir(menu, "menuclasse", AUTRE_CLASSE),
-      action: () => Choisir(menu, "menuchoix", FEUILLE.service) },
+    { quoi: "another period", action: () => N.ChoisirOption(menu, "menuperiode", AUTRE_PERIODE) },
+    { quoi: "another class, then its service", avant: () => N.ChoisirOption(menu, "menuclasse", AUTRE_CLASSE),
+      action: () => N.ChoisirOption(menu, "menuchoix", FEUILLE.service) },
   ];
   for (const m of manieres) {
     if (m.avant) {
@@ -130,13 +116,13 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   // and the mark given up is gone.
   let posees = [];
   feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
-    posees = await Demandees(q, true, () => Choisir(menu, "menuperiode", AUTRE_PERIODE));
+    posees = await Demandees(q, true, () => N.ChoisirOption(menu, "menuperiode", AUTRE_PERIODE));
   }, "#tableaunotes");
   assert.deepStrictEqual(posees, [QUESTION]);
   assert.deepStrictEqual(await Choix(menu), [FEUILLE.classe, AUTRE_PERIODE, FEUILLE.service]);
   assert.ok((await feuille.textContent("#divpourtitre")).includes(AUTRE_PERIODE), "the other period's sheet");
   feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
-    posees = await Demandees(q, false, () => Choisir(menu, "menuperiode", FEUILLE.periode));
+    posees = await Demandees(q, false, () => N.ChoisirOption(menu, "menuperiode", FEUILLE.periode));
   }, "#tableaunotes");
   assert.deepStrictEqual(posees, [], "nothing typed on that sheet: nothing asked");
   assert.strictEqual(await feuille.inputValue("#" + cellule), stockee);
@@ -185,9 +171,9 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   assert.deepStrictEqual(posees, []);
   const menuAppreciations = await N.Cadre(page, P.page);
   await menuAppreciations.waitForSelector("#menuchoix", { timeout: 15000 });
-  await Choisir(menuAppreciations, "menuclasse", AUTRE_CLASSE);
+  await N.ChoisirOption(menuAppreciations, "menuclasse", AUTRE_CLASSE);
   const appreciations = await N.PageDuCadre(page, "detailvarlix",
-                                            () => Choisir(menuAppreciations, "menuchoix", FEUILLE.service),
+                                            () => N.ChoisirOption(menuAppreciations, "menuchoix", FEUILLE.service),
                                             "#listeappreciations textarea");
   const choixAppreciations = await Choix(menuAppreciations);
   const zone = "#listeappreciations textarea";
@@ -195,7 +181,7 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   await appreciations.fill(zone, texte);
   await Marquer(appreciations);
   assert.ok(await PageModifiee(page), "a typed text is a change");
-  assert.deepStrictEqual(await Demandees(q, false, () => Choisir(menuAppreciations, "menuperiode", AUTRE_PERIODE)),
+  assert.deepStrictEqual(await Demandees(q, false, () => N.ChoisirOption(menuAppreciations, "menuperiode", AUTRE_PERIODE)),
                          [QUESTION], "another period");
   assert.deepStrictEqual(await Choix(menuAppreciations), choixAppreciations);
   assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet1")), [QUESTION], "another tab");

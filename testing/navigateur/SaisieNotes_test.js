@@ -19,20 +19,6 @@ const COMMENTAIRE = "Dict\xE9" + "e";
 const NOTES = ["15,5", "abs", "9.25"];
 const ATTENTE_MS = 30000;
 
-// The menu's list with that id: the option whose label matches chosen.
-async function Choisir(menu, id, libelle) {
-  await menu.waitForFunction((i) => {
-    const l = document.getElementById(i);
-    return l && !l.disabled && l.options.length > 0;
-  }, id, { timeout: ATTENTE_MS });
-  const valeur = await menu.$eval("#" + id, (l, motif) => {
-    const o = Array.from(l.options).find((x) => new RegExp(motif.source, motif.flags).test(x.text));
-    return o ? o.value : null;
-  }, { source: libelle instanceof RegExp ? libelle.source : "^" + libelle + "$", flags: libelle.flags || "" });
-  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
-  await menu.selectOption("#" + id, valeur);
-}
-
 // The sheet in the menu's detail frame, once its table is built.
 async function Feuille(page) {
   const detail = await N.Cadre(page, "detailvarlix");
@@ -48,9 +34,9 @@ N.Executer("saisie-notes", async (demo, navigateur) => {
 
   // The menu of grade entry by class: the class, the term, the service.
   const menu = await N.Cadre(page, P.page);
-  await Choisir(menu, "menuclasse", CLASSE);
-  await Choisir(menu, "menuperiode", PERIODE);
-  await Choisir(menu, "menuchoix", MATIERE);
+  await N.ChoisirOption(menu, "menuclasse", CLASSE);
+  await N.ChoisirOption(menu, "menuperiode", PERIODE);
+  await N.ChoisirOption(menu, "menuchoix", MATIERE);
   let feuille = await Feuille(page);
   N.VerifierSansFaute(page, "the grade sheet");
   const eleves = await feuille.evaluate(() => nombreeleve);

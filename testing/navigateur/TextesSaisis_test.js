@@ -212,20 +212,6 @@ async function Detail(page, nom, selecteur) {
   }
 }
 
-// The menu's list: the option whose label matches chosen.
-async function Choisir(menu, id, libelle) {
-  await menu.waitForFunction((i) => {
-    const l = document.getElementById(i);
-    return l && !l.disabled && l.options.length > 0;
-  }, id, { timeout: ATTENTE_MS });
-  const valeur = await menu.$eval("#" + id, (l, motif) => {
-    const o = Array.from(l.options).find((x) => new RegExp(motif).test(x.text));
-    return o ? o.value : null;
-  }, libelle);
-  assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
-  await menu.selectOption("#" + id, valeur);
-}
-
 // ---------------------------------------------------------------- each field
 
 // The form of a session shown again when a refusal page replaced it.
@@ -350,8 +336,8 @@ async function SessionAppreciations(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PR, MARTIN);
   await N.PageDemandee(s.page, PR, () => s.entete.click("#Onglet2"));
   const menu = await N.Cadre(s.page, PR.page);
-  await Choisir(menu, "menuclasse", "^3A$");
-  await Choisir(menu, "menuchoix", "^Fran");
+  await N.ChoisirOption(menu, "menuclasse", "3A");
+  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
   await Detail(s.page, "detailvarlix", ZONE_APPRECIATION);
   s.rouvrir = () => menu.evaluate(() => Menu_AffichePageDetail());
   return s;
@@ -362,9 +348,9 @@ async function SessionAppreciations(navigateur, demo) {
 async function SessionNotes(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PR, MARTIN);
   const menu = await N.Cadre(s.page, PR.page);
-  await Choisir(menu, "menuclasse", "^4A$");
-  await Choisir(menu, "menuperiode", "^1er trimestre$");
-  await Choisir(menu, "menuchoix", "^Fran");
+  await N.ChoisirOption(menu, "menuclasse", "4A");
+  await N.ChoisirOption(menu, "menuperiode", "1er trimestre");
+  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
   const feuille = await Detail(s.page, "detailvarlix", "#tableaunotes");
   s.rouvrir = () => menu.evaluate(() => Menu_AffichePageDetail());
   s.numero = await feuille.evaluate(() => {
