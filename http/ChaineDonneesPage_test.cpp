@@ -1,13 +1,21 @@
 // The page data writer's typed texts: stripped only of the separators of
 // the levels that hold them, so that the other separators of the text stay
 // as typed; a level the text did not declare is a fault of the composer.
+// What it writes is read back whole, by the server's readers and by the
+// scripts'.
 #include "http/ChaineDonneesPage.h"
 
+#include "foundation/Fichiers.h"
+#include "http/CryptageInternet.h"
 #include "http/KelHttpChaine.h"
+#include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -31,6 +39,94 @@ TEST(ChaineDonneesPage, ATypedTextKeepsWhatItsLevelsDoNotUse)
     EXPECT_THROW(d.ChampSaisi("x", SeparateurListe, {SeparateurListe, SeparateurChamp}), std::logic_error);
     EXPECT_THROW(d.ChampSaisi("x", "*", {SeparateurListe}), std::logic_error);
     EXPECT_TRUE(d.Texte().empty());
+}
+
+// A value that ends with the first characters of its separator ("x?#"
+// then "?#?", "x^" then "^%"), or begins with its last ones, for each
+// separator of the data texts and of the posts, written by the writer, is
+// read back whole: by the server's readers (a string, a view) and by the
+// scripts' (DiversScript.js under node: field by field, the items of a
+// closed list, a list cut as split cuts it). A separator that overlaps
+// itself ("?#?" after "?#", "/#/" after "/#") cannot tell "x?#" then "y"
+// from "x" then "#?y": a value there never begins with "#?" (the items of
+// those lists begin with a code or a number), and that case is left out.
+TEST(ChaineDonneesPage, AValueEndingWithTheStartOfItsSeparatorIsReadBackWhole)
+{
+    const std::string separateurs[] = {"?#?", "/#/", "\xB5$", "$*", "^%", "\xA7|", "@\xA3", "!#"};
+    struct Cas {
+        std::string Separateur;
+        std::vector<std::string> Valeurs;
+        std::string Texte;
+    };
+    std::vector<Cas> cas;
+    for (const std::string &s : separateurs)
+        for (size_t n = 1; n < s.size(); ++n) {
+            const std::string debut = s.substr(0, n), fin = s.substr(n);
+            cas.push_back({s, {"x" + debut, "y", debut, "", "z" + debut}, ""});
+            // Beginning with its last characters, where that does not make an occurrence of its own.
+            if ((s + fin).find(s, 1) >= s.size())
+                cas.push_back({s, {"a", fin + "b", fin}, ""});
+        }
+    std::string lignes;
+    for (Cas &c : cas) {
+        TChaineDonneesPage d({c.Separateur});
+        for (const std::string &v : c.Valeurs)
+            d.Champ(v);
+        c.Texte = d.Texte();
+        std::string attendu;
+        for (const std::string &v : c.Valeurs)
+            attendu += v + c.Separateur;
+        ASSERT_EQ(c.Texte, attendu) << "the writer keeps the values: " << c.Texte;
+        lignes += TexteVersHexa(c.Separateur) + " " + TexteVersHexa(c.Texte) + "\n";
+
+        // The server's readers.
+        std::string texte = c.Texte;
+        std::string_view vue = c.Texte;
+        for (const std::string &v : c.Valeurs) {
+            std::string champ, champVue;
+            ExtraireChamp(texte, c.Separateur, champ);
+            ExtraireChamp(vue, c.Separateur, champVue);
+            EXPECT_EQ(champ, v) << c.Texte;
+            EXPECT_EQ(champVue, v) << c.Texte;
+        }
+        EXPECT_TRUE(texte.empty() && vue.empty()) << c.Texte;
+    }
+
+    // The scripts' readers: for each text, the fields of each reader, in
+    // hexadecimal, "," between fields, " " between readers.
+    RepertoireTemporaire repertoire;
+    const std::string programme =
+        "'use strict';\n"
+        "const fs = require('fs');\n"
+        "const D = require(process.argv[2]);\n"
+        "const hexa = (t) => Buffer.from(t, 'latin1').toString('hex').toUpperCase();\n"
+        "const deHexa = (h) => Buffer.from(h, 'hex').toString('latin1');\n"
+        "for (const ligne of fs.readFileSync(process.argv[3], 'latin1').split('\\n')) {\n"
+        "  if (ligne === '') continue;\n"
+        "  const [s, t] = ligne.split(' ').map(deHexa);\n"
+        "  const L = new D.LecteurDonnees(t), lus = [];\n"
+        "  while (!L.Vide()) lus.push(L.Champ(s));\n"
+        "  console.log([lus, D.ChampsTermines(t, s), D.CouperDonnees(t, s).slice(0, -1)]\n"
+        "    .map((x) => x.map(hexa).join(',')).join(' '));\n"
+        "}\n";
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "lire.js", programme));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "textes", lignes));
+    const std::string commande = std::string("node '") + (repertoire / "lire.js") + "' '" + VARENTO_RACINE +
+                                 "/wwwroot/divers/javascript/DiversScript.js' '" + (repertoire / "textes") + "' > '" +
+                                 (repertoire / "sortie") + "' 2>&1";
+    const int code = std::system(commande.c_str());
+    std::string sortie;
+    LireFichier(repertoire / "sortie", sortie);
+    ASSERT_EQ(code, 0) << sortie;
+    std::istringstream flux(sortie);
+    for (const Cas &c : cas) {
+        std::string attendu;
+        for (size_t i = 0; i < c.Valeurs.size(); ++i)
+            attendu += (i > 0 ? "," : "") + TexteVersHexa(c.Valeurs[i]);
+        std::string ligne;
+        ASSERT_TRUE(std::getline(flux, ligne)) << sortie;
+        EXPECT_EQ(ligne, attendu + " " + attendu + " " + attendu) << c.Texte;
+    }
 }
 
 } // namespace

@@ -49,11 +49,25 @@ bool EgalSansCasseAscii(std::string_view a, std::string_view b)
     return true;
 }
 
+// Where the separator that closes the field in front of the text stands
+// (see the header: the last occurrence that overlaps the first one).
+size_t PositionSeparateur(std::string_view texte, std::string_view separateur)
+{
+    const size_t premiere = separateur.empty() ? std::string_view::npos : texte.find(separateur);
+    if (premiere == std::string_view::npos)
+        return premiere;
+    size_t position = premiere;
+    for (size_t p = premiere + 1; p < premiere + separateur.size(); ++p)
+        if (texte.substr(p).starts_with(separateur))
+            position = p;
+    return position;
+}
+
 // The field in front of the view, which moves past it and its separator
 // (see the header for the zero byte).
 std::string_view LireChamp(std::string_view &texte, std::string_view separateur)
 {
-    const size_t position = separateur.empty() ? std::string_view::npos : texte.find(separateur);
+    const size_t position = PositionSeparateur(texte, separateur);
     std::string_view champ = texte.substr(0, position);
     if (const size_t nul = champ.find('\0'); nul != std::string_view::npos) {
         texte = std::string_view();

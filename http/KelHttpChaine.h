@@ -5,10 +5,15 @@
 //
 // Readers take the text in and out: each reads the field in front of the
 // text and removes it together with its separator, even when the field does
-// not read (except where told). A field is everything before the first
-// whole occurrence of the separator; without one, the whole text, which
-// becomes empty. A zero byte ends a text. Readers never throw: a field
-// that does not convert makes them answer False.
+// not read (except where told). A field is everything before its
+// separator: the first whole occurrence of it; without one, the whole
+// text, which becomes empty. A value holds no whole separator but may end
+// with its first characters: where they make another occurrence with it
+// (a separator that overlaps itself: "x?#" then "?#?" make "x?#?#?"), the
+// field ends at the last occurrence that overlaps the first one, as the
+// scripts' readers (DiversScript.js) read it. A zero byte ends a text.
+// Readers never throw: a field that does not convert makes them answer
+// False.
 //
 // Each reader takes the text either as a string, which it shortens (a
 // reading costs the length of the rest: for a few fields), or as a view,

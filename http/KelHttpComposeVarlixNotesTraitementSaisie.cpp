@@ -110,7 +110,7 @@ bool LireParametres(std::string texte, ParametresServiceSaisis &p, std::string &
                     ExtraireNoteAffichee(texte, s, p.CoefficientNoteBasse) && ExtraireChaine(texte, s, a1) &&
                     ExtraireChaine(texte, s, a2) && ExtraireChaine(texte, s, c1) && ExtraireChaine(texte, s, c2) &&
                     ExtraireChaine(texte, s, coefficient) && ExtraireNote(coefficient, SeparateurNotes1, valeur) &&
-                    ExtraireBooleen(texte, s, p.RefBulletin);
+                    coefficient.empty() && ExtraireBooleen(texte, s, p.RefBulletin);
     if (!lu)
         return Refus(erreur, ErreurLecture("service"));
     p.Service = static_cast<uint32_t>(service);

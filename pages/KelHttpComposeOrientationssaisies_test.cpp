@@ -97,6 +97,18 @@ struct Voeux : ::testing::Test {
         c.Donnees = std::move(donnees);
         return c;
     }
+    // The parents' detail page of the pupil of 3A, composed for a session
+    // of his parent opened in `s`.
+    TResultatPage PageDuParent(TBufferRequetesVarento &file, aide_sessions::SessionOuverte &s)
+    {
+        EXPECT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", aide_sessions::Client(), s),
+                  IdentificationAcceptee);
+        TContextePage contexte = Contexte(eleve3A, file);
+        contexte.Session = s.Numero;
+        EnregistrerPagesWeb();
+        contexte.Fichiers = ComposeursPages().Detail[PageOrientationSaisie].Fichiers;
+        return ComposerPageOrientationsSaisiesParent(contexte);
+    }
     static std::string Post(const std::string &etape, std::initializer_list<std::string> rangs)
     {
         std::string texte = etape + "^%";
@@ -311,6 +323,36 @@ TEST_F(Voeux, ACommentShownWithoutItsSeparatorsIsNotWrittenBackStripped)
     EXPECT_EQ(appliquer("Il a dit \"non\" *", generale), "Il a dit \"non\" *");
 }
 
+// A comment that ends with the first characters of the separator of the
+// list of wishes ("C?#", then "?#?" and the next wish) is read whole by
+// the page's script, and the next wish keeps its own: the field shows it
+// as stored, so that a set posted with it unchanged leaves it as it is.
+TEST_F(Voeux, ACommentEndingWithTheStartOfTheWishesSeparatorIsShownWhole)
+{
+    Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
+    for (const auto &[rang, commentaire] : {std::pair<uint8_t, const char *>{3, "Plut\xF4t C?#"}, {4, "?#fin?"}}) {
+        ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, rang, true));
+        EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
+        v.Orientation = pro;
+        v.Specialite = commerce;
+        ASSERT_TRUE(CreerCommentaireOrientation(commentaire, eleve3A));
+        v.Commentaire = TableCommentaireOrientation::Numero();
+        ASSERT_TRUE(ModifierOrientationEleve(v));
+    }
+    aide_sessions::SessionOuverte s;
+    TBufferRequetesVarento file;
+    const TResultatPage page = PageDuParent(file, s);
+    ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
+    ASSERT_TRUE(Contient(page.Texte.Texte(), "Plut\xF4t C?#?#?1\xB5" "4\xB5")) << page.Texte.Texte();
+    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(
+        page.Texte.Texte(), s.CleSession,
+        "document.body.appendChild(document.createTextNode('[[' + [3, 4].map(function (r) {\n"
+        "  return document.getElementById('voeu' + r + 'commentaire').value;\n"
+        "}).join('|') + ']]'));\n");
+    ASSERT_EQ(p.Code, 0) << p.Erreur;
+    EXPECT_TRUE(Contient(p.Texte, "[[Plut\xF4t C?#|?#fin?]]")) << p.Texte;
+}
+
 TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
 {
     TBufferRequetesVarento file;
@@ -342,13 +384,7 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     v.Commentaire = TableCommentaireOrientation::Numero();
     ASSERT_TRUE(ModifierOrientationEleve(v));
     aide_sessions::SessionOuverte s;
-    ASSERT_EQ(base.Connecter(EspaceWebParents, "SBENALI", "samira2025", aide_sessions::Client(), s),
-              IdentificationAcceptee);
-    TContextePage contexte = Contexte(eleve3A, file);
-    contexte.Session = s.Numero;
-    EnregistrerPagesWeb();
-    contexte.Fichiers = ComposeursPages().Detail[PageOrientationSaisie].Fichiers;
-    const TResultatPage page = ComposerPageOrientationsSaisiesParent(contexte);
+    const TResultatPage page = PageDuParent(file, s);
     ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
     const std::string texte = page.Texte.Texte();
     EXPECT_TRUE(Contient(texte, "OrientationsSaisiesDetail_Initialisation ('")) << texte;

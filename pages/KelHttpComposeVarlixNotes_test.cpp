@@ -629,6 +629,14 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
     ASSERT_FALSE(le.Devoirs.empty());
     const std::string note = "liste_de_devoirs[2].notesmodifiees = true; liste_de_devoirs[2].notes[0] = ";
     const std::string devoir = "liste_de_devoirs[2].devoirmodifie = true; liste_de_devoirs[2].";
+    // The service parameters of the page, posted with this coefficient
+    // field (past the window, which refuses such a number).
+    const auto coefficientService = [](const char *champ) {
+        return std::string("transformerserviceentexte = function () {\n"
+                           "  var s = liste_de_services[1];\n"
+                           "  return ['1', s.numero, '0', '0', '0', '0', s.coefhaute, s.coefbasse, '0', '0', '0', '0', '") +
+               champ + "', '1', '', ''].join(Separateur2) + Separateur2;\n};\n";
+    };
     const struct {
         const char *Quoi;
         std::string Actions;
@@ -643,8 +651,8 @@ TEST_F(SaisieNotesParLeServeur, APostThePageWouldNeverMakeIsRefusedWhole)
         {"a comment of 21 characters", devoir + "commentaire = 'abcdefghijklmnopqrstu';", "20 caract\xE8res"},
         {"a scale below a mark it holds", devoir + "bareme = '5';", "inf\xE9rieur \xE0 la note"},
         {"a scale above the largest mark", devoir + "bareme = '200';", "incorrects"},
-        {"a service coefficient of 0", "document.getElementById('servicecoefficient').value = '0';",
-         "coefficient du service"},
+        {"a service coefficient of 0", coefficientService("0,00!#"), "coefficient du service"},
+        {"a service coefficient followed by more than its number", coefficientService("1,00!#5!#"), "(service)"},
         {"a locked assessment kept locked",
          "liste_de_devoirs[1].notesmodifiees = true; liste_de_devoirs[1].notes[0] = '5';", "verrouill"},
         {"an assessment the page did not show",
@@ -782,6 +790,101 @@ TEST_F(SaisieNotesParLeServeur, AScaleUnderAMarkTheAssessmentHoldsIsRefusedInIts
     ASSERT_TRUE(TableDevoir::AllerA(nouveau));
     EXPECT_EQ(TableDevoir::Courant().Bareme, ComposerNote(15, 0));
     EXPECT_EQ(NoteDe(nouveau, l.Eleves[0]), ComposerNote(15, 0));
+}
+
+// The numbers of the service window (its coefficient, those of the best
+// and the worst marks) as the server reads them: one it cannot read or
+// refuses is told in the window when its field is left, and again at the
+// validation (the window opened when it was closed), the field marked and
+// described by the message that names it; nothing is sent, the mark typed
+// on the sheet stays, and Escape gives the field its value back. One that
+// reads goes as the server reads it, and is stored.
+TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWindowAndNothingIsSent)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const auto stockes = [&] {
+        TableRelationPeriodeService::GardePosition g;
+        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
+        return std::vector<ValeurNote>{r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
+    };
+    ASSERT_NE(stockes()[0], 0) << "a coefficient of 0 is refused only when it changes";
+    const std::string coefficient = "Coefficient du service : ", haute = "Coefficient de la meilleure note : ",
+                      basse = "Coefficient de la moins bonne note : ";
+    const std::string lisible = " (deux d\xE9" "cimales au plus, apr\xE8s une virgule ou un point).";
+    const struct {
+        const char *Champ, *Tape;
+        bool AuDepart; // told when the field is left (else at the validation, the window closed)
+        std::string Message;
+    } cas[] = {
+        {"servicecoefficient", "1*5", true, coefficient + "\xAB 1*5 \xBB n'est pas un nombre de 0 \xE0 255,99" + lisible},
+        {"servicecoefficient", "1*5", false, coefficient + "\xAB 1*5 \xBB n'est pas un nombre de 0 \xE0 255,99" + lisible},
+        // A third decimal the server would drop; a separator of the post that would cut the number.
+        {"servicecoefficient", "1,234", true, coefficient + "\xAB 1,234 \xBB n'est pas"},
+        {"servicecoefficient", "1!#5", false, coefficient + "\xAB 1!#5 \xBB n'est pas"},
+        {"servicecoefficient", "1.5.2", true, coefficient + "\xAB 1.5.2 \xBB n'est pas"},
+        {"servicecoefficient", "256", true, coefficient + "\xAB 256 \xBB n'est pas"},
+        {"servicecoefficient", "0", false, coefficient + "il doit \xEAtre sup\xE9rieur \xE0 0."},
+        {"servicecoefhaute", "-1", true, haute + "\xAB -1 \xBB n'est pas un nombre de 0 \xE0 127,99"},
+        {"servicecoefhaute", "Abs", false, haute + "\xAB Abs \xBB n'est pas"},
+        {"servicecoefbasse", "128", true, basse + "\xAB 128 \xBB n'est pas"},
+        {"servicecoefbasse", " ", false, basse + "il faut un nombre de 0 \xE0 127,99" + lisible},
+    };
+    std::string actions = std::string(ActionsCommunes) + Taper(0, 2, "13") +
+        "function verifier(n, id, montre, message) {\n"
+        "  var c = document.getElementById(id), m = document.getElementById('messageservice') || { getAttribute: String };\n"
+        "  var f = [], texte = String(m.textContent);\n"
+        "  if (c.getAttribute('aria-invalid') != 'true' || !/champnoteincorrect/.test(c.className)) f.push('not marked');\n"
+        "  if (c.getAttribute('aria-describedby') != 'messageservice') f.push('not described by the message');\n"
+        "  if (m.getAttribute('role') != 'alert' || texte.indexOf(message) != 0) f.push('told: ' + texte);\n"
+        "  if (document.getElementById('fenetrepourservice').className != 'fenetreservicevisible') f.push('window closed');\n"
+        "  validationecrannotes();\n"
+        "  if (c.onkeydown) c.onkeydown({ key: 'Escape' });\n"
+        "  if (c.value != montre || c.hasAttribute('aria-invalid') || (m.textContent || '') != '') f.push('not given back');\n"
+        "  c.value = montre;\n"
+        "  document.body.appendChild(document.createTextNode('[cas ' + n + ': ' + (f.join(', ') || 'ok') + ']'));\n"
+        "}\n";
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const std::string champ = std::string("document.getElementById('") + cas[i].Champ + "')";
+        actions += "(function () {\n  var c = " + champ + ", montre = c.value;\n";
+        if (cas[i].AuDepart)
+            actions += "  c.value = '" + std::string(cas[i].Tape) + "'; if (c.oninput) c.oninput({ type: 'input' });\n"
+                       "  c.onchange({ type: 'change' });\n";
+        else
+            actions += "  cacherleservice(); c.value = '" + std::string(cas[i].Tape) + "'; validationecrannotes();\n";
+        actions += "  verifier(" + std::to_string(i) + ", '" + cas[i].Champ + "', montre, '" + jsString(cas[i].Message) +
+                   "');\n})();\n";
+    }
+    actions += "if (cellule(0, 2).value != '13' || liste_de_devoirs[2].notes[0] != '13') throw new Error('the mark is gone');\n";
+    const std::string page = Page(c, false, service, Trimestre1);
+    const PageExecutee p = ExecuterPage(page, c.Session.CleSession, actions);
+    ASSERT_EQ(p.Code, 0) << p.Erreur << p.Sortie;
+    EXPECT_TRUE(p.Envois.empty()) << "nothing sent";
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const size_t ici = p.Texte.find("[cas " + std::to_string(i) + ":");
+        EXPECT_EQ(p.Texte.find("[cas " + std::to_string(i) + ": ok]"), ici)
+            << cas[i].Champ << " \"" << cas[i].Tape << "\": " << (ici == std::string::npos ? "" : p.Texte.substr(ici, 300));
+        EXPECT_NE(ici, std::string::npos);
+    }
+
+    // Numbers that read, with a point, blanks or a sign: posted as the
+    // server reads them, with the mark, and stored.
+    const std::vector<ValeurNote> avant = stockes();
+    const std::vector<ValeurNote> voulus = {ComposerNote(1, 50), ComposerNote(2, 0), ComposerNote(0, 75)};
+    for (size_t i = 0; i < voulus.size(); ++i)
+        ASSERT_NE(avant[i], voulus[i]);
+    const std::string texte = Poster(c, page, Taper(0, 2, "13") +
+                                                  "function taperService(id, t) {\n"
+                                                  "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
+                                                  "}\n"
+                                                  "taperService('servicecoefficient', '1.5'); taperService('servicecoefhaute', ' +2 ');\n"
+                                                  "taperService('servicecoefbasse', ',75');\n");
+    EXPECT_NE(texte.find("\xB5$2,00\xB5$0,75\xB5$"), std::string::npos) << texte;
+    EXPECT_NE(texte.find("\xB5$1,50!#\xB5$"), std::string::npos) << texte;
+    const RefusTraitement refus = ValiderEtAppliquer(c, false, texte);
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(stockes(), voulus);
 }
 
 // The rights: another teacher's service (posted on a session of the

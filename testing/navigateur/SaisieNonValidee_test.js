@@ -3,9 +3,12 @@
 // another page ask first, as a change of tab does: another period,
 // another class and then its service; given up, the sheet stays with the
 // mark and the lists come back to the sheet's choice; agreed, the other
-// period's sheet comes. In the assessment's window a scale under a mark
-// the assessment holds is refused there, named, the field marked and
-// focused, the sheet unchanged. On an appreciation sheet a typed text
+// period's sheet comes. In the service window a coefficient the server
+// cannot read is told there, once its field is left and again at the
+// validation (the window opened again), the field marked and focused,
+// nothing sent, the mark typed kept. In the assessment's window a scale
+// under a mark the assessment holds is refused there, named, the field
+// marked and focused, the sheet unchanged. On an appreciation sheet a typed text
 // makes a change of period and a change of tab ask as well. Any page
 // error, console error or dialog other than the questions expected fails
 // the test.
@@ -23,6 +26,10 @@ const AUTRE_CLASSE = "3A";
 const QUESTION = "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es.\n" +
                  "Voulez-vous quitter la page sans les enregistrer ?";
 const BAREME_TROP_BAS = "5";
+const COEFFICIENT = "#servicecoefficient";
+const COEFFICIENT_ILLISIBLE = "1*5";
+const MODE_MOYENNES_PERIODES = 1;
+const MESSAGE_COEFFICIENT = /^Coefficient du service : \xAB 1\*5 \xBB n'est pas un nombre de 0 \xE0 255,99 /;
 const ATTENTE_MS = 30000;
 // What marks the document a frame holds, to tell it from the one that replaces it.
 const MARQUE = "varentoDocumentSuivi";
@@ -162,6 +169,68 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
   assert.strictEqual(await feuille.textContent(entetes), titre, "the sheet unchanged");
   assert.ok(!(await PageModifiee(page)), "nothing changed on the sheet");
   N.VerifierSansFaute(page, "the scale refused in its window");
+
+  // The service window's coefficient typed "1*5" on a sheet that holds a
+  // typed mark: told in the window once the field is left, and at the
+  // validation with the window closed (it opens again); each time the
+  // field marked, described by the message and focused; nothing sent, the
+  // sheet and its mark kept; Escape gives the coefficient back. (The sheet
+  // is asked with the averages of the periods, whose service window offers
+  // the parameters: the menu asks the sheet without, mode 0.)
+  feuille = await N.PageDuCadre(page, "detailvarlix", () => menu.evaluate((mode) => {
+    Menu_Envoyer("0", Menu_Selection().replace(/[0-9]+\^%$/, mode + "^%"));
+  }, MODE_MOYENNES_PERIODES), COEFFICIENT);
+  const champNote = await feuille.evaluate(() => document.querySelector("input.champnote").id);
+  const noteTapee = (await feuille.inputValue("#" + champNote)) === "7" ? "8" : "7";
+  await feuille.fill("#" + champNote, noteTapee);
+  await feuille.dispatchEvent("#" + champNote, "change");
+  await Marquer(feuille);
+  const envois = [];
+  const compter = (r) => { if (r.method() === "POST" && r.url().includes("aiguillageprofesseurdetail")) envois.push(r.url()); };
+  page.on("request", compter);
+  const coefficientMontre = await feuille.inputValue(COEFFICIENT);
+  const service = () => feuille.evaluate((id) => {
+    const champ = document.querySelector(id), message = document.getElementById("messageservice");
+    return {
+      ouverte: document.getElementById("fenetrepourservice").className === "fenetreservicevisible",
+      role: message && message.getAttribute("role"), message: message ? message.textContent : "",
+      invalide: champ.getAttribute("aria-invalid"), decrit: champ.getAttribute("aria-describedby"),
+      focus: document.activeElement ? "#" + document.activeElement.id : "",
+    };
+  }, COEFFICIENT);
+  const dit = [true, "alert", "true", "messageservice", COEFFICIENT];
+  await feuille.fill(COEFFICIENT, COEFFICIENT_ILLISIBLE);
+  await feuille.press(COEFFICIENT, "Tab");
+  await N.attendre(300);
+  let etat = await service();
+  assert.deepStrictEqual([etat.ouverte, etat.role, etat.invalide, etat.decrit, etat.focus], dit,
+                         "the field left: " + JSON.stringify(etat));
+  assert.ok(MESSAGE_COEFFICIENT.test(etat.message), etat.message);
+  await feuille.click("#imageservice");
+  assert.ok(!(await service()).ouverte, "the window closed");
+  await feuille.click("#boutonvalidation1");
+  await N.attendre(500);
+  etat = await service();
+  assert.deepStrictEqual([etat.ouverte, etat.role, etat.invalide, etat.decrit, etat.focus], dit,
+                         "the validation: " + JSON.stringify(etat));
+  assert.ok(MESSAGE_COEFFICIENT.test(etat.message), etat.message);
+  assert.deepStrictEqual(envois, [], "nothing sent");
+  assert.ok(await MemeDocument(feuille), "the sheet stays");
+  assert.strictEqual(await feuille.inputValue("#" + champNote), noteTapee, "the mark typed stays");
+  assert.strictEqual(await feuille.inputValue(COEFFICIENT), COEFFICIENT_ILLISIBLE, "the coefficient as typed");
+  await page.screenshot({ path: path.join(demo.travail, "saisie-non-validee-coefficient.png") });
+  await feuille.press(COEFFICIENT, "Escape");
+  etat = await service();
+  assert.deepStrictEqual([await feuille.inputValue(COEFFICIENT), etat.invalide, etat.message], [coefficientMontre, null, ""],
+                         "Escape");
+  page.off("request", compter);
+  N.VerifierSansFaute(page, "the service coefficient told in its window");
+  // The sheet left, agreed: the mark given up.
+  feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
+    posees = await Demandees(q, true, () => menu.evaluate(() => { if (Menu_QuitterDetail()) Menu_AffichePageDetail(); }));
+  }, "#tableaunotes");
+  assert.deepStrictEqual(posees, [QUESTION]);
+  assert.ok(!(await PageModifiee(page)));
 
   // An appreciation sheet: a typed text, then a change of period and a
   // change of tab, each given up.

@@ -15,7 +15,10 @@
 // assessment window checks its values before anything changes on the
 // sheet (a date of the school year, positive numbers, a scale no lower
 // than a mark the assessment holds, stored or typed), each error told in
-// the window.
+// the window. The numbers of the service window (its coefficient, those of
+// the best and the worst marks) are checked as the server reads them, when
+// their field is left and again at validation, and posted as it reads
+// them (see "the service window's numbers").
 //
 // For the keyboard and screen readers: each assessment's column header
 // holds a button that opens its window; the assessment window is a dialog
@@ -139,8 +142,8 @@ function ValeurCellule(ATexte) { return NombreDeTexte(ATexte); }
 // separators of the data texts taken out; each is read before (nothing
 // beyond Latin-1, no separator, reads as one). The comment of an
 // assessment goes as typed, checked in its window (SaisieLatin1: "^%" and
-// "\xB5$", which cut the post there, are told), and so do the service's
-// numbers, read by the server.
+// "\xB5$", which cut the post there, are told); the service's numbers go
+// as the server reads them, checked before (SaisieNote_LireNombreService).
 function SaisieNote_TexteLatin1(ATexte) { return NettoyerSaisie(TexteSaisiLatin1(ATexte).Texte); }
 // What cuts an assessment's text of the post: its comment cannot hold it.
 var SaisieNote_SeparateursCommentaire = [Separateur3, Separateur2];
@@ -1130,7 +1133,7 @@ function ecrire_tableau_service(ATitre, AValeurs) {
     var LChamp = SaisieNote_Champ(AValeur, 5, ligne(AIndex));
     LChamp.id = AId;
     LChamp.disabled = LLecture;
-    LChamp.onchange = function () { modificationencours(true); SaisieNote_MettreAJourMoyennes(); };
+    SaisieNote_PreparerNombreService(LChamp, SaisieNote_NombreService(AId), AValeur);
     return LChamp;
   }
   function arrondi(AIndex, AId, AValeur) {
@@ -1157,6 +1160,121 @@ function ecrire_tableau_service(ATitre, AValeurs) {
   if (v[10]) RemplacerTexte(ligne(10), [coefficient_moyenne_annuel.General].concat(coefficient_moyenne_annuel.Periodes)
     .filter(function (c) { return c; }).join(" / "));
   SaisieNote_NommerChamps(LTable);
+  // What is wrong in a number of the window is told here.
+  AnnoncerMessage(SaisieNote_Element("div", "messagefenetre", null, LFenetre), true).id = SaisieNote_IdMessageService;
+}
+
+// ------------------------------------------------------------ the service window's numbers
+
+// The numbers of the service window as the server reads them (and takes
+// them: a value it cannot read, or refuses, would refuse the whole
+// validation, and the sheet with it): blanks around, a sign, digits with
+// at most one decimal "," or "."; here with at most two decimals, the
+// hundredths the server keeps (it would drop a third one without a word);
+// below Limite, and not negative; the service's coefficient above 0 when
+// it is written (its value changed: an unchanged 0 goes as it came). A
+// field is checked once its text is not the one the page showed: a value
+// the teacher did not type is never refused. Nom names it in the messages.
+var SaisieNote_NombresService = [
+  { Id: "servicecoefficient", Propriete: "coefficient", Nom: "Coefficient du service", Limite: 256, Nul: false },
+  { Id: "servicecoefhaute", Propriete: "coefhaute", Nom: "Coefficient de la meilleure note", Limite: 128, Nul: true },
+  { Id: "servicecoefbasse", Propriete: "coefbasse", Nom: "Coefficient de la moins bonne note", Limite: 128, Nul: true }
+];
+var SaisieNote_IdMessageService = "messageservice";
+var SaisieNote_ChiffresCentiemes = 2, SaisieNote_CentiemesParUnite = 100;
+var SaisieNote_FinMessageService = " Corrigez-le ; la touche \xC9chap lui rend sa valeur pr\xE9" + "c\xE9" + "dente.";
+
+function SaisieNote_NombreService(AId) {
+  return SaisieNote_NombresService.filter(function (N) { return N.Id == AId; })[0];
+}
+
+// A number of the window typed (ATexte) where the page showed AMontre:
+// { Texte: what is posted }, or { Erreur: what is told }. A value that
+// reads goes as the server reads it ("1.5" as "1,50"), the text shown
+// when its value is the one shown.
+function SaisieNote_LireNombreService(ANombre, ATexte, AMontre) {
+  var LTexte = String(ATexte), LMontre = String(AMontre);
+  if (LTexte == LMontre) return { Texte: LMontre };
+  var LNombre = "un nombre de 0 \xE0 " + TexteDeNombre(ANombre.Limite - 1 / SaisieNote_CentiemesParUnite) +
+                " (deux d\xE9" + "cimales au plus, apr\xE8s une virgule ou un point).";
+  var LIllisible = {
+    Erreur: ANombre.Nom + (/^[ \t]*$/.test(LTexte) ? " : il faut " : " : \xAB " + LTexte + " \xBB n'est pas ") + LNombre +
+            SaisieNote_FinMessageService
+  };
+  var LLu = /^[ \t]*([+-]?)([0-9]*)(?:[.,]([0-9]*))?[ \t]*$/.exec(LTexte);
+  var LDecimales = LLu ? LLu[3] || "" : "";
+  if (!LLu || LLu[2] + LDecimales == "" || LDecimales.length > SaisieNote_ChiffresCentiemes) return LIllisible;
+  var LCentiemes = parseInt(LLu[2] || "0", 10) * SaisieNote_CentiemesParUnite +
+                   parseInt((LDecimales + "00").substr(0, SaisieNote_ChiffresCentiemes), 10);
+  if ((LLu[1] == "-" && LCentiemes != 0) || !(LCentiemes < ANombre.Limite * SaisieNote_CentiemesParUnite))
+    return LIllisible;
+  var LValeurMontree = NombreDeTexte(LMontre);
+  var LInchangee = LValeurMontree !== null && Math.round(LValeurMontree * SaisieNote_CentiemesParUnite) == LCentiemes;
+  if (LInchangee) return { Texte: LMontre };
+  if (!ANombre.Nul && LCentiemes == 0)
+    return { Erreur: ANombre.Nom + " : il doit \xEAtre sup\xE9rieur \xE0 0." + SaisieNote_FinMessageService };
+  return { Texte: TexteDeNombre(LCentiemes / SaisieNote_CentiemesParUnite) };
+}
+
+// A number field of the window read: marked invalid (and, when ADire, the
+// message told, the field described by it and focused) or valid again,
+// the message emptied once no field of the window is wrong. Answers
+// whether it reads.
+function SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, ADire) {
+  var LLu = SaisieNote_LireNombreService(ANombre, AChamp.value, AMontre);
+  var LMessage = document.getElementById(SaisieNote_IdMessageService);
+  AChamp.className = LLu.Erreur ? "champsaisie champnoteincorrect" : "champsaisie";
+  if (LLu.Erreur && ADire && LMessage) {
+    SignalerErreurChamp(AChamp, LMessage, LLu.Erreur);
+  } else if (LLu.Erreur) {
+    AChamp.setAttribute("aria-invalid", "true");
+  } else {
+    AChamp.removeAttribute("aria-invalid");
+    AChamp.removeAttribute("aria-describedby");
+    if (LMessage && !SaisieNote_ErreurService()) RemplacerTexte(LMessage, "");
+  }
+  return !LLu.Erreur;
+}
+
+// A number field of the window, as a cell of the sheet: marked as it is
+// typed, told once left with a text that does not read, and then given
+// the focus back (but for a window of the sheet opened meanwhile, or
+// another frame); Escape gives it the value the page showed; Enter posts
+// nothing.
+function SaisieNote_PreparerNombreService(AChamp, ANombre, AMontre) {
+  AChamp.oninput = function () { SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, false); };
+  AChamp.onchange = function () {
+    modificationencours(true);
+    SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, true);
+    SaisieNote_MettreAJourMoyennes();
+  };
+  AChamp.onblur = function () {
+    if (AChamp.getAttribute("aria-invalid") != "true") return;
+    setTimeout(function () {
+      if (AChamp.getAttribute("aria-invalid") != "true" || !document.documentElement.contains(AChamp)) return;
+      if (!document.hasFocus() || document.activeElement === AChamp || DialogueOuvert) return;
+      AChamp.focus();
+    }, 0);
+  };
+  AChamp.onkeydown = function (AEvenement) {
+    var LEvenement = AEvenement || window.event;
+    if (!LEvenement || LEvenement.key != "Escape") return noEnter(LEvenement);
+    AChamp.value = AMontre;
+    SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, false);
+    return true;
+  };
+}
+
+// The first number field of the window that may be changed and does not
+// read: { Champ, Nombre, Montre }, or null.
+function SaisieNote_ErreurService() {
+  var s = liste_de_services[1];
+  for (var i = 0; s && i < SaisieNote_NombresService.length; i++) {
+    var N = SaisieNote_NombresService[i], LChamp = document.getElementById(N.Id);
+    if (LChamp && !LChamp.disabled && SaisieNote_LireNombreService(N, LChamp.value, s[N.Propriete]).Erreur)
+      return { Champ: LChamp, Nombre: N, Montre: s[N.Propriete] };
+  }
+  return null;
 }
 function ecrire_tableau_service_sans_parametre() {
   if (liste_de_services[1]) ecrire_tableau_service(liste_de_services[1].titreperiode);
@@ -1237,6 +1355,14 @@ function transformerbonusentexte() {
 
 function SaisieNote_Case(AId, ADefaut) { var e = document.getElementById(AId); return e ? !!e.checked : ADefaut; }
 function SaisieNote_Texte(AId, ADefaut) { var e = document.getElementById(AId); return e ? TexteSaisiLatin1(e.value).Texte : ADefaut; }
+// A number of the service window as the server reads it (checked before:
+// SaisieNote_ErreurService), the value shown when there is no field.
+function SaisieNote_TexteNombreService(AId) {
+  var N = SaisieNote_NombreService(AId), LMontre = liste_de_services[1][N.Propriete];
+  var e = document.getElementById(AId);
+  var LLu = e ? SaisieNote_LireNombreService(N, e.value, LMontre) : { Texte: LMontre };
+  return LLu.Erreur ? TexteSaisiLatin1(e.value).Texte : LLu.Texte;
+}
 
 // The service parameters: the changed flag, then, when something changed,
 // the fourteen fields the server reads.
@@ -1250,9 +1376,9 @@ function transformerserviceentexte() {
     moyennesousmatiere: SaisieNote_Case("servicemoyennesousmatiere", s.moyennesousmatiere),
     notessup10: SaisieNote_Case("servicenotessup10", s.notessup10),
     avecbonus: SaisieNote_Case("serviceavecbonus", s.avecbonus),
-    coefhaute: SaisieNote_Texte("servicecoefhaute", s.coefhaute),
-    coefbasse: SaisieNote_Texte("servicecoefbasse", s.coefbasse),
-    coefficient: SaisieNote_Texte("servicecoefficient", s.coefficient),
+    coefhaute: SaisieNote_TexteNombreService("servicecoefhaute"),
+    coefbasse: SaisieNote_TexteNombreService("servicecoefbasse"),
+    coefficient: SaisieNote_TexteNombreService("servicecoefficient"),
     refbulletin: SaisieNote_Case("servicerefbulletin", s.refbulletin)
   };
   var LChange = v.facultatif != s.facultatif || v.moyennesousmatiere != s.moyennesousmatiere ||
@@ -1351,6 +1477,15 @@ function validationecrannotes() {
       LPremiere.focus();
       if (LPremiere.select) LPremiere.select();
     }
+    return;
+  }
+  // Nor while a number of the service window does not read: the window
+  // opened, the field told and focused.
+  var LErreurService = SaisieNote_ErreurService();
+  if (LErreurService) {
+    afficherleservice();
+    SaisieNote_ControlerNombreService(LErreurService.Champ, LErreurService.Nombre, LErreurService.Montre, true);
+    if (LErreurService.Champ.select) LErreurService.Champ.select();
     return;
   }
   var LBoutons = [document.getElementById("boutonvalidation1"), document.getElementById("boutonvalidation2")];

@@ -5,7 +5,11 @@
 // list, "\xA7|" between fields and "@\xA3" between records; each page says
 // which level uses which. A reader takes the items from the front of its
 // text, one call per item; a number, a boolean or a date that cannot be
-// read makes the call answer null (the item is consumed all the same).
+// read makes the call answer null (the item is consumed all the same). An
+// item may end with the first characters of its separator ("x?#" before
+// "?#?"): the readers here find the separator as PositionSeparateur says,
+// and a list whose separator overlaps itself ("?#?", "/#/") is cut by
+// CouperDonnees, not String.split (which is right for the others).
 //
 // Texts read from the data are shown as text only (AjouterTexte), never
 // as markup. A text typed by the user goes as typed: what its post cannot
@@ -284,10 +288,25 @@ function LecteurDonnees(ATexte) {
                         : String(ATexte).substr(0, LNul);
 }
 
-// The text before the first separator; the rest stays. Without the
-// separator, the whole text, and nothing stays.
+// Where the separator that closes the field beginning at ADebut stands in
+// ATexte, -1 when none does. The server keeps a separator whole out of a
+// value, not its first characters: a value may end with "?#" and be
+// followed by "?#?" ("x?#?#?"). The separator is then the last occurrence
+// that overlaps the first one (a value never holds a whole one); for a
+// separator that cannot overlap itself ("^%", "\xA7|", "\xB5$" ...), the first.
+function PositionSeparateur(ATexte, ASeparateur, ADebut) {
+  var LPremiere = ATexte.indexOf(ASeparateur, ADebut || 0);
+  if (LPremiere < 0) return -1;
+  var LPosition = LPremiere;
+  for (var p = LPremiere + 1; p < LPremiere + ASeparateur.length; p++)
+    if (ATexte.startsWith(ASeparateur, p)) LPosition = p;
+  return LPosition;
+}
+
+// The text before its first separator (PositionSeparateur); the rest
+// stays. Without the separator, the whole text, and nothing stays.
 LecteurDonnees.prototype.Champ = function (ASeparateur) {
-  var LPosition = ASeparateur ? this.Texte.indexOf(ASeparateur) : -1;
+  var LPosition = ASeparateur ? PositionSeparateur(this.Texte, ASeparateur, 0) : -1;
   var LChamp;
   if (LPosition < 0) {
     LChamp = this.Texte;
@@ -356,10 +375,26 @@ function ChampsDonnees(ATexte, ASeparateur) {
   return LChamps;
 }
 
+// The items of a text cut by one separator, as String.split cuts it (an
+// empty text is one empty item), each separator found as a reader finds
+// it (PositionSeparateur): the reader of the lists of items ("?#?") and of
+// sections ("/#/") of the page data.
+function CouperDonnees(ATexte, ASeparateur) {
+  var LTexte = String(ATexte === undefined || ATexte === null ? "" : ATexte);
+  if (!ASeparateur) return [LTexte];
+  var LChamps = [], LDebut = 0;
+  for (var p = PositionSeparateur(LTexte, ASeparateur, 0); p >= 0; p = PositionSeparateur(LTexte, ASeparateur, LDebut)) {
+    LChamps.push(LTexte.substring(LDebut, p));
+    LDebut = p + ASeparateur.length;
+  }
+  LChamps.push(LTexte.substring(LDebut));
+  return LChamps;
+}
+
 // The items of a text each ended by the separator. What follows the last
 // separator is no item: sealed data are filled up to whole blocks.
 function ChampsTermines(ATexte, ASeparateur) {
-  var LChamps = String(ATexte === undefined || ATexte === null ? "" : ATexte).split(ASeparateur);
+  var LChamps = CouperDonnees(ATexte, ASeparateur);
   LChamps.pop();
   return LChamps;
 }
@@ -632,7 +667,7 @@ function afficherdonneesnominatives(AHexa) { InsererALaPlaceDuScript(document.cr
 if (typeof module !== "undefined" && module.exports)
   module.exports = {
     LecteurDonnees: LecteurDonnees, ChampsDonnees: ChampsDonnees, NettoyerSaisie: NettoyerSaisie,
-    ChampsTermines: ChampsTermines, DecoderEntites: DecoderEntites,
+    ChampsTermines: ChampsTermines, CouperDonnees: CouperDonnees, DecoderEntites: DecoderEntites,
     DateVersTexte: DateVersTexte, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
     SeparateurEnregistrement: SeparateurEnregistrement, ContrasteCouleurs: ContrasteCouleurs,
     CouleurTexteLisible: CouleurTexteLisible

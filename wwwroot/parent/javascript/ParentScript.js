@@ -123,11 +123,11 @@ function Parent_ChangerCle(ACle) {
 // follows it ("S", "O" or "E" and numbers, or "N"). An establishment: name,
 // number, short text, long text and its languages.
 function Parent_LireCatalogue(ATexte) {
-  var LSections = String(ATexte || "").split("/#/");
+  var LSections = CouperDonnees(ATexte || "", "/#/");
   var LLire = function (ASection, AEtablissements) {
     var LItems = {}, LOrdre = [];
     if (!ASection) return { Items: LItems, Ordre: LOrdre };
-    ASection.split("?#?").forEach(function (AItem) {
+    CouperDonnees(ASection, "?#?").forEach(function (AItem) {
       var C = AItem.split("\xB5");
       var LNumero = parseInt(C[1], 10) || 0;
       var LItem = AEtablissements

@@ -29,7 +29,7 @@ function OrientationsSaisies_LireDonnees(ATexte) {
 // The fields of an item by its code.
 function OrientationsSaisies_LireVoeux(ATexte) {
   if (!ATexte || ATexte == "vide") return [];
-  return String(ATexte).split("?#?").map(function (AItem) {
+  return CouperDonnees(ATexte, "?#?").map(function (AItem) {
     var C = AItem.split("\xB5"), V = { Code: C[0] };
     switch (V.Code) {
       case OrientationsSaisies_Codes.Provisoires:
@@ -56,7 +56,7 @@ function OrientationsSaisies_LireVoeux(ATexte) {
 // orientation, speciality, option and comment.
 function OrientationsSaisies_LireModifiables(ATexte) {
   if (!ATexte || ATexte == "vide") return [];
-  return String(ATexte).split("?#?").map(function (AItem) {
+  return CouperDonnees(ATexte, "?#?").map(function (AItem) {
     var C = AItem.split("\xB5");
     return { Code: C[0], Rang: parseInt(C[1], 10) || 0, Orientation: parseInt(C[2], 10) || 0,
              Specialite: parseInt(C[3], 10) || 0, Option: parseInt(C[4], 10) || 0, Commentaire: C[5] || "" };

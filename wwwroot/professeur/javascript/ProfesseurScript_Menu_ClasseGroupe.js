@@ -18,7 +18,7 @@ function Menu_LireListe(ATexte) {
   var LPosition = LTexte.indexOf(Menu_SeparateurEntete);
   if (LPosition < 0) return { Entete: "", Items: [] };
   var LCorps = LTexte.substr(LPosition + Menu_SeparateurEntete.length);
-  var LItems = LCorps == "" ? [] : LCorps.split(Menu_SeparateurItems);
+  var LItems = LCorps == "" ? [] : CouperDonnees(LCorps, Menu_SeparateurItems);
   return {
     Entete: LTexte.substr(0, LPosition),
     Items: LItems.map(function (AItem) { return AItem.split(Menu_SeparateurChamps); })

@@ -35,7 +35,7 @@ function Menu_LirePiedDePage(ATexte) {
   var LTexte = String(ATexte || "");
   var LParties = LTexte.split(Menu_SeparateurEntete);
   var LLire = function (APartie) {
-    return APartie ? APartie.split(Menu_SeparateurItems).map(function (I) { return I.split(Menu_SeparateurChamps); }) : [];
+    return APartie ? CouperDonnees(APartie, Menu_SeparateurItems).map(function (I) { return I.split(Menu_SeparateurChamps); }) : [];
   };
   return {
     Triples: LLire(LParties[1]).map(function (C) {
