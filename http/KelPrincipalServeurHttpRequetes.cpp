@@ -165,11 +165,12 @@ void InsererRefusAuteur(std::string &page, TContextePage &contexte)
         contexte.Parents() ? RefusSaisies().MontrerParent(LoginUtilisateurSession(contexte.Session), contexte.Texte2,
                                                           contexte.Eleve(), montres)
                            : RefusSaisies().MontrerProfesseur(contexte.Professeur(), montres);
-    if (!InsererAvisRefusSaisies(page, textes))
+    const size_t apres = InsererAvisRefusSaisies(page, textes);
+    if (apres == std::string::npos)
         return;
     const std::string marque = AccusesAvis().Attendre(contexte.Session, montres);
     // Right after the notice, which the script names as its element.
-    page.insert(page.rfind("</body>"), ScriptAccuse(TexteAccuse(marque, montres)));
+    page.insert(apres, ScriptAccuse(TexteAccuse(marque, montres)));
 }
 
 // The journal's words for a refusal.

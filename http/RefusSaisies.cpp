@@ -113,6 +113,8 @@ const char MotifRefusIllisible[] =
 const char AvisRefusRepete[] =
     " (Le serveur n'a pu noter que cet avis vous a \xE9t\xE9 donn\xE9 : il pourra vous \xEAtre r\xE9p\xE9t\xE9.)";
 
+const char TexteFermerAvisRefus[] = "Fermer l'avis";
+
 const char MotifSaisieIllisible[] =
     "elle n'a pu \xEAtre relue au red\xE9marrage du serveur : v\xE9rifiez ce qui a \xE9t\xE9 enregistr\xE9 et "
     "saisissez de nouveau ce qui manque.";
@@ -422,23 +424,116 @@ TRefusSaisies &RefusSaisies()
     return refus;
 }
 
+namespace {
+
+// The notice's behaviour, run where it stands (its last child):
+// - shown already by a page of the same window that holds this one (the
+//   page of a tab and the detail page it asks at once), with every text of
+//   this one: not shown twice (that page's acknowledgement names the same
+//   refusals; this one, out of sight, names none);
+// - its height (margins included) in the page's CSS variable
+//   --refus-saisies, which the frames of the page sized on the window take
+//   off their height: the notice, first in the body, pushes nothing below
+//   what a frame that does not scroll shows;
+// - its button closes it (click, Enter, Space): the variable back to 0, and
+//   the focus, when it was in the notice, on the page's next control.
+// Whatever fails leaves the notice as the server wrote it, the page going on.
+constexpr char ScriptAvisRefus[] =
+    "try { (function (AAvis) {"
+    " if (!AAvis || !AAvis.querySelector) return;"
+    " var LRacine = document.documentElement;"
+    " var LTextes = function (A) { return Array.prototype.map.call(A.querySelectorAll(\"p\"),"
+    " function (P) { return P.textContent; }); };"
+    " try {"
+    " var LMiens = LTextes(AAvis);"
+    " for (var LFenetre = window; LFenetre.parent && LFenetre.parent !== LFenetre;) {"
+    " LFenetre = LFenetre.parent;"
+    " var LAutre = LFenetre.document.querySelector(\".RefusSaisies\");"
+    " if (!LAutre || LAutre.style.display == \"none\") continue;"
+    " var LSiens = LTextes(LAutre);"
+    " if (LMiens.every(function (T) { return LSiens.indexOf(T) >= 0; })) { AAvis.style.display = \"none\"; break; }"
+    " }"
+    " } catch (e) {}"
+    " var LHauteur = function () {"
+    " var LStyle = getComputedStyle(AAvis);"
+    " var LValeur = AAvis.isConnected && AAvis.style.display != \"none\""
+    " ? AAvis.offsetHeight + parseFloat(LStyle.marginTop) + parseFloat(LStyle.marginBottom) : 0;"
+    " LRacine.style.setProperty(\"--refus-saisies\", LValeur + \"px\");"
+    " };"
+    " AAvis.querySelector(\"button\").addEventListener(\"click\", function () {"
+    " var LSuivant = null;"
+    " if (AAvis.contains(document.activeElement)) {"
+    " var LChamps = document.querySelectorAll(\"a[href], button, input:not([type=hidden]), select, textarea, iframe,"
+    " [tabindex]\");"
+    " for (var i = 0; i < LChamps.length && !LSuivant; i++)"
+    " if (!AAvis.contains(LChamps[i]) && (AAvis.compareDocumentPosition(LChamps[i]) &"
+    " Node.DOCUMENT_POSITION_FOLLOWING) && LChamps[i].tabIndex >= 0 && !LChamps[i].disabled &&"
+    " LChamps[i].getClientRects().length > 0) LSuivant = LChamps[i];"
+    " }"
+    " AAvis.remove();"
+    " LRacine.style.removeProperty(\"--refus-saisies\");"
+    " if (LSuivant) LSuivant.focus();"
+    " });"
+    " if (typeof ResizeObserver == \"function\") new ResizeObserver(LHauteur).observe(AAvis);"
+    " else window.addEventListener(\"resize\", LHauteur);"
+    " LHauteur();"
+    " })(document.currentScript && document.currentScript.parentNode); } catch (e) {}";
+
+// Where a page's body begins: just after its opening tag (read past the
+// head, attribute values in quotes skipped), npos for a page without one.
+size_t DebutCorps(std::string_view page)
+{
+    const auto chercher = [&](std::string_view motif, size_t depuis) {
+        const auto it = std::search(page.begin() + static_cast<std::ptrdiff_t>(std::min(depuis, page.size())),
+                                    page.end(), motif.begin(), motif.end(), [](char a, char b) {
+                                        return std::tolower(static_cast<unsigned char>(a)) == b;
+                                    });
+        return it == page.end() ? std::string_view::npos : static_cast<size_t>(it - page.begin());
+    };
+    const size_t tete = chercher("</head>", 0);
+    for (size_t i = chercher("<body", tete == std::string_view::npos ? 0 : tete); i != std::string_view::npos;
+         i = chercher("<body", i + 1)) {
+        size_t j = i + std::string_view("<body").size();
+        if (j < page.size() && page[j] != '>' && !std::isspace(static_cast<unsigned char>(page[j])))
+            continue;
+        for (char guillemet = 0; j < page.size(); ++j) {
+            if (guillemet != 0) {
+                if (page[j] == guillemet)
+                    guillemet = 0;
+            } else if (page[j] == '"' || page[j] == '\'') {
+                guillemet = page[j];
+            } else if (page[j] == '>') {
+                return j + 1;
+            }
+        }
+        return std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 Html AvisRefusSaisies(const std::vector<std::string> &textes)
 {
     if (textes.empty())
         return Html();
-    Html avis("<div class=\"RefusSaisies\" role=\"alert\" style=\"border:2px solid #B00000;background:#FFFFFF;"
-              "color:#B00000;padding:6px;margin:6px\">");
+    Html avis("<div class=\"RefusSaisies\" style=\"display:flex;align-items:flex-start;gap:8px;"
+              "border:2px solid #B00000;background:#FFFFFF;color:#B00000;padding:2px 6px;margin:4px\">"
+              "<div role=\"alert\" style=\"flex:1 1 auto\">");
     for (const std::string &t : textes)
-        avis += Html("<p>") + TexteHtml(t) + Html("</p>");
-    avis += Html("</div>");
+        avis += Html("<p style=\"margin:4px 0\">") + TexteHtml(t) + Html("</p>");
+    avis += Html("</div><button type=\"button\" style=\"flex:none;margin:4px 0;border:1px solid #B00000;"
+                 "background:#FFFFFF;color:#B00000;font:inherit;cursor:pointer\">") +
+            TexteHtml(TexteFermerAvisRefus) + Html("</button>") + ElementScript(Script(ScriptAvisRefus)) + Html("</div>");
     return avis;
 }
 
-bool InsererAvisRefusSaisies(std::string &page, const std::vector<std::string> &textes)
+size_t InsererAvisRefusSaisies(std::string &page, const std::vector<std::string> &textes)
 {
-    const size_t fin = page.rfind("</body>");
-    if (textes.empty() || fin == std::string::npos)
-        return false;
-    page.insert(fin, AvisRefusSaisies(textes).Texte());
-    return true;
+    const size_t debut = DebutCorps(page);
+    if (textes.empty() || debut == std::string::npos || page.find("</body>", debut) == std::string::npos)
+        return std::string::npos;
+    const std::string avis = AvisRefusSaisies(textes).Texte();
+    page.insert(debut, avis);
+    return debut + avis.size();
 }

@@ -195,9 +195,18 @@ TRefusSaisies &RefusSaisies();
 // for the kinds told to no one.
 std::string NomSaisie(uint8_t genre, uint8_t sousGenre);
 
+// The caption of the button that closes a notice.
+extern const char TexteFermerAvisRefus[];
+
 // The notice a page shows of its author's refused entries (nothing when
-// there are none): a block with role "alert" whose lines are the texts.
+// there are none): a band whose lines are the texts, in a block with role
+// "alert", and a button that closes it; its script keeps it from pushing a
+// frame page's content out of its window (the page's CSS variable
+// --refus-saisies, its height, which the frames sized on the window take
+// off) and from being shown twice in one window (a detail page whose frame
+// page shows the same texts).
 Html AvisRefusSaisies(const std::vector<std::string> &textes);
-// The notice inserted before the page's "</body>": False (the page
-// unchanged) when the page has none.
-bool InsererAvisRefusSaisies(std::string &page, const std::vector<std::string> &textes);
+// The notice inserted first in the page's body, where it is in sight
+// whatever the page's height: the place just after it, or npos (the page
+// unchanged) when there is nothing to tell or the page has no body.
+size_t InsererAvisRefusSaisies(std::string &page, const std::vector<std::string> &textes);

@@ -500,16 +500,57 @@ TEST(RefusSaisies, ARefusalIsTakenOffOnlyOnceThePageThatToldItWasDelivered)
     EXPECT_EQ(refus.Nombre(), 0u);
 }
 
-TEST(RefusSaisies, TheNoticeIsTextBeforeTheEndOfTheBody)
+// The notice opens the body, before anything of the page (what follows
+// it in a frame page that does not scroll may be below what the frame
+// shows), whatever the head holds or the body tag's attributes; its texts
+// are escaped; a page without a body (a frameset) is left as it is.
+TEST(RefusSaisies, TheNoticeOpensTheBodyItsTextsEscaped)
 {
-    std::string page = "<html><body><p>feuille</p></body></html>";
-    EXPECT_FALSE(InsererAvisRefusSaisies(page, {}));
-    ASSERT_TRUE(InsererAvisRefusSaisies(page, {"<script>alert(1)</script> & co"}));
-    EXPECT_EQ(page.find("<script>"), std::string::npos);
-    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co"), std::string::npos) << page;
-    EXPECT_LT(page.find("role=\"alert\""), page.find("</body>"));
-    std::string cadre = "<frameset></frameset>";
-    EXPECT_FALSE(InsererAvisRefusSaisies(cadre, {"texte"})) << "a page without body keeps them";
+    struct Cas {
+        const char *Nom;
+        std::string Page;
+        std::string Corps; // the body's tag, which the notice follows
+    };
+    const std::string fin = "\r\n  <script>Initialisation ();</script><p>feuille</p>\r\n </body>\r\n</html>\r\n";
+    const std::vector<Cas> cas = {
+        {"a skeleton's page", "<html><head><title>t</title></head>\r\n <body class=\"Body\" bgcolor=\"#FFFFFF\">" + fin,
+         " <body class=\"Body\" bgcolor=\"#FFFFFF\">"},
+        {"a bare body tag", "<html><body>" + fin, "<body>"},
+        {"a body tag in capitals", "<HTML><BODY BGCOLOR=\"#FFFFFF\">" + fin, "<BODY BGCOLOR=\"#FFFFFF\">"},
+        {"a \">\" in an attribute's value",
+         "<html><head></head><body onload=\"if (a > 0) f ('>')\" onclick='g (\">\")'>" + fin,
+         "<body onload=\"if (a > 0) f ('>')\" onclick='g (\">\")'>"},
+        {"\"<body\" in a script of the head",
+         "<html><head><script>var s = \"<body>\";</script></head><body class=\"Page\">" + fin,
+         "<body class=\"Page\">"},
+        {"a tag that only begins as body", "<html><head></head><bodyx><body id=\"corps\">" + fin, "<body id=\"corps\">"},
+    };
+    for (const Cas &c : cas) {
+        std::string page = c.Page;
+        const size_t apres = InsererAvisRefusSaisies(page, {"<script>alert(1)</script> & co", "second"});
+        ASSERT_NE(apres, std::string::npos) << c.Nom;
+        const size_t corps = page.find(c.Corps);
+        ASSERT_NE(corps, std::string::npos) << c.Nom;
+        const size_t avis = corps + c.Corps.size();
+        const std::string ouverture = "<div class=\"RefusSaisies\"";
+        EXPECT_EQ(page.compare(avis, ouverture.size(), ouverture), 0) << c.Nom << ": " << page;
+        EXPECT_EQ(page.compare(apres, fin.size(), fin), 0) << c.Nom << ": the page's own body follows: " << page;
+        EXPECT_EQ(page.compare(apres - 6, 6, "</div>"), 0) << c.Nom;
+        const std::string notice = page.substr(avis, apres - avis);
+        EXPECT_EQ(notice.find("<script>alert"), std::string::npos) << c.Nom;
+        EXPECT_NE(notice.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co"), std::string::npos) << c.Nom;
+        EXPECT_NE(notice.find("role=\"alert\""), std::string::npos) << c.Nom;
+        EXPECT_NE(notice.find("<button type=\"button\""), std::string::npos) << c.Nom;
+        EXPECT_EQ(page.substr(0, avis) + page.substr(apres), c.Page) << c.Nom << ": nothing else changed";
+    }
+    for (std::string sans : {std::string("<frameset></frameset>"), std::string("<html><body><p>ouverte")}) {
+        const std::string avant = sans;
+        EXPECT_EQ(InsererAvisRefusSaisies(sans, {"texte"}), std::string::npos) << avant;
+        EXPECT_EQ(sans, avant) << "a page without a whole body keeps them";
+    }
+    std::string page = cas[0].Page;
+    EXPECT_EQ(InsererAvisRefusSaisies(page, {}), std::string::npos);
+    EXPECT_EQ(page, cas[0].Page) << "nothing to tell";
 }
 
 } // namespace

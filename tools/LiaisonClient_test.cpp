@@ -405,7 +405,9 @@ TEST_F(Liaison, ControlLinesPushRequestsOrdersAndAskForTheBase)
     EXPECT_EQ(ordres[0], std::string("\x01\x0c\x00\x00\x00\x78\x00\x00\x00\x0a\x0b\x0c", 12));
 
     for (const char *ligne : {"request", "request 0x80050007", "request 1 2 0g", "request 1 2 012", "order 3 1 1 00",
-                              "order 1 1 1", "stream", "request 1 2 - @0", "request 0x1FFFFFFFF 0", "push 1 2"}) {
+                              "order 1 1 1", "stream", "request 1 2 - @0", "request 0x1FFFFFFFF 0", "push 1 2", "reply",
+                              "reply 0x80260200 256", "reply 0x80260200 0 0g", "reply 0x80260200 0 @1",
+                              "reply 0x80260200 0 - 1"}) {
         erreur.clear();
         EXPECT_FALSE(ExecuterCommandeControle(serveur, ligne, &erreur)) << ligne;
         EXPECT_FALSE(erreur.empty()) << ligne;

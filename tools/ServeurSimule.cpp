@@ -1396,6 +1396,8 @@ void TServeurSimule::DefinirReponseRequete(uint32_t code, uint8_t statut, std::s
     etat_->reponsesRequetes[code] = {statut, std::string(donnees)};
 }
 
+void TServeurSimule::OublierReponseRequete(uint32_t code) { etat_->reponsesRequetes.erase(code); }
+
 void TServeurSimule::DefinirTraitementRequetes(TraitementRequetesSimule traitement)
 {
     etat_->traitementRequetes = std::move(traitement);
@@ -1740,6 +1742,18 @@ bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, s
         if (mots.size() != 2 || !NombreControle(mots[1], 0xFF, a))
             return echec("stream KIND [@CONNECTION]");
         serveur.DemanderStream(static_cast<uint8_t>(a), connexion);
+        return true;
+    }
+    if (commande == "reply") {
+        // Every connection's requests: a connection named is refused.
+        if (mots.size() < 2 || mots.size() > 4 || connexion != ToutesConnexions ||
+            !NombreControle(mots[1], UINT32_MAX, a) || (mots.size() >= 3 && !NombreControle(mots[2], 0xFF, b)) ||
+            (mots.size() == 4 && !OctetsControle(mots[3], octets)))
+            return echec("reply CODE [STATUS [HEX-BYTES]]");
+        if (mots.size() == 2)
+            serveur.OublierReponseRequete(static_cast<uint32_t>(a));
+        else
+            serveur.DefinirReponseRequete(static_cast<uint32_t>(a), static_cast<uint8_t>(b), octets);
         return true;
     }
     return echec("unknown command: " + std::string(commande));

@@ -156,7 +156,8 @@ bool LireComptesSimules(std::string_view texteUtf8, std::vector<GroupeSimule> &g
 
 // One line of the control language of main-server-sim (its --help gives
 // the grammar): pushes a request or an order, or asks a client for a
-// stream, to the logged-in connections or to one. False, with the reason,
+// stream, to the logged-in connections or to one, or sets (or forgets) the
+// answer of the requests of a code. False, with the reason,
 // when the line is not understood (nothing is sent then).
 class TServeurSimule;
 bool ExecuterCommandeControle(TServeurSimule &serveur, std::string_view ligne, std::string *erreur = nullptr);
@@ -247,6 +248,8 @@ public:
     // Without it, a request whose parameter is 0 (a creation) gets status 1
     // and a new 32-bit identifier, any other status 1 and no data.
     void DefinirReponseRequete(uint32_t code, uint8_t statut, std::string_view donnees = {});
+    // The requests of that code answered again as without it.
+    void OublierReponseRequete(uint32_t code);
     // The handler asked about every request that has no answer set per code
     // (empty: none); it outlives Demarrer.
     void DefinirTraitementRequetes(TraitementRequetesSimule traitement);

@@ -741,6 +741,16 @@ TEST_F(ServeurSimuleTest, RequetesSynchrones)
     EXPECT_EQ(requete(0x10204, 17, "xyz"), Octet(1));
     serveur.DefinirReponseRequete(0x10204, 0, "non");
     EXPECT_EQ(requete(0x10204, 17, ""), Octet(0) + "non");
+    // The same through the control language, and forgotten: answered as before.
+    std::string erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "reply 0x10203 0", &erreur)) << erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "reply 66052 2 6f7569", &erreur)) << erreur;
+    EXPECT_EQ(requete(0x10203, 0, "abc"), Octet(0));
+    EXPECT_EQ(requete(0x10204, 17, ""), Octet(2) + "oui");
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "reply 0x10203", &erreur)) << erreur;
+    ASSERT_TRUE(ExecuterCommandeControle(serveur, "reply 0x10204", &erreur)) << erreur;
+    EXPECT_EQ(requete(0x10203, 0, "abc"), Octet(1) + Le32(3));
+    EXPECT_EQ(requete(0x10204, 17, "xyz"), Octet(1));
     serveur.RepondreAuxRequetes(false);
     EXPECT_EQ(requete(0x10203, 0, "", 300), std::nullopt);
     EXPECT_EQ(Defauts(), "");

@@ -11,7 +11,10 @@
 // service: demo.adresseSoap, demo.compteEnt; { https: true } serves HTTPS
 // with a certificate made for the test, demo.certificat, and the browser
 // contexts accept it; { jourBase: "YYYY-MM-DD" } makes the demo base on
-// that day, N.Aujourdhui() for today);
+// that day, N.Aujourdhui() for today; { controle: true } gives the
+// simulated main server a control file: await demo.Controler(line) runs a
+// line of its control language, e.g. "reply 0x80260200 0", whose grammar
+// main-server-sim --help gives);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // N.PageDuCadre(page, frame, action, selector) waits for the page an
@@ -49,6 +52,8 @@ const SORTIE = process.env.VARENTO_SORTIE || path.join(path.dirname(BIN), "navig
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 const ELEVES_DEMO = "60";
 const ATTENTE_SERVICE_MS = 90000;
+// main-server-sim reads its control file every 200 ms: a line is run within two readings.
+const LECTURE_CONTROLE_MS = 450;
 const PAS_ATTENTE_MS = 200;
 // The browser the start-up probe says it is (an unknown one gets the
 // incompatible-browser page).
@@ -206,8 +211,18 @@ async function DemarrerDemo(nom, options) {
   };
   try {
     const journalSimule = path.join(travail, "main-server-sim.log");
-    demo.processus.push(lancer(path.join(BIN, "main-server-sim"),
-                               ["--bind", "127.0.0.1", "--users", comptes, "--base", base], journalSimule));
+    const argumentsSimule = ["--bind", "127.0.0.1", "--users", comptes, "--base", base];
+    if (options.controle) {
+      const controle = path.join(travail, "controle");
+      fs.writeFileSync(controle, "");
+      argumentsSimule.push("--control", controle);
+      // The line appended, then the time the server takes to read it.
+      demo.Controler = async (ligne) => {
+        fs.appendFileSync(controle, ligne + "\n");
+        await attendre(LECTURE_CONTROLE_MS);
+      };
+    }
+    demo.processus.push(lancer(path.join(BIN, "main-server-sim"), argumentsSimule, journalSimule));
     let portSimule = null;
     for (let essai = 0; portSimule === null; essai++) {
       assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "main-server-sim gave no port");

@@ -84,7 +84,8 @@ Options:
 
 Control commands (one a line; numbers decimal or 0x-hexadecimal; bytes as
 hexadecimal digits, two a byte, "-" for none; a last word @N addresses
-connection N only, otherwise every logged-in connection; # starts a comment):
+connection N only, otherwise every logged-in connection (reply takes none);
+# starts a comment):
 
   request CODE PARAMETER [BYTES]   push a request (CM_ENVOI_REQUETE), e.g.
                                    request 0x80050007 0 09000000
@@ -95,6 +96,12 @@ connection N only, otherwise every logged-in connection; # starts a comment):
                                    number from 1; POSITION its byte position
                                    in the table's file; BYTES the record
   stream KIND                      ask the client for a stream (0 the base)
+  reply CODE STATUS [BYTES]        answer every synchronous request of that
+                                   code with that status and those bytes
+                                   (0 refuses it), e.g.
+                                   reply 0x80260200 0
+                                   (changes of parents records refused)
+  reply CODE                       answer them as before again
 
 A command that is not understood is reported on the standard error and
 nothing is sent. A client that holds exclusive use may send its base

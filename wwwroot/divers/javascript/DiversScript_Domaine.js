@@ -108,10 +108,11 @@ function Domaine_CadreListe(ACle, ADonnees, APage, ACible) {
   var LTitre = CreerElement("div", "TitrePage", LChamps.length > 0 ? LChamps[0] : "", LCadre);
   LTitre.id = "titrepage";
   var LFrame = CreerCadreDetail(LCadre, ACible, "", LTitre.textContent);
-  // The frame's size here: the list pages' frames load no style sheet of this script.
+  // The frame's size here: the list pages' frames load no style sheet of this script
+  // (less the notice of refused entries that may top the page, --refus-saisies).
   LFrame.style.display = "block";
   LFrame.style.width = "100%";
-  LFrame.style.height = "calc(100vh - 50px)";
+  LFrame.style.height = "calc(100vh - 50px - var(--refus-saisies, 0px))";
   LFrame.style.border = "0";
   InsererALaPlaceDuScript(LCadre);
   setTimeout(function () { DemanderPageDetail(ACible, APage, 0, SeparateurListe, false); }, 0);
