@@ -103,8 +103,9 @@ TEST_F(FenetreSecurite, PrivilegedAddressesAreCheckedAndWrittenToTheirFile)
         messages.Messages.clear();
         EXPECT_EQ(fenetre.SaisirAdressePrivilegiee(c.rangee, c.saisie), c.accepte) << c.saisie;
         ASSERT_EQ(messages.Messages.size(), c.message.empty() ? 0u : 1u) << c.saisie;
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(messages.Messages[0].Texte, c.message) << c.saisie;
+        }
     }
     EXPECT_EQ(TableAdressesPrivilegiees().Adresses(), (std::vector<std::string>{"10.0.0.1", "10.0.0.5"}));
     std::string fichier;

@@ -236,8 +236,9 @@ TEST_F(Demarrage, AMissingOrIncompleteTranslationFileStopsTheProgram)
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
         std::filesystem::remove(repertoire / "KELT70FR");
-        if (c.fichier)
+        if (c.fichier) {
             ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", *c.fichier));
+        }
         messages.clear();
         arrets.clear();
         std::vector<std::string> journal;
@@ -617,9 +618,10 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
     // Under a sanitizer, freed memory is held back on purpose (and leaks are
     // the sanitizer's own check).
     ASSERT_GT(memoireApres5, 0u);
-    if (!SousSanitiseur)
+    if (!SousSanitiseur) {
         EXPECT_LT(memoireFin, memoireApres5 + 2u * 1024 * 1024)
             << "after 5 reconnections " << memoireApres5 << " bytes, after " << Redemarrages << " " << memoireFin;
+    }
     for (const DefautProtocole &d : serveur.Defauts())
         ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
 }
@@ -856,8 +858,9 @@ TEST(ProgrammeComplet, ASecondProgramOnTheSameFolderDoesNotStartNorTouchAFile)
             ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
         if (c.Premier != ::geteuid()) {
             for (const auto &entree : std::filesystem::recursive_directory_iterator(repertoire.Chemin()))
-                if (entree.path() != programme)
+                if (entree.path() != programme) {
                     ASSERT_EQ(::lchown(entree.path().c_str(), c.Premier, c.Premier), 0) << entree.path();
+                }
             ASSERT_EQ(::chown(repertoire.Chemin().c_str(), c.Premier, c.Premier), 0);
         }
         const auto lancer = [&](QProcess &enfant, uid_t utilisateur, const char *execution) {
@@ -1063,8 +1066,9 @@ struct ServeurAvecTables {
     explicit ServeurAvecTables(std::string_view ini = {})
     {
         Options = PreparerDemo(Repertoire);
-        if (!ini.empty())
+        if (!ini.empty()) {
             EXPECT_TRUE(EcrireFichierSur(Repertoire / "ServeurHTTP.ini", ini));
+        }
         Serveur.DefinirTables(&Tables);
         Serveur.DefinirTraitementRequetes(
             [this](int32_t, uint32_t code, uint32_t parametre, std::string_view) -> std::optional<ReponseRequeteSimulee> {
