@@ -241,17 +241,6 @@ async function SaisirAppreciationConseil(navigateur, demo) {
   await page.close();
 }
 
-// A frame once a selector shows in it (found again after each navigation).
-async function Detail(page, nom, selecteur) {
-  const limite = Date.now() + ATTENTE_MS;
-  for (;;) {
-    const cadre = page.frame({ name: nom });
-    if (cadre && (await cadre.$(selecteur).catch(() => null))) return cadre;
-    assert.ok(Date.now() < limite, "no " + selecteur + " in the frame " + nom);
-    await N.attendre(PAS_CALME_MS);
-  }
-}
-
 // Clicks a header's tab by its caption; the page it opens.
 async function OngletDeLibelle(page, espace, entete, libelle) {
   const onglets = await N.Onglets(entete);
@@ -271,7 +260,7 @@ async function SemaineDeLaBase(page, liste, nom, selecteur) {
     return o ? o.value : null;
   }, LUNDI_BASE.slice(0, 5));
   assert.ok(valeur, liste + ": no week of " + LUNDI_BASE);
-  if ((await onglet.inputValue("#" + liste)) === valeur) return Detail(page, nom, selecteur);
+  if ((await onglet.inputValue("#" + liste)) === valeur) return N.CadreMontrant(page, nom, selecteur);
   const semaine = await N.PageDuCadre(page, nom, () => onglet.selectOption("#" + liste, valeur), selecteur);
   await N.Calme(page);
   return semaine;
@@ -359,7 +348,7 @@ async function Mere(navigateur, demo, saisie) {
   assert.ok(novembre, "no November in the absences' periods");
   await cadreAbsences.selectOption("#idperiode", novembre);
   await N.Calme(page);
-  const absences = await Detail(page, "absencesretardsdetail", "#grilleabsences table");
+  const absences = await N.CadreMontrant(page, "absencesretardsdetail", "#grilleabsences table");
   await absences.waitForFunction(() => document.body && /Novembre/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
   // Léa away from the 27th, ill: a block of days with its reason.
   const absence = await absences.$$eval("td[data-fenetre]", (cellules) => cellules.map((c) => ({
@@ -409,14 +398,14 @@ async function MereAujourdhui(navigateur, demo) {
   const { page, entete } = await SeConnecter(navigateur, demo, PA, MERE);
   assert.strictEqual(await OngletDeLibelle(page, PA, entete, "INFORMATIONS"), "infodiv");
   const onglet = await N.Cadre(page, PA.page);
-  await Detail(page, "detailactualite", "#actualite");
+  await N.CadreMontrant(page, "detailactualite", "#actualite");
   await N.Calme(page);
   assert.ok((await onglet.$$(".Actualites_Repondu")).length > 0, "no answered item in today's news");
   await Capture(page, demo, "aujourdhui-1-actualites");
   await VerifierPage(page, "today's news");
 
   assert.strictEqual(await OngletDeLibelle(page, PA, entete, "COMPTE"), "compte");
-  const compte = await Detail(page, "detailcompte", "#validercoordonnees");
+  const compte = await N.CadreMontrant(page, "detailcompte", "#validercoordonnees");
   await compte.fill("#email", COURRIEL);
   // The account page again, once loaded, saying they are saved.
   const enregistre = await N.PageDuCadre(page, "detailcompte", () => compte.click("#validercoordonnees"),

@@ -378,6 +378,19 @@ async function Cadre(page, nom) {
   throw new Error("no frame " + nom);
 }
 
+// The frame of that name once the selector shows in it (found again after
+// each navigation).
+const ATTENTE_CADRE_MONTRANT_MS = 30000;
+async function CadreMontrant(page, nom, selecteur) {
+  const limite = Date.now() + ATTENTE_CADRE_MONTRANT_MS;
+  for (;;) {
+    const cadre = page.frame({ name: nom });
+    if (cadre && (await cadre.$(selecteur).catch(() => null))) return cadre;
+    assert.ok(Date.now() < limite, "no " + selecteur + " in the frame " + nom);
+    await attendre(PAS_CALME_MS);
+  }
+}
+
 // The page an action brings into a frame (found by its name, made by the
 // action or already there), once it is loaded: the document the frame
 // holds before the action is marked, and the frame is answered once it
@@ -689,7 +702,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
-  ChoisirOption,
+  ChoisirOption, CadreMontrant,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

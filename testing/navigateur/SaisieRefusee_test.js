@@ -69,17 +69,6 @@ async function EnVue(cadre, selecteur) {
   });
 }
 
-// The frame of that name once it shows the selector.
-async function CadreMontrant(page, nom, selecteur) {
-  const limite = Date.now() + ATTENTE_MS;
-  for (;;) {
-    const cadre = page.frame({ name: nom });
-    if (cadre && (await cadre.$(selecteur).catch(() => null))) return cadre;
-    assert.ok(Date.now() < limite, "no " + selecteur + " in the frame " + nom);
-    await N.attendre(100);
-  }
-}
-
 // The frame page's own controls still reachable with the notice there:
 // each in sight and under the pointer at its centre (nothing over it), and
 // the page whole in its frame (nothing pushed below what it shows).
@@ -249,7 +238,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   const entete = await N.EnteteChargee(parent, PA, true);
   await N.Calme(parent);
   await N.PageDemandee(parent, PA, () => entete.click("#Onglet4"));
-  let compte = await CadreMontrant(parent, "detailcompte", "#validercoordonnees");
+  let compte = await N.CadreMontrant(parent, "detailcompte", "#validercoordonnees");
   await demo.Controler(REFUSER_RESPONSABLES);
   await parent.route("**" + ACCUSE_PARENT, (r) => r.abort());
   const bloqueParent = parent.waitForEvent("requestfailed", (r) => r.url().endsWith(ACCUSE_PARENT));
@@ -276,7 +265,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   const actualites = await N.PageDuCadre(parent, PA.page,
                                          () => N.PageDemandee(parent, PA, () => entete.click("#Onglet1")), AVIS);
   await AvisEnVue(parent, actualites, /modification refus\xE9e/, "the news tab's page");
-  const item = await CadreMontrant(parent, "detailactualite", AVIS);
+  const item = await N.CadreMontrant(parent, "detailactualite", AVIS);
   assert.ok(/modification refus\xE9e/.test(await item.textContent(AVIS)), "the news item tells it too");
   assert.strictEqual(await item.$eval(AVIS, (a) => a.getClientRects().length), 0,
                      "but does not show it a second time in the window");

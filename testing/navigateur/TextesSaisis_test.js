@@ -201,24 +201,13 @@ async function OngletDeLibelle(page, espace, entete, libelle) {
   await N.Calme(page);
 }
 
-// The frame of that name once it shows the selector.
-async function Detail(page, nom, selecteur) {
-  const limite = Date.now() + ATTENTE_MS;
-  for (;;) {
-    const cadre = page.frame({ name: nom });
-    if (cadre && (await cadre.$(selecteur).catch(() => null))) return cadre;
-    assert.ok(Date.now() < limite, "no " + selecteur + " in the frame " + nom);
-    await N.attendre(100);
-  }
-}
-
 // ---------------------------------------------------------------- each field
 
 // The form of a session shown again when a refusal page replaced it.
 async function Formulaire(session, nom, selecteur) {
   const cadre = session.page.frame({ name: nom });
   if (!cadre || !(await cadre.$(selecteur).catch(() => null))) await session.rouvrir();
-  return Detail(session.page, nom, selecteur);
+  return N.CadreMontrant(session.page, nom, selecteur);
 }
 
 // The parent's account page: a field typed, the contact details validated
@@ -245,7 +234,7 @@ function Questionnaire(session) {
       (liens.find((l) => l.firstChild.textContent === "Restauration scolaire") || {}).id);
     assert.ok(item, "no questionnaire Restauration scolaire");
     await onglet.click("#" + item);
-    const detail = await Detail(session.page, "detailactualite", "#reponsetexte");
+    const detail = await N.CadreMontrant(session.page, "detailactualite", "#reponsetexte");
     await N.Calme(session.page);
     await detail.fill("#reponsetexte", ligne.texte);
     const r = await Valider(session.page, "detailactualite", "#valider", "#messagereponse", "#reponsetexte",
@@ -291,7 +280,7 @@ function Commentaire(session, numero) {
       });
       await feuille.click("#devoirfermer");
       // The sheet keeps the change it did not take: given up.
-      await Detail(session.page, "detailvarlix", "#tableaunotes");
+      await N.CadreMontrant(session.page, "detailvarlix", "#tableaunotes");
       return Object.assign({ envoye: false }, etat);
     }
     const r = await Valider(session.page, "detailvarlix", "#boutonvalidation1", "#messagedevoir", "#devoircommentaire",
@@ -320,7 +309,7 @@ async function SessionMere(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PA, MERE);
   s.rouvrir = () => OngletDeLibelle(s.page, PA, s.entete, "COMPTE");
   await s.rouvrir();
-  await Detail(s.page, "detailcompte", "#validercoordonnees");
+  await N.CadreMontrant(s.page, "detailcompte", "#validercoordonnees");
   return s;
 }
 
@@ -338,7 +327,7 @@ async function SessionAppreciations(navigateur, demo) {
   const menu = await N.Cadre(s.page, PR.page);
   await N.ChoisirOption(menu, "menuclasse", "3A");
   await N.ChoisirOption(menu, "menuchoix", /^Fran/);
-  await Detail(s.page, "detailvarlix", ZONE_APPRECIATION);
+  await N.CadreMontrant(s.page, "detailvarlix", ZONE_APPRECIATION);
   s.rouvrir = () => menu.evaluate(() => Menu_AffichePageDetail());
   return s;
 }
@@ -351,7 +340,7 @@ async function SessionNotes(navigateur, demo) {
   await N.ChoisirOption(menu, "menuclasse", "4A");
   await N.ChoisirOption(menu, "menuperiode", "1er trimestre");
   await N.ChoisirOption(menu, "menuchoix", /^Fran/);
-  const feuille = await Detail(s.page, "detailvarlix", "#tableaunotes");
+  const feuille = await N.CadreMontrant(s.page, "detailvarlix", "#tableaunotes");
   s.rouvrir = () => menu.evaluate(() => Menu_AffichePageDetail());
   s.numero = await feuille.evaluate(() => {
     const d = SaisieNote_Devoirs().find((x) => x.numero != "0" && x.modifiable && !x.verrouille);
@@ -378,7 +367,7 @@ async function SessionOrientations(navigateur, demo) {
   // The wishes shown, rank 3 given an orientation, so that its comment is a wish's.
   s.rouvrir = async () => {
     await onglet.click("#afficherorientations");
-    const detail = await Detail(s.page, "detailorientationssaisies", "#validerorientations");
+    const detail = await N.CadreMontrant(s.page, "detailorientationssaisies", "#validerorientations");
     const orientations = await detail.$$eval("#voeu3orientation option", (o) => o.map((x) => x.textContent));
     if (await detail.inputValue("#voeu3orientation") === "0")
       await detail.selectOption("#voeu3orientation", { index: orientations.indexOf("CAP") });
@@ -429,7 +418,7 @@ function Verifier(resultats) {
 async function LoginAvecBlancs(navigateur, demo, fautes) {
   const s = await SeConnecter(navigateur, demo, PR, MOREAU);
   await OngletDeLibelle(s.page, PR, s.entete, "ACC\xC8S PERSONNEL");
-  const compte = await Detail(s.page, "detailcompte", "#valideridentifiant");
+  const compte = await N.CadreMontrant(s.page, "detailcompte", "#valideridentifiant");
   await compte.fill("#motdepasseidentifiant", MOREAU.motDePasse);
   await compte.fill("#nouvelidentifiant", " K*MOREAU ");
   const r = await Valider(s.page, "detailcompte", "#valideridentifiant", "#erreuridentifiant", "#nouvelidentifiant",
@@ -445,7 +434,7 @@ async function LoginAvecBlancs(navigateur, demo, fautes) {
 // cannot be stored (a line break is kept as two characters); the message
 // says so, and blames no typographic character.
 async function AppreciationLignes(s, fautes) {
-  const detail = await Detail(s.page, "detailvarlix", ZONE_APPRECIATION);
+  const detail = await N.CadreMontrant(s.page, "detailvarlix", ZONE_APPRECIATION);
   const texte = "k22 " + "y".repeat(124) + "\n" + "z".repeat(124) + "\n" + "w";
   assert.strictEqual(texte.length, 255);
   await detail.fill(ZONE_APPRECIATION, texte);
