@@ -330,6 +330,18 @@ TEST(OptionsProgramme, UnattendedStart)
 
 namespace {
 
+// The environment of the program started as a child: off screen, with its
+// own runtime folder, and no display to reach.
+QProcessEnvironment EnvironnementHorsEcran(const std::string &execution)
+{
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("QT_QPA_PLATFORM", "offscreen");
+    environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(execution));
+    environnement.remove("DISPLAY");
+    environnement.remove("WAYLAND_DISPLAY");
+    return environnement;
+}
+
 // The program's own screens; discovery looks on the loopback address only.
 class FabriqueEssai : public TFabriqueFichesProgramme {
 public:
@@ -737,12 +749,7 @@ TEST(ProgrammeComplet, AJournalThatCannotGrowStopsNeitherThePagesNorTheProgram)
     std::filesystem::permissions(execution, std::filesystem::perms::owner_all);
 
     QProcess enfant;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert("QT_QPA_PLATFORM", "offscreen");
-    environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(execution));
-    environnement.remove("DISPLAY");
-    environnement.remove("WAYLAND_DISPLAY");
-    enfant.setProcessEnvironment(environnement);
+    enfant.setProcessEnvironment(EnvironnementHorsEcran(execution));
     enfant.start(QString::fromStdString(programme),
                  {"--server", "127.0.0.1", "--port", QString::number(serveur.PortTcp()), "--password-file",
                   QString::fromStdString(repertoire / "mot-de-passe")});
@@ -872,12 +879,7 @@ TEST(ProgrammeComplet, ASecondProgramOnTheSameFolderDoesNotStartNorTouchAFile)
             ASSERT_TRUE(EcrireFichierSur(motDePasse, "demo\n", 0600));
             for (const std::string &chemin : {dossierExecution, motDePasse})
                 ASSERT_EQ(::chown(chemin.c_str(), utilisateur, utilisateur), 0);
-            QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-            environnement.insert("QT_QPA_PLATFORM", "offscreen");
-            environnement.insert("XDG_RUNTIME_DIR", QString::fromStdString(dossierExecution));
-            environnement.remove("DISPLAY");
-            environnement.remove("WAYLAND_DISPLAY");
-            enfant.setProcessEnvironment(environnement);
+            enfant.setProcessEnvironment(EnvironnementHorsEcran(dossierExecution));
             if (utilisateur != ::geteuid())
                 enfant.setChildProcessModifier([utilisateur] {
                     if (::setgroups(0, nullptr) != 0 || ::setgid(utilisateur) != 0 || ::setuid(utilisateur) != 0)
