@@ -1,6 +1,7 @@
 #include "http/AccusesAvis.h"
 
 #include "foundation/Aleatoire.h"
+#include "http/CryptageInternet.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +9,6 @@
 namespace {
 
 constexpr std::string_view Separateur = "^%";
-constexpr char ChiffresHexa[] = "0123456789abcdef";
-constexpr unsigned BitsChiffreHexa = 4;
-constexpr unsigned MasqueChiffreHexa = 0xF;
 
 // The next item, up to its separator: False when there is none.
 bool Item(std::string_view &reste, std::string_view &item)
@@ -31,20 +29,15 @@ template <class Entier> bool Nombre(std::string_view texte, Entier &n)
 
 bool MarqueValide(std::string_view marque)
 {
-    return marque.size() == 2 * OctetsMarquePage &&
-           std::all_of(marque.begin(), marque.end(),
-                       [](char c) { return std::string_view(ChiffresHexa).find(c) != std::string_view::npos; });
+    std::string octets;
+    return marque.size() == 2 * OctetsMarquePage && HexaVersTexte(marque, octets);
 }
 
 } // namespace
 
 std::string TAccusesAvis::Attendre(uint32_t session, RefusMontres montres)
 {
-    std::string marque;
-    for (const unsigned char o : OctetsAleatoires(OctetsMarquePage)) {
-        marque += ChiffresHexa[o >> BitsChiffreHexa];
-        marque += ChiffresHexa[o & MasqueChiffreHexa];
-    }
+    const std::string marque = TexteVersHexa(OctetsAleatoires(OctetsMarquePage));
     // A mark drawn twice (a generator that repeats itself) names the new
     // page only: the older one's refusals are told again.
     if (const auto p = pages_.find(marque); p != pages_.end())

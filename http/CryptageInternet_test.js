@@ -113,6 +113,10 @@ for (const [tape, separateurs, maximum, erreur] of [
 // Line breaks as CR LF, each two characters; the message says so.
 const lignes = C.TexteLignesLatin1("a\nb\r\nc\rd");
 verifier(lignes.Texte === "a\r\nb\r\nc\r\nd", "line breaks as CR LF: " + JSON.stringify(lignes.Texte));
+// Pasted control characters the server refuses are left out, a tab is a blank.
+const colle = C.TexteLignesLatin1("a\x0Bb\tc\x1F\x7F\x85d\u00E9");
+verifier(colle.Texte === "ab cd\u00E9" && colle.Refuses.length === 0,
+         "control characters: " + JSON.stringify(colle));
 verifier(C.ErreurSaisie(lignes, 9, LISTE) ===
          "Ce texte compte 10 caract\xE8res (chacun de ses 3 retours \xE0 la ligne y compte pour deux caract\xE8res), " +
          "9 au plus. Raccourcissez-le.", "line breaks counted: " + C.ErreurSaisie(lignes, 9, LISTE));

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -965,6 +966,35 @@ TEST(DescripteursServices, EveryPlaceOfBothServicesTakenLeavesDescriptorsFree)
     const rlim_t places = rlim_t{w.ConnexionsMax} + w.FermeturesMax + s.ConnexionsMax + s.FermeturesMax;
     EXPECT_GE(apres.rlim_cur, ouverts + places + LibresMin)
         << ouverts << " open at rest, " << places << " places, a soft limit of " << apres.rlim_cur;
+}
+
+// Under a limit of open files too low for every place, a service starts
+// with fewer places, counting those the other service holds; once that one
+// has stopped, its next start has the room it gave back. Run in a child
+// process: a hard limit lowered cannot be raised again.
+TEST(DescripteursServices, FewerPlacesLastOnlyUntilTheNextStart)
+{
+    constexpr rlim_t LimiteBasse = 1024;
+    const auto scenario = [] {
+        const rlimit basse{LimiteBasse, LimiteBasse};
+        if (::setrlimit(RLIMIT_NOFILE, &basse) != 0)
+            std::_Exit(2);
+        RepertoireTemporaire repertoire;
+        TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+        TServiceWeb web;
+        web.DefinirPort("0");
+        if (soap.Demarrer() != 0 || web.DefinirActivation(true) != 0)
+            std::_Exit(3);
+        const unsigned aCote = web.Limites().ConnexionsMax;
+        soap.Arreter();
+        web.DefinirActivation(false);
+        if (web.DefinirActivation(true) != 0)
+            std::_Exit(4);
+        const unsigned seul = web.Limites().ConnexionsMax;
+        std::fprintf(stderr, "beside the other service %u connections, alone %u\n", aCote, seul);
+        std::_Exit(aCote < LimitesServiceWeb{}.ConnexionsMax && seul > aCote ? 0 : 1);
+    };
+    EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
 }
 
 // The requests are read where one version of the HTTP library leaves them

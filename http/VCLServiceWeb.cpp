@@ -1160,6 +1160,8 @@ int TServiceWeb::DefinirActivation(bool active)
     // each may take them all, the budget being kept at the accept (a
     // connection the library leaves unaccepted would wait, where one refused
     // at the accept is closed at once).
+    // Each activation starts again from the places asked.
+    limites_ = limitesDemandees_;
     const rlim_t besoin = rlim_t{limites_.ConnexionsMax} + limites_.FermeturesMax;
     const rlim_t place = RetenirDescripteurs(besoin);
     descripteurs_ = place;

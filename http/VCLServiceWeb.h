@@ -261,7 +261,9 @@ public:
     // The event journal (none at creation); given before activation.
     void DefinirJournal(TJournalEvenements *journal) { journal_ = journal; }
     // The bounds against slow and greedy clients, taken at the next activation.
-    void DefinirLimites(const LimitesServiceWeb &limites) { limites_ = limites; }
+    void DefinirLimites(const LimitesServiceWeb &limites) { limitesDemandees_ = limites_ = limites; }
+    // Those in force: an activation under a limit of open files too low for
+    // every place gives fewer places, until the next activation.
     const LimitesServiceWeb &Limites() const { return limites_; }
     // The addresses that get the larger share of connections (privileged
     // addresses); any thread may read them, the main thread gives them.
@@ -330,7 +332,7 @@ private:
     size_t suspendues_ = 0;
     bool fermeture_ = false;
 
-    LimitesServiceWeb limites_;
+    LimitesServiceWeb limites_, limitesDemandees_;
     std::string certificatTls_, cleTls_;
     // The connections open, for their limits and their deadlines; guarded
     // by verrouSuivi_ (a connection's record lives from its start to its

@@ -382,6 +382,7 @@ TEST_F(Compte, ContactDetailsShownWithoutASeparatorAreNotWrittenBackStripped)
     ASSERT_TRUE(Attente(Page(s, PageCompte, 2, "0^%agnes*l@exemple.fr^%0^%0611^%")));
     RefusTraitement refus;
     TraitementsRequetes().Appliquer(Prendre(), refus);
+    EXPECT_TRUE(refus.empty()) << refus.front();
     EXPECT_EQ(coordonnees(), std::pair(std::string("agnes*l@exemple.fr"), std::string("06^%11")));
 }
 

@@ -75,6 +75,20 @@ struct Voeux : ::testing::Test {
     }
     void TearDown() override { ModeConnexion = modeAvant; }
 
+    // A wish of the pupil of 3A stored at its rank (the first entry: a
+    // vocational course in commerce) with that comment: the comment's number.
+    uint32_t VoeuStocke(uint8_t rang, const std::string &commentaire)
+    {
+        EXPECT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, rang, true));
+        EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
+        v.Orientation = pro;
+        v.Specialite = commerce;
+        EXPECT_TRUE(CreerCommentaireOrientation(commentaire, eleve3A));
+        v.Commentaire = TableCommentaireOrientation::Numero();
+        EXPECT_TRUE(ModifierOrientationEleve(v));
+        return v.Commentaire;
+    }
+
     // Dates 1 to 6 of a class as days from the reference date, and its flags.
     void Calendrier(uint32_t classe, std::array<int, 6> jours, std::array<uint8_t, 3> drapeaux)
     {
@@ -287,14 +301,7 @@ TEST_F(Voeux, ACommentShownWithoutItsSeparatorsIsNotWrittenBackStripped)
     Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
     const std::string stocke = "Il a dit \"oui\"\r\n\xB5g ?#? fin";
     const std::string affiche = "Il a dit \"oui\" g  fin";
-    ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, 3, true));
-    EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
-    v.Orientation = pro;
-    v.Specialite = commerce;
-    ASSERT_TRUE(CreerCommentaireOrientation(stocke, eleve3A));
-    v.Commentaire = TableCommentaireOrientation::Numero();
-    const uint32_t commentaire = v.Commentaire;
-    ASSERT_TRUE(ModifierOrientationEleve(v));
+    const uint32_t commentaire = VoeuStocke(3, stocke);
     const TPhaseOrientation phase = PhaseOrientationsEleve(EspaceWebParents, eleve3A);
     EXPECT_TRUE(Contient(ScriptVoeuxModifiables(eleve3A, phase).Texte(), jsString(affiche)))
         << ScriptVoeuxModifiables(eleve3A, phase).Texte();
@@ -330,15 +337,8 @@ TEST_F(Voeux, ACommentShownWithoutItsSeparatorsIsNotWrittenBackStripped)
 TEST_F(Voeux, ACommentEndingWithTheStartOfTheWishesSeparatorIsShownWhole)
 {
     Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
-    for (const auto &[rang, commentaire] : {std::pair<uint8_t, const char *>{3, "Plut\xF4t C?#"}, {4, "?#fin?"}}) {
-        ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, rang, true));
-        EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
-        v.Orientation = pro;
-        v.Specialite = commerce;
-        ASSERT_TRUE(CreerCommentaireOrientation(commentaire, eleve3A));
-        v.Commentaire = TableCommentaireOrientation::Numero();
-        ASSERT_TRUE(ModifierOrientationEleve(v));
-    }
+    VoeuStocke(3, "Plut\xF4t C?#");
+    VoeuStocke(4, "?#fin?");
     aide_sessions::SessionOuverte s;
     TBufferRequetesVarento file;
     const TResultatPage page = PageDuParent(file, s);
@@ -376,13 +376,7 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     // backslash and markup: the page carries the catalogue and the wish in
     // its scripts, as texts.
     Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
-    ASSERT_TRUE(CreerOrientationEleve(eleve3A, EtapeVoeuxProvisoires, 4, true));
-    EnregistrementOrientationEleve v = TableOrientationEleve::Courant();
-    v.Orientation = pro;
-    v.Specialite = commerce;
-    ASSERT_TRUE(CreerCommentaireOrientation("Il a dit \"oui\" \\ </script><img src=x onerror=alert(1)>", eleve3A));
-    v.Commentaire = TableCommentaireOrientation::Numero();
-    ASSERT_TRUE(ModifierOrientationEleve(v));
+    VoeuStocke(4, "Il a dit \"oui\" \\ </script><img src=x onerror=alert(1)>");
     aide_sessions::SessionOuverte s;
     const TResultatPage page = PageDuParent(file, s);
     ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;

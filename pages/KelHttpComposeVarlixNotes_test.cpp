@@ -24,6 +24,7 @@
 #include "foundation/Commandes.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
+#include "foundation/Notes.h"
 #include "http/AideTestsAccuses.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSessions.h"
@@ -712,10 +713,7 @@ TEST_F(SaisieNotesParLeServeur, AScaleUnderAMarkTheAssessmentHoldsIsRefusedInIts
     }
     ASSERT_GT(haute, ComposerNote(5, 0)) << "the lowered scale needs a mark above 5";
     // A mark as the sheet shows it ("14,50").
-    auto texteNote = [](ValeurNote v) {
-        const int centiemes = CentiemesNote(v);
-        return std::to_string(UnitesNote(v)) + (centiemes < 10 ? ",0" : ",") + std::to_string(centiemes);
-    };
+    const auto texteNote = [](ValeurNote v) { return NoteEnTexteDeuxDecimales(v, false); };
     std::string nomHaute, nomPremier;
     {
         TableEleve::GardePosition g;
@@ -757,9 +755,8 @@ TEST_F(SaisieNotesParLeServeur, AScaleUnderAMarkTheAssessmentHoldsIsRefusedInIts
         SCOPED_TRACE(k.Quoi);
         const PageExecutee p = ExecuterPage(Page(c, false, service, Trimestre1), c.Session.CleSession,
                                             std::string(ActionsCommunes) + refusee + k.Actions + "validationecrannotes();\n");
-        EXPECT_EQ(p.Code, 0) << p.Erreur;
-        if (p.Code != 0 || p.Envois.size() != 1u)
-            continue;
+        ASSERT_EQ(p.Code, 0) << p.Erreur;
+        ASSERT_EQ(p.Envois.size(), 1u) << "the validation after the refusal posts once\n" << p.Texte;
         EXPECT_NE(p.Texte.find("Le bar\xE8me ne peut pas \xEAtre inf\xE9rieur \xE0 la note de "), std::string::npos)
             << p.Texte;
         EXPECT_NE(p.Texte.find(k.Eleve), std::string::npos) << "the message names the pupil";

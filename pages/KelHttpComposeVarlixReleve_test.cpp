@@ -17,6 +17,7 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "link/EtatConnexion.h"
+#include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelEleve.h"
@@ -265,10 +266,7 @@ TEST_F(AppreciationReleve, TheAppreciationIsStrippedOfTheSeparatorsInThePageData
 {
     // As the main server holds it (a page never posts the separators).
     const std::string texte = "Bien^%1^%0 </script><img src=x onerror=alert(1)> \\'";
-    if (ChercherAppreciationGenerale(eleve_, 0, c6A_, T1))
-        ASSERT_TRUE(ModifierAppreciationIntitule(texte));
-    else
-        ASSERT_TRUE(CreerAppreciation(eleve_, c6A_, 0, 0, T1, texte));
+    ASSERT_TRUE(aide_appreciations::Poser(0, eleve_, 0, c6A_, T1, texte));
     std::string motif;
     const std::string page = Detail(0, Selection(c6A_, eleve_), motif);
     aide_pages::VerifierPageSure(page, s_.CleSession);
@@ -289,10 +287,7 @@ TEST_F(AppreciationReleve, AnAppreciationShownWithoutItsSeparatorIsNotWrittenBac
 {
     const std::string stockee = "Bien^%\nvu\r*+ \xB5$ ?#?";
     const std::string affichee = "Bien\r\nvu\r\n*+ \xB5$ ?#?";
-    if (ChercherAppreciationGenerale(eleve_, 0, c6A_, T1))
-        ASSERT_TRUE(ModifierAppreciationIntitule(stockee));
-    else
-        ASSERT_TRUE(CreerAppreciation(eleve_, c6A_, 0, 0, T1, stockee));
+    ASSERT_TRUE(aide_appreciations::Poser(0, eleve_, 0, c6A_, T1, stockee));
     std::string motif;
     const std::string page = Detail(0, Selection(c6A_, eleve_), motif);
     const aide_pages::PageExecutee p = aide_pages::ExecuterPage(page, s_.CleSession);

@@ -532,13 +532,6 @@ void CompterRefus(const std::string &page, std::vector<int> &fois)
         fois[i] += page.find("motif " + std::to_string(i) + ".") != std::string::npos ? 1 : 0;
 }
 
-void Pomper(const std::function<bool()> &condition, int delaiMs)
-{
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
-    while (!condition() && std::chrono::steady_clock::now() < fin)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // A page that tells a teacher of her refused entries is not displayed to
 // her: her browser resets its connection while the page is composed, or
 // once the answer is in the socket's buffers having read nothing, or 100
@@ -572,8 +565,8 @@ TEST_F(SaisiesRelues, RefusalsAreTakenOffOnlyOnceAPageOfHersSaysItWasDisplayed)
     };
     // The page composed, then the answer written and the request ended by the library.
     const auto composer = [&] {
-        Pomper([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
-        Pomper([] { return false; }, 300);
+        aide_reseau::AttendreQue([&] { return site->ServiceWeb.TachesEnAttente() == 0; }, aide_site::AttenteMs);
+        aide_reseau::Pomper(300);
     };
     enum class Client { CoupeePendantLaComposition, RienLu, CentOctetsLus, LueSansLeDire };
     const struct {
@@ -598,12 +591,12 @@ TEST_F(SaisiesRelues, RefusalsAreTakenOffOnlyOnceAPageOfHersSaysItWasDisplayed)
             std::string recus(c.Quoi == Client::RienLu ? 0 : 100, '\0');
             EXPECT_EQ(::recv(client, recus.data(), recus.size(), MSG_WAITALL), static_cast<ssize_t>(recus.size()));
             aide_http::CouperConnexion(client);
-            Pomper([] { return false; }, 300);
+            aide_reseau::Pomper(300);
         } else if (c.Quoi == Client::LueSansLeDire) {
             const std::string page = aide_http::LireJusquALaFin(client);
             ASSERT_FALSE(aide_accuses::TexteDeLaPage(page).empty()) << page;
             CompterRefus(page, composes);
-            Pomper([] { return false; }, 300);
+            aide_reseau::Pomper(300);
         }
         EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin)) << "none forgotten";
         EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin)) << "none off the disk";
@@ -634,7 +627,7 @@ TEST_F(SaisiesRelues, RefusalsAreTakenOffOnlyOnceAPageOfHersSaysItWasDisplayed)
                            {"donnees", ChiffrerDonneeSession(aide_accuses::TexteDeLaPage(page), s.Numero, false,
                                                              ModeDonneeSignee)}}));
     ASSERT_GE(accuse, 0);
-    Pomper([&] { return site->SaisiesConservees.NombreRefus() == 0; }, aide_site::AttenteMs);
+    aide_reseau::AttendreQue([&] { return site->SaisiesConservees.NombreRefus() == 0; }, aide_site::AttenteMs);
     EXPECT_NE(aide_http::LireJusquALaFin(accuse).find("200 OK"), std::string::npos);
     EXPECT_EQ(site->SaisiesConservees.NombreRefus(), 0u) << "displayed: off the disk";
     EXPECT_EQ(RefusSaisies().Nombre(), 0u);

@@ -109,13 +109,26 @@ function MessageCaracteresRefuses(ARefuses) {
     : "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : " + LNoms + ". Retirez-les ou remplacez-les.";
 }
 
-// A typed text of several lines made Latin-1 (TexteSaisiLatin1), its line
-// breaks as CR LF, as the main server keeps them: each line break is two
-// characters of what is stored. Answers { Texte, Refuses, Allonge }.
+// A typed text of several lines as the server takes it: made Latin-1
+// (TexteSaisiLatin1: Refuses holds what it cannot keep), control
+// characters other than line breaks and tabs left out (a tab as a blank),
+// line breaks as CR LF, as the main server keeps them: each line break is
+// two characters of what is stored. Every other character as typed (a
+// separator of the post it holds is told by the caller). Answers
+// { Texte, Refuses, Allonge }.
+var CodeTabulation = 9, CodeRetourLigne = 10, PremierCodeImprimable = 32, CodeSuppression = 127,
+    PremierCodeLatin1Imprimable = 160;
 function TexteLignesLatin1(ATexte) {
   var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
-  L.Texte = L.Texte.replace(/\n/g, "\r\n");
-  return L;
+  var LResultat = "";
+  for (var i = 0; i < L.Texte.length; i++) {
+    var n = L.Texte.charCodeAt(i);
+    if (n == CodeRetourLigne) LResultat += "\r\n";
+    else if (n == CodeTabulation) LResultat += " ";
+    else if (n < PremierCodeImprimable || (n >= CodeSuppression && n < PremierCodeLatin1Imprimable)) continue;
+    else LResultat += L.Texte.charAt(i);
+  }
+  return { Texte: LResultat, Refuses: L.Refuses, Allonge: L.Allonge };
 }
 
 // The separators of ASeparateurs (the sequences that cut the post where

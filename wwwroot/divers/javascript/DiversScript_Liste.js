@@ -14,23 +14,10 @@
 // The longest text a stored appreciation keeps.
 var Liste_LongueurTexte = 255;
 
-// A typed text as the server takes it: made Latin-1 (TexteSaisiLatin1,
-// DiversScript_Cryptage.js: Refuses holds what it cannot keep), control
-// characters other than line breaks and tabs left out, line breaks as CR
-// LF; every other character as typed (a separator of the post it holds is
-// told by Liste_SignalerRefus). Answers { Texte, Refuses, Allonge }.
-function Liste_Saisie(ATexte) {
-  var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
-  var LResultat = "";
-  for (var i = 0; i < L.Texte.length; i++) {
-    var c = L.Texte.charAt(i), n = L.Texte.charCodeAt(i);
-    if (n == 10) LResultat += "\r\n";
-    else if (n == 9) LResultat += " ";
-    else if (n < 32 || (n >= 127 && n < 160)) continue;
-    else LResultat += c;
-  }
-  return { Texte: LResultat, Refuses: L.Refuses, Allonge: L.Allonge };
-}
+// A typed text as the server takes it (TexteLignesLatin1,
+// DiversScript_Cryptage.js); a separator of the post it holds is told by
+// Liste_SignalerRefus. Answers { Texte, Refuses, Allonge }.
+function Liste_Saisie(ATexte) { return TexteLignesLatin1(ATexte); }
 
 function Liste_TexteLatin1(ATexte) { return Liste_Saisie(ATexte).Texte; }
 
