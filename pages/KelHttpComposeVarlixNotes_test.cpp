@@ -986,7 +986,8 @@ TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
 // A wrong text typed over a mark and over a bonus ("2", then "2x", the
 // cell left): the sheet drawn again (a scroll each way) shows each as
 // typed and invalid, and the validation sends nothing; given up with
-// Escape, the validation changes neither.
+// Escape, the validation changes neither. The blank code the sheet posts
+// for an empty cell, typed, is such a text: never the mark deleted.
 TEST_F(SaisieNotesParLeServeur, AWrongTextOverAMarkOrABonusIsKeptAndNeverPosted)
 {
     const Connecte k = Connecter("KMOREAU", "karim2025");
@@ -1005,18 +1006,20 @@ TEST_F(SaisieNotesParLeServeur, AWrongTextOverAMarkOrABonusIsKeptAndNeverPosted)
     const int32_t note = NoteDe(devoir, l.Eleves[eleve]);
     const std::string note2 = "cellule(" + std::to_string(eleve) + ", 2)", bonus = "document.getElementById('bonus_0')";
     const std::string actions =
-        "function taperEtQuitter(c) {\n"
+        "function taperEtQuitter(c, t) {\n"
         "  c.value = '2'; c.oninput({ type: 'input' });\n"
-        "  c.value = '2x'; c.oninput({ type: 'input' }); c.onchange({ type: 'change' });\n"
+        "  c.value = t; c.oninput({ type: 'input' }); c.onchange({ type: 'change' });\n"
         "}\n"
-        "function verifier(c, quoi) {\n"
-        "  if (c.value != '2x' || c.getAttribute('aria-invalid') != 'true') throw new Error(quoi + ': ' + c.value);\n"
+        "function verifier(c, t, quoi) {\n"
+        "  if (c.value != t || c.getAttribute('aria-invalid') != 'true') throw new Error(quoi + ' ' + t + ': ' + c.value);\n"
         "}\n"
-        "taperEtQuitter(" + note2 + "); taperEtQuitter(" + bonus + ");\n"
-        "affichageadroite(); affichageagauche();\n"
-        "verifier(" + note2 + ", 'the mark drawn again'); verifier(" + bonus + ", 'the bonus drawn again');\n"
+        "['2x', '&nbsp;', ' &nbsp; ', '?&nbsp;&nbsp;'].forEach(function (t) {\n"
+        "  taperEtQuitter(" + note2 + ", t); taperEtQuitter(" + bonus + ", t);\n"
+        "  affichageadroite(); affichageagauche();\n"
+        "  verifier(" + note2 + ", t, 'the mark drawn again'); verifier(" + bonus + ", t, 'the bonus drawn again');\n"
         // Sends nothing: Poster counts what the page posts.
-        "validationecrannotes();\n" +
+        "  validationecrannotes();\n"
+        "});\n" +
         note2 + ".onkeydown({ key: 'Escape' }); " + bonus + ".onkeydown({ key: 'Escape' });\n";
     const std::string texte = Poster(k, Page(k, false, service, Trimestre1), actions);
     ASSERT_FALSE(texte.empty());

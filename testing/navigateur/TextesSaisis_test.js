@@ -46,7 +46,7 @@ const CHAMPS = {
   courriel: { nom: "e-mail", refuses: ["^%"], affiche: (t) => t },
   portable: { nom: "mobile", refuses: ["^%"], affiche: (t) => t },
   reponse: { nom: "questionnaire answer", refuses: ["^%"], affiche: (t) => Sans(t, ["@\xA3", "\xA7|"]) },
-  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], affiche: (t) => t },
+  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], affiche: (t) => t, lignes: true },
   commentaire: { nom: "assessment comment", refuses: ["^%", "\xB5$"], affiche: (t) => Sans(t, ["@\xA3", "\xA7|"]) },
   orientation: { nom: "orientation comment", refuses: ["^%", "@\xA3"], affiche: (t) => Sans(t, ["?#?", "\xB5"]) },
 };
@@ -68,6 +68,9 @@ const LIGNES = [
   { champ: "appreciation", texte: "k12 a\xA7|b" },
   // A 255-character text that ends with "*".
   { champ: "appreciation", texte: "k13 " + "x".repeat(250) + "*" },
+  // Pasted from another program: a tab is saved; another control character told.
+  { champ: "appreciation", texte: "k25 a\tb\t" },
+  { champ: "appreciation", texte: "k26 a\x0Bb\tc" },
   { champ: "commentaire", texte: "k14 5*3 = 15" },
   { champ: "commentaire", texte: "k15x^*%y!#a+b" },
   { champ: "commentaire", texte: "k16\xB5g?#?/#/$*@\xA3\xA7|" },
@@ -90,10 +93,14 @@ function Sans(ATexte, ASequences) {
 function Latin1(ATexte) { return ATexte.replace(/[\u201C\u201D]/g, "\""); }
 
 // What the row must give: told, the sequences it holds that its post
-// cannot carry; otherwise saved as typed.
+// cannot carry (in a text of several lines, a control character but tab
+// and line breaks, by its code); otherwise saved as typed.
 function Attendu(ligne) {
   const champ = CHAMPS[ligne.champ];
   const texte = Latin1(ligne.texte);
+  const controles = champ.lignes ? Array.from(texte).filter((c) => /[\x00-\x08\x0B\x0C\x0E-\x1F\x7F-\x9F]/.test(c)) : [];
+  if (controles.length > 0)
+    return { dit: controles.map((c) => "U+" + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, "0")), stocke: [] };
   const dits = champ.refuses.filter((s) => texte.includes(s));
   if (dits.length > 0) return { dit: dits, stocke: [] };
   return { dit: [], stocke: [texte], affiche: champ.affiche(texte) };
@@ -236,10 +243,13 @@ function Questionnaire(session) {
     await onglet.click("#" + item);
     const detail = await N.CadreMontrant(session.page, "detailactualite", "#reponsetexte");
     await N.Calme(session.page);
+    const avant = await detail.inputValue("#reponsetexte");
     await detail.fill("#reponsetexte", ligne.texte);
     const r = await Valider(session.page, "detailactualite", "#valider", "#messagereponse", "#reponsetexte",
                             "#reponseenregistree");
     if (r.envoye && !r.refus) r.affiche = await r.cadre.inputValue("#reponsetexte");
+    // A text told is taken back, so that the next item opens without a question.
+    if (!r.envoye) await detail.fill("#reponsetexte", avant);
     return r;
   };
 }
@@ -398,7 +408,7 @@ function Verifier(resultats) {
     const a = Attendu(ligne);
     const nom = CHAMPS[ligne.champ].nom + " " + JSON.stringify(ligne.texte);
     if (a.dit.length > 0) {
-      const nomme = a.dit.every((s) => r.dit.includes("\xAB " + s + " \xBB"));
+      const nomme = a.dit.every((s) => r.dit.includes(/^U\+/.test(s) ? s : "\xAB " + s + " \xBB"));
       if (r.envoye || !nomme || !r.invalide || !r.focus)
         fautes.push(nom + ": must be told, naming " + a.dit.join(" ") + ", nothing sent: " + JSON.stringify(r));
     } else if (!r.envoye || r.dit || r.refus) {

@@ -41,7 +41,10 @@ function Actualites_Initialisation(ACle, ADonnees) {
 // Once the frame is loaded: the item chosen (the first one).
 function Actualites_SurChargement() { Actualites_AffichePageDetail(); }
 
+// Another item: asked first while the item shown holds an answer typed
+// and not validated (QuitterSaisies).
 function Actualites_Choisir(ANumero) {
+  if (!QuitterSaisies()) return;
   Actualites_Choisie = String(ANumero);
   Actualites_FocusDetail = true;
   Actualites_AffichePageDetail();
@@ -77,10 +80,12 @@ function ActualitesDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
   var LInfo = Actualites_LireActualite(DonneesDePage(ADonnees));
   if (!LInfo) return;
-  Actualites_AfficherActualite(LInfo, function (AReponse) {
+  var LActualite = Actualites_AfficherActualite(LInfo, function (AReponse) {
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Actualites_Page, Actualites_ActionReponse,
                        LInfo.Numero + SeparateurListe + AReponse + SeparateurListe, false);
   });
+  SuivreSaisies(LActualite);
   var LChoisie = false;
   try {
     if (typeof parent.Actualites_DetailAffiche == "function")

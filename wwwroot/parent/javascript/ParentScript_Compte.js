@@ -104,6 +104,7 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
       return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
     // Kept by the frame for the check that follows the change.
     parent.Compte_NouveauMotDePasse = LNouvelle;
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionMotDePasse,
                        LActuelle + SeparateurListe + LNouvelle + SeparateurListe, true);
   });
@@ -132,9 +133,11 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     parent.Compte_CoordonneesEnvoyees = {
       Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
   InsererALaPlaceDuScript(LCadre);
+  SuivreSaisies(LCadre);
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

@@ -62,6 +62,7 @@ function Compte_AffichePageDetail2() { Compte_AffichePageDetail1(); }
 // The change is sent; the frame keeps what the check will need.
 function Compte_Envoyer(AAction, ADonnees, AVerification, AValeur) {
   parent.Compte_Verification = { Action: AVerification, Valeur: AValeur };
+  MarquerSaisiesNonValidees(false);
   DemanderPageDetail("_self", Compte_Page, AAction, ADonnees, true);
 }
 
@@ -117,6 +118,7 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
                    Compte_ActionVerifierIdentifiant, LLogin);
   });
   InsererALaPlaceDuScript(LCadre);
+  SuivreSaisies(LCadre);
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }
