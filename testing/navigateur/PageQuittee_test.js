@@ -19,40 +19,15 @@ const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
 const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const QUESTION = "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es.\n" +
                  "Voulez-vous quitter la page sans les enregistrer ?";
-const NAVIGATEUR = "beforeunload", PAGE = "confirm";
+const NAVIGATEUR = N.QUESTION_NAVIGATEUR, PAGE = "confirm";
 // How long a question may take to come after the action that asks it.
 const ATTENTE_QUESTION_MS = 1500;
 // A navigation given up never ends: its wait is cut short.
 const ATTENTE_NAVIGATION_MS = 3000;
 const MARQUE = "varentoDocumentSuivi";
 
-// The dialogs of the page, each kept as [type, message] ("" for the
-// browser's own question) and answered as `reponse` says (true: agreed,
-// false: given up); one while none is awaited is a fault of the page.
-function Questions(page) {
-  page.removeAllListeners("dialog");
-  const q = { posees: [], reponse: null };
-  page.on("dialog", async (d) => {
-    if (q.reponse === null) page.fautes.push("dialog (" + d.type() + "): " + d.message());
-    else q.posees.push([d.type(), d.type() === NAVIGATEUR ? "" : d.message()]);
-    if (q.reponse === true) await d.accept().catch(() => {});
-    else await d.dismiss().catch(() => {});
-  });
-  return q;
-}
-
-// The questions an action asks, answered `reponse`.
-async function Demandees(q, reponse, action) {
-  q.posees = [];
-  q.reponse = reponse;
-  try {
-    await action();
-    await N.attendre(ATTENTE_QUESTION_MS);
-  } finally {
-    q.reponse = null;
-  }
-  return q.posees;
-}
+// The questions an action asks (N.Demandees), answered `reponse`.
+function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
 
 // The ways the browser offers to leave the page of a frame.
 const MANIERES = [
@@ -90,17 +65,6 @@ async function ManieresRefusees(page, q, nom, selecteur, tape, etape) {
   N.VerifierSansFaute(page, etape);
 }
 
-async function SeConnecter(page, demo, espace, compte) {
-  await N.attendre(N.DELAI_SESSION_MS);
-  await page.goto(demo.adresse + espace.adresse);
-  await N.EnteteChargee(page, espace, false);
-  await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, espace, () => N.Connecter(page, espace, compte.login, compte.motDePasse));
-  const entete = await N.EnteteChargee(page, espace, true);
-  await N.Calme(page);
-  return entete;
-}
-
 async function FeuilleDeNotes(page) {
   const menu = await N.Cadre(page, PR.page);
   await N.ChoisirOption(menu, "menuclasse", "4A");
@@ -117,19 +81,11 @@ async function FeuilleDeNotes(page) {
   return { feuille, id };
 }
 
-async function OngletDeLibelle(page, espace, entete, libelle) {
-  const onglets = await N.Onglets(entete);
-  const i = onglets.indexOf(libelle);
-  assert.ok(i >= 0, "no tab " + libelle + " in " + JSON.stringify(onglets));
-  await N.PageDemandee(page, espace, () => entete.click("#Onglet" + (i + 1)));
-  await N.Calme(page);
-}
-
 N.Executer("page-quittee", async (demo, navigateur) => {
   // ------------------------------------------------------------ teachers
   let page = await N.NouvellePage(navigateur);
-  let q = Questions(page);
-  let entete = await SeConnecter(page, demo, PR, MARTIN);
+  let q = N.Questions(page);
+  let entete = await N.Identifier(page, demo, PR, MARTIN);
   let { feuille, id } = await FeuilleDeNotes(page);
 
   // Nothing typed (the sheet clicked): the window reloads without a question.
@@ -138,7 +94,7 @@ N.Executer("page-quittee", async (demo, navigateur) => {
   await N.EnteteChargee(page, PR, false);
   N.VerifierSansFaute(page, "nothing typed");
 
-  entete = await SeConnecter(page, demo, PR, MARTIN);
+  entete = await N.Identifier(page, demo, PR, MARTIN);
   ({ feuille, id } = await FeuilleDeNotes(page));
   const stockee = await feuille.inputValue(id);
   const note = stockee === "7" ? "8" : "7";
@@ -157,7 +113,7 @@ N.Executer("page-quittee", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "the logout");
 
   // An appreciation list: a text typed.
-  entete = await SeConnecter(page, demo, PR, MARTIN);
+  entete = await N.Identifier(page, demo, PR, MARTIN);
   await N.PageDemandee(page, PR, () => entete.click("#Onglet2"));
   const menu = await N.Cadre(page, PR.page);
   await N.ChoisirOption(menu, "menuclasse", "3A");
@@ -177,9 +133,9 @@ N.Executer("page-quittee", async (demo, navigateur) => {
 
   // ------------------------------------------------------------ parents
   page = await N.NouvellePage(navigateur);
-  q = Questions(page);
-  entete = await SeConnecter(page, demo, PA, MERE);
-  await OngletDeLibelle(page, PA, entete, "COMPTE");
+  q = N.Questions(page);
+  entete = await N.Identifier(page, demo, PA, MERE);
+  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
   const compte = await N.CadreMontrant(page, "detailcompte", "#email");
   await N.Calme(page);
   const courriel = "autre.adresse@exemple.fr";

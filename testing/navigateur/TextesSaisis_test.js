@@ -189,23 +189,8 @@ async function Valider(page, nom, bouton, message, champ, retour) {
 
 // A space logged in, on a fresh page.
 async function SeConnecter(navigateur, demo, espace, compte) {
-  await N.attendre(N.DELAI_SESSION_MS);
   const page = await N.NouvellePage(navigateur);
-  await page.goto(demo.adresse + espace.adresse);
-  await N.EnteteChargee(page, espace, false);
-  await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, espace, () => N.Connecter(page, espace, compte.login, compte.motDePasse));
-  const entete = await N.EnteteChargee(page, espace, true);
-  await N.Calme(page);
-  return { page, entete };
-}
-
-async function OngletDeLibelle(page, espace, entete, libelle) {
-  const onglets = await N.Onglets(entete);
-  const i = onglets.indexOf(libelle);
-  assert.ok(i >= 0, "no tab " + libelle + " in " + JSON.stringify(onglets));
-  await N.PageDemandee(page, espace, () => entete.click("#Onglet" + (i + 1)));
-  await N.Calme(page);
+  return { page, entete: await N.Identifier(page, demo, espace, compte) };
 }
 
 // ---------------------------------------------------------------- each field
@@ -317,7 +302,7 @@ function Orientation(session) {
 
 async function SessionMere(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PA, MERE);
-  s.rouvrir = () => OngletDeLibelle(s.page, PA, s.entete, "COMPTE");
+  s.rouvrir = () => N.OngletDeLibelle(s.page, PA, s.entete, "COMPTE");
   await s.rouvrir();
   await N.CadreMontrant(s.page, "detailcompte", "#validercoordonnees");
   return s;
@@ -325,7 +310,7 @@ async function SessionMere(navigateur, demo) {
 
 async function SessionQuestionnaire(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PA, MERE);
-  await OngletDeLibelle(s.page, PA, s.entete, "INFORMATIONS");
+  await N.OngletDeLibelle(s.page, PA, s.entete, "INFORMATIONS");
   await N.PageDemandee(s.page, PA, () => s.entete.click("#btninfosgen_infodiv"));
   await (await N.Cadre(s.page, PA.page)).waitForSelector(".Actualites_Lien");
   return s;
@@ -427,7 +412,7 @@ function Verifier(resultats) {
 // A teacher's new login typed with blanks around it: told, nothing sent.
 async function LoginAvecBlancs(navigateur, demo, fautes) {
   const s = await SeConnecter(navigateur, demo, PR, MOREAU);
-  await OngletDeLibelle(s.page, PR, s.entete, "ACC\xC8S PERSONNEL");
+  await N.OngletDeLibelle(s.page, PR, s.entete, "ACC\xC8S PERSONNEL");
   const compte = await N.CadreMontrant(s.page, "detailcompte", "#valideridentifiant");
   await compte.fill("#motdepasseidentifiant", MOREAU.motDePasse);
   await compte.fill("#nouvelidentifiant", " K*MOREAU ");
