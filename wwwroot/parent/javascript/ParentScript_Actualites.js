@@ -2,7 +2,9 @@
 // pupil is offered, and the frame where the chosen item is shown), and
 // the item's page, where a parent answers its questionnaire. An answer
 // goes to the server, whose wait page then asks the item again
-// (Actualites_AffichePageDetail). Needs DiversScript.js,
+// (Actualites_AffichePageDetail). An answer typed and not validated makes
+// the item's page ask before it is left, for another item too
+// (SuivreSaisies, QuitterSaisies). Needs DiversScript.js,
 // ParentScript_Actualites_Structure.js and ParentScript_Actualites_Affichage.js.
 //
 // For the keyboard and screen readers: an item chosen in the list (Enter,

@@ -7,7 +7,8 @@
 // are sent ciphered, never kept beyond that check. A wrong entry is told
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
-// details found as they were sent are said to be saved. Needs
+// details found as they were sent are said to be saved. What is typed and
+// not validated makes the page ask before it is left (SuivreSaisies). Needs
 // DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
