@@ -149,6 +149,24 @@ N.Executer("page-quittee", async (demo, navigateur) => {
                          "a tab given up");
   assert.ok(await MemeDocument(page.frame({ name: "detailcompte" })), "the account page stays");
   assert.strictEqual(await compte.inputValue("#email"), courriel);
+  // Another pupil in the header: given up, the selector back on the pupil
+  // shown; agreed, asked once, the account page again without the e-mail.
+  const eleves = await N.Selecteur(entete);
+  assert.strictEqual(eleves.noms.length, 2, JSON.stringify(eleves.noms));
+  const autreEleve = { index: 1 - eleves.choisi };
+  assert.deepStrictEqual(await Demandees(q, false, () => entete.selectOption("#idselectcombo", autreEleve)),
+                         [[PAGE, QUESTION]], "another pupil given up");
+  assert.strictEqual((await N.Selecteur(entete)).choisi, eleves.choisi, "the selector back on the pupil shown");
+  assert.ok(await MemeDocument(page.frame({ name: "detailcompte" })), "the account page stays");
+  let posees = null;
+  await N.PageDemandee(page, PA, async () => {
+    posees = await Demandees(q, true, () => entete.selectOption("#idselectcombo", autreEleve));
+  });
+  assert.deepStrictEqual(posees, [[PAGE, QUESTION]], "another pupil agreed asks once");
+  const compteAutre = await N.CadreMontrant(page, "detailcompte", "#email");
+  await N.Calme(page);
+  assert.ok(!(await PageModifiee(page)), "the e-mail given up");
+  await Taper(compteAutre, "#email", courriel);
   await N.PageDemandee(page, PA, async () => {
     assert.deepStrictEqual(await Demandees(q, true, () => entete.click("#Onglet" + informations)), [[PAGE, QUESTION]],
                            "a tab agreed asks once");
