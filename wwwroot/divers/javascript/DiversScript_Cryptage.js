@@ -128,7 +128,8 @@ function TexteLignesLatin1(ATexte) {
       LResultat += "\r\n";
       continue;
     }
-    var LControle = (n < PremierCodeImprimable && n != CodeTabulation) || (n >= CodeSuppression && n < PremierCodeLatin1Imprimable);
+    var LControle = (n < PremierCodeImprimable && n != CodeTabulation) ||
+                    (n >= CodeSuppression && n < PremierCodeLatin1Imprimable);
     if (LControle && L.Refuses.indexOf(c) < 0) L.Refuses.push(c);
     LResultat += c;
   }
