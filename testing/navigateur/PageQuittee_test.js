@@ -5,9 +5,11 @@
 // window, Back and the window closed each ask the browser's question
 // once; given up, the page stays with what was typed. A tab of the
 // header, another item of the news, a logout ask the page's question
-// once (a logout agreed asks nothing more). Agreed, the page goes; a
-// page where nothing was typed asks nothing. Any page error, console error
-// or dialog other than the questions expected fails the test.
+// once (a logout agreed asks nothing more); one form of the account page
+// validated while the other holds a text asks before it is lost. Agreed,
+// the page goes; a page where nothing was typed asks nothing. Any page
+// error, console error or dialog other than the questions expected fails
+// the test.
 "use strict";
 
 const assert = require("assert");
@@ -19,6 +21,8 @@ const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
 const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const QUESTION = "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es.\n" +
                  "Voulez-vous quitter la page sans les enregistrer ?";
+const QUESTION_AUTRES = "Les autres modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" +
+                        "es et seront perdues.\nVoulez-vous valider celle-ci sans les enregistrer ?";
 const NAVIGATEUR = N.QUESTION_NAVIGATEUR, PAGE = "confirm";
 // How long a question may take to come after the action that asks it.
 const ATTENTE_QUESTION_MS = 1500;
@@ -142,6 +146,18 @@ N.Executer("page-quittee", async (demo, navigateur) => {
   await Taper(compte, "#email", courriel);
   await Marquer(compte);
   await ManieresRefusees(page, q, "detailcompte", "#email", courriel, "a typed e-mail");
+  // The password's block validated while the e-mail is typed in the other:
+  // the page would come back without it, so it asks; given up, nothing is
+  // sent and both stay.
+  const nouveau = "neuf2025";
+  await Taper(compte, "#motdepasseactuel", MERE.motDePasse);
+  await Taper(compte, "#nouveaumotdepasse", nouveau);
+  await Taper(compte, "#confirmationmotdepasse", nouveau);
+  assert.deepStrictEqual(await Demandees(q, false, () => compte.click("#validermotdepasse")), [[PAGE, QUESTION_AUTRES]],
+                         "another block validated with the e-mail typed");
+  assert.ok(await MemeDocument(page.frame({ name: "detailcompte" })), "the account page stays");
+  assert.strictEqual(await compte.inputValue("#email"), courriel, "the e-mail stays");
+  assert.strictEqual(await compte.inputValue("#nouveaumotdepasse"), nouveau, "the new password stays");
   // A tab of the header: the page's question, once; agreed, the tab's page.
   const informations = (await N.Onglets(entete)).indexOf("INFORMATIONS") + 1;
   assert.ok(informations > 0);

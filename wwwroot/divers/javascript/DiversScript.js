@@ -623,10 +623,12 @@ function GarderSaisies(AFenetre) {
 // The fields of an entry page's block (ARacine) followed from the values
 // they hold now: the page holds entries not validated while one of them
 // differs from it (its text, or whether it is checked). The page is
-// guarded (GarderSaisies).
+// guarded (GarderSaisies). Answers whether a field changed outside a part
+// of the block (AutresSaisies: a page of several forms).
 function SuivreSaisies(ARacine) {
   MarquerSaisiesNonValidees(false);
-  if (typeof ARacine.querySelectorAll != "function" || typeof ARacine.addEventListener != "function") return;
+  if (typeof ARacine.querySelectorAll != "function" || typeof ARacine.addEventListener != "function")
+    return function () { return false; };
   var LChamps = Array.prototype.filter.call(ARacine.querySelectorAll("input, textarea, select"), function (AChamp) {
     return ["hidden", "button", "submit", "reset", "image"].indexOf(AChamp.type) < 0;
   });
@@ -640,6 +642,19 @@ function SuivreSaisies(ARacine) {
   ARacine.addEventListener("input", LSuivre);
   ARacine.addEventListener("change", LSuivre);
   GarderSaisies(ARacine.ownerDocument ? ARacine.ownerDocument.defaultView : null);
+  return function (APartie) {
+    return LChamps.some(function (AChamp, i) { return !APartie.contains(AChamp) && LValeur(AChamp) !== LOrigines[i]; });
+  };
+}
+
+// One form of a page of several (APartie) about to be sent, the page then
+// coming back anew without what was typed in the others (ASuivi, from
+// SuivreSaisies): true when nothing was, or when the user agrees to give
+// it up.
+var QuestionAutresSaisies = "Les autres modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" +
+  "es et seront perdues.\nVoulez-vous valider celle-ci sans les enregistrer ?";
+function AutresSaisiesAbandonnees(ASuivi, APartie) {
+  return !ASuivi || !ASuivi(APartie) || window.confirm(QuestionAutresSaisies);
 }
 
 // The page key a page was given, handed to the connection frame at once:
