@@ -583,7 +583,8 @@ struct AppelsMhd {
             const uint64_t sienne = PartConnexions(service, instantane, suivi->Adresse);
             // Its load (siennes / sienne) against the highest found so far.
             const uint64_t gauche = siennes * partChoisie, droite = tenuesChoisie * sienne;
-            if (gauche > droite || (gauche == droite && choisie != nullptr && suivi->Debut.load() < choisie->Debut.load())) {
+            const bool plusAncienne = choisie != nullptr && suivi->Debut.load() < choisie->Debut.load();
+            if (gauche > droite || (gauche == droite && plusAncienne)) {
                 choisie = suivi;
                 tenuesChoisie = siennes;
                 partChoisie = sienne;

@@ -47,7 +47,9 @@
 //     dropped for a while, so that a client still sending its body reads
 //     the answer instead of a reset. At most FermeturesMax connections are
 //     held so, FermeturesParAdresse from one address
-//     (FermeturesParAdresseLarge from a privileged address); past that, the
+//     (FermeturesParAdresseLarge from a privileged address); past its
+//     address's share, or when every place is held and none can be taken
+//     from an address holding more (FermetureEnDeuxTemps.h), the
 //     connection is closed at once.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
