@@ -311,19 +311,25 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     liste.erase(liste.begin() + 1);
 }
 
-size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant)
+RepriseRefus TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant)
 {
-    size_t oublies = 0;
+    RepriseRefus reprise;
     for (RefusRetenu &r : refus) {
-        if (r.Auteur.empty() || r.Texte.empty() || maintenant - r.Quand > DureeMaxRefusJours) {
+        if (r.Auteur.empty() || r.Texte.empty()) {
             if (r.Numero != 0 && Retirer)
                 Retirer(r.Numero);
-            oublies += Compte(r);
+            reprise.Oublies += Compte(r);
             continue;
         }
+        // Its age is the clock's word only: counted, never a reason to
+        // forget it untold.
+        if (r.Quand > maintenant)
+            reprise.Futurs += Compte(r);
+        else if (maintenant - Debut(r) > DureeMaxRefusJours)
+            reprise.Anciens += Compte(r);
         Ajouter(std::move(r));
     }
-    return oublies;
+    return reprise;
 }
 
 void TRefusSaisies::Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const
