@@ -70,6 +70,9 @@ std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif,
     std::string texte = NomSaisie(genre, sousGenre);
     if (texte.empty())
         return texte;
+    // Taken up again and found changed since: it may have been recorded.
+    if (motif.starts_with(DebutConflitApresReprise))
+        return Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") " + std::string(motif));
     texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ")" +
                       (peutEtreAppliquee ? " a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du "
                                            "serveur (il n'a pu le relire) ; reprise ensuite, elle n'a pas \xE9t\xE9 "
