@@ -1371,6 +1371,20 @@ bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::st
 
 bool TSaisiesConservees::VerifierTenus(std::vector<std::string> &avis)
 {
+    // A state that lasts (a lock or a key that cannot be made again) is
+    // told once, until a check finds everything in order again.
+    std::vector<std::string> trouves;
+    const bool tenus = VerifierTenusUneFois(trouves);
+    if (trouves.empty())
+        dejaDits_.clear();
+    for (std::string &texte : trouves)
+        if (dejaDits_.insert(texte).second)
+            avis.push_back(std::move(texte));
+    return tenus;
+}
+
+bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
+{
     if (!dessaisi_.empty())
         return false;
     if (!lus_ || !entrees_.Ouvert())
@@ -1506,7 +1520,7 @@ uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requet
                 Dessaisir(texte, avis);
             else
                 VerifierTenus(avis);
-        } else if (!texte.empty()) {
+        } else if (!texte.empty() && dejaDits_.insert(texte).second) {
             avis.push_back(std::move(texte));
         }
     }

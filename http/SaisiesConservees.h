@@ -57,6 +57,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -339,8 +340,10 @@ private:
     // and journalled. Answers False.
     bool Arreter(std::string cause);
     void Anomalie(std::string texte);
-    // Verifier under the lock: the texts to tell in `avis`.
+    // Verifier under the lock: the texts to tell in `avis` (each once while
+    // what it tells lasts).
     bool VerifierTenus(std::vector<std::string> &avis);
+    bool VerifierTenusUneFois(std::vector<std::string> &avis);
     // The key at its path is the one held: made again, or put back after
     // what lies there was kept aside, when it is not.
     void RemettreCle(std::vector<std::string> &avis);
@@ -362,6 +365,7 @@ private:
     bool lus_ = false; // the files were read (once)
     std::string fichiersIllisibles_;
     std::string dessaisi_;
+    std::set<std::string> dejaDits_;
     TFichierChiffre entrees_;
     TFichierChiffre refus_;
     std::vector<SaisieConservee> relues_;
