@@ -1407,6 +1407,20 @@ bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
     return true;
 }
 
+template <class Ecriture> auto TSaisiesConservees::EcrireEtVerifier(Ecriture ecriture)
+{
+    std::vector<std::string> avis;
+    decltype(ecriture()) resultat{};
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        resultat = ecriture();
+        // Written to a file no longer at its path: put back with it.
+        VerifierTenus(avis);
+    }
+    Dire(avis);
+    return resultat;
+}
+
 bool TSaisiesConservees::Verifier()
 {
     std::vector<std::string> avis;
@@ -1532,30 +1546,14 @@ uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requet
 bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)
 {
     std::string clair = EcrireSaisie(requete);
-    std::vector<std::string> avis;
-    bool remplacee = false;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        remplacee = entrees_.Remplacer(numero, clair);
-        // Written to a file no longer at its path: put back with it.
-        VerifierTenus(avis);
-    }
+    const bool remplacee = EcrireEtVerifier([&] { return entrees_.Remplacer(numero, clair); });
     EffacerTexte(clair);
-    Dire(avis);
     return remplacee;
 }
 
 bool TSaisiesConservees::Retirer(uint64_t numero)
 {
-    std::vector<std::string> avis;
-    bool retiree = false;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        retiree = entrees_.Retirer(numero);
-        VerifierTenus(avis);
-    }
-    Dire(avis);
-    return retiree;
+    return EcrireEtVerifier([&] { return entrees_.Retirer(numero); });
 }
 
 size_t TSaisiesConservees::Nombre() const
@@ -1568,15 +1566,8 @@ uint64_t TSaisiesConservees::ConserverRefus(const RefusRetenu &refus)
 {
     std::string clair = EcrireRefus(refus);
     const std::string etiquette = EcrireEtiquetteRefus(refus);
-    std::vector<std::string> avis;
-    uint64_t numero = 0;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        numero = refus_.Ajouter(clair, etiquette);
-        VerifierTenus(avis);
-    }
+    const uint64_t numero = EcrireEtVerifier([&] { return refus_.Ajouter(clair, etiquette); });
     EffacerTexte(clair);
-    Dire(avis);
     return numero;
 }
 
@@ -1584,15 +1575,8 @@ bool TSaisiesConservees::RemplacerRefus(const RefusRetenu &refus)
 {
     std::string clair = EcrireRefus(refus);
     const std::string etiquette = EcrireEtiquetteRefus(refus);
-    std::vector<std::string> avis;
-    bool remplace = false;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        remplace = refus_.Remplacer(refus.Numero, clair, &etiquette);
-        VerifierTenus(avis);
-    }
+    const bool remplace = EcrireEtVerifier([&] { return refus_.Remplacer(refus.Numero, clair, &etiquette); });
     EffacerTexte(clair);
-    Dire(avis);
     return remplace;
 }
 
@@ -1610,15 +1594,7 @@ std::vector<RefusRetenu> TSaisiesConservees::RefusIllisibles()
 
 bool TSaisiesConservees::RetirerRefus(uint64_t numero)
 {
-    std::vector<std::string> avis;
-    bool retire = false;
-    {
-        std::lock_guard<std::mutex> garde(verrou_);
-        retire = refus_.Retirer(numero);
-        VerifierTenus(avis);
-    }
-    Dire(avis);
-    return retire;
+    return EcrireEtVerifier([&] { return refus_.Retirer(numero); });
 }
 
 size_t TSaisiesConservees::NombreRefus() const

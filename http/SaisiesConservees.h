@@ -351,6 +351,9 @@ private:
     // (`enEchec`: a file that could not be put back at its path).
     bool Dessaisir(const std::string &cause, std::vector<std::string> &avis, TFichierChiffre *enEchec = nullptr);
     void Dire(const std::vector<std::string> &avis);
+    // One write under the lock (its result), then the files checked, what
+    // was found told outside the lock.
+    template <class Ecriture> auto EcrireEtVerifier(Ecriture ecriture);
     // The ".reprise" files of `fichier` that a run left: joined to it,
     // opened, then removed.
     void JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire, const char *signature,
