@@ -114,10 +114,11 @@ bool VerrouillerDossier(const std::string &dossier, std::string &raison)
     // The folder's own lock first: held, it keeps out a program of this
     // version whatever became of the file. A folder that cannot be opened
     // or locked so (a network disk) leaves the file's lock alone.
-    const int repertoire = ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int repertoire = ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (repertoire >= 0 && !Verrouiller(repertoire)) {
         const int erreur = errno;
         ::close(repertoire);
+        repertoire = -1;
         if (erreur == EWOULDBLOCK) {
             // Another program holds it; a lock file this user cannot even
             // open says whose it is.
@@ -214,7 +215,8 @@ EtatVerrouDossier VerifierVerrouDossier(std::string &texte)
         // cannot be made for now (a full disk, something else in its place).
         texte = "Le verrou du dossier du programme, " + chemin + ", a \xE9t\xE9 supprim\xE9 ou remplac\xE9 pendant que le "
                 "programme tournait, et ne peut \xEAtre refait (" +
-                (fd < 0 ? RaisonEcritureImpossible(dossier, erreur) : std::string("ce qui porte son nom n'est pas un fichier ordinaire")) +
+                (utilisable || fd < 0 ? RaisonEcritureImpossible(dossier, erreur)
+                                      : std::string("ce qui porte son nom n'est pas un fichier ordinaire")) +
                 ") : le verrou du dossier lui-m\xEAme garde tout autre programme hors du dossier. Remettez-le en \xE9tat "
                 "avant le prochain d\xE9marrage.";
         return EtatVerrouDossier::Refait;
