@@ -1356,6 +1356,48 @@ TEST_F(SaisieNotesParLeServeur, AnEntryReadBackAfterACrashFindsTheAssessmentItCr
     EXPECT_EQ(lots_[0], 1u) << "its mark, once";
 }
 
+// The folder restored from an earlier backup after a mark was recorded
+// and then changed by another session: the entry comes back from the disk
+// and finds the mark changed. The other's mark stays, and the teacher is
+// told that his entry may have been recorded before, then changed
+// elsewhere: never that it was not recorded.
+TEST_F(SaisieNotesParLeServeur, AnEntryRecordedThenChangedElsewhereAndReadBackFromABackupIsToldSo)
+{
+    RefusSaisies().Vider();
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    ASSERT_EQ(Valider(c, false, Poster(c, Page(c, false, service, Trimestre1), Taper(0, 2, "5"))).Issue,
+              IssuePage::EnFile);
+    // As the backup keeps it.
+    TypeEnregistrementRequeteHttp conservee;
+    ASSERT_TRUE(LireSaisie(EcrireSaisie(file_.Requetes().at(0)), conservee));
+    EXPECT_TRUE(Appliquer().empty());
+    ASSERT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(5, 0));
+    const Connecte autre = Connecter("SMARTIN", "sophie2025");
+    EXPECT_TRUE(ValiderEtAppliquer(autre, false, Poster(autre, Page(autre, false, service, Trimestre1), Taper(0, 2, "8")))
+                    .empty());
+
+    // The next start, on the restored folder.
+    TBufferRequetesVarento relance;
+    ASSERT_EQ(relance.Reprendre(conservee, 1), RequeteAjoutee);
+    TypeEnregistrementRequeteHttp relue;
+    ASSERT_TRUE(relance.PrendreRequete(relue));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(relue, refus);
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(8, 0)) << "the other's mark stays";
+    ASSERT_EQ(refus.size(), 1u);
+    RefusSaisies().Retenir(relue, refus[0], HorlogeCourante().Maintenant());
+    const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_NE(textes[0].find("La saisie des notes"), std::string::npos) << textes[0];
+    EXPECT_NE(textes[0].find("a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << textes[0];
+    EXPECT_NE(textes[0].find("puis modifi\xE9" "e par ailleurs"), std::string::npos) << textes[0];
+    EXPECT_EQ(textes[0].find("n'a pas \xE9t\xE9 enregistr"), std::string::npos) << textes[0];
+}
+
 // A post of a sheet the session was never shown (the server restarted
 // since, or another session's page) is refused: what the teacher changed
 // cannot be told from what the page showed.
