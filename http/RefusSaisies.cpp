@@ -371,14 +371,18 @@ void TRefusSaisies::Remis(const RefusMontres &montres)
     }
 }
 
-std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus)
+std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus, RefusMontres &montres, size_t debut)
 {
-    // In the order they were made (a fold before what followed it).
+    // In the order they were made (a fold before what followed it); their
+    // marks in the same order, so that the rank of a text names its refusal.
     std::stable_sort(refus.begin(), refus.end(),
                      [](const RefusRetenu &a, const RefusRetenu &b) { return Debut(a) < Debut(b); });
+    montres.Refus.resize(std::min(debut, montres.Refus.size()));
     std::vector<std::string> textes;
-    for (RefusRetenu &r : refus)
+    for (RefusRetenu &r : refus) {
+        montres.Refus.emplace_back(r.Auteur, r.Marque);
         textes.push_back(std::move(r.Texte));
+    }
     return textes;
 }
 
@@ -387,18 +391,20 @@ std::vector<std::string> TRefusSaisies::MontrerProfesseur(uint32_t professeur, R
     if (professeur == 0)
         return {};
     std::vector<RefusRetenu> refus;
+    const size_t debut = montres.Refus.size();
     const std::string auteur = AuteurProfesseur(professeur);
     Montrer(auteur, refus, montres);
     // Kept under his record while the base did not know him (nor knows him yet).
     if (const std::string parNumero = PrefixeNumeroProfesseur + std::to_string(professeur); parNumero != auteur)
         Montrer(parNumero, refus, montres);
-    return Textes(std::move(refus));
+    return Textes(std::move(refus), montres, debut);
 }
 
 std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, std::string_view compte,
                                                       uint32_t identifiantEleve, RefusMontres &montres)
 {
     std::vector<RefusRetenu> refus;
+    const size_t debut = montres.Refus.size();
     if (!login.empty()) {
         Montrer(AuteurCompte(login, compte), refus, montres);
         if (identifiantEleve != 0)
@@ -407,7 +413,7 @@ std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, st
     // An answer or wishes that named no account: the pupil's parents.
     if (identifiantEleve != 0)
         Montrer(AuteurEleve(identifiantEleve), refus, montres);
-    return Textes(std::move(refus));
+    return Textes(std::move(refus), montres, debut);
 }
 
 size_t TRefusSaisies::Nombre() const

@@ -156,7 +156,8 @@ public:
     // author's next page (told twice, never none). Two pages may show the
     // same refusal: the first displayed takes it off, the other takes
     // nothing; a refusal that changed since it was shown (folded with a
-    // newer one) stays to be told as it now stands.
+    // newer one) stays to be told as it now stands. The marks added to
+    // `montres` go in the order of the texts.
     std::vector<std::string> MontrerProfesseur(uint32_t professeur, RefusMontres &montres);
     std::vector<std::string> MontrerParent(std::string_view login, std::string_view compte, uint32_t identifiantEleve,
                                            RefusMontres &montres);
@@ -176,7 +177,7 @@ private:
     void Regrouper(std::vector<RefusRetenu> &liste);
     void RetirerSaisies(std::vector<uint64_t> &saisies);
     void Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const;
-    std::vector<std::string> Textes(std::vector<RefusRetenu> refus);
+    std::vector<std::string> Textes(std::vector<RefusRetenu> refus, RefusMontres &montres, size_t debut);
     std::map<std::string, std::vector<RefusRetenu>> refus_;
     uint64_t marques_ = 0;
 };

@@ -50,23 +50,11 @@ const ACCEPTER_RESPONSABLES = "reply 0x80260200";
 // the frames that hold it), and its part in sight there: what each frame
 // up the chain shows of it. `entier`: all of it in sight.
 async function EnVue(cadre, selecteur) {
-  return cadre.$eval(selecteur, (e) => {
-    const r = e.getBoundingClientRect();
-    let boite = { gauche: r.left, haut: r.top, droite: r.right, bas: r.bottom };
-    let vue = { gauche: Math.max(r.left, 0), haut: Math.max(r.top, 0), droite: Math.min(r.right, innerWidth),
-                bas: Math.min(r.bottom, innerHeight) };
-    for (let w = window; w.frameElement; w = w.parent) {
-      const f = w.frameElement.getBoundingClientRect();
-      const decaler = (b) => ({ gauche: b.gauche + f.left, haut: b.haut + f.top, droite: b.droite + f.left, bas: b.bas + f.top });
-      boite = decaler(boite);
-      vue = decaler(vue);
-      vue = { gauche: Math.max(vue.gauche, f.left, 0), haut: Math.max(vue.haut, f.top, 0),
-              droite: Math.min(vue.droite, f.right, w.parent.innerWidth), bas: Math.min(vue.bas, f.bottom, w.parent.innerHeight) };
-    }
-    const arrondir = (b) => [b.gauche, b.haut, b.droite, b.bas].map(Math.round);
-    return { boite: arrondir(boite), vue: arrondir(vue), entier: r.height > 0 && vue.bas - vue.haut >= r.height - 1 &&
-             vue.droite - vue.gauche >= r.width - 1 };
-  });
+  const [{ boite, vue }] = await N.BoitesEnVue(cadre, selecteur);
+  const arrondir = (b) => [b.gauche, b.haut, b.droite, b.bas].map(Math.round);
+  return { boite: arrondir(boite), vue: arrondir(vue),
+           entier: boite.bas > boite.haut && vue.bas - vue.haut >= boite.bas - boite.haut - 1 &&
+                   vue.droite - vue.gauche >= boite.droite - boite.gauche - 1 };
 }
 
 // The frame page's own controls still reachable with the notice there:
