@@ -523,9 +523,13 @@ Html AvisRefusSaisies(const std::vector<std::string> &textes)
 {
     if (textes.empty())
         return Html();
+    // Its texts at most 40 % of the window's height, scrolled within the
+    // notice past it (with the keyboard too): what the page shows below
+    // stays in sight, and a frame page that does not scroll lets its
+    // reader reach them all.
     Html avis("<div class=\"RefusSaisies\" style=\"display:flex;align-items:flex-start;gap:8px;"
               "border:2px solid #B00000;background:#FFFFFF;color:#B00000;padding:2px 6px;margin:4px\">"
-              "<div role=\"alert\" style=\"flex:1 1 auto\">");
+              "<div role=\"alert\" tabindex=\"0\" style=\"flex:1 1 auto;max-height:40vh;overflow-y:auto\">");
     for (const std::string &t : textes)
         avis += Html("<p style=\"margin:4px 0\">") + TexteHtml(t) + Html("</p>");
     avis += Html("</div><button type=\"button\" style=\"flex:none;margin:4px 0;border:1px solid #B00000;"

@@ -215,6 +215,9 @@ function Connexion_Poster(AAdresse, ACorps) {
 // than that).
 var Connexion_PartAffichee = 0.5;
 var Connexion_SeuilsAffichage = [0, 0.25, 0.5, 0.75, 1];
+// How long a text must stay so on screen: a scroll that only sweeps past
+// it (the End key, a flick of the wheel) does not show it.
+var Connexion_DureeAffichageMs = 1000;
 
 // Whether a box seen through a visible part of it counts as shown.
 function Connexion_AssezAffiche(ABoite, AVisible, AHauteurVue) {
@@ -226,17 +229,18 @@ function Connexion_AssezAffiche(ABoite, AVisible, AHauteurVue) {
 // AAvis (an element of the window AFenetre, one paragraph a refusal) and
 // ATexte, what the server gave the page to acknowledge (the page's mark,
 // the count of its refusals, their marks in the order of the paragraphs).
-// Each refusal counts as shown once its paragraph was on screen (half of
-// it at least, its frame shown) while the page was loaded and its window
-// visible; all of them once the reader closes the notice. The server is
-// then told, signed with the session key the page was shown with, which
-// of them were shown, each once; it takes those off. A tall notice is so
-// acknowledged a part at a time as its reader scrolls it into sight: what
-// he never had on screen stays on the server, to be told again on his next
-// page. A notice whose paragraphs are not one a refusal is acknowledged
-// only when closed. The acknowledgement carries no page key and changes
-// none: the page keeps working whatever becomes of it. Whatever fails
-// leaves the notices on the server, to be told again.
+// Each refusal counts as shown once its paragraph stayed on screen (half
+// of it at least, its frame shown) for Connexion_DureeAffichageMs while
+// the page was loaded and its window visible; all of them once the reader
+// closes the notice. The server is then told, signed with the session key
+// the page was shown with, which of them were shown, each once; it takes
+// those off. A tall notice is so acknowledged a part at a time as its
+// reader scrolls it into sight: what he never had on screen stays on the
+// server, to be told again on his next page. A notice whose paragraphs are
+// not one a refusal is acknowledged only when closed. The acknowledgement
+// carries no page key and changes none: the page keeps working whatever
+// becomes of it. Whatever fails leaves the notices on the server, to be
+// told again.
 function AccuserAffichage(AFenetre, AAvis, ATexte) {
   var LSession = Connexion_Session, LCle = cle1, LAdresse = Connexion_Espace().Accuse;
   if (LSession == "" || LCle == "" || !AFenetre || !AAvis || !AAvis.querySelectorAll) return;
@@ -245,7 +249,7 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
   var LPage = LItems[0], LMarques = LItems.slice(2, 2 + (parseInt(LItems[1], 10) || 0));
   var LTextes = Array.prototype.slice.call(AAvis.querySelectorAll("p"));
   var LParTexte = LTextes.length == LMarques.length;
-  var LSurEcran = [], LAccuses = [], LObservateur = null;
+  var LSurEcran = [], LDepuis = [], LAccuses = [], LObservateur = null, LMinuterie = null;
   var LVisible = function () { return !LDocument.visibilityState || LDocument.visibilityState == "visible"; };
   // The refusals of these ranks, told shown (those told already left out).
   var LAccuser = function (ARangs) {
@@ -269,12 +273,27 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
     };
     return Connexion_AssezAffiche(LBoite, LVue, LHauteur);
   };
+  // The texts on screen since long enough acknowledged; a look again when
+  // the next of the others on screen will be.
   var LVerifier = function () {
     try {
-      if (!LParTexte || LDocument.readyState != "complete" || !LVisible()) return;
-      LAccuser(LTextes.map(function (T, i) { return i; }).filter(function (i) {
-        return LObservateur ? LSurEcran[i] === true : LDansLaFenetre(LTextes[i]);
-      }));
+      if (LMinuterie !== null) clearTimeout(LMinuterie);
+      LMinuterie = null;
+      var LPret = LParTexte && AAvis.isConnected && AFenetre.document === LDocument &&
+                  LDocument.readyState == "complete" && LVisible();
+      var LMaintenant = Date.now(), LProchain = Infinity, LRangs = [];
+      LTextes.forEach(function (T, i) {
+        if (!LPret || !(LObservateur ? LSurEcran[i] === true : LDansLaFenetre(T))) {
+          LDepuis[i] = null;
+          return;
+        }
+        if (LDepuis[i] == null) LDepuis[i] = LMaintenant;
+        var LReste = LDepuis[i] + Connexion_DureeAffichageMs - LMaintenant;
+        if (LReste <= 0) LRangs.push(i);
+        else if (!LAccuses[i]) LProchain = Math.min(LProchain, LReste);
+      });
+      LAccuser(LRangs);
+      if (LProchain < Infinity) LMinuterie = setTimeout(LVerifier, LProchain);
     } catch (e) {
       // The page goes on; its notices will be told again.
     }
