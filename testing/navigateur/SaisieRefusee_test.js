@@ -32,6 +32,7 @@ const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
 const PARENT = { login: "MDUPONT", motDePasse: "marie2025" };
 const ZONE = "#listeappreciations textarea[aria-label=\"Benali Yasmine - Appr\xE9" + "ciation A Comportement\"]";
 const ATTENTE_MS = 30000;
+const PAS_FAUTE_MS = 50;
 
 // The acknowledgement a page that tells refused entries posts once displayed.
 const ACCUSE = "/accuseavisprofesseur.htm";
@@ -133,6 +134,16 @@ function Accuse(fenetre) {
   return reponse;
 }
 
+// The one fault of a blocked acknowledgement, which the browser reports
+// after the request failed: waited for, checked, then cleared.
+async function FauteDeLAccuse(page, adresse) {
+  for (const limite = Date.now() + ATTENTE_MS; page.fautes.length === 0 && Date.now() < limite;)
+    await N.attendre(PAS_FAUTE_MS);
+  assert.strictEqual(page.fautes.length, 1, page.fautes.join("\n"));
+  assert.ok(page.fautes[0].includes(adresse), page.fautes[0]);
+  page.fautes.length = 0;
+}
+
 // Types the text, validates, waits for the wait page and for the sheet.
 async function Valider(fenetre, texte) {
   await fenetre.detail.fill(ZONE, texte);
@@ -181,9 +192,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   await Valider(seconde, "Deuxi\xE8me texte de la seconde fen\xEAtre");
   assert.ok(await (await seconde.detail.waitForSelector(AVIS, { timeout: ATTENTE_MS })).isVisible());
   await bloque;
-  assert.strictEqual(seconde.page.fautes.length, 1, seconde.page.fautes.join("\n"));
-  assert.ok(seconde.page.fautes[0].includes(ACCUSE), seconde.page.fautes[0]);
-  seconde.page.fautes.length = 0;
+  await FauteDeLAccuse(seconde.page, ACCUSE);
   await seconde.page.unroute("**" + ACCUSE);
 
   // Told again on the window's next page, the menu page of a tab, in
@@ -234,9 +243,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   compte = await N.PageDuCadre(parent, "detailcompte", () => compte.click("#validercoordonnees"), AVIS);
   await AvisEnVue(parent, compte, /n'a pas \xE9t\xE9 enregistr\xE9e : modification refus\xE9e/, "the account page");
   await bloqueParent;
-  assert.strictEqual(parent.fautes.length, 1, parent.fautes.join("\n"));
-  assert.ok(parent.fautes[0].includes(ACCUSE_PARENT), parent.fautes[0]);
-  parent.fautes.length = 0;
+  await FauteDeLAccuse(parent, ACCUSE_PARENT);
   await parent.unroute("**" + ACCUSE_PARENT);
   await demo.Controler(ACCEPTER_RESPONSABLES);
 
