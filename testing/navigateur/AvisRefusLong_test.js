@@ -1,6 +1,7 @@
 // A tall notice of refused entries, in a real browser against the demo: a
 // parent whose changes of contact details the main server refuses, 24 of
-// them told at once in a 360 x 640 window, then 50 in a 1280 x 800 one.
+// them told at once in a 360 x 640 window, then 50 in a 1280 x 800 one,
+// then 16 in the small window of a browser without IntersectionObserver.
 // Only the refusals whose text came on screen are taken off: those never
 // in sight are told again on the next page, in the same order, and the
 // ones in sight are not; a text scrolled into sight is taken off then;
@@ -26,10 +27,17 @@ const FERMER = AVIS + " button";
 // main server refuses it, then answers it again).
 const REFUSER_RESPONSABLES = "reply 0x80260200 0";
 const ACCEPTER_RESPONSABLES = "reply 0x80260200";
-// The windows and how many refusals each is told at once.
+// The windows, how many refusals each is told at once, how the reader
+// scrolls the notice (the End key or the wheel) and closes it (the Enter
+// key or a click), and whether texts are still out of sight when he closes
+// it. The last case in a browser without IntersectionObserver, from then
+// on.
 const CAS = [
-  { nom: "360 x 640", fenetre: { width: 360, height: 640 }, refus: 24 },
-  { nom: "1280 x 800", fenetre: { width: 1280, height: 800 }, refus: 50 },
+  { nom: "360 x 640", fenetre: { width: 360, height: 640 }, refus: 24, defiler: "clavier", fermer: "clavier",
+    fermeHorsDeVue: true },
+  { nom: "1280 x 800", fenetre: { width: 1280, height: 800 }, refus: 50, defiler: "molette", fermer: "clic" },
+  { nom: "360 x 640 without IntersectionObserver", fenetre: { width: 360, height: 640 }, refus: 16,
+    defiler: "clavier", fermer: "clic", sansObservateur: true },
 ];
 // What of a text must be in sight for the test to count it as shown: the
 // page's own rule is half of it; a text with less than this and more than
@@ -141,6 +149,7 @@ N.Executer("avis-refus-long", async (demo, navigateur) => {
 
   for (const [rang, c] of CAS.entries()) {
     await page.setViewportSize(c.fenetre);
+    if (c.sansObservateur) await page.addInitScript(() => { delete window.IntersectionObserver; });
     await Refuser(page, entete, demo, c.refus, rang);
     N.VerifierSansFaute(page, c.nom + ": the refusals made");
 
@@ -156,13 +165,12 @@ N.Executer("avis-refus-long", async (demo, navigateur) => {
     Comparer(premier.textes, await TextesDeLaPage(page), c.nom + ", the news tab's page");
     assert.ok(second.cadre, c.nom + ": the next page shows none in sight");
 
-    // Scrolled to its end within the notice (from the keyboard in the
-    // small window, with the wheel in the large one): what comes into
-    // sight then is acknowledged, the next page tells the others.
+    // Scrolled to its end within the notice: what comes into sight then
+    // is acknowledged, the next page tells the others.
     const accuse = page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
     accuse.catch(() => {});
     const bloc = AVIS + " [role=alert]";
-    if (rang === 0) {
+    if (c.defiler === "clavier") {
       await second.cadre.focus(bloc);
       await page.keyboard.press("End");
     } else {
@@ -178,14 +186,13 @@ N.Executer("avis-refus-long", async (demo, navigateur) => {
     Comparer(defile, await TextesDeLaPage(page), c.nom + ", scrolled");
     assert.ok(troisieme.cadre, c.nom + ": the page after the scroll shows none in sight");
 
-    // Closed (from the keyboard, then with a click): all it tells goes
-    // (those out of sight acknowledged then), and the next page tells
-    // nothing.
+    // Closed: all it tells goes (those out of sight acknowledged then),
+    // and the next page tells nothing.
     const fermeture = page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
     fermeture.catch(() => {});
     const horsDeVue = troisieme.textes.some((t) => t.etat !== "vu");
-    if (rang === 0) {
-      assert.ok(horsDeVue, c.nom + ": nothing out of sight left to close");
+    if (c.fermeHorsDeVue) assert.ok(horsDeVue, c.nom + ": nothing out of sight left to close");
+    if (c.fermer === "clavier") {
       await troisieme.cadre.focus(FERMER);
       await page.keyboard.press("Enter");
     } else {

@@ -263,13 +263,15 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
                                "&donnees=" + Connexion_EncoderLatin1(ChiffrerDonneeSession(LTexte, LCle, false,
                                                                                            Cryptage_ModeSigne)));
   };
-  // Without an observer: a paragraph's box within its window.
+  // Without an observer: a paragraph's box within its window and the
+  // block that scrolls the texts.
   var LDansLaFenetre = function (ATexteAvis) {
-    var LBoite = ATexteAvis.getBoundingClientRect();
+    var LBoite = ATexteAvis.getBoundingClientRect(), LBloc = ATexteAvis.parentNode.getBoundingClientRect();
     var LHauteur = AFenetre.innerHeight || 0;
     var LVue = {
-      width: Math.max(0, Math.min(LBoite.right, AFenetre.innerWidth || 0) - Math.max(LBoite.left, 0)),
-      height: Math.max(0, Math.min(LBoite.bottom, LHauteur) - Math.max(LBoite.top, 0))
+      width: Math.max(0, Math.min(LBoite.right, LBloc.right, AFenetre.innerWidth || 0) -
+                         Math.max(LBoite.left, LBloc.left, 0)),
+      height: Math.max(0, Math.min(LBoite.bottom, LBloc.bottom, LHauteur) - Math.max(LBoite.top, LBloc.top, 0))
     };
     return Connexion_AssezAffiche(LBoite, LVue, LHauteur);
   };
@@ -324,6 +326,7 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
     } else {
       AFenetre.addEventListener("scroll", LVerifier);
       AFenetre.addEventListener("resize", LVerifier);
+      if (LTextes.length > 0) LTextes[0].parentNode.addEventListener("scroll", LVerifier);
     }
     AFenetre.addEventListener("load", LVerifier);
     LDocument.addEventListener("visibilitychange", LVerifier);
