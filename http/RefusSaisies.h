@@ -200,8 +200,9 @@ std::string NomSaisie(uint8_t genre, uint8_t sousGenre);
 extern const char TexteFermerAvisRefus[];
 
 // The notice a page shows of its author's refused entries (nothing when
-// there are none): a band whose lines are the texts, in a block with role
-// "alert", and a button that closes it; its script keeps it from pushing a
+// there are none): a band whose lines are the texts, one paragraph each,
+// in a block with role "alert" (a tab stop, scrolling past 40 % of the
+// window's height), and a button that closes it; its script keeps it from pushing a
 // frame page's content out of its window (the page's CSS variable
 // --refus-saisies, its height, which the frames sized on the window take
 // off) and from being shown twice in one window (a detail page whose frame
