@@ -140,12 +140,7 @@ async function Onglet(page, entete, onglet) {
 N.Executer("avis-refus-long", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
   await page.setViewportSize(CAS[0].fenetre);
-  await page.goto(demo.adresse + PA.adresse);
-  await N.EnteteChargee(page, PA, false);
-  await (await N.Cadre(page, PA.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, PARENT.login, PARENT.motDePasse));
-  const entete = await N.EnteteChargee(page, PA, true);
-  await N.Calme(page);
+  const entete = await N.Identifier(page, demo, PA, PARENT);
 
   for (const [rang, c] of CAS.entries()) {
     await page.setViewportSize(c.fenetre);
