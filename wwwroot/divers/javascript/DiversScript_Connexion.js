@@ -211,8 +211,8 @@ function Connexion_Poster(AAdresse, ACorps) {
 }
 
 // What of a text of a notice must be on screen for it to count as shown:
-// half its height, or half the height it could show in (a text taller
-// than that).
+// half its height, or half the height it could show in (the window, or
+// the notice's block that scrolls the texts, for a text taller than that).
 var Connexion_PartAffichee = 0.5;
 var Connexion_SeuilsAffichage = [0, 0.25, 0.5, 0.75, 1];
 // How long a text must stay so on screen: a scroll that only sweeps past
@@ -273,7 +273,7 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
                          Math.max(LBoite.left, LBloc.left, 0)),
       height: Math.max(0, Math.min(LBoite.bottom, LBloc.bottom, LHauteur) - Math.max(LBoite.top, LBloc.top, 0))
     };
-    return Connexion_AssezAffiche(LBoite, LVue, LHauteur);
+    return Connexion_AssezAffiche(LBoite, LVue, Math.min(LHauteur, LBloc.height));
   };
   // The texts on screen since long enough acknowledged; a look again when
   // the next of the others on screen will be.
@@ -318,7 +318,8 @@ function AccuserAffichage(AFenetre, AAvis, ATexte) {
           if (i >= 0)
             LSurEcran[i] = LEntree.isIntersecting &&
                            Connexion_AssezAffiche(LEntree.boundingClientRect, LEntree.intersectionRect,
-                                                  LEntree.rootBounds ? LEntree.rootBounds.height : Infinity);
+                                                  Math.min(LEntree.rootBounds ? LEntree.rootBounds.height : Infinity,
+                                                           LEntree.target.parentNode.clientHeight || Infinity));
         });
         LVerifier();
       }, { threshold: Connexion_SeuilsAffichage });
