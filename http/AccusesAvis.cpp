@@ -58,10 +58,17 @@ RefusMontres TAccusesAvis::Accuser(uint32_t session, std::string_view marque, co
     const auto p = pages_.find(std::string(marque));
     if (p == pages_.end() || p->second.Session != session)
         return accuses;
-    for (const auto &montre : p->second.Montres.Refus)
-        if (std::find(refus.begin(), refus.end(), montre.second) != refus.end())
-            accuses.Refus.push_back(montre);
-    Retirer(p);
+    // Each refusal named is acknowledged once: taken off the page, which
+    // waits for the others until none is left.
+    std::vector<std::pair<std::string, uint64_t>> &montres = p->second.Montres.Refus;
+    std::erase_if(montres, [&](const std::pair<std::string, uint64_t> &montre) {
+        if (std::find(refus.begin(), refus.end(), montre.second) == refus.end())
+            return false;
+        accuses.Refus.push_back(montre);
+        return true;
+    });
+    if (montres.empty())
+        Retirer(p);
     return accuses;
 }
 

@@ -10,12 +10,16 @@
 // shows wait here for its session; its script, once the page is displayed,
 // posts back the text TexteAccuse gives (the page's mark and the marks of
 // its refusals), signed with the session key, apart from the page requests
-// (it carries no page key and moves none). The acknowledgement takes off
-// only what that page of that session showed and it names, once: one of
-// another session, one replayed (the page's mark is spent), one naming
-// refusals the page did not show take nothing off. A page whose
-// acknowledgement never comes leaves its refusals to be told again on the
-// author's next page: told twice, never none.
+// (it carries no page key and moves none). A tall notice is seen a part at
+// a time: the script names only the refusals that were on screen (or all
+// of them once its reader closed the notice), and posts again as more come
+// into sight. An acknowledgement takes off only what that page of that
+// session showed and it names, each refusal once: one of another session,
+// one replayed (what it names is spent), one naming refusals the page did
+// not show take nothing off; the page's mark is spent once all it showed
+// was acknowledged. A refusal never acknowledged (its page left before it
+// came into sight) is told again on the author's next page: told twice,
+// never none.
 //
 // Bounded: at most NombrePagesAccusablesParSession pages of a session wait
 // (past it the oldest is forgotten: its refusals are told again); a
@@ -48,7 +52,8 @@ public:
     // A page of the session shows these refusals: the page's mark.
     std::string Attendre(uint32_t session, RefusMontres montres);
     // The acknowledgement of a page of the session: of the refusals that
-    // page showed, those it names; the page's mark is spent. Nothing for a
+    // page showed and no acknowledgement named yet, those it names (each
+    // is then spent; the page's mark once none is left). Nothing for a
     // mark unknown, spent or of another session.
     RefusMontres Accuser(uint32_t session, std::string_view marque, const std::vector<uint64_t> &refus);
     // The session can no longer post: its pages are forgotten.
@@ -72,7 +77,9 @@ private:
 TAccusesAvis &AccusesAvis();
 
 // The text a page's acknowledgement carries: the page's mark, the count of
-// its refusals and the mark of each, every item followed by "^%".
+// its refusals and the mark of each, every item followed by "^%". The
+// marks go in the order of the notice's texts (the script names the
+// refusals of the texts that were on screen by their rank).
 std::string TexteAccuse(std::string_view marque, const RefusMontres &montres);
 // Read back (the filling after its last item ignored): False when it does
 // not read, or names more than NombreMaxRefusAccuses refusals.

@@ -42,6 +42,38 @@ TEST(AccusesAvis, ASessionKeepsItsLastPagesWaitingAndForgetsThemWhenItEnds)
     EXPECT_EQ(siennes[2].size(), 2 * OctetsMarquePage);
 }
 
+// A tall notice is acknowledged a part at a time: each acknowledgement of
+// the page takes off the refusals it names that the page showed and none
+// named before; a replay, one naming another page's refusals, or one of
+// another session, takes nothing; once all it showed were acknowledged
+// the page's mark is spent.
+TEST(AccusesAvis, APageIsAcknowledgedAPartAtATimeEachRefusalOnce)
+{
+    TAccusesAvis accuses;
+    const std::string page = accuses.Attendre(1, Montres({3, 5, 8, 13}));
+    const std::string autre = accuses.Attendre(1, Montres({21}));
+    const struct {
+        const char *Nom;
+        uint32_t Session;
+        std::vector<uint64_t> Nommes;
+        std::vector<uint64_t> Accuses;
+    } etapes[] = {
+        {"the first in sight", 1, {3}, {3}},
+        {"replayed", 1, {3}, {}},
+        {"another session", 2, {5, 8, 13}, {}},
+        {"another page's refusal", 1, {21}, {}},
+        {"scrolled: the next two, with the first again", 1, {3, 5, 8}, {5, 8}},
+        {"closed: all of them", 1, {3, 5, 8, 13}, {13}},
+        {"the mark spent", 1, {3, 5, 8, 13}, {}},
+    };
+    for (const auto &e : etapes) {
+        SCOPED_TRACE(e.Nom);
+        EXPECT_EQ(Marques(accuses.Accuser(e.Session, page, e.Nommes)), e.Accuses);
+    }
+    EXPECT_EQ(accuses.Nombre(), 1u) << "only the other page waits";
+    EXPECT_EQ(Marques(accuses.Accuser(1, autre, {21})), std::vector<uint64_t>{21});
+}
+
 // The text of an acknowledgement: what the page carries reads back, the
 // filling the signature adds after it ignored; anything else does not.
 TEST(AccusesAvis, TheTextOfAnAcknowledgementReadsBackOrNotAtAll)

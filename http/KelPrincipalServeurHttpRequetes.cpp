@@ -138,10 +138,10 @@ void InsererCleSuivante(std::string &page, uint32_t session)
         page.insert(fin, ScriptCleSuivante(session));
 }
 
-// The script after the notice of refused entries: once the page is
-// displayed, the connection frame posts the acknowledgement's text back
-// (DiversScript_Connexion.js, AccuserAffichage); outside the frameset it
-// does nothing.
+// The script after the notice of refused entries: as its texts come on
+// screen (or the notice is closed), the connection frame posts back the
+// acknowledgement's text of those shown (DiversScript_Connexion.js,
+// AccuserAffichage); outside the frameset it does nothing.
 std::string ScriptAccuse(std::string_view texte)
 {
     return ElementScript(Script("try { if (top.enteteconnexion != null && typeof top.enteteconnexion.AccuserAffichage "

@@ -380,14 +380,18 @@ void TRefusSaisies::Remis(const RefusMontres &montres)
     }
 }
 
-std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus)
+std::vector<std::string> TRefusSaisies::Textes(std::vector<RefusRetenu> refus, RefusMontres &montres, size_t debut)
 {
-    // In the order they were made (a fold before what followed it).
+    // In the order they were made (a fold before what followed it); their
+    // marks in the same order, so that the rank of a text names its refusal.
     std::stable_sort(refus.begin(), refus.end(),
                      [](const RefusRetenu &a, const RefusRetenu &b) { return Debut(a) < Debut(b); });
+    montres.Refus.resize(std::min(debut, montres.Refus.size()));
     std::vector<std::string> textes;
-    for (RefusRetenu &r : refus)
+    for (RefusRetenu &r : refus) {
+        montres.Refus.emplace_back(r.Auteur, r.Marque);
         textes.push_back(std::move(r.Texte));
+    }
     return textes;
 }
 
@@ -396,18 +400,20 @@ std::vector<std::string> TRefusSaisies::MontrerProfesseur(uint32_t professeur, R
     if (professeur == 0)
         return {};
     std::vector<RefusRetenu> refus;
+    const size_t debut = montres.Refus.size();
     const std::string auteur = AuteurProfesseur(professeur);
     Montrer(auteur, refus, montres);
     // Kept under his record while the base did not know him (nor knows him yet).
     if (const std::string parNumero = PrefixeNumeroProfesseur + std::to_string(professeur); parNumero != auteur)
         Montrer(parNumero, refus, montres);
-    return Textes(std::move(refus));
+    return Textes(std::move(refus), montres, debut);
 }
 
 std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, std::string_view compte,
                                                       uint32_t identifiantEleve, RefusMontres &montres)
 {
     std::vector<RefusRetenu> refus;
+    const size_t debut = montres.Refus.size();
     if (!login.empty()) {
         Montrer(AuteurCompte(login, compte), refus, montres);
         if (identifiantEleve != 0)
@@ -416,7 +422,7 @@ std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, st
     // An answer or wishes that named no account: the pupil's parents.
     if (identifiantEleve != 0)
         Montrer(AuteurEleve(identifiantEleve), refus, montres);
-    return Textes(std::move(refus));
+    return Textes(std::move(refus), montres, debut);
 }
 
 size_t TRefusSaisies::Nombre() const
@@ -526,9 +532,13 @@ Html AvisRefusSaisies(const std::vector<std::string> &textes)
 {
     if (textes.empty())
         return Html();
+    // Its texts at most 40 % of the window's height, scrolled within the
+    // notice past it (with the keyboard too): what the page shows below
+    // stays in sight, and a frame page that does not scroll lets its
+    // reader reach them all.
     Html avis("<div class=\"RefusSaisies\" style=\"display:flex;align-items:flex-start;gap:8px;"
               "border:2px solid #B00000;background:#FFFFFF;color:#B00000;padding:2px 6px;margin:4px\">"
-              "<div role=\"alert\" style=\"flex:1 1 auto\">");
+              "<div role=\"alert\" tabindex=\"0\" style=\"flex:1 1 auto;max-height:40vh;overflow-y:auto\">");
     for (const std::string &t : textes)
         avis += Html("<p style=\"margin:4px 0\">") + TexteHtml(t) + Html("</p>");
     avis += Html("</div><button type=\"button\" style=\"flex:none;margin:4px 0;border:1px solid #B00000;"

@@ -171,7 +171,8 @@ public:
     // author's next page (told twice, never none). Two pages may show the
     // same refusal: the first displayed takes it off, the other takes
     // nothing; a refusal that changed since it was shown (folded with a
-    // newer one) stays to be told as it now stands.
+    // newer one) stays to be told as it now stands. The marks added to
+    // `montres` go in the order of the texts.
     std::vector<std::string> MontrerProfesseur(uint32_t professeur, RefusMontres &montres);
     std::vector<std::string> MontrerParent(std::string_view login, std::string_view compte, uint32_t identifiantEleve,
                                            RefusMontres &montres);
@@ -191,7 +192,7 @@ private:
     void Regrouper(std::vector<RefusRetenu> &liste);
     void RetirerSaisies(std::vector<uint64_t> &saisies);
     void Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const;
-    std::vector<std::string> Textes(std::vector<RefusRetenu> refus);
+    std::vector<std::string> Textes(std::vector<RefusRetenu> refus, RefusMontres &montres, size_t debut);
     std::map<std::string, std::vector<RefusRetenu>> refus_;
     uint64_t marques_ = 0;
 };
@@ -214,8 +215,9 @@ std::string NomSaisie(uint8_t genre, uint8_t sousGenre);
 extern const char TexteFermerAvisRefus[];
 
 // The notice a page shows of its author's refused entries (nothing when
-// there are none): a band whose lines are the texts, in a block with role
-// "alert", and a button that closes it; its script keeps it from pushing a
+// there are none): a band whose lines are the texts, one paragraph each,
+// in a block with role "alert" (a tab stop, scrolling past 40 % of the
+// window's height), and a button that closes it; its script keeps it from pushing a
 // frame page's content out of its window (the page's CSS variable
 // --refus-saisies, its height, which the frames sized on the window take
 // off) and from being shown twice in one window (a detail page whose frame

@@ -562,6 +562,60 @@ TEST(RefusSaisies, ARefusalIsTakenOffOnlyOnceThePageThatToldItWasDelivered)
     EXPECT_EQ(refus.Nombre(), 0u);
 }
 
+// A page's marks go in the order of its texts, whatever author each was
+// kept under (a parent's page shows those of his account, of his account
+// for the pupil and of the pupil, interleaved in time): the page that says
+// it showed the texts of some ranks takes off those, and only those; the
+// others are told on the next page.
+TEST(RefusSaisies, APageTakesOffTheRefusalsOfTheRanksItShowed)
+{
+    const TDateTime quand = 46006.5;
+    const auto retenir = [&](TRefusSaisies &refus) {
+        TypeEnregistrementRequeteHttp coordonnees = Entree(GenreRequeteParent, RequeteCoordonneesParent);
+        coordonnees.T14 = "MDUPONT";
+        coordonnees.T10 = "compte1";
+        TypeEnregistrementRequeteHttp voeux = Entree(GenreRequeteParent, RequeteSaisieOrientations);
+        voeux.N3 = 4711;
+        voeux.T14 = "MDUPONT";
+        voeux.T10 = "compte1";
+        TypeEnregistrementRequeteHttp ancien = voeux;
+        ancien.T14.clear();
+        ancien.T10.clear();
+        refus.Retenir(coordonnees, "motif 0", quand);
+        refus.Retenir(voeux, "motif 1", quand + 1);
+        refus.Retenir(coordonnees, "motif 2", quand + 2);
+        refus.Retenir(ancien, "motif 3", quand + 3);
+    };
+    const struct {
+        const char *Nom;
+        std::vector<size_t> Vus;
+    } cas[] = {
+        {"none", {}}, {"the first", {0}}, {"the second", {1}}, {"the first two", {0, 1}},
+        {"the last two", {2, 3}}, {"the second and the last", {1, 3}}, {"all", {0, 1, 2, 3}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TRefusSaisies refus;
+        retenir(refus);
+        RefusMontres montres;
+        const std::vector<std::string> textes = refus.MontrerParent("MDUPONT", "compte1", 4711, montres);
+        ASSERT_EQ(textes.size(), 4u);
+        ASSERT_EQ(montres.Refus.size(), textes.size());
+        for (size_t i = 0; i < textes.size(); ++i)
+            EXPECT_NE(textes[i].find("motif " + std::to_string(i)), std::string::npos) << textes[i];
+        RefusMontres vus;
+        std::vector<std::string> restent;
+        for (size_t i = 0; i < textes.size(); ++i) {
+            if (std::find(c.Vus.begin(), c.Vus.end(), i) != c.Vus.end())
+                vus.Refus.push_back(montres.Refus[i]);
+            else
+                restent.push_back(textes[i]);
+        }
+        refus.Remis(vus);
+        EXPECT_EQ(aide_refus::PrendreParent(refus, "MDUPONT", "compte1", 4711), restent);
+    }
+}
+
 // The notice opens the body, before anything of the page (what follows
 // it in a frame page that does not scroll may be below what the frame
 // shows), whatever the head holds or the body tag's attributes; its texts

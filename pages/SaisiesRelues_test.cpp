@@ -701,11 +701,13 @@ TEST_F(SaisiesRelues, AnAcknowledgementTakesOffOnlyWhatItsPageShowedToItsSession
         EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin));
     }
 
-    // Her page's own, naming one of them: that one; replayed naming all: nothing more.
+    // Her page's own, naming one of them (the only one in sight): that one;
+    // replayed, or named again by her third page: nothing more.
     Accuser(EspaceWebProfesseurs, s.Numero, texte(marque, {refus[0]}));
     EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1));
-    Accuser(EspaceWebProfesseurs, s.Numero, sienne);
-    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1)) << "a mark is spent once used";
+    Accuser(EspaceWebProfesseurs, s.Numero, texte(marque, {refus[0]}));
+    Accuser(EspaceWebProfesseurs, s.Numero, texte(troisiemeMarque, {refus[0]}));
+    EXPECT_EQ(RefusSaisies().Nombre(), static_cast<size_t>(RefusMartin - 1)) << "what it names is spent once used";
     EXPECT_EQ(site->SaisiesConservees.NombreRefus(), static_cast<size_t>(RefusMartin - 1));
 
     // Her other page, once she logged out: nothing; the next page tells them.

@@ -378,6 +378,37 @@ async function Cadre(page, nom) {
   throw new Error("no frame " + nom);
 }
 
+// Where what the selector names in the frame stands in the window: for
+// each element, its box (through the frames that hold it) and its part in
+// sight there (what the elements that clip it, then each frame up the
+// chain, show of it), as { gauche, haut, droite, bas } in the top window's
+// pixels.
+async function BoitesEnVue(cadre, selecteur) {
+  return cadre.$$eval(selecteur, (elements) => elements.map((e) => {
+    const r = e.getBoundingClientRect();
+    let boite = { gauche: r.left, haut: r.top, droite: r.right, bas: r.bottom };
+    let vue = { gauche: Math.max(r.left, 0), haut: Math.max(r.top, 0), droite: Math.min(r.right, innerWidth),
+                bas: Math.min(r.bottom, innerHeight) };
+    for (let a = e.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+      const style = getComputedStyle(a);
+      if (style.overflowX === "visible" && style.overflowY === "visible") continue;
+      const c = a.getBoundingClientRect();
+      const gauche = c.left + a.clientLeft, haut = c.top + a.clientTop;
+      vue = { gauche: Math.max(vue.gauche, gauche), haut: Math.max(vue.haut, haut),
+              droite: Math.min(vue.droite, gauche + a.clientWidth), bas: Math.min(vue.bas, haut + a.clientHeight) };
+    }
+    for (let w = window; w.frameElement; w = w.parent) {
+      const f = w.frameElement.getBoundingClientRect();
+      const decaler = (b) => ({ gauche: b.gauche + f.left, haut: b.haut + f.top, droite: b.droite + f.left, bas: b.bas + f.top });
+      boite = decaler(boite);
+      vue = decaler(vue);
+      vue = { gauche: Math.max(vue.gauche, f.left, 0), haut: Math.max(vue.haut, f.top, 0),
+              droite: Math.min(vue.droite, f.right, w.parent.innerWidth), bas: Math.min(vue.bas, f.bottom, w.parent.innerHeight) };
+    }
+    return { boite, vue };
+  }));
+}
+
 // The frame of that name once the selector shows in it (found again after
 // each navigation).
 const ATTENTE_CADRE_MONTRANT_MS = 30000;
@@ -761,7 +792,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
-  Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR,
+  Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

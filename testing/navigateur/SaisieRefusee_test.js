@@ -32,6 +32,7 @@ const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
 const PARENT = { login: "MDUPONT", motDePasse: "marie2025" };
 const ZONE = "#listeappreciations textarea[aria-label=\"Benali Yasmine - Appr\xE9" + "ciation A Comportement\"]";
 const ATTENTE_MS = 30000;
+const PAS_FAUTE_MS = 50;
 
 // The acknowledgement a page that tells refused entries posts once displayed.
 const ACCUSE = "/accuseavisprofesseur.htm";
@@ -50,23 +51,11 @@ const ACCEPTER_RESPONSABLES = "reply 0x80260200";
 // the frames that hold it), and its part in sight there: what each frame
 // up the chain shows of it. `entier`: all of it in sight.
 async function EnVue(cadre, selecteur) {
-  return cadre.$eval(selecteur, (e) => {
-    const r = e.getBoundingClientRect();
-    let boite = { gauche: r.left, haut: r.top, droite: r.right, bas: r.bottom };
-    let vue = { gauche: Math.max(r.left, 0), haut: Math.max(r.top, 0), droite: Math.min(r.right, innerWidth),
-                bas: Math.min(r.bottom, innerHeight) };
-    for (let w = window; w.frameElement; w = w.parent) {
-      const f = w.frameElement.getBoundingClientRect();
-      const decaler = (b) => ({ gauche: b.gauche + f.left, haut: b.haut + f.top, droite: b.droite + f.left, bas: b.bas + f.top });
-      boite = decaler(boite);
-      vue = decaler(vue);
-      vue = { gauche: Math.max(vue.gauche, f.left, 0), haut: Math.max(vue.haut, f.top, 0),
-              droite: Math.min(vue.droite, f.right, w.parent.innerWidth), bas: Math.min(vue.bas, f.bottom, w.parent.innerHeight) };
-    }
-    const arrondir = (b) => [b.gauche, b.haut, b.droite, b.bas].map(Math.round);
-    return { boite: arrondir(boite), vue: arrondir(vue), entier: r.height > 0 && vue.bas - vue.haut >= r.height - 1 &&
-             vue.droite - vue.gauche >= r.width - 1 };
-  });
+  const [{ boite, vue }] = await N.BoitesEnVue(cadre, selecteur);
+  const arrondir = (b) => [b.gauche, b.haut, b.droite, b.bas].map(Math.round);
+  return { boite: arrondir(boite), vue: arrondir(vue),
+           entier: boite.bas > boite.haut && vue.bas - vue.haut >= boite.bas - boite.haut - 1 &&
+                   vue.droite - vue.gauche >= boite.droite - boite.gauche - 1 };
 }
 
 // The frame page's own controls still reachable with the notice there:
@@ -145,6 +134,16 @@ function Accuse(fenetre) {
   return reponse;
 }
 
+// The one fault of a blocked acknowledgement, which the browser reports
+// after the request failed: waited for, checked, then cleared.
+async function FauteDeLAccuse(page, adresse) {
+  for (const limite = Date.now() + ATTENTE_MS; page.fautes.length === 0 && Date.now() < limite;)
+    await N.attendre(PAS_FAUTE_MS);
+  assert.strictEqual(page.fautes.length, 1, page.fautes.join("\n"));
+  assert.ok(page.fautes[0].includes(adresse), page.fautes[0]);
+  page.fautes.length = 0;
+}
+
 // Types the text, validates, waits for the wait page and for the sheet.
 async function Valider(fenetre, texte) {
   await fenetre.detail.fill(ZONE, texte);
@@ -193,9 +192,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   await Valider(seconde, "Deuxi\xE8me texte de la seconde fen\xEAtre");
   assert.ok(await (await seconde.detail.waitForSelector(AVIS, { timeout: ATTENTE_MS })).isVisible());
   await bloque;
-  assert.strictEqual(seconde.page.fautes.length, 1, seconde.page.fautes.join("\n"));
-  assert.ok(seconde.page.fautes[0].includes(ACCUSE), seconde.page.fautes[0]);
-  seconde.page.fautes.length = 0;
+  await FauteDeLAccuse(seconde.page, ACCUSE);
   await seconde.page.unroute("**" + ACCUSE);
 
   // Told again on the window's next page, the menu page of a tab, in
@@ -246,9 +243,7 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   compte = await N.PageDuCadre(parent, "detailcompte", () => compte.click("#validercoordonnees"), AVIS);
   await AvisEnVue(parent, compte, /n'a pas \xE9t\xE9 enregistr\xE9e : modification refus\xE9e/, "the account page");
   await bloqueParent;
-  assert.strictEqual(parent.fautes.length, 1, parent.fautes.join("\n"));
-  assert.ok(parent.fautes[0].includes(ACCUSE_PARENT), parent.fautes[0]);
-  parent.fautes.length = 0;
+  await FauteDeLAccuse(parent, ACCUSE_PARENT);
   await parent.unroute("**" + ACCUSE_PARENT);
   await demo.Controler(ACCEPTER_RESPONSABLES);
 

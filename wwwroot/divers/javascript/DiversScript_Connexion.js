@@ -15,8 +15,8 @@
 //     session ^% page key ^% login answer ^% pupil chosen;
 //   - the pupil chosen in the header's selector.
 //
-// A page that tells refused entries asks it to say, once the page is
-// displayed, what it showed (AccuserAffichage).
+// A page that tells refused entries asks it to say, as they come on
+// screen, which of them it showed (AccuserAffichage).
 //
 // Once loaded it asks for the header of its space (entete.htm for the
 // parents, entetevarlix.htm for the teachers) in the header frame. The
@@ -210,10 +210,14 @@ function Connexion_Poster(AAdresse, ACorps) {
   LRequete.send(ACorps);
 }
 
-// What of a notice must be on screen for it to count as shown: half its
-// height, or half the height it could show in (a notice taller than that).
+// What of a text of a notice must be on screen for it to count as shown:
+// half its height, or half the height it could show in (the window, or
+// the notice's block that scrolls the texts, for a text taller than that).
 var Connexion_PartAffichee = 0.5;
 var Connexion_SeuilsAffichage = [0, 0.25, 0.5, 0.75, 1];
+// How long a text must stay so on screen: a scroll that only sweeps past
+// it (the End key, a flick of the wheel) does not show it.
+var Connexion_DureeAffichageMs = 1000;
 
 // Whether a box seen through a visible part of it counts as shown.
 function Connexion_AssezAffiche(ABoite, AVisible, AHauteurVue) {
@@ -222,58 +226,108 @@ function Connexion_AssezAffiche(ABoite, AVisible, AHauteurVue) {
 }
 
 // A page of the space tells its user of his refused entries: its notice
-// AAvis (an element of the window AFenetre) and ATexte, what the server
-// gave the page to acknowledge. Once the page is displayed (loaded, its
-// window visible and the notice on screen: half of it at least, its frame
-// shown) the server is told, once, ATexte signed with the session key the
-// page was shown with; it then takes those notices off. The
-// acknowledgement carries no page key and changes none: the page keeps
-// working whatever becomes of it. Whatever fails leaves the notices on the
-// server, to be told again on the user's next page; so does a page left
-// before it was displayed, or whose notice stays out of sight.
+// AAvis (an element of the window AFenetre, one paragraph a refusal) and
+// ATexte, what the server gave the page to acknowledge (the page's mark,
+// the count of its refusals, their marks in the order of the paragraphs).
+// Each refusal counts as shown once its paragraph stayed on screen (half
+// of it at least, its frame shown) for Connexion_DureeAffichageMs while
+// the page was loaded and its window visible; all of them once the reader
+// closes the notice. The server is then told, signed with the session key
+// the page was shown with, which of them were shown, each once; it takes
+// those off. A tall notice is so acknowledged a part at a time as its
+// reader scrolls it into sight: what he never had on screen stays on the
+// server, to be told again on his next page. A notice whose paragraphs are
+// not one a refusal is acknowledged only when closed. The acknowledgement
+// carries no page key and changes none: the page keeps working whatever
+// becomes of it. Whatever fails leaves the notices on the server, to be
+// told again.
 function AccuserAffichage(AFenetre, AAvis, ATexte) {
   var LSession = Connexion_Session, LCle = cle1, LAdresse = Connexion_Espace().Accuse;
-  if (LSession == "" || LCle == "" || !AFenetre || !AAvis || !AAvis.getBoundingClientRect) return;
+  if (LSession == "" || LCle == "" || !AFenetre || !AAvis || !AAvis.querySelectorAll) return;
   var LDocument = AFenetre.document;
-  var LFait = false, LSurEcran = null, LObservateur = null;
+  var LItems = String(ATexte).split(Connexion_Separateur);
+  var LPage = LItems[0], LMarques = LItems.slice(2, 2 + (parseInt(LItems[1], 10) || 0));
+  var LTextes = Array.prototype.slice.call(AAvis.querySelectorAll("p"));
+  var LParTexte = LTextes.length == LMarques.length;
+  var LSurEcran = [], LDepuis = [], LAccuses = [], LObservateur = null, LMinuterie = null;
   var LVisible = function () { return !LDocument.visibilityState || LDocument.visibilityState == "visible"; };
-  // Without an observer: the notice's box within its window.
-  var LDansLaFenetre = function () {
-    var LBoite = AAvis.getBoundingClientRect();
+  // The refusals of these ranks, told shown (those told already left out).
+  var LAccuser = function (ARangs) {
+    var LNouveaux = ARangs.filter(function (i) { return !LAccuses[i]; });
+    if (LNouveaux.length == 0) return;
+    LNouveaux.forEach(function (i) { LAccuses[i] = true; });
+    if (LObservateur && LMarques.every(function (M, i) { return LAccuses[i]; })) LObservateur.disconnect();
+    var LTexte = [LPage, String(LNouveaux.length)].concat(LNouveaux.map(function (i) { return LMarques[i]; }))
+                   .join(Connexion_Separateur) + Connexion_Separateur;
+    Connexion_Poster(LAdresse, "entete=" + Connexion_EncoderLatin1([LSession, "", "", ""].join(Connexion_Separateur)) +
+                               "&donnees=" + Connexion_EncoderLatin1(ChiffrerDonneeSession(LTexte, LCle, false,
+                                                                                           Cryptage_ModeSigne)));
+  };
+  // Without an observer: a paragraph's box within its window and the
+  // block that scrolls the texts.
+  var LDansLaFenetre = function (ATexteAvis) {
+    var LBoite = ATexteAvis.getBoundingClientRect(), LBloc = ATexteAvis.parentNode.getBoundingClientRect();
     var LHauteur = AFenetre.innerHeight || 0;
     var LVue = {
-      width: Math.max(0, Math.min(LBoite.right, AFenetre.innerWidth || 0) - Math.max(LBoite.left, 0)),
-      height: Math.max(0, Math.min(LBoite.bottom, LHauteur) - Math.max(LBoite.top, 0))
+      width: Math.max(0, Math.min(LBoite.right, LBloc.right, AFenetre.innerWidth || 0) -
+                         Math.max(LBoite.left, LBloc.left, 0)),
+      height: Math.max(0, Math.min(LBoite.bottom, LBloc.bottom, LHauteur) - Math.max(LBoite.top, LBloc.top, 0))
     };
-    return Connexion_AssezAffiche(LBoite, LVue, LHauteur);
+    return Connexion_AssezAffiche(LBoite, LVue, Math.min(LHauteur, LBloc.height));
   };
+  // The texts on screen since long enough acknowledged; a look again when
+  // the next of the others on screen will be.
   var LVerifier = function () {
     try {
-      if (LFait || LDocument.readyState != "complete" || !LVisible()) return;
-      if (!(LSurEcran === null ? LDansLaFenetre() : LSurEcran)) return;
-      LFait = true;
-      if (LObservateur) LObservateur.disconnect();
-      Connexion_Poster(LAdresse, "entete=" + Connexion_EncoderLatin1([LSession, "", "", ""].join(Connexion_Separateur)) +
-                                 "&donnees=" + Connexion_EncoderLatin1(ChiffrerDonneeSession(String(ATexte), LCle, false,
-                                                                                             Cryptage_ModeSigne)));
+      if (LMinuterie !== null) clearTimeout(LMinuterie);
+      LMinuterie = null;
+      var LPret = LParTexte && AAvis.isConnected && AFenetre.document === LDocument &&
+                  LDocument.readyState == "complete" && LVisible();
+      var LMaintenant = Date.now(), LProchain = Infinity, LRangs = [];
+      LTextes.forEach(function (T, i) {
+        if (!LPret || !(LObservateur ? LSurEcran[i] === true : LDansLaFenetre(T))) {
+          LDepuis[i] = null;
+          return;
+        }
+        if (LDepuis[i] == null) LDepuis[i] = LMaintenant;
+        var LReste = LDepuis[i] + Connexion_DureeAffichageMs - LMaintenant;
+        if (LReste <= 0) LRangs.push(i);
+        else if (!LAccuses[i]) LProchain = Math.min(LProchain, LReste);
+      });
+      LAccuser(LRangs);
+      if (LProchain < Infinity) LMinuterie = setTimeout(LVerifier, LProchain);
     } catch (e) {
       // The page goes on; its notices will be told again.
     }
   };
   try {
+    // Closed by its reader (click, Enter, Space): all of it was shown.
+    var LBouton = AAvis.querySelector("button");
+    if (LBouton) LBouton.addEventListener("click", function () {
+      try {
+        LAccuser(LMarques.map(function (M, i) { return i; }));
+      } catch (e) {
+        // As above.
+      }
+    });
+    if (!LParTexte) return;
     if (typeof AFenetre.IntersectionObserver == "function") {
-      LSurEcran = false;
       LObservateur = new AFenetre.IntersectionObserver(function (AEntrees) {
-        var LEntree = AEntrees[AEntrees.length - 1];
-        LSurEcran = LEntree.isIntersecting &&
-                    Connexion_AssezAffiche(LEntree.boundingClientRect, LEntree.intersectionRect,
-                                           LEntree.rootBounds ? LEntree.rootBounds.height : Infinity);
+        AEntrees.forEach(function (LEntree) {
+          var i = LTextes.indexOf(LEntree.target);
+          if (i >= 0)
+            LSurEcran[i] = LEntree.isIntersecting &&
+                           Connexion_AssezAffiche(LEntree.boundingClientRect, LEntree.intersectionRect,
+                                                  Math.min(LEntree.rootBounds ? LEntree.rootBounds.height : Infinity,
+                                                           LEntree.target.parentNode.clientHeight || Infinity));
+        });
         LVerifier();
       }, { threshold: Connexion_SeuilsAffichage });
-      LObservateur.observe(AAvis);
+      LTextes.forEach(function (T) { LObservateur.observe(T); });
     } else {
       AFenetre.addEventListener("scroll", LVerifier);
       AFenetre.addEventListener("resize", LVerifier);
+      if (LTextes.length > 0) LTextes[0].parentNode.addEventListener("scroll", LVerifier);
     }
     AFenetre.addEventListener("load", LVerifier);
     LDocument.addEventListener("visibilitychange", LVerifier);
