@@ -9,6 +9,7 @@
 
 #include "foundation/Fichiers.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsTls.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelWebService.h"
 #include "testing/RepertoireTemporaire.h"
@@ -1027,11 +1028,7 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
     RepertoireTemporaire repertoire;
-    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 repertoire / "cle.pem" + "' -out '" + repertoire / "certificat.pem" +
-                                 "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(commande.c_str()), 0);
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
     std::string certificat, cle;
     ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
     ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
