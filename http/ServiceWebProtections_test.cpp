@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -1079,6 +1080,99 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     service.DefinirTls(certificat, autre);
     EXPECT_NE(service.DefinirActivation(true), 0);
     EXPECT_FALSE(service.Activation());
+}
+
+} // namespace
+
+namespace {
+
+// The CPU time of the process so far (every thread), in milliseconds.
+double TempsProcesseurMs()
+{
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+}
+
+// The service over HTTPS, with a certificate made for the test.
+struct ProtectionsTls : Protections {
+    RepertoireTemporaire repertoire;
+
+    void SetUp() override
+    {
+        Protections::SetUp();
+        if (!TServiceWeb::TlsDisponible())
+            GTEST_SKIP() << "libmicrohttpd without TLS";
+        ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+        std::string certificat, cle;
+        ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
+        ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+        service.DefinirTls(certificat, cle);
+    }
+};
+
+// Clients that stop inside their TLS handshake (a ClientHello cut, or
+// whole and then silence) or after it cost the service nothing while they
+// are silent: its threads wait for their bytes. (A bound on the CPU the
+// whole process spends while nothing comes, far above what waiting costs,
+// far below one thread turning.)
+TEST_F(ProtectionsTls, WaitingForAClientsBytesCostsNothingInTheHandshakeAsAfterIt)
+{
+    constexpr int Silencieux = 12;
+    constexpr auto Fenetre = std::chrono::milliseconds(1500);
+    constexpr double CoutMaxMs = 300;
+    limites.DelaiReposSecondes = 20;
+    Activer();
+    std::vector<std::unique_ptr<aide_http::ClientTls>> clients;
+    for (int i = 0; i < Silencieux; ++i) {
+        auto client = std::make_unique<aide_http::ClientTls>(Connecter(service.PortEcoute()));
+        ASSERT_GE(client->Socket(), 0);
+        const std::string &bonjour = client->Bonjour();
+        switch (i % 3) {
+        case 0: // a ClientHello cut
+            ASSERT_TRUE(client->EnvoyerBrut(bonjour.substr(0, bonjour.size() / 2)));
+            break;
+        case 1: // a whole one, then silence
+            ASSERT_TRUE(client->EnvoyerBrut(bonjour));
+            break;
+        default: // a handshake completed, then silence
+            ASSERT_TRUE(client->Negocier());
+        }
+        clients.push_back(std::move(client));
+    }
+    AttendreConnexions(Silencieux);
+    ASSERT_EQ(service.ConnexionsOuvertes(), static_cast<size_t>(Silencieux));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the service has read what came
+    const double avant = TempsProcesseurMs();
+    std::this_thread::sleep_for(Fenetre);
+    EXPECT_LT(TempsProcesseurMs() - avant, CoutMaxMs) << Silencieux << " silent clients over " << Fenetre.count() << " ms";
+    // They are still served once they speak.
+    for (size_t i = 0; i < clients.size(); i += 3) {
+        ASSERT_TRUE(clients[i]->Negocier(clients[i]->Bonjour().size() / 2));
+        ASSERT_TRUE(clients[i]->Envoyer("GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        EXPECT_TRUE(clients[i]->LireJusquALaFin().starts_with("HTTP/1.1 404")) << i;
+    }
+}
+
+// A client that pauses inside its handshake (a slow mobile link) costs the
+// service what one that does not pause costs.
+TEST_F(ProtectionsTls, APauseInsideTheHandshakeCostsNothing)
+{
+    constexpr auto Pause = std::chrono::milliseconds(200);
+    constexpr int Poignees = 3;
+    constexpr double SurcoutMaxMs = 100; // over the three handshakes
+    Activer();
+    double cout[2] = {};
+    for (const bool avecPause : {false, true})
+        for (int i = 0; i < Poignees; ++i) {
+            aide_http::ClientTls client(Connecter(service.PortEcoute()));
+            const double avant = TempsProcesseurMs();
+            ASSERT_TRUE(client.Negocier(0, avecPause ? Pause : std::chrono::milliseconds(0)));
+            cout[avecPause] += TempsProcesseurMs() - avant;
+        }
+    EXPECT_LT(cout[1] - cout[0], SurcoutMaxMs)
+        << Poignees << " handshakes: " << cout[0] << " ms of CPU without a pause, " << cout[1] << " ms with one of "
+        << Pause.count() << " ms";
 }
 
 } // namespace

@@ -1174,8 +1174,13 @@ int TServiceWeb::DefinirActivation(bool active)
                       std::to_string(limites_.FermeturesMax) +
                       " fermetures en deux temps au plus (limite des descripteurs)");
     }
-    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     std::vector<MHD_OptionItem> tls;
+    // Over epoll this library keeps a connection whose TLS handshake waits
+    // for the client's bytes among those ready to read, and turns on it
+    // without waiting: one thread spins as long as a handshake stalls. Over
+    // poll, each turn waits for the bytes the handshake needs.
+    drapeaux |= Tls() ? MHD_USE_POLL : MHD_USE_EPOLL;
     if (Tls()) {
         if (!TlsDisponible()) {
             RendreDescripteurs(descripteurs_);

@@ -85,7 +85,9 @@
 // DefinirEntetesReponses; composed pages also "Cache-Control: no-store".
 //
 // TLS: with a certificate and its key (PEM, DefinirTls before
-// activation), the service speaks HTTPS only (TLS 1.2 and 1.3).
+// activation), the service speaks HTTPS only (TLS 1.2 and 1.3). A client
+// silent inside its handshake costs no CPU while it is silent (the HTTP
+// threads wait for its bytes), as after it.
 //
 // The library: the reading of requests in its buffer is written for one
 // version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
