@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -108,7 +109,8 @@ public:
     }
 
     // The plain text that comes until the peer closes (its close_notify,
-    // the end of the stream, a reset) or nothing comes for AttenteMaxMs.
+    // the end of the stream, a reset: Erreur) or nothing comes for
+    // AttenteMaxMs.
     std::string LireJusquALaFin()
     {
         std::string clair;
@@ -121,6 +123,10 @@ public:
                 return clair;
         }
     }
+
+    // The system error that ended the last read (a reset, ETIMEDOUT for
+    // silence); 0 after a close.
+    int Erreur() const { return erreur_; }
 
 private:
     // What the TLS engine has to send.
@@ -137,12 +143,16 @@ private:
     bool Recevoir()
     {
         pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, AttenteMaxMs) <= 0)
+        if (::poll(&p, 1, AttenteMaxMs) <= 0) {
+            erreur_ = ETIMEDOUT;
             return false;
+        }
         char tampon[16384];
         const ssize_t n = ::recv(socket_, tampon, sizeof tampon, 0);
-        if (n <= 0)
+        if (n <= 0) {
+            erreur_ = n < 0 ? errno : 0;
             return false;
+        }
         BIO_write(entree_, tampon, static_cast<int>(n));
         return true;
     }
@@ -153,6 +163,7 @@ private:
     BIO *entree_ = nullptr; // the peer's bytes, for the engine
     BIO *sortie_ = nullptr; // the engine's bytes, for the peer
     std::string bonjour_;
+    int erreur_ = 0;
 };
 
 } // namespace aide_http

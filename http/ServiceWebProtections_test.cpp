@@ -578,7 +578,8 @@ void ExigerLongueurRequise(uint16_t port, bool garde)
 // A client that sends its whole body before it reads its answer, as most
 // do, answered at its head: the head, then, once the answer has come and
 // the service has closed its side, a body in pieces, then the answer read
-// to its end. The socket is left open (the service may hold it).
+// to its end; over TLS with `tls`, the client on the socket. The socket is
+// left open (the service may hold it).
 struct ApresReponse {
     bool Repondue = false; // an answer came to the head
     size_t Envoyes = 0;    // pieces of the body that went
@@ -589,11 +590,12 @@ struct ApresReponse {
     bool Lue() const { return Repondue && Envoyes == Morceaux && ErreurLecture == 0; }
     static constexpr size_t Morceau = 4096, Morceaux = 64;
 };
-ApresReponse EnvoyerApresReponse(int s, const std::string &tete)
+ApresReponse EnvoyerApresReponse(int s, const std::string &tete, aide_http::ClientTls *tls = nullptr)
 {
     constexpr int AttenteFermetureMs = 100;
+    const auto envoyer = [s, tls](const std::string &octets) { return tls ? tls->Envoyer(octets) : Envoyer(s, octets); };
     ApresReponse r;
-    if (s < 0 || !Envoyer(s, tete))
+    if (s < 0 || !envoyer(tete))
         return r;
     pollfd p{s, POLLIN, 0};
     r.Repondue = ::poll(&p, 1, 3000) == 1;
@@ -601,9 +603,14 @@ ApresReponse EnvoyerApresReponse(int s, const std::string &tete)
         return r;
     std::this_thread::sleep_for(std::chrono::milliseconds(AttenteFermetureMs));
     const std::string morceau(ApresReponse::Morceau, 'a');
-    while (r.Envoyes < ApresReponse::Morceaux && Envoyer(s, morceau))
+    while (r.Envoyes < ApresReponse::Morceaux && envoyer(morceau))
         ++r.Envoyes;
     r.ErreurEnvoi = r.Envoyes < ApresReponse::Morceaux ? errno : 0;
+    if (tls) {
+        r.Recu = tls->LireJusquALaFin();
+        r.ErreurLecture = tls->Erreur();
+        return r;
+    }
     char tampon[4096];
     ssize_t n;
     while ((n = ::recv(s, tampon, sizeof tampon, 0)) > 0)
@@ -707,6 +714,81 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     std::string lignes;
     ASSERT_TRUE(LireFichier(journal.FichierDuJour(), lignes));
     EXPECT_NE(lignes.find("\"POST\", \"\\\\poste\", \"411\""), std::string::npos) << lignes;
+}
+
+// The answers the HTTP library gives on its own, before the service sees
+// the request (a request line too long, a head too large, a Content-Length
+// it cannot read), over HTTP as over HTTPS: each is journalled with its
+// status and the client's address, and read by a client still sending its
+// body, as the service's own answers at the head.
+TEST_F(Protections, TheLibrarysOwnAnswersAreJournalledAndReadByAClientStillSending)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    std::string certificat, cle;
+    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
+    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    TJournalEvenements journal(repertoire / "evenements/");
+    service.DefinirJournal(&journal);
+    const struct Arret {
+        TServiceWeb &Service;
+        ~Arret() { Service.DefinirActivation(false); }
+    } arret{service};
+    const std::string trop(40000, 'a'); // more than the library's buffer holds
+    const std::string poste = "POST /poste HTTP/1.1\r\nHost: x\r\n";
+    const struct {
+        const char *Nom;
+        std::string Tete;
+        int Statut;
+        bool TeteRepetee; // the library writes its head twice after a length it cannot read
+    } cas[] = {
+        {"a request line too long", "POST /" + trop + " HTTP/1.1\r\nHost: x\r\nContent-Length: 262144\r\n\r\n", 414,
+         false},
+        {"a head too large", poste + "X-Trop: " + trop + "\r\nContent-Length: 262144\r\n\r\n", 431, false},
+        {"a length of two values", poste + "Content-Length: 5, 5\r\n\r\n", 400, true},
+        {"a length with a sign", poste + "Content-Length: +5\r\n\r\n", 400, true},
+        {"a length that is no number", poste + "Content-Length: abc\r\n\r\n", 400, true},
+        {"a length past 64 bits", poste + "Content-Length: 100000000000000000000000\r\n\r\n", 413, true},
+    };
+    int adresse = 10;
+    for (const bool https : {false, true}) {
+        SCOPED_TRACE(https ? "HTTPS" : "HTTP");
+        service.DefinirActivation(false);
+        service.DefinirTls(https ? certificat : "", https ? cle : "");
+        Activer();
+        for (const auto &c : cas) {
+            SCOPED_TRACE(c.Nom);
+            const std::string source = "127.0.0." + std::to_string(adresse++);
+            const int s = Connecter(service.PortEcoute(), source.c_str());
+            ASSERT_GE(s, 0);
+            std::optional<aide_http::ClientTls> tls;
+            if (https) {
+                tls.emplace(s);
+                ASSERT_TRUE(tls->Negocier());
+            }
+            const ApresReponse r = EnvoyerApresReponse(s, c.Tete, tls ? &*tls : nullptr);
+            if (!tls)
+                ::close(s);
+            EXPECT_TRUE(r.Lue()) << r.Envoyes << " pieces sent, " << std::strerror(r.ErreurEnvoi) << ", "
+                                 << std::strerror(r.ErreurLecture);
+            const std::string statut = "HTTP/1.1 " + std::to_string(c.Statut) + " ";
+            EXPECT_TRUE(r.Recu.starts_with(statut)) << r.Recu;
+            if (!c.TeteRepetee) {
+                EXPECT_EQ(r.Recu.find("HTTP/1.", 1), std::string::npos) << "one answer\n" << r.Recu;
+            }
+            std::string lignes;
+            LireFichier(journal.FichierDuJour(), lignes);
+            EXPECT_NE(lignes.find("\"" + source + "\", \"\", \"\", \"" + std::to_string(c.Statut) + "\""),
+                      std::string::npos)
+                << lignes;
+        }
+        // The service still serves.
+        if (!https) {
+            EXPECT_EQ(Curl({url + "/page"}).Code, 200);
+        }
+    }
 }
 
 // The connections closing in two steps are shared as the connections are:
