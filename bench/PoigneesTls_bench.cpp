@@ -3,18 +3,13 @@
 // after its ClientHello (a slow mobile link) against one without, and the
 // share of a core the process spends while N clients stay silent in their
 // handshake (a ClientHello cut, or whole and then nothing).
-#include "foundation/Fichiers.h"
+#include "http/AideTestsHttp.h"
 #include "http/AideTestsTls.h"
 #include "http/VCLServiceWeb.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <memory>
@@ -28,29 +23,12 @@ namespace {
 constexpr int ConnexionsParSource = 50;
 constexpr auto FenetreMesure = std::chrono::seconds(1);
 
-double TempsProcesseurMs()
-{
-    rusage r{};
-    ::getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
+// The connection of rank `rang`, from a loopback address of its own for
+// every ConnexionsParSource connections.
 int Connecter(uint16_t port, int rang)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<uint32_t>(rang / ConnexionsParSource));
-    sockaddr_in distante{};
-    distante.sin_family = AF_INET;
-    distante.sin_port = htons(port);
-    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
+    const std::string source = "127.0.0." + std::to_string(1 + rang / ConnexionsParSource);
+    return aide_http::Connecter(port, source.c_str());
 }
 
 // An HTTPS service with a certificate made for the bench.
@@ -62,8 +40,7 @@ struct ServiceHttps {
     ServiceHttps()
     {
         std::string certificat, cle;
-        if (!aide_http::CreerCertificat(repertoire.Chemin()) || !LireFichier(repertoire / "certificat.pem", certificat) ||
-            !LireFichier(repertoire / "cle.pem", cle))
+        if (!aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle))
             return;
         service.DefinirPort("0");
         service.DefinirTls(certificat, cle);
@@ -82,10 +59,10 @@ void BM_PoigneeTls(benchmark::State &etat)
     double cpu = 0;
     for (auto _ : etat) {
         aide_http::ClientTls client(Connecter(https.service.PortEcoute(), 0));
-        const double avant = TempsProcesseurMs();
+        const double avant = aide_http::TempsProcesseurMs();
         if (!client.Negocier(0, pause))
             etat.SkipWithError("handshake failed");
-        cpu += TempsProcesseurMs() - avant;
+        cpu += aide_http::TempsProcesseurMs() - avant;
     }
     etat.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
@@ -109,9 +86,9 @@ void BM_PoigneesEnSuspens(benchmark::State &etat)
     double cpu = 0, duree = 0;
     for (auto _ : etat) {
         const auto debut = std::chrono::steady_clock::now();
-        const double avant = TempsProcesseurMs();
+        const double avant = aide_http::TempsProcesseurMs();
         std::this_thread::sleep_for(FenetreMesure);
-        cpu += TempsProcesseurMs() - avant;
+        cpu += aide_http::TempsProcesseurMs() - avant;
         duree += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
     }
     etat.counters["ouvertes"] = static_cast<double>(https.service.ConnexionsOuvertes());

@@ -5,6 +5,8 @@
 // Tests only: the client checks no certificate.
 #pragma once
 
+#include "foundation/Fichiers.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -21,13 +23,17 @@
 namespace aide_http {
 
 // A certificate for 127.0.0.1 and its key, made by openssl in `repertoire`
-// as "certificat.pem" and "cle.pem"; false when they could not be made.
-inline bool CreerCertificat(const std::string &repertoire)
+// as "certificat.pem" and "cle.pem", their texts given in `certificat` and
+// `cle` when asked; false when they could not be made or read.
+inline bool CreerCertificat(const std::string &repertoire, std::string *certificat = nullptr,
+                            std::string *cle = nullptr)
 {
     const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                                  "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
                                  repertoire + "/cle.pem' -out '" + repertoire + "/certificat.pem' > /dev/null 2>&1";
-    return std::system(commande.c_str()) == 0;
+    return std::system(commande.c_str()) == 0 &&
+           (certificat == nullptr || LireFichier(repertoire + "/certificat.pem", *certificat)) &&
+           (cle == nullptr || LireFichier(repertoire + "/cle.pem", *cle));
 }
 
 class ClientTls {

@@ -41,7 +41,9 @@
 
 namespace {
 
+using aide_http::Connecter;
 using aide_http::Curl;
+using aide_http::TempsProcesseurMs;
 using Horloge = std::chrono::steady_clock;
 
 void Pomper(int ms)
@@ -49,26 +51,6 @@ void Pomper(int ms)
     const auto fin = Horloge::now() + std::chrono::milliseconds(ms);
     while (Horloge::now() < fin)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// A connection from a loopback address of the 127/8 block (each one is
-// another peer address for the service).
-int Connecter(uint16_t port, const char *source = "127.0.0.1")
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in distante{};
-    distante.sin_family = AF_INET;
-    distante.sin_port = htons(port);
-    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
 }
 
 bool Envoyer(int s, const std::string &octets)
@@ -726,10 +708,8 @@ TEST_F(Protections, TheLibrarysOwnAnswersAreJournalledAndReadByAClientStillSendi
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
     RepertoireTemporaire repertoire;
-    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
     std::string certificat, cle;
-    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
-    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
     TJournalEvenements journal(repertoire / "evenements/");
     service.DefinirJournal(&journal);
     const struct Arret {
@@ -1111,10 +1091,8 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
     RepertoireTemporaire repertoire;
-    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
     std::string certificat, cle;
-    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
-    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
     service.DefinirTls(certificat, cle);
     Activer();
     const std::string https = "https://127.0.0.1:" + std::to_string(service.PortEcoute());
@@ -1168,14 +1146,6 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
 
 namespace {
 
-// The CPU time of the process so far (every thread), in milliseconds.
-double TempsProcesseurMs()
-{
-    rusage r{};
-    ::getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
 // The service over HTTPS, with a certificate made for the test.
 struct ProtectionsTls : Protections {
     RepertoireTemporaire repertoire;
@@ -1185,10 +1155,8 @@ struct ProtectionsTls : Protections {
         Protections::SetUp();
         if (!TServiceWeb::TlsDisponible())
             GTEST_SKIP() << "libmicrohttpd without TLS";
-        ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
         std::string certificat, cle;
-        ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
-        ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+        ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
         service.DefinirTls(certificat, cle);
     }
 };

@@ -4,7 +4,6 @@
 // speak.
 #include "http/SondeServiceWeb.h"
 
-#include "foundation/Fichiers.h"
 #include "http/AideTestsTls.h"
 #include "http/VCLServiceWeb.h"
 #include "link/AideTestsReseau.h"
@@ -23,14 +22,10 @@ TEST(SondeServiceWeb, HearsTheServiceInItsOwnSchemeOnly)
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
     RepertoireTemporaire repertoire;
-    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
-    std::string certificat, cle;
-    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
-    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    std::string certificat, cle, autreCertificat;
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
     RepertoireTemporaire autreRepertoire;
-    ASSERT_TRUE(aide_http::CreerCertificat(autreRepertoire.Chemin()));
-    std::string autreCertificat;
-    ASSERT_TRUE(LireFichier(autreRepertoire / "certificat.pem", autreCertificat));
+    ASSERT_TRUE(aide_http::CreerCertificat(autreRepertoire.Chemin(), &autreCertificat));
 
     const struct {
         const char *Cas;
