@@ -24,9 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <cerrno>
 #include <charconv>
+#include <cstdarg>
 #include <cstring>
 #include <chrono>
 #include <optional>
