@@ -29,6 +29,7 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
         socket_.release()->deleteLater();
     }
     recu_.clear();
+    connecte_ = false;
     fin_ = std::move(fin);
     const bool tls = !certificat.empty();
     // Without a TLS library for Qt, an HTTPS service cannot be asked a
@@ -66,25 +67,22 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
     } else {
         QObject::connect(s, &QTcpSocket::connected, demander);
     }
+    QObject::connect(s, &QTcpSocket::connected, [this] { connecte_ = true; });
     QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
         const QByteArray octets = s->readAll();
         recu_.append(octets.constData(), static_cast<size_t>(octets.size()));
         if (recu_.size() >= sizeof DebutReponse - 1)
             Terminer(recu_.compare(0, sizeof DebutReponse - 1, DebutReponse) == 0 ? 0 : EIO);
     });
-    QObject::connect(s, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError erreur) {
-        switch (erreur) {
-        case QAbstractSocket::ConnectionRefusedError:
+    QObject::connect(s, &QAbstractSocket::errorOccurred, [this, chiffre](QAbstractSocket::SocketError erreur) {
+        if (erreur == QAbstractSocket::ConnectionRefusedError)
             Terminer(ECONNREFUSED);
-            break;
-        case QAbstractSocket::SslHandshakeFailedError:
-        case QAbstractSocket::SslInternalError:
-        case QAbstractSocket::SslInvalidUserDataError:
+        // Connected, the handshake did not end (refused, or the peer closed
+        // or answered something else first).
+        else if (chiffre != nullptr && connecte_ && !chiffre->isEncrypted())
             Terminer(EPROTO);
-            break;
-        default:
+        else
             Terminer(EIO);
-        }
     });
     delai_.Demarrer(DelaiReponseMs, false, [this] { Terminer(ETIMEDOUT); });
     if (chiffre != nullptr)

@@ -45,6 +45,7 @@ private:
 
     std::unique_ptr<QTcpSocket> socket_;
     std::string recu_;
+    bool connecte_ = false; // the connection was made (the handshake may follow)
     TMinuterie delai_;
     std::function<void(int erreur)> fin_;
 };
