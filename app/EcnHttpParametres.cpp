@@ -28,6 +28,7 @@ using namespace aide_fiches;
 namespace {
 
 constexpr char PortParDefaut[] = "80";
+constexpr char PortParDefautHttps[] = "443";
 constexpr int32_t LongueurMaxIpPublique = 255;
 constexpr char CheminProfesseur[] = "professeur";
 constexpr char CheminParent[] = "parent";
@@ -196,21 +197,24 @@ TFicheParametres::~TFicheParametres()
 }
 
 std::string TFicheParametres::ConstruireUrl(const std::string &adresse, const std::string &port,
-                                            const std::string &chemin)
+                                            const std::string &chemin, bool https)
 {
-    std::string url = "http://" + adresse;
-    if (port != PortParDefaut)
+    std::string url = (https ? "https://" : "http://") + adresse;
+    if (port != (https ? PortParDefautHttps : PortParDefaut))
         url += ":" + port;
     if (!chemin.empty())
         url += "/" + chemin;
     return url;
 }
 
+bool TFicheParametres::Https() const { return !parametres_.LireChaine("CertificatHTTPS").empty(); }
+
 void TFicheParametres::ConstruireUrlsEspaces()
 {
     const std::string port = TexteLatin1(PortHttp->text());
-    UrlEspaceProfesseur = ConstruireUrl(adresseMachine_, port, CheminProfesseur);
-    UrlEspaceParent = ConstruireUrl(adresseMachine_, port, CheminParent);
+    const bool https = Https();
+    UrlEspaceProfesseur = ConstruireUrl(adresseMachine_, port, CheminProfesseur, https);
+    UrlEspaceParent = ConstruireUrl(adresseMachine_, port, CheminParent, https);
 }
 
 void TFicheParametres::MiseAJoursUrl()
@@ -218,9 +222,10 @@ void TFicheParametres::MiseAJoursUrl()
     const std::string port = TexteLatin1(PortHttp->text());
     const bool professeur = CheckBoxPublierEspaceProfesseur->isChecked();
     const bool parent = CheckBoxPublierEspaceParent->isChecked();
-    LabelUrlProfesseur->setText(TexteQt(ConstruireUrl(adresseMachine_, port, parent ? CheminProfesseur : "")));
-    LabelUrlParent->setText(TexteQt(ConstruireUrl(adresseMachine_, port, professeur ? CheminParent : "")));
-    LabelUrlCommune->setText(TexteQt(ConstruireUrl(adresseMachine_, port, "")));
+    const bool https = Https();
+    LabelUrlProfesseur->setText(TexteQt(ConstruireUrl(adresseMachine_, port, parent ? CheminProfesseur : "", https)));
+    LabelUrlParent->setText(TexteQt(ConstruireUrl(adresseMachine_, port, professeur ? CheminParent : "", https)));
+    LabelUrlCommune->setText(TexteQt(ConstruireUrl(adresseMachine_, port, "", https)));
 }
 
 void TFicheParametres::MiseAJoursAffichage()

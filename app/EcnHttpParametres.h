@@ -41,8 +41,10 @@ public:
     explicit TFicheParametres(TParametresServeurHTTP &parametres, QWidget *parent = nullptr);
     ~TFicheParametres() override;
 
-    // "http://" + address, then ":" + port unless it is "80", then "/" + path when there is one.
-    static std::string ConstruireUrl(const std::string &adresse, const std::string &port, const std::string &chemin);
+    // "http://" + address, then ":" + port unless it is "80", then "/" + path
+    // when there is one; with `https`, "https://" and the port unless "443".
+    static std::string ConstruireUrl(const std::string &adresse, const std::string &port, const std::string &chemin,
+                                     bool https = false);
     // The machine's address shown and used in the space addresses.
     const std::string &AdresseMachine() const { return adresseMachine_; }
 
@@ -114,6 +116,8 @@ private:
     // Empties the field when its text is no port; answers the text kept.
     std::string PortSaisi(QLineEdit *champ);
     void ConstruireUrlsEspaces();
+    // The settings name a certificate: the service speaks HTTPS (or does not start).
+    bool Https() const;
 
     TParametresServeurHTTP &parametres_;
     std::string adresseMachine_;

@@ -48,6 +48,7 @@ namespace {
 constexpr char NavigateurParDefaut[] = "konqueror";
 constexpr char AdresseLocale[] = "127.0.0.1";
 constexpr char PortParDefaut[] = "80";
+constexpr char PortParDefautHttps[] = "443";
 constexpr char PageListeNoire[] = "blacklistencours.htm";
 constexpr char PageConnexions[] = "connexionencours.htm";
 constexpr char CodeUtilisateurENT[] = "ENT";
@@ -266,13 +267,13 @@ bool TFicheParametresSecurite::PageControl1Changing() { return !TesterServeurOcc
 
 // ---------------------------------------------------------------- local browser
 
-std::string TFicheParametresSecurite::ConstruireUrl(const std::string &port, const std::string &chemin)
+std::string TFicheParametresSecurite::ConstruireUrl(const std::string &port, const std::string &chemin, bool https)
 {
     uint16_t numero = 0;
     if (!LireNumeroPort(port, numero))
         return std::string();
-    std::string url = std::string("http://") + AdresseLocale;
-    if (port != PortParDefaut)
+    std::string url = std::string(https ? "https://" : "http://") + AdresseLocale;
+    if (port != (https ? PortParDefautHttps : PortParDefaut))
         url += ":" + std::to_string(numero);
     if (!chemin.empty())
         url += "/" + chemin;
@@ -281,7 +282,9 @@ std::string TFicheParametresSecurite::ConstruireUrl(const std::string &port, con
 
 void TFicheParametresSecurite::OuvrirPage(const char *page)
 {
-    const std::string url = ConstruireUrl(parametres_.LireChaine("Port"), page);
+    // The service speaks HTTPS (or does not start) when the settings name a certificate.
+    const std::string url =
+        ConstruireUrl(parametres_.LireChaine("Port"), page, !parametres_.LireChaine("CertificatHTTPS").empty());
     if (!url.empty() && LancerNavigateur)
         LancerNavigateur(NavigateurLocal, url);
 }

@@ -8,8 +8,9 @@
 //
 // The local browser is started without a shell, its arguments a vector:
 // the program named by NavigateurLocal and the address
-// "http://127.0.0.1[:port]/page", the port being the setting "Port" when it
-// is a port number (nothing is started otherwise). The window does not wait
+// "http://127.0.0.1[:port]/page" ("https://" when the settings name the
+// certificate of HTTPS), the port being the setting "Port" when it is a port
+// number (nothing is started otherwise). The window does not wait
 // for the browser, and says nothing when it cannot be started.
 //
 // The ENT password is typed masked, never shown, and kept only in its
@@ -70,8 +71,9 @@ public:
     std::function<bool(const std::string &programme, const std::string &url)> LancerNavigateur;
 
     // "http://127.0.0.1", ":" + port unless it is "80", "/" + path when
-    // there is one; empty when the port is no port number.
-    static std::string ConstruireUrl(const std::string &port, const std::string &chemin);
+    // there is one; with `https`, "https://" and the port unless "443";
+    // empty when the port is no port number.
+    static std::string ConstruireUrl(const std::string &port, const std::string &chemin, bool https = false);
 
     void CheckBoxDesactiverQuarantaineIP();
     void CheckBoxDesactiverQuarantaineProxy();

@@ -122,16 +122,21 @@ TEST_F(FenetreSecurite, TheLocalBrowserGetsALoopbackAddressWithACheckedPort)
 {
     const struct {
         const char *port;
+        bool https;
         const char *url;
     } cas[] = {
-        {"8080", "http://127.0.0.1:8080/blacklistencours.htm"},
-        {"80", "http://127.0.0.1/blacklistencours.htm"},
-        {"65536", ""},
-        {"80 --new-window file:///etc/passwd", ""},
-        {"", ""},
+        {"8080", false, "http://127.0.0.1:8080/blacklistencours.htm"},
+        {"80", false, "http://127.0.0.1/blacklistencours.htm"},
+        {"65536", false, ""},
+        {"80 --new-window file:///etc/passwd", false, ""},
+        {"", false, ""},
+        {"8443", true, "https://127.0.0.1:8443/blacklistencours.htm"},
+        {"443", true, "https://127.0.0.1/blacklistencours.htm"},
+        {"80", true, "https://127.0.0.1:80/blacklistencours.htm"},
+        {"443;xterm", true, ""},
     };
     for (const auto &c : cas)
-        EXPECT_EQ(TFicheParametresSecurite::ConstruireUrl(c.port, "blacklistencours.htm"), c.url) << c.port;
+        EXPECT_EQ(TFicheParametresSecurite::ConstruireUrl(c.port, "blacklistencours.htm", c.https), c.url) << c.port;
 
     TFicheParametresSecurite fenetre(parametres);
     EXPECT_EQ(fenetre.NavigateurLocal, "konqueror");
@@ -148,6 +153,14 @@ TEST_F(FenetreSecurite, TheLocalBrowserGetsALoopbackAddressWithACheckedPort)
     EXPECT_EQ(lancements, (std::vector<std::pair<std::string, std::string>>{
                               {"konqueror", "http://127.0.0.1:8080/blacklistencours.htm"},
                               {"konqueror", "http://127.0.0.1:8080/connexionencours.htm"}}));
+    // Under HTTPS the browser is given the service's scheme.
+    lancements.clear();
+    parametres.EcrireChaine("Port", "8443");
+    parametres.EcrireChaine("CertificatHTTPS", "certificat.pem");
+    fenetre.ButtonIPClick();
+    EXPECT_EQ(lancements, (std::vector<std::pair<std::string, std::string>>{
+                              {"konqueror", "https://127.0.0.1:8443/blacklistencours.htm"}}));
+    parametres.EcrireChaine("CertificatHTTPS", "");
 
     EXPECT_FALSE(DemarrerProgramme("varento-programme-qui-n-existe-pas", "http://127.0.0.1/"));
     if (!SousThreadSanitizer)

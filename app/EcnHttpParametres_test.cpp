@@ -87,6 +87,26 @@ TEST_F(FenetreParametres, SpaceAddressesFollowThePortAndThePublishedSpaces)
     EXPECT_EQ(TFicheParametres::ConstruireUrl("10.0.0.1", "80", ""), "http://10.0.0.1");
 }
 
+// Under HTTPS (the settings name a certificate), the spaces' addresses are
+// given in that scheme, the port left out when it is 443.
+TEST_F(FenetreParametres, SpaceAddressesUnderHttpsAreHttpsAddresses)
+{
+    parametres.EcrireChaine("CertificatHTTPS", "certificat.pem");
+    parametres.EcrireChaine("CleHTTPS", "cle.pem");
+    const struct {
+        const char *Port;
+        std::string Adresse; // after the machine's address
+    } cas[] = {{"443", ""}, {"8443", ":8443"}, {"80", ":80"}};
+    for (const auto &c : cas) {
+        parametres.EcrireChaine("Port", c.Port);
+        TFicheParametres fenetre(parametres);
+        const std::string racine = "https://" + fenetre.AdresseMachine() + c.Adresse;
+        EXPECT_EQ(TexteLatin1(fenetre.LabelUrlParent->text()), racine + "/parent") << c.Port;
+        EXPECT_EQ(TexteLatin1(fenetre.LabelUrlCommune->text()), racine) << c.Port;
+        EXPECT_EQ(UrlEspaceProfesseur, racine + "/professeur") << c.Port;
+    }
+}
+
 TEST_F(FenetreParametres, AnEmptyPublicPortTakesTheHttpPort)
 {
     parametres.EcrireChaine("Port", "8085");

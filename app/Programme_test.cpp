@@ -20,6 +20,7 @@
 #include "foundation/Crochets.h"
 #include "foundation/DBase.h"
 #include "http/AideTestsRefus.h"
+#include "http/AideTestsTls.h"
 #include "http/EncodeursPage.h"
 #include "link/NetClient.h"
 #include "tables/KelCoefficientGeneral.h"
@@ -712,6 +713,92 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
         tout += l + "\n";
     EXPECT_NE(tout.find("Site indisponible"), std::string::npos) << tout;
     EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
+}
+
+// Qt timers, the period of the site's health check made short.
+class MinuteriesVerificationCourte : public MinuteriesQt {
+public:
+    explicit MinuteriesVerificationCourte(int64_t periodeMs) : periodeMs_(periodeMs) {}
+    Identifiant Programmer(int64_t ms, bool periodique, Rappel rappel) override
+    {
+        const bool verification = periodique && ms == IntervalleVerificationSiteMs;
+        return MinuteriesQt::Programmer(verification ? periodeMs_ : ms, periodique, std::move(rappel));
+    }
+
+private:
+    int64_t periodeMs_;
+};
+
+// A program that serves HTTPS keeps serving past its periodic health
+// checks, each of which asks its page over HTTPS (a line of the event
+// journal), and the operator is told nothing.
+TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    constexpr int64_t PeriodeMs = 300;
+    constexpr int Verifications = 4;
+    RepertoireTemporaire repertoire(true);
+    const OptionsServeurSimule options = PreparerDemo(repertoire);
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini",
+                                 "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t0\n"
+                                 "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n"));
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    MinuteriesVerificationCourte minuteries(PeriodeMs);
+    GardeMinuteries garde(&minuteries);
+
+    std::vector<std::string> messages, journal;
+    const PuitsMessages puits = DefinirPuitsMessages([&messages](const DemandeMessage &d) {
+        messages.push_back(d.Texte);
+        return ResultatParDefaut(d.Boutons);
+    });
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = std::to_string(serveur.PortTcp());
+    sansOperateur.MotDePasse = "demo";
+    FabriqueEssai fabrique(sansOperateur);
+    bool https = false, actifApres = false;
+    int codeSocket = -1;
+    aide_http::ReponseCurl page;
+    std::string journalHttp;
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    environnement.BoucleEvenements = [&] {
+        if (!aide_reseau::AttendreQue(
+                [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); }, 15000))
+            return 1;
+        TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+        https = site.ServiceWeb.Tls();
+        // Past several checks, the last probe answered.
+        aide_reseau::Pomper(static_cast<int>(Verifications * PeriodeMs));
+        aide_reseau::AttendreQue([&site] { return !site.SondeEnCours(); }, 15000);
+        aide_reseau::Pomper(static_cast<int>(PeriodeMs / 2)); // the idle pass has turned
+        codeSocket = site.CodeErreurSocket;
+        actifApres = FicheServeurHttp->ServiceWebActif();
+        page = aide_http::Curl({"--cacert", repertoire / "certificat.pem",
+                                "https://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/pageblanche.htm"});
+        LireFichier(site.Journal.FichierDuJour(), journalHttp);
+        return 0;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+    DefinirPuitsMessages(puits);
+    DefinirPuitsJournal(puitsJournal);
+
+    EXPECT_TRUE(https);
+    EXPECT_EQ(codeSocket, 0);
+    EXPECT_TRUE(actifApres);
+    EXPECT_EQ(page.Code, 200);
+    size_t sondes = 0;
+    for (size_t i = 0; (i = journalHttp.find("\\\\pageblanche.htm\", \"200\"", i)) != std::string::npos; ++i)
+        ++sondes;
+    EXPECT_GE(sondes, static_cast<size_t>(Verifications - 1)) << "each check asked its page over HTTPS";
+    for (const std::string &l : journal)
+        EXPECT_EQ(l.find("ne r\xE9pond plus"), std::string::npos) << l;
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // The program in its own directory (its settings and journals stay there;

@@ -1,6 +1,7 @@
 // Test helpers of the HTTP side: curl run as a real client while the main
 // thread's event loop keeps turning (the HTTP service hands its jobs to it);
-// a client of its own on a socket, that may reset its connection; another
+// a client of its own on a socket, that may reset its connection, from any
+// loopback address; the CPU time of the process; another
 // version of the HTTP library given for a test's scope.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -179,6 +181,34 @@ inline int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
     const size_t fin = reponse.find("\r\n\r\n");
     corps = fin == std::string::npos ? std::string() : reponse.substr(fin + 4);
     return reponse.starts_with("HTTP/1.1 ") && reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;
+}
+
+// A connection from a loopback address of the 127/8 block (each one is
+// another peer address for the service); -1 when it could not be made.
+inline int Connecter(uint16_t port, const char *source = "127.0.0.1")
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in distante{};
+    distante.sin_family = AF_INET;
+    distante.sin_port = htons(port);
+    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+// The CPU time the process has spent so far (every thread), in milliseconds.
+inline double TempsProcesseurMs()
+{
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
 }
 
 } // namespace aide_http

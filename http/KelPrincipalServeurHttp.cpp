@@ -521,6 +521,8 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     DefinirServiceWebChiffre(ServiceWeb.Tls());
     ServicePublie = 1;
     portSonde_ = ServiceWeb.PortEcoute();
+    // The probe speaks the service's scheme, and knows the certificate it shows.
+    certificatSonde_ = ServiceWeb.Tls() ? certificat : std::string();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
                   (ServiceWeb.Tls() ? " (HTTPS)" : ""));
     ActiverWebServiceENT();
@@ -586,7 +588,7 @@ void TPrincipalServeurHttp::SonderServiceWeb()
                       std::to_string(erreur) + ")");
         ServiceWebServerStopped(erreur);
         Signaler();
-    });
+    }, certificatSonde_);
 }
 
 std::string TPrincipalServeurHttp::CauseArret() const

@@ -146,7 +146,8 @@ public:
     // and, while the service is published, a probe of the service from
     // inside (SonderServiceWeb).
     void VerifierSite();
-    // Asks a page of the service on its own port; a failure (no answer:
+    // Asks a page of the service on its own port, in its scheme (HTTP or
+    // HTTPS); a failure (no answer:
     // the listener stopped) is journalled and kept as the listener's error
     // (CodeErreurSocket), which the idle pass tells the operator before
     // stopping the service.
@@ -232,6 +233,7 @@ bool SiteBloque(std::string &texte, std::string &cause);
     TMinuterie verification_;
     TSondeServiceWeb sonde_;
     uint16_t portSonde_ = 0; // the port the service was published on
+    std::string certificatSonde_; // the certificate it shows over HTTPS (empty: plain HTTP)
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued

@@ -14,6 +14,7 @@
 #include "http/AideTestsHttp.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSaisiesConservees.h"
+#include "http/AideTestsTls.h"
 #include "http/RefusSaisies.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetModif.h"
@@ -232,11 +233,7 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
 {
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
-    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 repertoire / "cle.pem" + "' -out '" + repertoire / "certificat.pem" +
-                                 "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(commande.c_str()), 0);
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
     parametres->EcrireChaine("CertificatHTTPS", "certificat.pem");
     parametres->EcrireBooleen("PublierPourENT", true);
     parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
@@ -439,6 +436,43 @@ TEST_F(Site, TheProbeFromInsideFindsAListenerThatStopped)
     EXPECT_EQ(ServicePublie, 0);
     site.VerifierSite();
     EXPECT_FALSE(site.SondeEnCours()) << "no probe of a service that is stopped";
+    DefinirPuitsJournal(puitsJournal);
+}
+
+// A service that serves, plain or HTTPS, stays published past its health
+// checks: the probe speaks the service's scheme.
+TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    HorlogeManuelle horloge;
+    MinuteriesManuelles minuteries(horloge);
+    GardeMinuteries garde(&minuteries);
+    for (const bool https : {false, true}) {
+        SCOPED_TRACE(https ? "HTTPS" : "plain HTTP");
+        parametres->EcrireChaine("CertificatHTTPS", https ? repertoire / "certificat.pem" : "");
+        parametres->EcrireChaine("CleHTTPS", https ? repertoire / "cle.pem" : "");
+        journal.clear();
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        ASSERT_EQ(site.ServiceWeb.Tls(), https);
+        for (int verification = 0; verification < 2; ++verification) {
+            minuteries.Avancer(IntervalleVerificationSiteMs);
+            EXPECT_TRUE(site.SondeEnCours()) << "the check probes the service";
+            ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }, 15000));
+            EXPECT_EQ(site.CodeErreurSocket, 0);
+            EXPECT_FALSE(site.SignalerErreurSocket());
+            EXPECT_EQ(ServicePublie, 1);
+        }
+        for (const std::string &l : journal)
+            EXPECT_EQ(l.find("ne r\xE9pond plus"), std::string::npos) << l;
+        EXPECT_TRUE(messages.empty());
+        site.DesActivationServiceWeb();
+    }
     DefinirPuitsJournal(puitsJournal);
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/Fichiers.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsTls.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelWebService.h"
 #include "testing/JournalRetenu.h"
@@ -42,7 +43,9 @@
 
 namespace {
 
+using aide_http::Connecter;
 using aide_http::Curl;
+using aide_http::TempsProcesseurMs;
 using Horloge = std::chrono::steady_clock;
 
 void Pomper(int ms)
@@ -50,26 +53,6 @@ void Pomper(int ms)
     const auto fin = Horloge::now() + std::chrono::milliseconds(ms);
     while (Horloge::now() < fin)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// A connection from a loopback address of the 127/8 block (each one is
-// another peer address for the service).
-int Connecter(uint16_t port, const char *source = "127.0.0.1")
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in distante{};
-    distante.sin_family = AF_INET;
-    distante.sin_port = htons(port);
-    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
 }
 
 bool Envoyer(int s, const std::string &octets)
@@ -696,7 +679,8 @@ void ExigerLongueurRequise(uint16_t port, bool garde)
 // A client that sends its whole body before it reads its answer, as most
 // do, answered at its head: the head, then, once the answer has come and
 // the service has closed its side, a body in pieces, then the answer read
-// to its end. The socket is left open (the service may hold it).
+// to its end; over TLS with `tls`, the client on the socket. The socket is
+// left open (the service may hold it).
 struct ApresReponse {
     bool Repondue = false; // an answer came to the head
     size_t Envoyes = 0;    // pieces of the body that went
@@ -707,11 +691,12 @@ struct ApresReponse {
     bool Lue() const { return Repondue && Envoyes == Morceaux && ErreurLecture == 0; }
     static constexpr size_t Morceau = 4096, Morceaux = 64;
 };
-ApresReponse EnvoyerApresReponse(int s, const std::string &tete)
+ApresReponse EnvoyerApresReponse(int s, const std::string &tete, aide_http::ClientTls *tls = nullptr)
 {
     constexpr int AttenteFermetureMs = 100;
+    const auto envoyer = [s, tls](const std::string &octets) { return tls ? tls->Envoyer(octets) : Envoyer(s, octets); };
     ApresReponse r;
-    if (s < 0 || !Envoyer(s, tete))
+    if (s < 0 || !envoyer(tete))
         return r;
     pollfd p{s, POLLIN, 0};
     r.Repondue = ::poll(&p, 1, 3000) == 1;
@@ -719,9 +704,14 @@ ApresReponse EnvoyerApresReponse(int s, const std::string &tete)
         return r;
     std::this_thread::sleep_for(std::chrono::milliseconds(AttenteFermetureMs));
     const std::string morceau(ApresReponse::Morceau, 'a');
-    while (r.Envoyes < ApresReponse::Morceaux && Envoyer(s, morceau))
+    while (r.Envoyes < ApresReponse::Morceaux && envoyer(morceau))
         ++r.Envoyes;
     r.ErreurEnvoi = r.Envoyes < ApresReponse::Morceaux ? errno : 0;
+    if (tls) {
+        r.Recu = tls->LireJusquALaFin();
+        r.ErreurLecture = tls->Erreur();
+        return r;
+    }
     char tampon[4096];
     ssize_t n;
     while ((n = ::recv(s, tampon, sizeof tampon, 0)) > 0)
@@ -825,6 +815,79 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
     std::string lignes;
     ASSERT_TRUE(LireFichier(journal.FichierDuJour(), lignes));
     EXPECT_NE(lignes.find("\"POST\", \"\\\\poste\", \"411\""), std::string::npos) << lignes;
+}
+
+// The answers the HTTP library gives on its own, before the service sees
+// the request (a request line too long, a head too large, a Content-Length
+// it cannot read), over HTTP as over HTTPS: each is journalled with its
+// status and the client's address, and read by a client still sending its
+// body, as the service's own answers at the head.
+TEST_F(Protections, TheLibrarysOwnAnswersAreJournalledAndReadByAClientStillSending)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    RepertoireTemporaire repertoire;
+    std::string certificat, cle;
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
+    TJournalEvenements journal(repertoire / "evenements/");
+    service.DefinirJournal(&journal);
+    const struct Arret {
+        TServiceWeb &Service;
+        ~Arret() { Service.DefinirActivation(false); }
+    } arret{service};
+    const std::string trop(40000, 'a'); // more than the library's buffer holds
+    const std::string poste = "POST /poste HTTP/1.1\r\nHost: x\r\n";
+    const struct {
+        const char *Nom;
+        std::string Tete;
+        int Statut;
+        bool TeteRepetee; // the library writes its head twice after a length it cannot read
+    } cas[] = {
+        {"a request line too long", "POST /" + trop + " HTTP/1.1\r\nHost: x\r\nContent-Length: 262144\r\n\r\n", 414,
+         false},
+        {"a head too large", poste + "X-Trop: " + trop + "\r\nContent-Length: 262144\r\n\r\n", 431, false},
+        {"a length of two values", poste + "Content-Length: 5, 5\r\n\r\n", 400, true},
+        {"a length with a sign", poste + "Content-Length: +5\r\n\r\n", 400, true},
+        {"a length that is no number", poste + "Content-Length: abc\r\n\r\n", 400, true},
+        {"a length past 64 bits", poste + "Content-Length: 100000000000000000000000\r\n\r\n", 413, true},
+    };
+    int adresse = 10;
+    for (const bool https : {false, true}) {
+        SCOPED_TRACE(https ? "HTTPS" : "HTTP");
+        service.DefinirActivation(false);
+        service.DefinirTls(https ? certificat : "", https ? cle : "");
+        Activer();
+        for (const auto &c : cas) {
+            SCOPED_TRACE(c.Nom);
+            const std::string source = "127.0.0." + std::to_string(adresse++);
+            const int s = Connecter(service.PortEcoute(), source.c_str());
+            ASSERT_GE(s, 0);
+            std::optional<aide_http::ClientTls> tls;
+            if (https) {
+                tls.emplace(s);
+                ASSERT_TRUE(tls->Negocier());
+            }
+            const ApresReponse r = EnvoyerApresReponse(s, c.Tete, tls ? &*tls : nullptr);
+            if (!tls)
+                ::close(s);
+            EXPECT_TRUE(r.Lue()) << r.Envoyes << " pieces sent, " << std::strerror(r.ErreurEnvoi) << ", "
+                                 << std::strerror(r.ErreurLecture);
+            const std::string statut = "HTTP/1.1 " + std::to_string(c.Statut) + " ";
+            EXPECT_TRUE(r.Recu.starts_with(statut)) << r.Recu;
+            if (!c.TeteRepetee) {
+                EXPECT_EQ(r.Recu.find("HTTP/1.", 1), std::string::npos) << "one answer\n" << r.Recu;
+            }
+            std::string lignes;
+            LireFichier(journal.FichierDuJour(), lignes);
+            EXPECT_NE(lignes.find("\"" + source + "\", \"\", \"\", \"" + std::to_string(c.Statut) + "\""),
+                      std::string::npos)
+                << lignes;
+        }
+        // The service still serves.
+        if (!https) {
+            EXPECT_EQ(Curl({url + "/page"}).Code, 200);
+        }
+    }
 }
 
 // The connections closing in two steps are shared as the connections are:
@@ -1203,14 +1266,8 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
     RepertoireTemporaire repertoire;
-    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 repertoire / "cle.pem" + "' -out '" + repertoire / "certificat.pem" +
-                                 "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(commande.c_str()), 0);
     std::string certificat, cle;
-    ASSERT_TRUE(LireFichier(repertoire / "certificat.pem", certificat));
-    ASSERT_TRUE(LireFichier(repertoire / "cle.pem", cle));
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
     service.DefinirTls(certificat, cle);
     Activer();
     const std::string https = "https://127.0.0.1:" + std::to_string(service.PortEcoute());
@@ -1258,6 +1315,89 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     service.DefinirTls(certificat, autre);
     EXPECT_NE(service.DefinirActivation(true), 0);
     EXPECT_FALSE(service.Activation());
+}
+
+} // namespace
+
+namespace {
+
+// The service over HTTPS, with a certificate made for the test.
+struct ProtectionsTls : Protections {
+    RepertoireTemporaire repertoire;
+
+    void SetUp() override
+    {
+        Protections::SetUp();
+        if (!TServiceWeb::TlsDisponible())
+            GTEST_SKIP() << "libmicrohttpd without TLS";
+        std::string certificat, cle;
+        ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
+        service.DefinirTls(certificat, cle);
+    }
+};
+
+// Clients that stop inside their TLS handshake (a ClientHello cut, or
+// whole and then silence) or after it cost the service nothing while they
+// are silent: its threads wait for their bytes. (A bound on the CPU the
+// whole process spends while nothing comes, far above what waiting costs,
+// far below one thread turning.)
+TEST_F(ProtectionsTls, WaitingForAClientsBytesCostsNothingInTheHandshakeAsAfterIt)
+{
+    constexpr int Silencieux = 12;
+    constexpr auto Fenetre = std::chrono::milliseconds(1500);
+    constexpr double CoutMaxMs = 300;
+    limites.DelaiReposSecondes = 20;
+    Activer();
+    std::vector<std::unique_ptr<aide_http::ClientTls>> clients;
+    for (int i = 0; i < Silencieux; ++i) {
+        auto client = std::make_unique<aide_http::ClientTls>(Connecter(service.PortEcoute()));
+        ASSERT_GE(client->Socket(), 0);
+        const std::string &bonjour = client->Bonjour();
+        switch (i % 3) {
+        case 0: // a ClientHello cut
+            ASSERT_TRUE(client->EnvoyerBrut(bonjour.substr(0, bonjour.size() / 2)));
+            break;
+        case 1: // a whole one, then silence
+            ASSERT_TRUE(client->EnvoyerBrut(bonjour));
+            break;
+        default: // a handshake completed, then silence
+            ASSERT_TRUE(client->Negocier());
+        }
+        clients.push_back(std::move(client));
+    }
+    AttendreConnexions(Silencieux);
+    ASSERT_EQ(service.ConnexionsOuvertes(), static_cast<size_t>(Silencieux));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the service has read what came
+    const double avant = TempsProcesseurMs();
+    std::this_thread::sleep_for(Fenetre);
+    EXPECT_LT(TempsProcesseurMs() - avant, CoutMaxMs) << Silencieux << " silent clients over " << Fenetre.count() << " ms";
+    // They are still served once they speak.
+    for (size_t i = 0; i < clients.size(); i += 3) {
+        ASSERT_TRUE(clients[i]->Negocier(clients[i]->Bonjour().size() / 2));
+        ASSERT_TRUE(clients[i]->Envoyer("GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        EXPECT_TRUE(clients[i]->LireJusquALaFin().starts_with("HTTP/1.1 404")) << i;
+    }
+}
+
+// A client that pauses inside its handshake (a slow mobile link) costs the
+// service what one that does not pause costs.
+TEST_F(ProtectionsTls, APauseInsideTheHandshakeCostsNothing)
+{
+    constexpr auto Pause = std::chrono::milliseconds(200);
+    constexpr int Poignees = 3;
+    constexpr double SurcoutMaxMs = 100; // over the three handshakes
+    Activer();
+    double cout[2] = {};
+    for (const bool avecPause : {false, true})
+        for (int i = 0; i < Poignees; ++i) {
+            aide_http::ClientTls client(Connecter(service.PortEcoute()));
+            const double avant = TempsProcesseurMs();
+            ASSERT_TRUE(client.Negocier(0, avecPause ? Pause : std::chrono::milliseconds(0)));
+            cout[avecPause] += TempsProcesseurMs() - avant;
+        }
+    EXPECT_LT(cout[1] - cout[0], SurcoutMaxMs)
+        << Poignees << " handshakes: " << cout[0] << " ms of CPU without a pause, " << cout[1] << " ms with one of "
+        << Pause.count() << " ms";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "http/SondeServiceWeb.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <cerrno>
@@ -20,32 +22,73 @@ TSondeServiceWeb::~TSondeServiceWeb()
         socket_->disconnect();
 }
 
-void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin)
+void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat)
 {
     if (socket_) {
         socket_->disconnect();
         socket_.release()->deleteLater();
     }
     recu_.clear();
+    connecte_ = false;
     fin_ = std::move(fin);
-    socket_ = std::make_unique<QTcpSocket>();
+    const bool tls = !certificat.empty();
+    // Without a TLS library for Qt, an HTTPS service cannot be asked a
+    // page: a listener that accepts the connection is taken as serving.
+    const bool accepteSuffit = tls && !QSslSocket::supportsSsl();
+    QSslSocket *chiffre = nullptr;
+    if (tls && !accepteSuffit) {
+        auto ssl = std::make_unique<QSslSocket>();
+        chiffre = ssl.get();
+        socket_ = std::move(ssl);
+    } else {
+        socket_ = std::make_unique<QTcpSocket>();
+    }
     QTcpSocket *s = socket_.get();
-    QObject::connect(s, &QTcpSocket::connected, [s] {
+    const auto demander = [s] {
         const std::string requete =
             std::string("GET ") + PageSondee + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         s->write(requete.data(), static_cast<qint64>(requete.size()));
-    });
+    };
+    if (chiffre != nullptr) {
+        // The peer is the service itself: the certificate it shows is the
+        // one it was given, whatever names it carries.
+        const QList<QSslCertificate> attendus =
+            QSslCertificate::fromData(QByteArray(certificat.data(), static_cast<qsizetype>(certificat.size())));
+        chiffre->setPeerVerifyMode(QSslSocket::VerifyNone);
+        QObject::connect(chiffre, &QSslSocket::encrypted, [this, chiffre, attendus, demander] {
+            if (attendus.isEmpty() || chiffre->peerCertificate() != attendus.front()) {
+                Terminer(EPROTO);
+                return;
+            }
+            demander();
+        });
+    } else if (accepteSuffit) {
+        QObject::connect(s, &QTcpSocket::connected, [this] { Terminer(0); });
+    } else {
+        QObject::connect(s, &QTcpSocket::connected, demander);
+    }
+    QObject::connect(s, &QTcpSocket::connected, [this] { connecte_ = true; });
     QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
         const QByteArray octets = s->readAll();
         recu_.append(octets.constData(), static_cast<size_t>(octets.size()));
         if (recu_.size() >= sizeof DebutReponse - 1)
             Terminer(recu_.compare(0, sizeof DebutReponse - 1, DebutReponse) == 0 ? 0 : EIO);
     });
-    QObject::connect(s, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError erreur) {
-        Terminer(erreur == QAbstractSocket::ConnectionRefusedError ? ECONNREFUSED : EIO);
+    QObject::connect(s, &QAbstractSocket::errorOccurred, [this, chiffre](QAbstractSocket::SocketError erreur) {
+        if (erreur == QAbstractSocket::ConnectionRefusedError)
+            Terminer(ECONNREFUSED);
+        // Connected, the handshake did not end (refused, or the peer closed
+        // or answered something else first).
+        else if (chiffre != nullptr && connecte_ && !chiffre->isEncrypted())
+            Terminer(EPROTO);
+        else
+            Terminer(EIO);
     });
     delai_.Demarrer(DelaiReponseMs, false, [this] { Terminer(ETIMEDOUT); });
-    s->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (chiffre != nullptr)
+        chiffre->connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port);
+    else
+        s->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
 }
 
 void TSondeServiceWeb::Terminer(int erreur)

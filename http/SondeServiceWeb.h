@@ -2,6 +2,9 @@
 // the loopback address, in the background (the event loop keeps running
 // and serves it). A listener that stopped after it started sets no error
 // on its socket that the system reports: only an answer proves it serves.
+// The probe speaks the scheme of the service: plain HTTP, or HTTPS when it
+// is given the certificate the service shows (it then takes an answer only
+// from a peer that shows that certificate).
 //
 // Main thread only.
 #pragma once
@@ -27,11 +30,14 @@ public:
     TSondeServiceWeb(const TSondeServiceWeb &) = delete;
     TSondeServiceWeb &operator=(const TSondeServiceWeb &) = delete;
 
-    // Asks the page of the port; `fin` is told once, from the event loop:
-    // 0 when an HTTP answer came, else the system error code of the failure
-    // (ECONNREFUSED, ETIMEDOUT, EIO for any other). A probe under way is
-    // dropped (its `fin` is never told).
-    void Lancer(uint16_t port, std::function<void(int erreur)> fin);
+    // Asks the page of the port, over TLS when `certificat` (PEM, the
+    // service's own, its first certificate the one it shows) is not empty;
+    // `fin` is told once, from the event loop: 0 when an HTTP answer came,
+    // else the system error code of the failure (ECONNREFUSED, ETIMEDOUT,
+    // EPROTO for a TLS handshake that failed or a peer that showed another
+    // certificate, EIO for any other). A probe under way is dropped (its
+    // `fin` is never told).
+    void Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat = std::string());
     bool EnCours() const { return socket_ != nullptr; }
 
 private:
@@ -39,6 +45,7 @@ private:
 
     std::unique_ptr<QTcpSocket> socket_;
     std::string recu_;
+    bool connecte_ = false; // the connection was made (the handshake may follow)
     TMinuterie delai_;
     std::function<void(int erreur)> fin_;
 };

@@ -26,6 +26,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdarg>
 #include <cstring>
 #include <chrono>
 #include <optional>
@@ -77,6 +78,52 @@ int64_t MaintenantMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The answers the HTTP library gives on its own, before the service sees
+// the request (a request line too long or that it cannot read, a head too
+// large, a Content-Length it cannot read), are told by its log: their
+// statuses, on the thread of their connection, until they are matched to
+// it when its request ends or when it closes. A few at most, each matched
+// within moments (the answer is sent, then the connection closed).
+constexpr std::string_view MessageRefusBibliotheque = "Error processing request (HTTP response code is %u";
+constexpr size_t RefusEnAttenteMax = 16;
+constexpr int64_t AgeMaxRefusEnAttenteMs = 2000;
+
+struct RefusBibliotheque {
+    unsigned Statut = 0;
+    int64_t Instant = 0; // ms of the steady clock
+};
+thread_local std::vector<RefusBibliotheque> RefusEnAttente;
+
+void JournalBibliotheque(void *, const char *format, va_list arguments)
+{
+    if (format == nullptr || !std::string_view(format).starts_with(MessageRefusBibliotheque))
+        return;
+    va_list copie;
+    va_copy(copie, arguments);
+    const unsigned statut = va_arg(copie, unsigned);
+    va_end(copie);
+    if (RefusEnAttente.size() >= RefusEnAttenteMax)
+        RefusEnAttente.erase(RefusEnAttente.begin());
+    RefusEnAttente.push_back({statut, MaintenantMs()});
+}
+
+// The oldest answer of the library on this thread still to match (with
+// `statut`, of any status when 0), taken out; 0 when there is none. Those
+// too old to be matched any more are dropped.
+unsigned PrendreRefusEnAttente(unsigned statut = 0)
+{
+    const int64_t maintenant = MaintenantMs();
+    std::erase_if(RefusEnAttente,
+                  [maintenant](const RefusBibliotheque &r) { return maintenant - r.Instant > AgeMaxRefusEnAttenteMs; });
+    const auto it = std::find_if(RefusEnAttente.begin(), RefusEnAttente.end(),
+                                 [statut](const RefusBibliotheque &r) { return statut == 0 || r.Statut == statut; });
+    if (it == RefusEnAttente.end())
+        return 0;
+    const unsigned pris = it->Statut;
+    RefusEnAttente.erase(it);
+    return pris;
 }
 
 constexpr char PageIntrouvable[] =
@@ -447,6 +494,9 @@ struct TServiceWeb::Suivi {
     bool Comptee = true;
     // Answered before its request was read whole: closed in two steps.
     std::atomic<bool> EnDeuxTemps{false};
+    // A request line has come since the last request ended (its HTTP
+    // thread's only).
+    bool RequeteVue = false;
 };
 
 // One job for the main thread, and its answer.
@@ -613,12 +663,22 @@ struct AppelsMhd {
         auto *suivi = static_cast<TServiceWeb::Suivi *>(*contexteSocket);
         if (code != MHD_CONNECTION_NOTIFY_CLOSED || suivi == nullptr)
             return;
+        bool coupee;
         {
             // Before the library closes the socket: the watch no longer sees it.
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             service.suivis_.erase(suivi);
             LibererPlace(service, *suivi);
+            coupee = suivi->Coupee;
         }
+        // Closed by the library after an answer of its own to a request
+        // line (too long, or that it cannot read): no request reached the
+        // service, the library's log told the status.
+        if (!suivi->RequeteVue && !coupee)
+            if (const unsigned statut = PrendreRefusEnAttente(); statut != 0) {
+                JournalAdresse(service, suivi->Adresse, "", "", static_cast<int>(statut));
+                suivi->EnDeuxTemps = true;
+            }
         // The library closes its descriptor once this returns; a copy keeps
         // the socket for its close in two steps, within its address's share.
         if (suivi->EnDeuxTemps && suivi->Fd >= 0 && service.enDeuxTemps_) {
@@ -638,6 +698,8 @@ struct AppelsMhd {
     static void *DebutRequete(void *, const char *cible, MHD_Connection *connexion)
     {
         Phase(connexion, PhaseEntete);
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+            suivi->RequeteVue = true;
         auto *contexte = new TServiceWeb::Contexte;
         contexte->Cible = cible != nullptr ? cible : "";
         contexte->Brute = LireCibleBrute(cible);
@@ -668,11 +730,30 @@ struct AppelsMhd {
                connexionEntete.find("keep-alive") == std::string::npos;
     }
 
+    // A request whose head the service never saw ended with an answer:
+    // the library gave it on its own (a head too large, a Content-Length it
+    // cannot read). Journalled with its status, and its connection closed
+    // in two steps as after the service's own answers at the head.
+    static void RefusDeLaBibliotheque(TServiceWeb &service, MHD_Connection *connexion)
+    {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_HTTP_STATUS);
+        if (info == nullptr || info->http_status < MHD_HTTP_BAD_REQUEST)
+            return;
+        PrendreRefusEnAttente(info->http_status);
+        Journal(service, connexion, "", std::string(), static_cast<int>(info->http_status));
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+            suivi->EnDeuxTemps = true;
+    }
+
     static void Terminee(void *cls, MHD_Connection *connexion, void **conCls, MHD_RequestTerminationCode code)
     {
         auto *service = static_cast<TServiceWeb *>(cls);
         Phase(connexion, PhaseRepos);
         auto *contexte = static_cast<TServiceWeb::Contexte *>(*conCls);
+        if (contexte != nullptr && !contexte->Entame)
+            RefusDeLaBibliotheque(*service, connexion);
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+            suivi->RequeteVue = false;
         // A request ended by an error, or answered on a connection that
         // closes: the answer is sent, the connection is closing now, and
         // its place goes back at once (the library tells the close itself
@@ -1291,8 +1372,14 @@ int TServiceWeb::DefinirActivation(bool active)
                       std::to_string(limites_.FermeturesParAdresse) +
                       " par adresse) au plus (limite des descripteurs)");
     }
-    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    // The library's log tells the answers it gives on its own (JournalBibliotheque).
+    unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     std::vector<MHD_OptionItem> tls;
+    // Over epoll this library keeps a connection whose TLS handshake waits
+    // for the client's bytes among those ready to read, and turns on it
+    // without waiting: one thread spins as long as a handshake stalls. Over
+    // poll, each turn waits for the bytes the handshake needs.
+    drapeaux |= Tls() ? MHD_USE_POLL : MHD_USE_EPOLL;
     if (Tls()) {
         if (!TlsDisponible()) {
             RendreDescripteurs(descripteurs_);
@@ -1316,7 +1403,8 @@ int TServiceWeb::DefinirActivation(bool active)
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(MemoireParConnexion), MHD_OPTION_UNESCAPE_CALLBACK,
         &AppelsMhd::Decoder, this, MHD_OPTION_NOTIFY_COMPLETED, &AppelsMhd::Terminee, this,
         MHD_OPTION_NOTIFY_CONNECTION, &AppelsMhd::Connexion, this, MHD_OPTION_URI_LOG_CALLBACK,
-        &AppelsMhd::DebutRequete, this, MHD_OPTION_ARRAY, tls.data(), MHD_OPTION_END);
+        &AppelsMhd::DebutRequete, this, MHD_OPTION_EXTERNAL_LOGGER, &JournalBibliotheque, nullptr, MHD_OPTION_ARRAY,
+        tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
         enDeuxTemps_.reset();

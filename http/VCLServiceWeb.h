@@ -38,11 +38,17 @@
 //     them, TeteEnPlace.h, which names the three lines that cannot be seen
 //     there). (A length that does not read as a number, or a version other
 //     than "HTTP/d.d", the library refuses itself, with 400 and a close,
-//     before the request reaches the service.)
+//     before the request reaches the service; so it answers 413 a length
+//     past 64 bits, 414 a request line and 431 a head too large for its
+//     buffer. Each of these answers of its own is journalled with its
+//     status, told by the library's log, and followed by the close in two
+//     steps. After a length it cannot read, this version of the library
+//     writes its head twice before its body.)
 //   - every answer given before the request is read whole (400, 411, 413,
-//     503 above, and the 404 or 501 of a path or a method refused at its
-//     head: the library closes the connection after any of them, whatever
-//     the request) is followed by a close in two steps
+//     503 above, the 404 or 501 of a path or a method refused at its head,
+//     and the library's own answers: the library closes the connection
+//     after any of them, whatever the request) is followed by a close in
+//     two steps
 //     (FermetureEnDeuxTemps.h): what the client still sends is read and
 //     dropped for a while, so that a client still sending its body reads
 //     the answer instead of a reset. At most FermeturesMax connections are
@@ -55,7 +61,8 @@
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 411 for a body without a
 // length, 413 for a refused body, 503 for a body refused for want of
-// memory, 408 for a connection cut for its slowness.
+// memory, 408 for a connection cut for its slowness; the library's own
+// answers (400, 413, 414, 431) with their status, no method nor path.
 //
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
@@ -99,7 +106,9 @@
 // DefinirEntetesReponses; composed pages also "Cache-Control: no-store".
 //
 // TLS: with a certificate and its key (PEM, DefinirTls before
-// activation), the service speaks HTTPS only (TLS 1.2 and 1.3).
+// activation), the service speaks HTTPS only (TLS 1.2 and 1.3). A client
+// silent inside its handshake costs no CPU while it is silent (the HTTP
+// threads wait for its bytes), as after it.
 //
 // The library: the reading of requests in its buffer is written for one
 // version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared

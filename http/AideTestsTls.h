@@ -1,0 +1,175 @@
+// Test helpers for HTTPS: a certificate and its key made for a test, and a
+// TLS client of its own on a socket, whose every byte the test places: its
+// ClientHello sent whole or cut, a pause inside the handshake, a request
+// written in pieces, and what comes back read up to the peer's close.
+// Tests only: the client checks no certificate.
+#pragma once
+
+#include "foundation/Fichiers.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace aide_http {
+
+// A certificate for 127.0.0.1 and its key, made by openssl in `repertoire`
+// as "certificat.pem" and "cle.pem", their texts given in `certificat` and
+// `cle` when asked; false when they could not be made or read.
+inline bool CreerCertificat(const std::string &repertoire, std::string *certificat = nullptr,
+                            std::string *cle = nullptr)
+{
+    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                 repertoire + "/cle.pem' -out '" + repertoire + "/certificat.pem' > /dev/null 2>&1";
+    return std::system(commande.c_str()) == 0 &&
+           (certificat == nullptr || LireFichier(repertoire + "/certificat.pem", *certificat)) &&
+           (cle == nullptr || LireFichier(repertoire + "/cle.pem", *cle));
+}
+
+class ClientTls {
+public:
+    // The longest wait for the peer's bytes.
+    static constexpr int AttenteMaxMs = 10000;
+
+    // Takes the connected socket `s` (closed with the client).
+    explicit ClientTls(int s) : socket_(s)
+    {
+        contexte_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(contexte_);
+        entree_ = BIO_new(BIO_s_mem());
+        sortie_ = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl_, entree_, sortie_);
+        SSL_set_connect_state(ssl_);
+        SSL_set_verify(ssl_, SSL_VERIFY_NONE, nullptr);
+    }
+    ~ClientTls()
+    {
+        SSL_free(ssl_);
+        SSL_CTX_free(contexte_);
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    ClientTls(const ClientTls &) = delete;
+    ClientTls &operator=(const ClientTls &) = delete;
+
+    int Socket() const { return socket_; }
+
+    // The ClientHello this client opens with (made once; nothing is sent).
+    const std::string &Bonjour()
+    {
+        if (bonjour_.empty()) {
+            SSL_do_handshake(ssl_);
+            bonjour_ = Sortant();
+        }
+        return bonjour_;
+    }
+
+    // Bytes sent as they are: a piece of the ClientHello.
+    bool EnvoyerBrut(const std::string &octets)
+    {
+        return ::send(socket_, octets.data(), octets.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(octets.size());
+    }
+
+    // The handshake completed: the rest of the ClientHello sent, after
+    // `deja` bytes of it sent by EnvoyerBrut, then silence for `pause`
+    // while the server waits for the client's next flight.
+    bool Negocier(size_t deja = 0, std::chrono::milliseconds pause = {})
+    {
+        const std::string &bonjour = Bonjour();
+        if (deja < bonjour.size() && !EnvoyerBrut(bonjour.substr(deja)))
+            return false;
+        bool enPause = pause.count() > 0;
+        for (;;) {
+            const int r = SSL_do_handshake(ssl_);
+            const std::string sortant = Sortant();
+            if (!sortant.empty() && !EnvoyerBrut(sortant))
+                return false;
+            if (r == 1)
+                return true;
+            if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_READ || !Recevoir())
+                return false;
+            // The server's first flight is here: it now waits for this client.
+            if (enPause) {
+                std::this_thread::sleep_for(pause);
+                enPause = false;
+            }
+        }
+    }
+
+    // Plain text sent in one TLS record.
+    bool Envoyer(const std::string &clair)
+    {
+        if (SSL_write(ssl_, clair.data(), static_cast<int>(clair.size())) != static_cast<int>(clair.size()))
+            return false;
+        return EnvoyerBrut(Sortant());
+    }
+
+    // The plain text that comes until the peer closes (its close_notify,
+    // the end of the stream, a reset: Erreur) or nothing comes for
+    // AttenteMaxMs.
+    std::string LireJusquALaFin()
+    {
+        std::string clair;
+        char tampon[16384];
+        for (;;) {
+            int n;
+            while ((n = SSL_read(ssl_, tampon, sizeof tampon)) > 0)
+                clair.append(tampon, static_cast<size_t>(n));
+            if (SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ || !Recevoir())
+                return clair;
+        }
+    }
+
+    // The system error that ended the last read (a reset, ETIMEDOUT for
+    // silence); 0 after a close.
+    int Erreur() const { return erreur_; }
+
+private:
+    // What the TLS engine has to send.
+    std::string Sortant()
+    {
+        std::string octets;
+        char tampon[16384];
+        for (int n; (n = BIO_read(sortie_, tampon, sizeof tampon)) > 0;)
+            octets.append(tampon, static_cast<size_t>(n));
+        return octets;
+    }
+    // Bytes of the peer handed to the TLS engine; false at the end of the
+    // stream, on an error or after AttenteMaxMs of silence.
+    bool Recevoir()
+    {
+        pollfd p{socket_, POLLIN, 0};
+        if (::poll(&p, 1, AttenteMaxMs) <= 0) {
+            erreur_ = ETIMEDOUT;
+            return false;
+        }
+        char tampon[16384];
+        const ssize_t n = ::recv(socket_, tampon, sizeof tampon, 0);
+        if (n <= 0) {
+            erreur_ = n < 0 ? errno : 0;
+            return false;
+        }
+        BIO_write(entree_, tampon, static_cast<int>(n));
+        return true;
+    }
+
+    int socket_ = -1;
+    SSL_CTX *contexte_ = nullptr;
+    SSL *ssl_ = nullptr;
+    BIO *entree_ = nullptr; // the peer's bytes, for the engine
+    BIO *sortie_ = nullptr; // the engine's bytes, for the peer
+    std::string bonjour_;
+    int erreur_ = 0;
+};
+
+} // namespace aide_http
