@@ -580,9 +580,9 @@ async function ImprimerEmploiDuTemps(page, entete) {
 }
 
 // The account: a new password typed twice differently is refused (told,
-// the confirmation marked and focused); the contact details saved with
-// the keyboard: the answer, then the page again, which says they are
-// saved, the focus on that message.
+// the confirmation marked and focused), then taken out; the contact
+// details saved with the keyboard: the answer, then the page again, which
+// says they are saved, the focus on that message.
 async function Compte(page, entete) {
   const espace = PARENT.espace;
   assert.strictEqual(await OuvrirParClavier(page, espace, await OngletDeLibelle(entete, "COMPTE")), "compte");
@@ -599,6 +599,13 @@ async function Compte(page, entete) {
     const m = document.getElementById("erreurmotdepasse"), c = document.getElementById("confirmationmotdepasse");
     return [m.getAttribute("role"), m.textContent !== "", c.getAttribute("aria-invalid"), c.getAttribute("aria-describedby")];
   }), ["alert", true, "true", "erreurmotdepasse"]);
+  // The password's change given up: both new passwords taken out, so that
+  // the contact details go without a question on what the other form held.
+  for (const champ of ["confirmationmotdepasse", "nouveaumotdepasse"]) {
+    await TabulerJusqua(page, "detailcompte", champ, "Shift+Tab");
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+  }
 
   await TabulerJusqua(page, "detailcompte", "email");
   await page.keyboard.type("marie.dupont@exemple.fr");
