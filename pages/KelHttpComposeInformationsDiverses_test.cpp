@@ -533,6 +533,38 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
     EXPECT_TRUE(Contient(p.Texte, "Votre r\xE9ponse est enregistr\xE9" "e")) << p.Texte;
 }
 
+// A free answer holding the separators of the page's data ("\xA7|", "@\xA3",
+// "\xB5", a backslash) is shown again as it was saved, and an edit of it is
+// saved whole.
+TEST_F(Actualites, AFreeAnswerIsShownAsItWasSaved)
+{
+    EnregistrerPagesWeb();
+    const uint32_t cantine = InformationDeTitre("Restauration scolaire");
+    const auto appliquer = [&](const std::string &reponse) {
+        ASSERT_TRUE(Contient(Detail(cantine, 1, reponse), "Validation en cours !"));
+        TypeEnregistrementRequeteHttp r;
+        ASSERT_TRUE(file.PrendreRequete(r));
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        file.TerminerRequete();
+        EXPECT_TRUE(refus.empty()) << refus.front();
+    };
+    const auto montree = [&] {
+        const PageExecutee p = ExecuterPage(Detail(cantine), s.CleSession,
+                                            "document.body.appendChild(document.createTextNode('[[' + "
+                                            "document.getElementById('reponsetexte').value + ']]'));\n");
+        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
+        return debut == std::string::npos || fin == std::string::npos ? p.Erreur + p.Texte
+                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+    };
+    for (const std::string reponse : {"oui\xA7|non", "a@\xA3" "b 5 \xB5g \\B5 ?#?"}) {
+        appliquer(reponse);
+        EXPECT_EQ(montree(), reponse);
+        appliquer(reponse + " ok");
+        EXPECT_EQ(montree(), reponse + " ok");
+    }
+}
+
 // The writer tests an answer again when it applies it: an item withdrawn
 // meanwhile, a pupil who left, an answer that does not read are refused,
 // each with its reason, and nothing is stored.

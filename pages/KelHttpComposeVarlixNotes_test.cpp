@@ -884,6 +884,68 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
     EXPECT_EQ(stockes(), voulus);
 }
 
+// The numbers of the service window from 100 up are shown as stored, with
+// their two decimals (the service's coefficient up to 255.99, which its
+// relation keeps unsigned): a validation that changes another field of the
+// window leaves them as they are, and a service's coefficient from 128 up
+// is taken and stored.
+TEST_F(SaisieNotesParLeServeur, AServiceNumberFrom100UpIsShownAsStoredAndNeverRewritten)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const auto stockes = [&] {
+        TableRelationPeriodeService::GardePosition g;
+        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
+        return std::vector<ValeurNote>{r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
+    };
+    const auto montres = [&](const std::string &page) {
+        const PageExecutee p = ExecuterPage(page, c.Session.CleSession,
+                                            "document.body.appendChild(document.createTextNode('[[' + ['servicecoefficient', "
+                                            "'servicecoefhaute', 'servicecoefbasse'].map(function (id) {\n"
+                                            "  return document.getElementById(id).value; }).join('|') + ']]'));\n");
+        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
+        return debut == std::string::npos || fin == std::string::npos ? p.Erreur
+                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+    };
+    const std::string taper = "function taperService(id, t) {\n"
+                              "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
+                              "}\n";
+    const struct {
+        ValeurNote Service, Haute, Basse;
+        const char *Montres;
+    } cas[] = {
+        {ComposerNote(100, 5), ComposerNote(127, 99), ComposerNote(100, 5), "100,05|127,99|100,05"},
+        {ComposerNote(255, 99), ComposerNote(100, 0), ComposerNote(127, 50), "255,99|100,00|127,50"},
+        {ComposerNote(128, 1), ComposerNote(99, 99), ComposerNote(0, 0), "128,01|99,99|0,00"},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Montres);
+        {
+            TableRelationPeriodeService::GardePosition g;
+            ASSERT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+            ASSERT_TRUE(ModifierCoefficientServiceRelationPeriodeService(k.Service) &&
+                        ModifierCoefficientNoteHauteRelationPeriodeService(k.Haute) &&
+                        ModifierCoefficientNoteBasseRelationPeriodeService(k.Basse));
+        }
+        const std::string page = Page(c, false, service, Trimestre1);
+        EXPECT_EQ(montres(page), k.Montres);
+        // Another field of the window changed: the two others left as stored.
+        const ValeurNote basse = k.Basse == ComposerNote(3, 0) ? ComposerNote(4, 0) : ComposerNote(3, 0);
+        const RefusTraitement refus =
+            ValiderEtAppliquer(c, false, Poster(c, page, taper + "taperService('servicecoefbasse', '" +
+                                                             (basse == ComposerNote(3, 0) ? "3" : "4") + "');\n"));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(stockes(), (std::vector<ValeurNote>{k.Service, k.Haute, basse}));
+    }
+    // A service's coefficient from 128 up, typed: taken and shown as stored.
+    const RefusTraitement refus = ValiderEtAppliquer(
+        c, false, Poster(c, Page(c, false, service, Trimestre1), taper + "taperService('servicecoefficient', '200.5');\n"));
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(stockes()[0], ComposerNote(200, 50));
+    EXPECT_TRUE(montres(Page(c, false, service, Trimestre1)).starts_with("200,50|"));
+}
+
 // The rights: another teacher's service (posted on a session of the
 // teacher, the page is read-only there), a period closed for the class,
 // the base open to consultation only.
@@ -1091,10 +1153,10 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
 
 // The comment of an assessment goes as typed ("*", "+", "!#" and the other
 // separators of the data texts but those of its post, which its window
-// tells) and the sheet shows it so again. One typed elsewhere with a
-// separator of the sheet ("\xA7|", "^%") is shown without it: a change of
-// another field of the assessment leaves it as stored; the comment the
-// teacher changes is written as typed.
+// tells) and the sheet shows it so again: "\xA7|" and "@\xA3", which cut the
+// sheet's data, too. One typed elsewhere with a separator of its post
+// ("^%") is shown without it: a change of another field of the assessment
+// leaves it as stored; the comment the teacher changes is written as typed.
 TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped)
 {
     const uint32_t service = ServiceDe("4A", "FRANC");
@@ -1120,7 +1182,7 @@ TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped
                                                                         : p.Texte.substr(debut + 2, fin - debut - 2);
     };
     const ValeurNote coefficient = stocke().second;
-    for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#"}) {
+    for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#", "a@\xA3" "b\xA7|c"}) {
         SCOPED_TRACE(tape);
         const std::string page = Page(c, false, service, Trimestre1);
         const RefusTraitement refus = ValiderEtAppliquer(
@@ -1138,15 +1200,15 @@ TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped
     }
     ASSERT_EQ(stocke().first, "a\xA7|b^%c*d+e");
     std::string page = Page(c, false, service, Trimestre1);
-    EXPECT_EQ(montre(page), "abc*d+e");
+    EXPECT_EQ(montre(page), "a\xA7|bc*d+e");
     EXPECT_TRUE(ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircoefficient', '3');\n"))
                     .empty());
     EXPECT_EQ(stocke(), std::pair(std::string("a\xA7|b^%c*d+e"), ComposerNote(3, 0))) << "only the coefficient written";
     page = Page(c, false, service, Trimestre1);
     EXPECT_TRUE(
-        ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', 'abc*d+f');\n"))
+        ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', 'a\xA7|bc*d+f');\n"))
             .empty());
-    EXPECT_EQ(stocke().first, "abc*d+f");
+    EXPECT_EQ(stocke().first, "a\xA7|bc*d+f");
 }
 
 // Two sessions on one sheet: the first changes a mark and the comment of an
