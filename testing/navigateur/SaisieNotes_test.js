@@ -29,6 +29,16 @@ async function Feuille(page) {
   return detail;
 }
 
+// The sheet with the averages by period, which shows the service window's
+// numbers: the menu's selection with its mode 1.
+async function FeuilleAvecService(page, menu) {
+  const feuille = await Feuille(page);
+  const attente = feuille.waitForNavigation({ timeout: ATTENTE_MS });
+  await menu.evaluate(() => Menu_Envoyer("0", Menu_Selection().replace(/[0-9]+\^%$/, "1^%")));
+  await attente;
+  return Feuille(page);
+}
+
 // The numbers of the service window, as shown.
 const NOMBRES_SERVICE = ["#servicecoefficient", "#servicecoefhaute", "#servicecoefbasse"];
 async function NombresService(feuille) {
@@ -39,7 +49,7 @@ async function NombresService(feuille) {
 }
 
 // Numbers typed in the service window (id: text), then the validation:
-// the sheet again, or the refusal page's message.
+// the refusal page's message, or null once the sheet is back.
 async function ValiderService(page, feuille, nombres) {
   await feuille.evaluate(() => afficherleservice());
   for (const [id, texte] of Object.entries(nombres)) {
@@ -52,7 +62,7 @@ async function ValiderService(page, feuille, nombres) {
   const detail = await N.Cadre(page, "detailvarlix");
   await detail.waitForSelector("#tableaunotes, body > div.Message", { timeout: ATTENTE_MS });
   const refus = await detail.$eval("body > div.Message", (e) => e.textContent).catch(() => null);
-  return { refus, feuille: refus === null ? await Feuille(page) : null };
+  return { refus };
 }
 
 N.Executer("saisie-notes", async (demo, navigateur) => {
@@ -113,6 +123,7 @@ N.Executer("saisie-notes", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "after the validation");
 
   // The service window: typed -> shown again, each validation taken.
+  feuille = await FeuilleAvecService(page, menu);
   const etapes = [
     { tape: { "#servicecoefficient": "100,05", "#servicecoefhaute": "127.99" }, montre: ["100,05", "127,99", null] },
     // Another field only: the two others stay as stored.
@@ -122,7 +133,7 @@ N.Executer("saisie-notes", async (demo, navigateur) => {
   for (const etape of etapes) {
     const r = await ValiderService(page, feuille, etape.tape);
     assert.strictEqual(r.refus, null, "typed " + JSON.stringify(etape.tape) + ": refused " + r.refus);
-    feuille = r.feuille;
+    feuille = await FeuilleAvecService(page, menu);
     const montres = await NombresService(feuille);
     console.log("saisie-notes: service window " + JSON.stringify(etape.tape) + " -> shown " + JSON.stringify(montres));
     etape.montre.forEach((m, i) => {
