@@ -134,6 +134,17 @@ struct Actualites : ::testing::Test {
             *motif = m;
         return page;
     }
+    // An answer posted, queued, then applied by the program's handler.
+    void RepondreEtAppliquer(uint32_t information, const std::string &reponse)
+    {
+        ASSERT_TRUE(Contient(Detail(information, 1, reponse), "Validation en cours !"));
+        TypeEnregistrementRequeteHttp r;
+        ASSERT_TRUE(file.PrendreRequete(r));
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        file.TerminerRequete();
+        EXPECT_TRUE(refus.empty()) << refus.front();
+    }
     bool ErreurDonnees(const std::string &page)
     {
         return Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"));
@@ -517,13 +528,7 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
     EnregistrerPagesWeb();
     const uint32_t image = InformationDeTitre("Droit \xE0 l'image");
     ASSERT_FALSE(ReponseQuestionnaireExiste(numeroEleve, image));
-    ASSERT_TRUE(Contient(Detail(image, 1, "1"), "Validation en cours !"));
-    TypeEnregistrementRequeteHttp r;
-    ASSERT_TRUE(file.PrendreRequete(r));
-    RefusTraitement refus;
-    TraitementsRequetes().Appliquer(r, refus);
-    file.TerminerRequete();
-    EXPECT_TRUE(refus.empty()) << refus.front();
+    RepondreEtAppliquer(image, "1");
     EXPECT_TRUE(ReponseQuestionnaireExiste(numeroEleve, image));
     const PageExecutee p = ExecuterPage(Detail(image), s.CleSession);
     ASSERT_EQ(p.Donnees.size(), 1u);
@@ -540,27 +545,13 @@ TEST_F(Actualites, AFreeAnswerIsShownAsItWasSaved)
 {
     EnregistrerPagesWeb();
     const uint32_t cantine = InformationDeTitre("Restauration scolaire");
-    const auto appliquer = [&](const std::string &reponse) {
-        ASSERT_TRUE(Contient(Detail(cantine, 1, reponse), "Validation en cours !"));
-        TypeEnregistrementRequeteHttp r;
-        ASSERT_TRUE(file.PrendreRequete(r));
-        RefusTraitement refus;
-        TraitementsRequetes().Appliquer(r, refus);
-        file.TerminerRequete();
-        EXPECT_TRUE(refus.empty()) << refus.front();
-    };
     const auto montree = [&] {
-        const PageExecutee p = ExecuterPage(Detail(cantine), s.CleSession,
-                                            "document.body.appendChild(document.createTextNode('[[' + "
-                                            "document.getElementById('reponsetexte').value + ']]'));\n");
-        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
-        return debut == std::string::npos || fin == std::string::npos ? p.Erreur + p.Texte
-                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+        return ValeurDansPage(Detail(cantine), s.CleSession, "document.getElementById('reponsetexte').value");
     };
     for (const std::string reponse : {"oui\xA7|non", "a@\xA3" "b 5 \xB5g \\B5 ?#?"}) {
-        appliquer(reponse);
+        RepondreEtAppliquer(cantine, reponse);
         EXPECT_EQ(montree(), reponse);
-        appliquer(reponse + " ok");
+        RepondreEtAppliquer(cantine, reponse + " ok");
         EXPECT_EQ(montree(), reponse + " ok");
     }
 }

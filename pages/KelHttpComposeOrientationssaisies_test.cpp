@@ -30,6 +30,7 @@ namespace {
 
 using namespace aide_ensembles;
 using aide_pages::Contient;
+using aide_pages::ValeurDansPage;
 
 uint32_t NumeroDe(auto table, std::string_view libelle)
 {
@@ -313,12 +314,8 @@ TEST_F(Voeux, ACommentShownWithoutItsPostsSeparatorsIsNotWrittenBackStripped)
     TBufferRequetesVarento file;
     const TResultatPage page = PageDuParent(file, s);
     ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
-    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(
-        page.Texte.Texte(), s.CleSession,
-        "document.body.appendChild(document.createTextNode('[[' + document.getElementById('voeu3commentaire').value +\n"
-        "  ']]'));\n");
-    ASSERT_EQ(p.Code, 0) << p.Erreur;
-    EXPECT_TRUE(Contient(p.Texte, "[[" + affiche + "]]")) << p.Texte;
+    EXPECT_EQ(ValeurDansPage(page.Texte.Texte(), s.CleSession, "document.getElementById('voeu3commentaire').value"),
+              affiche);
 
     EnregistrerPagesWeb();
     const auto appliquer = [&](const std::string &troisieme, uint32_t orientation4) {
@@ -357,13 +354,10 @@ TEST_F(Voeux, ACommentEndingWithTheStartOfTheWishesSeparatorIsShownWhole)
     TBufferRequetesVarento file;
     const TResultatPage page = PageDuParent(file, s);
     ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
-    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(
-        page.Texte.Texte(), s.CleSession,
-        "document.body.appendChild(document.createTextNode('[[' + [3, 4].map(function (r) {\n"
-        "  return document.getElementById('voeu' + r + 'commentaire').value;\n"
-        "}).join('|') + ']]'));\n");
-    ASSERT_EQ(p.Code, 0) << p.Erreur;
-    EXPECT_TRUE(Contient(p.Texte, "[[Plut\xF4t C?#|?#fin?]]")) << p.Texte;
+    EXPECT_EQ(ValeurDansPage(page.Texte.Texte(), s.CleSession,
+                             "[3, 4].map(function (r) { return document.getElementById('voeu' + r + 'commentaire').value; })"
+                             ".join('|')"),
+              "Plut\xF4t C?#|?#fin?");
 }
 
 TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)

@@ -163,6 +163,10 @@ template <class Changer> std::string AvecEleves(std::string texte, Changer chang
 // The script of the user's typing, given to the page: a cell (pupil row,
 // assessment index of the page), a new assessment, a change of the
 // assessment window, then the validation.
+// A number typed in a field of the service window, as the teacher leaves it.
+const char TaperService[] = "function taperService(id, t) {\n"
+                            "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
+                            "}\n";
 const char ActionsCommunes[] =
     "function cellule(e, d) { return document.getElementById('note_' + e + '_' + d); }\n"
     "function taper(e, d, t) {\n"
@@ -307,6 +311,15 @@ protected:
             if (l.Devoirs[i].Numero == devoir)
                 return static_cast<int>(i + 1);
         return -1;
+    }
+    // The service's coefficient and those of its best and worst marks, as
+    // the relation of the first term stores them.
+    static std::vector<ValeurNote> NombresServiceStockes(uint32_t service)
+    {
+        TableRelationPeriodeService::GardePosition g;
+        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
+        return {r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
     }
     static std::string Taper(int eleve, int devoir, std::string_view texte)
     {
@@ -800,12 +813,7 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
 {
     const Connecte c = Connecter("SMARTIN", "sophie2025");
     const uint32_t service = ServiceDe("4A", "FRANC");
-    const auto stockes = [&] {
-        TableRelationPeriodeService::GardePosition g;
-        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
-        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
-        return std::vector<ValeurNote>{r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
-    };
+    const auto stockes = [service] { return NombresServiceStockes(service); };
     ASSERT_NE(stockes()[0], 0) << "a coefficient of 0 is refused only when it changes";
     const std::string coefficient = "Coefficient du service : ", haute = "Coefficient de la meilleure note : ",
                       basse = "Coefficient de la moins bonne note : ";
@@ -871,10 +879,7 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
     const std::vector<ValeurNote> voulus = {ComposerNote(1, 50), ComposerNote(2, 0), ComposerNote(0, 75)};
     for (size_t i = 0; i < voulus.size(); ++i)
         ASSERT_NE(avant[i], voulus[i]);
-    const std::string texte = Poster(c, page, Taper(0, 2, "13") +
-                                                  "function taperService(id, t) {\n"
-                                                  "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
-                                                  "}\n"
+    const std::string texte = Poster(c, page, Taper(0, 2, "13") + TaperService +
                                                   "taperService('servicecoefficient', '1.5'); taperService('servicecoefhaute', ' +2 ');\n"
                                                   "taperService('servicecoefbasse', ',75');\n");
     EXPECT_NE(texte.find("\xB5$2,00\xB5$0,75\xB5$"), std::string::npos) << texte;
@@ -893,24 +898,12 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberFrom100UpIsShownAsStoredAndNeverRe
 {
     const Connecte c = Connecter("SMARTIN", "sophie2025");
     const uint32_t service = ServiceDe("4A", "FRANC");
-    const auto stockes = [&] {
-        TableRelationPeriodeService::GardePosition g;
-        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
-        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
-        return std::vector<ValeurNote>{r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
-    };
+    const auto stockes = [service] { return NombresServiceStockes(service); };
     const auto montres = [&](const std::string &page) {
-        const PageExecutee p = ExecuterPage(page, c.Session.CleSession,
-                                            "document.body.appendChild(document.createTextNode('[[' + ['servicecoefficient', "
-                                            "'servicecoefhaute', 'servicecoefbasse'].map(function (id) {\n"
-                                            "  return document.getElementById(id).value; }).join('|') + ']]'));\n");
-        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
-        return debut == std::string::npos || fin == std::string::npos ? p.Erreur
-                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+        return ValeurDansPage(page, c.Session.CleSession,
+                              "['servicecoefficient', 'servicecoefhaute', 'servicecoefbasse'].map(function (id) {\n"
+                              "  return document.getElementById(id).value; }).join('|')");
     };
-    const std::string taper = "function taperService(id, t) {\n"
-                              "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
-                              "}\n";
     const struct {
         ValeurNote Service, Haute, Basse;
         const char *Montres;
@@ -931,16 +924,15 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberFrom100UpIsShownAsStoredAndNeverRe
         const std::string page = Page(c, false, service, Trimestre1);
         EXPECT_EQ(montres(page), k.Montres);
         // Another field of the window changed: the two others left as stored.
-        const ValeurNote basse = k.Basse == ComposerNote(3, 0) ? ComposerNote(4, 0) : ComposerNote(3, 0);
-        const RefusTraitement refus =
-            ValiderEtAppliquer(c, false, Poster(c, page, taper + "taperService('servicecoefbasse', '" +
-                                                             (basse == ComposerNote(3, 0) ? "3" : "4") + "');\n"));
+        const RefusTraitement refus = ValiderEtAppliquer(
+            c, false, Poster(c, page, std::string(TaperService) + "taperService('servicecoefbasse', '3');\n"));
         EXPECT_TRUE(refus.empty()) << refus.front();
-        EXPECT_EQ(stockes(), (std::vector<ValeurNote>{k.Service, k.Haute, basse}));
+        EXPECT_EQ(stockes(), (std::vector<ValeurNote>{k.Service, k.Haute, ComposerNote(3, 0)}));
     }
     // A service's coefficient from 128 up, typed: taken and shown as stored.
-    const RefusTraitement refus = ValiderEtAppliquer(
-        c, false, Poster(c, Page(c, false, service, Trimestre1), taper + "taperService('servicecoefficient', '200.5');\n"));
+    const RefusTraitement refus =
+        ValiderEtAppliquer(c, false, Poster(c, Page(c, false, service, Trimestre1),
+                                            std::string(TaperService) + "taperService('servicecoefficient', '200.5');\n"));
     EXPECT_TRUE(refus.empty()) << refus.front();
     EXPECT_EQ(stockes()[0], ComposerNote(200, 50));
     EXPECT_TRUE(montres(Page(c, false, service, Trimestre1)).starts_with("200,50|"));
@@ -1174,12 +1166,7 @@ TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped
     };
     // The comment as the sheet's script reads it from a page.
     const auto montre = [&](const std::string &page) {
-        const PageExecutee p = ExecuterPage(page, c.Session.CleSession,
-                                            "document.body.appendChild(document.createTextNode('[[' + "
-                                            "liste_de_devoirs[" + d + "].commentaire + ']]'));\n");
-        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
-        return debut == std::string::npos || fin == std::string::npos ? std::string("(none)")
-                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+        return ValeurDansPage(page, c.Session.CleSession, "liste_de_devoirs[" + d + "].commentaire");
     };
     const ValeurNote coefficient = stocke().second;
     for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#", "a@\xA3" "b\xA7|c"}) {
