@@ -112,9 +112,9 @@ inline constexpr char EchappementDonnees = '\\';
 // A typed text carried whole in a page's data: the escape, and each
 // character that begins a separator sequence of the data texts or one of
 // `separateurs`, written as the escape and the character's two upper-case
-// hexadecimal digits ("\xB5" as "\\B5"), so that the text holds no separator
-// at any level and reads back as it is stored (TexteSaisiDonnees, the
-// pages' DiversScript.js).
+// hexadecimal digits (the micro sign as the escape then "B5"), so that the
+// text holds no separator at any level and reads back as it is stored
+// (TexteSaisiDonnees, the pages' DiversScript.js).
 std::string EchapperSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs);
 // A value without any of these separator sequences, in one scan from the
 // left (time linear in the value): at each place the longest sequence that
