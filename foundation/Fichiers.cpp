@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -642,4 +643,29 @@ std::string GarderCopieFichier(const std::string &chemin, std::string_view octet
     }
     erreur = EEXIST;
     return std::string();
+}
+
+std::string RaisonEcritureImpossible(const std::string &dossier, int erreur)
+{
+    switch (erreur) {
+    case ENOSPC: {
+        // A disk whose file entries are all taken answers as a full one.
+        struct statvfs disque {};
+        if (::statvfs(dossier.empty() ? "." : dossier.c_str(), &disque) == 0 && disque.f_files > 0 &&
+            disque.f_favail == 0 && disque.f_bavail > 0)
+            return "le disque n'a plus de place pour de nouveaux fichiers (tous ses " + std::to_string(disque.f_files) +
+                   " emplacements de fichiers, ou inodes, sont pris), bien qu'il lui reste de l'espace : supprimez des "
+                   "fichiers inutiles de ce disque";
+        return "le disque est plein";
+    }
+    case EDQUOT:
+        return "le quota de l'utilisateur du programme est atteint";
+    case EROFS:
+        return "le disque n'accepte pas d'\xE9" "criture";
+    case EACCES:
+    case EPERM:
+        return "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
+    default:
+        return "erreur syst\xE8me " + std::to_string(erreur);
+    }
 }

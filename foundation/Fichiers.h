@@ -196,3 +196,9 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
 // for a full disk).
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets);
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur);
+// Why a file of the folder `dossier` could not be made or written, for the
+// operator (Latin-1), from the system's code: a full disk; a disk that still
+// has room but no place left for a new file (ENOSPC while the disk shows free
+// blocks and no free file entry, inodes); a quota; a read-only disk; no right
+// to write there; else "erreur syst\xE8me N".
+std::string RaisonEcritureImpossible(const std::string &dossier, int erreur);

@@ -1,6 +1,8 @@
 #include "foundation/Fichiers.h"
 
 #include "testing/DisqueEnPanne.h"
+#include "testing/DisqueRempli.h"
+#include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,36 @@ TEST_F(FichiersSurDisque, AFullDiskKeepsNoHalfCopyAndSaysSo)
     DisqueEnPanne pleinAussi("f.dat", DisqueEnPanne::DisquePlein);
     EXPECT_FALSE(EcrireFichierSur(chemin, "octets"));
     EXPECT_TRUE(std::filesystem::is_empty(racine)) << "nothing half written left";
+}
+
+// A write that fails on a disk with room but no place for a new file
+// (inodes all taken) is told as that, never as a full disk nor by its
+// number; on a disk without room, as a full disk.
+TEST(Fichiers, ADiskOutOfFileEntriesIsToldAsSuchNotAsFull)
+{
+    const struct {
+        const char *Nom;
+        const char *Options;
+        bool Fichiers; // filled with files; else with bytes
+        const char *Dit;
+        const char *JamaisDit;
+    } cas[] = {
+        {"no file entry left", "size=4m,nr_inodes=16", true, "plus de place pour de nouveaux fichiers", "plein"},
+        {"no room left", "size=64k", false, "le disque est plein", "inodes"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        DisqueRempli disque(repertoire / "disque/", c.Options);
+        if (!disque.Monte())
+            GTEST_SKIP() << "needs the right to mount a tmpfs";
+        const int erreur = c.Fichiers ? disque.RemplirFichiers() : disque.Remplir();
+        ASSERT_EQ(erreur, ENOSPC);
+        const std::string texte = RaisonEcritureImpossible(disque.Dossier(), erreur);
+        EXPECT_NE(texte.find(c.Dit), std::string::npos) << texte;
+        EXPECT_EQ(texte.find(c.JamaisDit), std::string::npos) << texte;
+        EXPECT_EQ(texte.find("erreur syst"), std::string::npos) << texte;
+    }
 }
 
 } // namespace

@@ -16,6 +16,13 @@
 // ends, a crash or a kill included; the file stays (removed, it would let
 // two programs lock two different files).
 //
+// A file of the folder may be deleted or replaced while the program runs
+// (by hand, by a restore or sync tool): so the program also locks the
+// folder itself, whose lock holds whatever happens to the files in it, and
+// checks (VerifierVerrouDossier) that the folder at its path and its lock
+// file are still the ones it locked, making the lock file again when it
+// went.
+//
 // Main thread only.
 #pragma once
 
@@ -31,6 +38,16 @@ extern const char NomFichierVerrouDossier[]; // "Instance.verrou"
 bool VerrouillerDossier(const std::string &dossier, std::string &raison);
 // Gives it back (at shut-down); harmless when not held.
 void LibererDossier();
+
+// While the program runs: whether it still holds its folder. Tenu: as it
+// took it (and when nothing is held). Refait: its lock file had been
+// deleted or replaced, and is made again and locked (`texte` says so):
+// the folder's own lock kept any other program out meanwhile. Perdu: the
+// folder at its path is no longer the one it locked (moved, restored
+// whole), or another program holds the lock file now (`texte` says which
+// and what to do): the files at the folder's path are not this program's.
+enum class EtatVerrouDossier { Tenu, Refait, Perdu };
+EtatVerrouDossier VerifierVerrouDossier(std::string &texte);
 
 // The program's check, before it opens any file of its folder: False when
 // this process holds the folder's lock; True when it cannot, after the

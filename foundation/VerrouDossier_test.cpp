@@ -2,13 +2,16 @@
 
 #include "foundation/Messages.h"
 #include "foundation/aide/ProcessusAide.h"
+#include "testing/DisqueRempli.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +182,62 @@ TEST_F(VerrouDossierEssai, RootAndAnotherUserShareNoFolder)
         EXPECT_EQ(sien.Attendre(), 1);
         LibererDossier();
     }
+}
+
+// The lock file deleted, or replaced by a copy (a restore, a sync tool),
+// while the program runs: a second program on the folder still does not
+// start (the folder's own lock), and the check makes the file again and
+// locks it, saying so. A folder moved away whole, another put at its path,
+// is found: the files there are no longer this program's.
+TEST_F(VerrouDossierEssai, ALockFileDeletedOrReplacedWhileRunningKeepsASecondProgramOut)
+{
+    for (const bool copie : {false, true}) {
+        SCOPED_TRACE(copie ? "replaced by a copy" : "deleted");
+        std::string raison, texte;
+        ASSERT_TRUE(VerrouillerDossier(dossier, raison)) << raison;
+        std::filesystem::remove(verrou);
+        if (copie)
+            std::ofstream(verrou) << "";
+        {
+            ProcessusAide second = Programme(dossier, repertoire / "execution2");
+            const std::string ligne = second.Ligne();
+            EXPECT_NE(ligne.find(DejaEnCours), std::string::npos) << ligne;
+            EXPECT_EQ(second.Attendre(), 1);
+        }
+        EXPECT_EQ(VerifierVerrouDossier(texte), EtatVerrouDossier::Refait);
+        EXPECT_NE(texte.find(verrou), std::string::npos) << texte;
+        EXPECT_EQ(VerifierVerrouDossier(texte), EtatVerrouDossier::Tenu);
+        EXPECT_TRUE(texte.empty()) << texte;
+        // The file at its path is the one held now.
+        const int fd = ::open(verrou.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+        EXPECT_EQ(Etat(verrou).st_mode & 07777, 0600u);
+        LibererDossier();
+    }
+
+    std::string raison, texte;
+    ASSERT_TRUE(VerrouillerDossier(dossier, raison)) << raison;
+    std::filesystem::rename(repertoire / "programme", repertoire / "ancien");
+    std::filesystem::create_directory(dossier);
+    EXPECT_EQ(VerifierVerrouDossier(texte), EtatVerrouDossier::Perdu);
+    EXPECT_NE(texte.find(dossier), std::string::npos) << texte;
+}
+
+// A folder whose disk has room but no place for a new file: the lock that
+// cannot be made says so, not a system error's number.
+TEST_F(VerrouDossierEssai, ALockThatCannotBeMadeForWantOfFileEntriesSaysSo)
+{
+    DisqueRempli disque(dossier, "size=4m,nr_inodes=16");
+    if (!disque.Monte())
+        GTEST_SKIP() << "needs the right to mount a tmpfs";
+    ASSERT_EQ(disque.RemplirFichiers(), ENOSPC);
+    std::string raison;
+    EXPECT_FALSE(VerrouillerDossier(dossier, raison));
+    EXPECT_NE(raison.find("plus de place pour de nouveaux fichiers"), std::string::npos) << raison;
+    EXPECT_EQ(raison.find("erreur syst"), std::string::npos) << raison;
+    EXPECT_EQ(raison.find("plein"), std::string::npos) << raison;
 }
 
 } // namespace

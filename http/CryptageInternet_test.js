@@ -110,13 +110,41 @@ for (const [tape, separateurs, maximum, erreur] of [
   const obtenue = C.ErreurSaisie(lu, maximum, separateurs);
   verifier(obtenue === erreur, "typed " + JSON.stringify(tape) + ": " + JSON.stringify(obtenue));
 }
+// A password or login typed: "^%", which ends its field, is told as the one
+// sequence it is; a new one refuses what Latin-1 cannot keep as well (the
+// current one goes as the login sends it).
+global.SeparateurListe = D.SeparateurListe;
+for (const [tape, nouveau, erreur] of [
+  ["ab^%cd", true, UNE + "\xAB ^% \xBB. Retirez-la ou remplacez-la."],
+  ["ab^%cd^%", false, UNE + "\xAB ^% \xBB. Retirez-la ou remplacez-la."],
+  ["a\u4E2D^%", true, "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : \u4E2D ^%. Retirez-les ou remplacez-les."],
+  ["a\u4E2D^%", false, UNE + "\xAB ^% \xBB. Retirez-la ou remplacez-la."],
+  ["a\u4E2D", true, "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : \u4E2D. Retirez-le ou remplacez-le."],
+  ["a\u4E2D", false, ""],
+  ["a^*%b %^", true, ""],
+]) {
+  const obtenue = C.ErreurMotDePasse(tape, nouveau);
+  verifier(obtenue === erreur, "password " + JSON.stringify(tape) + (nouveau ? " (new)" : "") + ": " + obtenue);
+}
 // Line breaks as CR LF, each two characters; the message says so.
 const lignes = C.TexteLignesLatin1("a\nb\r\nc\rd");
 verifier(lignes.Texte === "a\r\nb\r\nc\r\nd", "line breaks as CR LF: " + JSON.stringify(lignes.Texte));
-// Pasted control characters the server refuses are left out, a tab is a blank.
-const colle = C.TexteLignesLatin1("a\x0Bb\tc\x1F\x7F\x85d\u00E9");
-verifier(colle.Texte === "ab cd\u00E9" && colle.Refuses.length === 0,
-         "control characters: " + JSON.stringify(colle));
+// A pasted tab is kept, as the base keeps it; any other control character
+// (C0, DEL, C1) is told, named by its code, never dropped or changed.
+for (const [colle, refuses, erreur] of [
+  ["a\tb\t", [], ""],
+  ["a\x0Bb", ["\x0B"], "Ce caract\xE8re ne peut pas \xEAtre enregistr\xE9 : U+000B. Retirez-le ou remplacez-le."],
+  ["\x00a\x0Bb\tc\x1F\x7F\x85d\u00E9\x0B", ["\x00", "\x0B", "\x1F", "\x7F", "\x85"],
+   "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : U+0000 U+000B U+001F U+007F U+0085. " +
+   "Retirez-les ou remplacez-les."],
+  ["\u4E2D\x01", ["\u4E2D", "\x01"],
+   "Ces caract\xE8res ne peuvent pas \xEAtre enregistr\xE9s : \u4E2D U+0001. Retirez-les ou remplacez-les."],
+]) {
+  const lu = C.TexteLignesLatin1(colle);
+  verifier(lu.Texte === colle.replace("\u4E2D", "?") && JSON.stringify(lu.Refuses) === JSON.stringify(refuses),
+           "control characters " + JSON.stringify(colle) + ": " + JSON.stringify(lu));
+  verifier(C.ErreurSaisie(lu, 0, LISTE) === erreur, "told " + JSON.stringify(colle) + ": " + C.ErreurSaisie(lu, 0, LISTE));
+}
 verifier(C.ErreurSaisie(lignes, 9, LISTE) ===
          "Ce texte compte 10 caract\xE8res (chacun de ses 3 retours \xE0 la ligne y compte pour deux caract\xE8res), " +
          "9 au plus. Raccourcissez-le.", "line breaks counted: " + C.ErreurSaisie(lignes, 9, LISTE));

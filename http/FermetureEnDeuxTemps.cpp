@@ -68,10 +68,15 @@ bool TFermetureEnDeuxTemps::Confier(int fd, const std::string &adresse, size_t p
         e.data.fd = fd;
         const auto tenues = parAdresse_.find(adresse);
         const size_t deLAdresse = tenues == parAdresse_.end() ? 0 : tenues->second;
+        if (!fin_ && epoll_ >= 0 && deLAdresse < partAdresse && sockets_.size() >= limites_.PlacesMax) {
+            // Every place held: the oldest of the address that holds the most gives its own.
+            if (const int prise = PlaceAPrendre(deLAdresse + 1, partAdresse); prise >= 0)
+                Fermer(prise);
+        }
         if (!fin_ && epoll_ >= 0 && sockets_.size() < limites_.PlacesMax && deLAdresse < partAdresse &&
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) == 0) {
             const Horloge::time_point maintenant = Horloge::now();
-            sockets_[fd] = {maintenant, maintenant, adresse};
+            sockets_[fd] = {maintenant, maintenant, adresse, std::max<size_t>(partAdresse, 1)};
             ++parAdresse_[adresse];
         } else {
             ::close(fd);
@@ -102,6 +107,26 @@ bool TFermetureEnDeuxTemps::Vider(int fd)
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
     return true;
+}
+
+int TFermetureEnDeuxTemps::PlaceAPrendre(size_t tenues, size_t part) const
+{
+    int choisie = -1;
+    size_t tenuesChoisie = tenues, partChoisie = std::max<size_t>(part, 1);
+    Horloge::time_point donneeChoisie{};
+    for (const auto &[fd, socket] : sockets_) {
+        const auto it = parAdresse_.find(socket.Adresse);
+        const size_t siennes = it == parAdresse_.end() ? 0 : it->second;
+        // Its address's load (siennes / Part) against the highest found so far.
+        const size_t gauche = siennes * partChoisie, droite = tenuesChoisie * socket.Part;
+        if (gauche > droite || (gauche == droite && choisie >= 0 && socket.Donnee < donneeChoisie)) {
+            choisie = fd;
+            tenuesChoisie = siennes;
+            partChoisie = socket.Part;
+            donneeChoisie = socket.Donnee;
+        }
+    }
+    return choisie;
 }
 
 void TFermetureEnDeuxTemps::Fermer(int fd)

@@ -12,8 +12,12 @@
 // on past that bound may still see a reset.
 //
 // At most `PlacesMax` sockets are held at once, and from one address the
-// share given with each socket: past either, a socket given is closed at
-// once (so that one address cannot take every place). Destroying the
+// share given with each socket: past its share, a socket given is closed
+// at once (so that one address cannot take every place). When every place
+// is held, a socket given takes the place of the oldest socket of the
+// address that holds the most for its share, when that address holds more
+// than the giver's would (so that a crowd of addresses cannot keep another
+// out); else it is closed at once. Destroying the
 // object closes every socket it holds at once. Any thread may give a
 // socket; one thread of its own reads them.
 #pragma once
@@ -41,8 +45,8 @@ public:
     // Takes the descriptor `fd` of a connected socket (its own: it is
     // closed here, now or later) of the peer `adresse`, which may hold
     // `partAdresse` places at most. False when it was closed at once (no
-    // place left, none left to that address, or the thread could not be
-    // started).
+    // place left nor one to take, none left to that address, or the thread
+    // could not be started).
     bool Confier(int fd, const std::string &adresse, size_t partAdresse);
     // Sockets held now (tests).
     size_t EnCours() const;
@@ -52,12 +56,16 @@ private:
     struct Socket {
         Horloge::time_point Donnee, Derniere; // given; bytes last read (or given)
         std::string Adresse;
+        size_t Part = 1; // the share of its address
     };
 
     void Lire();
     // Reads and drops what `fd` holds; false once it is to be closed.
     static bool Vider(int fd);
     void Fermer(int fd); // with verrou_ held
+    // Every place held: the socket whose place one of an address that would
+    // hold `tenues` of its share `part` may take, or -1 (verrou_ held).
+    int PlaceAPrendre(size_t tenues, size_t part) const;
 
     const Limites limites_;
     int epoll_ = -1;

@@ -1,8 +1,8 @@
 // The close in two steps, on socket pairs: the peer reads the end of the
 // stream at once, what it sends is read and dropped, and the socket is
 // closed when the peer closes, falls silent, or its span has passed; past
-// the places, or past its address's share of them, a socket is closed at
-// once.
+// its address's share of the places, or past the places when none may be
+// taken, a socket is closed at once.
 #include "http/FermetureEnDeuxTemps.h"
 
 #include <sys/socket.h>
@@ -117,28 +117,37 @@ TEST(FermetureEnDeuxTemps, PastItsPlacesOrOnceDestroyedASocketIsClosedAtOnce)
 }
 
 // One address holds its share of the places, no more: the others still find
-// theirs, and a place given back is its address's again.
+// theirs. Every place held, a socket takes the place of the oldest of the
+// addresses holding the most for their share, when they hold more than its
+// own would; a place given back is its address's again.
 TEST(FermetureEnDeuxTemps, AnAddressHoldsItsShareOfThePlaces)
 {
     TFermetureEnDeuxTemps fermeture({5, 5000ms, 30000ms});
-    Paire paires[7];
     const struct {
         const char *Adresse;
         size_t Part;
         bool Tenue;
+        int Prise; // the socket whose place it took, closed at once
     } cas[] = {
-        {"x", 2, true}, {"x", 2, true}, {"x", 2, false}, // past the share of x
-        {"y", 2, true}, {"z", 3, true}, {"z", 3, true},  // the others find theirs
-        {"w", 3, false},                                 // past the places
+        {"x", 2, true, -1}, {"x", 2, true, -1}, {"x", 2, false, -1}, // past the share of x
+        {"y", 2, true, -1}, {"z", 3, true, -1}, {"z", 3, true, -1},  // the others find theirs
+        {"w", 3, true, 0},   // every place held: the oldest of x, full for its share
+        {"y", 2, false, -1}, // none holds more for its share than y would
+        {"v", 3, true, 4},   // z holds the most now
     };
+    Paire paires[std::size(cas)];
     for (size_t i = 0; i < std::size(cas); ++i) {
         ASSERT_GE(paires[i].Donnee, 0);
         EXPECT_EQ(fermeture.Confier(paires[i].Donnee, cas[i].Adresse, cas[i].Part), cas[i].Tenue) << i;
         EXPECT_EQ(paires[i].Envoyer(1), cas[i].Tenue) << i << ": held, or closed at once";
+        if (cas[i].Prise >= 0) {
+            EXPECT_FALSE(paires[cas[i].Prise].Envoyer(1)) << i << ": the place taken was closed";
+        }
+        EXPECT_LE(fermeture.EnCours(), 5u) << i;
     }
     EXPECT_EQ(fermeture.EnCours(), 5u);
-    // The first of x closes: x has a place again.
-    ::shutdown(paires[0].Pair, SHUT_WR);
+    // The last of x closes: x has a place again.
+    ::shutdown(paires[1].Pair, SHUT_WR);
     ASSERT_TRUE(Avant(2000ms, [&] { return fermeture.EnCours() == 4; }));
     Paire encore;
     EXPECT_TRUE(fermeture.Confier(encore.Donnee, "x", 2));

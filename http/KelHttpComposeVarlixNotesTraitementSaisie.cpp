@@ -334,7 +334,8 @@ ValeurNote BonusNormalise(ValeurNote v)
 
 // What is written of a value: without the entry's changes, whenever the
 // replica differs from the post; with them, the decision of the three
-// values, a conflict told in the plan.
+// values, a conflict told in the plan (`message` given whether the entry
+// was taken up again: the run or the link before may have recorded it).
 class Arbitre {
 public:
     Arbitre(const ValeursAffichees *changements, std::vector<std::string> &conflits)
@@ -348,7 +349,7 @@ public:
         case DecisionValeur::Ecrire:
             return true;
         case DecisionValeur::Conflit:
-            conflits_.push_back(message());
+            conflits_.push_back(message(EstReprise(*changements_)));
             return false;
         default:
             return false;
@@ -451,9 +452,12 @@ bool ChangementsNotes(const ContexteNotes &c, std::vector<std::pair<uint32_t, Va
         const bool existe = c.Numero != 0 && NoteStockee(c.Numero, eleve, stockee);
         if (c.Numero != 0) {
             const bool ecrire = c.Arbitrage.Ecrire(
-                CleNote(c.Numero, eleve), TexteValeur(existe ? stockee : NoteSansValeur), TexteValeur(valeur), [&] {
-                    return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitNote"),
-                                         {NomEleve(eleve), Date(c.Date), c.Devoir.TextesNotes[j]});
+                CleNote(c.Numero, eleve), TexteValeur(existe ? stockee : NoteSansValeur), TexteValeur(valeur),
+                [&](bool reprise) {
+                    return reprise ? MotifConflitApresReprise("La note de " + NomEleve(eleve) + " au devoir du " +
+                                                              Date(c.Date))
+                                   : FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitNote"),
+                                                   {NomEleve(eleve), Date(c.Date), c.Devoir.TextesNotes[j]});
                 });
             if (!ecrire)
                 continue;
@@ -538,8 +542,9 @@ bool PlanifierDevoirExistant(const TSaisieNotes &saisie, const TListesSaisieNote
         if (!ValeursDevoirAdmises(d, motif))
             return false;
         auto ecrire = [&](const char *champ, const std::string &replique, const std::string &postee) {
-            return arbitre.Ecrire(CleDevoir(d.Numero, champ), replique, postee, [&] {
-                return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitDevoir"), {Date(stocke.Date)});
+            return arbitre.Ecrire(CleDevoir(d.Numero, champ), replique, postee, [&](bool reprise) {
+                return reprise ? MotifConflitApresReprise("Le devoir du " + Date(stocke.Date))
+                               : FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitDevoir"), {Date(stocke.Date)});
             });
         };
         c.Date = ecrire("date", TexteJour(stocke.Date), TexteJour(d.Date));
@@ -679,8 +684,9 @@ bool PlanifierBonus(const TSaisieNotes &saisie, const TListesSaisieNotes &listes
             }
         }
         stocke = BonusNormalise(stocke);
-        if (!arbitre.Ecrire(CleBonus(eleve, relationPeriode), TexteValeur(stocke), TexteValeur(valeur), [&] {
-                return FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitBonus"), {NomEleve(eleve)});
+        if (!arbitre.Ecrire(CleBonus(eleve, relationPeriode), TexteValeur(stocke), TexteValeur(valeur), [&](bool reprise) {
+                return reprise ? MotifConflitApresReprise("Le bonus de " + NomEleve(eleve))
+                               : FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitBonus"), {NomEleve(eleve)});
             }))
             continue;
         if (!listes.BonusVisibles || relationPeriode == 0)
@@ -762,8 +768,10 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
     const ValeursAffichees postees = ParametresPostes(p);
     auto ecrire = [&](const char *champ) {
         const std::string cle = CleParametre(champ);
-        return arbitre.Ecrire(cle, stockees[cle], postees.at(cle),
-                              [&] { return Traduire("KelHttpComposeVarlixNotesSaisieConflitService"); });
+        return arbitre.Ecrire(cle, stockees[cle], postees.at(cle), [&](bool reprise) {
+            return reprise ? MotifConflitApresReprise("Les param\xE8tres du service")
+                           : Traduire("KelHttpComposeVarlixNotesSaisieConflitService");
+        });
     };
     c.Facultatif = ecrire("facultatif");
     if (c.RelationPeriodeService != 0) {
@@ -952,8 +960,11 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
         // Deleted only as its page showed it: changed since (a field, a
         // grade, a grade the page did not show), it stays, and is told.
         if (changements != nullptr && !DevoirCommeAffiche(devoir, listes, *changements)) {
-            plan.Conflits.push_back(FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitSuppression"),
-                                                  {Date(TableDevoir::Courant().Date)}));
+            const std::string date = Date(TableDevoir::Courant().Date);
+            plan.Conflits.push_back(
+                EstReprise(*changements)
+                    ? MotifConflitApresReprise("Le devoir du " + date + " (dont vous demandiez la suppression)")
+                    : FormaterTexte(Traduire("KelHttpComposeVarlixNotesSaisieConflitSuppression"), {date}));
             continue;
         }
         plan.Suppressions.push_back(devoir);

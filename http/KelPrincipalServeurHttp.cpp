@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
+#include "foundation/VerrouDossier.h"
 #include "http/ContratPage.h"
 #include "http/EncodeursPage.h"
 #include "http/HttpFichiersExternes.h"
@@ -64,6 +65,7 @@ constexpr char IdMessageTraitement[] = "messagetraitement";
 constexpr char IdTexteTraitement[] = "textetraitement";
 constexpr int64_t DelaiAnnonceTraitementMs = 250;
 constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
+constexpr char TitreFichiersSaisies[] = "Fichiers des saisies en attente";
 
 struct DefinitionRequete {
     const char *Nom;
@@ -222,6 +224,19 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     FileRequetes.Conserver = [this](const TypeEnregistrementRequeteHttp &requete) {
         return SaisiesConservees.Ajouter(requete);
     };
+    // The files of the entries are checked against the folder's lock: a
+    // folder no longer held takes no entry.
+    SaisiesConservees.DossierTenu = [](std::string &texte) {
+        return VerifierVerrouDossier(texte) != EtatVerrouDossier::Perdu;
+    };
+    // What the checks find is told as it happens: journalled, and shown in
+    // the operator window once the current request is answered (the check
+    // may run inside a page's composition).
+    SaisiesConservees.Signaler = [](const std::string &texte) {
+        ::Journaliser("Saisies en attente : " + texte);
+        AfficherMessage(true, texte, TitreFichiersSaisies, GenreConfirmation, BoutonValider, nullptr, false);
+        QTimer::singleShot(0, [] { AfficherFileMessages(); });
+    };
     // An entry names its records by their identifiers too, and finds them
     // again when it is applied: never applied to other records than its own.
     FileRequetes.Referencer = [](TypeEnregistrementRequeteHttp &requete, const ReferencesAffichees *page) {
@@ -267,6 +282,10 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
     FermerFileRequetes(false);
+    // A file deleted or replaced since the last write is put back before
+    // the stop: what it promised is read at the next start.
+    SaisiesConservees.Signaler = [](const std::string &texte) { ::Journaliser("Saisies en attente : " + texte); };
+    SaisiesConservees.Verifier();
     if (SiteCourant == this) {
         SiteCourant = nullptr;
         CrochetAvantRequete = nullptr;
@@ -355,9 +374,19 @@ void TPrincipalServeurHttp::ReprendreRefus()
     // Those a previous run left, and the entries it left that cannot be
     // read back, are told to their authors' next pages.
     const TDateTime maintenant = HorlogeCourante().Maintenant();
-    if (const size_t oublies = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant); oublies > 0)
-        ::Journaliser("Refus de saisies : " + std::to_string(oublies) + " refus de plus de " +
-                      std::to_string(static_cast<int>(DureeMaxRefusJours)) + " jours oubli\xE9(s) sans avoir \xE9t\xE9 dit(s)");
+    const RepriseRefus reprise = RefusSaisies().Reprendre(SaisiesConservees.RefusRelus(), maintenant);
+    if (reprise.Oublies > 0)
+        ::Journaliser("Refus de saisies : " + std::to_string(reprise.Oublies) +
+                      " refus sans auteur \xE0 qui les dire oubli\xE9(s)");
+    if (reprise.Anciens > 0)
+        ::Journaliser("Refus de saisies : " + std::to_string(reprise.Anciens) + " refus dat\xE9(s) de plus de " +
+                      std::to_string(static_cast<int>(DureeMaxRefusJours)) + " jours par l'horloge de la machine (" +
+                      DateHeureVersTexte(maintenant, true) + ") : gard\xE9(s) jusqu'\xE0 ce que leurs auteurs les "
+                      "lisent, l'horloge pouvant avancer ou avoir retard\xE9 quand ils ont \xE9t\xE9 faits");
+    if (reprise.Futurs > 0)
+        ::Journaliser("Refus de saisies : " + std::to_string(reprise.Futurs) + " refus dat\xE9(s) apr\xE8s l'heure de la "
+                      "machine (" + DateHeureVersTexte(maintenant, true) + ") : l'horloge retarde peut-\xEAtre ; ils sont "
+                      "gard\xE9s jusqu'\xE0 ce que leurs auteurs les lisent");
     // The refusals whose record could not be read back: told by their labels.
     for (const RefusRetenu &etiquette : SaisiesConservees.RefusIllisibles())
         RefusSaisies().RetenirPerdu(etiquette);
@@ -521,6 +550,7 @@ void TPrincipalServeurHttp::DesActivationServiceWeb()
 
 void TPrincipalServeurHttp::VerifierSite()
 {
+    SaisiesConservees.Verifier();
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
     SonderServiceWeb();

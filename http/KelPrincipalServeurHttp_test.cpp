@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Minuteries.h"
 #include "foundation/Traduc.h"
+#include "foundation/VerrouDossier.h"
 #include "http/EncodeursPage.h"
 #include "http/AideTestsHttp.h"
 #include "http/AideTestsRefus.h"
@@ -582,6 +583,54 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
     ASSERT_EQ(dits.size(), 1u);
     EXPECT_NE(dits[0].find("Le changement d'identifiant"), std::string::npos) << dits[0];
     EXPECT_NE(dits[0].find("saisissez-la de nouveau"), std::string::npos) << dits[0];
+}
+
+// The entries' file deleted, or replaced by an older copy, while the
+// program runs on its folder and its entries wait (no link): the next
+// entry puts it back before it is answered, the operator is told in the
+// journal and the operator window, and the file deleted again after the
+// last entry is put back at the stop. The next start has every entry
+// answered, once: none lost, none that the copy held and was taken off.
+TEST_F(FileDuSite, AnEntriesFileDeletedOrReplacedWhileRunningLosesNoAnsweredEntry)
+{
+    constexpr uint32_t Saisies = 5;
+    for (const bool copie : {false, true}) {
+        SCOPED_TRACE(copie ? "replaced by an older copy" : "deleted");
+        RepertoireTemporaire dossier;
+        std::string raison;
+        ASSERT_TRUE(VerrouillerDossier(dossier.Chemin(), raison)) << raison;
+        const std::string chemin = dossier / NomFichierSaisiesConservees;
+        messages.clear();
+        JournalRetenu journal;
+        {
+            TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+            auto saisir = [&](uint32_t p) {
+                GardePauseEcriture composition(site.Ecriture);
+                return site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p));
+            };
+            ASSERT_EQ(saisir(1), RequeteAjoutee);
+            std::string ancienne;
+            ASSERT_TRUE(LireFichier(chemin, ancienne));
+            for (uint32_t p = 2; p <= 3; ++p)
+                ASSERT_EQ(saisir(p), RequeteAjoutee);
+            std::filesystem::remove(chemin);
+            if (copie)
+                ASSERT_TRUE(EcrireFichierSur(chemin, ancienne, 0600));
+            for (uint32_t p = 4; p <= Saisies; ++p)
+                ASSERT_EQ(saisir(p), RequeteAjoutee) << "answered once its file is back";
+            aide_reseau::Pomper(50);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].Texte.find(chemin), std::string::npos) << messages[0].Texte;
+            EXPECT_EQ(journal.Nombre("Saisies en attente : Le fichier des saisies en attente (" + chemin), 1u)
+                << journal.Tout();
+            std::filesystem::remove(chemin);
+        }
+        EXPECT_EQ(journal.Nombre("Saisies en attente : Le fichier des saisies en attente (" + chemin), 2u)
+            << "put back at the stop: " << journal.Tout();
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        EXPECT_EQ(site.SaisiesConservees.Nombre(), Saisies);
+        LibererDossier();
+    }
 }
 
 // The kept entries there but not readable whole (a disk that fails its

@@ -33,8 +33,10 @@ TKelWebService::TKelWebService(std::string port, std::string adresseAutorisee, C
     LimitesServiceWeb limites;
     limites.ConnexionsMax = limites.ConnexionsParAdresse = limites.ConnexionsParAdresseLarge = ConnexionsMaxSoap;
     limites.FermeturesMax = limites.FermeturesParAdresse = limites.FermeturesParAdresseLarge = FermeturesMaxSoap;
-    limites.BudgetCorps = ConnexionsMaxSoap * TailleMaxCorpsSoap;
+    limites.BudgetCorps = limites.BudgetCorpsParAdresse = limites.BudgetCorpsParAdresseLarge =
+        ConnexionsMaxSoap * TailleMaxCorpsSoap;
     serveur_.DefinirLimites(limites);
+    serveur_.DefinirNom("Service SOAP");
     DefinirAdresseAutorisee(adresseAutorisee_);
     serveur_.DefinirJournal(&journal_);
     serveur_.DefinirTraitement([this](TConnexionHttp &requete, TReponseHttp &reponse) { Traiter(requete, reponse); });

@@ -70,6 +70,9 @@ std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif,
     std::string texte = NomSaisie(genre, sousGenre);
     if (texte.empty())
         return texte;
+    // Taken up again and found changed since: it may have been recorded.
+    if (motif.starts_with(DebutConflitApresReprise))
+        return Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") " + std::string(motif));
     texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ")" +
                       (peutEtreAppliquee ? " a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du "
                                            "serveur (il n'a pu le relire) ; reprise ensuite, elle n'a pas \xE9t\xE9 "
@@ -311,19 +314,25 @@ void TRefusSaisies::Regrouper(std::vector<RefusRetenu> &liste)
     liste.erase(liste.begin() + 1);
 }
 
-size_t TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant)
+RepriseRefus TRefusSaisies::Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant)
 {
-    size_t oublies = 0;
+    RepriseRefus reprise;
     for (RefusRetenu &r : refus) {
-        if (r.Auteur.empty() || r.Texte.empty() || maintenant - r.Quand > DureeMaxRefusJours) {
+        if (r.Auteur.empty() || r.Texte.empty()) {
             if (r.Numero != 0 && Retirer)
                 Retirer(r.Numero);
-            oublies += Compte(r);
+            reprise.Oublies += Compte(r);
             continue;
         }
+        // Its age is the clock's word only: counted, never a reason to
+        // forget it untold.
+        if (r.Quand > maintenant)
+            reprise.Futurs += Compte(r);
+        else if (maintenant - Debut(r) > DureeMaxRefusJours)
+            reprise.Anciens += Compte(r);
         Ajouter(std::move(r));
     }
-    return oublies;
+    return reprise;
 }
 
 void TRefusSaisies::Montrer(const std::string &auteur, std::vector<RefusRetenu> &refus, RefusMontres &montres) const

@@ -36,8 +36,12 @@
 // So that a stop does not lose the word, each refusal is also kept on disk
 // (the hooks Conserver, Remplacer and Retirer, installed by the program
 // with the waiting entries' file, http/SaisiesConservees.h) until it is
-// told; read back at start (Reprendre), a refusal older than
-// DureeMaxRefusJours is forgotten. A refusal whose record could not be read
+// told; read back at start (Reprendre), every refusal that names its
+// author is kept until he is told, whatever age the clock gives it: a
+// clock set ahead, a refusal made while it was behind (a dead battery, a
+// restored virtual machine, a mistyped year) would otherwise forget it for
+// good; those the clock dates more than DureeMaxRefusJours back, or after
+// now, are counted for the journal. A refusal whose record could not be read
 // back is told by its label (RetenirPerdu). A refusal told that could not
 // be taken off the disk is told once more, saying so: it may be told
 // again after a restart. A refusal whose record could not be written (a
@@ -67,8 +71,19 @@
 // The refusals kept in detail for one author, at most, the fold of the
 // older ones among them.
 constexpr size_t NombreMaxRefusParAuteur = 50;
-// A refusal read back at start is told only within this many days of it.
+// A refusal read back at start that the clock dates more than this many
+// days back is journalled as old (it is kept until told all the same).
 constexpr double DureeMaxRefusJours = 90;
+
+// What the reading back of the refusals at start found: those forgotten
+// (nobody to tell them to, or no text), and among those kept, how many the
+// clock dates more than DureeMaxRefusJours back, or after now (a fold
+// counting for its refusals).
+struct RepriseRefus {
+    size_t Oublies = 0;
+    size_t Anciens = 0;
+    size_t Futurs = 0;
+};
 
 // A refusal as it is kept: its number on disk (0 when it is not there), its
 // author, its text, when it was made, and the kind of its entry (0/0 when
@@ -144,10 +159,10 @@ public:
     // author, kind and time, or the count and span of a fold; no text):
     // its author is told that the entry was refused and the notice lost.
     void RetenirPerdu(const RefusRetenu &etiquette);
-    // The refusals read back from the disk at start, oldest first: those
-    // made more than DureeMaxRefusJours before `maintenant` are forgotten
-    // (taken off the disk); answers how many.
-    size_t Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
+    // The refusals read back from the disk at start, oldest first: kept
+    // until told, whatever their age by `maintenant`; those without an
+    // author or a text are forgotten (taken off the disk).
+    RepriseRefus Reprendre(std::vector<RefusRetenu> refus, TDateTime maintenant);
     // The texts kept for a teacher (record number), or for a parent's
     // account and pupil, oldest first, for a page that shows them: they
     // stay, in memory and on disk, until that page says it was displayed

@@ -207,7 +207,7 @@ TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNone
     TRefusSaisies apres;
     disque.Brancher(apres);
     std::vector<RefusRetenu> relus = disque.Relus();
-    EXPECT_EQ(apres.Reprendre(relus, quand + 1), 0u);
+    EXPECT_EQ(apres.Reprendre(relus, quand + 1).Oublies, 0u);
     std::vector<std::string> textes = aide_refus::PrendreProfesseur(apres, 12);
     ASSERT_EQ(textes.size(), NombreMaxRefusParAuteur);
     EXPECT_EQ(textes.front(), "6 saisies plus anciennes (du 15/12/2025 12:00:00 au 15/12/2025 12:05:00) n'ont pas \xE9t\xE9 "
@@ -217,17 +217,79 @@ TEST(RefusSaisies, PastTheBoundTheOldestAreCountedInOneTextEachJournalledAndNone
         EXPECT_NE(textes[i].find("refus " + std::to_string(i + EnTrop) + "."), std::string::npos) << textes[i];
     EXPECT_TRUE(disque.Refus.empty()) << "told: off the disk";
 
-    // Read back more than the bound of days after: forgotten, and off the disk.
+    // Read back more than the bound of days after, by the clock: kept, and
+    // told with the recent one; off the disk once told.
     refus.Retenir(notes, "ancien", quand);
     refus.Retenir(notes, "r\xE9" "cent", quand + DureeMaxRefusJours);
     TRefusSaisies troisieme;
     disque.Brancher(troisieme);
     relus = disque.Relus();
-    EXPECT_EQ(troisieme.Reprendre(relus, quand + DureeMaxRefusJours + 1), 1u);
+    const RepriseRefus reprise = troisieme.Reprendre(relus, quand + DureeMaxRefusJours + 1);
+    EXPECT_EQ(reprise.Oublies, 0u);
+    EXPECT_EQ(reprise.Anciens, 1u);
     textes = aide_refus::PrendreProfesseur(troisieme, 12);
-    ASSERT_EQ(textes.size(), 1u);
-    EXPECT_NE(textes[0].find("r\xE9" "cent"), std::string::npos);
+    ASSERT_EQ(textes.size(), 2u);
+    EXPECT_NE(textes[0].find("ancien"), std::string::npos);
+    EXPECT_NE(textes[1].find("r\xE9" "cent"), std::string::npos);
     EXPECT_TRUE(disque.Refus.empty());
+}
+
+// A clock that cannot vouch for an age forgets no refusal: set ahead at the
+// start that reads them back, or behind when they were made (they then
+// look older once it is put right), or behind at the start (they look
+// made in the future). Each is kept, told to its author, and taken off the
+// disk only then; a refusal with nobody to tell it to is the only one
+// forgotten. Across two starts: a wrong clock at the first loses nothing
+// for the second.
+TEST(RefusSaisies, AWrongClockForgetsNoRefusal)
+{
+    const TDateTime juste = 46006.5; // 15/12/2025 12:00, the right time
+    constexpr size_t Trois = 3;
+    const struct {
+        const char *Nom;
+        TDateTime Faits;     // the clock when they were made
+        TDateTime Demarrage; // the clock at the start that reads them back
+        size_t Anciens, Futurs;
+    } cas[] = {
+        {"the clock 100 days ahead at the start", juste, juste + 100, Trois, 0},
+        {"made with the clock 120 days behind", juste - 120, juste, Trois, 0},
+        {"the clock a year behind at the start", juste, juste - 365, 0, Trois},
+        {"a right clock", juste, juste + 1, 0, 0},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DisqueRefus disque;
+        TRefusSaisies avant;
+        disque.Brancher(avant);
+        TypeEnregistrementRequeteHttp notes = Entree(GenreRequeteProfesseur, RequeteSaisieNotes);
+        notes.N3 = 12;
+        for (size_t i = 0; i < Trois; ++i)
+            avant.Retenir(notes, "refus " + std::to_string(i) + ".", c.Faits);
+        RefusRetenu sansAuteur;
+        sansAuteur.Texte = "personne";
+        sansAuteur.Quand = c.Faits;
+        disque.Ecrire(++disque.Prochain, sansAuteur);
+
+        // A first start with that clock, stopped before anybody read them.
+        {
+            TRefusSaisies premier;
+            disque.Brancher(premier);
+            const RepriseRefus reprise = premier.Reprendre(disque.Relus(), c.Demarrage);
+            EXPECT_EQ(reprise.Oublies, 1u) << "the one without an author";
+            EXPECT_EQ(reprise.Anciens, c.Anciens);
+            EXPECT_EQ(reprise.Futurs, c.Futurs);
+            EXPECT_EQ(disque.Refus.size(), Trois) << "all three still on disk";
+        }
+        // The next start, the clock put right: every one told.
+        TRefusSaisies second;
+        disque.Brancher(second);
+        EXPECT_EQ(second.Reprendre(disque.Relus(), juste + 1).Oublies, 0u);
+        const std::vector<std::string> textes = aide_refus::PrendreProfesseur(second, 12);
+        ASSERT_EQ(textes.size(), Trois);
+        for (size_t i = 0; i < Trois; ++i)
+            EXPECT_NE(textes[i].find("refus " + std::to_string(i) + "."), std::string::npos) << textes[i];
+        EXPECT_TRUE(disque.Refus.empty()) << "told: off the disk";
+    }
 }
 
 // Past the bound a fold is written over the older refusal before the

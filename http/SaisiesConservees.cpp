@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +27,9 @@ const char NomFichierRefusConserves[] = "SaisiesRefusees.dat";
 namespace {
 
 constexpr char SignatureSaisies[] = "VRNSAISI";
+// What a file's items are written under, beside it, by a run that no longer
+// holds its folder: its name, this, then the run's process number.
+constexpr char SuffixeReprise[] = ".reprise-";
 constexpr char SignatureRefus[] = "VRNREFUS";
 constexpr size_t TailleSignature = 8;
 // Version 2 adds the References of each entry to its form; the entries of
@@ -411,25 +416,7 @@ std::string TexteCopieImpossible(const std::vector<std::pair<std::string, int>> 
 {
     std::string texte;
     for (const auto &[chemin, erreur] : fichiers) {
-        std::string raison;
-        switch (erreur) {
-        case ENOSPC:
-            raison = "le disque est plein";
-            break;
-        case EDQUOT:
-            raison = "le quota de l'utilisateur du programme est atteint";
-            break;
-        case EROFS:
-            raison = "le disque n'accepte pas d'\xE9" "criture";
-            break;
-        case EACCES:
-        case EPERM:
-            raison = "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
-            break;
-        default:
-            raison = "erreur syst\xE8me " + std::to_string(erreur);
-            break;
-        }
+        const std::string raison = RaisonEcritureImpossible(chemin.substr(0, chemin.rfind('/') + 1), erreur);
         texte += "Le fichier " + chemin + " est endommag\xE9, et la copie de ses octets tels qu'ils sont (" + chemin +
                  ".bad) n'a pu \xEAtre \xE9" "crite : " + raison + ". ";
     }
@@ -866,6 +853,120 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
     return false;
 }
 
+bool TFichierChiffre::AuChemin() const
+{
+    struct stat ouvert {}, present {};
+    return fd_ >= 0 && ::fstat(fd_, &ouvert) == 0 && ouvert.st_nlink > 0 && ::lstat(chemin_.c_str(), &present) == 0 &&
+           ouvert.st_dev == present.st_dev && ouvert.st_ino == present.st_ino;
+}
+
+bool TFichierChiffre::Remettre(std::string &texte)
+{
+    // What lies at the path now is nobody's to lose: kept aside whole first.
+    std::string octets;
+    int erreur = 0;
+    std::string copie;
+    const bool lu = LireFichierPrive(chemin_, octets, erreur);
+    const bool present = lu || erreur != ENOENT;
+    if (!lu && present) {
+        texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 remplac\xE9 par ce qui ne peut \xEAtre lu (" +
+                RaisonIllisible(chemin_, erreur) + ")";
+        return false;
+    }
+    if (present && !octets.empty()) {
+        copie = GarderCopieFichier(chemin_, octets, erreur);
+        EffacerTexte(octets);
+        if (copie.empty()) {
+            texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 remplac\xE9, et ce qui est \xE0 sa place ne "
+                    "peut \xEAtre gard\xE9 \xE0 part : " + RaisonEcritureImpossible(repertoire_, erreur);
+            return false;
+        }
+    }
+    if (!Recrire()) {
+        // Never appended to what another left there.
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " + (present ? "remplac\xE9" : "supprim\xE9") +
+                " et ne peut \xEAtre r\xE9\xE9" "crit" + (copie.empty() ? std::string() : " (ce qui \xE9tait \xE0 sa place est gard\xE9 sous " + copie + ")");
+        return false;
+    }
+    texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " + (present ? "remplac\xE9" : "supprim\xE9") +
+            " pendant que le programme tournait : il est r\xE9\xE9" "crit avec les " + std::to_string(vivantes_.size()) +
+            " \xE9l\xE9ment(s) que le programme garde" +
+            (copie.empty() ? std::string() : ", ce qui \xE9tait \xE0 sa place \xE9tant gard\xE9 sous " + copie +
+                                                 " (rien n'en est appliqu\xE9 ni dit)");
+    return true;
+}
+
+bool TFichierChiffre::Deplacer(std::string &texte)
+{
+    // A name nobody uses: another run's ".reprise" file is never written over.
+    const std::string base = chemin_ + SuffixeReprise + std::to_string(::getpid());
+    std::string chemin = base;
+    struct stat etat {};
+    for (int n = 1; ::lstat(chemin.c_str(), &etat) == 0; ++n)
+        chemin = base + "." + std::to_string(n);
+    const std::string avant = std::exchange(chemin_, chemin);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!Recrire()) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ + " (" + avant +
+                ") que le programme garde n'ont pu \xEAtre \xE9" "crits \xE0 part (" + chemin_ + ") : ils ne sont "
+                "gard\xE9s qu'en m\xE9moire, et perdus si le programme s'arr\xEAte avant de les avoir appliqu\xE9s ou dits";
+        return false;
+    }
+    texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ + " que le programme "
+            "garde sont \xE9" "crits \xE0 part, sous " + chemin_ + ", sans toucher \xE0 " + avant + " ; ce fichier "
+            "suit ce qui en est appliqu\xE9 ou dit, et ce qu'il garde encore est repris au prochain d\xE9marrage";
+    return true;
+}
+
+bool TFichierChiffre::Joindre(TFichierChiffre &autre)
+{
+    std::vector<uint64_t> ajoutes;
+    std::vector<Element> relus = autre.Relus();
+    bool joint = true;
+    for (Element &e : relus) {
+        const uint64_t numero = joint ? Ajouter(e.Clair, e.Etiquette) : 0;
+        if (numero == 0) {
+            joint = false;
+            EffacerTexte(e.Clair);
+            continue;
+        }
+        ajoutes.push_back(numero);
+        e.Numero = numero;
+    }
+    if (!joint) {
+        // All or none: the other file stays, to be joined at a later opening.
+        for (const uint64_t numero : ajoutes)
+            Retirer(numero);
+        for (Element &e : relus)
+            EffacerTexte(e.Clair);
+        return false;
+    }
+    for (Element &e : relus)
+        relus_.push_back(std::move(e));
+    for (Illisible &i : autre.Illisibles())
+        illisibles_.push_back(std::move(i));
+    for (std::string &a : autre.Anomalies())
+        anomalies_.push_back(std::move(a));
+    return true;
+}
+
+void TFichierChiffre::Oter(uint64_t numero)
+{
+    if (const auto it = vivantes_.find(numero); it != vivantes_.end()) {
+        octetsVivants_ -= it->second.size();
+        vivantes_.erase(it);
+    }
+    etiquettes_.erase(numero);
+}
+
 std::vector<TFichierChiffre::Element> TFichierChiffre::Relus() { return std::move(relus_); }
 std::vector<TFichierChiffre::Illisible> TFichierChiffre::Illisibles() { return std::move(illisibles_); }
 std::vector<std::string> TFichierChiffre::Anomalies() { return std::move(anomalies_); }
@@ -1133,6 +1234,11 @@ bool TSaisiesConservees::Ouvrir()
     avecCle_ = true;
     const bool entrees = entrees_.Ouvrir(cle_);
     const bool refus = refus_.Ouvrir(cle_);
+    // What a run that lost its folder kept aside comes back with the rest.
+    JoindreReprises(entrees_, relireEntree, SignatureSaisies, VersionFichier, VersionSansReferences,
+                    "des saisies en attente", TFichierChiffre::Reecrit::FormePrecedente);
+    JoindreReprises(refus_, relireRefus, SignatureRefus, VersionFichierRefus, VersionRefusSansEtiquette,
+                    "des refus de saisies", TFichierChiffre::Reecrit::Etiquette);
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
             Anomalie(std::move(a));
@@ -1192,6 +1298,187 @@ bool TSaisiesConservees::Ouvrir()
     return true;
 }
 
+void TSaisiesConservees::Dire(const std::vector<std::string> &avis)
+{
+    for (const std::string &texte : avis) {
+        if (Signaler) {
+            Signaler(texte);
+            continue;
+        }
+        std::lock_guard<std::mutex> garde(verrou_);
+        Anomalie(texte);
+    }
+}
+
+void TSaisiesConservees::RemettreCle(std::vector<std::string> &avis)
+{
+    std::string octets;
+    int erreur = 0;
+    const bool lue = LireFichierPrive(cheminCle_, octets, erreur);
+    const std::string_view cle(reinterpret_cast<const char *>(cle_.data()), cle_.size());
+    const bool meme = lue && octets.size() == cle.size() && CRYPTO_memcmp(octets.data(), cle.data(), cle.size()) == 0;
+    if (meme) {
+        OPENSSL_cleanse(octets.data(), octets.size());
+        return;
+    }
+    // Without it the files could not be read at the next start.
+    std::string copie;
+    if (lue || erreur != ENOENT) {
+        copie = lue ? GarderCopieFichier(cheminCle_, octets, erreur) : std::string();
+        OPENSSL_cleanse(octets.data(), octets.size());
+        if (copie.empty()) {
+            avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 remplac\xE9" "e pendant que le "
+                           "programme tournait, et ce qui est \xE0 sa place ne peut \xEAtre gard\xE9 \xE0 part (" +
+                           (lue ? RaisonEcritureImpossible(repertoire_, erreur) : RaisonIllisible(cheminCle_, erreur)) +
+                           ") : elle n'est pas remise. Les saisies en attente ne pourront \xEAtre relues qu'avec la "
+                           "cl\xE9 d'origine : n'arr\xEAtez pas le programme avant d'avoir lib\xE9r\xE9 sa place.");
+            return;
+        }
+    }
+    if (!EcrireFichierSur(cheminCle_, cle, DroitsProprietaire)) {
+        avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
+                       (copie.empty() ? "supprim\xE9" "e" : "remplac\xE9" "e") + " pendant que le programme tournait, et "
+                       "ne peut \xEAtre r\xE9\xE9" "crite : les saisies en attente ne pourront \xEAtre relues qu'avec elle ; "
+                       "n'arr\xEAtez pas le programme avant que le disque de son dossier ne le permette.");
+        return;
+    }
+    SynchroniserRepertoire(repertoire_);
+    avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
+                   (copie.empty() ? "supprim\xE9" "e" : "remplac\xE9" "e (ce qui \xE9tait \xE0 sa place est gard\xE9 sous " + copie + ")") +
+                   " pendant que le programme tournait : elle est r\xE9\xE9" "crite.");
+}
+
+bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::string> &avis, TFichierChiffre *enEchec)
+{
+    if (!dessaisi_.empty())
+        return false;
+    dessaisi_ = cause;
+    std::string texte = "Les fichiers du dossier du programme ne sont plus les siens : " + cause + ". Aucune saisie "
+                        "web n'est plus accept\xE9" "e (son auteur en est averti) et rien n'est plus \xE9" "crit \xE0 leur "
+                        "place. ";
+    for (TFichierChiffre *f : {&entrees_, &refus_}) {
+        if (!f->Ouvert() && f != enEchec)
+            continue;
+        std::string deplace;
+        f->Deplacer(deplace);
+        deplace[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(deplace[0])));
+        texte += deplace + ". ";
+    }
+    avis.push_back(texte + "Arr\xEAtez ce programme, remettez son dossier en \xE9tat (un seul programme sur ce dossier), "
+                           "puis lancez-le de nouveau : les saisies et les refus gard\xE9s \xE0 part seront repris.");
+    return false;
+}
+
+bool TSaisiesConservees::VerifierTenus(std::vector<std::string> &avis)
+{
+    // A state that lasts (a lock or a key that cannot be made again) is
+    // told once, until a check finds everything in order again.
+    std::vector<std::string> trouves;
+    const bool tenus = VerifierTenusUneFois(trouves);
+    if (trouves.empty())
+        dejaDits_.clear();
+    for (std::string &texte : trouves)
+        if (dejaDits_.insert(texte).second)
+            avis.push_back(std::move(texte));
+    return tenus;
+}
+
+bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
+{
+    if (!dessaisi_.empty())
+        return false;
+    if (!lus_ || !entrees_.Ouvert())
+        return true;
+    std::string texte;
+    if (DossierTenu && !DossierTenu(texte))
+        return Dessaisir(texte, avis);
+    if (!texte.empty())
+        avis.push_back(std::move(texte));
+    RemettreCle(avis);
+    for (TFichierChiffre *f : {&entrees_, &refus_}) {
+        if (!f->Ouvert() || f->AuChemin())
+            continue;
+        std::string remis;
+        if (!f->Remettre(remis))
+            return Dessaisir(remis, avis, f);
+        remis[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remis[0])));
+        avis.push_back(remis + ".");
+    }
+    return true;
+}
+
+template <class Ecriture> auto TSaisiesConservees::EcrireEtVerifier(Ecriture ecriture)
+{
+    std::vector<std::string> avis;
+    decltype(ecriture()) resultat{};
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        resultat = ecriture();
+        // Written to a file no longer at its path: put back with it.
+        VerifierTenus(avis);
+    }
+    Dire(avis);
+    return resultat;
+}
+
+bool TSaisiesConservees::Verifier()
+{
+    std::vector<std::string> avis;
+    bool tenus = false;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        tenus = VerifierTenus(avis);
+    }
+    Dire(avis);
+    return tenus;
+}
+
+std::string TSaisiesConservees::Dessaisi() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return dessaisi_;
+}
+
+void TSaisiesConservees::JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire,
+                                         const char *signature, uint32_t version, uint32_t versionMin,
+                                         const std::string &quoi, TFichierChiffre::Reecrit reecrit)
+{
+    if (!fichier.Ouvert())
+        return;
+    const std::string prefixe = fichier.Chemin().substr(repertoire_.size()) + SuffixeReprise;
+    std::error_code erreurListe;
+    std::vector<std::string> noms;
+    for (const auto &entree : std::filesystem::directory_iterator(repertoire_.empty() ? "." : repertoire_, erreurListe))
+        if (const std::string nom = entree.path().filename().string(); nom.starts_with(prefixe))
+            noms.push_back(nom);
+    std::sort(noms.begin(), noms.end());
+    for (const std::string &nom : noms) {
+        TFichierChiffre reprise(repertoire_, nom, signature, version, versionMin, quoi, reecrit);
+        std::string octets;
+        if (const int erreur = reprise.LireOctets(octets); erreur != 0) {
+            Anomalie("fichier " + reprise.Chemin() + " illisible (" + RaisonIllisible(reprise.Chemin(), erreur) +
+                     ") : ce qu'il garde n'est pas repris");
+            continue;
+        }
+        const bool lue = reprise.Lire(cle_, relire, octets) == TFichierChiffre::Lecture::Lue;
+        OPENSSL_cleanse(octets.data(), octets.size());
+        if (!lue) {
+            Anomalie("fichier " + reprise.Chemin() + " d'une autre cl\xE9 : ce qu'il garde n'est pas repris");
+            continue;
+        }
+        const size_t nombre = reprise.Nombre();
+        if (!fichier.Joindre(reprise)) {
+            Anomalie("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
+                     ", il sera repris au prochain d\xE9marrage");
+            continue;
+        }
+        std::remove(reprise.Chemin().c_str());
+        SynchroniserRepertoire(repertoire_);
+        Anomalie(std::to_string(nombre) + " \xE9l\xE9ment(s) gard\xE9(s) \xE0 part par un programme qui avait perdu son "
+                 "dossier (" + reprise.Chemin() + ") repris dans " + fichier.Chemin());
+    }
+}
+
 std::string TSaisiesConservees::FichiersIllisibles() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
@@ -1230,25 +1517,43 @@ uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requet
     etiquette.Auteur = AuteurSaisie(requete);
     etiquette.Quand = HorlogeCourante().Maintenant();
     std::string clair = EcrireSaisie(requete);
-    std::lock_guard<std::mutex> garde(verrou_);
-    const uint64_t numero = entrees_.Ajouter(clair, EcrireEtiquette(etiquette));
+    std::vector<std::string> avis;
+    uint64_t numero = 0;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (VerifierTenus(avis))
+            numero = entrees_.Ajouter(clair, EcrireEtiquette(etiquette));
+        // Its number is answered only once its record is known to be on
+        // the file at its path, in a folder still held: else it is not
+        // taken, and what is held is put back or kept aside without it.
+        std::string texte;
+        if (numero != 0 && (!entrees_.AuChemin() || (DossierTenu && !DossierTenu(texte)))) {
+            entrees_.Oter(numero);
+            numero = 0;
+            if (!texte.empty())
+                Dessaisir(texte, avis);
+            else
+                VerifierTenus(avis);
+        } else if (!texte.empty() && dejaDits_.insert(texte).second) {
+            avis.push_back(std::move(texte));
+        }
+    }
     EffacerTexte(clair);
+    Dire(avis);
     return numero;
 }
 
 bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)
 {
     std::string clair = EcrireSaisie(requete);
-    std::lock_guard<std::mutex> garde(verrou_);
-    const bool remplacee = entrees_.Remplacer(numero, clair);
+    const bool remplacee = EcrireEtVerifier([&] { return entrees_.Remplacer(numero, clair); });
     EffacerTexte(clair);
     return remplacee;
 }
 
 bool TSaisiesConservees::Retirer(uint64_t numero)
 {
-    std::lock_guard<std::mutex> garde(verrou_);
-    return entrees_.Retirer(numero);
+    return EcrireEtVerifier([&] { return entrees_.Retirer(numero); });
 }
 
 size_t TSaisiesConservees::Nombre() const
@@ -1261,8 +1566,7 @@ uint64_t TSaisiesConservees::ConserverRefus(const RefusRetenu &refus)
 {
     std::string clair = EcrireRefus(refus);
     const std::string etiquette = EcrireEtiquetteRefus(refus);
-    std::lock_guard<std::mutex> garde(verrou_);
-    const uint64_t numero = refus_.Ajouter(clair, etiquette);
+    const uint64_t numero = EcrireEtVerifier([&] { return refus_.Ajouter(clair, etiquette); });
     EffacerTexte(clair);
     return numero;
 }
@@ -1271,8 +1575,7 @@ bool TSaisiesConservees::RemplacerRefus(const RefusRetenu &refus)
 {
     std::string clair = EcrireRefus(refus);
     const std::string etiquette = EcrireEtiquetteRefus(refus);
-    std::lock_guard<std::mutex> garde(verrou_);
-    const bool remplace = refus_.Remplacer(refus.Numero, clair, &etiquette);
+    const bool remplace = EcrireEtVerifier([&] { return refus_.Remplacer(refus.Numero, clair, &etiquette); });
     EffacerTexte(clair);
     return remplace;
 }
@@ -1291,8 +1594,7 @@ std::vector<RefusRetenu> TSaisiesConservees::RefusIllisibles()
 
 bool TSaisiesConservees::RetirerRefus(uint64_t numero)
 {
-    std::lock_guard<std::mutex> garde(verrou_);
-    return refus_.Retirer(numero);
+    return EcrireEtVerifier([&] { return refus_.Retirer(numero); });
 }
 
 size_t TSaisiesConservees::NombreRefus() const

@@ -48,6 +48,7 @@
 // thread. Ajouter names the entry's author from the tables: main thread.
 #pragma once
 
+#include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/RefusSaisies.h"
@@ -56,6 +57,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +182,30 @@ public:
     size_t Nombre() const { return vivantes_.size(); }
     const std::string &Chemin() const { return chemin_; }
 
+    // Whether the file it appends to is still the one at its path: not
+    // deleted, not replaced by another file (a copy put in its place).
+    bool AuChemin() const;
+    // Writes the items it holds again at its path, after what lies there
+    // now (another file) was kept aside (GarderCopieFichier), and appends
+    // to that file from then on: False when what lies there cannot be read
+    // or kept aside, or the file cannot be written (nothing is then written
+    // over). `texte` tells what was done, or why not.
+    bool Remettre(std::string &texte);
+    // An item added whose record may not be on the file at its path: taken
+    // off what it holds, nothing written.
+    void Oter(uint64_t numero);
+    // The files at its path are no longer the program's: what it holds is
+    // written under a name of its own beside the file (its name,
+    // ".reprise-", the process number), never over another file, and every
+    // later write goes there. False when it cannot be written (`texte`
+    // says so; nothing is appended any more).
+    bool Deplacer(std::string &texte);
+    // The items another file of the same kind read (Lire) are appended to
+    // this one, opened, under new numbers, and given with those read here
+    // (Relus, Illisibles, Anomalies): False when one could not be written
+    // (none of them is then kept here).
+    bool Joindre(TFichierChiffre &autre);
+
 private:
     std::string Entete() const;
     std::string CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const;
@@ -242,8 +268,35 @@ public:
     // The texts for the journal of what could not be read or written.
     std::vector<std::string> Anomalies();
 
+    // Whether the program still holds its folder (foundation/VerrouDossier.h):
+    // False when the files at its path are no longer this program's, `texte`
+    // saying why; True, `texte` then saying what was mended when something
+    // was (its lock made again). Unset: the folder is taken as held.
+    Crochet<bool(std::string &texte)> DossierTenu{"TSaisiesConservees.DossierTenu"};
+    // Tells the operator (the journal and the operator window) what the
+    // checks below found and did. Unset: journalled in Anomalies only.
+    Crochet<void(const std::string &texte)> Signaler{"TSaisiesConservees.Signaler"};
+    // Checks that the files it writes are still its own: the folder held,
+    // the key, the entries' and the refusals' files still the ones at their
+    // paths. A file deleted or replaced (by hand, a restore or sync tool)
+    // while the folder is held is written again at its path from what the
+    // program holds, what was put in its place kept aside first; the key
+    // likewise. When the folder is no longer held, or a file cannot be put
+    // back, no entry nor refusal is taken any more (Ajouter answers 0), the
+    // entries and refusals held are kept in files of their own beside it
+    // (".reprise", read back and merged at the next opening) and nothing at
+    // the paths is written over. Each change is told (Signaler). Called
+    // after every write, before an entry's number is answered, by the
+    // program's periodic check and at its stop. False once no entry is
+    // taken any more.
+    bool Verifier();
+    // Why no entry is taken any more (Verifier), empty while they are.
+    std::string Dessaisi() const;
+
     // Writes the entry and syncs it: its number (from 1), 0 when it could not
-    // be written (nothing of it is then left on the file).
+    // be written (nothing of it is then left on the file), or when the file
+    // it was written to is no longer the one at its path and cannot be put
+    // back there (Verifier).
     uint64_t Ajouter(const TypeEnregistrementRequeteHttp &requete);
     // Writes the entry again under its number (synced), as it now stands
     // (an entry taken up again after a link fault): the next opening reads
@@ -287,6 +340,25 @@ private:
     // and journalled. Answers False.
     bool Arreter(std::string cause);
     void Anomalie(std::string texte);
+    // Verifier under the lock: the texts to tell in `avis` (each once while
+    // what it tells lasts).
+    bool VerifierTenus(std::vector<std::string> &avis);
+    bool VerifierTenusUneFois(std::vector<std::string> &avis);
+    // The key at its path is the one held: made again, or put back after
+    // what lies there was kept aside, when it is not.
+    void RemettreCle(std::vector<std::string> &avis);
+    // No entry taken any more, what is held written to ".reprise" files
+    // (`enEchec`: a file that could not be put back at its path).
+    bool Dessaisir(const std::string &cause, std::vector<std::string> &avis, TFichierChiffre *enEchec = nullptr);
+    void Dire(const std::vector<std::string> &avis);
+    // One write under the lock (its result), then the files checked, what
+    // was found told outside the lock.
+    template <class Ecriture> auto EcrireEtVerifier(Ecriture ecriture);
+    // The ".reprise" files of `fichier` that a run left: joined to it,
+    // opened, then removed.
+    void JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire, const char *signature,
+                         uint32_t version, uint32_t versionMin, const std::string &quoi,
+                         TFichierChiffre::Reecrit reecrit);
 
     mutable std::mutex verrou_;
     std::string repertoire_;
@@ -295,6 +367,8 @@ private:
     bool avecCle_ = false;
     bool lus_ = false; // the files were read (once)
     std::string fichiersIllisibles_;
+    std::string dessaisi_;
+    std::set<std::string> dejaDits_;
     TFichierChiffre entrees_;
     TFichierChiffre refus_;
     std::vector<SaisieConservee> relues_;

@@ -989,6 +989,158 @@ TEST(SaisiesConservees, AByteOfAHeaderLostOrAddedLosesNoRecord)
     }
 }
 
+// The entries a run holds, as the next opening reads them back: their
+// numbers and the first number of each one's texts.
+std::map<uint64_t, uint32_t> Relues(const std::string &repertoire)
+{
+    TSaisiesConservees saisies(repertoire);
+    EXPECT_TRUE(saisies.Ouvrir());
+    std::map<uint64_t, uint32_t> relues;
+    for (const SaisieConservee &s : saisies.EntreesRelues())
+        relues[s.Numero] = s.Requete.N1;
+    return relues;
+}
+
+// A file of the folder deleted, or replaced by a copy (a restore, a sync
+// tool), while the program runs and after it acknowledged entries: the
+// next entry finds it before its number is answered, and the files are
+// written again from what the program holds, what was put in their place
+// kept aside; so is a file deleted after the last entry, at the check the
+// program makes at its stop. The operator is told each time. At the next
+// start every entry acknowledged and not taken off comes back once: none
+// lost, none that was taken off (applied) comes back from the copy.
+TEST(SaisiesConservees, AFileDeletedOrReplacedWhileRunningIsWrittenAgainBeforeAnEntryIsAnswered)
+{
+    const struct {
+        const char *Nom;
+        const char *Fichier;
+        bool Copie;        // replaced by a copy taken before the last entries; else deleted
+        bool ApresLaDerniere; // done after the last entry, found at the stop's check
+    } cas[] = {
+        {"the entries file deleted", NomFichierSaisiesConservees, false, false},
+        {"the entries file replaced by an older copy", NomFichierSaisiesConservees, true, false},
+        {"the entries file deleted after the last entry", NomFichierSaisiesConservees, false, true},
+        {"the refusals file deleted", NomFichierRefusConserves, false, false},
+        {"the refusals file replaced by an older copy", NomFichierRefusConserves, true, false},
+        {"the key deleted", NomCleSaisiesConservees, false, false},
+        {"the key replaced by another", NomCleSaisiesConservees, true, false},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        const std::string chemin = repertoire / c.Fichier;
+        std::vector<std::string> dits;
+        std::map<uint64_t, uint32_t> attendues;
+        std::set<uint64_t> refusAttendus;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint32_t i = 1; i <= 3; ++i)
+                attendues[saisies.Ajouter(EntreeComplete(i))] = EntreeComplete(i).N1;
+            RefusRetenu refus;
+            refus.Auteur = "P12";
+            refus.Texte = "refus 1";
+            refusAttendus.insert(saisies.ConserverRefus(refus));
+            std::string copie;
+            ASSERT_TRUE(LireFichier(chemin, copie));
+            if (std::string(c.Fichier) == NomCleSaisiesConservees)
+                copie = std::string(copie.size(), 'k');
+            // Applied, taken off: an older copy still holds it.
+            ASSERT_TRUE(saisies.Retirer(1));
+            attendues.erase(1);
+            auto toucher = [&] {
+                std::filesystem::remove(chemin);
+                if (c.Copie)
+                    ASSERT_TRUE(EcrireFichierSur(chemin, copie, 0600));
+            };
+            if (!c.ApresLaDerniere)
+                toucher();
+            for (uint32_t i = 4; i <= 5; ++i) {
+                const uint64_t numero = saisies.Ajouter(EntreeComplete(i));
+                ASSERT_NE(numero, 0u) << "taken: its file is put back first";
+                attendues[numero] = EntreeComplete(i).N1;
+            }
+            refus.Texte = "refus 2";
+            refusAttendus.insert(saisies.ConserverRefus(refus));
+            if (c.ApresLaDerniere) {
+                toucher();
+                EXPECT_TRUE(saisies.Verifier()) << "the stop's check";
+            }
+            EXPECT_TRUE(saisies.Dessaisi().empty());
+            ASSERT_EQ(dits.size(), 1u);
+            EXPECT_NE(dits[0].find(chemin), std::string::npos) << dits[0];
+            EXPECT_NE(dits[0].find(c.Copie ? "remplac\xE9" : "supprim\xE9"), std::string::npos) << dits[0];
+            if (c.Copie)
+                EXPECT_TRUE(std::filesystem::exists(chemin + ".bad")) << "what was put there, kept aside";
+        }
+        EXPECT_EQ(Relues(repertoire.Chemin()), attendues);
+        TSaisiesConservees apres(repertoire.Chemin());
+        ASSERT_TRUE(apres.Ouvrir());
+        std::set<uint64_t> refusRelus;
+        for (const RefusRetenu &r : apres.RefusRelus())
+            refusRelus.insert(r.Numero);
+        EXPECT_EQ(refusRelus, refusAttendus);
+    }
+}
+
+// The folder no longer held (its lock taken by another program, the folder
+// moved or restored whole): no entry is taken any more (its author is told,
+// not answered), the files at the folder's path are not written over, and
+// what the program holds is written beside them under a name of its own,
+// which follows what is applied after; the next start takes it back with
+// the rest. The operator is told why and what to do.
+TEST(SaisiesConservees, AFolderNoLongerHeldTakesNoEntryAndWhatItHoldsComesBackAtTheNextStart)
+{
+    RepertoireTemporaire repertoire;
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    std::vector<std::string> dits;
+    bool tenu = true;
+    std::string autre;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+        saisies.DossierTenu = [&](std::string &texte) {
+            if (!tenu)
+                texte = "un autre programme tient son verrou";
+            return tenu;
+        };
+        ASSERT_TRUE(saisies.Ouvrir());
+        for (uint32_t i = 1; i <= 3; ++i)
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
+        // Another program took the folder, and wrote its own file: it
+        // holds no entry (it applied them).
+        tenu = false;
+        ASSERT_TRUE(LireFichier(chemin, autre));
+        autre.resize(40);
+        std::filesystem::remove(chemin);
+        ASSERT_TRUE(EcrireFichierSur(chemin, autre, 0600));
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 0u) << "not taken: its author is told";
+        EXPECT_NE(saisies.Dessaisi().find("un autre programme"), std::string::npos);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits[0].find("Aucune saisie web n'est plus accept\xE9" "e"), std::string::npos) << dits[0];
+        EXPECT_NE(dits[0].find(".reprise-"), std::string::npos) << dits[0];
+        // The one it applies next is taken off where it keeps them now.
+        EXPECT_TRUE(saisies.Retirer(2));
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(5)), 0u);
+        EXPECT_FALSE(saisies.Verifier());
+    }
+    std::string apres;
+    ASSERT_TRUE(LireFichier(chemin, apres));
+    EXPECT_EQ(apres, autre) << "the other program's file, not written over";
+
+    // The next start: what this one kept comes back with the other's file,
+    // once, and the file kept aside is gone.
+    const std::map<uint64_t, uint32_t> relues = Relues(repertoire.Chemin());
+    std::multiset<uint32_t> textes;
+    for (const auto &[numero, n1] : relues)
+        textes.insert(n1);
+    EXPECT_EQ(textes, (std::multiset<uint32_t>{EntreeComplete(1).N1, EntreeComplete(3).N1}));
+    for (const auto &f : std::filesystem::directory_iterator(repertoire.Chemin()))
+        EXPECT_EQ(f.path().filename().string().find(".reprise-"), std::string::npos) << f.path();
+    EXPECT_EQ(Relues(repertoire.Chemin()).size(), 2u) << "taken back once";
+}
+
 // The ring keeps an entry a user typed before it is queued, refuses one it
 // cannot keep, takes it off when its slot is freed, and queues an entry
 // read back at its place with its number.

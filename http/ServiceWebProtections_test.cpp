@@ -11,6 +11,7 @@
 #include "http/AideTestsHttp.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/KelWebService.h"
+#include "testing/JournalRetenu.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -203,8 +206,10 @@ TEST_F(Protections, ABodySlowerThanTheMinimumRateIsCut)
 }
 
 // An address holds its share of connections, a privileged address a larger
-// one, and all of them the budget; beyond, a connection is closed as it
-// comes, and the others are still answered.
+// one, and all of them the budget; beyond its share, a connection is closed
+// as it comes; beyond the budget, it takes the place of the oldest waiting
+// connection of the addresses holding the most for their share; and the
+// others are still answered.
 TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
 {
     limites.ConnexionsParAdresse = 3;
@@ -225,15 +230,23 @@ TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
     const int largeEnTrop = Ouvrir("127.0.0.5");
     EXPECT_TRUE(FermeeAvant(largeEnTrop, 2000).has_value()) << "beyond the larger share";
     EXPECT_EQ(service.ConnexionsOuvertes(), 8u);
-    // Two more from others fill the budget; the next one is refused.
+    // Two more from others fill the budget; the next one takes the place of
+    // one of 127.0.0.4, which holds its whole share as 127.0.0.5 does, but
+    // opened its own first.
     ASSERT_GE(Ouvrir("127.0.0.6"), 0);
-    ASSERT_GE(Ouvrir("127.0.0.7"), 0);
+    const int septieme = Ouvrir("127.0.0.7");
+    ASSERT_GE(septieme, 0);
     AttendreConnexions(10);
     const int enTrop = Ouvrir("127.0.0.8");
-    EXPECT_TRUE(FermeeAvant(enTrop, 2000).has_value()) << "beyond the budget";
+    pollfd premieres[3];
+    for (int i = 0; i < 3; ++i)
+        premieres[i] = {sockets[i], POLLIN, 0};
+    EXPECT_EQ(::poll(premieres, 3, 2000), 1) << "one of the oldest, of 127.0.0.4, gives its place";
+    EXPECT_FALSE(FermeeAvant(enTrop, 500).has_value()) << "beyond the budget, a place taken";
+    EXPECT_EQ(service.ConnexionsOuvertes(), 10u);
     // Closing one gives its place back.
-    ::close(sockets[0]);
-    sockets.erase(sockets.begin());
+    ::close(septieme);
+    sockets.erase(std::find(sockets.begin(), sockets.end(), septieme));
     const auto fin = Horloge::now() + std::chrono::seconds(5);
     while (service.ConnexionsOuvertes() > 9 && Horloge::now() < fin)
         Pomper(5);
@@ -309,6 +322,113 @@ TEST_F(Protections, BodiesShareAMemoryBudget)
     EXPECT_EQ(Curl({"-X", "GET", "--data-binary", std::string(5000, 'b'), url + "/page"}).Corps, "page");
     Pomper(100);
     EXPECT_EQ(service.CorpsRetenus(), 0u);
+}
+
+// Bodies hold the budget by address as connections hold their places: an
+// address holds its share, a privileged address a larger one, all of them
+// the budget; past either, 503 before the body is read, while another
+// address still finds room. A small body (a login) fits even then.
+TEST_F(Protections, BodiesShareTheBudgetByAddress)
+{
+    constexpr uint64_t Corps = 10000;
+    limites.BudgetCorps = 6 * Corps;
+    limites.BudgetCorpsParAdresse = 2 * Corps;
+    limites.BudgetCorpsParAdresseLarge = 3 * Corps;
+    limites.DelaiCorpsSecondes = 30;
+    service.DefinirAdressesLarges({"127.0.0.5"});
+    Activer();
+    const std::string tete = "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(Corps) + "\r\n\r\n";
+    const struct {
+        const char *Adresse;
+        bool Admis;
+    } cas[] = {
+        {"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.2", false}, // past the share of an address
+        {"127.0.0.5", true}, {"127.0.0.5", true}, {"127.0.0.5", true},
+        {"127.0.0.5", false}, // past the larger share
+        {"127.0.0.3", true},  // another address finds room
+        {"127.0.0.4", false}, // past the budget
+    };
+    std::vector<int> admis;
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const uint64_t avant = service.CorpsRetenus();
+        const int s = Ouvrir(cas[i].Adresse);
+        ASSERT_TRUE(Envoyer(s, tete)) << i;
+        if (cas[i].Admis) {
+            const auto fin = Horloge::now() + std::chrono::seconds(3);
+            while (service.CorpsRetenus() < avant + Corps && Horloge::now() < fin)
+                Pomper(5);
+            EXPECT_EQ(service.CorpsRetenus(), avant + Corps) << i << " from " << cas[i].Adresse;
+            admis.push_back(s);
+        } else {
+            const std::optional<std::string> refus = FermeeAvant(s, 2000);
+            ASSERT_TRUE(refus.has_value()) << i << " from " << cas[i].Adresse;
+            EXPECT_TRUE(refus->starts_with("HTTP/1.1 503 ")) << i << "\n" << *refus;
+        }
+    }
+    EXPECT_EQ(service.CorpsRetenus(), 6 * Corps);
+    // A login's body fits while the budget is held.
+    const auto petit = Curl({"--interface", "127.0.0.4", "--data", "login=a&mdp=b", url + "/poste"});
+    EXPECT_EQ(petit.Code, 200);
+    EXPECT_EQ(petit.Corps, "13");
+    // A body done gives its room back to everyone.
+    ASSERT_TRUE(Envoyer(admis.front(), std::string(Corps, 'a')));
+    const std::optional<std::string> fait = FermeeAvant(admis.front(), 2000);
+    ASSERT_TRUE(fait.has_value());
+    EXPECT_TRUE(fait->ends_with("\r\n\r\n" + std::to_string(Corps))) << *fait;
+    EXPECT_EQ(Curl({"--interface", "127.0.0.4", "--data-binary", std::string(Corps, 'b'), url + "/poste"}).Corps,
+              std::to_string(Corps));
+}
+
+// A crowd of addresses, each holding its share of connections that never
+// finish their request line, cannot keep another address out: every place
+// taken, a newcomer takes the place of the oldest waiting connection of
+// the address holding the most, never one whose request is being read.
+TEST_F(Protections, ACrowdOfAddressesLeavesOthersTheirPlace)
+{
+    limites.ConnexionsMax = 12;
+    limites.ConnexionsParAdresse = 4;
+    limites.DelaiReposSecondes = 30;
+    limites.DelaiEnteteSecondes = 30;
+    limites.DelaiCorpsSecondes = 30;
+    Activer();
+    const char *foule[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    // A body being read among the crowd's connections: never taken.
+    const int poste = Ouvrir(foule[0]);
+    constexpr size_t Corps = 6000;
+    ASSERT_TRUE(Envoyer(poste, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                   std::to_string(Corps) + "\r\n\r\nabc"));
+    const auto lu = Horloge::now() + std::chrono::seconds(3);
+    while (service.CorpsRetenus() < Corps && Horloge::now() < lu)
+        Pomper(5);
+    ASSERT_EQ(service.CorpsRetenus(), Corps) << "its head read";
+    // Each address of the crowd keeps its share open, a request line begun:
+    // one more than the places.
+    const auto tenir = [&] {
+        for (const char *adresse : foule)
+            for (int i = 0; i < 4; ++i) {
+                const int s = Ouvrir(adresse);
+                if (s >= 0)
+                    Envoyer(s, "GET /pa");
+            }
+    };
+    tenir();
+    constexpr int Pages = 10;
+    int servies = 0;
+    for (int i = 0; i < Pages; ++i) {
+        AttendreConnexions(limites.ConnexionsMax);
+        const int s = Ouvrir("127.0.0.9");
+        ASSERT_TRUE(Envoyer(s, "GET /page HTTP/1.1\r\nHost: x\r\n\r\n")) << i;
+        const std::optional<std::string> page = FermeeAvant(s, 3000);
+        servies += page && page->starts_with("HTTP/1.1 200 ") && page->ends_with("page") ? 1 : 0;
+        tenir(); // the crowd opens again what was taken
+    }
+    EXPECT_EQ(servies, Pages);
+    ASSERT_TRUE(Envoyer(poste, std::string(Corps - 3, 'a')));
+    const std::optional<std::string> reponse = FermeeAvant(poste, 2000);
+    ASSERT_TRUE(reponse.has_value());
+    EXPECT_TRUE(reponse->starts_with("HTTP/1.1 200 ")) << *reponse;
+    EXPECT_TRUE(reponse->ends_with("\r\n\r\n" + std::to_string(Corps))) << *reponse;
 }
 
 // Every answer carries the headers a browser uses to protect a page;
@@ -709,9 +829,10 @@ TEST_F(Protections, AmbiguousFramingIsRefusedAndClosed)
 
 // The connections closing in two steps are shared as the connections are:
 // an address holds its share of them, a privileged address a larger one,
-// all addresses the whole; past that, a connection answered at its head is
-// closed at once (its client, still sending, sees a reset), and a client
-// of another address still finds its place and reads its answer.
+// all addresses the whole; past its share, a connection answered at its
+// head is closed at once (its client, still sending, sees a reset), and a
+// client of another address still finds its place and reads its answer,
+// taking one from the address that holds the most when all are held.
 TEST_F(Protections, ConnectionsClosingInTwoStepsAreSharedByAddress)
 {
     limites.FermeturesMax = 6;
@@ -728,7 +849,11 @@ TEST_F(Protections, ConnectionsClosingInTwoStepsAreSharedByAddress)
         {"127.0.0.5", true}, {"127.0.0.5", true}, {"127.0.0.5", true},
         {"127.0.0.5", false}, // past the larger share
         {"127.0.0.3", true},  // another address finds its place
-        {"127.0.0.4", false}, // past the whole
+        // Every place held: the oldest of the addresses holding the most
+        // for their share gives its place (the first of 127.0.0.2) ...
+        {"127.0.0.4", true},
+        // ... but not to an address that would then hold as much.
+        {"127.0.0.2", false},
     };
     for (size_t i = 0; i < std::size(cas); ++i) {
         // Left open to the end: a socket held keeps its place.
@@ -968,9 +1093,60 @@ TEST(DescripteursServices, EveryPlaceOfBothServicesTakenLeavesDescriptorsFree)
         << ouverts << " open at rest, " << places << " places, a soft limit of " << apres.rlim_cur;
 }
 
+// Under a hard limit of open files too low for every place, the room left
+// beside the reserve of the program's own files is shared between the
+// services of the process in proportion to their places, whichever starts
+// first (here the web service, as the program does): with every place
+// taken, at least 100 descriptors stay free from a limit of 1024; the shares
+// of one address shrink with the places (one address never holds all the
+// places closing in two steps, two never all the connections); each service
+// journals its reduction under its own name. Run in a child process: a hard
+// limit lowered cannot be raised again.
+TEST(DescripteursServices, UnderALowHardLimitBothServicesShareTheRoomAndLeaveDescriptorsFree)
+{
+    const struct {
+        rlim_t Limite;
+        rlim_t LibresMin; // with every place taken
+    } cas[] = {{1024, 100}, {256, 0}};
+    for (const auto &c : cas) {
+        const auto scenario = [&c] {
+            const rlimit basse{c.Limite, c.Limite};
+            if (::setrlimit(RLIMIT_NOFILE, &basse) != 0)
+                std::_Exit(2);
+            JournalRetenu journal;
+            RepertoireTemporaire repertoire;
+            TServiceWeb web;
+            web.DefinirPort("0");
+            TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+            if (web.DefinirActivation(true) != 0 || soap.Demarrer() != 0)
+                std::_Exit(3);
+            rlim_t ouverts = 0;
+            for ([[maybe_unused]] const auto &entree : std::filesystem::directory_iterator("/proc/self/fd"))
+                ++ouverts;
+            const LimitesServiceWeb &w = web.Limites(), &s = soap.Limites();
+            const rlim_t places = rlim_t{w.ConnexionsMax} + w.FermeturesMax + s.ConnexionsMax + s.FermeturesMax;
+            const rlim_t libres = c.Limite > ouverts + places ? c.Limite - ouverts - places : 0;
+            std::fprintf(stderr,
+                         "web %u connections (%u an address), %u closing (%u an address); SOAP %u and %u; "
+                         "%lu open at rest, %lu free with every place taken\n%s",
+                         w.ConnexionsMax, w.ConnexionsParAdresse, w.FermeturesMax, w.FermeturesParAdresse,
+                         s.ConnexionsMax, s.FermeturesMax, static_cast<unsigned long>(ouverts),
+                         static_cast<unsigned long>(libres), journal.Tout().c_str());
+            const bool partage = w.ConnexionsMax < LimitesServiceWeb{}.ConnexionsMax && s.ConnexionsMax > 0 &&
+                                 s.FermeturesMax > 0 && s.ConnexionsMax < ConnexionsMaxSoap;
+            const bool parts = 2 * w.ConnexionsParAdresse < w.ConnexionsMax &&
+                               w.FermeturesParAdresse < w.FermeturesMax &&
+                               w.ConnexionsParAdresseLarge < w.ConnexionsMax;
+            const bool noms = journal.Nombre("Service web : ") == 1 && journal.Nombre("Service SOAP : ") == 1;
+            std::_Exit(partage && parts && noms && libres >= c.LibresMin ? 0 : 1);
+        };
+        EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "") << "a hard limit of " << c.Limite;
+    }
+}
+
 // Under a limit of open files too low for every place, a service starts
-// with fewer places, counting those the other service holds; once that one
-// has stopped, its next start has the room it gave back. Run in a child
+// with fewer places, beside the part kept for the other service; once that
+// one is gone, its next start has the room it gave back. Run in a child
 // process: a hard limit lowered cannot be raised again.
 TEST(DescripteursServices, FewerPlacesLastOnlyUntilTheNextStart)
 {
@@ -980,13 +1156,13 @@ TEST(DescripteursServices, FewerPlacesLastOnlyUntilTheNextStart)
         if (::setrlimit(RLIMIT_NOFILE, &basse) != 0)
             std::_Exit(2);
         RepertoireTemporaire repertoire;
-        TKelWebService soap{"0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/"};
+        auto soap = std::make_unique<TKelWebService>("0", "127.0.0.1", nullptr, nullptr, repertoire / "WebService/");
         TServiceWeb web;
         web.DefinirPort("0");
-        if (soap.Demarrer() != 0 || web.DefinirActivation(true) != 0)
+        if (soap->Demarrer() != 0 || web.DefinirActivation(true) != 0)
             std::_Exit(3);
         const unsigned aCote = web.Limites().ConnexionsMax;
-        soap.Arreter();
+        soap.reset();
         web.DefinirActivation(false);
         if (web.DefinirActivation(true) != 0)
             std::_Exit(4);

@@ -155,11 +155,12 @@ std::string AdressePair(MHD_Connection *connexion)
     return info == nullptr ? std::string() : TexteAdresse(info->client_addr);
 }
 
-// The descriptors the places of the active services count on, all services
-// of the process together.
+// The descriptors of the places of the services of the process: those the
+// active services count on, and those every service asks (active or not).
 struct DescripteursRetenus {
     std::mutex Verrou;
     rlim_t Retenus = 0;
+    rlim_t Demandes = 0;
 };
 
 DescripteursRetenus &Descripteurs()
@@ -168,11 +169,28 @@ DescripteursRetenus &Descripteurs()
     return descripteurs;
 }
 
-// Room in the process's table of descriptors for `besoin` more, beside the
-// places the active services hold and the reserve of the program's own
-// files: the soft limit is raised towards the hard one. Answers how many
-// are counted for the caller (all of them when the limit allows it), given
-// back by RendreDescripteurs.
+rlim_t PlacesDemandees(const LimitesServiceWeb &limites)
+{
+    return rlim_t{limites.ConnexionsMax} + limites.FermeturesMax;
+}
+
+// A service of the process asks `apres` places where it asked `avant`.
+void DemanderDescripteurs(rlim_t avant, rlim_t apres)
+{
+    DescripteursRetenus &d = Descripteurs();
+    std::lock_guard<std::mutex> garde(d.Verrou);
+    d.Demandes = d.Demandes - std::min(avant, d.Demandes) + apres;
+}
+
+// Room in the process's table of descriptors for the `besoin` places of a
+// service, beside the places the active services hold and the reserve of
+// the program's own files: the soft limit is raised towards the hard one.
+// When the hard limit is too low, the room beside the reserve (half the
+// limit when it is below twice the reserve) is shared in proportion to the
+// places every service of the process asks, so that the one started last
+// finds its part whichever it is. Answers how many are counted for the
+// caller (all of them when the limit allows it), given back by
+// RendreDescripteurs.
 rlim_t RetenirDescripteurs(rlim_t besoin)
 {
     DescripteursRetenus &d = Descripteurs();
@@ -188,8 +206,11 @@ rlim_t RetenirDescripteurs(rlim_t besoin)
                 limite = nouvelle;
         }
         if (limite.rlim_cur < voulu) {
-            const rlim_t libres = limite.rlim_cur > d.Retenus ? limite.rlim_cur - d.Retenus : 0;
-            accordes = std::min(besoin, libres > 2 * DescripteursReserves ? libres - DescripteursReserves : libres / 2);
+            const rlim_t salle = limite.rlim_cur > 2 * DescripteursReserves ? limite.rlim_cur - DescripteursReserves
+                                                                            : limite.rlim_cur / 2;
+            const rlim_t libres = salle > d.Retenus ? salle - d.Retenus : 0;
+            const rlim_t part = salle * besoin / std::max(d.Demandes, besoin);
+            accordes = std::min({besoin, libres, part});
         }
     }
     d.Retenus += accordes;
@@ -452,7 +473,9 @@ struct TServiceWeb::Contexte {
     std::string Chemin;
     std::optional<TServiceWeb::Instantane::Fichier> Fichier; // an accepted GET of a static file
     std::string Corps;
-    uint64_t Reserve = 0; // bytes of the body budget held by this request
+    uint64_t Annoncee = 0; // the body's declared length
+    uint64_t Reserve = 0;  // bytes of the body budget held by this request (none for a small body)
+    std::string Adresse;   // the peer, whose share holds them
     std::shared_ptr<TServiceWeb::Tache> Travail;
     bool Fermer = false; // the connection closes once this request is answered
 };
@@ -506,18 +529,68 @@ struct AppelsMhd {
             return MHD_NO;
         }
         const LimitesServiceWeb &limites = service.limites_;
-        const unsigned part =
-            instantane->Larges.count(texte) != 0 ? limites.ConnexionsParAdresseLarge : limites.ConnexionsParAdresse;
+        const unsigned part = PartConnexions(service, *instantane, texte);
+        std::string evincee;
         {
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             const auto it = service.parAdresse_.find(texte);
             const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
-            if (service.ouvertes_ < limites.ConnexionsMax && ouvertes < part)
+            if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax)
                 return MHD_YES;
+            TServiceWeb::Suivi *place =
+                ouvertes < part ? PlaceEnAttente(service, *instantane, ouvertes + 1, part) : nullptr;
             ++service.refusees_;
+            if (place != nullptr) {
+                // The library sees the end of the stream and closes that connection.
+                ::shutdown(place->Fd, SHUT_RDWR);
+                place->Coupee = true;
+                LibererPlace(service, *place);
+                evincee = place->Adresse;
+            }
+        }
+        if (!evincee.empty()) {
+            JournalAdresse(service, std::move(evincee), "", "", MHD_HTTP_SERVICE_UNAVAILABLE);
+            return MHD_YES;
         }
         JournalAdresse(service, texte, "", "", MHD_HTTP_SERVICE_UNAVAILABLE);
         return MHD_NO;
+    }
+
+    // The share of connections of an address.
+    static unsigned PartConnexions(const TServiceWeb &service, const TServiceWeb::Instantane &instantane,
+                                   const std::string &adresse)
+    {
+        return instantane.Larges.count(adresse) != 0 ? service.limites_.ConnexionsParAdresseLarge
+                                                     : service.limites_.ConnexionsParAdresse;
+    }
+
+    // Every place is taken: the place a newcomer that would hold `tenues`
+    // of its share `part` may take. It is the oldest waiting connection (no
+    // request line, or no whole head, yet) of the addresses that hold the
+    // most for their share, when they hold more than the newcomer would;
+    // nullptr when there is none. Called with verrouSuivi_ held.
+    static TServiceWeb::Suivi *PlaceEnAttente(TServiceWeb &service, const TServiceWeb::Instantane &instantane,
+                                              uint64_t tenues, uint64_t part)
+    {
+        TServiceWeb::Suivi *choisie = nullptr;
+        uint64_t tenuesChoisie = tenues, partChoisie = part;
+        for (TServiceWeb::Suivi *suivi : service.suivis_) {
+            const uint8_t phase = suivi->Phase.load();
+            if (suivi->Coupee || !suivi->Comptee || suivi->Fd < 0 || (phase != PhaseRepos && phase != PhaseEntete))
+                continue;
+            const auto it = service.parAdresse_.find(suivi->Adresse);
+            const uint64_t siennes = it == service.parAdresse_.end() ? 0 : it->second;
+            const uint64_t sienne = PartConnexions(service, instantane, suivi->Adresse);
+            // Its load (siennes / sienne) against the highest found so far.
+            const uint64_t gauche = siennes * partChoisie, droite = tenuesChoisie * sienne;
+            const bool plusAncienne = choisie != nullptr && suivi->Debut.load() < choisie->Debut.load();
+            if (gauche > droite || (gauche == droite && plusAncienne)) {
+                choisie = suivi;
+                tenuesChoisie = siennes;
+                partChoisie = sienne;
+            }
+        }
+        return choisie;
     }
 
     static void Connexion(void *cls, MHD_Connection *connexion, void **contexteSocket,
@@ -611,7 +684,7 @@ struct AppelsMhd {
             }
         if (contexte == nullptr)
             return;
-        service->RendreCorps(contexte->Reserve);
+        service->RendreCorps(contexte->Adresse, contexte->Reserve);
         if (contexte->Travail) {
             std::lock_guard<std::mutex> garde(service->verrou_);
             contexte->Travail->Mhd = nullptr;
@@ -841,11 +914,20 @@ struct AppelsMhd {
                 if (r.ec != std::errc() || annoncee > instantane->TailleMaxCorps)
                     return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_CONTENT_TOO_LARGE,
                                    PageTropGrande);
-                // The whole declared body must fit in the bodies' budget.
-                if (!service.ReserverCorps(annoncee))
-                    return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
-                                   TexteServeurSature);
-                contexte->Reserve = annoncee;
+                // The whole declared body must fit in the bodies' budget
+                // and in its address's share of it; a small one always fits.
+                contexte->Annoncee = annoncee;
+                if (annoncee > TaillePetitCorps) {
+                    std::string adresse = AdressePair(connexion);
+                    const uint64_t part = instantane->Larges.count(adresse) != 0
+                                              ? service.limites_.BudgetCorpsParAdresseLarge
+                                              : service.limites_.BudgetCorpsParAdresse;
+                    if (!service.ReserverCorps(adresse, annoncee, part))
+                        return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
+                                       TexteServeurSature);
+                    contexte->Reserve = annoncee;
+                    contexte->Adresse = std::move(adresse);
+                }
                 contexte->Corps.reserve(static_cast<size_t>(std::min<uint64_t>(annoncee, ReserveInitialeCorps)));
                 // A GET's body too must come at the minimum rate.
                 if (get && annoncee > 0)
@@ -859,7 +941,7 @@ struct AppelsMhd {
             // More would be a fault of that reading: the connection is
             // closed, nothing taken past the reservation.
             const size_t n = *tailleDonnees;
-            if (contexte->Corps.size() + n > contexte->Reserve)
+            if (contexte->Corps.size() + n > contexte->Annoncee)
                 return MHD_NO;
             contexte->Corps.append(donnees, n);
             if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
@@ -877,6 +959,7 @@ struct AppelsMhd {
 
 TServiceWeb::TServiceWeb() : instantane_(std::make_shared<const Instantane>())
 {
+    DemanderDescripteurs(0, PlacesDemandees(limitesDemandees_));
     reveil_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
     QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
@@ -889,6 +972,7 @@ TServiceWeb::TServiceWeb() : instantane_(std::make_shared<const Instantane>())
 TServiceWeb::~TServiceWeb()
 {
     Arreter();
+    DemanderDescripteurs(PlacesDemandees(limitesDemandees_), 0);
     notificateur_.reset();
     ::close(reveil_);
 }
@@ -1022,17 +1106,30 @@ size_t TServiceWeb::ConnexionsOuvertes() const
     return ouvertes_;
 }
 
-bool TServiceWeb::ReserverCorps(uint64_t octets)
+bool TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
 {
-    uint64_t retenus = corpsRetenus_.load();
-    do {
-        if (retenus + octets > limites_.BudgetCorps)
-            return false;
-    } while (!corpsRetenus_.compare_exchange_weak(retenus, retenus + octets));
+    std::lock_guard<std::mutex> garde(verrouCorps_);
+    uint64_t &deLAdresse = corpsParAdresse_[adresse];
+    if (corpsRetenus_.load() + octets > limites_.BudgetCorps || deLAdresse + octets > part) {
+        if (deLAdresse == 0)
+            corpsParAdresse_.erase(adresse);
+        return false;
+    }
+    deLAdresse += octets;
+    corpsRetenus_ += octets;
     return true;
 }
 
-void TServiceWeb::RendreCorps(uint64_t octets) { corpsRetenus_ -= octets; }
+void TServiceWeb::RendreCorps(const std::string &adresse, uint64_t octets)
+{
+    if (octets == 0)
+        return;
+    std::lock_guard<std::mutex> garde(verrouCorps_);
+    const auto it = corpsParAdresse_.find(adresse);
+    if (it != corpsParAdresse_.end() && (it->second -= std::min(octets, it->second)) == 0)
+        corpsParAdresse_.erase(it);
+    corpsRetenus_ -= octets;
+}
 
 // The watch: cuts the connections past their deadline, tells the counts,
 // and gives memory back after a burst.
@@ -1091,7 +1188,7 @@ void TServiceWeb::Surveiller()
         if (maintenant - dernierBilan >= PeriodeBilanMs) {
             dernierBilan = maintenant;
             if (refusees + totalCoupees > 0)
-                ::Journaliser("Service web sur le port " + std::to_string(portEcoute_) + " : " +
+                ::Journaliser(nom_ + " sur le port " + std::to_string(portEcoute_) + " : " +
                               std::to_string(totalCoupees) + " connexions trop lentes coup\xE9" "es, " +
                               std::to_string(refusees) + " connexions refus\xE9" "es (trop nombreuses)");
         }
@@ -1104,6 +1201,12 @@ void TServiceWeb::Surveiller()
         }
         veille.lock();
     }
+}
+
+void TServiceWeb::DefinirLimites(const LimitesServiceWeb &limites)
+{
+    DemanderDescripteurs(PlacesDemandees(limitesDemandees_), PlacesDemandees(limites));
+    limitesDemandees_ = limites_ = limites;
 }
 
 void TServiceWeb::DefinirTailleMaxCorps(uint64_t octets)
@@ -1162,17 +1265,31 @@ int TServiceWeb::DefinirActivation(bool active)
     // at the accept is closed at once).
     // Each activation starts again from the places asked.
     limites_ = limitesDemandees_;
-    const rlim_t besoin = rlim_t{limites_.ConnexionsMax} + limites_.FermeturesMax;
+    const rlim_t besoin = PlacesDemandees(limites_);
     const rlim_t place = RetenirDescripteurs(besoin);
     descripteurs_ = place;
     if (place < besoin) {
-        // Fewer places, shared as asked.
+        // Fewer places, shared as asked, and the shares of one address
+        // smaller in the same measure (one at least).
         const rlim_t connexions = place * limites_.ConnexionsMax / std::max<rlim_t>(besoin, 1);
         limites_.ConnexionsMax = static_cast<unsigned>(connexions);
         limites_.FermeturesMax = static_cast<unsigned>(place - connexions);
-        ::Journaliser("Service web : " + std::to_string(limites_.ConnexionsMax) + " connexions et " +
-                      std::to_string(limites_.FermeturesMax) +
-                      " fermetures en deux temps au plus (limite des descripteurs)");
+        const auto reduire = [](unsigned part, unsigned places, unsigned demandees) {
+            const uint64_t reduite = uint64_t{part} * places / std::max(demandees, 1u);
+            return static_cast<unsigned>(std::clamp<uint64_t>(reduite, 1, std::max(places, 1u)));
+        };
+        const LimitesServiceWeb &d = limitesDemandees_;
+        limites_.ConnexionsParAdresse = reduire(d.ConnexionsParAdresse, limites_.ConnexionsMax, d.ConnexionsMax);
+        limites_.ConnexionsParAdresseLarge =
+            reduire(d.ConnexionsParAdresseLarge, limites_.ConnexionsMax, d.ConnexionsMax);
+        limites_.FermeturesParAdresse = reduire(d.FermeturesParAdresse, limites_.FermeturesMax, d.FermeturesMax);
+        limites_.FermeturesParAdresseLarge =
+            reduire(d.FermeturesParAdresseLarge, limites_.FermeturesMax, d.FermeturesMax);
+        ::Journaliser(nom_ + " : " + std::to_string(limites_.ConnexionsMax) + " connexions (" +
+                      std::to_string(limites_.ConnexionsParAdresse) + " par adresse) et " +
+                      std::to_string(limites_.FermeturesMax) + " fermetures en deux temps (" +
+                      std::to_string(limites_.FermeturesParAdresse) +
+                      " par adresse) au plus (limite des descripteurs)");
     }
     unsigned drapeaux = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     std::vector<MHD_OptionItem> tls;

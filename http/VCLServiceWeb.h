@@ -47,7 +47,9 @@
 //     dropped for a while, so that a client still sending its body reads
 //     the answer instead of a reset. At most FermeturesMax connections are
 //     held so, FermeturesParAdresse from one address
-//     (FermeturesParAdresseLarge from a privileged address); past that, the
+//     (FermeturesParAdresseLarge from a privileged address); past its
+//     address's share, or when every place is held and none can be taken
+//     from an address holding more (FermetureEnDeuxTemps.h), the
 //     connection is closed at once.
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
@@ -67,16 +69,28 @@
 //     request), or whose head is not complete DelaiEnteteSecondes after
 //     its request line, is cut; so is a body that has not come at
 //     DebitCorpsMin bytes a second after DelaiCorpsSecondes;
-//   - bodies declared, being read or handled, share BudgetCorps bytes: a
-//     request whose declared body does not fit is answered 503 before it
-//     is read. Memory freed after a burst is given back to the system;
+//     When every place is taken, a connection from an address that holds
+//     fewer places than another (for their shares) takes the place of the
+//     oldest waiting connection (no request line or no whole head yet) of
+//     the address that holds the most: a crowd of addresses never keeps
+//     another out while it holds waiting connections;
+//   - bodies declared, being read or handled, share BudgetCorps bytes, and
+//     those of one address BudgetCorpsParAdresse (BudgetCorpsParAdresseLarge
+//     from a privileged address): a request whose declared body does not
+//     fit is answered 503 before it is read. A body of at most
+//     TaillePetitCorps (a login, a form) is never refused so: one a
+//     connection, they hold at most ConnexionsMax times that beside the
+//     budget. Memory freed after a burst is given back to the system;
 //   - descriptors: the soft limit of open files is raised to hold the
-//     places of every service active in the process together (their
-//     connections and their connections closing in two steps), and 256
-//     more for the program's own files (journals, kept files, the base,
-//     the link: about 50 at rest), so that at least 100 stay free with
-//     every place of every service taken. When the hard limit does not
-//     allow it, the service takes fewer places.
+//     places of every service of the process together (their connections
+//     and their connections closing in two steps), and 256 more for the
+//     program's own files (journals, kept files, the base, the
+//     link: about 50 at rest), so that at least 100 stay free with every
+//     place of every service taken. When the hard limit does not allow it,
+//     the room left beside that reserve is shared between the services of
+//     the process in proportion to the places each asks, whichever starts
+//     first; a service given fewer places has smaller shares of them by
+//     address, and journals it under its name.
 // An address filter (DefinirAdressesAdmises) closes at the accept every
 // connection from another address, before anything is read.
 //
@@ -198,6 +212,10 @@ struct TRequete {
     TypePageHTML OnComposePageHtml;
 };
 
+// A declared body of at most this many bytes is never refused for want of
+// room in the bodies' budget.
+inline constexpr uint64_t TaillePetitCorps = 4096;
+
 struct LimitesServiceWeb {
     unsigned ConnexionsMax = 1024;
     unsigned ConnexionsParAdresse = 64;
@@ -213,6 +231,9 @@ struct LimitesServiceWeb {
     unsigned DelaiCorpsSecondes = 10;
     unsigned DebitCorpsMin = 4096;         // bytes a second
     uint64_t BudgetCorps = 64ULL << 20;    // bytes
+    // Bytes of that budget one address may hold (a privileged address).
+    uint64_t BudgetCorpsParAdresse = 4ULL << 20;
+    uint64_t BudgetCorpsParAdresseLarge = 32ULL << 20;
 };
 
 class TServiceWeb {
@@ -261,10 +282,14 @@ public:
     // The event journal (none at creation); given before activation.
     void DefinirJournal(TJournalEvenements *journal) { journal_ = journal; }
     // The bounds against slow and greedy clients, taken at the next activation.
-    void DefinirLimites(const LimitesServiceWeb &limites) { limitesDemandees_ = limites_ = limites; }
+    void DefinirLimites(const LimitesServiceWeb &limites);
     // Those in force: an activation under a limit of open files too low for
-    // every place gives fewer places, until the next activation.
+    // every place gives fewer places, and smaller shares of them by address,
+    // until the next activation.
     const LimitesServiceWeb &Limites() const { return limites_; }
+    // The name that begins the service's lines in the diagnostic journal
+    // ("Service web" at creation).
+    void DefinirNom(std::string nom) { nom_ = std::move(nom); }
     // The addresses that get the larger share of connections (privileged
     // addresses); any thread may read them, the main thread gives them.
     void DefinirAdressesLarges(const std::vector<std::string> &adresses);
@@ -303,8 +328,8 @@ private:
 
     void Arreter();
     void Surveiller();
-    bool ReserverCorps(uint64_t octets);
-    void RendreCorps(uint64_t octets);
+    bool ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part);
+    void RendreCorps(const std::string &adresse, uint64_t octets);
     void TraiterFile();
     void Traiter(const std::shared_ptr<Tache> &tache);
     void Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
@@ -313,6 +338,7 @@ private:
     std::shared_ptr<const Instantane> InstantaneCourant() const;
     void RemplacerInstantane(std::shared_ptr<const Instantane> instantane);
 
+    std::string nom_ = "Service web";
     std::string port_ = "80";
     uint16_t portEcoute_ = 0;
     int socketEcoute_ = -1;
@@ -345,6 +371,9 @@ private:
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     std::atomic<uint64_t> corpsRetenus_{0};
+    // Bytes of the bodies' budget held by address; guarded by verrouCorps_.
+    std::mutex verrouCorps_;
+    std::unordered_map<std::string, uint64_t> corpsParAdresse_;
     // The connections answered before their request was read whole, closed
     // in two steps, from activation to stop.
     std::unique_ptr<TFermetureEnDeuxTemps> enDeuxTemps_;

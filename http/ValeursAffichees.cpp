@@ -167,6 +167,15 @@ std::string MarquerReprise(std::string_view affiche)
 
 bool EstReprise(const ValeursAffichees &changements) { return changements.count(CleRepriseSaisie) != 0; }
 
+const char DebutConflitApresReprise[] = "a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du serveur ou "
+                                        "une coupure de sa liaison, puis modifi\xE9" "e par ailleurs : ";
+
+std::string MotifConflitApresReprise(const std::string &quoi)
+{
+    return DebutConflitApresReprise + quoi + " a chang\xE9 depuis, et garde ce qui y a \xE9t\xE9 mis par ailleurs : "
+                                             "v\xE9rifiez-le, et saisissez de nouveau ce que vous voulez y mettre.";
+}
+
 DecisionValeur DeciderValeur(const ValeursAffichees &changements, const std::string &cle, std::string_view replique,
                              std::string_view postee)
 {

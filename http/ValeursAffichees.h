@@ -111,6 +111,15 @@ extern const char CleRepriseSaisie[];
 std::string MarquerReprise(std::string_view affiche);
 bool EstReprise(const ValeursAffichees &changements);
 
+// The conflict of a value that an entry taken up again finds changed: the
+// run or the link before may have recorded the entry, and someone else
+// changed the value after. Its reason opens with these words (which the
+// refusal's text takes as its own, RefusSaisies.h: "may have been
+// recorded, then changed elsewhere", never "not recorded"), then names
+// the value (`quoi`: "La note de X au devoir du 12/03/2026").
+extern const char DebutConflitApresReprise[];
+std::string MotifConflitApresReprise(const std::string &quoi);
+
 enum class DecisionValeur : uint8_t {
     Inchangee, // the user did not change it: nothing to write
     Ecrire,    // the replica still holds what the page showed

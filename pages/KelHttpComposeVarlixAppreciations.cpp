@@ -372,8 +372,10 @@ bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string
     case DecisionValeur::Ecrire:
         return true;
     case DecisionValeur::Conflit:
-        refus.push_back(quoi + " a \xE9t\xE9 modifi\xE9" "e par ailleurs depuis l'affichage de votre page : votre "
-                               "texte n'a pas \xE9t\xE9 enregistr\xE9.");
+        refus.push_back(EstReprise(changements)
+                            ? MotifConflitApresReprise(quoi)
+                            : quoi + " a \xE9t\xE9 modifi\xE9" "e par ailleurs depuis l'affichage de votre page : votre "
+                                     "texte n'a pas \xE9t\xE9 enregistr\xE9.");
         return false;
     default:
         return false;

@@ -1040,7 +1040,8 @@ TEST_F(SaisieNotesParLeServeur, BonusesAreSentOnlyWhenTheyChange)
 // A wrong text typed over a mark and over a bonus ("2", then "2x", the
 // cell left): the sheet drawn again (a scroll each way) shows each as
 // typed and invalid, and the validation sends nothing; given up with
-// Escape, the validation changes neither.
+// Escape, the validation changes neither. The blank code the sheet posts
+// for an empty cell, typed, is such a text: never the mark deleted.
 TEST_F(SaisieNotesParLeServeur, AWrongTextOverAMarkOrABonusIsKeptAndNeverPosted)
 {
     const Connecte k = Connecter("KMOREAU", "karim2025");
@@ -1059,18 +1060,20 @@ TEST_F(SaisieNotesParLeServeur, AWrongTextOverAMarkOrABonusIsKeptAndNeverPosted)
     const int32_t note = NoteDe(devoir, l.Eleves[eleve]);
     const std::string note2 = "cellule(" + std::to_string(eleve) + ", 2)", bonus = "document.getElementById('bonus_0')";
     const std::string actions =
-        "function taperEtQuitter(c) {\n"
+        "function taperEtQuitter(c, t) {\n"
         "  c.value = '2'; c.oninput({ type: 'input' });\n"
-        "  c.value = '2x'; c.oninput({ type: 'input' }); c.onchange({ type: 'change' });\n"
+        "  c.value = t; c.oninput({ type: 'input' }); c.onchange({ type: 'change' });\n"
         "}\n"
-        "function verifier(c, quoi) {\n"
-        "  if (c.value != '2x' || c.getAttribute('aria-invalid') != 'true') throw new Error(quoi + ': ' + c.value);\n"
+        "function verifier(c, t, quoi) {\n"
+        "  if (c.value != t || c.getAttribute('aria-invalid') != 'true') throw new Error(quoi + ' ' + t + ': ' + c.value);\n"
         "}\n"
-        "taperEtQuitter(" + note2 + "); taperEtQuitter(" + bonus + ");\n"
-        "affichageadroite(); affichageagauche();\n"
-        "verifier(" + note2 + ", 'the mark drawn again'); verifier(" + bonus + ", 'the bonus drawn again');\n"
+        "['2x', '&nbsp;', ' &nbsp; ', '?&nbsp;&nbsp;'].forEach(function (t) {\n"
+        "  taperEtQuitter(" + note2 + ", t); taperEtQuitter(" + bonus + ", t);\n"
+        "  affichageadroite(); affichageagauche();\n"
+        "  verifier(" + note2 + ", t, 'the mark drawn again'); verifier(" + bonus + ", t, 'the bonus drawn again');\n"
         // Sends nothing: Poster counts what the page posts.
-        "validationecrannotes();\n" +
+        "  validationecrannotes();\n"
+        "});\n" +
         note2 + ".onkeydown({ key: 'Escape' }); " + bonus + ".onkeydown({ key: 'Escape' });\n";
     const std::string texte = Poster(k, Page(k, false, service, Trimestre1), actions);
     ASSERT_FALSE(texte.empty());
@@ -1400,6 +1403,48 @@ TEST_F(SaisieNotesParLeServeur, AnEntryReadBackAfterACrashFindsTheAssessmentItCr
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
     ASSERT_EQ(lots_.size(), 1u);
     EXPECT_EQ(lots_[0], 1u) << "its mark, once";
+}
+
+// The folder restored from an earlier backup after a mark was recorded
+// and then changed by another session: the entry comes back from the disk
+// and finds the mark changed. The other's mark stays, and the teacher is
+// told that his entry may have been recorded before, then changed
+// elsewhere: never that it was not recorded.
+TEST_F(SaisieNotesParLeServeur, AnEntryRecordedThenChangedElsewhereAndReadBackFromABackupIsToldSo)
+{
+    RefusSaisies().Vider();
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    const uint32_t devoir = l.Devoirs[1].Numero;
+    ASSERT_EQ(Valider(c, false, Poster(c, Page(c, false, service, Trimestre1), Taper(0, 2, "5"))).Issue,
+              IssuePage::EnFile);
+    // As the backup keeps it.
+    TypeEnregistrementRequeteHttp conservee;
+    ASSERT_TRUE(LireSaisie(EcrireSaisie(file_.Requetes().at(0)), conservee));
+    EXPECT_TRUE(Appliquer().empty());
+    ASSERT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(5, 0));
+    const Connecte autre = Connecter("SMARTIN", "sophie2025");
+    EXPECT_TRUE(ValiderEtAppliquer(autre, false, Poster(autre, Page(autre, false, service, Trimestre1), Taper(0, 2, "8")))
+                    .empty());
+
+    // The next start, on the restored folder.
+    TBufferRequetesVarento relance;
+    ASSERT_EQ(relance.Reprendre(conservee, 1), RequeteAjoutee);
+    TypeEnregistrementRequeteHttp relue;
+    ASSERT_TRUE(relance.PrendreRequete(relue));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(relue, refus);
+    EXPECT_EQ(NoteDe(devoir, l.Eleves[0]), ComposerNote(8, 0)) << "the other's mark stays";
+    ASSERT_EQ(refus.size(), 1u);
+    RefusSaisies().Retenir(relue, refus[0], HorlogeCourante().Maintenant());
+    const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_NE(textes[0].find("La saisie des notes"), std::string::npos) << textes[0];
+    EXPECT_NE(textes[0].find("a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << textes[0];
+    EXPECT_NE(textes[0].find("puis modifi\xE9" "e par ailleurs"), std::string::npos) << textes[0];
+    EXPECT_EQ(textes[0].find("n'a pas \xE9t\xE9 enregistr"), std::string::npos) << textes[0];
 }
 
 // A post of a sheet the session was never shown (the server restarted

@@ -456,6 +456,20 @@ async function Connecter(page, espace, login, motDePasse) {
   await entete.click("#idbouton");
 }
 
+// The space opened on `page` at its address and logged in once the
+// visitor's home page is there (after the delay between two sessions);
+// the header once the first page of the space is answered and settled.
+async function Identifier(page, demo, espace, compte) {
+  await attendre(DELAI_SESSION_MS);
+  await page.goto(demo.adresse + espace.adresse);
+  await EnteteChargee(page, espace, false);
+  await (await Cadre(page, espace.page)).waitForSelector("#accueil");
+  await PageDemandee(page, espace, () => Connecter(page, espace, compte.login, compte.motDePasse));
+  const entete = await EnteteChargee(page, espace, true);
+  await Calme(page);
+  return entete;
+}
+
 // The logout; the visitor's header that comes back.
 async function Deconnecter(page, espace) {
   await attendre(DELAI_SESSION_MS);
@@ -523,6 +537,51 @@ async function PageDemandee(page, espace, action) {
   const texte = await (await reponse).text();
   assert.ok(texte.includes("ChangerNumeroAcces"), "the page was refused:\n" + texte);
   return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
+}
+
+// A header's tab clicked by its caption, once the server accepted the
+// page it asks and the page settled; the fields it posted (PageDemandee).
+async function OngletDeLibelle(page, espace, entete, libelle) {
+  const onglets = await Onglets(entete);
+  const i = onglets.indexOf(libelle);
+  assert.ok(i >= 0, "no tab " + libelle + " in " + JSON.stringify(onglets));
+  const demande = await PageDemandee(page, espace, () => entete.click("#Onglet" + (i + 1)));
+  await Calme(page);
+  return demande;
+}
+
+// ---------------------------------------------------------------- questions
+
+// The dialogs of a page, for the questions an action is to ask: each kept
+// as [type, message] (the browser's own question before a page is left,
+// type "beforeunload", with "" for its message) while an action is
+// watched, and answered as `reponse` says (true: agreed, false: given up);
+// one that comes while none is watched is a fault of the page.
+const QUESTION_NAVIGATEUR = "beforeunload";
+function Questions(page) {
+  page.removeAllListeners("dialog");
+  const q = { posees: [], reponse: null };
+  page.on("dialog", async (d) => {
+    if (q.reponse === null) page.fautes.push("dialog (" + d.type() + "): " + d.message());
+    else q.posees.push([d.type(), d.type() === QUESTION_NAVIGATEUR ? "" : d.message()]);
+    if (q.reponse === true) await d.accept().catch(() => {});
+    else await d.dismiss().catch(() => {});
+  });
+  return q;
+}
+
+// The questions an action asks (Questions), answered `reponse`, those that
+// come within `attenteMs` after it.
+async function Demandees(q, reponse, action, attenteMs) {
+  q.posees = [];
+  q.reponse = reponse;
+  try {
+    await action();
+    await attendre(attenteMs);
+  } finally {
+    q.reponse = null;
+  }
+  return q.posees;
 }
 
 // ---------------------------------------------------------------- accessibility
@@ -701,8 +760,8 @@ async function Executer(nom, test, options) {
 
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
-  ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Deconnecter, Selecteur, SousOngletVisible, Champ,
-  ChoisirOption, CadreMontrant,
+  ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
+  Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

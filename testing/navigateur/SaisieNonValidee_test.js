@@ -34,32 +34,12 @@ const ATTENTE_MS = 30000;
 // What marks the document a frame holds, to tell it from the one that replaces it.
 const MARQUE = "varentoDocumentSuivi";
 
-// The dialogs of the page: a confirmation is answered as `reponse` says
-// (true: agreed, false: given up) and its question kept; any other
-// dialog, or one that comes while none is awaited, is a fault of the page.
-function Questions(page) {
-  page.removeAllListeners("dialog");
-  const q = { posees: [], reponse: null };
-  page.on("dialog", async (d) => {
-    if (d.type() === "confirm" && q.reponse !== null) q.posees.push(d.message());
-    else page.fautes.push("dialog (" + d.type() + "): " + d.message());
-    if (q.reponse === true) await d.accept();
-    else await d.dismiss();
-  });
-  return q;
-}
-
-// The questions an action asks, answered `reponse`.
+// The questions an action asks (N.Questions, N.Demandees), answered
+// `reponse`: the page's own by their text, any other by its type too.
+const ATTENTE_QUESTION_MS = 500;
 async function Demandees(q, reponse, action) {
-  q.posees = [];
-  q.reponse = reponse;
-  try {
-    await action();
-    await N.attendre(500);
-  } finally {
-    q.reponse = null;
-  }
-  return q.posees;
+  return (await N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS))
+    .map(([type, message]) => type === "confirm" ? message : type + ": " + message);
 }
 
 // The labels the menu's three lists show.
@@ -76,7 +56,7 @@ function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.en
 
 N.Executer("saisie-non-validee", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
-  const q = Questions(page);
+  const q = N.Questions(page);
   await page.goto(demo.adresse + P.adresse);
   await N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse);
   const entete = await N.EnteteChargee(page, P, true);

@@ -47,7 +47,7 @@ const CHAMPS = {
   courriel: { nom: "e-mail", refuses: ["^%"] },
   portable: { nom: "mobile", refuses: ["^%"] },
   reponse: { nom: "questionnaire answer", refuses: ["^%"] },
-  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], stocke: (t) => t.replace(/\n/g, "\r\n") },
+  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], lignes: true, stocke: (t) => t.replace(/\n/g, "\r\n") },
   commentaire: { nom: "assessment comment", refuses: ["^%", "\xB5$"] },
   orientation: { nom: "orientation comment", refuses: ["^%", "@\xA3"] },
 };
@@ -69,6 +69,9 @@ const LIGNES = [
   { champ: "appreciation", texte: "k12 a\xA7|b" },
   // A 255-character text that ends with "*".
   { champ: "appreciation", texte: "k13 " + "x".repeat(250) + "*" },
+  // Pasted from another program: a tab is saved; another control character told.
+  { champ: "appreciation", texte: "k25 a\tb\t" },
+  { champ: "appreciation", texte: "k26 a\x0Bb\tc" },
   { champ: "commentaire", texte: "k14 5*3 = 15" },
   { champ: "commentaire", texte: "k15x^*%y!#a+b" },
   { champ: "commentaire", texte: "k16\xB5g?#?/#/$*@\xA3\xA7|" },
@@ -79,20 +82,24 @@ const LIGNES = [
   { champ: "orientation", texte: "k21 a@\xA3b" },
   { champ: "orientation", texte: "k24 \u201Cc\u201D" },
   // Each shown without a sequence before (the service list's line break as a blank).
-  { champ: "reponse", texte: "k25 oui\xA7|non" },
-  { champ: "commentaire", texte: "k26 a@\xA3b" },
-  { champ: "orientation", texte: "k27 5 \xB5g svp" },
-  { champ: "appreciation", texte: "k28 Bon travail.\nContinuez." },
+  { champ: "reponse", texte: "k27 oui\xA7|non" },
+  { champ: "commentaire", texte: "k28 a@\xA3b" },
+  { champ: "orientation", texte: "k29 5 \xB5g svp" },
+  { champ: "appreciation", texte: "k30 Bon travail.\nContinuez." },
 ];
 
 // The text as it is posted: typographic quotes as Latin-1 writes them.
 function Latin1(ATexte) { return ATexte.replace(/[\u201C\u201D]/g, "\""); }
 
 // What the row must give: told, the sequences it holds that its post
-// cannot carry; otherwise saved as typed.
+// cannot carry (in a text of several lines, a control character but tab
+// and line breaks, by its code); otherwise saved as typed.
 function Attendu(ligne) {
   const champ = CHAMPS[ligne.champ];
   const texte = Latin1(ligne.texte);
+  const controles = champ.lignes ? Array.from(texte).filter((c) => /[\x00-\x08\x0B\x0C\x0E-\x1F\x7F-\x9F]/.test(c)) : [];
+  if (controles.length > 0)
+    return { dit: controles.map((c) => "U+" + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, "0")), stocke: [] };
   const dits = champ.refuses.filter((s) => texte.includes(s));
   if (dits.length > 0) return { dit: dits, stocke: [] };
   return { dit: [], stocke: [champ.stocke ? champ.stocke(texte) : texte], affiche: texte };
@@ -181,23 +188,8 @@ async function Valider(page, nom, bouton, message, champ, retour) {
 
 // A space logged in, on a fresh page.
 async function SeConnecter(navigateur, demo, espace, compte) {
-  await N.attendre(N.DELAI_SESSION_MS);
   const page = await N.NouvellePage(navigateur);
-  await page.goto(demo.adresse + espace.adresse);
-  await N.EnteteChargee(page, espace, false);
-  await (await N.Cadre(page, espace.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, espace, () => N.Connecter(page, espace, compte.login, compte.motDePasse));
-  const entete = await N.EnteteChargee(page, espace, true);
-  await N.Calme(page);
-  return { page, entete };
-}
-
-async function OngletDeLibelle(page, espace, entete, libelle) {
-  const onglets = await N.Onglets(entete);
-  const i = onglets.indexOf(libelle);
-  assert.ok(i >= 0, "no tab " + libelle + " in " + JSON.stringify(onglets));
-  await N.PageDemandee(page, espace, () => entete.click("#Onglet" + (i + 1)));
-  await N.Calme(page);
+  return { page, entete: await N.Identifier(page, demo, espace, compte) };
 }
 
 // ---------------------------------------------------------------- each field
@@ -235,10 +227,13 @@ function Questionnaire(session) {
     await onglet.click("#" + item);
     const detail = await N.CadreMontrant(session.page, "detailactualite", "#reponsetexte");
     await N.Calme(session.page);
+    const avant = await detail.inputValue("#reponsetexte");
     await detail.fill("#reponsetexte", ligne.texte);
     const r = await Valider(session.page, "detailactualite", "#valider", "#messagereponse", "#reponsetexte",
                             "#reponseenregistree");
     if (r.envoye && !r.refus) r.affiche = await r.cadre.inputValue("#reponsetexte");
+    // A text told is taken back, so that the next item opens without a question.
+    if (!r.envoye) await detail.fill("#reponsetexte", avant);
     return r;
   };
 }
@@ -306,7 +301,7 @@ function Orientation(session) {
 
 async function SessionMere(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PA, MERE);
-  s.rouvrir = () => OngletDeLibelle(s.page, PA, s.entete, "COMPTE");
+  s.rouvrir = () => N.OngletDeLibelle(s.page, PA, s.entete, "COMPTE");
   await s.rouvrir();
   await N.CadreMontrant(s.page, "detailcompte", "#validercoordonnees");
   return s;
@@ -314,7 +309,7 @@ async function SessionMere(navigateur, demo) {
 
 async function SessionQuestionnaire(navigateur, demo) {
   const s = await SeConnecter(navigateur, demo, PA, MERE);
-  await OngletDeLibelle(s.page, PA, s.entete, "INFORMATIONS");
+  await N.OngletDeLibelle(s.page, PA, s.entete, "INFORMATIONS");
   await N.PageDemandee(s.page, PA, () => s.entete.click("#btninfosgen_infodiv"));
   await (await N.Cadre(s.page, PA.page)).waitForSelector(".Actualites_Lien");
   return s;
@@ -397,7 +392,7 @@ function Verifier(resultats) {
     const a = Attendu(ligne);
     const nom = CHAMPS[ligne.champ].nom + " " + JSON.stringify(ligne.texte);
     if (a.dit.length > 0) {
-      const nomme = a.dit.every((s) => r.dit.includes("\xAB " + s + " \xBB"));
+      const nomme = a.dit.every((s) => r.dit.includes(/^U\+/.test(s) ? s : "\xAB " + s + " \xBB"));
       if (r.envoye || !nomme || !r.invalide || !r.focus)
         fautes.push(nom + ": must be told, naming " + a.dit.join(" ") + ", nothing sent: " + JSON.stringify(r));
     } else if (!r.envoye || r.dit || r.refus) {
@@ -416,7 +411,7 @@ function Verifier(resultats) {
 // A teacher's new login typed with blanks around it: told, nothing sent.
 async function LoginAvecBlancs(navigateur, demo, fautes) {
   const s = await SeConnecter(navigateur, demo, PR, MOREAU);
-  await OngletDeLibelle(s.page, PR, s.entete, "ACC\xC8S PERSONNEL");
+  await N.OngletDeLibelle(s.page, PR, s.entete, "ACC\xC8S PERSONNEL");
   const compte = await N.CadreMontrant(s.page, "detailcompte", "#valideridentifiant");
   await compte.fill("#motdepasseidentifiant", MOREAU.motDePasse);
   await compte.fill("#nouvelidentifiant", " K*MOREAU ");

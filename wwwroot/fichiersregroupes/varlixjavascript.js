@@ -122,10 +122,11 @@ var SaisieNote_Codes = [
 ];
 
 // A typed grade read for a scale: { Texte: what is posted, Valeur: the
-// number or null } ; null when it cannot be a grade.
+// number or null } ; null when it cannot be a grade. Only an empty cell
+// posts the blank code: the code itself typed is no grade.
 function LireSaisieNote(ATexte, ABareme) {
   var LTexte = String(ATexte).replace(/^\s+|\s+$/g, "");
-  if (LTexte == "" || LTexte == TexteCelluleVide) return { Texte: TexteCelluleVide, Valeur: null };
+  if (LTexte == "") return { Texte: TexteCelluleVide, Valeur: null };
   var LMinuscules = LTexte.toLowerCase();
   for (var i = 0; i < SaisieNote_Codes.length; i++)
     if (SaisieNote_Codes[i].Saisies.indexOf(LMinuscules) >= 0 || SaisieNote_Codes[i].Libelle.toLowerCase() == LMinuscules)
@@ -1584,6 +1585,7 @@ function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
   try { LCle = top.enteteconnexion ? top.enteteconnexion.cle1 || "" : ""; } catch (e) { LCle = ""; }
   StyleImpression = feuilleimpression = String(AImpression || "");
   modificationencours(false);
+  GarderSaisies(window);
   SaisieNote_Lire(LCle ? DechiffrerDonneeSession(ADonnees, LCle, false, Cryptage_ModeSigne) : "");
   for (var i = 0; i < liste_de_devoirs.length; i++) liste_de_devoirs[i].index = i;
   SaisieNote_Structure();

@@ -578,6 +578,95 @@ function ConnexionDeLEspace() {
   }
 }
 
+// ------------------------------------------------------------ entries not validated
+
+// Whether the page shown holds what its user typed and did not validate:
+// the connection frame's PageModifiee, which the entry page sets, and
+// clears just before it sends its entries. While it holds, the header asks
+// before a change of tab, of pupil or a logout, and a page's own list or
+// menu before another choice (QuitterSaisies); the browser asks, with its
+// own question, before the page is left any other way (GarderSaisies).
+function SaisiesNonValidees() {
+  var LConnexion = ConnexionDeLEspace();
+  return !!(LConnexion && LConnexion.PageModifiee);
+}
+function MarquerSaisiesNonValidees(AModifiees) {
+  var LConnexion = ConnexionDeLEspace();
+  if (LConnexion) LConnexion.PageModifiee = !!AModifiees;
+}
+
+// The header's question before the entry page is replaced by a choice of
+// the page (another item, another choice of a menu): true when nothing
+// was typed, or when the user agrees, his entries then given up; true
+// outside the frameset.
+var CadresEntetes = ["entetevarlix", "entete"];
+function QuitterSaisies() {
+  var LEntete = null;
+  for (var i = 0; i < CadresEntetes.length && !LEntete; i++) {
+    try {
+      LEntete = top.frames[CadresEntetes[i]] || null;
+    } catch (e) {
+      LEntete = null;
+    }
+  }
+  if (!LEntete || typeof LEntete.ChangementOngletImpossible != "function") return true;
+  if (LEntete.ChangementOngletImpossible()) return false;
+  MarquerSaisiesNonValidees(false);
+  return true;
+}
+
+// An entry page (AFenetre, its window) left by the browser while it holds
+// entries not validated: a reload of the window or of its frame, Back,
+// the window closed. The frame being left asks (the browser's question;
+// it asks only for a page the user acted on, which typing is); the page
+// left all the same takes its entries with it.
+function GarderSaisies(AFenetre) {
+  if (!AFenetre || typeof AFenetre.addEventListener != "function") return;
+  AFenetre.addEventListener("beforeunload", function (AEvenement) {
+    if (!SaisiesNonValidees()) return;
+    AEvenement.preventDefault();
+    AEvenement.returnValue = "";
+  });
+  AFenetre.addEventListener("pagehide", function () { MarquerSaisiesNonValidees(false); });
+}
+
+// The fields of an entry page's block (ARacine) followed from the values
+// they hold now: the page holds entries not validated while one of them
+// differs from it (its text, or whether it is checked). The page is
+// guarded (GarderSaisies). Answers whether a field changed outside a part
+// of the block (AutresSaisies: a page of several forms).
+function SuivreSaisies(ARacine) {
+  MarquerSaisiesNonValidees(false);
+  if (typeof ARacine.querySelectorAll != "function" || typeof ARacine.addEventListener != "function")
+    return function () { return false; };
+  var LChamps = Array.prototype.filter.call(ARacine.querySelectorAll("input, textarea, select"), function (AChamp) {
+    return ["hidden", "button", "submit", "reset", "image"].indexOf(AChamp.type) < 0;
+  });
+  var LValeur = function (AChamp) {
+    return AChamp.type == "checkbox" || AChamp.type == "radio" ? AChamp.checked : AChamp.value;
+  };
+  var LOrigines = LChamps.map(LValeur);
+  var LSuivre = function () {
+    MarquerSaisiesNonValidees(LChamps.some(function (AChamp, i) { return LValeur(AChamp) !== LOrigines[i]; }));
+  };
+  ARacine.addEventListener("input", LSuivre);
+  ARacine.addEventListener("change", LSuivre);
+  GarderSaisies(ARacine.ownerDocument ? ARacine.ownerDocument.defaultView : null);
+  return function (APartie) {
+    return LChamps.some(function (AChamp, i) { return !APartie.contains(AChamp) && LValeur(AChamp) !== LOrigines[i]; });
+  };
+}
+
+// One form of a page of several (APartie) about to be sent, the page then
+// coming back anew without what was typed in the others (ASuivi, from
+// SuivreSaisies): true when nothing was, or when the user agrees to give
+// it up.
+var QuestionAutresSaisies = "Les autres modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" +
+  "es et seront perdues.\nVoulez-vous valider celle-ci sans les enregistrer ?";
+function AutresSaisiesAbandonnees(ASuivi, APartie) {
+  return !ASuivi || !ASuivi(APartie) || window.confirm(QuestionAutresSaisies);
+}
+
 // The page key a page was given, handed to the connection frame at once:
 // a request the page makes next carries it.
 function RecevoirCleDePage(ACle) {

@@ -89,11 +89,11 @@ function TexteSaisiLatin1(ATexte) {
 }
 
 // A character named in a message: itself, or its code when it shows
-// nothing alone (an accent, a mark of the text's direction, half of a
-// pair).
+// nothing alone (a control character, an accent, a mark of the text's
+// direction, half of a pair).
 function Saisie_NomCaractere(ACaractere) {
   var n = ACaractere.charCodeAt(0);
-  if (ACaractere.length > 1 || !/[\u0300-\u036F\u1AB0-\u1AFF\u1DC0-\u1DFF\u20D0-\u20FF\uFE20-\uFE2F\u2028-\u202E\u2061-\u206F\uD800-\uDFFF\uE000-\uF8FF]/.test(ACaractere))
+  if (ACaractere.length > 1 || !/[\x00-\x1F\x7F-\x9F\u0300-\u036F\u1AB0-\u1AFF\u1DC0-\u1DFF\u20D0-\u20FF\uFE20-\uFE2F\u2028-\u202E\u2061-\u206F\uD800-\uDFFF\uE000-\uF8FF]/.test(ACaractere))
     return ACaractere;
   var LCode = n.toString(16).toUpperCase();
   while (LCode.length < 4) LCode = "0" + LCode;
@@ -110,23 +110,28 @@ function MessageCaracteresRefuses(ARefuses) {
 }
 
 // A typed text of several lines as the server takes it: made Latin-1
-// (TexteSaisiLatin1: Refuses holds what it cannot keep), control
-// characters other than line breaks and tabs left out (a tab as a blank),
-// line breaks as CR LF, as the main server keeps them: each line break is
-// two characters of what is stored. Every other character as typed (a
-// separator of the post it holds is told by the caller). Answers
-// { Texte, Refuses, Allonge }.
+// (TexteSaisiLatin1: Refuses holds what it cannot keep), line breaks as
+// CR LF, as the main server keeps them: each line break is two characters
+// of what is stored. A tab is kept, as the base keeps it; any other
+// control character (C0, DEL, C1: what a paste from another program may
+// bring) is in Refuses too, to be told, as the server would refuse it.
+// Every other character as typed (a separator of the post it holds is
+// told by the caller). Answers { Texte, Refuses, Allonge }.
 var CodeTabulation = 9, CodeRetourLigne = 10, PremierCodeImprimable = 32, CodeSuppression = 127,
     PremierCodeLatin1Imprimable = 160;
 function TexteLignesLatin1(ATexte) {
   var L = TexteSaisiLatin1(String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\r\n?/g, "\n"));
   var LResultat = "";
   for (var i = 0; i < L.Texte.length; i++) {
-    var n = L.Texte.charCodeAt(i);
-    if (n == CodeRetourLigne) LResultat += "\r\n";
-    else if (n == CodeTabulation) LResultat += " ";
-    else if (n < PremierCodeImprimable || (n >= CodeSuppression && n < PremierCodeLatin1Imprimable)) continue;
-    else LResultat += L.Texte.charAt(i);
+    var c = L.Texte.charAt(i), n = L.Texte.charCodeAt(i);
+    if (n == CodeRetourLigne) {
+      LResultat += "\r\n";
+      continue;
+    }
+    var LControle = (n < PremierCodeImprimable && n != CodeTabulation) ||
+                    (n >= CodeSuppression && n < PremierCodeLatin1Imprimable);
+    if (LControle && L.Refuses.indexOf(c) < 0) L.Refuses.push(c);
+    LResultat += c;
   }
   return { Texte: LResultat, Refuses: L.Refuses, Allonge: L.Allonge };
 }
@@ -203,11 +208,20 @@ function SaisieLatin1(AChamp, AMessage, ALongueurMax, ASeparateurs, ALignes) {
 // beyond Latin-1 as "?" (TexteLatin1). Answers the text, or null once
 // told (SignalerErreurChamp).
 function MotDePasseSaisi(AChamp, AMessage, ANouveau) {
-  var LTexte = String(AChamp.value), LRefuses = ANouveau ? Saisie_Lire(LTexte, null).Refuses : [];
-  if (LTexte.indexOf(SeparateurListe) >= 0) LRefuses.push(SeparateurListe);
-  if (LRefuses.length == 0) return TexteLatin1(LTexte);
-  SignalerErreurChamp(AChamp, AMessage, MessageCaracteresRefuses(LRefuses));
+  var LTexte = String(AChamp.value), LErreur = ErreurMotDePasse(LTexte, ANouveau);
+  if (LErreur == "") return TexteLatin1(LTexte);
+  SignalerErreurChamp(AChamp, AMessage, LErreur);
   return null;
+}
+
+// What keeps a typed password or login from being posted, told as
+// MotDePasseSaisi tells it ("^%" alone named as the one sequence it is);
+// "" when nothing does.
+function ErreurMotDePasse(ATexte, ANouveau) {
+  var LRefuses = ANouveau ? Saisie_Lire(ATexte, null).Refuses : [];
+  var LSeparateur = ATexte.indexOf(SeparateurListe) >= 0;
+  if (LRefuses.length == 0) return LSeparateur ? MessageSeparateursRefuses([SeparateurListe]) : "";
+  return MessageCaracteresRefuses(LSeparateur ? LRefuses.concat([SeparateurListe]) : LRefuses);
 }
 
 // Capitals of ISO-8859-1 as the server makes them: a-z and the accented
@@ -384,6 +398,7 @@ if (typeof module !== "undefined" && module.exports)
   module.exports = {
     TexteLatin1: TexteLatin1, TexteSaisiLatin1: TexteSaisiLatin1, MessageCaracteresRefuses: MessageCaracteresRefuses,
     TexteLignesLatin1: TexteLignesLatin1, SeparateursContenus: SeparateursContenus, ErreurSaisie: ErreurSaisie,
+    ErreurMotDePasse: ErreurMotDePasse,
     MajusculesLatin1: MajusculesLatin1, TexteVersHexa: TexteVersHexa,
     HexaVersTexte: HexaVersTexte, TexteAleatoire: TexteAleatoire, CompleterBloc: CompleterBloc,
     EntrelacerAleatoire: EntrelacerAleatoire, RetirerEntrelacement: RetirerEntrelacement,

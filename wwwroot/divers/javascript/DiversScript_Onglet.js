@@ -360,7 +360,13 @@ function Onglet_QuitterPageModifiee() {
 }
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }
-function DeconnexionImpossible() { return !Onglet_QuitterPageModifiee(); }
+// A logout agreed gives the changes up at once: the header that follows
+// it brings the home page without asking again.
+function DeconnexionImpossible() {
+  if (!Onglet_QuitterPageModifiee()) return true;
+  PageModifiee(false);
+  return false;
+}
 
 function PageModifiee(AModifiee) {
   var LConnexion = Onglet_Connexion();
@@ -392,7 +398,8 @@ function remplircombo(AListe) {
   LListe.style.display = "";
 }
 
-// Another pupil: the current page again, for that pupil.
+// Another pupil: the current page again, for that pupil (once agreed,
+// the changes are given up: the tab it opens asks nothing again).
 function Onglet_ChangerEleve() {
   var LListe = Onglet_ListeEleves();
   var LConnexion = Onglet_Connexion();
@@ -403,6 +410,7 @@ function Onglet_ChangerEleve() {
       if (LListe.options[i].value == LChoix) LListe.selectedIndex = i;
     return;
   }
+  PageModifiee(false);
   LConnexion.Connexion_ChoisirEleve(LListe.options[LListe.selectedIndex].value);
   revenirsuronglet();
 }

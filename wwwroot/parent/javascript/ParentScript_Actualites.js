@@ -2,7 +2,9 @@
 // pupil is offered, and the frame where the chosen item is shown), and
 // the item's page, where a parent answers its questionnaire. An answer
 // goes to the server, whose wait page then asks the item again
-// (Actualites_AffichePageDetail). Needs DiversScript.js,
+// (Actualites_AffichePageDetail). An answer typed and not validated makes
+// the item's page ask before it is left, for another item too
+// (SuivreSaisies, QuitterSaisies). Needs DiversScript.js,
 // ParentScript_Actualites_Structure.js and ParentScript_Actualites_Affichage.js.
 //
 // For the keyboard and screen readers: an item chosen in the list (Enter,
@@ -41,7 +43,10 @@ function Actualites_Initialisation(ACle, ADonnees) {
 // Once the frame is loaded: the item chosen (the first one).
 function Actualites_SurChargement() { Actualites_AffichePageDetail(); }
 
+// Another item: asked first while the item shown holds an answer typed
+// and not validated (QuitterSaisies).
 function Actualites_Choisir(ANumero) {
+  if (!QuitterSaisies()) return;
   Actualites_Choisie = String(ANumero);
   Actualites_FocusDetail = true;
   Actualites_AffichePageDetail();
@@ -77,10 +82,12 @@ function ActualitesDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
   var LInfo = Actualites_LireActualite(DonneesDePage(ADonnees));
   if (!LInfo) return;
-  Actualites_AfficherActualite(LInfo, function (AReponse) {
+  var LActualite = Actualites_AfficherActualite(LInfo, function (AReponse) {
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Actualites_Page, Actualites_ActionReponse,
                        LInfo.Numero + SeparateurListe + AReponse + SeparateurListe, false);
   });
+  SuivreSaisies(LActualite);
   var LChoisie = false;
   try {
     if (typeof parent.Actualites_DetailAffiche == "function")

@@ -7,7 +7,8 @@
 // are sent ciphered, never kept beyond that check. A wrong entry is told
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
-// details found as they were sent are said to be saved. Needs
+// details found as they were sent are said to be saved. What is typed and
+// not validated makes the page ask before it is left (SuivreSaisies). Needs
 // DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
@@ -86,6 +87,9 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
   AjouterTexteHtml(CreerElement("div", "Compte_Adresse", "", LIdentite), LChamps[6]);
   CreerElement("div", "Compte_Ville", LChamps[7], LIdentite).id = "ville";
 
+  // What was typed, followed once the page is built (SuivreSaisies): a
+  // block validated gives up what the other holds only when agreed.
+  var LSuivi = null;
   var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
   var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
@@ -102,8 +106,10 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
       return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
       return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
+    if (!AutresSaisiesAbandonnees(LSuivi, LMotDePasse)) return;
     // Kept by the frame for the check that follows the change.
     parent.Compte_NouveauMotDePasse = LNouvelle;
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionMotDePasse,
                        LActuelle + SeparateurListe + LNouvelle + SeparateurListe, true);
   });
@@ -126,15 +132,18 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     var LCourrielSaisi = SaisieLatin1(LCourriel, LErreurCoordonnees, LCourriel.maxLength);
     var LPortableSaisi = LCourrielSaisi === null || !LSms ? "" : SaisieLatin1(LPortable, LErreurCoordonnees, LPortable.maxLength);
     if (LCourrielSaisi === null || LPortableSaisi === null) return;
+    if (!AutresSaisiesAbandonnees(LSuivi, LCoordonnees)) return;
     var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + LCourrielSaisi + SeparateurListe;
     if (LSms) LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + LPortableSaisi + SeparateurListe;
     // Kept by the frame: the page that follows says whether they were saved.
     parent.Compte_CoordonneesEnvoyees = {
       Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
+    MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
   InsererALaPlaceDuScript(LCadre);
+  LSuivi = SuivreSaisies(LCadre);
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

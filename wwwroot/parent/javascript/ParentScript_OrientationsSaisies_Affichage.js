@@ -45,4 +45,6 @@ function OrientationsSaisiesDetail_Initialisation(ACle, ADonnees) {
     OrientationsSaisies_Liste(LCadre, C, D.Voeux.filter(function (V) { return V.Code == C; }));
   });
   InsererALaPlaceDuScript(LCadre);
+  // A wish changed and not validated asks before the page is left.
+  GarderSaisies(window);
 }

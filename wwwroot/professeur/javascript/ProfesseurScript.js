@@ -46,8 +46,10 @@ function Professeur_PageModifiee(AModifiee) {
 
 // An entry page of texts (DiversScript_Liste.js, which the page loads)
 // followed from its start: it holds changes not saved while one of its
-// texts differs from the one it was given.
+// texts differs from the one it was given, and is guarded (GarderSaisies,
+// DiversScript.js).
 function Professeur_SuivreModifications(ACadre) {
   Professeur_PageModifiee(false);
+  GarderSaisies(window);
   ACadre.addEventListener("input", function () { Professeur_PageModifiee(Liste_Modifiees(ACadre).length > 0); });
 }

@@ -62,6 +62,7 @@ function Compte_AffichePageDetail2() { Compte_AffichePageDetail1(); }
 // The change is sent; the frame keeps what the check will need.
 function Compte_Envoyer(AAction, ADonnees, AVerification, AValeur) {
   parent.Compte_Verification = { Action: AVerification, Valeur: AValeur };
+  MarquerSaisiesNonValidees(false);
   DemanderPageDetail("_self", Compte_Page, AAction, ADonnees, true);
 }
 
@@ -78,6 +79,9 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
   AnnoncerMessage(LMessage, LChamps[1] != "1");
   AjouterTexteHtml(LMessage, LChamps[0]);
 
+  // What was typed, followed once the page is built (SuivreSaisies): a
+  // block validated gives up what the other holds only when agreed.
+  var LSuivi = null;
   var LMotDePasse = CreerElement("fieldset", "Compte_Bloc", "", LCadre);
   CreerElement("legend", "", Compte_Textes.MotDePasse, LMotDePasse);
   var LActuel = CreerSaisie(LMotDePasse, Compte_Textes.Actuel, "password", "motdepasseactuel");
@@ -94,6 +98,7 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
       return SignalerErreurChamp(LConfirmation, LErreur, Compte_Textes.Differents);
     if (LNouvelle.length < 1 || LNouvelle.length > Compte_LongueurMaxMotDePasse)
       return SignalerErreurChamp(LNouveau, LErreur, Compte_Textes.Longueur);
+    if (!AutresSaisiesAbandonnees(LSuivi, LMotDePasse)) return;
     Compte_Envoyer(Compte_ActionMotDePasse, LActuelle + SeparateurListe + LNouvelle + SeparateurListe,
                    Compte_ActionVerifierMotDePasse, LNouvelle);
   });
@@ -113,10 +118,12 @@ function CompteDetail_Intialisation(ACle, ADonnees) {
       return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.BlancsIdentifiant);
     if (LLogin.length < 1 || LLogin.length > Compte_LongueurMaxIdentifiant)
       return SignalerErreurChamp(LNouvel, LErreur2, Compte_Textes.LongueurIdentifiant);
+    if (!AutresSaisiesAbandonnees(LSuivi, LIdentifiant)) return;
     Compte_Envoyer(Compte_ActionIdentifiant, LActuelle + SeparateurListe + SeparateurListe + LLogin + SeparateurListe,
                    Compte_ActionVerifierIdentifiant, LLogin);
   });
   InsererALaPlaceDuScript(LCadre);
+  LSuivi = SuivreSaisies(LCadre);
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

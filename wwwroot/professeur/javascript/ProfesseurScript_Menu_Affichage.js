@@ -31,9 +31,6 @@
 "use strict";
 
 var Menu_CadreDetail = "detailvarlix";
-// The header frame of the space, which asks before a page with changes
-// not saved is left (DiversScript_Onglet.js).
-var Menu_CadreEntete = "entetevarlix";
 var Menu_AiguillageDetail = "aiguillageprofesseurdetail.htm";
 var Menu_ActionSaisie = "1";
 var Menu_TexteAucun = "(aucun)";
@@ -226,18 +223,7 @@ function Menu_AffichePageDetail() {
 // saved, the header asks the question of a change of tab, and once the
 // user agrees the changes are given up (as a change of tab gives them up).
 // Outside the frameset nothing is asked.
-function Menu_QuitterDetail() {
-  var LEntete = null;
-  try {
-    LEntete = top.frames[Menu_CadreEntete] || null;
-  } catch (e) {
-    LEntete = null;
-  }
-  if (!LEntete || typeof LEntete.ChangementOngletImpossible != "function") return true;
-  if (LEntete.ChangementOngletImpossible()) return false;
-  if (typeof LEntete.PageModifiee == "function") LEntete.PageModifiee(false);
-  return true;
-}
+function Menu_QuitterDetail() { return QuitterSaisies(); }
 
 // The lists back on the choice of the detail page shown.
 function Menu_RevenirAuDetail() {

@@ -57,6 +57,7 @@ function Releve_Afficher() {
     AjouterTexte(LBouton, Releve_Textes.valider);
     LBouton.addEventListener("click", Releve_Valider);
     LBloc.appendChild(LBouton);
+    SuivreSaisies(LBloc);
   } else {
     Professeur_Element("div", "Releve_TexteAppreciation", D.Appreciation || Releve_Textes.aucune, LBloc);
     if (D.Droit && D.Close) Professeur_Element("div", "Releve_Close", Releve_Textes.close, LBloc);
@@ -79,6 +80,7 @@ function Releve_Valider() {
     LMenu = null;
   }
   if (!LMenu || typeof LMenu.Menu_EnvoyerSaisie != "function") return;
+  MarquerSaisiesNonValidees(false);
   // Each field ends with its separator: the signed block's filling follows.
   LMenu.Menu_EnvoyerSaisie([D.Eleve, D.Classe, D.Periode, LTexte, ""].join(SeparateurListe));
 }
