@@ -61,15 +61,13 @@ TChaineDonneesPage &TChaineDonneesPage::Inserer(const TChaineDonneesPage &partie
 
 TChaineDonneesPage &TChaineDonneesPage::ChampHtml(const Html &valeur) { return Champ(std::string_view(valeur.Texte())); }
 
-TChaineDonneesPage &TChaineDonneesPage::ChampSaisi(std::string_view valeur, std::string_view separateur,
-                                                   std::initializer_list<std::string_view> niveaux)
+TChaineDonneesPage &TChaineDonneesPage::ValeurSaisie(std::string_view valeur)
 {
-    const std::vector<std::string_view> liste(niveaux);
-    for (std::string_view s : liste)
-        if (std::find(separateurs_.begin(), separateurs_.end(), s) == separateurs_.end())
-            throw std::logic_error("a level of a typed text not declared by the page data text");
-    if (std::find(liste.begin(), liste.end(), separateur) == liste.end())
-        throw std::logic_error("a typed text's own separator must be among its levels");
-    texte_ += SansSeparateurs(valeur, liste);
-    return Separateur(separateur);
+    texte_ += EchapperSeparateurs(valeur, separateurs_);
+    return *this;
+}
+
+TChaineDonneesPage &TChaineDonneesPage::ChampSaisi(std::string_view valeur, std::string_view separateur)
+{
+    return ValeurSaisie(valeur).Separateur(separateur);
 }

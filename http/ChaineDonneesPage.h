@@ -14,7 +14,8 @@
 //
 // The few fields a page builds as markup (the news texts, the absence
 // grid cells) go in through Html(), escaped by their builder and stripped
-// the same way.
+// the same way. A text a user typed goes in whole (ChampSaisi): shown as
+// it is stored, it is posted back as it is stored.
 #pragma once
 
 #include "http/Balisage.h"
@@ -42,14 +43,11 @@ public:
     TChaineDonneesPage &ChampBooleen(bool valeur);
     // Markup built by the server (its values escaped), as a field.
     TChaineDonneesPage &ChampHtml(const Html &valeur);
-    // A text a user typed, as a field: stripped only of `niveaux`, the
-    // separators of the levels that hold the field (each declared, the
-    // field's own `separateur` among them), by which the page's script cuts
-    // the text before it reaches the field, and by no other there; a
-    // separator of another level ("*" of a list of cells, "+" of a list of
-    // numbers) stays as typed. std::logic_error otherwise.
-    TChaineDonneesPage &ChampSaisi(std::string_view valeur, std::string_view separateur,
-                                   std::initializer_list<std::string_view> niveaux);
+    // A text a user typed, whole (EchapperSeparateurs: no separator of the
+    // text left in it, every character read back by the page's script,
+    // TexteSaisiDonnees): as a value, or as a field.
+    TChaineDonneesPage &ValeurSaisie(std::string_view valeur);
+    TChaineDonneesPage &ChampSaisi(std::string_view valeur, std::string_view separateur);
 
     // The text of another writer, as it stands: that writer stripped its
     // values of all its separators, which must include every separator of

@@ -1,8 +1,6 @@
-// The page data writer's typed texts: stripped only of the separators of
-// the levels that hold them, so that the other separators of the text stay
-// as typed; a level the text did not declare is a fault of the composer.
-// What it writes is read back whole, by the server's readers and by the
-// scripts'.
+// The page data writer: a typed text goes in whole, escaped so that no
+// separator is left in it, and the scripts read it back as typed; a value
+// is read back whole, by the server's readers and by the scripts'.
 #include "http/ChaineDonneesPage.h"
 
 #include "foundation/Fichiers.h"
@@ -19,26 +17,72 @@
 
 namespace {
 
-TEST(ChaineDonneesPage, ATypedTextKeepsWhatItsLevelsDoNotUse)
+// What the program prints, run by node on DiversScript.js (its first
+// argument) and a file of the lines given (its second); empty (the test
+// failed) when node fails.
+std::string SortieScript(const std::string &programme, const std::string &lignes)
 {
-    const struct {
-        const char *Valeur, *Attendu;
-    } cas[] = {
-        {"5*3 = 15 + 2", "5*3 = 15 + 2"},
-        {"a\xA7|b@\xA3" "c^%d*e", "abcd*e"},
-        // Taking a separator out joins none of another level into the text.
-        {"^*%+x", "^*%+x"},
-        {"a@\xA7|\xA3" "b", "ab"},
+    RepertoireTemporaire repertoire;
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "lire.js", programme));
+    EXPECT_TRUE(EcrireFichierSur(repertoire / "textes", lignes));
+    const std::string commande = std::string("node '") + (repertoire / "lire.js") + "' '" + VARENTO_RACINE +
+                                 "/wwwroot/divers/javascript/DiversScript.js' '" + (repertoire / "textes") + "' > '" +
+                                 (repertoire / "sortie") + "' 2>&1";
+    const int code = std::system(commande.c_str());
+    std::string sortie;
+    LireFichier(repertoire / "sortie", sortie);
+    EXPECT_EQ(code, 0) << sortie;
+    return code == 0 ? sortie : std::string();
+}
+
+// A typed text between two fields of a record of a list, written whole:
+// no separator of the data texts (nor of the writer's own, "+") is left
+// in it, the server's reader takes it as one field, and the scripts read
+// it back as typed (the field, then TexteSaisiDonnees). Every separator
+// alone, inside, at the ends, doubled, the escape itself and a text that
+// looks escaped, line breaks, and every byte.
+TEST(ChaineDonneesPage, ATypedTextIsCarriedWholeAndReadBackAsTyped)
+{
+    std::string octets;
+    for (int c = 1; c < 256; ++c)
+        octets += static_cast<char>(c);
+    const std::vector<std::string> textes = {
+        "5 \xB5g svp", "oui\xA7|non", "a@\xA3" "b", "^%", "x^%y^%", "\xB5$\xB5$", "?#?#?", "x?#", "#?y", "/#/",
+        "$*", "!#!#", "*", "a*b", "5*3 +2", "06^*%86", "+", "\\", "\\B5", "a\\", "\\4", "Bon travail.\r\nContinuez.",
+        "\t\"'<script>&amp;%41", "", octets,
     };
-    for (const auto &c : cas) {
-        TChaineDonneesPage d({SeparateurListe, SeparateurEnregistrement, SeparateurChamp, "*", "+"});
-        d.ChampSaisi(c.Valeur, SeparateurChamp, {SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
-        EXPECT_EQ(d.Texte(), std::string(c.Attendu) + SeparateurChamp) << c.Valeur;
+    std::string lignes;
+    for (const std::string &t : textes) {
+        TChaineDonneesPage d({SeparateurListe, SeparateurEnregistrement, SeparateurChamp, "+"});
+        d.Champ("avant", SeparateurChamp).ChampSaisi(t, SeparateurChamp).Champ("apres", SeparateurEnregistrement);
+        std::string_view texte = d.Texte();
+        std::string avant, saisi, apres;
+        ASSERT_TRUE(ExtraireChaine(texte, SeparateurChamp, avant) && ExtraireChaine(texte, SeparateurChamp, saisi) &&
+                    ExtraireChaine(texte, SeparateurEnregistrement, apres));
+        EXPECT_EQ(avant + "|" + apres, "avant|apres") << t;
+        EXPECT_TRUE(texte.empty()) << t;
+        EXPECT_EQ(SansSeparateursDonnees(saisi), saisi) << t;
+        EXPECT_EQ(saisi.find('+'), std::string::npos) << t;
+        lignes += TexteVersHexa(d.Texte()) + "\n";
     }
-    TChaineDonneesPage d({SeparateurListe, "*"});
-    EXPECT_THROW(d.ChampSaisi("x", SeparateurListe, {SeparateurListe, SeparateurChamp}), std::logic_error);
-    EXPECT_THROW(d.ChampSaisi("x", "*", {SeparateurListe}), std::logic_error);
-    EXPECT_TRUE(d.Texte().empty());
+
+    const std::string programme =
+        "'use strict';\n"
+        "const fs = require('fs');\n"
+        "const D = require(process.argv[2]);\n"
+        "const hexa = (t) => Buffer.from(t, 'latin1').toString('hex').toUpperCase();\n"
+        "for (const ligne of fs.readFileSync(process.argv[3], 'latin1').split('\\n')) {\n"
+        "  if (ligne === '') continue;\n"
+        "  const L = new D.LecteurDonnees(Buffer.from(ligne, 'hex').toString('latin1'));\n"
+        "  L.Champ(D.SeparateurChamp);\n"
+        "  console.log(hexa(D.TexteSaisiDonnees(L.Champ(D.SeparateurChamp))) + '.');\n"
+        "}\n";
+    std::istringstream flux(SortieScript(programme, lignes));
+    for (const std::string &t : textes) {
+        std::string ligne;
+        ASSERT_TRUE(std::getline(flux, ligne));
+        EXPECT_EQ(ligne, TexteVersHexa(t) + ".") << t;
+    }
 }
 
 // A value that ends with the first characters of its separator ("x?#"
@@ -94,7 +138,6 @@ TEST(ChaineDonneesPage, AValueEndingWithTheStartOfItsSeparatorIsReadBackWhole)
 
     // The scripts' readers: for each text, the fields of each reader, in
     // hexadecimal, "," between fields, " " between readers.
-    RepertoireTemporaire repertoire;
     const std::string programme =
         "'use strict';\n"
         "const fs = require('fs');\n"
@@ -109,22 +152,13 @@ TEST(ChaineDonneesPage, AValueEndingWithTheStartOfItsSeparatorIsReadBackWhole)
         "  console.log([lus, D.ChampsTermines(t, s), D.CouperDonnees(t, s).slice(0, -1)]\n"
         "    .map((x) => x.map(hexa).join(',')).join(' '));\n"
         "}\n";
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "lire.js", programme));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "textes", lignes));
-    const std::string commande = std::string("node '") + (repertoire / "lire.js") + "' '" + VARENTO_RACINE +
-                                 "/wwwroot/divers/javascript/DiversScript.js' '" + (repertoire / "textes") + "' > '" +
-                                 (repertoire / "sortie") + "' 2>&1";
-    const int code = std::system(commande.c_str());
-    std::string sortie;
-    LireFichier(repertoire / "sortie", sortie);
-    ASSERT_EQ(code, 0) << sortie;
-    std::istringstream flux(sortie);
+    std::istringstream flux(SortieScript(programme, lignes));
     for (const Cas &c : cas) {
         std::string attendu;
         for (size_t i = 0; i < c.Valeurs.size(); ++i)
             attendu += (i > 0 ? "," : "") + TexteVersHexa(c.Valeurs[i]);
         std::string ligne;
-        ASSERT_TRUE(std::getline(flux, ligne)) << sortie;
+        ASSERT_TRUE(std::getline(flux, ligne));
         EXPECT_EQ(ligne, attendu + " " + attendu + " " + attendu) << c.Texte;
     }
 }

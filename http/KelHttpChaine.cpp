@@ -1,6 +1,7 @@
 #include "http/KelHttpChaine.h"
 
 #include "foundation/Exceptions.h"
+#include "http/CryptageInternet.h"
 #include "http/VCLBulletinHTML.h"
 
 #include <bitset>
@@ -367,3 +368,22 @@ std::string SansSeparateurs(std::string_view valeur, std::span<const std::string
 }
 
 std::string SansSeparateursDonnees(std::string_view valeur) { return SansSeparateurs(valeur, SeparateursDonnees); }
+
+std::string EchapperSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs)
+{
+    std::bitset<256> echappes;
+    echappes.set(static_cast<unsigned char>(EchappementDonnees));
+    for (const auto liste : {std::span<const std::string_view>(SeparateursDonnees), separateurs})
+        for (std::string_view separateur : liste)
+            if (!separateur.empty())
+                echappes.set(static_cast<unsigned char>(separateur.front()));
+    std::string texte;
+    texte.reserve(valeur.size());
+    for (char c : valeur) {
+        if (echappes[static_cast<unsigned char>(c)])
+            texte += EchappementDonnees + OctetVersHexa(static_cast<uint8_t>(c));
+        else
+            texte += c;
+    }
+    return texte;
+}

@@ -107,6 +107,15 @@ EnsembleSemaines TexteVersEnsembleSemaines(std::string_view texte);
 // A value without any separator sequence of the data texts, so that it
 // stays one field whatever level it is written at.
 std::string SansSeparateursDonnees(std::string_view valeur);
+// The escape of a typed text in a page's data.
+inline constexpr char EchappementDonnees = '\\';
+// A typed text carried whole in a page's data: the escape, and each
+// character that begins a separator sequence of the data texts or one of
+// `separateurs`, written as the escape and the character's two upper-case
+// hexadecimal digits (the micro sign as the escape then "B5"), so that the
+// text holds no separator at any level and reads back as it is stored
+// (TexteSaisiDonnees, the pages' DiversScript.js).
+std::string EchapperSeparateurs(std::string_view valeur, std::span<const std::string_view> separateurs);
 // A value without any of these separator sequences, in one scan from the
 // left (time linear in the value): at each place the longest sequence that
 // starts there is taken out, and so is one that taking another out joins

@@ -758,8 +758,10 @@ bool PlanifierParametres(const TSaisieNotes &saisie, const TListesSaisieNotes &l
     for (ValeurNote coefficient : {p.CoefficientNoteHaute, p.CoefficientNoteBasse})
         if (!ValeurNumerique(coefficient) || SigneNote(coefficient) < 0)
             return Refus(motif, ErreurLecture("service"));
-    if (!ValeurNumerique(p.CoefficientService) || SigneNote(p.CoefficientService) < 0)
-        return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisieCoefficientService"));
+    // The service's coefficient is unsigned (0 to 255.99, as the relation
+    // and its command keep it): bit 15 is part of its units, not a sign.
+    if (!ValeurNumerique(p.CoefficientService))
+        return Refus(motif, ErreurLecture("service"));
     ValeursAffichees stockees;
     if (!ParametresStockes(listes.Periode, p.Service, stockees, c.RelationPeriodeService))
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));

@@ -59,10 +59,10 @@ constexpr uint32_t DelaiRelanceSaisieNotes = 3;
 // The comment an assessment keeps (a longer one is refused).
 constexpr size_t LongueurCommentaireDevoir = 20;
 // The comment of an assessment (stored) as the grade page shows it and
-// posts it back unchanged: without the separators of the levels that hold
-// it in the page's data and in the post (SeparateursCommentaireDevoir,
-// TextesSaisis.h); "*", "+" and the others stay. What the page keeps of
-// it, and what the stored comment is compared as when an entry is applied.
+// posts it back unchanged: without the separators its post cannot carry
+// (SeparateursCommentaireDevoir, TextesSaisis.h); every other character
+// stays (the page data carry it whole). What the page keeps of it, and
+// what the stored comment is compared as when an entry is applied.
 std::string CommentaireDevoirAffiche(const char *commentaire);
 // The largest mark a cell reads (127.99): no scale above it.
 constexpr ValeurNote BaremeMaximalDevoir = 0x7F63;

@@ -630,11 +630,12 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
     appliquer(cantine, std::string(300, 'b'));
     ASSERT_TRUE(reponse(cantine));
     EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), std::string(300, 'b'));
-    // Kept as typed. A text the page showed without its separators ("@\xA3",
-    // "\xA7|"), posted back as shown, stays as stored; changed, it is written.
-    for (const auto &[postee, stockee] : {std::pair<std::string, std::string>{"a@\xA3" "b\xA7|c*d^*%e", "a@\xA3" "b\xA7|c*d^*%e"},
-                                          {"abc*d^*%e", "a@\xA3" "b\xA7|c*d^*%e"},
-                                          {"abc*d^*%f", "abc*d^*%f"}}) {
+    // Kept as typed. A text the page showed without the separator its post
+    // cannot carry ("^%", stored by the main server's own screens), posted
+    // back as shown, stays as stored; changed, it is written.
+    for (const auto &[postee, stockee] : {std::pair<std::string, std::string>{"a^%b\xA7|c@\xA3" "d^*%e", "a^%b\xA7|c@\xA3" "d^*%e"},
+                                          {"ab\xA7|c@\xA3" "d^*%e", "a^%b\xA7|c@\xA3" "d^*%e"},
+                                          {"ab\xA7|c@\xA3" "d^*%f", "ab\xA7|c@\xA3" "d^*%f"}}) {
         appliquer(cantine, postee);
         ASSERT_TRUE(reponse(cantine));
         EXPECT_EQ(LireTexte(Reponses::Courant().ReponseTextuelle), stockee) << postee;

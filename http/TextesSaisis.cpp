@@ -38,9 +38,11 @@ bool TexteSaisiEnregistrable(std::string_view texte)
 
 bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte)
 {
+    // The field readers end the text at a NUL: the text would be kept cut there.
+    const bool entier = donnees.find('\0') == std::string::npos;
     const bool fermee = donnees.find(SeparateurListe) != std::string::npos;
     ExtraireChaine(donnees, SeparateurListe, texte);
-    return fermee && RemplissageSeulement(donnees) && TexteSaisiEnregistrable(texte);
+    return entier && fermee && RemplissageSeulement(donnees) && TexteSaisiEnregistrable(texte);
 }
 
 std::string TexteAffiche(std::string_view stocke, std::span<const std::string_view> separateurs)

@@ -9,14 +9,13 @@
 // stored) is refused too; tab, carriage return and line feed are kept.
 //
 // A typed text is kept as typed: the page tells, before anything is sent,
-// a separator of its post it holds, and takes nothing out. A page shows a
-// typed text without the separators of the levels that hold it (in the
-// data the page reads, and in the post it sends back), so that a text
-// shown, then posted unchanged, comes back the same; the sets below are
-// those of each field. A value the replica holds with such a separator
-// (typed in the main server's own screens) is so shown without it: posted
-// back as shown, it was not changed by its author, and is never written
-// back stripped (TexteInchange).
+// a separator of its post it holds, and takes nothing out. A page's data
+// carry a typed text whole (TChaineDonneesPage::ChampSaisi), but for the
+// separators of its post (the sets below, those of each field), which it
+// could not send back: a value the replica holds with such a separator
+// (typed in the main server's own screens) is shown without it (so that
+// what is shown can be sent), and posted back as shown, it was not changed
+// by its author and is never written back stripped (TexteInchange).
 #pragma once
 
 #include <span>
@@ -25,16 +24,13 @@
 
 // The contact details of a parent's account: fields of a "^%" list.
 inline constexpr std::string_view SeparateursCoordonnees[] = {"^%"};
-// A questionnaire's free answer: a field of a "^%" list, shown in a record
-// of "\xA7|" fields in a "@\xA3" list.
-inline constexpr std::string_view SeparateursReponseQuestionnaire[] = {"^%", "@\xA3", "\xA7|"};
+// A questionnaire's free answer: a field of a "^%" list.
+inline constexpr std::string_view SeparateursReponseQuestionnaire[] = {"^%"};
 // The comment of an orientation wish: the last field of a "@\xA3" record
-// in a "^%" list, shown as a "\xB5" field of a "?#?" list (its line breaks
-// as blanks).
-inline constexpr std::string_view SeparateursCommentaireOrientation[] = {"^%", "@\xA3", "?#?", "\xB5"};
-// The comment of an assessment: a "\xB5$" field of a "^%" list, shown as a
-// "\xA7|" field of a "@\xA3" record in a "^%" list.
-inline constexpr std::string_view SeparateursCommentaireDevoir[] = {"^%", "@\xA3", "\xA7|", "\xB5$"};
+// in a "^%" list (shown on one line, its line breaks as blanks).
+inline constexpr std::string_view SeparateursCommentaireOrientation[] = {"^%", "@\xA3"};
+// The comment of an assessment: a "\xB5$" field of a "^%" list.
+inline constexpr std::string_view SeparateursCommentaireDevoir[] = {"^%", "\xB5$"};
 // The statement's appreciation: a field of a "^%" list (its line breaks as
 // CR LF, as the text area gives them back and the main server keeps them).
 inline constexpr std::string_view SeparateursAppreciationReleve[] = {"^%"};
@@ -45,10 +41,11 @@ bool RemplissageSeulement(std::string_view reste);
 bool TexteSaisiEnregistrable(std::string_view texte);
 // The post's last field, closed by its separator (SeparateurListe), taken
 // off `donnees` into `texte`: false when it would be kept cut (no closing
-// separator, anything but the filling after it, a character no page keeps).
+// separator, anything but the filling after it, a character no page keeps,
+// a NUL anywhere in `donnees`).
 bool ExtraireDernierTexteSaisi(std::string &donnees, std::string &texte);
 
-// A stored text as its page shows it: without the separators of its field.
+// A stored text as its page shows it: without the separators of its post.
 std::string TexteAffiche(std::string_view stocke, std::span<const std::string_view> separateurs);
 // Every line break of a text (CR LF, a lone CR or a lone LF) as CR LF.
 std::string LignesCRLF(std::string_view texte);

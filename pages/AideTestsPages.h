@@ -253,6 +253,19 @@ inline PageExecutee ExecuterPage(const std::string &page, const std::string &cle
     return p;
 }
 
+// What the script expression gives in the page once loaded (ExecuterPage),
+// as text: what a field shows, what a script read; "(none)" and the page's
+// error when it does not run.
+inline std::string ValeurDansPage(const std::string &page, const std::string &cleSession, const std::string &expression)
+{
+    const PageExecutee p = ExecuterPage(page, cleSession,
+                                        "document.body.appendChild(document.createTextNode('[[' + (" + expression +
+                                            ") + ']]'));\n");
+    const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
+    return debut == std::string::npos || fin == std::string::npos ? "(none) " + p.Erreur
+                                                                    : p.Texte.substr(debut + 2, fin - debut - 2);
+}
+
 // The fields of the first record of a data text, as the delivered reader
 // (DiversScript.js) cuts them.
 inline std::vector<std::string> ChampsLusParLeNavigateur(const std::string &texte, const std::string &separateurEnregistrement,

@@ -12,6 +12,7 @@
 #include "base/KelService.h"
 #include "foundation/LongSet.h"
 #include "http/KelPrincipalServeurHttp.h"
+#include "http/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "tables/KelAppreciation.h"
@@ -408,18 +409,18 @@ std::string TexteAppreciationLigne(const TFicheAppreciationsService &fiche, cons
 {
     if (k >= NombreColonnesAppreciation)
         return std::string();
-    std::string texte = ligne.Textes[k];
-    // Its lines joined by a blank.
+    const std::string &texte = ligne.Textes[k];
+    if (!(ligne.Masque && fiche.Demande.Utilisateur > DernierUtilisateurNonProfesseur &&
+          fiche.Professeur != fiche.Demande.Utilisateur))
+        return LignesCRLF(texte);
+    // Hidden: a star for each character, a line break one.
     std::string joint;
     joint.reserve(texte.size());
     for (size_t i = 0; i < texte.size(); ++i) {
         if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n')
             continue;
-        joint += texte[i] == '\r' || texte[i] == '\n' ? ' ' : texte[i];
+        joint += '*';
     }
-    if (ligne.Masque && fiche.Demande.Utilisateur > DernierUtilisateurNonProfesseur &&
-        fiche.Professeur != fiche.Demande.Utilisateur)
-        std::fill(joint.begin(), joint.end(), '*');
     return joint;
 }
 

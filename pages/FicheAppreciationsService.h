@@ -170,7 +170,9 @@ std::string TexteNombresLigne(const TLigneAppreciationsService &ligne);
 // The average, between brackets when the service says so and it is at
 // most 10.00.
 std::string TexteMoyenneLigne(const TLigneAppreciationsService &ligne);
-// Text k (0 to 2) of the line: its lines joined by a blank; a masked line
-// shows a colleague's text as "*" characters, its length kept.
+// Text k (0 to 2) of the line: its line breaks kept, as CR LF (as the text
+// area gives them back and the main server keeps them); a masked line
+// shows a colleague's text as "*" characters, one per character or line
+// break.
 std::string TexteAppreciationLigne(const TFicheAppreciationsService &fiche, const TLigneAppreciationsService &ligne,
                                    uint32_t k);

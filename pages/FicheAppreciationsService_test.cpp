@@ -89,8 +89,8 @@ TEST_F(FicheDemo, AClassSheetHasALinePerPupilInNameOrderWithAveragesTextsAndColu
     const auto premiere = std::find_if(f.Lignes.begin(), f.Lignes.end(),
                                        [&](const TLigneAppreciationsService &l) { return l.Eleve == eleves[0]; });
     ASSERT_NE(premiere, f.Lignes.end());
-    EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 0), "Bon travail en classe")
-        << "its lines joined by a blank; her own texts, never masked";
+    EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 0), "Bon travail\r\nen classe")
+        << "its line breaks kept; her own texts, never masked";
     EXPECT_EQ(TexteAppreciationLigne(f, *premiere, 1), "Continuer");
     const auto seconde = std::find_if(f.Lignes.begin(), f.Lignes.end(),
                                       [&](const TLigneAppreciationsService &l) { return l.Eleve == eleves[1]; });

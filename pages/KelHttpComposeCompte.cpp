@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,8 @@ constexpr size_t LongueurMaxEmail = 50;
 constexpr size_t LongueurMaxPortable = 20;
 // The contact details refused, and why (a text, escaped when shown).
 constexpr char CoordonneesNonEnregistrees[] = "Vos coordonn\xE9" "es n'ont pas \xE9t\xE9 enregistr\xE9" "es : ";
+// The places of the e-mail and of the mobile among the fields posted.
+constexpr size_t ChampCourriel = 1, ChampPortable = 3;
 constexpr char CourrielNomme[] = "l'adresse \xE9lectronique";
 constexpr char PortableNomme[] = "le t\xE9l\xE9phone portable";
 
@@ -146,7 +149,13 @@ std::string LireCoordonneesPostees(std::string texte, bool sms, bool &destinatai
 {
     const std::string nommes = sms ? std::string(CourrielNomme) + " ou " + PortableNomme : std::string(CourrielNomme);
     std::vector<std::string> champs;
-    if (!LireChamps(texte, sms ? 4 : 2, champs) || !ExtraireBooleen(texte, SeparateurListe, destinataire) ||
+    const bool lus = LireChamps(texte, sms ? 4 : 2, champs);
+    // The readers below end a text at a NUL, which would keep its field cut
+    // there: the texts are checked first as they were posted.
+    for (const auto &[place, nom] : {std::pair{ChampCourriel, CourrielNomme}, std::pair{ChampPortable, PortableNomme}})
+        if (lus && place < champs.size() && champs[place].find('\0') != std::string::npos)
+            return std::string(nom) + " contient un caract\xE8re de contr\xF4le.";
+    if (!lus || !ExtraireBooleen(texte, SeparateurListe, destinataire) ||
         !ExtraireChaine(texte, SeparateurListe, email) ||
         (sms && (!ExtraireBooleen(texte, SeparateurListe, autorise) ||
                  !ExtraireChaine(texte, SeparateurListe, portable))))

@@ -283,6 +283,9 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
         {"1^%" + std::string(51, 'e') + "^%0^%06^%", "l'adresse \xE9lectronique compte 51 caract\xE8res, 50 au plus."},
         {"1^%a@b.fr^%0^%" + std::string(21, '0') + "^%", "le t\xE9l\xE9phone portable compte 21 caract\xE8res, 20 au plus."},
         {"1^%a\r@b.fr^%0^%06^%", "l'adresse \xE9lectronique contient un caract\xE8re de contr\xF4le."},
+        // A NUL, where the field readers end a text: never kept cut there.
+        {std::string("1^%a@b.fr^%0^%06\0 33^%", 22), "le t\xE9l\xE9phone portable contient un caract\xE8re de contr\xF4le."},
+        {std::string("1^%a\0@b.fr^%0^%06^%", 19), "l'adresse \xE9lectronique contient un caract\xE8re de contr\xF4le."},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Donnees);

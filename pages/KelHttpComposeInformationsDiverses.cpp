@@ -252,7 +252,7 @@ TChaineDonneesPage DonneesActualite(uint32_t eleve, uint32_t information)
         d.Champ("").Champ("");
         break;
     case ReponseTexteLibre:
-        d.Champ("").Champ(texteReponse);
+        d.Champ("").ChampSaisi(TexteAffiche(texteReponse, SeparateursReponseQuestionnaire), SeparateurEnregistrement);
         break;
     case ReponseOuiNon:
         d.Valeur(ReponseOui).Separateur(SeparateurChamp).Valeur(ReponseNon).Separateur(SeparateurEnregistrement);

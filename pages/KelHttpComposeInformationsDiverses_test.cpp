@@ -134,6 +134,17 @@ struct Actualites : ::testing::Test {
             *motif = m;
         return page;
     }
+    // An answer posted, queued, then applied by the program's handler.
+    void RepondreEtAppliquer(uint32_t information, const std::string &reponse)
+    {
+        ASSERT_TRUE(Contient(Detail(information, 1, reponse), "Validation en cours !"));
+        TypeEnregistrementRequeteHttp r;
+        ASSERT_TRUE(file.PrendreRequete(r));
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        file.TerminerRequete();
+        EXPECT_TRUE(refus.empty()) << refus.front();
+    }
     bool ErreurDonnees(const std::string &page)
     {
         return Contient(page, Traduire("EcnPrincipalServeurHttpErreurDonnees"));
@@ -517,13 +528,7 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
     EnregistrerPagesWeb();
     const uint32_t image = InformationDeTitre("Droit \xE0 l'image");
     ASSERT_FALSE(ReponseQuestionnaireExiste(numeroEleve, image));
-    ASSERT_TRUE(Contient(Detail(image, 1, "1"), "Validation en cours !"));
-    TypeEnregistrementRequeteHttp r;
-    ASSERT_TRUE(file.PrendreRequete(r));
-    RefusTraitement refus;
-    TraitementsRequetes().Appliquer(r, refus);
-    file.TerminerRequete();
-    EXPECT_TRUE(refus.empty()) << refus.front();
+    RepondreEtAppliquer(image, "1");
     EXPECT_TRUE(ReponseQuestionnaireExiste(numeroEleve, image));
     const PageExecutee p = ExecuterPage(Detail(image), s.CleSession);
     ASSERT_EQ(p.Donnees.size(), 1u);
@@ -531,6 +536,24 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
     EXPECT_EQ(champs[5], "1") << "answered";
     EXPECT_EQ(champs[8], "1") << "yes";
     EXPECT_TRUE(Contient(p.Texte, "Votre r\xE9ponse est enregistr\xE9" "e")) << p.Texte;
+}
+
+// A free answer holding the separators of the page's data ("\xA7|", "@\xA3",
+// "\xB5", a backslash) is shown again as it was saved, and an edit of it is
+// saved whole.
+TEST_F(Actualites, AFreeAnswerIsShownAsItWasSaved)
+{
+    EnregistrerPagesWeb();
+    const uint32_t cantine = InformationDeTitre("Restauration scolaire");
+    const auto montree = [&] {
+        return ValeurDansPage(Detail(cantine), s.CleSession, "document.getElementById('reponsetexte').value");
+    };
+    for (const std::string reponse : {"oui\xA7|non", "a@\xA3" "b 5 \xB5g \\B5 ?#?"}) {
+        RepondreEtAppliquer(cantine, reponse);
+        EXPECT_EQ(montree(), reponse);
+        RepondreEtAppliquer(cantine, reponse + " ok");
+        EXPECT_EQ(montree(), reponse + " ok");
+    }
 }
 
 // The writer tests an answer again when it applies it: an item withdrawn

@@ -82,8 +82,9 @@ std::string LibelleNature(const EnregistrementNature &n) { return Texte(n.Libell
 std::string OuBlanc(std::string texte) { return texte.empty() ? std::string(ChampVide) : texte; }
 
 // A comment as the pages show it: its text on one line, as typed but for
-// the separators of its page and its post (SeparateursCommentaireOrientation),
-// which the wishes posted as shown leave stored as they are.
+// the separators of its post (SeparateursCommentaireOrientation), which the
+// wishes posted as shown leave stored as they are. The page data carry it
+// whole (ValeurSaisie).
 std::string TexteCommentaire(uint32_t commentaire)
 {
     if (commentaire == 0 || !TableCommentaireOrientation::Existe())
@@ -251,6 +252,10 @@ bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, Ra
             *motif = std::move(raison);
         return false;
     };
+    // The field readers end the text at a NUL: a comment that held one
+    // would be kept cut there.
+    if (texte.find('\0') != std::string::npos)
+        return refus("un commentaire contient un caract\xE8re de contr\xF4le");
     std::string etape;
     ExtraireChaine(texte, SeparateurListe, etape);
     if (texte.empty())
@@ -271,6 +276,9 @@ bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, Ra
             return refus("le commentaire du " + rang.substr(3) + " contient \xAB @\xA3 \xBB, qui ne peut pas \xEAtre enregistr\xE9");
         if (!TexteSaisiEnregistrable(voeu))
             return refus("le commentaire du " + rang.substr(3) + " contient un caract\xE8re de contr\xF4le");
+        if (voeu.size() > LongueurTexteCommentaireOrientation)
+            return refus("le commentaire du " + rang.substr(3) + " compte " + std::to_string(voeu.size()) +
+                         " caract\xE8res, " + std::to_string(LongueurTexteCommentaireOrientation) + " au plus");
         voeux[r] = TVoeuOrientation{static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c), voeu};
     }
     // After the fourth rank, only the filling of the sealed text: a rank
@@ -342,6 +350,7 @@ TChaineDonneesPage DonneesVoeuxOrientation(uint32_t eleve, const TPhaseOrientati
         const bool premiere = e == EtapeVoeuxProvisoires;
         auto champ = [&d](std::string_view valeur) { d.Separateur(SeparateurChamps).Valeur(valeur); };
         auto nombre = [&d](uint32_t valeur) { d.Separateur(SeparateurChamps).Valeur(static_cast<int64_t>(valeur)); };
+        auto texteSaisi = [&d](std::string_view valeur) { d.Separateur(SeparateurChamps).ValeurSaisie(valeur); };
         if (i > 0)
             d.Separateur(SeparateurItems);
         d.Valeur(std::string(1, CodeEtape(e)));
@@ -357,7 +366,7 @@ TChaineDonneesPage DonneesVoeuxOrientation(uint32_t eleve, const TPhaseOrientati
         if (premiere)
             nombre(o.Option);
         if (famille || e == EtapeReponsePremiere)
-            champ(OuBlanc(TexteCommentaire(o.Commentaire)));
+            texteSaisi(OuBlanc(TexteCommentaire(o.Commentaire)));
         if (famille) {
             constexpr const char *Avis[] = {"Aucune", "Favorable", "Reserv\xE9" "e", "Defavorable"};
             champ(o.Avis < std::size(Avis) ? Avis[o.Avis] : Avis[0]);
@@ -406,7 +415,7 @@ Script ScriptVoeuxModifiables(uint32_t eleve, const TPhaseOrientation &phase)
                 .Champ(o.Orientation, SeparateurChamps)
                 .Champ(o.Specialite, SeparateurChamps)
                 .Champ(o.Option, SeparateurChamps)
-                .Valeur(TexteCommentaire(o.Commentaire));
+                .ValeurSaisie(TexteCommentaire(o.Commentaire));
         }
         items = d.Texte();
     }

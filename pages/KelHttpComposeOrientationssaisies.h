@@ -89,7 +89,8 @@ struct TVoeuOrientation {
 // four records "A@£B@£C@£comment", each followed by "^%", then only the
 // filling of the sealed text. False when a record is missing, a number is
 // not a number of 0 or more, a comment holds "@£" (a field too many) or a
-// control character, or a record more follows (a comment that held "^%"):
+// control character (a NUL anywhere in the post), is longer than a comment
+// keeps, or a record more follows (a comment that held "^%"):
 // the whole post is refused, `motif` says why, for the parent.
 bool ExtraireVoeuxOrientation(std::string texte, std::array<TVoeuOrientation, RangsVoeux> &voeux,
                               std::string *motif = nullptr);

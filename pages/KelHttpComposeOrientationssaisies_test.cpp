@@ -30,6 +30,7 @@ namespace {
 
 using namespace aide_ensembles;
 using aide_pages::Contient;
+using aide_pages::ValeurDansPage;
 
 uint32_t NumeroDe(auto table, std::string_view libelle)
 {
@@ -273,6 +274,12 @@ TEST_F(Voeux, ACommentIsKeptAsTypedOrThePostIsRefusedWholeAndTold)
          "le commentaire du rang 3 contient un caract\xE8re de contr\xF4le"},
         {Post("x", {vide, vide, vide}), "la page n'a pas envoy\xE9 le rang 4"},
         {Post("x", {vide, "1@\xA3x@\xA3" "0@\xA3", vide, vide}), "le rang 2 ne se lit pas"},
+        // What no page sends, never kept cut: a comment longer than one
+        // keeps, a NUL (where the field readers end a text) in the last one.
+        {Post("x", {Rang(pro, commerce, euro, std::string(256, 'c')), vide, vide, vide}),
+         "le commentaire du rang 1 compte 256 caract\xE8res, 255 au plus"},
+        {Post("x", {vide, vide, vide, Rang(pro, commerce, euro, std::string("06\0 33", 5))}),
+         "un commentaire contient un caract\xE8re de contr\xF4le"},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Donnees);
@@ -292,19 +299,23 @@ TEST_F(Voeux, ACommentIsKeptAsTypedOrThePostIsRefusedWholeAndTold)
     }
 }
 
-// A stored comment is shown as typed (its quotes too), but on one line and
-// without the separators of its page ("?#?", "\xB5"): a set of wishes posted
-// with it as shown (the parent changed another rank) leaves it as stored;
-// a comment the parent changed is written as typed.
-TEST_F(Voeux, ACommentShownWithoutItsSeparatorsIsNotWrittenBackStripped)
+// A stored comment is shown as typed (its quotes, the separators of its
+// page's data "?#?" and "\xB5" too), but on one line and without those of
+// its post ("@\xA3", typed in the main server's own screens): a set of
+// wishes posted with it as shown (the parent changed another rank) leaves
+// it as stored; a comment the parent changed is written as typed.
+TEST_F(Voeux, ACommentShownWithoutItsPostsSeparatorsIsNotWrittenBackStripped)
 {
     Calendrier(c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0});
-    const std::string stocke = "Il a dit \"oui\"\r\n\xB5g ?#? fin";
-    const std::string affiche = "Il a dit \"oui\" g  fin";
+    const std::string stocke = "Il a dit \"oui\"\r\n5 \xB5g ?#? @\xA3" "fin";
+    const std::string affiche = "Il a dit \"oui\" 5 \xB5g ?#? fin";
     const uint32_t commentaire = VoeuStocke(3, stocke);
-    const TPhaseOrientation phase = PhaseOrientationsEleve(EspaceWebParents, eleve3A);
-    EXPECT_TRUE(Contient(ScriptVoeuxModifiables(eleve3A, phase).Texte(), jsString(affiche)))
-        << ScriptVoeuxModifiables(eleve3A, phase).Texte();
+    aide_sessions::SessionOuverte s;
+    TBufferRequetesVarento file;
+    const TResultatPage page = PageDuParent(file, s);
+    ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
+    EXPECT_EQ(ValeurDansPage(page.Texte.Texte(), s.CleSession, "document.getElementById('voeu3commentaire').value"),
+              affiche);
 
     EnregistrerPagesWeb();
     const auto appliquer = [&](const std::string &troisieme, uint32_t orientation4) {
@@ -343,14 +354,10 @@ TEST_F(Voeux, ACommentEndingWithTheStartOfTheWishesSeparatorIsShownWhole)
     TBufferRequetesVarento file;
     const TResultatPage page = PageDuParent(file, s);
     ASSERT_EQ(page.Issue, IssuePage::Page) << page.Motif;
-    ASSERT_TRUE(Contient(page.Texte.Texte(), "Plut\xF4t C?#?#?1\xB5" "4\xB5")) << page.Texte.Texte();
-    const aide_pages::PageExecutee p = aide_pages::ExecuterPage(
-        page.Texte.Texte(), s.CleSession,
-        "document.body.appendChild(document.createTextNode('[[' + [3, 4].map(function (r) {\n"
-        "  return document.getElementById('voeu' + r + 'commentaire').value;\n"
-        "}).join('|') + ']]'));\n");
-    ASSERT_EQ(p.Code, 0) << p.Erreur;
-    EXPECT_TRUE(Contient(p.Texte, "[[Plut\xF4t C?#|?#fin?]]")) << p.Texte;
+    EXPECT_EQ(ValeurDansPage(page.Texte.Texte(), s.CleSession,
+                             "[3, 4].map(function (r) { return document.getElementById('voeu' + r + 'commentaire').value; })"
+                             ".join('|')"),
+              "Plut\xF4t C?#|?#fin?");
 }
 
 TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
@@ -385,10 +392,11 @@ TEST_F(Voeux, MessagesWaitAndThePageOfEachSpace)
     EXPECT_TRUE(Contient(texte, "TraitementChaineRecu ('")) << texte;
     EXPECT_TRUE(Contient(texte, "<title>Espace Parents - Souhaits d")) << texte;
     // The stored wishes (the demo's ranks 1 and 2, then rank 4), the
-    // comment as typed, escaped in the literal (its quotes too).
+    // comment whole (its backslash and "/" escaped in the data), escaped in
+    // the literal (its quotes too).
     EXPECT_TRUE(Contient(texte, "TraitementModif ('Trimestrielle', '1\xB5" "1\xB5")) << texte;
     EXPECT_TRUE(Contient(texte, "?#?1\xB5" "4\xB5" + std::to_string(pro) + "\xB5" + std::to_string(commerce) +
-                                    "\xB5" "0\xB5Il a dit \\x22oui\\x22 \\\\ \\x3C/script\\x3E"))
+                                    "\xB5" "0\xB5Il a dit \\x22oui\\x22 \\\\5C \\x3C\\\\2Fscript\\x3E"))
         << texte;
     EXPECT_FALSE(Contient(texte, "alert (")) << texte;
     EXPECT_FALSE(Contient(texte, "TraitVide")) << texte;

@@ -54,6 +54,10 @@ std::string Oui(bool v) { return v ? "1" : "0"; }
 std::string Date(TDateTime d) { return DateHeureVersTexte(d, false); }
 
 std::string Note(ValeurNote v) { return NoteEnTexte(v, false, false); }
+// A coefficient of the service window or of an assessment's window, shown
+// as stored (its two decimals from 100 up too, and up to 255.99), so that
+// the value posted back unchanged is the stored one.
+std::string CoefficientAffiche(ValeurNote v) { return NoteEnTexteDeuxDecimales(v, false); }
 
 std::string NomClasseNumero(uint32_t classe)
 {
@@ -595,13 +599,14 @@ void BlocServices(const Feuille &f, TChaineDonneesPage &d)
         d.Champ(TronquerTexteLargeur(LibelleService(numero), LargeurLibelle, PoliceLibelle), SeparateurChamp);
         d.Champ(Oui(principal.MoyenneParSousMatiere != 0), SeparateurChamp);
         d.Champ(Oui(r.NotesSupA10 != 0), SeparateurChamp).Champ(Oui(r.AvecBonus != 0), SeparateurChamp);
-        d.Champ(Note(r.CoefficientNoteHaute), SeparateurChamp).Champ(Note(r.CoefficientNoteBasse), SeparateurChamp);
+        d.Champ(CoefficientAffiche(r.CoefficientNoteHaute), SeparateurChamp)
+            .Champ(CoefficientAffiche(r.CoefficientNoteBasse), SeparateurChamp);
         for (int i = 0; i < 3; ++i)
             ChampsArrondi(d, r.Arrondi);
         for (int i = 0; i < 3; ++i)
             ChampsArrondi(d, r.ArrondiMoyenneClasse);
         for (int i = 0; i < 3; ++i)
-            d.Champ(Note(r.CoefficientService), SeparateurChamp);
+            d.Champ(CoefficientAffiche(r.CoefficientService), SeparateurChamp);
         d.Champ(Oui(r.RefBulletin != 0), SeparateurChamp);
         const auto [annee1, annee2] = TexteArrondi(ArrondiAnnuelRelationPeriodeService(numero));
         d.Champ(annee1, SeparateurChamp).Valeur(annee2);
@@ -647,16 +652,14 @@ void ChampsDevoir(const Feuille &f, TChaineDonneesPage &d, const DevoirPage *dev
             SeparateurChamp);
     d.Valeur(static_cast<int64_t>(position == f.Services.end() ? 0 : position - f.Services.begin() + 1)).Separateur(SeparateurChamp);
     d.Valeur(static_cast<int64_t>(service)).Separateur(SeparateurChamp);
-    d.Champ(devoir != nullptr ? Note(v.Coefficient) : Note(CoefficientUn), SeparateurChamp);
+    d.Champ(CoefficientAffiche(devoir != nullptr ? v.Coefficient : CoefficientUn), SeparateurChamp);
     d.Champ(Oui(devoir != nullptr && v.Facultatif != 0 && v.VarianteFacultatif != 0), SeparateurChamp);
     d.Champ(Oui(devoir != nullptr && v.Facultatif != 0 && v.VarianteFacultatif == 0), SeparateurChamp);
     d.Champ(CouleurService(principal), SeparateurChamp).Champ(LibelleService(principal), SeparateurChamp);
     d.Champ(CouleurService(service), SeparateurChamp);
     d.Champ(NomCompletProfesseurNumero(s.Professeur, false, true), SeparateurChamp);
-    // As typed but for the separators of the levels that hold it (and of
-    // the post): "*" and "+" stay.
-    d.ChampSaisi(devoir != nullptr ? CommentaireDevoirAffiche(v.Commentaire) : std::string(), SeparateurChamp,
-                 {SeparateurListe, SeparateurEnregistrement, SeparateurChamp});
+    // Whole, but for the separators its post cannot carry.
+    d.ChampSaisi(devoir != nullptr ? CommentaireDevoirAffiche(v.Commentaire) : std::string(), SeparateurChamp);
     d.Champ(Oui(devoir != nullptr && v.Verrouille != 0), SeparateurChamp);
     d.Champ(NomClasseOuGroupe(f, s), SeparateurChamp);
     d.Valeur(static_cast<int64_t>(liens.size())).Separateur(SeparateurChamp);

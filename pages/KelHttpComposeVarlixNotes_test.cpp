@@ -163,6 +163,10 @@ template <class Changer> std::string AvecEleves(std::string texte, Changer chang
 // The script of the user's typing, given to the page: a cell (pupil row,
 // assessment index of the page), a new assessment, a change of the
 // assessment window, then the validation.
+// A number typed in a field of the service window, as the teacher leaves it.
+const char TaperService[] = "function taperService(id, t) {\n"
+                            "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
+                            "}\n";
 const char ActionsCommunes[] =
     "function cellule(e, d) { return document.getElementById('note_' + e + '_' + d); }\n"
     "function taper(e, d, t) {\n"
@@ -307,6 +311,15 @@ protected:
             if (l.Devoirs[i].Numero == devoir)
                 return static_cast<int>(i + 1);
         return -1;
+    }
+    // The service's coefficient and those of its best and worst marks, as
+    // the relation of the first term stores them.
+    static std::vector<ValeurNote> NombresServiceStockes(uint32_t service)
+    {
+        TableRelationPeriodeService::GardePosition g;
+        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
+        return {r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
     }
     static std::string Taper(int eleve, int devoir, std::string_view texte)
     {
@@ -800,12 +813,7 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
 {
     const Connecte c = Connecter("SMARTIN", "sophie2025");
     const uint32_t service = ServiceDe("4A", "FRANC");
-    const auto stockes = [&] {
-        TableRelationPeriodeService::GardePosition g;
-        EXPECT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
-        const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
-        return std::vector<ValeurNote>{r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
-    };
+    const auto stockes = [service] { return NombresServiceStockes(service); };
     ASSERT_NE(stockes()[0], 0) << "a coefficient of 0 is refused only when it changes";
     const std::string coefficient = "Coefficient du service : ", haute = "Coefficient de la meilleure note : ",
                       basse = "Coefficient de la moins bonne note : ";
@@ -871,10 +879,7 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
     const std::vector<ValeurNote> voulus = {ComposerNote(1, 50), ComposerNote(2, 0), ComposerNote(0, 75)};
     for (size_t i = 0; i < voulus.size(); ++i)
         ASSERT_NE(avant[i], voulus[i]);
-    const std::string texte = Poster(c, page, Taper(0, 2, "13") +
-                                                  "function taperService(id, t) {\n"
-                                                  "  var c = document.getElementById(id); c.value = t; c.onchange({ type: 'change' });\n"
-                                                  "}\n"
+    const std::string texte = Poster(c, page, Taper(0, 2, "13") + TaperService +
                                                   "taperService('servicecoefficient', '1.5'); taperService('servicecoefhaute', ' +2 ');\n"
                                                   "taperService('servicecoefbasse', ',75');\n");
     EXPECT_NE(texte.find("\xB5$2,00\xB5$0,75\xB5$"), std::string::npos) << texte;
@@ -882,6 +887,55 @@ TEST_F(SaisieNotesParLeServeur, AServiceNumberTheServerCannotReadIsToldInItsWind
     const RefusTraitement refus = ValiderEtAppliquer(c, false, texte);
     EXPECT_TRUE(refus.empty()) << refus.front();
     EXPECT_EQ(stockes(), voulus);
+}
+
+// The numbers of the service window from 100 up are shown as stored, with
+// their two decimals (the service's coefficient up to 255.99, which its
+// relation keeps unsigned): a validation that changes another field of the
+// window leaves them as they are, and a service's coefficient from 128 up
+// is taken and stored.
+TEST_F(SaisieNotesParLeServeur, AServiceNumberFrom100UpIsShownAsStoredAndNeverRewritten)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const auto stockes = [service] { return NombresServiceStockes(service); };
+    const auto montres = [&](const std::string &page) {
+        return ValeurDansPage(page, c.Session.CleSession,
+                              "['servicecoefficient', 'servicecoefhaute', 'servicecoefbasse'].map(function (id) {\n"
+                              "  return document.getElementById(id).value; }).join('|')");
+    };
+    const struct {
+        ValeurNote Service, Haute, Basse;
+        const char *Montres;
+    } cas[] = {
+        {ComposerNote(100, 5), ComposerNote(127, 99), ComposerNote(100, 5), "100,05|127,99|100,05"},
+        {ComposerNote(255, 99), ComposerNote(100, 0), ComposerNote(127, 50), "255,99|100,00|127,50"},
+        {ComposerNote(128, 1), ComposerNote(99, 99), ComposerNote(0, 0), "128,01|99,99|0,00"},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Montres);
+        {
+            TableRelationPeriodeService::GardePosition g;
+            ASSERT_TRUE(ChercherRelationPeriodeService(Trimestre1, service));
+            ASSERT_TRUE(ModifierCoefficientServiceRelationPeriodeService(k.Service) &&
+                        ModifierCoefficientNoteHauteRelationPeriodeService(k.Haute) &&
+                        ModifierCoefficientNoteBasseRelationPeriodeService(k.Basse));
+        }
+        const std::string page = Page(c, false, service, Trimestre1);
+        EXPECT_EQ(montres(page), k.Montres);
+        // Another field of the window changed: the two others left as stored.
+        const RefusTraitement refus = ValiderEtAppliquer(
+            c, false, Poster(c, page, std::string(TaperService) + "taperService('servicecoefbasse', '3');\n"));
+        EXPECT_TRUE(refus.empty()) << refus.front();
+        EXPECT_EQ(stockes(), (std::vector<ValeurNote>{k.Service, k.Haute, ComposerNote(3, 0)}));
+    }
+    // A service's coefficient from 128 up, typed: taken and shown as stored.
+    const RefusTraitement refus =
+        ValiderEtAppliquer(c, false, Poster(c, Page(c, false, service, Trimestre1),
+                                            std::string(TaperService) + "taperService('servicecoefficient', '200.5');\n"));
+    EXPECT_TRUE(refus.empty()) << refus.front();
+    EXPECT_EQ(stockes()[0], ComposerNote(200, 50));
+    EXPECT_TRUE(montres(Page(c, false, service, Trimestre1)).starts_with("200,50|"));
 }
 
 // The rights: another teacher's service (posted on a session of the
@@ -1094,10 +1148,10 @@ TEST_F(SaisieNotesParLeServeur, AnOlderPageNeverUndoesANewerEntry)
 
 // The comment of an assessment goes as typed ("*", "+", "!#" and the other
 // separators of the data texts but those of its post, which its window
-// tells) and the sheet shows it so again. One typed elsewhere with a
-// separator of the sheet ("\xA7|", "^%") is shown without it: a change of
-// another field of the assessment leaves it as stored; the comment the
-// teacher changes is written as typed.
+// tells) and the sheet shows it so again: "\xA7|" and "@\xA3", which cut the
+// sheet's data, too. One typed elsewhere with a separator of its post
+// ("^%") is shown without it: a change of another field of the assessment
+// leaves it as stored; the comment the teacher changes is written as typed.
 TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped)
 {
     const uint32_t service = ServiceDe("4A", "FRANC");
@@ -1115,15 +1169,10 @@ TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped
     };
     // The comment as the sheet's script reads it from a page.
     const auto montre = [&](const std::string &page) {
-        const PageExecutee p = ExecuterPage(page, c.Session.CleSession,
-                                            "document.body.appendChild(document.createTextNode('[[' + "
-                                            "liste_de_devoirs[" + d + "].commentaire + ']]'));\n");
-        const size_t debut = p.Texte.find("[["), fin = p.Texte.find("]]", debut);
-        return debut == std::string::npos || fin == std::string::npos ? std::string("(none)")
-                                                                        : p.Texte.substr(debut + 2, fin - debut - 2);
+        return ValeurDansPage(page, c.Session.CleSession, "liste_de_devoirs[" + d + "].commentaire");
     };
     const ValeurNote coefficient = stocke().second;
-    for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#"}) {
+    for (const char *tape : {"5*3 = 15", "x^*%y!#a+b", "?#?/#/$*a+b*c!#", "a@\xA3" "b\xA7|c"}) {
         SCOPED_TRACE(tape);
         const std::string page = Page(c, false, service, Trimestre1);
         const RefusTraitement refus = ValiderEtAppliquer(
@@ -1141,15 +1190,15 @@ TEST_F(SaisieNotesParLeServeur, ACommentIsKeptAsTypedAndNeverWrittenBackStripped
     }
     ASSERT_EQ(stocke().first, "a\xA7|b^%c*d+e");
     std::string page = Page(c, false, service, Trimestre1);
-    EXPECT_EQ(montre(page), "abc*d+e");
+    EXPECT_EQ(montre(page), "a\xA7|bc*d+e");
     EXPECT_TRUE(ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircoefficient', '3');\n"))
                     .empty());
     EXPECT_EQ(stocke(), std::pair(std::string("a\xA7|b^%c*d+e"), ComposerNote(3, 0))) << "only the coefficient written";
     page = Page(c, false, service, Trimestre1);
     EXPECT_TRUE(
-        ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', 'abc*d+f');\n"))
+        ValiderEtAppliquer(c, false, Poster(c, page, "changerDevoir(" + d + ", 'devoircommentaire', 'a\xA7|bc*d+f');\n"))
             .empty());
-    EXPECT_EQ(stocke().first, "abc*d+f");
+    EXPECT_EQ(stocke().first, "a\xA7|bc*d+f");
 }
 
 // Two sessions on one sheet: the first changes a mark and the comment of an

@@ -5,6 +5,7 @@
 
 #include "base/EntityTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct EnregistrementCommentaireOrientation {
     char Texte[256];    // string[255], may hold CR LF
     uint32_t Eleve;     // record number; 0 = none
 };
+
+// The longest text a comment keeps.
+inline constexpr size_t LongueurTexteCommentaireOrientation = sizeof(EnregistrementCommentaireOrientation::Texte) - 1;
 
 struct DescripteurCommentaireOrientation {
     using Enregistrement = EnregistrementCommentaireOrientation;

@@ -2,7 +2,10 @@
 // the grade sheet of his class (class, term and service chosen in the
 // menu), creates an assessment, types marks (the averages follow), then
 // validates: the wait page, then his sheet again with the marks stored on
-// the main server. Any page error, console error or dialog fails the test.
+// the main server. Then the numbers of the service window from 100 up:
+// shown again as stored (two decimals), left as they are when another
+// field of the window changes, a service's coefficient from 128 up taken.
+// Any page error, console error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -24,6 +27,42 @@ async function Feuille(page) {
   const detail = await N.Cadre(page, "detailvarlix");
   await detail.waitForSelector("#tableaunotes", { timeout: ATTENTE_MS });
   return detail;
+}
+
+// The sheet with the averages by period, which shows the service window's
+// numbers: the menu's selection with its mode 1.
+async function FeuilleAvecService(page, menu) {
+  const feuille = await Feuille(page);
+  const attente = feuille.waitForNavigation({ timeout: ATTENTE_MS });
+  await menu.evaluate(() => Menu_Envoyer("0", Menu_Selection().replace(/[0-9]+\^%$/, "1^%")));
+  await attente;
+  return Feuille(page);
+}
+
+// The numbers of the service window, as shown.
+const NOMBRES_SERVICE = ["#servicecoefficient", "#servicecoefhaute", "#servicecoefbasse"];
+async function NombresService(feuille) {
+  await feuille.evaluate(() => afficherleservice());
+  const nombres = [];
+  for (const id of NOMBRES_SERVICE) nombres.push(await feuille.inputValue(id));
+  return nombres;
+}
+
+// Numbers typed in the service window (id: text), then the validation:
+// the refusal page's message, or null once the sheet is back.
+async function ValiderService(page, feuille, nombres) {
+  await feuille.evaluate(() => afficherleservice());
+  for (const [id, texte] of Object.entries(nombres)) {
+    await feuille.fill(id, texte);
+    await feuille.dispatchEvent(id, "change");
+  }
+  const attente = feuille.waitForNavigation({ timeout: ATTENTE_MS });
+  await feuille.click("#boutonvalidation1");
+  await attente;
+  const detail = await N.Cadre(page, "detailvarlix");
+  await detail.waitForSelector("#tableaunotes, body > div.Message", { timeout: ATTENTE_MS });
+  const refus = await detail.$eval("body > div.Message", (e) => e.textContent).catch(() => null);
+  return { refus };
 }
 
 N.Executer("saisie-notes", async (demo, navigateur) => {
@@ -82,4 +121,24 @@ N.Executer("saisie-notes", async (demo, navigateur) => {
   assert.deepStrictEqual(lu.notes, ["15,50", "Abs", "9,25"]);
   await page.screenshot({ path: path.join(demo.travail, "saisie-notes.png") });
   N.VerifierSansFaute(page, "after the validation");
+
+  // The service window: typed -> shown again, each validation taken.
+  feuille = await FeuilleAvecService(page, menu);
+  const etapes = [
+    { tape: { "#servicecoefficient": "100,05", "#servicecoefhaute": "127.99" }, montre: ["100,05", "127,99", null] },
+    // Another field only: the two others stay as stored.
+    { tape: { "#servicecoefbasse": "2" }, montre: ["100,05", "127,99", "2,00"] },
+    { tape: { "#servicecoefficient": "200.5" }, montre: ["200,50", "127,99", "2,00"] },
+  ];
+  for (const etape of etapes) {
+    const r = await ValiderService(page, feuille, etape.tape);
+    assert.strictEqual(r.refus, null, "typed " + JSON.stringify(etape.tape) + ": refused " + r.refus);
+    feuille = await FeuilleAvecService(page, menu);
+    const montres = await NombresService(feuille);
+    console.log("saisie-notes: service window " + JSON.stringify(etape.tape) + " -> shown " + JSON.stringify(montres));
+    etape.montre.forEach((m, i) => {
+      if (m !== null) assert.strictEqual(montres[i], m, NOMBRES_SERVICE[i] + " after " + JSON.stringify(etape.tape));
+    });
+  }
+  N.VerifierSansFaute(page, "the service window");
 });

@@ -7,8 +7,8 @@
 // ("*", "\xB5", "!#", "?#?", "/#/", "\xB5$", "$*", "^*%" of which taking
 // "*" out would make "^%", "+", typographic quotes): what the post of
 // the field can carry is saved as typed (read back from the main server's
-// base file, and on the page shown again, which leaves out only its own
-// separators); a sequence its post cannot carry is told before anything
+// base file), and shown whole on the page shown again (a service list's
+// line breaks too); a sequence its post cannot carry is told before anything
 // is sent (an alert naming it as typed, the field marked invalid and
 // focused), and the stored value stays. Besides: a teacher's new login
 // with blanks around it is told, never trimmed; an appreciation made too
@@ -40,15 +40,16 @@ const DETAIL = /\/aiguillage(parent|professeur)detail\.htm$/;
 
 // ---------------------------------------------------------------- the rows
 
-// Each field: how its post is cut, so what it cannot carry; what the page
-// shown again leaves out (its own data separators); where it is typed.
+// Each field: how its post is cut, so what it cannot carry; what is stored
+// of a text (a text area's line breaks as CR LF), when not the text itself.
+// The page shown again shows the text as typed.
 const CHAMPS = {
-  courriel: { nom: "e-mail", refuses: ["^%"], affiche: (t) => t },
-  portable: { nom: "mobile", refuses: ["^%"], affiche: (t) => t },
-  reponse: { nom: "questionnaire answer", refuses: ["^%"], affiche: (t) => Sans(t, ["@\xA3", "\xA7|"]) },
-  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], affiche: (t) => t, lignes: true },
-  commentaire: { nom: "assessment comment", refuses: ["^%", "\xB5$"], affiche: (t) => Sans(t, ["@\xA3", "\xA7|"]) },
-  orientation: { nom: "orientation comment", refuses: ["^%", "@\xA3"], affiche: (t) => Sans(t, ["?#?", "\xB5"]) },
+  courriel: { nom: "e-mail", refuses: ["^%"] },
+  portable: { nom: "mobile", refuses: ["^%"] },
+  reponse: { nom: "questionnaire answer", refuses: ["^%"] },
+  appreciation: { nom: "appreciation", refuses: ["^%", "@\xA3", "\xA7|"], lignes: true, stocke: (t) => t.replace(/\n/g, "\r\n") },
+  commentaire: { nom: "assessment comment", refuses: ["^%", "\xB5$"] },
+  orientation: { nom: "orientation comment", refuses: ["^%", "@\xA3"] },
 };
 
 // Each text begins with a mark of its own, so that the base file shows
@@ -80,14 +81,12 @@ const LIGNES = [
   { champ: "orientation", texte: "k20 a^%b" },
   { champ: "orientation", texte: "k21 a@\xA3b" },
   { champ: "orientation", texte: "k24 \u201Cc\u201D" },
+  // Each shown without a sequence before (the service list's line break as a blank).
+  { champ: "reponse", texte: "k27 oui\xA7|non" },
+  { champ: "commentaire", texte: "k28 a@\xA3b" },
+  { champ: "orientation", texte: "k29 5 \xB5g svp" },
+  { champ: "appreciation", texte: "k30 Bon travail.\nContinuez." },
 ];
-
-// A text without the sequences, each taken out.
-function Sans(ATexte, ASequences) {
-  let t = ATexte;
-  for (const s of ASequences) t = t.split(s).join("");
-  return t;
-}
 
 // The text as it is posted: typographic quotes as Latin-1 writes them.
 function Latin1(ATexte) { return ATexte.replace(/[\u201C\u201D]/g, "\""); }
@@ -103,7 +102,7 @@ function Attendu(ligne) {
     return { dit: controles.map((c) => "U+" + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, "0")), stocke: [] };
   const dits = champ.refuses.filter((s) => texte.includes(s));
   if (dits.length > 0) return { dit: dits, stocke: [] };
-  return { dit: [], stocke: [texte], affiche: champ.affiche(texte) };
+  return { dit: [], stocke: [champ.stocke ? champ.stocke(texte) : texte], affiche: texte };
 }
 
 // ---------------------------------------------------------------- the base file

@@ -187,7 +187,7 @@ function creer_devoir(AChamps) {
     numero: c[0] || "0", date: c[1] || "", libelle: c[2] || "", positionservice: c[3] || "0", service: c[4] || "0",
     coefficient: c[5] || "1,00", facultatifvariante: c[6] == "1", facultatif: c[7] == "1",
     couleurprincipale: c[8] || "", libelleprincipal: c[9] || "", couleur: c[10] || "", professeur: c[11] || "",
-    commentaire: c[12] || "", verrouille: c[13] == "1", classe: c[14] || "", liens: LireLiens(c[16] || ""),
+    commentaire: TexteSaisiDonnees(c[12]), verrouille: c[13] == "1", classe: c[14] || "", liens: LireLiens(c[16] || ""),
     bareme: c[17] || "20", ramenersur20: c[18] == "1", modifiable: c[19] == "1",
     devoirmodifie: false, notesmodifiees: false, supprime: false, notes: []
   };

@@ -409,6 +409,16 @@ function NettoyerSaisie(AValeur) {
   return LTexte;
 }
 
+// A text a user typed, as the data carry it whole: the server writes a
+// backslash and each character that begins a separator as a backslash and
+// the character's two upper-case hexadecimal digits (a micro sign as "B5"
+// after the backslash); read back here.
+function TexteSaisiDonnees(ATexte) {
+  return String(ATexte === undefined || ATexte === null ? "" : ATexte).replace(/\\([0-9A-F]{2})/g, function (A, AHexa) {
+    return String.fromCharCode(parseInt(AHexa, 16));
+  });
+}
+
 // Shows a text in an element, as text.
 function AjouterTexte(AElement, ATexte) {
   AElement.appendChild(document.createTextNode(ATexte === undefined || ATexte === null ? "" : String(ATexte)));
@@ -761,3 +771,4 @@ if (typeof module !== "undefined" && module.exports)
     SeparateurEnregistrement: SeparateurEnregistrement, ContrasteCouleurs: ContrasteCouleurs,
     CouleurTexteLisible: CouleurTexteLisible
   };
+if (typeof module !== "undefined" && module.exports) module.exports.TexteSaisiDonnees = TexteSaisiDonnees;

@@ -66,7 +66,7 @@ function Actualites_LireActualite(ATexte) {
     Repondu: LChamps[5] == "1", Genre: parseInt(LChamps[6], 10), Reponses: [], Reponse: "", Choix: [],
     Multiple: false
   };
-  if (LInfo.Genre == Actualites_GenreTexte) LInfo.Reponse = LChamps[8];
+  if (LInfo.Genre == Actualites_GenreTexte) LInfo.Reponse = TexteSaisiDonnees(LChamps[8]);
   if (LInfo.Genre == Actualites_GenreOuiNon || LInfo.Genre == Actualites_GenreListe) {
     LInfo.Reponses = LChamps[7] == "" ? [] : LChamps[7].split(SeparateurChamp);
     LInfo.Choix = LInfo.Repondu ? Actualites_LireChoix(LChamps[8]) : [];

@@ -7,7 +7,8 @@
 // ("vide" when there are none), each field followed by "^%". An item of
 // the list starts with its code (1 provisional wishes, 2 the first
 // answer, 3 definitive wishes, 4 the decision, 5 the definitive decision),
-// its other fields each preceded by "\xB5". Needs DiversScript.js.
+// its other fields each preceded by "\xB5"; a comment is carried whole
+// (TexteSaisiDonnees). Needs DiversScript.js.
 "use strict";
 
 var OrientationsSaisies_Codes = { Provisoires: "1", PremiereReponse: "2", Definitifs: "3", Decision: "4",
@@ -33,15 +34,15 @@ function OrientationsSaisies_LireVoeux(ATexte) {
     var C = AItem.split("\xB5"), V = { Code: C[0] };
     switch (V.Code) {
       case OrientationsSaisies_Codes.Provisoires:
-        V.Rang = C[1]; V.Orientation = C[2]; V.Specialite = C[4]; V.Option = C[6]; V.Commentaire = C[8];
+        V.Rang = C[1]; V.Orientation = C[2]; V.Specialite = C[4]; V.Option = C[6]; V.Commentaire = TexteSaisiDonnees(C[8]);
         V.Avis = C[9];
         break;
       case OrientationsSaisies_Codes.Definitifs:
-        V.Rang = C[1]; V.Orientation = C[2]; V.Specialite = C[3]; V.Option = C[4]; V.Commentaire = C[5];
+        V.Rang = C[1]; V.Orientation = C[2]; V.Specialite = C[3]; V.Option = C[4]; V.Commentaire = TexteSaisiDonnees(C[5]);
         V.Avis = C[6];
         break;
       case OrientationsSaisies_Codes.PremiereReponse:
-        V.Orientation = C[1]; V.Specialite = C[2]; V.Option = C[3]; V.Commentaire = C[4]; V.Nature = C[5];
+        V.Orientation = C[1]; V.Specialite = C[2]; V.Option = C[3]; V.Commentaire = TexteSaisiDonnees(C[4]); V.Nature = C[5];
         break;
       default:
         V.Orientation = C[1]; V.Specialite = C[2]; V.Option = C[3]; V.Etablissement = C[4]; V.Zone = C[5];
@@ -59,6 +60,6 @@ function OrientationsSaisies_LireModifiables(ATexte) {
   return CouperDonnees(ATexte, "?#?").map(function (AItem) {
     var C = AItem.split("\xB5");
     return { Code: C[0], Rang: parseInt(C[1], 10) || 0, Orientation: parseInt(C[2], 10) || 0,
-             Specialite: parseInt(C[3], 10) || 0, Option: parseInt(C[4], 10) || 0, Commentaire: C[5] || "" };
+             Specialite: parseInt(C[3], 10) || 0, Option: parseInt(C[4], 10) || 0, Commentaire: TexteSaisiDonnees(C[5]) };
   });
 }
