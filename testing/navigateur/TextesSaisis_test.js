@@ -108,14 +108,20 @@ function Attendu(ligne) {
 // ---------------------------------------------------------------- the base file
 
 // The short strings of the main server's base file that begin with the
-// prefix (a length byte, then the characters, Latin-1).
+// prefix (a length byte, then the characters, Latin-1) and hold only what
+// a text typed on a page can hold (printable Latin-1, tabs and line
+// breaks): the file also holds random bytes (scrambled passwords, keys),
+// where a prefix as short as "k3" turns up by chance.
+const TEXTE_TAPE = /^[\t\n\r\x20-\x7E\xA0-\xFF]*$/;
 function Stockes(demo, prefixe) {
   const octets = fs.readFileSync(path.join(demo.travail, "demo.base"));
   const marque = Buffer.from(prefixe, "latin1");
   const trouves = [];
   for (let i = octets.indexOf(marque, 1); i >= 1; i = octets.indexOf(marque, i + 1)) {
     const n = octets[i - 1];
-    if (n >= marque.length && i + n <= octets.length) trouves.push(octets.toString("latin1", i, i + n));
+    if (n < marque.length || i + n > octets.length) continue;
+    const texte = octets.toString("latin1", i, i + n);
+    if (TEXTE_TAPE.test(texte)) trouves.push(texte);
   }
   return trouves;
 }
