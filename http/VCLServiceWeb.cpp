@@ -487,6 +487,7 @@ struct TServiceWeb::Suivi {
     std::string Adresse;
     std::atomic<uint8_t> Phase{PhaseRepos};
     std::atomic<int64_t> Debut{0}; // ms of the steady clock, when the phase began
+    uint64_t Arrivee = 0; // its rank among the service's connections, of the oldest first
     std::atomic<uint64_t> Octets{0}; // body bytes come
     bool Coupee = false;
     // Counted among the open connections (and its address's), until
@@ -572,6 +573,8 @@ struct AppelsMhd {
     static MHD_Result Admettre(void *cls, const sockaddr *adresse, socklen_t)
     {
         auto &service = *static_cast<TServiceWeb *>(cls);
+        if (service.porteFermee_)
+            return MHD_NO;
         const std::string texte = TexteAdresse(adresse);
         const std::shared_ptr<const TServiceWeb::Instantane> instantane = service.InstantaneCourant();
         if (instantane->Filtre && instantane->Admises.count(texte) == 0) {
@@ -633,7 +636,10 @@ struct AppelsMhd {
             const uint64_t sienne = PartConnexions(service, instantane, suivi->Adresse);
             // Its load (siennes / sienne) against the highest found so far.
             const uint64_t gauche = siennes * partChoisie, droite = tenuesChoisie * sienne;
-            const bool plusAncienne = choisie != nullptr && suivi->Debut.load() < choisie->Debut.load();
+            // Of two that began waiting within the same millisecond, the first come.
+            const bool plusAncienne =
+                choisie != nullptr && std::pair(suivi->Debut.load(), suivi->Arrivee) <
+                                          std::pair(choisie->Debut.load(), choisie->Arrivee);
             if (gauche > droite || (gauche == droite && plusAncienne)) {
                 choisie = suivi;
                 tenuesChoisie = siennes;
@@ -655,6 +661,7 @@ struct AppelsMhd {
             suivi->Debut = MaintenantMs();
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            suivi->Arrivee = ++service.arrivees_;
             service.suivis_.insert(suivi);
             ++service.ouvertes_;
             ++service.parAdresse_[suivi->Adresse];
@@ -1396,6 +1403,10 @@ int TServiceWeb::DefinirActivation(bool active)
     TFermetureEnDeuxTemps::Limites enDeuxTemps;
     enDeuxTemps.PlacesMax = limites_.FermeturesMax;
     enDeuxTemps_ = std::make_unique<TFermetureEnDeuxTemps>(enDeuxTemps);
+    // The library takes the listening socket: it closes it as it stops,
+    // and on most of the ways a start fails.
+    struct stat ecoute {};
+    ::fstat(s, &ecoute);
     daemon_ = MHD_start_daemon(
         drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
         MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,
@@ -1407,10 +1418,14 @@ int TServiceWeb::DefinirActivation(bool active)
         tls.data(), MHD_OPTION_END);
     if (daemon_ == nullptr) {
         const int erreur = Tls() ? EPROTO : errno != 0 ? errno : EINVAL;
+        // Closed only while it is still that socket: once the library has
+        // closed it, its number may already be another thread's file.
+        struct stat encore {};
+        if (::fstat(s, &encore) == 0 && encore.st_ino == ecoute.st_ino && encore.st_dev == ecoute.st_dev)
+            ::close(s);
         enDeuxTemps_.reset();
         RendreDescripteurs(descripteurs_);
         descripteurs_ = 0;
-        ::close(s);
         return erreur;
     }
     socketEcoute_ = s;
@@ -1445,7 +1460,7 @@ void TServiceWeb::Arreter()
     reveilVeille_.notify_all();
     if (veille_.joinable())
         veille_.join();
-    MHD_quiesce_daemon(daemon_);
+    porteFermee_ = true;
     std::vector<MHD_Connection *> areprendre;
     {
         std::lock_guard<std::mutex> garde(verrou_);
@@ -1468,13 +1483,14 @@ void TServiceWeb::Arreter()
         std::unique_lock<std::mutex> verrou(verrou_);
         changement_.wait_for(verrou, AttenteArretMax, [this] { return suspendues_ == 0; });
     }
+    // The library closes the listening socket it was given.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    porteFermee_ = false;
     // What is still closing in two steps is closed now.
     enDeuxTemps_.reset();
     RendreDescripteurs(descripteurs_);
     descripteurs_ = 0;
-    ::close(socketEcoute_);
     socketEcoute_ = -1;
     portEcoute_ = 0;
     std::lock_guard<std::mutex> garde(verrou_);

@@ -366,6 +366,11 @@ private:
     std::set<std::shared_ptr<Tache>> enAttente_;
     size_t suspendues_ = 0;
     bool fermeture_ = false;
+    // From the start of a stop to its end, the accept refuses every
+    // newcomer. (The library's own way of closing its door, on epoll with
+    // a pool of threads, races with those threads and may abort the
+    // process; the library closes the listening socket as it stops.)
+    std::atomic<bool> porteFermee_{false};
 
     LimitesServiceWeb limites_, limitesDemandees_;
     std::string certificatTls_, cleTls_;
@@ -377,6 +382,7 @@ private:
     // The connections neither side has closed yet, in all and by address:
     // the shares of the accept.
     size_t ouvertes_ = 0;
+    uint64_t arrivees_ = 0; // connections started so far, their order of arrival
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     std::atomic<uint64_t> corpsRetenus_{0};

@@ -7,8 +7,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -118,6 +123,39 @@ TEST_F(ServiceEssai, AStopFromInsideAHandlerDropsItsPage)
     service.Requete("vite", RequeteGet)->OnComposePageHtml = nullptr;
     ASSERT_EQ(service.DefinirActivation(true), 0);
     EXPECT_EQ(Curl({"http://127.0.0.1:" + std::to_string(service.PortEcoute()) + "/vite"}).Code, 200);
+}
+
+// A start the library refuses (a certificate it cannot read) leaves every
+// other descriptor of the process alone: while it fails again and again,
+// the files another thread opens stay open.
+TEST(ServiceWeb, AStartThatFailsClosesNoOtherDescriptor)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    constexpr int Essais = 300;
+    std::atomic<bool> fin{false};
+    std::atomic<int> fermesAilleurs{0};
+    std::thread autre([&] {
+        while (!fin) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            struct stat avant {};
+            ::fstat(fd, &avant);
+            std::this_thread::yield();
+            struct stat apres {};
+            if (::fstat(fd, &apres) != 0 || apres.st_ino != avant.st_ino || apres.st_dev != avant.st_dev)
+                ++fermesAilleurs;
+            else
+                ::close(fd);
+        }
+    });
+    TServiceWeb service;
+    service.DefinirPort("0");
+    service.DefinirTls("pas un certificat", "pas une cle");
+    for (int i = 0; i < Essais; ++i)
+        EXPECT_NE(service.DefinirActivation(true), 0);
+    fin = true;
+    autre.join();
+    EXPECT_EQ(fermesAilleurs, 0);
 }
 
 TEST(ServiceWeb, APortInUseOrNoPortIsTold)
