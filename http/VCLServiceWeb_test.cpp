@@ -3,6 +3,7 @@
 #include "http/VCLServiceWeb.h"
 
 #include "http/AideTestsHttp.h"
+#include "testing/Sanitiseurs.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -132,6 +133,9 @@ TEST(ServiceWeb, AStartThatFailsClosesNoOtherDescriptor)
 {
     if (!TServiceWeb::TlsDisponible())
         GTEST_SKIP() << "libmicrohttpd without TLS";
+    if (SousThreadSanitizer)
+        GTEST_SKIP() << "the library closes the socket where ThreadSanitizer cannot see it, and this test has "
+                        "another thread take its number at once on purpose";
     constexpr int Essais = 300;
     std::atomic<bool> fin{false};
     std::atomic<int> fermesAilleurs{0};
