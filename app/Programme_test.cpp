@@ -3,6 +3,8 @@
 // command line of the unattended start.
 #include "app/Programme.h"
 
+#include "app/AideTestsEcrans.h"
+
 #include "app/EcnClient.h"
 #include "app/EcnGlobale.h"
 #include "app/EcnNetClient.h"
@@ -46,6 +48,7 @@
 #include "link/AideTestsReseau.h"
 #include "link/NetFile.h"
 #include "link/NetModif.h"
+#include "testing/JournalRetenu.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
@@ -360,6 +363,26 @@ public:
     bool ClientDonneAuPremierEcran = false;
 };
 
+// The unattended start against the simulated main server on `port`, as the
+// demo's account (its password typed in small letters, taken in capitals).
+DemarrageSansOperateur SansOperateurSur(const std::string &port)
+{
+    DemarrageSansOperateur sansOperateur;
+    sansOperateur.Adresse = "127.0.0.1";
+    sansOperateur.Port = port;
+    sansOperateur.MotDePasse = "demo";
+    return sansOperateur;
+}
+
+// The program run inside the test, as the only copy; the test gives its
+// event loop.
+EnvironnementProgramme EnvironnementSeul()
+{
+    EnvironnementProgramme environnement;
+    environnement.AutreInstance = [](const std::string &) { return false; };
+    return environnement;
+}
+
 // The program directory of a whole-program test: the delivered translation
 // file and web files, and the demo base, which the simulated main server
 // serves to the account INV (password DEMO).
@@ -392,25 +415,16 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
 
-    std::vector<std::string> messages, journal;
-    const PuitsMessages puits = DefinirPuitsMessages([&messages](const DemandeMessage &d) {
-        messages.push_back(d.Texte);
-        return ResultatParDefaut(d.Boutons);
-    });
-    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    aide_ecrans::PuitsEnregistreur messages;
+    JournalRetenu journal;
 
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
-    sansOperateur.MotDePasse = "demo"; // typed in small letters, taken in capitals
-    FabriqueEssai fabrique(sansOperateur);
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
     bool prete = false;
     aide_http::ReponseCurl fichierServi, pageServie;
     std::string journalHttp;
     uint32_t enregistrements = 0;
     std::string nomBase;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         prete = aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000);
         for (uint32_t n = 1; n <= NombreFichiersRegistre(); ++n)
@@ -427,8 +441,6 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
-    DefinirPuitsMessages(puits);
-    DefinirPuitsJournal(puitsJournal);
 
     EXPECT_TRUE(prete);
     EXPECT_EQ(fichierServi.Code, 200);
@@ -439,14 +451,12 @@ TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
     EXPECT_TRUE(fabrique.ClientDonneAuPremierEcran);
     EXPECT_EQ(enregistrements, demo.Total);
     EXPECT_EQ(nomBase, "Coll\xE8ge des Tilleuls");
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(messages.Messages.empty()) << messages.Textes().front();
     EXPECT_TRUE(aide_reseau::AttendreQue([&] { return serveur.Connexions().empty(); })) << "the link goes down at the end";
     for (const DefautProtocole &d : serveur.Defauts())
         ADD_FAILURE() << "protocol fault seen by the server: " << d.Description;
     // The journal tells the road, and never the password.
-    std::string tout;
-    for (const std::string &l : journal)
-        tout += l + "\n";
+    const std::string tout = journal.Tout();
     EXPECT_NE(tout.find("Identification accept"), std::string::npos) << tout;
     EXPECT_NE(tout.find("la base est pr\xEAte"), std::string::npos) << tout;
     EXPECT_EQ(tout.find("DEMO"), std::string::npos);
@@ -475,16 +485,11 @@ TEST(ProgrammeComplet, WorkInExclusiveUseThenSaveTheBaseOnTheMainServer)
         // Back to normal use: save first.
         return (d.Boutons & BoutonOui) != 0 ? static_cast<int>(ResultatOui) : ResultatParDefaut(d.Boutons);
     });
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
-    sansOperateur.MotDePasse = "DEMO";
-    FabriqueEssai fabrique(sansOperateur);
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
     bool prete = false, refuseeSansExclusif = false, restaitMarquee = false, exclusif = false, marquee = false,
          rendue = false, demarquee = false, localesEnvoyees = true;
     std::string ecrite;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         prete = aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000);
         if (!prete)
@@ -565,24 +570,15 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
     options.PortTcp = serveur.PortTcp(); // the same port at every start
 
-    std::vector<std::string> journal;
-    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
-    auto essais = [&journal] {
-        return std::count_if(journal.begin(), journal.end(),
-                             [](const std::string &l) { return l.find("de reconnexion au serveur") != std::string::npos; });
-    };
+    const aide_ecrans::PuitsEnregistreur messages;
+    JournalRetenu journal;
+    auto essais = [&journal] { return journal.Nombre("de reconnexion au serveur"); };
 
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
-    sansOperateur.MotDePasse = "demo";
-    FabriqueEssai fabrique(sansOperateur);
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
     int retours = 0;
     bool essaisEchoues = true;
     size_t memoireApres5 = 0, memoireFin = 0;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14; };
         if (!aide_reseau::AttendreQue(prete, 15000))
@@ -607,21 +603,13 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
-    DefinirPuitsMessages(puits);
-    DefinirPuitsJournal(puitsJournal);
 
     EXPECT_EQ(retours, Redemarrages);
     EXPECT_TRUE(essaisEchoues);
     // The delay doubles from one try to the next up to its ceiling, and
     // starts again from the first once the base is ready.
-    std::string tout;
-    for (const std::string &l : journal)
-        tout += l + "\n";
-    auto essaisApres = [&journal](const std::string &delai) {
-        return std::count_if(journal.begin(), journal.end(), [&](const std::string &l) {
-            return l.find("(apr\xE8s " + delai + " ms)") != std::string::npos;
-        });
-    };
+    const std::string tout = journal.Tout();
+    auto essaisApres = [&journal](const std::string &delai) { return journal.Nombre("(apr\xE8s " + delai + " ms)"); };
     EXPECT_EQ(essaisApres("20"), Redemarrages) << tout;
     EXPECT_EQ(essaisApres("40"), Redemarrages) << tout;
     EXPECT_EQ(tout.find("demo"), std::string::npos);
@@ -657,19 +645,13 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
     options.PortTcp = serveur.PortTcp();
 
-    std::vector<std::string> journal;
-    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
-    sansOperateur.MotDePasse = "demo";
-    FabriqueEssai fabrique(sansOperateur);
+    const aide_ecrans::PuitsEnregistreur messages;
+    JournalRetenu journal;
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
     const std::string indisponible = html("Le site est momentan\xE9ment indisponible.");
     std::string avant, pendant, apres;
     EtatServeurHttp etatPendant = EtatServeurHttp::Arrete, etatApres = EtatServeurHttp::Arrete;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         auto prete = [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); };
         auto parent = [] {
@@ -699,8 +681,6 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
-    DefinirPuitsMessages(puits);
-    DefinirPuitsJournal(puitsJournal);
 
     EXPECT_NE(avant.find("<html"), std::string::npos);
     EXPECT_EQ(avant.find(indisponible), std::string::npos) << avant;
@@ -708,9 +688,7 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
     EXPECT_EQ(etatPendant, EtatServeurHttp::Bloque);
     EXPECT_EQ(apres, avant) << "the same first page once the base is back";
     EXPECT_EQ(etatApres, EtatServeurHttp::EnService);
-    std::string tout;
-    for (const std::string &l : journal)
-        tout += l + "\n";
+    const std::string tout = journal.Tout();
     EXPECT_NE(tout.find("Site indisponible"), std::string::npos) << tout;
     EXPECT_NE(tout.find("le site sert ses pages"), std::string::npos) << tout;
 }
@@ -750,23 +728,14 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
     MinuteriesVerificationCourte minuteries(PeriodeMs);
     GardeMinuteries garde(&minuteries);
 
-    std::vector<std::string> messages, journal;
-    const PuitsMessages puits = DefinirPuitsMessages([&messages](const DemandeMessage &d) {
-        messages.push_back(d.Texte);
-        return ResultatParDefaut(d.Boutons);
-    });
-    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = std::to_string(serveur.PortTcp());
-    sansOperateur.MotDePasse = "demo";
-    FabriqueEssai fabrique(sansOperateur);
+    aide_ecrans::PuitsEnregistreur messages;
+    JournalRetenu journal;
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
     bool https = false, actifApres = false;
     int codeSocket = -1;
     aide_http::ReponseCurl page;
     std::string journalHttp;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         if (!aide_reseau::AttendreQue(
                 [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); }, 15000))
@@ -785,8 +754,6 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
-    DefinirPuitsMessages(puits);
-    DefinirPuitsJournal(puitsJournal);
 
     EXPECT_TRUE(https);
     EXPECT_EQ(codeSocket, 0);
@@ -796,9 +763,9 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
     for (size_t i = 0; (i = journalHttp.find("\\\\pageblanche.htm\", \"200\"", i)) != std::string::npos; ++i)
         ++sondes;
     EXPECT_GE(sondes, static_cast<size_t>(Verifications - 1)) << "each check asked its page over HTTPS";
-    for (const std::string &l : journal)
+    for (const std::string &l : journal.Lignes)
         EXPECT_EQ(l.find("ne r\xE9pond plus"), std::string::npos) << l;
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(messages.Messages.empty()) << messages.Textes().front();
 }
 
 // The program in its own directory (its settings and journals stay there;
@@ -1188,15 +1155,10 @@ int ExecuterUneFois(const std::string &port, const std::function<int()> &pendant
     // run once, clears that.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    const PuitsMessages puits = DefinirPuitsMessages([](const DemandeMessage &d) { return ResultatParDefaut(d.Boutons); });
-    DemarrageSansOperateur sansOperateur;
-    sansOperateur.Adresse = "127.0.0.1";
-    sansOperateur.Port = port;
-    sansOperateur.MotDePasse = "demo";
-    FabriqueEssai fabrique(sansOperateur);
+    const aide_ecrans::PuitsEnregistreur messages;
+    FabriqueEssai fabrique(SansOperateurSur(port));
     int resultat = 0;
-    EnvironnementProgramme environnement;
-    environnement.AutreInstance = [](const std::string &) { return false; };
+    EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         if (!aide_reseau::AttendreQue([] { return FicheServeurHttp->EtapeConnexion() == 14; }, 15000))
             resultat = 100;
@@ -1205,7 +1167,6 @@ int ExecuterUneFois(const std::string &port, const std::function<int()> &pendant
         return 0;
     };
     const int code = ExecuterProgramme(fabrique, environnement);
-    DefinirPuitsMessages(puits);
     return resultat != 0 ? resultat : code;
 }
 
