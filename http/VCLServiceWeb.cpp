@@ -609,12 +609,20 @@ struct AppelsMhd {
         return MHD_NO;
     }
 
+    // An address's share of something: `large` for a privileged address,
+    // `part` for another.
+    template <class T>
+    static T PartDe(const TServiceWeb::Instantane &instantane, const std::string &adresse, T part, T large)
+    {
+        return instantane.Larges.count(adresse) != 0 ? large : part;
+    }
+
     // The share of connections of an address.
     static unsigned PartConnexions(const TServiceWeb &service, const TServiceWeb::Instantane &instantane,
                                    const std::string &adresse)
     {
-        return instantane.Larges.count(adresse) != 0 ? service.limites_.ConnexionsParAdresseLarge
-                                                     : service.limites_.ConnexionsParAdresse;
+        return PartDe(instantane, adresse, service.limites_.ConnexionsParAdresse,
+                      service.limites_.ConnexionsParAdresseLarge);
     }
 
     // Every place is taken: the place a newcomer that would hold `tenues`
@@ -690,9 +698,8 @@ struct AppelsMhd {
         // the socket for its close in two steps, within its address's share.
         if (suivi->EnDeuxTemps && suivi->Fd >= 0 && service.enDeuxTemps_) {
             const LimitesServiceWeb &limites = service.limites_;
-            const unsigned part = service.InstantaneCourant()->Larges.count(suivi->Adresse) != 0
-                                      ? limites.FermeturesParAdresseLarge
-                                      : limites.FermeturesParAdresse;
+            const unsigned part = PartDe(*service.InstantaneCourant(), suivi->Adresse, limites.FermeturesParAdresse,
+                                         limites.FermeturesParAdresseLarge);
             service.enDeuxTemps_->Confier(::fcntl(suivi->Fd, F_DUPFD_CLOEXEC, 0), suivi->Adresse, part);
         }
         delete suivi;
@@ -1007,9 +1014,8 @@ struct AppelsMhd {
                 contexte->Annoncee = annoncee;
                 if (annoncee > TaillePetitCorps) {
                     std::string adresse = AdressePair(connexion);
-                    const uint64_t part = instantane->Larges.count(adresse) != 0
-                                              ? service.limites_.BudgetCorpsParAdresseLarge
-                                              : service.limites_.BudgetCorpsParAdresse;
+                    const uint64_t part = PartDe(*instantane, adresse, service.limites_.BudgetCorpsParAdresse,
+                                                 service.limites_.BudgetCorpsParAdresseLarge);
                     if (!service.ReserverCorps(adresse, annoncee, part))
                         return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
                                        TexteServeurSature);
