@@ -2,6 +2,7 @@
 
 #include "base/EntityTable.h"
 #include "base/ToutesTables.h"
+#include "foundation/Collation.h"
 #include "foundation/Journal.h"
 #include "http/KelHttpConnexion.h"
 #include "tables/KelEleve.h"
@@ -57,7 +58,7 @@ std::string AuteurParentEleve(const TypeEnregistrementRequeteHttp &r, uint32_t i
 std::string Majuscule(std::string texte)
 {
     if (!texte.empty())
-        texte[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(texte[0])));
+        texte[0] = MajusculeLatin1(texte[0]);
     return texte;
 }
 

@@ -1,6 +1,7 @@
 #include "http/SaisiesConservees.h"
 
 #include "foundation/Aleatoire.h"
+#include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <cstdio>
@@ -1361,7 +1361,7 @@ bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::st
             continue;
         std::string deplace;
         f->Deplacer(deplace);
-        deplace[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(deplace[0])));
+        deplace[0] = MajusculeLatin1(deplace[0]);
         texte += deplace + ". ";
     }
     avis.push_back(texte + "Arr\xEAtez ce programme, remettez son dossier en \xE9tat (un seul programme sur ce dossier), "
@@ -1401,7 +1401,7 @@ bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
         std::string remis;
         if (!f->Remettre(remis))
             return Dessaisir(remis, avis, f);
-        remis[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remis[0])));
+        remis[0] = MajusculeLatin1(remis[0]);
         avis.push_back(remis + ".");
     }
     return true;
