@@ -111,22 +111,12 @@ bool TFermetureEnDeuxTemps::Vider(int fd)
 
 int TFermetureEnDeuxTemps::PlaceAPrendre(size_t tenues, size_t part) const
 {
-    int choisie = -1;
-    size_t tenuesChoisie = tenues, partChoisie = std::max<size_t>(part, 1);
-    Horloge::time_point donneeChoisie{};
+    PlaceLaPlusChargee<int, Horloge::time_point> choix(tenues, part);
     for (const auto &[fd, socket] : sockets_) {
         const auto it = parAdresse_.find(socket.Adresse);
-        const size_t siennes = it == parAdresse_.end() ? 0 : it->second;
-        // Its address's load (siennes / Part) against the highest found so far.
-        const size_t gauche = siennes * partChoisie, droite = tenuesChoisie * socket.Part;
-        if (gauche > droite || (gauche == droite && choisie >= 0 && socket.Donnee < donneeChoisie)) {
-            choisie = fd;
-            tenuesChoisie = siennes;
-            partChoisie = socket.Part;
-            donneeChoisie = socket.Donnee;
-        }
+        choix.Proposer(fd, it == parAdresse_.end() ? 0 : it->second, socket.Part, socket.Donnee);
     }
-    return choisie;
+    return choix.Choisie().value_or(-1);
 }
 
 void TFermetureEnDeuxTemps::Fermer(int fd)

@@ -22,12 +22,45 @@
 // socket; one thread of its own reads them.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+
+// The place a newcomer takes when every place is held, here as at the web
+// service's accept: of the places proposed, one of the address that holds
+// the most for its share (held / share), when it holds more than the
+// newcomer's address would; the oldest of that address's (of two as old,
+// the first proposed). None when no address holds more.
+template <class Place, class Age> class PlaceLaPlusChargee {
+public:
+    // The newcomer's address would hold `tenues` of its share `part`.
+    PlaceLaPlusChargee(uint64_t tenues, uint64_t part) : tenues_(tenues), part_(std::max<uint64_t>(part, 1)) {}
+    // A place held, whose address holds `tenues` of its share `part`.
+    void Proposer(Place place, uint64_t tenues, uint64_t part, Age age)
+    {
+        part = std::max<uint64_t>(part, 1);
+        // Its address's load against the highest so far, without a division.
+        const uint64_t gauche = tenues * part_, droite = tenues_ * part;
+        if (gauche > droite || (gauche == droite && choisie_ && age < age_)) {
+            choisie_ = place;
+            tenues_ = tenues;
+            part_ = part;
+            age_ = age;
+        }
+    }
+    const std::optional<Place> &Choisie() const { return choisie_; }
+
+private:
+    uint64_t tenues_, part_;
+    std::optional<Place> choisie_;
+    Age age_{};
+};
 
 class TFermetureEnDeuxTemps {
 public:

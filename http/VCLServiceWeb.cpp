@@ -633,28 +633,18 @@ struct AppelsMhd {
     static TServiceWeb::Suivi *PlaceEnAttente(TServiceWeb &service, const TServiceWeb::Instantane &instantane,
                                               uint64_t tenues, uint64_t part)
     {
-        TServiceWeb::Suivi *choisie = nullptr;
-        uint64_t tenuesChoisie = tenues, partChoisie = part;
+        // Of two that began waiting within the same millisecond, the first come.
+        PlaceLaPlusChargee<TServiceWeb::Suivi *, std::pair<int64_t, uint64_t>> choix(tenues, part);
         for (TServiceWeb::Suivi *suivi : service.suivis_) {
             const uint8_t phase = suivi->Phase.load();
             if (suivi->Coupee || !suivi->Comptee || suivi->Fd < 0 || (phase != PhaseRepos && phase != PhaseEntete))
                 continue;
             const auto it = service.parAdresse_.find(suivi->Adresse);
-            const uint64_t siennes = it == service.parAdresse_.end() ? 0 : it->second;
-            const uint64_t sienne = PartConnexions(service, instantane, suivi->Adresse);
-            // Its load (siennes / sienne) against the highest found so far.
-            const uint64_t gauche = siennes * partChoisie, droite = tenuesChoisie * sienne;
-            // Of two that began waiting within the same millisecond, the first come.
-            const bool plusAncienne =
-                choisie != nullptr && std::pair(suivi->Debut.load(), suivi->Arrivee) <
-                                          std::pair(choisie->Debut.load(), choisie->Arrivee);
-            if (gauche > droite || (gauche == droite && plusAncienne)) {
-                choisie = suivi;
-                tenuesChoisie = siennes;
-                partChoisie = sienne;
-            }
+            choix.Proposer(suivi, it == service.parAdresse_.end() ? 0 : it->second,
+                           PartConnexions(service, instantane, suivi->Adresse),
+                           std::pair(suivi->Debut.load(), suivi->Arrivee));
         }
-        return choisie;
+        return choix.Choisie().value_or(nullptr);
     }
 
     static void Connexion(void *cls, MHD_Connection *connexion, void **contexteSocket,
