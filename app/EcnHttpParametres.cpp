@@ -3,6 +3,7 @@
 #include "app/AideFiches.h"
 #include "foundation/Traduc.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/SecuriteServiceWeb.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"
@@ -207,12 +208,10 @@ std::string TFicheParametres::ConstruireUrl(const std::string &adresse, const st
     return url;
 }
 
-bool TFicheParametres::Https() const { return !parametres_.LireChaine("CertificatHTTPS").empty(); }
-
 void TFicheParametres::ConstruireUrlsEspaces()
 {
     const std::string port = TexteLatin1(PortHttp->text());
-    const bool https = Https();
+    const bool https = HttpsDemande(parametres_);
     UrlEspaceProfesseur = ConstruireUrl(adresseMachine_, port, CheminProfesseur, https);
     UrlEspaceParent = ConstruireUrl(adresseMachine_, port, CheminParent, https);
 }
@@ -222,7 +221,7 @@ void TFicheParametres::MiseAJoursUrl()
     const std::string port = TexteLatin1(PortHttp->text());
     const bool professeur = CheckBoxPublierEspaceProfesseur->isChecked();
     const bool parent = CheckBoxPublierEspaceParent->isChecked();
-    const bool https = Https();
+    const bool https = HttpsDemande(parametres_);
     LabelUrlProfesseur->setText(TexteQt(ConstruireUrl(adresseMachine_, port, parent ? CheminProfesseur : "", https)));
     LabelUrlParent->setText(TexteQt(ConstruireUrl(adresseMachine_, port, professeur ? CheminParent : "", https)));
     LabelUrlCommune->setText(TexteQt(ConstruireUrl(adresseMachine_, port, "", https)));

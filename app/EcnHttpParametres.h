@@ -116,8 +116,6 @@ private:
     // Empties the field when its text is no port; answers the text kept.
     std::string PortSaisi(QLineEdit *champ);
     void ConstruireUrlsEspaces();
-    // The settings name a certificate: the service speaks HTTPS (or does not start).
-    bool Https() const;
 
     TParametresServeurHTTP &parametres_;
     std::string adresseMachine_;

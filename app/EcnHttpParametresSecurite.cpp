@@ -1,12 +1,14 @@
 #include "app/EcnHttpParametresSecurite.h"
 
 #include "app/AideFiches.h"
+#include "app/EcnHttpParametres.h"
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/SecuriteServiceWeb.h"
 #include "link/CryptageClientServeur.h"
 #include "widgets/ServeurWebOccupe.h"
 #include "tables/KelDroitsUtilisateur.h"
@@ -47,8 +49,6 @@ namespace {
 
 constexpr char NavigateurParDefaut[] = "konqueror";
 constexpr char AdresseLocale[] = "127.0.0.1";
-constexpr char PortParDefaut[] = "80";
-constexpr char PortParDefautHttps[] = "443";
 constexpr char PageListeNoire[] = "blacklistencours.htm";
 constexpr char PageConnexions[] = "connexionencours.htm";
 constexpr char CodeUtilisateurENT[] = "ENT";
@@ -272,19 +272,12 @@ std::string TFicheParametresSecurite::ConstruireUrl(const std::string &port, con
     uint16_t numero = 0;
     if (!LireNumeroPort(port, numero))
         return std::string();
-    std::string url = std::string(https ? "https://" : "http://") + AdresseLocale;
-    if (port != (https ? PortParDefautHttps : PortParDefaut))
-        url += ":" + std::to_string(numero);
-    if (!chemin.empty())
-        url += "/" + chemin;
-    return url;
+    return TFicheParametres::ConstruireUrl(AdresseLocale, std::to_string(numero), chemin, https);
 }
 
 void TFicheParametresSecurite::OuvrirPage(const char *page)
 {
-    // The service speaks HTTPS (or does not start) when the settings name a certificate.
-    const std::string url =
-        ConstruireUrl(parametres_.LireChaine("Port"), page, !parametres_.LireChaine("CertificatHTTPS").empty());
+    const std::string url = ConstruireUrl(parametres_.LireChaine("Port"), page, HttpsDemande(parametres_));
     if (!url.empty() && LancerNavigateur)
         LancerNavigateur(NavigateurLocal, url);
 }

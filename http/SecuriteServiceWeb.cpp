@@ -32,6 +32,8 @@ bool LirePem(const std::string &chemin, const char *marque, std::string &texte)
 
 } // namespace
 
+bool HttpsDemande(const TParametresServeurHTTP &parametres) { return !parametres.LireChaine("CertificatHTTPS").empty(); }
+
 bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
                          std::string &certificat, std::string &cle, std::string &erreur)
 {

@@ -25,6 +25,8 @@ class TParametresServeurHTTP;
 // (for the operator) when the settings name files that cannot be used.
 bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
                          std::string &certificat, std::string &cle, std::string &erreur);
+// The settings name a certificate: the service speaks HTTPS, or does not start.
+bool HttpsDemande(const TParametresServeurHTTP &parametres);
 // The headers added to every answer of the spaces.
 std::vector<std::pair<std::string, std::string>> EntetesSecuriteReponses(const TParametresServeurHTTP &parametres);
 // "https://" while the web service speaks HTTPS, else "http://": the
