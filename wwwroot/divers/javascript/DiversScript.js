@@ -769,6 +769,5 @@ if (typeof module !== "undefined" && module.exports)
     ChampsTermines: ChampsTermines, CouperDonnees: CouperDonnees, DecoderEntites: DecoderEntites,
     DateVersTexte: DateVersTexte, SeparateurListe: SeparateurListe, SeparateurChamp: SeparateurChamp,
     SeparateurEnregistrement: SeparateurEnregistrement, ContrasteCouleurs: ContrasteCouleurs,
-    CouleurTexteLisible: CouleurTexteLisible
+    CouleurTexteLisible: CouleurTexteLisible, TexteSaisiDonnees: TexteSaisiDonnees
   };
-if (typeof module !== "undefined" && module.exports) module.exports.TexteSaisiDonnees = TexteSaisiDonnees;
