@@ -117,6 +117,25 @@ TypePageHTML PageFixe(std::string texte)
 // Headers that a proxy adds to the requests it forwards.
 constexpr const char *EntetesRelais[] = {"Forwarded", "X-Forwarded-For", "X-Forwarded-Host", "X-Real-IP", "Via"};
 
+// What the service saw of a probe that got no answer, for the journal.
+std::string ConstatSonde(const TServiceWeb::VueSonde &vue)
+{
+    switch (vue.Etape) {
+    case TServiceWeb::SondeAcceptee:
+        return "sa connexion accept\xE9" "e, sa requ\xEAte pas encore lue";
+    case TServiceWeb::SondeRecue:
+        return "sa requ\xEAte re\xE7ue, sa page attendue du fil principal (" + std::to_string(vue.TachesEnAttente) +
+               " requ\xEAtes en attente)";
+    case TServiceWeb::SondeRepondue:
+        return "sa page envoy\xE9" "e";
+    case TServiceWeb::SondeNonVue:
+        break;
+    }
+    return "sa connexion pas re\xE7ue ; " + std::to_string(vue.Ouvertes) + " connexions ouvertes sur " +
+           std::to_string(vue.Max) + ", " + std::to_string(vue.Activite) +
+           " connexions ou requ\xEAtes d'autres clients trait\xE9" "es pendant la v\xE9rification";
+}
+
 } // namespace
 
 bool RequeteDeLaBoucleLocale(const TConnexionHttp &client)
@@ -582,13 +601,22 @@ void TPrincipalServeurHttp::SonderServiceWeb()
         return;
     const uint16_t port = portSonde_;
     sonde_.Lancer(port, [this, port](int erreur) {
+        const TServiceWeb::VueSonde vue = ServiceWeb.FinSonde();
         if (erreur == 0 || ServicePublie == 0)
             return;
-        ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + " (erreur syst\xE8me " +
-                      std::to_string(erreur) + ")");
+        const std::string constat = " (erreur syst\xE8me " + std::to_string(erreur) + ") : " + ConstatSonde(vue);
+        // Nothing listens any more when the connection is refused. A service
+        // that took the probe, or took or served others meanwhile, serves:
+        // its door full, its main thread busy, it is not stopped.
+        if (erreur != ECONNREFUSED && (vue.Etape != TServiceWeb::SondeNonVue || vue.Activite > 0)) {
+            ::Journaliser("V\xE9rification du service web sur le port " + std::to_string(port) + " sans r\xE9ponse" +
+                          constat + " ; le service n'est pas arr\xEAt\xE9");
+            return;
+        }
+        ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + constat);
         ServiceWebServerStopped(erreur);
         Signaler();
-    }, certificatSonde_);
+    }, certificatSonde_, [this](uint16_t source) { ServiceWeb.AttendreSonde(source); });
 }
 
 std::string TPrincipalServeurHttp::CauseArret() const

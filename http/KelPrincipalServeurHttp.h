@@ -147,10 +147,14 @@ public:
     // inside (SonderServiceWeb).
     void VerifierSite();
     // Asks a page of the service on its own port, in its scheme (HTTP or
-    // HTTPS); a failure (no answer:
-    // the listener stopped) is journalled and kept as the listener's error
+    // HTTPS), as the service's own probe, which its door lets in whatever
+    // it holds (TServiceWeb::AttendreSonde). A failure is journalled with
+    // what the service saw of it. When the connection was refused, or the
+    // service saw neither the probe nor any other connection meanwhile
+    // (the listener stopped), it is kept as the listener's error
     // (CodeErreurSocket), which the idle pass tells the operator before
-    // stopping the service.
+    // stopping the service; a service that took the probe or served others
+    // (its door full, its main thread busy) is never stopped by it.
     void SonderServiceWeb();
     bool SondeEnCours() const { return sonde_.EnCours(); }
     EtatServeurHttp Etat() const;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -472,6 +474,115 @@ TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
             EXPECT_EQ(l.find("ne r\xE9pond plus"), std::string::npos) << l;
         EXPECT_TRUE(messages.empty());
         site.DesActivationServiceWeb();
+    }
+    DefinirPuitsJournal(puitsJournal);
+}
+
+// The health check under the faults it must survive (a door full of
+// silent connections, a main thread busy past the probe's wait) and the one
+// it exists for (a listener that takes connections and never answers):
+// only that one stops the service; a failure is journalled with what the
+// service saw of the probe.
+TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
+{
+    std::vector<std::string> journal;
+    const PuitsJournal puitsJournal = DefinirPuitsJournal([&journal](const std::string &l) { journal.push_back(l); });
+    HorlogeManuelle horloge;
+    MinuteriesManuelles minuteries(horloge);
+    GardeMinuteries garde(&minuteries);
+    const auto lignes = [&journal](std::string_view texte) {
+        return std::count_if(journal.begin(), journal.end(),
+                             [texte](const std::string &l) { return l.find(texte) != std::string::npos; });
+    };
+    const auto servi = [&](TPrincipalServeurHttp &site) {
+        EXPECT_EQ(site.CodeErreurSocket, 0);
+        EXPECT_FALSE(site.SignalerErreurSocket());
+        EXPECT_EQ(ServicePublie, 1);
+        EXPECT_EQ(lignes("ne r\xE9pond plus"), 0);
+    };
+    const bool tls = TServiceWeb::TlsDisponible() && aide_http::CreerCertificat(repertoire.Chemin());
+    for (const bool https : {false, true}) {
+        if (https && !tls)
+            continue;
+        SCOPED_TRACE(std::string("every place of the door held by a silent connection, ") +
+                     (https ? "HTTPS" : "plain HTTP"));
+        parametres->EcrireChaine("CertificatHTTPS", https ? repertoire / "certificat.pem" : "");
+        parametres->EcrireChaine("CleHTTPS", https ? repertoire / "cle.pem" : "");
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        LimitesServiceWeb limites;
+        limites.ConnexionsMax = 4;
+        limites.ConnexionsParAdresse = 1;
+        site.ServiceWeb.DefinirLimites(limites);
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        std::vector<int> foule;
+        for (const char *adresse : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+            foule.push_back(aide_http::Connecter(site.ServiceWeb.PortEcoute(), adresse));
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site.ServiceWeb.ConnexionsOuvertes() == 4; }));
+        const int autre = aide_http::Connecter(site.ServiceWeb.PortEcoute(), "127.0.0.1");
+        char octet;
+        EXPECT_EQ(::recv(autre, &octet, 1, 0), 0) << "any other newcomer of the loopback address is refused";
+        journal.clear();
+        minuteries.Avancer(IntervalleVerificationSiteMs);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }, 15000));
+        servi(site);
+        EXPECT_EQ(lignes("V\xE9rification du service web"), 0) << "the probe answered";
+        for (const int s : foule)
+            ::close(s);
+        ::close(autre);
+        site.DesActivationServiceWeb();
+    }
+    parametres->EcrireChaine("CertificatHTTPS", "");
+    parametres->EcrireChaine("CleHTTPS", "");
+    {
+        SCOPED_TRACE("a main thread busy past the probe's wait");
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        TRequete *blanche = site.ServiceWeb.Requete("pageblanche.htm", RequeteGet);
+        ASSERT_NE(blanche, nullptr);
+        const TypePageHTML page = blanche->OnComposePageHtml;
+        blanche->OnComposePageHtml = [&](TServiceWeb &service, TConnexionHttp &client, std::string &texte) {
+            minuteries.Avancer(TSondeServiceWeb::DelaiReponseMs + 1);
+            page(service, client, texte);
+        };
+        journal.clear();
+        minuteries.Avancer(IntervalleVerificationSiteMs);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }, 15000));
+        servi(site);
+        EXPECT_EQ(lignes("sa requ\xEAte re\xE7ue, sa page attendue du fil principal"), 1);
+        EXPECT_EQ(lignes("le service n'est pas arr\xEAt\xE9"), 1);
+        site.DesActivationServiceWeb();
+    }
+    {
+        SCOPED_TRACE("a listener that takes connections and never answers");
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        const uint16_t port = site.ServiceWeb.PortEcoute();
+        // The service's threads gone behind its back, its port still open.
+        site.ServiceWeb.DefinirActivation(false);
+        const int muet = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int oui = 1;
+        ::setsockopt(muet, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_port = htons(port);
+        ASSERT_EQ(::bind(muet, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse), 0);
+        ASSERT_EQ(::listen(muet, 8), 0);
+        journal.clear();
+        minuteries.Avancer(IntervalleVerificationSiteMs);
+        ASSERT_TRUE(site.SondeEnCours());
+        aide_reseau::Pomper(300);
+        minuteries.Avancer(TSondeServiceWeb::DelaiReponseMs);
+        EXPECT_FALSE(site.SondeEnCours());
+        EXPECT_EQ(site.CodeErreurSocket, ETIMEDOUT);
+        EXPECT_EQ(lignes("ne r\xE9pond plus sur le port " + std::to_string(port)), 1);
+        EXPECT_EQ(lignes("sa connexion pas re\xE7ue ; 0 connexions ouvertes"), 1);
+        messages.clear();
+        EXPECT_TRUE(site.SignalerErreurSocket());
+        EXPECT_EQ(ServicePublie, 0);
+        ::close(muet);
     }
     DefinirPuitsJournal(puitsJournal);
 }

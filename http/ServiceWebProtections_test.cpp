@@ -39,6 +39,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -78,6 +79,26 @@ std::optional<std::string> FermeeAvant(int s, int ms)
         recu.append(tampon, static_cast<size_t>(n));
     }
     return std::nullopt;
+}
+
+// What came on a connection up to `fin` (within `ms`, the event loop
+// turning meanwhile), the connection left open.
+std::string LireJusqua(int s, std::string_view fin, int ms = 3000)
+{
+    std::string recu;
+    const auto limite = Horloge::now() + std::chrono::milliseconds(ms);
+    while (!recu.ends_with(fin) && Horloge::now() < limite) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::recv(s, tampon, sizeof tampon, 0);
+        if (n <= 0)
+            break;
+        recu.append(tampon, static_cast<size_t>(n));
+    }
+    return recu;
 }
 
 struct Protections : ::testing::Test {
@@ -186,13 +207,22 @@ TEST_F(Protections, ABodySlowerThanTheMinimumRateIsCut)
     ASSERT_TRUE(reponse.has_value());
     EXPECT_TRUE(reponse->starts_with("HTTP/1.1 200")) << *reponse;
     EXPECT_TRUE(reponse->ends_with("3000")) << *reponse;
+
+    // On a kept-alive connection, a body's rate is its own: the bodies
+    // before it lend it no time.
+    const int suivante = Ouvrir("127.0.0.3");
+    ASSERT_TRUE(Envoyer(suivante, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n" +
+                                      std::string(20000, 'a')));
+    ASSERT_FALSE(FermeeAvant(suivante, 500).has_value()) << "kept alive";
+    ASSERT_TRUE(Envoyer(suivante, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n"));
+    EXPECT_TRUE(FermeeAvant(suivante, 5000).has_value()) << "cut at its own deadline (1 s), not 21 s";
 }
 
 // An address holds its share of connections, a privileged address a larger
-// one, and all of them the budget; beyond its share, a connection is closed
-// as it comes; beyond the budget, it takes the place of the oldest waiting
-// connection of the addresses holding the most for their share; and the
-// others are still answered.
+// one, and all of them the budget; beyond its share, a connection takes the
+// place of its address's oldest waiting one; beyond the budget, it takes the
+// place of the oldest waiting connection of the addresses holding the most
+// for their share; and the others are still answered.
 TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
 {
     limites.ConnexionsParAdresse = 3;
@@ -201,30 +231,32 @@ TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
     limites.DelaiReposSecondes = 30;
     service.DefinirAdressesLarges({"127.0.0.5"});
     Activer();
+    std::vector<int> quatre, cinq;
     for (int i = 0; i < 3; ++i)
-        ASSERT_GE(Ouvrir("127.0.0.4"), 0);
+        quatre.push_back(Ouvrir("127.0.0.4"));
     AttendreConnexions(3);
     const int quatrieme = Ouvrir("127.0.0.4");
     ASSERT_GE(quatrieme, 0);
-    EXPECT_TRUE(FermeeAvant(quatrieme, 2000).has_value()) << "beyond the share of an address";
+    EXPECT_TRUE(FermeeAvant(quatre[0], 2000).has_value()) << "beyond the share, the address's oldest gives its place";
+    EXPECT_FALSE(FermeeAvant(quatrieme, 200).has_value());
+    quatre.erase(quatre.begin());
+    quatre.push_back(quatrieme);
     for (int i = 0; i < 5; ++i)
-        ASSERT_GE(Ouvrir("127.0.0.5"), 0);
+        cinq.push_back(Ouvrir("127.0.0.5"));
     AttendreConnexions(8);
     const int largeEnTrop = Ouvrir("127.0.0.5");
-    EXPECT_TRUE(FermeeAvant(largeEnTrop, 2000).has_value()) << "beyond the larger share";
+    EXPECT_TRUE(FermeeAvant(cinq[0], 2000).has_value()) << "beyond the larger share, the same";
+    EXPECT_FALSE(FermeeAvant(largeEnTrop, 200).has_value());
     EXPECT_EQ(service.ConnexionsOuvertes(), 8u);
     // Two more from others fill the budget; the next one takes the place of
     // one of 127.0.0.4, which holds its whole share as 127.0.0.5 does, but
-    // opened its own first.
+    // its oldest waiting connection began waiting first.
     ASSERT_GE(Ouvrir("127.0.0.6"), 0);
     const int septieme = Ouvrir("127.0.0.7");
     ASSERT_GE(septieme, 0);
     AttendreConnexions(10);
     const int enTrop = Ouvrir("127.0.0.8");
-    pollfd premieres[3];
-    for (int i = 0; i < 3; ++i)
-        premieres[i] = {sockets[i], POLLIN, 0};
-    EXPECT_EQ(::poll(premieres, 3, 2000), 1) << "one of the oldest, of 127.0.0.4, gives its place";
+    EXPECT_TRUE(FermeeAvant(quatre[0], 2000).has_value()) << "the oldest, of 127.0.0.4, gives its place";
     EXPECT_FALSE(FermeeAvant(enTrop, 500).has_value()) << "beyond the budget, a place taken";
     EXPECT_EQ(service.ConnexionsOuvertes(), 10u);
     // Closing one gives its place back.
@@ -412,6 +444,166 @@ TEST_F(Protections, ACrowdOfAddressesLeavesOthersTheirPlace)
     ASSERT_TRUE(reponse.has_value());
     EXPECT_TRUE(reponse->starts_with("HTTP/1.1 200 ")) << *reponse;
     EXPECT_TRUE(reponse->ends_with("\r\n\r\n" + std::to_string(Corps))) << *reponse;
+}
+
+// An address at its share gives its newcomers the places of its own
+// waiting connections (idle kept-alive, silent), the oldest first, never
+// those whose body is being read, nor another address's; with none to
+// give, its newcomer is closed as it is accepted.
+TEST_F(Protections, AnAddressAtItsShareGivesItsOwnWaitingPlacesToItsNewcomers)
+{
+    limites.ConnexionsParAdresse = 3;
+    limites.DelaiReposSecondes = 30;
+    limites.DelaiCorpsSecondes = 30;
+    Activer();
+    const std::string petitPoste = "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n";
+    const int autreAdresse = Ouvrir("127.0.0.5");
+    const int silencieuse = Ouvrir("127.0.0.4");
+    AttendreConnexions(2);
+    // Kept alive once its post is answered.
+    const int gardee = Ouvrir("127.0.0.4");
+    ASSERT_TRUE(Envoyer(gardee, petitPoste + "abc"));
+    ASSERT_FALSE(FermeeAvant(gardee, 500).has_value()) << "kept alive";
+    const int corps = Ouvrir("127.0.0.4");
+    ASSERT_TRUE(Envoyer(corps, petitPoste + "a"));
+    AttendreConnexions(4);
+
+    // The oldest waiting place first, then the next.
+    const int premier = Ouvrir("127.0.0.4");
+    EXPECT_TRUE(FermeeAvant(silencieuse, 2000).has_value()) << "the silent one gives its place";
+    EXPECT_FALSE(FermeeAvant(premier, 200).has_value());
+    const int second = Ouvrir("127.0.0.4");
+    EXPECT_TRUE(FermeeAvant(gardee, 2000).has_value()) << "the idle kept-alive one gives its place";
+    EXPECT_FALSE(FermeeAvant(second, 200).has_value());
+    // Both newcomers post: no place left to give, the next one is closed.
+    ASSERT_TRUE(Envoyer(premier, petitPoste));
+    ASSERT_TRUE(Envoyer(second, petitPoste));
+    Pomper(100);
+    const int refusee = Ouvrir("127.0.0.4");
+    EXPECT_TRUE(FermeeAvant(refusee, 2000).has_value()) << "every place of the address reading a body";
+    EXPECT_FALSE(FermeeAvant(autreAdresse, 200).has_value()) << "another address's place is never given";
+    for (const int s : {corps, premier, second}) {
+        ASSERT_TRUE(Envoyer(s, s == corps ? "bc" : "abc"));
+        const std::string recu = LireJusqua(s, "\r\n\r\n3");
+        EXPECT_TRUE(recu.starts_with("HTTP/1.1 200 ") && recu.ends_with("\r\n\r\n3")) << recu;
+    }
+}
+
+// Every place taken by posts whose bodies do not come (each at most 4 KiB,
+// left out of the bodies' budget), another address still gets its pages:
+// a newcomer takes the place of the oldest late body of the addresses
+// holding the most, never of a body coming at the minimum rate.
+TEST_F(Protections, LateBodiesOfACrowdGiveTheirPlaceWhenEveryPlaceIsTaken)
+{
+    limites.ConnexionsMax = 8;
+    limites.ConnexionsParAdresse = 4;
+    limites.DelaiReposSecondes = 30;
+    limites.DelaiCorpsSecondes = 30;
+    limites.DebitCorpsMin = 1000;
+    Activer();
+    // Each address: two small posts whose body never comes, and two large
+    // bodies all but their last byte sent, on time for a minute.
+    constexpr size_t Grand = 60000;
+    std::vector<int> aTemps;
+    for (const char *adresse : {"127.0.0.2", "127.0.0.3"})
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(Envoyer(Ouvrir(adresse), "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 4000\r\n\r\n"));
+            const int s = Ouvrir(adresse);
+            ASSERT_TRUE(Envoyer(s, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                       std::to_string(Grand) + "\r\n\r\n" + std::string(Grand - 1, 'a')));
+            aTemps.push_back(s);
+        }
+    AttendreConnexions(limites.ConnexionsMax);
+    // Past the first second of the late bodies.
+    Pomper(1500);
+    // Four other addresses post, and keep their connection open.
+    int servies = 0;
+    for (const char *adresse : {"127.0.0.9", "127.0.0.10", "127.0.0.11", "127.0.0.12"}) {
+        const int s = Ouvrir(adresse);
+        ASSERT_TRUE(Envoyer(s, "POST /poste HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc")) << adresse;
+        const std::string recu = LireJusqua(s, "\r\n\r\n3");
+        servies += recu.starts_with("HTTP/1.1 200 ") && recu.ends_with("\r\n\r\n3") ? 1 : 0;
+    }
+    EXPECT_EQ(servies, 4) << "each takes a late body's place";
+    EXPECT_EQ(service.ConnexionsOuvertes(), limites.ConnexionsMax);
+    const int enTrop = Ouvrir("127.0.0.13");
+    EXPECT_TRUE(FermeeAvant(enTrop, 2000).has_value()) << "bodies on time are never taken";
+    for (const int s : aTemps) {
+        ASSERT_TRUE(Envoyer(s, "a"));
+        const std::optional<std::string> reponse = FermeeAvant(s, 3000);
+        ASSERT_TRUE(reponse.has_value());
+        EXPECT_TRUE(reponse->starts_with("HTTP/1.1 200 ") && reponse->ends_with("\r\n\r\n" + std::to_string(Grand)))
+            << *reponse;
+    }
+}
+
+// The service's own probe, told by its source port before it connects,
+// passes a full door and its place is never given to a newcomer; another
+// connection of the loopback address does not pass as it.
+TEST_F(Protections, TheServicesOwnProbePassesAFullDoorAndNoOneElsePassesAsIt)
+{
+    limites.ConnexionsMax = 4;
+    limites.ConnexionsParAdresse = 1;
+    limites.DelaiReposSecondes = 30;
+    Activer();
+    std::vector<int> foule;
+    for (const char *adresse : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        foule.push_back(Ouvrir(adresse));
+    AttendreConnexions(4);
+    // The probe's socket holds its port from before it connects.
+    const auto lier = [this] {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in locale{};
+        locale.sin_family = AF_INET;
+        locale.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t taille = sizeof locale;
+        ::bind(s, reinterpret_cast<sockaddr *>(&locale), sizeof locale);
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&locale), &taille);
+        sockets.push_back(s);
+        return std::pair(s, ntohs(locale.sin_port));
+    };
+    const auto connecter = [this](int s) {
+        sockaddr_in service{};
+        service.sin_family = AF_INET;
+        service.sin_port = htons(this->service.PortEcoute());
+        service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(s, reinterpret_cast<sockaddr *>(&service), sizeof service) == 0;
+    };
+    const auto [sonde, port] = lier();
+    service.AttendreSonde(port);
+    EXPECT_EQ(service.FinSonde().Etape, TServiceWeb::SondeNonVue);
+    service.AttendreSonde(port);
+    const int autre = Ouvrir("127.0.0.1");
+    EXPECT_TRUE(FermeeAvant(autre, 2000).has_value()) << "the door is full for any other";
+    ASSERT_TRUE(connecter(sonde));
+    ASSERT_TRUE(Envoyer(sonde, "GET /page HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::optional<std::string> page = FermeeAvant(sonde, 3000);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->starts_with("HTTP/1.1 200 ") && page->ends_with("page")) << *page;
+    TServiceWeb::VueSonde vue = service.FinSonde();
+    EXPECT_EQ(vue.Etape, TServiceWeb::SondeRepondue);
+    EXPECT_GE(vue.Activite, 1u) << "the other connection offered at the door";
+    EXPECT_EQ(vue.Max, 4u);
+
+    // The door free again, a probe told and connected, silent: a newcomer
+    // of its address, at its share, never takes the probe's place.
+    for (const int s : foule) {
+        ::close(s);
+        sockets.erase(std::find(sockets.begin(), sockets.end(), s));
+    }
+    const auto fin = Horloge::now() + std::chrono::seconds(5);
+    while (service.ConnexionsOuvertes() > 0 && Horloge::now() < fin)
+        Pomper(5);
+    const auto [seconde, portSeconde] = lier();
+    service.AttendreSonde(portSeconde);
+    ASSERT_TRUE(connecter(seconde));
+    AttendreConnexions(1);
+    const int nouvelle = Ouvrir("127.0.0.1");
+    EXPECT_TRUE(FermeeAvant(nouvelle, 2000).has_value());
+    EXPECT_FALSE(FermeeAvant(seconde, 200).has_value()) << "the probe keeps its place";
+    vue = service.FinSonde();
+    EXPECT_EQ(vue.Etape, TServiceWeb::SondeAcceptee);
+    EXPECT_EQ(vue.Ouvertes, 1u);
 }
 
 // Every answer carries the headers a browser uses to protect a page;

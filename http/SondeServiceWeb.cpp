@@ -22,7 +22,8 @@ TSondeServiceWeb::~TSondeServiceWeb()
         socket_->disconnect();
 }
 
-void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat)
+void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat,
+                              const std::function<void(uint16_t portSource)> &annoncer)
 {
     if (socket_) {
         socket_->disconnect();
@@ -85,6 +86,10 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
             Terminer(EIO);
     });
     delai_.Demarrer(DelaiReponseMs, false, [this] { Terminer(ETIMEDOUT); });
+    // A source port of its own, not shared with any other socket, told
+    // before the connection is asked.
+    if (annoncer && s->bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress))
+        annoncer(s->localPort());
     if (chiffre != nullptr)
         chiffre->connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port);
     else

@@ -4,7 +4,10 @@
 // on its socket that the system reports: only an answer proves it serves.
 // The probe speaks the scheme of the service: plain HTTP, or HTTPS when it
 // is given the certificate the service shows (it then takes an answer only
-// from a peer that shows that certificate).
+// from a peer that shows that certificate). Its socket is bound to a port
+// of the loopback address of its own (not shared) before it connects, and
+// that port is told first, so that the service knows its own probe
+// (TServiceWeb::AttendreSonde).
 //
 // Main thread only.
 #pragma once
@@ -36,8 +39,10 @@ public:
     // else the system error code of the failure (ECONNREFUSED, ETIMEDOUT,
     // EPROTO for a TLS handshake that failed or a peer that showed another
     // certificate, EIO for any other). A probe under way is dropped (its
-    // `fin` is never told).
-    void Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat = std::string());
+    // `fin` is never told). `annoncer` is told the source port before the
+    // connection is asked (not told when no port could be bound).
+    void Lancer(uint16_t port, std::function<void(int erreur)> fin, const std::string &certificat = std::string(),
+                const std::function<void(uint16_t portSource)> &annoncer = {});
     bool EnCours() const { return socket_ != nullptr; }
 
 private:

@@ -64,6 +64,10 @@ constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
 // every service, so that at least 100 stay free with every place taken.
 constexpr rlim_t DescripteursReserves = 256;
 // The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
+// Every place taken, a body counts as late once it has not come at the
+// minimum rate from its head, this first part of a second granted (not the
+// first seconds of its deadline): a newcomer may then take its place.
+constexpr int64_t GraceCorpsPorteePleineMs = 1000;
 constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
 constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
 
@@ -498,6 +502,8 @@ struct TServiceWeb::Suivi {
     // A request line has come since the last request ended (its HTTP
     // thread's only).
     bool RequeteVue = false;
+    // The service's own probe: its number (AttendreSonde), 0 for any other.
+    uint64_t Sonde = 0;
 };
 
 // One job for the main thread, and its answer.
@@ -568,6 +574,31 @@ struct AppelsMhd {
         }
     }
 
+    // The loopback address and source port of a peer; 0 for another address.
+    static uint16_t PortBoucleLocale(const sockaddr *adresse)
+    {
+        if (adresse == nullptr || adresse->sa_family != AF_INET)
+            return 0;
+        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(adresse);
+        return ipv4->sin_addr.s_addr == htonl(INADDR_LOOPBACK) ? ntohs(ipv4->sin_port) : 0;
+    }
+
+    // The probe told reached the service so far (verrouSuivi_ held).
+    static void SondeVue(TServiceWeb &service, const TServiceWeb::Suivi *suivi, TServiceWeb::EtapeSonde etape)
+    {
+        if (suivi != nullptr && suivi->Sonde != 0 && suivi->Sonde == service.numeroSonde_)
+            service.etapeSonde_ = std::max(service.etapeSonde_, etape);
+    }
+
+    static void SondeVue(TServiceWeb &service, MHD_Connection *connexion, TServiceWeb::EtapeSonde etape)
+    {
+        const TServiceWeb::Suivi *suivi = SuiviDe(connexion);
+        if (suivi == nullptr || suivi->Sonde == 0)
+            return;
+        std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+        SondeVue(service, suivi, etape);
+    }
+
     // At the accept, before anything is read: the address filter, then the
     // connection budget and the address's share.
     static MHD_Result Admettre(void *cls, const sockaddr *adresse, socklen_t)
@@ -586,12 +617,22 @@ struct AppelsMhd {
         std::string evincee;
         {
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            // The service's own probe passes whatever the door holds, once.
+            if (const uint16_t port = PortBoucleLocale(adresse); port != 0 && port == service.portSonde_) {
+                service.portSonde_ = 0;
+                service.sondeAdmise_ = port;
+                return MHD_YES;
+            }
+            ++service.activite_;
             const auto it = service.parAdresse_.find(texte);
             const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
             if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax)
                 return MHD_YES;
-            TServiceWeb::Suivi *place =
-                ouvertes < part ? PlaceEnAttente(service, *instantane, ouvertes + 1, part) : nullptr;
+            // At its share, an address gives its own oldest waiting place to
+            // its newcomer; below it, every place taken, the newcomer takes
+            // one of an address holding more.
+            TServiceWeb::Suivi *place = ouvertes < part ? PlaceEnAttente(service, *instantane, ouvertes + 1, part)
+                                                        : PlaceDeLAdresse(service, texte);
             ++service.refusees_;
             if (place != nullptr) {
                 // The library sees the end of the stream and closes that connection.
@@ -625,26 +666,70 @@ struct AppelsMhd {
                       service.limites_.ConnexionsParAdresseLarge);
     }
 
+    // A connection whose place may be taken: open, neither the probe nor
+    // cut, and waiting (no request line, or no whole head, yet) or, with
+    // `corps`, reading a body that has not come at the minimum rate from
+    // its head (GraceCorpsPorteePleineMs granted).
+    static bool PlacePrenable(const TServiceWeb &service, const TServiceWeb::Suivi &suivi, bool corps,
+                              int64_t maintenant)
+    {
+        if (suivi.Coupee || !suivi.Comptee || suivi.Fd < 0 || suivi.Sonde != 0)
+            return false;
+        const uint8_t phase = suivi.Phase.load();
+        if (!corps)
+            return phase == PhaseRepos || phase == PhaseEntete;
+        const int64_t attendu =
+            static_cast<int64_t>(suivi.Octets.load() * 1000 / std::max(service.limites_.DebitCorpsMin, 1u));
+        return phase == PhaseCorps && maintenant - suivi.Debut.load() > GraceCorpsPorteePleineMs + attendu;
+    }
+
+    // Of two that began waiting within the same millisecond, the first come.
+    static std::pair<int64_t, uint64_t> Age(const TServiceWeb::Suivi &suivi)
+    {
+        return {suivi.Debut.load(), suivi.Arrivee};
+    }
+
     // Every place is taken: the place a newcomer that would hold `tenues`
     // of its share `part` may take. It is the oldest waiting connection (no
     // request line, or no whole head, yet) of the addresses that hold the
     // most for their share, when they hold more than the newcomer would;
-    // nullptr when there is none. Called with verrouSuivi_ held.
+    // failing one, the oldest late body of such addresses; nullptr when
+    // there is none. Called with verrouSuivi_ held.
     static TServiceWeb::Suivi *PlaceEnAttente(TServiceWeb &service, const TServiceWeb::Instantane &instantane,
                                               uint64_t tenues, uint64_t part)
     {
-        // Of two that began waiting within the same millisecond, the first come.
+        const int64_t maintenant = MaintenantMs();
+        TServiceWeb::Suivi *place = PlaceParmi(service, instantane, tenues, part, false, maintenant);
+        return place != nullptr ? place : PlaceParmi(service, instantane, tenues, part, true, maintenant);
+    }
+
+    // The place of PlaceEnAttente among the waiting connections, or with
+    // `corps` among the late bodies.
+    static TServiceWeb::Suivi *PlaceParmi(TServiceWeb &service, const TServiceWeb::Instantane &instantane,
+                                          uint64_t tenues, uint64_t part, bool corps, int64_t maintenant)
+    {
         PlaceLaPlusChargee<TServiceWeb::Suivi *, std::pair<int64_t, uint64_t>> choix(tenues, part);
         for (TServiceWeb::Suivi *suivi : service.suivis_) {
-            const uint8_t phase = suivi->Phase.load();
-            if (suivi->Coupee || !suivi->Comptee || suivi->Fd < 0 || (phase != PhaseRepos && phase != PhaseEntete))
+            if (!PlacePrenable(service, *suivi, corps, maintenant))
                 continue;
             const auto it = service.parAdresse_.find(suivi->Adresse);
             choix.Proposer(suivi, it == service.parAdresse_.end() ? 0 : it->second,
-                           PartConnexions(service, instantane, suivi->Adresse),
-                           std::pair(suivi->Debut.load(), suivi->Arrivee));
+                           PartConnexions(service, instantane, suivi->Adresse), Age(*suivi));
         }
         return choix.Choisie().value_or(nullptr);
+    }
+
+    // An address at its share: its own oldest waiting connection (an idle
+    // kept-alive connection, a silent socket), nullptr when it has none.
+    // Called with verrouSuivi_ held.
+    static TServiceWeb::Suivi *PlaceDeLAdresse(TServiceWeb &service, const std::string &adresse)
+    {
+        TServiceWeb::Suivi *choisie = nullptr;
+        for (TServiceWeb::Suivi *suivi : service.suivis_)
+            if (suivi->Adresse == adresse && PlacePrenable(service, *suivi, false, 0) &&
+                (choisie == nullptr || Age(*suivi) < Age(*choisie)))
+                choisie = suivi;
+        return choisie;
     }
 
     static void Connexion(void *cls, MHD_Connection *connexion, void **contexteSocket,
@@ -658,8 +743,15 @@ struct AppelsMhd {
             suivi->Adresse = AdressePair(connexion);
             suivi->Debut = MaintenantMs();
             *contexteSocket = suivi;
+            const MHD_ConnectionInfo *pair = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            const uint16_t portPair = pair == nullptr ? 0 : PortBoucleLocale(pair->client_addr);
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             suivi->Arrivee = ++service.arrivees_;
+            if (portPair != 0 && portPair == service.sondeAdmise_) {
+                service.sondeAdmise_ = 0;
+                suivi->Sonde = service.numeroSonde_;
+                SondeVue(service, suivi, TServiceWeb::SondeAcceptee);
+            }
             service.suivis_.insert(suivi);
             ++service.ouvertes_;
             ++service.parAdresse_[suivi->Adresse];
@@ -702,8 +794,11 @@ struct AppelsMhd {
     static void *DebutRequete(void *, const char *cible, MHD_Connection *connexion)
     {
         Phase(connexion, PhaseEntete);
-        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion))
+        if (TServiceWeb::Suivi *suivi = SuiviDe(connexion)) {
             suivi->RequeteVue = true;
+            // The body's rate is that of this request's body alone.
+            suivi->Octets = 0;
+        }
         auto *contexte = new TServiceWeb::Contexte;
         contexte->Cible = cible != nullptr ? cible : "";
         contexte->Brute = LireCibleBrute(cible);
@@ -753,6 +848,10 @@ struct AppelsMhd {
     {
         auto *service = static_cast<TServiceWeb *>(cls);
         Phase(connexion, PhaseRepos);
+        if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK)
+            SondeVue(*service, connexion, TServiceWeb::SondeRepondue);
+        if (const TServiceWeb::Suivi *suivi = SuiviDe(connexion); suivi == nullptr || suivi->Sonde == 0)
+            ++service->activite_;
         auto *contexte = static_cast<TServiceWeb::Contexte *>(*conCls);
         if (contexte != nullptr && !contexte->Entame)
             RefusDeLaBibliotheque(*service, connexion);
@@ -946,6 +1045,7 @@ struct AppelsMhd {
             contexte->Entame = true;
             contexte->Fermer = FermetureDemandee(connexion, version);
             Phase(connexion, post ? PhaseCorps : PhaseTraitement);
+            SondeVue(service, connexion, TServiceWeb::SondeRecue);
             std::string chemin = url;
             EntetesHttp entetes;
             MHD_get_connection_values(connexion, MHD_HEADER_KIND, AjouterEntete, &entetes);
@@ -1188,6 +1288,33 @@ size_t TServiceWeb::ConnexionsOuvertes() const
 {
     std::lock_guard<std::mutex> garde(verrouSuivi_);
     return ouvertes_;
+}
+
+void TServiceWeb::AttendreSonde(uint16_t portSource)
+{
+    std::lock_guard<std::mutex> garde(verrouSuivi_);
+    portSonde_ = portSource;
+    sondeAdmise_ = 0;
+    ++numeroSonde_;
+    etapeSonde_ = SondeNonVue;
+    activiteAvantSonde_ = activite_.load();
+}
+
+TServiceWeb::VueSonde TServiceWeb::FinSonde()
+{
+    VueSonde vue;
+    {
+        std::lock_guard<std::mutex> garde(verrouSuivi_);
+        vue.Etape = etapeSonde_;
+        vue.Activite = activite_.load() - activiteAvantSonde_;
+        vue.Ouvertes = ouvertes_;
+        vue.Max = limites_.ConnexionsMax;
+        portSonde_ = sondeAdmise_ = 0;
+        ++numeroSonde_;
+        etapeSonde_ = SondeNonVue;
+    }
+    vue.TachesEnAttente = TachesEnAttente();
+    return vue;
 }
 
 bool TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)

@@ -67,7 +67,10 @@
 // Slow and greedy clients (LimitesServiceWeb, before activation):
 //   - at most ConnexionsMax connections at once, and ConnexionsParAdresse
 //     from one address (ConnexionsParAdresseLarge from a privileged
-//     address): a connection beyond is closed as it is accepted. Only
+//     address): a connection beyond takes the place of its own address's
+//     oldest waiting connection (no request line or no whole head yet: an
+//     idle kept-alive connection, a silent socket), which is closed; with
+//     none, it is closed as it is accepted. Only
 //     open connections count: one gives its place back as soon as either
 //     side closes it (its last answer sent on a closing connection, the
 //     client gone, an error, a cut);
@@ -79,8 +82,11 @@
 //     When every place is taken, a connection from an address that holds
 //     fewer places than another (for their shares) takes the place of the
 //     oldest waiting connection (no request line or no whole head yet) of
-//     the address that holds the most: a crowd of addresses never keeps
-//     another out while it holds waiting connections;
+//     the address that holds the most; failing one, of the oldest body of
+//     such an address that has not come at DebitCorpsMin from its head
+//     (its first second granted, not DelaiCorpsSecondes): a crowd of
+//     addresses never keeps another out while it holds waiting
+//     connections or late bodies;
 //   - bodies declared, being read or handled, share BudgetCorps bytes, and
 //     those of one address BudgetCorpsParAdresse (BudgetCorpsParAdresseLarge
 //     from a privileged address): a request whose declared body does not
@@ -328,6 +334,34 @@ public:
     size_t ConnexionsOuvertes() const;
     uint64_t CorpsRetenus() const { return corpsRetenus_.load(); }
 
+    // The service's own probe (SondeServiceWeb.h), told before it connects
+    // the source port it holds on the loopback address: that one
+    // connection, from 127.0.0.1 and that port, is admitted whatever the
+    // door holds (beyond its address's share and the whole count, by one),
+    // and its place is never taken by a newcomer. No other connection
+    // passes as it: the probe's socket holds its port (bound without
+    // sharing), and only the loopback address is taken. Any thread.
+    void AttendreSonde(uint16_t portSource);
+    // How far the probe's connection went in the service.
+    enum EtapeSonde : uint8_t {
+        SondeNonVue,   // never reached the service
+        SondeAcceptee, // accepted, its request not read whole
+        SondeRecue,    // its request read, being answered (the main thread's job)
+        SondeRepondue, // its answer sent
+    };
+    struct VueSonde {
+        EtapeSonde Etape = SondeNonVue;
+        // Connections offered at the door and requests ended, others than
+        // the probe's, since it was told: the service's threads at work.
+        uint64_t Activite = 0;
+        size_t Ouvertes = 0;      // connections open now
+        size_t Max = 0;           // of the places of the door
+        size_t TachesEnAttente = 0; // jobs waiting for the main thread
+    };
+    // What the service saw of the probe told last, which it then forgets
+    // (its port no longer passes).
+    VueSonde FinSonde();
+
 private:
     struct Tache;
     struct Contexte;
@@ -385,6 +419,15 @@ private:
     uint64_t arrivees_ = 0; // connections started so far, their order of arrival
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
+    // The probe told (AttendreSonde), guarded by verrouSuivi_: its source
+    // port until it is admitted, then until its record is made; its number
+    // (its record's, 0 for any other connection), how far it went, and the
+    // activity counted when it was told.
+    uint16_t portSonde_ = 0, sondeAdmise_ = 0;
+    uint64_t numeroSonde_ = 0;
+    EtapeSonde etapeSonde_ = SondeNonVue;
+    uint64_t activiteAvantSonde_ = 0;
+    std::atomic<uint64_t> activite_{0};
     std::atomic<uint64_t> corpsRetenus_{0};
     // Bytes of the bodies' budget held by address; guarded by verrouCorps_.
     std::mutex verrouCorps_;
