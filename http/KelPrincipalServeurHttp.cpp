@@ -595,22 +595,31 @@ void TPrincipalServeurHttp::VerifierSite()
     Signaler();
 }
 
-void TPrincipalServeurHttp::SonderServiceWeb()
+void TPrincipalServeurHttp::SonderServiceWeb(bool confirmation)
 {
     if (ServicePublie == 0 || portSonde_ == 0 || sonde_.EnCours())
         return;
     const uint16_t port = portSonde_;
-    sonde_.Lancer(port, [this, port](int erreur) {
+    sonde_.Lancer(port, [this, port, confirmation](int erreur) {
         const TServiceWeb::VueSonde vue = ServiceWeb.FinSonde();
         if (erreur == 0 || ServicePublie == 0)
             return;
         const std::string constat = " (erreur syst\xE8me " + std::to_string(erreur) + ") : " + ConstatSonde(vue);
+        const std::string sansReponse =
+            "V\xE9rification du service web sur le port " + std::to_string(port) + " sans r\xE9ponse" + constat;
         // Nothing listens any more when the connection is refused. A service
         // that took the probe, or took or served others meanwhile, serves:
         // its door full, its main thread busy, it is not stopped.
         if (erreur != ECONNREFUSED && (vue.Etape != TServiceWeb::SondeNonVue || vue.Activite > 0)) {
-            ::Journaliser("V\xE9rification du service web sur le port " + std::to_string(port) + " sans r\xE9ponse" +
-                          constat + " ; le service n'est pas arr\xEAt\xE9");
+            ::Journaliser(sansReponse + " ; le service n'est pas arr\xEAt\xE9");
+            return;
+        }
+        // Seen by nothing, the probe is asked again once at once: after a
+        // pause of the whole process its wait may end before the service's
+        // threads ran again.
+        if (erreur != ECONNREFUSED && !confirmation) {
+            ::Journaliser(sansReponse + " ; nouvelle v\xE9rification");
+            SonderServiceWeb(true);
             return;
         }
         ::Journaliser("Le service web ne r\xE9pond plus sur le port " + std::to_string(port) + constat);

@@ -150,12 +150,13 @@ public:
     // HTTPS), as the service's own probe, which its door lets in whatever
     // it holds (TServiceWeb::AttendreSonde). A failure is journalled with
     // what the service saw of it. When the connection was refused, or the
-    // service saw neither the probe nor any other connection meanwhile
-    // (the listener stopped), it is kept as the listener's error
-    // (CodeErreurSocket), which the idle pass tells the operator before
-    // stopping the service; a service that took the probe or served others
-    // (its door full, its main thread busy) is never stopped by it.
-    void SonderServiceWeb();
+    // service saw neither the probe nor any other connection meanwhile,
+    // in this probe and in one more asked at once (`confirmation`: this is
+    // that one), it is kept as the listener's error (CodeErreurSocket),
+    // which the idle pass tells the operator before stopping the service; a
+    // service that took the probe or served others (its door full, its main
+    // thread busy) is never stopped by it.
+    void SonderServiceWeb(bool confirmation = false);
     bool SondeEnCours() const { return sonde_.EnCours(); }
     EtatServeurHttp Etat() const;
     // Why the service cannot be started, in a line for the main window

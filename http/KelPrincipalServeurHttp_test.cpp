@@ -480,9 +480,9 @@ TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
 
 // The health check under the faults it must survive (a door full of
 // silent connections, a main thread busy past the probe's wait) and the one
-// it exists for (a listener that takes connections and never answers):
-// only that one stops the service; a failure is journalled with what the
-// service saw of the probe.
+// it exists for (a listener that takes connections and never answers, seen
+// so by two probes in a row): only that one stops the service; a failure is
+// journalled with what the service saw of the probe.
 TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
 {
     std::vector<std::string> journal;
@@ -575,10 +575,15 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
         ASSERT_TRUE(site.SondeEnCours());
         aide_reseau::Pomper(300);
         minuteries.Avancer(TSondeServiceWeb::DelaiReponseMs);
+        EXPECT_TRUE(site.SondeEnCours()) << "asked again once";
+        EXPECT_EQ(site.CodeErreurSocket, 0);
+        EXPECT_EQ(lignes("nouvelle v\xE9rification"), 1);
+        aide_reseau::Pomper(300);
+        minuteries.Avancer(TSondeServiceWeb::DelaiReponseMs);
         EXPECT_FALSE(site.SondeEnCours());
         EXPECT_EQ(site.CodeErreurSocket, ETIMEDOUT);
         EXPECT_EQ(lignes("ne r\xE9pond plus sur le port " + std::to_string(port)), 1);
-        EXPECT_EQ(lignes("sa connexion pas re\xE7ue ; 0 connexions ouvertes"), 1);
+        EXPECT_EQ(lignes("sa connexion pas re\xE7ue ; 0 connexions ouvertes"), 2);
         messages.clear();
         EXPECT_TRUE(site.SignalerErreurSocket());
         EXPECT_EQ(ServicePublie, 0);
