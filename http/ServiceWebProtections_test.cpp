@@ -231,19 +231,22 @@ TEST_F(Protections, SharesOfConnectionsPerAddressAndTheWholeBudget)
     limites.DelaiReposSecondes = 30;
     service.DefinirAdressesLarges({"127.0.0.5"});
     Activer();
+    // Each opened once the one before is counted: the oldest first.
     std::vector<int> quatre, cinq;
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i) {
         quatre.push_back(Ouvrir("127.0.0.4"));
-    AttendreConnexions(3);
+        AttendreConnexions(i + 1);
+    }
     const int quatrieme = Ouvrir("127.0.0.4");
     ASSERT_GE(quatrieme, 0);
     EXPECT_TRUE(FermeeAvant(quatre[0], 2000).has_value()) << "beyond the share, the address's oldest gives its place";
     EXPECT_FALSE(FermeeAvant(quatrieme, 200).has_value());
     quatre.erase(quatre.begin());
     quatre.push_back(quatrieme);
-    for (int i = 0; i < 5; ++i)
+    for (size_t i = 0; i < 5; ++i) {
         cinq.push_back(Ouvrir("127.0.0.5"));
-    AttendreConnexions(8);
+        AttendreConnexions(4 + i);
+    }
     const int largeEnTrop = Ouvrir("127.0.0.5");
     EXPECT_TRUE(FermeeAvant(cinq[0], 2000).has_value()) << "beyond the larger share, the same";
     EXPECT_FALSE(FermeeAvant(largeEnTrop, 200).has_value());
