@@ -3,7 +3,10 @@
 // an appreciation list, a parent's account page and a questionnaire's
 // answer, each with a text typed: a reload of its frame, a reload of the
 // window, Back and the window closed each ask the browser's question
-// once; given up, the page stays with what was typed. A tab of the
+// once; given up, the page stays with what was typed. So does the grade
+// sheet's window of a new assessment with a comment typed and not
+// validated in it (a tab of the header asks too); opened, nothing typed,
+// it asks nothing. A tab of the
 // header, another item of the news, a logout ask the page's question
 // once (a logout agreed asks nothing more); one form of the account page
 // validated while the other holds a text asks before it is lost. Agreed,
@@ -116,8 +119,34 @@ N.Executer("page-quittee", async (demo, navigateur) => {
   assert.ok(!(await PageModifiee(page)), "the changes given up with the logout");
   N.VerifierSansFaute(page, "the logout");
 
-  // An appreciation list: a text typed.
+  // The window of a new assessment: opened, nothing asked; a comment typed
+  // in it and not validated, every way asks and keeps it.
   entete = await N.Identifier(page, demo, PR, MARTIN);
+  ({ feuille } = await FeuilleDeNotes(page));
+  await feuille.click("#creerundevoir");
+  await feuille.waitForSelector("#devoircommentaire");
+  assert.ok(!(await PageModifiee(page)), "the window opened: nothing typed");
+  await N.PageDemandee(page, PR, async () => {
+    assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet2")), [], "nothing typed in the window");
+  });
+  await N.OngletDeLibelle(page, PR, entete, (await N.Onglets(entete))[0]);
+  ({ feuille } = await FeuilleDeNotes(page));
+  await feuille.click("#creerundevoir");
+  const commentaire = "Contr\xF4le tap\xE9";
+  await Taper(feuille, "#devoircommentaire", commentaire);
+  await Marquer(feuille);
+  await ManieresRefusees(page, q, "detailvarlix", "#devoircommentaire", commentaire, "a comment typed in the window");
+  assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet2")), [[PAGE, QUESTION]],
+                         "a tab given up");
+  assert.ok(await MemeDocument(page.frame({ name: "detailvarlix" })), "the sheet stays");
+  assert.strictEqual(await feuille.inputValue("#devoircommentaire"), commentaire, "the comment stays");
+  await N.PageDemandee(page, PR, async () => {
+    assert.deepStrictEqual(await Demandees(q, true, () => entete.click("#Onglet2")), [[PAGE, QUESTION]], "agreed");
+  });
+  N.VerifierSansFaute(page, "the assessment window");
+
+  // An appreciation list: a text typed.
+  await N.Calme(page);
   await N.PageDemandee(page, PR, () => entete.click("#Onglet2"));
   const menu = await N.Cadre(page, PR.page);
   await N.ChoisirOption(menu, "menuclasse", "3A");
