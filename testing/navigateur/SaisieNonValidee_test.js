@@ -208,6 +208,18 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
                          "Escape");
   page.off("request", compter);
   N.VerifierSansFaute(page, "the service coefficient told in its window");
+  // The rounding of the average changed alone is a change of the service,
+  // posted with the sheet.
+  const arrondi = await feuille.inputValue("#servicearrondi");
+  const autreArrondi = await feuille.$$eval("#servicearrondi option", (o, v) => o.map((x) => x.value).find((x) => x !== v),
+                                            arrondi);
+  await feuille.selectOption("#servicearrondi", autreArrondi);
+  const serviceChange = () => feuille.evaluate(() => transformerserviceentexte().startsWith("1" + Separateur2));
+  assert.ok(await serviceChange(),
+            "the rounding changed is posted");
+  await feuille.selectOption("#servicearrondi", arrondi);
+  assert.ok(!(await serviceChange()),
+            "set back, nothing of the service is posted");
   // The sheet left, agreed: the mark given up.
   feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
     posees = await Demandees(q, true, () => menu.evaluate(() => { if (Menu_QuitterDetail()) Menu_AffichePageDetail(); }));
