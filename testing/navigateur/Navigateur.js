@@ -649,6 +649,24 @@ async function Demandees(q, reponse, action, attenteMs) {
   return q.posees;
 }
 
+// ---------------------------------------------------------------- entries not validated
+
+// A frame's document marked, to tell it from the one that would replace it
+// (MemeDocument).
+const MARQUE_DOCUMENT = "varentoDocumentSuivi";
+function MarquerDocument(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE_DOCUMENT); }
+function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE_DOCUMENT).catch(() => false); }
+// Whether the page shown holds changes not validated (the connection frame's flag).
+function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+
+// A field typed as a user types (a click, then the keys), so that the
+// page knows a user acted on it.
+async function Taper(cadre, selecteur, texte) {
+  await cadre.click(selecteur);
+  await cadre.press(selecteur, "Control+A");
+  await cadre.type(selecteur, texte);
+}
+
 // ---------------------------------------------------------------- accessibility
 
 // What Chromium gives screen readers in the frame of that name (its
@@ -828,6 +846,7 @@ module.exports = {
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
+  MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,
 };

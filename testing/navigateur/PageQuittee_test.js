@@ -31,7 +31,6 @@ const NAVIGATEUR = N.QUESTION_NAVIGATEUR, PAGE = "confirm";
 const ATTENTE_QUESTION_MS = 1500;
 // A navigation given up never ends: its wait is cut short.
 const ATTENTE_NAVIGATION_MS = 3000;
-const MARQUE = "varentoDocumentSuivi";
 
 // The questions an action asks (N.Demandees), answered `reponse`.
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
@@ -44,17 +43,7 @@ const MANIERES = [
   { quoi: "the window closed", action: (page) => page.close({ runBeforeUnload: true }) },
 ];
 
-function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
-function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
-function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
-
-// A field typed as a user types (a click, then the keys), so that the
-// page knows a user acted on it.
-async function Taper(cadre, selecteur, texte) {
-  await cadre.click(selecteur);
-  await cadre.press(selecteur, "Control+A");
-  await cadre.type(selecteur, texte);
-}
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
 
 // Each way of the browser given up on the page of `nom`, which holds
 // `tape` typed in `selecteur`: the browser's question once, the same page

@@ -34,8 +34,6 @@ const COEFFICIENT_ILLISIBLE = "1*5";
 const MODE_MOYENNES_PERIODES = 1;
 const MESSAGE_COEFFICIENT = /^Coefficient du service : \xAB 1\*5 \xBB n'est pas un nombre de 0 \xE0 255,99 /;
 const ATTENTE_MS = 30000;
-// What marks the document a frame holds, to tell it from the one that replaces it.
-const MARQUE = "varentoDocumentSuivi";
 
 // The questions an action asks (N.Questions, N.Demandees), answered
 // `reponse`: the page's own by their text, any other by its type too.
@@ -53,9 +51,7 @@ function Choix(menu) {
   }));
 }
 
-function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
-function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
-function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee } = N;
 
 N.Executer("saisie-non-validee", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);

@@ -10,8 +10,8 @@
 // validated, told; one validation saves it, once. Another account logged
 // in instead never sees it nor gets it, and it is gone for its author
 // too. The orientation wishes (the demo of the default day, whose class
-// is in its first entry, before the clock moves): a comment typed then
-// erased asks nothing. Any page
+// is in its first entry): a comment typed then erased asks nothing; one
+// validated after the end is given back as well. Any page
 // error, console error or dialog other than the questions expected fails
 // the test.
 "use strict";
@@ -32,20 +32,11 @@ const ATTENTE_QUESTION_MS = 1500;
 const ATTENTE_NAVIGATION_MS = 3000;
 const ATTENTE_MS = 30000;
 const EXPIREE = "Votre session a expir\xE9.";
-const MARQUE = "varentoDocumentSuivi";
 
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
-function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
-function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
-function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
 function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
 function Texte(cadre, selecteur) { return cadre.$eval(selecteur, (e) => e.textContent); }
-
-async function Taper(cadre, selecteur, texte) {
-  await cadre.click(selecteur);
-  await cadre.press(selecteur, "Control+A");
-  await cadre.type(selecteur, texte);
-}
 
 // The entry validated once the session is over: the expired page in its
 // frame, which tells what was kept.
@@ -93,15 +84,8 @@ async function Enregistree(page, nom, cadre, bouton, selecteur) {
   return N.CadreMontrant(page, nom, selecteur);
 }
 
-N.Executer("saisies-gardees", async (demo, navigateur) => {
-  if (!demo.horlogeDeplacable) {
-    console.log("saisies-gardees: the program's clock cannot be moved under this build's sanitizer: skipped");
-    return;
-  }
-  // ------------------------------------------------------------ parents: a wish's comment typed then erased
-  let page = await N.NouvellePage(navigateur);
-  let q = N.Questions(page);
-  let entete = await N.Identifier(page, demo, PA, BENALI);
+// Yasmine's wishes page (her class in its first entry).
+async function Voeux(page, entete) {
   const eleves = (await N.Selecteur(entete)).noms;
   const yasmine = eleves.findIndex((n) => n.includes("Yasmine"));
   assert.ok(yasmine >= 0, JSON.stringify(eleves));
@@ -111,9 +95,22 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   await N.PageDemandee(page, PA, () => entete.click("#btnNotes_orientationsaisie"));
   const onglet = await N.Cadre(page, PA.page);
   await onglet.waitForSelector("#afficherorientations", { timeout: ATTENTE_MS });
-  await onglet.click("#afficherorientations");
-  const voeux = await N.CadreMontrant(page, "detailorientationssaisies", "#voeu3commentaire");
+  const voeux = await N.PageDuCadre(page, "detailorientationssaisies", () => onglet.click("#afficherorientations"),
+                                    "#voeu3commentaire");
   await N.Calme(page);
+  return voeux;
+}
+
+N.Executer("saisies-gardees", async (demo, navigateur) => {
+  if (!demo.horlogeDeplacable) {
+    console.log("saisies-gardees: the program's clock cannot be moved under this build's sanitizer: skipped");
+    return;
+  }
+  // ------------------------------------------------------------ parents: a wish's comment typed then erased
+  let page = await N.NouvellePage(navigateur);
+  let q = N.Questions(page);
+  let entete = await N.Identifier(page, demo, PA, BENALI);
+  let voeux = await Voeux(page, entete);
   const commentaire = await voeux.inputValue("#voeu3commentaire");
   await Taper(voeux, "#voeu3commentaire", "Un commentaire");
   assert.ok(await PageModifiee(page), "a comment typed is a change");
@@ -124,6 +121,22 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   assert.deepStrictEqual(await Demandees(q, false, () => page.reload()), [], "nothing to lose, nothing asked");
   await N.EnteteChargee(page, PA, false);
   N.VerifierSansFaute(page, "the wishes");
+  // A comment validated after the session's end, given back.
+  entete = await N.Identifier(page, demo, PA, BENALI);
+  voeux = await Voeux(page, entete);
+  const commentaireGarde = "Souhait gard\xE9 \xE0 la fin";
+  await Taper(voeux, "#voeu3commentaire", commentaireGarde);
+  let expiree = await ValiderApresLaFin(demo, page, "detailorientationssaisies", voeux, "#validerorientations");
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(commentaireGarde));
+  await Reconnecter(page, PA, expiree);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, BENALI.login, BENALI.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  voeux = await Voeux(page, entete);
+  await voeux.waitForSelector("#saisiereprise");
+  assert.strictEqual(await voeux.inputValue("#voeu3commentaire"), commentaireGarde, "the comment given back");
+  assert.ok(await PageModifiee(page));
+  N.VerifierSansFaute(page, "the wishes given back");
   await page.context().close();
 
   // ------------------------------------------------------------ teachers: a mark
@@ -134,7 +147,7 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   const stockee = await feuille.inputValue(cellule.id);
   const note = stockee === "7" ? "8" : "7";
   await Taper(feuille, cellule.id, note);
-  let expiree = await ValiderApresLaFin(demo, page, "detailvarlix", feuille, "#boutonvalidation1");
+  expiree = await ValiderApresLaFin(demo, page, "detailvarlix", feuille, "#boutonvalidation1");
   const gardee = await Texte(expiree, "#saisiegardee");
   assert.ok(gardee.includes(cellule.eleve) && gardee.includes(" : " + note), gardee);
   await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-expiree.png") });
@@ -231,6 +244,7 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   assert.ok(!(await PageModifiee(page)));
   // Its author on the same window: nothing left either.
   await N.Deconnecter(page, PA);
+  await N.Calme(page);
   await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
   entete = await N.EnteteChargee(page, PA, true);
   await N.Calme(page);
