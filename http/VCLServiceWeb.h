@@ -336,6 +336,7 @@ private:
     friend struct AppelsMhd;
 
     void Arreter();
+    void FermerConnexions();
     void Surveiller();
     bool ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part);
     void RendreCorps(const std::string &adresse, uint64_t octets);
@@ -383,6 +384,7 @@ private:
     // the shares of the accept.
     size_t ouvertes_ = 0;
     uint64_t arrivees_ = 0; // connections started so far, their order of arrival
+    size_t admises_ = 0;    // admitted at the accept, their start not told yet
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     std::atomic<uint64_t> corpsRetenus_{0};
