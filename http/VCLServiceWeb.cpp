@@ -70,6 +70,10 @@ constexpr rlim_t DescripteursReserves = 256;
 // The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
 constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
 constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+// A body refused for its address's share of the bodies' budget: the
+// address's own bodies being sent hold it.
+constexpr char TextePartAdresse[] = "Trop d'envois en cours depuis votre adresse ! Veuillez r\xE9it\xE9rer votre "
+                                    "demande lorsqu'ils seront termin\xE9s";
 
 enum PhaseConnexion : uint8_t {
     PhaseRepos,      // before a request line
@@ -1041,9 +1045,16 @@ struct AppelsMhd {
                     std::string adresse = AdressePair(connexion);
                     const uint64_t part = PartDe(*instantane, adresse, service.limites_.BudgetCorpsParAdresse,
                                                  service.limites_.BudgetCorpsParAdresseLarge);
-                    if (!service.ReserverCorps(adresse, annoncee, part))
+                    switch (service.ReserverCorps(adresse, annoncee, part)) {
+                    case TServiceWeb::Reservation::Faite:
+                        break;
+                    case TServiceWeb::Reservation::PartTenue:
+                        return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_TOO_MANY_REQUESTS,
+                                       TextePartAdresse);
+                    case TServiceWeb::Reservation::BudgetTenu:
                         return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
                                        TexteServeurSature);
+                    }
                     contexte->Reserve = annoncee;
                     contexte->Adresse = std::move(adresse);
                 }
@@ -1225,18 +1236,25 @@ size_t TServiceWeb::ConnexionsOuvertes() const
     return ouvertes_;
 }
 
-bool TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
+// A body within the limit is refused only beside bodies held already: its
+// address's share refuses it only beside that address's own bodies (which
+// end), the whole budget only beside any; a lone body is always taken.
+TServiceWeb::Reservation TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
 {
     std::lock_guard<std::mutex> garde(verrouCorps_);
     uint64_t &deLAdresse = corpsParAdresse_[adresse];
-    if (corpsRetenus_.load() + octets > limites_.BudgetCorps || deLAdresse + octets > part) {
+    const uint64_t retenus = corpsRetenus_.load();
+    const Reservation r = deLAdresse > 0 && deLAdresse + octets > part               ? Reservation::PartTenue
+                          : retenus > 0 && retenus + octets > limites_.BudgetCorps ? Reservation::BudgetTenu
+                                                                                   : Reservation::Faite;
+    if (r != Reservation::Faite) {
         if (deLAdresse == 0)
             corpsParAdresse_.erase(adresse);
-        return false;
+        return r;
     }
     deLAdresse += octets;
     corpsRetenus_ += octets;
-    return true;
+    return r;
 }
 
 void TServiceWeb::RendreCorps(const std::string &adresse, uint64_t octets)
