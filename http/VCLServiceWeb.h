@@ -133,10 +133,12 @@
 // the status the handler gives. The second server, of the SOAP service,
 // is such a service.
 //
-// Stopping (switching Activation off, or destroying the service): new
-// requests are answered 503 at once, the queued jobs are answered 503, the
-// daemon stops once every suspended connection has had its answer. It may
-// be done from inside a handler; that handler's page is then dropped.
+// Stopping (switching Activation off, or destroying the service): no new
+// connection is taken, new requests are answered 503 at once, the queued
+// jobs are answered 503; once every suspended connection has had its
+// answer, every connection is cut, and the daemon stops once the library
+// has closed them all (whatever a client sends meanwhile). It may be done
+// from inside a handler; that handler's page is then dropped.
 #pragma once
 
 #include "http/ChampsFormulaire.h"
