@@ -48,6 +48,10 @@ namespace {
 
 constexpr uint64_t TailleMaxCorpsInitiale = 1048576;
 constexpr auto AttenteArretMax = std::chrono::seconds(2);
+// A stop waits this long at most for the library to close every
+// connection before its own stop begins, looking this often.
+constexpr auto AttenteFermetureMax = std::chrono::seconds(2);
+constexpr auto PasFermeture = std::chrono::milliseconds(1);
 // The queue of connections not yet accepted: room for a burst of them (the
 // system caps it at its own maximum), so that a flood of connections closed
 // at the accept does not make a normal client's connection wait for a retry.
@@ -70,6 +74,10 @@ constexpr rlim_t DescripteursReserves = 256;
 // The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
 constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
 constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+// A body refused for its address's share of the bodies' budget: the
+// address's own bodies being sent hold it.
+constexpr char TextePartAdresse[] = "Trop d'envois en cours depuis votre adresse ! Veuillez r\xE9it\xE9rer votre "
+                                    "demande lorsqu'ils seront termin\xE9s";
 
 enum PhaseConnexion : uint8_t {
     PhaseRepos,      // before a request line
@@ -99,6 +107,11 @@ struct RefusBibliotheque {
     int64_t Instant = 0; // ms of the steady clock
 };
 thread_local std::vector<RefusBibliotheque> RefusEnAttente;
+
+// The service whose accept admitted a connection on this thread, until the
+// library tells that connection's start (on the same thread, moments
+// later); nullptr when there is none.
+thread_local const TServiceWeb *AdmissionEnCours = nullptr;
 
 void JournalBibliotheque(void *, const char *format, va_list arguments)
 {
@@ -595,8 +608,10 @@ struct AppelsMhd {
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             const auto it = service.parAdresse_.find(texte);
             const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
-            if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax)
+            if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax) {
+                NoterAdmission(service);
                 return MHD_YES;
+            }
             TServiceWeb::Suivi *place =
                 ouvertes < part ? PlaceEnAttente(service, *instantane, ouvertes + 1, part) : nullptr;
             ++service.refusees_;
@@ -606,6 +621,7 @@ struct AppelsMhd {
                 place->Coupee = true;
                 LibererPlace(service, *place);
                 evincee = place->Adresse;
+                NoterAdmission(service);
             }
         }
         if (!evincee.empty()) {
@@ -614,6 +630,19 @@ struct AppelsMhd {
         }
         JournalAdresse(service, texte, "", "", MHD_HTTP_SERVICE_UNAVAILABLE);
         return MHD_NO;
+    }
+
+    // A connection admitted at the accept counts until the library tells
+    // its start, so that a stop waits for it as for those open (called with
+    // verrouSuivi_ held). Should the library fail to start it, the count
+    // is set right at this thread's next admission, or at the end of the
+    // stop.
+    static void NoterAdmission(TServiceWeb &service)
+    {
+        if (AdmissionEnCours != &service) {
+            AdmissionEnCours = &service;
+            ++service.admises_;
+        }
     }
 
     // An address's share of something: `large` for a privileged address,
@@ -667,10 +696,20 @@ struct AppelsMhd {
             suivi->Certificat = service.CertificatMontre();
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            if (AdmissionEnCours == &service) {
+                AdmissionEnCours = nullptr;
+                --service.admises_;
+            }
             suivi->Arrivee = ++service.arrivees_;
             service.suivis_.insert(suivi);
             ++service.ouvertes_;
             ++service.parAdresse_[suivi->Adresse];
+            // Admitted just before a stop closed the door: cut as those
+            // the stop found open.
+            if (service.porteFermee_ && suivi->Fd >= 0) {
+                ::shutdown(suivi->Fd, SHUT_RDWR);
+                suivi->Coupee = true;
+            }
             return;
         }
         auto *suivi = static_cast<TServiceWeb::Suivi *>(*contexteSocket);
@@ -1029,9 +1068,16 @@ struct AppelsMhd {
                     std::string adresse = AdressePair(connexion);
                     const uint64_t part = PartDe(*instantane, adresse, service.limites_.BudgetCorpsParAdresse,
                                                  service.limites_.BudgetCorpsParAdresseLarge);
-                    if (!service.ReserverCorps(adresse, annoncee, part))
+                    switch (service.ReserverCorps(adresse, annoncee, part)) {
+                    case TServiceWeb::Reservation::Faite:
+                        break;
+                    case TServiceWeb::Reservation::PartTenue:
+                        return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_TOO_MANY_REQUESTS,
+                                       TextePartAdresse);
+                    case TServiceWeb::Reservation::BudgetTenu:
                         return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
                                        TexteServeurSature);
+                    }
                     contexte->Reserve = annoncee;
                     contexte->Adresse = std::move(adresse);
                 }
@@ -1242,18 +1288,25 @@ size_t TServiceWeb::ConnexionsOuvertes() const
     return ouvertes_;
 }
 
-bool TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
+// A body within the limit is refused only beside bodies held already: its
+// address's share refuses it only beside that address's own bodies (which
+// end), the whole budget only beside any; a lone body is always taken.
+TServiceWeb::Reservation TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
 {
     std::lock_guard<std::mutex> garde(verrouCorps_);
     uint64_t &deLAdresse = corpsParAdresse_[adresse];
-    if (corpsRetenus_.load() + octets > limites_.BudgetCorps || deLAdresse + octets > part) {
+    const uint64_t retenus = corpsRetenus_.load();
+    const Reservation r = deLAdresse > 0 && deLAdresse + octets > part               ? Reservation::PartTenue
+                          : retenus > 0 && retenus + octets > limites_.BudgetCorps ? Reservation::BudgetTenu
+                                                                                   : Reservation::Faite;
+    if (r != Reservation::Faite) {
         if (deLAdresse == 0)
             corpsParAdresse_.erase(adresse);
-        return false;
+        return r;
     }
     deLAdresse += octets;
     corpsRetenus_ += octets;
-    return true;
+    return r;
 }
 
 void TServiceWeb::RendreCorps(const std::string &adresse, uint64_t octets)
@@ -1537,11 +1590,16 @@ void TServiceWeb::Arreter()
         std::unique_lock<std::mutex> verrou(verrou_);
         changement_.wait_for(verrou, AttenteArretMax, [this] { return suspendues_ == 0; });
     }
+    FermerConnexions();
     // The library closes the listening socket it was given.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     OublierCertificatMontre();
     porteFermee_ = false;
+    {
+        std::lock_guard<std::mutex> garde(verrouSuivi_);
+        admises_ = 0;
+    }
     // What is still closing in two steps is closed now.
     enDeuxTemps_.reset();
     RendreDescripteurs(descripteurs_);
@@ -1551,6 +1609,32 @@ void TServiceWeb::Arreter()
     std::lock_guard<std::mutex> garde(verrou_);
     fermeture_ = false;
     suspendues_ = 0;
+}
+
+// Once the library's stop has begun, its own answer to a request it refuses
+// (a request line or a head too large for its buffer, a length it cannot
+// read) is queued as done without being set, and the head it then builds
+// from no answer brings the process down. So no connection is left to it
+// by then: with the door closed, every open connection is cut, and the
+// library, not stopping yet, closes each (an answer of its own meanwhile
+// is sent, or fails, as at any time).
+void TServiceWeb::FermerConnexions()
+{
+    const auto fin = std::chrono::steady_clock::now() + AttenteFermetureMax;
+    std::unique_lock<std::mutex> verrou(verrouSuivi_);
+    for (Suivi *suivi : suivis_)
+        if (!suivi->Coupee && suivi->Fd >= 0) {
+            ::shutdown(suivi->Fd, SHUT_RDWR);
+            suivi->Coupee = true;
+        }
+    while ((!suivis_.empty() || admises_ > 0) && std::chrono::steady_clock::now() < fin) {
+        verrou.unlock();
+        std::this_thread::sleep_for(PasFermeture);
+        verrou.lock();
+    }
+    if (!suivis_.empty() || admises_ > 0)
+        ::Journaliser(nom_ + " : " + std::to_string(suivis_.size() + admises_) +
+                      " connexions encore ouvertes \xE0 l'arr\xEAt du service");
 }
 
 void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,
