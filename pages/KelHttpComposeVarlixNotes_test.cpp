@@ -1477,13 +1477,19 @@ TEST_F(SaisieNotesParLeServeur, APostOfASheetTheSessionWasNotShownIsRefused)
     EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
+// The Spanish group of 6A and 6B: its group service and its two class parts.
+struct GroupeEspagnol {
+    uint32_t Groupe = ServiceDeGroupe("ESP2 6A");
+    uint32_t PartA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
+    uint32_t PartB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+};
+
 // While an entry of a group service waits, the page of any of its class
 // parts is the wait page: the key is the service the page works on.
 TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
 {
-    const uint32_t groupe = ServiceDeGroupe("ESP2 6A");
-    const uint32_t partA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
-    const uint32_t partB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+    const GroupeEspagnol espagnol;
+    const uint32_t groupe = espagnol.Groupe, partA = espagnol.PartA, partB = espagnol.PartB;
     ASSERT_NE(partA, 0u);
     ASSERT_NE(partB, 0u);
     EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partA), groupe);
@@ -1514,9 +1520,8 @@ TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
 // what each did goes to the teacher's entries still waiting.
 TEST_F(SaisieNotesParLeServeur, AnEarlierEntryOfTheSameTeacherIsNoChangeOfHisOtherSheets)
 {
-    const uint32_t groupe = ServiceDeGroupe("ESP2 6A");
-    const uint32_t partA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
-    const uint32_t partB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+    const GroupeEspagnol espagnol;
+    const uint32_t groupe = espagnol.Groupe, partA = espagnol.PartA, partB = espagnol.PartB;
     ASSERT_NE(partA, 0u);
     ASSERT_NE(partB, 0u);
     const Connecte c = Connecter("PROFESP", "espagnol2025");

@@ -37,11 +37,7 @@ async function Feuille(page) {
 // A window of the teacher on a sheet of the group: her class's, or the group's.
 async function Fenetre(navigateur, demo, groupe) {
   const page = await N.NouvellePage(navigateur);
-  await page.goto(demo.adresse + P.adresse);
-  await N.EnteteChargee(page, P, false);
-  await (await N.Cadre(page, P.page)).waitForSelector("#accueil");
-  await N.PageDemandee(page, P, () => N.Connecter(page, P, PROFESSEUR.login, PROFESSEUR.motDePasse));
-  const entete = await N.EnteteChargee(page, P, true);
+  const entete = await N.Identifier(page, demo, P, PROFESSEUR);
   if (groupe) {
     await N.PageDemandee(page, P, () => entete.click("#btnNotes_varlixsaisiegroupe"));
     await N.Calme(page);
@@ -94,7 +90,6 @@ async function Retour(fenetre) {
 
 N.Executer("saisie-deux-feuilles", async (demo, navigateur) => {
   const classe = await Fenetre(navigateur, demo, false);
-  await N.attendre(N.DELAI_SESSION_MS);
   const groupe = await Fenetre(navigateur, demo, true);
   const avant = await classe.feuille.evaluate(() => SaisieNote_Devoirs().map((d) => d.numero));
   assert.deepStrictEqual(await groupe.feuille.evaluate(() => SaisieNote_Devoirs().map((d) => d.numero)), avant,
