@@ -3,11 +3,15 @@
 #include "foundation/Collation.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
+#include "http/CertificatTls.h"
 #include "http/FermetureEnDeuxTemps.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/TeteEnPlace.h"
 #include "http/WebServiceAuthentification.h"
+#include "link/CryptageClientServeur.h"
 
+#include <gnutls/abstract.h>
+#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <QSocketNotifier>
@@ -498,6 +502,9 @@ struct TServiceWeb::Suivi {
     // A request line has come since the last request ended (its HTTP
     // thread's only).
     bool RequeteVue = false;
+    // Under TLS, the pair its handshake shows: the one in force when it
+    // came, kept for as long as it lives.
+    std::shared_ptr<const TCertificatTls> Certificat;
 };
 
 // One job for the main thread, and its answer.
@@ -657,6 +664,7 @@ struct AppelsMhd {
             suivi->Fd = info != nullptr ? info->connect_fd : -1;
             suivi->Adresse = AdressePair(connexion);
             suivi->Debut = MaintenantMs();
+            suivi->Certificat = service.CertificatMontre();
             *contexteSocket = suivi;
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
             suivi->Arrivee = ++service.arrivees_;
@@ -694,6 +702,21 @@ struct AppelsMhd {
         }
         delete suivi;
         *contexteSocket = nullptr;
+    }
+
+    // The certificate chain and key a TLS handshake shows: those of its
+    // connection (GnuTLS hands the session, whose pointer is the connection).
+    static int CertificatMontre(gnutls_session_t session, const gnutls_datum_t *, int, const gnutls_pk_algorithm_t *,
+                                int, gnutls_pcert_st **certificats, unsigned int *nombre, gnutls_privkey_t *cle)
+    {
+        auto *connexion = static_cast<MHD_Connection *>(gnutls_session_get_ptr(session));
+        const TServiceWeb::Suivi *suivi = connexion != nullptr ? SuiviDe(connexion) : nullptr;
+        if (suivi == nullptr || !suivi->Certificat)
+            return -1;
+        *certificats = suivi->Certificat->Certificats();
+        *nombre = suivi->Certificat->NombreCertificats();
+        *cle = suivi->Certificat->Cle();
+        return 0;
     }
 
     // The request line has come: the head must follow within its deadline.
@@ -1174,15 +1197,44 @@ void TServiceWeb::DefinirEntetesReponses(std::vector<std::pair<std::string, std:
 
 void TServiceWeb::DefinirTls(std::string certificat, std::string cle)
 {
-    certificatTls_ = std::move(certificat);
-    cleTls_ = std::move(cle);
-    if (certificatTls_.empty() || cleTls_.empty()) {
-        certificatTls_.clear();
-        cleTls_.clear();
+    if (certificat.empty() || cle.empty()) {
+        EffacerTexte(cle);
+        DefinirTls(nullptr);
+        return;
     }
+    TCertificatTls::Defaut defaut;
+    std::shared_ptr<const TCertificatTls> paire = TCertificatTls::Lire(certificat, cle, defaut);
+    EffacerTexte(cle);
+    DefinirTls(std::move(paire));
+    tls_ = true;
 }
 
-bool TServiceWeb::TlsDisponible() { return MHD_is_feature_supported(MHD_FEATURE_TLS) == MHD_YES; }
+void TServiceWeb::DefinirTls(std::shared_ptr<const TCertificatTls> certificat)
+{
+    tls_ = certificat != nullptr;
+    certificatTls_ = std::move(certificat);
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    if (certificatMontre_ && certificatTls_)
+        certificatMontre_ = certificatTls_;
+}
+
+std::shared_ptr<const TCertificatTls> TServiceWeb::CertificatMontre() const
+{
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    return certificatMontre_;
+}
+
+void TServiceWeb::OublierCertificatMontre()
+{
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    certificatMontre_.reset();
+}
+
+bool TServiceWeb::TlsDisponible()
+{
+    return MHD_is_feature_supported(MHD_FEATURE_TLS) == MHD_YES &&
+           MHD_is_feature_supported(MHD_FEATURE_HTTPS_CERT_CALLBACK) == MHD_YES;
+}
 
 size_t TServiceWeb::ConnexionsOuvertes() const
 {
@@ -1384,16 +1436,21 @@ int TServiceWeb::DefinirActivation(bool active)
     // poll, each turn waits for the bytes the handshake needs.
     drapeaux |= Tls() ? MHD_USE_POLL : MHD_USE_EPOLL;
     if (Tls()) {
-        if (!TlsDisponible()) {
+        // The library, and a pair it can show.
+        const int refus = !TlsDisponible() ? ENOTSUP : !certificatTls_ ? EPROTO : 0;
+        if (refus != 0) {
             RendreDescripteurs(descripteurs_);
             descripteurs_ = 0;
             ::close(s);
-            return ENOTSUP;
+            return refus;
         }
         drapeaux |= MHD_USE_TLS;
-        tls.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(certificatTls_.c_str())});
-        tls.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char *>(cleTls_.c_str())});
+        // Each handshake shows the pair in force when its connection came
+        // (CertificatMontre), so that a new pair takes effect without a stop.
+        tls.push_back({MHD_OPTION_HTTPS_CERT_CALLBACK, 0, reinterpret_cast<void *>(&AppelsMhd::CertificatMontre)});
         tls.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(PrioritesTls)});
+        std::lock_guard<std::mutex> garde(verrouTls_);
+        certificatMontre_ = certificatTls_;
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
     TFermetureEnDeuxTemps::Limites enDeuxTemps;
@@ -1420,6 +1477,7 @@ int TServiceWeb::DefinirActivation(bool active)
         if (::fstat(s, &encore) == 0 && encore.st_ino == ecoute.st_ino && encore.st_dev == ecoute.st_dev)
             ::close(s);
         enDeuxTemps_.reset();
+        OublierCertificatMontre();
         RendreDescripteurs(descripteurs_);
         descripteurs_ = 0;
         return erreur;
@@ -1482,6 +1540,7 @@ void TServiceWeb::Arreter()
     // The library closes the listening socket it was given.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    OublierCertificatMontre();
     porteFermee_ = false;
     // What is still closing in two steps is closed now.
     enDeuxTemps_.reset();

@@ -108,7 +108,10 @@
 // TLS: with a certificate and its key (PEM, DefinirTls before
 // activation), the service speaks HTTPS only (TLS 1.2 and 1.3). A client
 // silent inside its handshake costs no CPU while it is silent (the HTTP
-// threads wait for its bytes), as after it.
+// threads wait for its bytes), as after it. A pair given while the
+// service speaks HTTPS (a renewed certificate) is shown from then on to
+// every new connection, without a stop: a connection keeps the pair it
+// came under for as long as it lives.
 //
 // The library: the reading of requests in its buffer is written for one
 // version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
@@ -169,6 +172,7 @@ std::string DefinirVersionBibliothequeHttp(std::string version);
 // empty when it is the expected one.
 std::string RefusBibliothequeHttp();
 class QSocketNotifier;
+class TCertificatTls;
 class TFermetureEnDeuxTemps;
 class TJournalEvenements;
 class TServiceWeb;
@@ -307,10 +311,18 @@ public:
     void DefinirAdressesAdmises(std::optional<std::vector<std::string>> adresses);
     // Headers added to every answer (a framing policy ...).
     void DefinirEntetesReponses(std::vector<std::pair<std::string, std::string>> entetes);
-    // HTTPS with this certificate (chain) and private key, both PEM texts,
-    // from the next activation; two empty texts give plain HTTP back.
+    // HTTPS with this certificate (chain) and private key, both PEM texts
+    // (CertificatTls.h), from the next activation; two empty texts give
+    // plain HTTP back. A pair that cannot be read keeps the next
+    // activation from starting (EPROTO).
     void DefinirTls(std::string certificat, std::string cle);
-    bool Tls() const { return !certificatTls_.empty(); }
+    // HTTPS with this pair (nullptr: plain HTTP) from the next activation,
+    // and at once for every new connection while the service speaks HTTPS.
+    void DefinirTls(std::shared_ptr<const TCertificatTls> certificat);
+    bool Tls() const { return tls_; }
+    // The pair new connections are shown while the service speaks HTTPS
+    // (nullptr otherwise); any thread.
+    std::shared_ptr<const TCertificatTls> CertificatMontre() const;
     // The library can speak TLS.
     static bool TlsDisponible();
 
@@ -336,6 +348,8 @@ private:
     friend struct AppelsMhd;
 
     void Arreter();
+    // No pair is shown once nothing listens.
+    void OublierCertificatMontre();
     void Surveiller();
     bool ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part);
     void RendreCorps(const std::string &adresse, uint64_t octets);
@@ -373,7 +387,14 @@ private:
     std::atomic<bool> porteFermee_{false};
 
     LimitesServiceWeb limites_, limitesDemandees_;
-    std::string certificatTls_, cleTls_;
+    // HTTPS asked, with the pair of the next activation (nullptr when the
+    // texts given could not be read); main thread only.
+    bool tls_ = false;
+    std::shared_ptr<const TCertificatTls> certificatTls_;
+    // The pair shown to new connections, from an activation under TLS to
+    // the stop; guarded by verrouTls_.
+    mutable std::mutex verrouTls_;
+    std::shared_ptr<const TCertificatTls> certificatMontre_;
     // The connections open, for their limits and their deadlines; guarded
     // by verrouSuivi_ (a connection's record lives from its start to its
     // close; its HTTP thread updates its phase without the lock).

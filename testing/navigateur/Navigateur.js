@@ -16,7 +16,10 @@
 // main server); { controle: true } gives the
 // simulated main server a control file: await demo.Controler(line) runs a
 // line of its control language, e.g. "reply 0x80260200 0", whose grammar
-// main-server-sim --help gives);
+// main-server-sim --help gives; { horloge: true } runs the program under
+// Debian's libfaketime: await demo.AvancerHorloge(ms) moves its clock of
+// day (never its monotonic one) that far ahead, demo.horlogeDeplacable
+// says whether it can, which a sanitizer build's runtime may forbid);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // N.PageDuCadre(page, frame, action, selector) waits for the page an
@@ -91,6 +94,17 @@ name=Plateforme ENT
 `;
 
 function attendre(ms) { return new Promise((resolu) => setTimeout(resolu, ms)); }
+
+// The program's clock moved (options.horloge): libfaketime reads its offset
+// from a file, again once its cache has lasted HORLOGE_CACHE_S.
+const HORLOGE_CACHE_S = 1;
+function BibliothequeHorloge() {
+  for (const dossier of ["/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"]) {
+    const chemin = path.join(dossier, "faketime", "libfaketime.so.1");
+    if (fs.existsSync(chemin)) return chemin;
+  }
+  return null;
+}
 
 // Today, YYYY-MM-DD, in the machine's time zone (the program's).
 function Aujourdhui() {
@@ -276,9 +290,29 @@ async function DemarrerDemo(nom, options) {
     // browser test) does not stop it.
     const execution = path.join(travail, "execution");
     fs.mkdirSync(execution, { mode: 0o700 });
+    const environnement = { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution };
+    // ThreadSanitizer's runtime does not bear a library loaded before it.
+    demo.horlogeDeplacable = false;
+    if (options.horloge && !process.env.TSAN_OPTIONS) {
+      const bibliotheque = BibliothequeHorloge();
+      assert.ok(bibliotheque, "libfaketime is not installed (scripts/install-deps installs it)");
+      const decalage = path.join(travail, "horloge");
+      fs.writeFileSync(decalage, "+0\n");
+      Object.assign(environnement, {
+        LD_PRELOAD: bibliotheque, FAKETIME_TIMESTAMP_FILE: decalage, FAKETIME_CACHE_DURATION: String(HORLOGE_CACHE_S),
+        FAKETIME_DONT_FAKE_MONOTONIC: "1", FAKETIME_DONT_RESET: "1",
+      });
+      if (process.env.ASAN_OPTIONS) environnement.ASAN_OPTIONS = process.env.ASAN_OPTIONS + ":verify_asan_link_order=0";
+      let avance = 0;
+      demo.AvancerHorloge = async (ms) => {
+        avance += ms;
+        fs.writeFileSync(decalage, "+" + Math.round(avance / 1000) + "\n");
+        await attendre(2 * HORLOGE_CACHE_S * 1000);
+      };
+      demo.horlogeDeplacable = true;
+    }
     demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
-                               path.join(travail, "varento-net.log"),
-                               { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution }));
+                               path.join(travail, "varento-net.log"), environnement));
     demo.adresse = (options.https ? "https" : "http") + "://127.0.0.1:" + port;
 
     // The web service answers once the base is loaded.
@@ -620,6 +654,24 @@ async function Demandees(q, reponse, action, attenteMs) {
   return q.posees;
 }
 
+// ---------------------------------------------------------------- entries not validated
+
+// A frame's document marked, to tell it from the one that would replace it
+// (MemeDocument).
+const MARQUE_DOCUMENT = "varentoDocumentSuivi";
+function MarquerDocument(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE_DOCUMENT); }
+function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE_DOCUMENT).catch(() => false); }
+// Whether the page shown holds changes not validated (the connection frame's flag).
+function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+
+// A field typed as a user types (a click, then the keys), so that the
+// page knows a user acted on it.
+async function Taper(cadre, selecteur, texte) {
+  await cadre.click(selecteur);
+  await cadre.press(selecteur, "Control+A");
+  await cadre.type(selecteur, texte);
+}
+
 // ---------------------------------------------------------------- accessibility
 
 // What Chromium gives screen readers in the frame of that name (its
@@ -799,6 +851,7 @@ module.exports = {
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
+  MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,
 };
