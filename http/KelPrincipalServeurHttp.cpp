@@ -1,5 +1,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 
+#include "http/EffetsSaisiesNotes.h"
+
 #include "base/KelParametre.h"
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
@@ -9,6 +11,7 @@
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
 #include "http/ContratPage.h"
+#include "http/EffetsSaisiesNotes.h"
 #include "http/EncodeursPage.h"
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
@@ -286,6 +289,13 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
         BrancherRefus();
+        // What a teacher's grade entry did to the lists of assessments goes
+        // with each of his grade entries still waiting (on disk too): their
+        // pages could not show it.
+        EffetsSaisiesNotes().SurEffets = [this](uint32_t auteur, const EffetsDevoirs &effets) {
+            FileRequetes.ReecrireRequetesEnAttente(
+                [&](TypeEnregistrementRequeteHttp &requete) { return AnnoterSaisieNotes(requete, auteur, effets); });
+        };
     }
     // The entries a user types are on disk before their page answers.
     OuvrirSaisiesConservees();
@@ -314,6 +324,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
+        EffetsSaisiesNotes().SurEffets = nullptr;
         RefusSaisies().Conserver = nullptr;
         RefusSaisies().Remplacer = nullptr;
         RefusSaisies().Retirer = nullptr;

@@ -11,7 +11,9 @@
 // service: demo.adresseSoap, demo.compteEnt; { https: true } serves HTTPS
 // with a certificate made for the test, demo.certificat, and the browser
 // contexts accept it; { jourBase: "YYYY-MM-DD" } makes the demo base on
-// that day, N.Aujourdhui() for today; { controle: true } gives the
+// that day, N.Aujourdhui() for today; { delaiReponse: ms } has the
+// simulated main server answer each synchronous request that late (a slow
+// main server); { controle: true } gives the
 // simulated main server a control file: await demo.Controler(line) runs a
 // line of its control language, e.g. "reply 0x80260200 0", whose grammar
 // main-server-sim --help gives; { horloge: true } runs the program under
@@ -234,6 +236,9 @@ async function DemarrerDemo(nom, options) {
   try {
     const journalSimule = path.join(travail, "main-server-sim.log");
     const argumentsSimule = ["--bind", "127.0.0.1", "--users", comptes, "--base", base];
+    // options.delaiReponse: the main server slow, each synchronous request
+    // answered that many milliseconds after it came.
+    if (options.delaiReponse) argumentsSimule.push("--reply-delay", String(options.delaiReponse));
     if (options.controle) {
       const controle = path.join(travail, "controle");
       fs.writeFileSync(controle, "");
