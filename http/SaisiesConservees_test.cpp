@@ -1003,6 +1003,26 @@ std::map<uint64_t, uint32_t> Relues(const std::string &repertoire)
     return relues;
 }
 
+// The folder held while `tenu` says so; else lost, for `cause`.
+void TenirDossierTantQue(TSaisiesConservees &saisies, const bool &tenu, const std::string &cause)
+{
+    saisies.DossierTenu = [&tenu, cause](std::string &texte) {
+        if (!tenu)
+            texte = cause;
+        return tenu;
+    };
+}
+
+// The file a run that lost its folder wrote aside for `nom` in `dossier`
+// (empty when none).
+std::string FichierAPart(const std::string &dossier, const std::string &nom)
+{
+    for (const auto &f : std::filesystem::directory_iterator(dossier))
+        if (f.path().filename().string().starts_with(nom + ".reprise-"))
+            return f.path().string();
+    return std::string();
+}
+
 // A file of the folder deleted, or replaced by a copy (a restore, a sync
 // tool), while the program runs and after it acknowledged entries: the
 // next entry finds it before its number is answered, and the files are
@@ -1102,11 +1122,7 @@ TEST(SaisiesConservees, AFolderNoLongerHeldTakesNoEntryAndWhatItHoldsComesBackAt
     {
         TSaisiesConservees saisies(repertoire.Chemin());
         saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
-        saisies.DossierTenu = [&](std::string &texte) {
-            if (!tenu)
-                texte = "un autre programme tient son verrou";
-            return tenu;
-        };
+        TenirDossierTantQue(saisies, tenu, "un autre programme tient son verrou");
         ASSERT_TRUE(saisies.Ouvrir());
         for (uint32_t i = 1; i <= 3; ++i)
             ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
@@ -1185,6 +1201,16 @@ RefusRetenu Refus(const std::string &texte)
     return r;
 }
 
+// Three entries (1 to 3, numbered so) and a refusal ("refus 1") kept by a
+// run just opened.
+void OuvrirAvecTroisEntreesEtUnRefus(TSaisiesConservees &saisies)
+{
+    ASSERT_TRUE(saisies.Ouvrir());
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
+    ASSERT_EQ(saisies.ConserverRefus(Refus("refus 1")), 1u);
+}
+
 // A file of the folder deleted, replaced by an older copy, or the key
 // replaced by a link, while the folder cannot be written for a moment (its
 // rights, a full disk): what the program holds is not on disk, so no
@@ -1224,10 +1250,7 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
         {
             TSaisiesConservees saisies(repertoire.Chemin());
             saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
-            ASSERT_TRUE(saisies.Ouvrir());
-            for (uint32_t i = 1; i <= 3; ++i)
-                ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
-            ASSERT_EQ(saisies.ConserverRefus(Refus("refus 1")), 1u);
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
             std::string copie;
             ASSERT_TRUE(LireFichier(chemin, copie));
             // Applied: the older copy still holds it.
@@ -1319,10 +1342,7 @@ TEST(SaisiesConservees, AFileWrittenOverInPlaceIsFoundAndWrittenAgain)
     {
         TSaisiesConservees saisies(repertoire.Chemin());
         saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
-        ASSERT_TRUE(saisies.Ouvrir());
-        for (uint32_t i = 1; i <= 3; ++i)
-            ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
-        ASSERT_EQ(saisies.ConserverRefus(Refus("refus 1")), 1u);
+        ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
         std::string sauvegardeEntrees, sauvegardeRefus;
         ASSERT_TRUE(LireFichier(entrees, sauvegardeEntrees));
         ASSERT_TRUE(LireFichier(refus, sauvegardeRefus));
@@ -1388,11 +1408,7 @@ TEST(SaisiesConservees, WhatComesBackComesBackOnce)
         {
             TSaisiesConservees saisies(d);
             saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
-            saisies.DossierTenu = [&](std::string &texte) {
-                if (!tenu)
-                    texte = "le dossier a \xE9t\xE9 d\xE9plac\xE9";
-                return tenu;
-            };
+            TenirDossierTantQue(saisies, tenu, "le dossier a \xE9t\xE9 d\xE9plac\xE9");
             ASSERT_TRUE(saisies.Ouvrir());
             for (uint32_t i = 1; i <= 4; ++i)
                 ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
@@ -1408,9 +1424,7 @@ TEST(SaisiesConservees, WhatComesBackComesBackOnce)
             EXPECT_FALSE(saisies.Dessaisi().empty());
             EXPECT_TRUE(saisies.RetirerRefus(1));
             EXPECT_TRUE(saisies.Retirer(2));
-            for (const auto &f : std::filesystem::directory_iterator(d))
-                if (f.path().filename().string().starts_with(std::string(NomFichierSaisiesConservees) + ".reprise-"))
-                    reprise = f.path().string();
+            reprise = FichierAPart(d, NomFichierSaisiesConservees);
             ASSERT_FALSE(reprise.empty());
             ASSERT_EQ(dits.size(), 1u);
             EXPECT_NE(dits[0].find("Arr\xEAtez ce programme"), std::string::npos) << dits[0];
@@ -1454,21 +1468,14 @@ TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
     bool tenu = true;
     {
         TSaisiesConservees saisies(repertoire.Chemin());
-        saisies.DossierTenu = [&](std::string &texte) {
-            if (!tenu)
-                texte = "un autre programme tient son verrou";
-            return tenu;
-        };
+        TenirDossierTantQue(saisies, tenu, "un autre programme tient son verrou");
         ASSERT_TRUE(saisies.Ouvrir());
         for (uint32_t i = 1; i <= 3; ++i)
             ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
         tenu = false;
         EXPECT_FALSE(saisies.Verifier());
     }
-    std::string reprise;
-    for (const auto &f : std::filesystem::directory_iterator(repertoire.Chemin()))
-        if (f.path().filename().string().starts_with(std::string(NomFichierSaisiesConservees) + ".reprise-"))
-            reprise = f.path().string();
+    const std::string reprise = FichierAPart(repertoire.Chemin(), NomFichierSaisiesConservees);
     ASSERT_FALSE(reprise.empty());
     // The other program's folder, which holds none of them.
     ASSERT_TRUE(std::filesystem::remove(repertoire / NomFichierSaisiesConservees));
