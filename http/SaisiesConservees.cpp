@@ -1022,7 +1022,7 @@ bool TFichierChiffre::Remettre(std::string &texte)
     const bool enPlace = la && fd_ >= 0 && ::fstat(fd_, &ouvert) == 0 && ouvert.st_nlink > 0 &&
                          ouvert.st_dev == present.st_dev && ouvert.st_ino == present.st_ino;
     const std::string arrive = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " +
-                               (!la ? "supprim\xE9" : enPlace ? "r\xE9\xE9" "crit sur place par un autre programme (une restauration ou une synchronisation)"
+                               (!la ? "supprim\xE9" : enPlace ? "recouvert sur place par un autre programme (une restauration ou une synchronisation)"
                                                         : "remplac\xE9") +
                                " pendant que le programme tournait";
     // What lies at the path now is nobody's to lose: kept aside whole, never
@@ -1626,7 +1626,9 @@ bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::st
     dessaisi_ = cause;
     suspendu_.clear();
     saisiesSuspendues_ = false;
-    std::string texte = "Les fichiers du dossier du programme ne sont plus les siens : " + cause + ". Aucune saisie "
+    // The cause may end its own sentence.
+    std::string texte = "Les fichiers du dossier du programme ne sont plus les siens : " + cause +
+                        (cause.ends_with('.') ? " " : ". ") + "Aucune saisie "
                         "web n'est plus accept\xE9" "e (son auteur en est averti) et rien n'est plus \xE9" "crit \xE0 leur "
                         "place. ";
     bool aPart = true;
