@@ -1710,14 +1710,13 @@ bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
         remis.push_back(texte + ".");
     }
     Suspendre(echecs, remis, avis);
-    if (!echecs.empty())
-        // The refusals alone: the entries are still kept as written.
-        return !entrees_.AEcrire() && !cleAEcrire_;
-    // The folder held and the files as written: a copy of the folder taken
-    // from now on holds what was taken off until now.
-    entrees_.OublierRetraits();
-    refus_.OublierRetraits();
-    return true;
+    // The folder held and a file as written: a copy of the folder taken
+    // from now on holds what was taken off it until now.
+    for (TFichierChiffre *f : {&entrees_, &refus_})
+        if (!f->AEcrire())
+            f->OublierRetraits();
+    // The refusals alone not written: the entries are still kept as written.
+    return !entrees_.AEcrire() && !cleAEcrire_;
 }
 
 template <class Ecriture> auto TSaisiesConservees::EcrireEtVerifier(Ecriture ecriture)
