@@ -1458,6 +1458,55 @@ TEST(SaisiesConservees, WhatComesBackComesBackOnce)
     }
 }
 
+// The files a run of the version before identities left (version 2): the
+// entries' file of a copy of the folder, and the file written aside by that
+// run holding the same records and the removal of one of them. Each entry
+// is read once, whole, the one taken off not at all, and the file is
+// written again in this version.
+TEST(SaisiesConservees, FilesOfTheSecondVersionAreReadAndTheSameEntryComesBackOnce)
+{
+    constexpr uint32_t VersionSansIdentites = 2;
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+    }
+    const std::optional<CleChiffrement> cle = aide_saisies::CleDuRepertoire(repertoire.Chemin());
+    ASSERT_TRUE(cle);
+    std::vector<aide_saisies::EntreeVersion1> entrees;
+    for (uint32_t i = 1; i <= 3; ++i)
+        entrees.push_back({i, EntreeComplete(i), EtiquetteSaisie{GenreRequeteParent, RequeteMotDePasseParent,
+                                                                 AuteurSaisie(EntreeComplete(i)), 46006.5},
+                           true});
+    const std::string principal = aide_saisies::FichierSansIdentites(*cle, VersionSansIdentites, entrees);
+    const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(principal);
+    ASSERT_EQ(places.size(), 3u);
+    // Entries 2 and 3 as they are in the copy, byte for byte, then the removal of 2.
+    EcrivainOctets retrait;
+    retrait.U8(2);
+    retrait.U64(2);
+    const std::string aPart = principal.substr(0, places[0]) + principal.substr(places[1]) +
+                              aide_saisies::Enregistrement(retrait.Octets());
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    ASSERT_TRUE(EcrireFichierSur(chemin, principal, 0600));
+    ASSERT_TRUE(EcrireFichierSur(chemin + ".reprise-4242", aPart, 0600));
+
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    std::multiset<uint32_t> lues;
+    for (const SaisieConservee &s : saisies.EntreesRelues()) {
+        lues.insert(s.Requete.N1);
+        ExpectEgales(s.Requete, EntreeComplete(static_cast<uint32_t>(s.Requete.N1 / 100)));
+        EXPECT_TRUE(s.AvecEtiquette);
+    }
+    EXPECT_EQ(lues, Entrees({1, 3}));
+    EXPECT_TRUE(saisies.EntreesIllisibles().empty());
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    EXPECT_EQ(LecteurOctets(octets).U32A(8), 3u) << "this version's";
+    EXPECT_FALSE(std::filesystem::exists(chemin + ".reprise-4242"));
+}
+
 // A file kept aside by a run that lost its folder, damaged: its bytes kept
 // aside (".bad") before it is taken back, as any damaged file's; when that
 // copy cannot be written (a full disk), it is left as it is and nothing of
