@@ -20,6 +20,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/ReferencesSaisies.h"
+#include "http/CertificatTls.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
@@ -66,6 +67,30 @@ constexpr char IdTexteTraitement[] = "textetraitement";
 constexpr int64_t DelaiAnnonceTraitementMs = 250;
 constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
 constexpr char TitreFichiersSaisies[] = "Fichiers des saisies en attente";
+constexpr char TitreCertificat[] = "Certificat HTTPS renouvel\xE9 non servi";
+
+// Journalled, and shown in the operator window once the current work is
+// done (a check may run inside a page's composition).
+void SignalerPlusTard(const std::string &journal, const std::string &texte, const std::string &titre)
+{
+    ::Journaliser(journal);
+    AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, false);
+    QTimer::singleShot(0, [] { AfficherFileMessages(); });
+}
+
+// A certificate for the journal and the operator: its name and its end.
+std::string DecrireCertificat(const TCertificatTls &certificat)
+{
+    return "certificat " + (certificat.Nom().empty() ? std::string() : "\"" + certificat.Nom() + "\" ") +
+           "valable jusqu'au " + DateHeureVersTexte(DateLocale(certificat.Fin()), true);
+}
+
+// A key file others may read is journalled when it is taken.
+void JournaliserDroitsCle(const CertificatHttps &lu)
+{
+    if (lu.CleLisibleParAutres)
+        ::Journaliser("HTTPS : la cl\xE9 " + lu.CheminCle + " est lisible par d'autres que son propri\xE9taire");
+}
 
 struct DefinitionRequete {
     const char *Nom;
@@ -233,9 +258,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     // the operator window once the current request is answered (the check
     // may run inside a page's composition).
     SaisiesConservees.Signaler = [](const std::string &texte) {
-        ::Journaliser("Saisies en attente : " + texte);
-        AfficherMessage(true, texte, TitreFichiersSaisies, GenreConfirmation, BoutonValider, nullptr, false);
-        QTimer::singleShot(0, [] { AfficherFileMessages(); });
+        SignalerPlusTard("Saisies en attente : " + texte, texte, TitreFichiersSaisies);
     };
     // An entry names its records by their identifiers too, and finds them
     // again when it is applied: never applied to other records than its own.
@@ -503,16 +526,17 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
     // HTTPS when the settings name a certificate; never plain in its place.
-    std::string certificat, cle, erreurTls;
-    if (!LireCertificatHttps(parametres_, RepertoireApplication(), certificat, cle, erreurTls)) {
+    CertificatHttps tls;
+    std::string erreurTls;
+    if (!LireCertificatHttps(parametres_, RepertoireApplication(), tls, erreurTls)) {
         ::Journaliser(erreurTls + " : service web arr\xEAt\xE9");
         AfficherMessage(true, erreurTls, std::string(), GenreConfirmation, BoutonValider, nullptr, true);
         DesActivationServiceWeb();
         return;
     }
-    ServiceWeb.DefinirTls(certificat, cle);
-    WebService.DefinirTls(certificat, cle);
-    EffacerTexte(cle);
+    JournaliserDroitsCle(tls);
+    ServiceWeb.DefinirTls(tls.Paire);
+    WebService.DefinirTls(tls.Paire);
     ServiceWeb.DefinirEntetesReponses(EntetesSecuriteReponses(parametres_));
     ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses());
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
@@ -525,9 +549,12 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServicePublie = 1;
     portSonde_ = ServiceWeb.PortEcoute();
     // The probe speaks the service's scheme, and knows the certificate it shows.
-    certificatSonde_ = ServiceWeb.Tls() ? certificat : std::string();
+    certificatSonde_ = ServiceWeb.Tls() ? tls.Certificat : std::string();
+    cheminCertificat_ = tls.CheminCertificat;
+    refusCertificat_.clear();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
-                  (ServiceWeb.Tls() ? " (HTTPS)" : ""));
+                  (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ")" : ""));
+    AvertirFinCertificat();
     ActiverWebServiceENT();
     Signaler();
 }
@@ -558,6 +585,7 @@ void TPrincipalServeurHttp::VerifierSite()
     SaisiesConservees.Verifier();
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
+    SuivreCertificatHttps();
     SonderServiceWeb();
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
@@ -644,6 +672,73 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
     SignalerErreurPort(parametres_.LireChaine("Port"), erreur);
     DesActivationServiceWeb();
     return true;
+}
+
+// ---------------------------------------------------------------- certificate
+
+void TPrincipalServeurHttp::SuivreCertificatHttps()
+{
+    const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
+    if (ServicePublie == 0 || !servi) {
+        refusCertificat_.clear();
+        finCertificat_.clear();
+        return;
+    }
+    CertificatHttps lu;
+    std::string erreur;
+    if (!LireCertificatHttps(parametres_, RepertoireApplication(), lu, erreur)) {
+        // Told once: the files stay as they are until someone mends them.
+        if (erreur != refusCertificat_) {
+            refusCertificat_ = erreur;
+            const std::string texte = erreur + ". Le " + DecrireCertificat(*servi) + " reste servi.";
+            SignalerPlusTard(texte, texte, TitreCertificat);
+        }
+    } else if (lu.Paire) {
+        refusCertificat_.clear();
+        if (!lu.Paire->MemeChaine(*servi)) {
+            // Both services show it to their new connections from now on.
+            ServiceWeb.DefinirTls(lu.Paire);
+            WebService.DefinirTls(lu.Paire);
+            certificatSonde_ = lu.Certificat;
+            cheminCertificat_ = lu.CheminCertificat;
+            ::Journaliser("HTTPS : certificat renouvel\xE9, le " + DecrireCertificat(*lu.Paire) + " (" +
+                          lu.CheminCertificat + ") est d\xE9sormais servi");
+            JournaliserDroitsCle(lu);
+        }
+    }
+    AvertirFinCertificat();
+}
+
+void TPrincipalServeurHttp::AvertirFinCertificat()
+{
+    finCertificat_.clear();
+    const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
+    if (!servi)
+        return;
+    const TDateTime fin = DateLocale(servi->Fin());
+    const double reste = fin - HorlogeCourante().Maintenant();
+    const std::string quand = DateHeureVersTexte(fin, true);
+    if (reste <= 0) {
+        finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") a expir\xE9 le " + quand +
+                         " : les navigateurs refusent le site. Renouvelez-le : il sera servi d\xE8s la "
+                         "v\xE9rification suivante du site, sans arr\xEAt";
+    } else if (reste <= JoursAvisFinCertificat) {
+        const long jours = std::lround(reste);
+        const std::string dans = reste < 1 ? std::string("moins d'un jour")
+                                           : std::to_string(jours) + (jours > 1 ? " jours" : " jour");
+        finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") expire le " + quand + " (dans " + dans +
+                         ") : renouvelez-le avant ; il sera servi d\xE8s la v\xE9rification suivante du site, "
+                         "sans arr\xEAt";
+    }
+    if (!finCertificat_.empty())
+        ::Journaliser(finCertificat_);
+}
+
+std::string TPrincipalServeurHttp::AvisCertificat() const
+{
+    if (refusCertificat_.empty() || finCertificat_.empty())
+        return refusCertificat_ + finCertificat_;
+    return refusCertificat_ + "\n" + finCertificat_;
 }
 
 // ---------------------------------------------------------------- request ring
