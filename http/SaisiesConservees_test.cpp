@@ -1256,8 +1256,9 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
             // Applied: the older copy still holds it.
             ASSERT_TRUE(saisies.Retirer(1));
             std::filesystem::remove(chemin);
-            if (c.Quoi == CopieAncienne)
+            if (c.Quoi == CopieAncienne) {
                 ASSERT_TRUE(EcrireFichierSur(chemin, copie, 0600));
+            }
             if (c.Quoi == Lien) {
                 ASSERT_TRUE(EcrireFichierSur(repertoire / "autre.cle", std::string(32, 'k'), 0600));
                 std::filesystem::create_symlink(repertoire / "autre.cle", chemin);
@@ -1284,8 +1285,9 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
                 EXPECT_NE(d.find("sans arr\xEAter le programme"), std::string::npos) << d;
                 for (const char *faux : {"ne sont plus les siens", "Arr\xEAtez ce programme", "seront repris"})
                     EXPECT_EQ(d.find(faux), std::string::npos) << faux << ": " << d;
-                if (!c.SaisiesBloquees)
+                if (!c.SaisiesBloquees) {
                     ASSERT_TRUE(saisies.Retirer(pendant));
+                }
             }
             // The folder writable again: the next check writes it.
             EXPECT_TRUE(saisies.Verifier());
@@ -1297,9 +1299,10 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
             EXPECT_TRUE(saisies.EntreesGardees());
             EXPECT_EQ(dits.size(), 2u);
         }
-        if (c.Quoi != Supprime)
+        if (c.Quoi != Supprime) {
             EXPECT_TRUE(std::filesystem::is_symlink(chemin + ".bad") || std::filesystem::exists(chemin + ".bad"))
                 << "what was put there, kept aside";
+        }
         const Relecture apres = Relire(repertoire.Chemin());
         EXPECT_EQ(apres.Entrees, Entrees({3, 5}));
         EXPECT_EQ(apres.Refus, (c.Fichier == NomFichierRefusConserves
@@ -1452,9 +1455,10 @@ TEST(SaisiesConservees, WhatComesBackComesBackOnce)
         EXPECT_EQ(seconde.Entrees, Entrees({3, 4}));
         EXPECT_EQ(seconde.Refus, (std::multiset<std::string>{"refus 2", "refus 3"}));
         EXPECT_FALSE(std::filesystem::exists(reprise));
-        if (arret == AvecTemporaire)
+        if (arret == AvecTemporaire) {
             EXPECT_TRUE(std::filesystem::exists(reprise + ".Ab12Cd") && std::filesystem::exists(reprise + ".bad"))
                 << "left as they are";
+        }
     }
 }
 
