@@ -309,15 +309,18 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     ChargerAdressesPrivilegiees(repertoire);
     ChargerListeProxy(repertoire);
     verification_.Demarrer(IntervalleVerificationSiteMs, true, [this] { VerifierSite(); });
+    verificationSaisies_.Demarrer(IntervalleVerificationSaisiesMs, true, [this] { SaisiesConservees.Verifier(); });
 }
 
 TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
-    FermerFileRequetes(false);
+    verificationSaisies_.Arreter();
     // A file deleted or replaced since the last write is put back before
-    // the stop: what it promised is read at the next start.
+    // the stop (the closing checks too): what it promised is read at the
+    // next start.
     SaisiesConservees.Signaler = [](const std::string &texte) { ::Journaliser("Saisies en attente : " + texte); };
+    FermerFileRequetes(false);
     SaisiesConservees.Verifier();
     if (SiteCourant == this) {
         SiteCourant = nullptr;
@@ -843,14 +846,23 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         delaiAtteint = delaiAtteint && FileRequetes.ContientRequetes();
     }
     Ecriture.Arreter();
+    // What is said kept for the next start is where it reads it: a file
+    // that could not be written is tried once more.
+    SaisiesConservees.Verifier();
+    const bool surDisque = SaisiesConservees.EntreesGardees();
     std::vector<uint64_t> numeros;
     std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes(&numeros);
     const std::string cause = delaiAtteint ? MotifDelaiFermeture : appliquer ? MotifLiaisonAbsente : MotifArret;
-    uint32_t conservees = 0;
+    uint32_t conservees = 0, perdues = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
         const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
-        if (numero != 0) {
+        if (numero != 0 && !surDisque) {
+            ++perdues;
+            JournaliserRequeteNonAppliquee(r, cause + " : le fichier des saisies en attente n'a pu \xEAtre r\xE9\xE9" "crit "
+                                                  "(voir le journal du programme), elle est perdue (n\xB0 " +
+                                                  std::to_string(numero) + ")", false);
+        } else if (numero != 0) {
             ++conservees;
             JournaliserRequeteNonAppliquee(r, cause + " : conserv\xE9" "e sur disque (n\xB0 " + std::to_string(numero) +
                                                   "), appliqu\xE9" "e au prochain d\xE9marrage", false);
@@ -863,6 +875,9 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal, dont " +
                       std::to_string(conservees) + " conserv\xE9" "e(s) sur disque pour le prochain d\xE9marrage : "
                       "voir le journal des \xE9v\xE9nements");
+    if (perdues > 0)
+        ::Journaliser("Saisies en attente : le programme s'arr\xEAte sans avoir pu \xE9" "crire " + std::to_string(perdues) +
+                      " saisie(s) en attente qu'il gardait : elles sont perdues (voir le journal des \xE9v\xE9nements)");
     restantesFermeture_ = static_cast<uint32_t>(restantes.size());
     return restantesFermeture_;
 }

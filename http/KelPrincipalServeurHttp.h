@@ -250,6 +250,9 @@ bool SiteBloque(std::string &texte, std::string &cause);
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    // The files of the waiting entries checked often, what could not be
+    // written tried again (TSaisiesConservees::Verifier).
+    TMinuterie verificationSaisies_;
     TSondeServiceWeb sonde_;
     uint16_t portSonde_ = 0; // the port the service was published on
     std::string certificatSonde_; // the certificate it shows over HTTPS (empty: plain HTTP)

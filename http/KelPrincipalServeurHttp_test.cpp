@@ -26,6 +26,7 @@
 #include "testing/JournalRetenu.h"
 #include "testing/LivreTraductions.h"
 #include "testing/DisqueEnPanne.h"
+#include "testing/FichierImmuable.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -907,6 +908,65 @@ TEST_F(FileDuSite, AnEntriesFileDeletedOrReplacedWhileRunningLosesNoAnsweredEntr
         TPrincipalServeurHttp site(*parametres, dossier.Chemin());
         EXPECT_EQ(site.SaisiesConservees.Nombre(), Saisies);
         LibererDossier();
+    }
+}
+
+// The entries' file deleted while the program's folder cannot be written
+// for a moment: what it holds waits in memory, an entry posted meanwhile is
+// answered "Erreur interne !" (not kept), the operator is told once; once
+// the folder can be written again the next check (every few seconds)
+// writes the file, and entries are answered again. A closing while it
+// still cannot journals the entries it held as lost, never as kept for the
+// next start; one once it can finds them kept.
+TEST_F(FileDuSite, AnEntriesFileThatCannotBeWrittenAgainTakesNoEntryUntilItIsAndTheClosingSaysWhatIsLost)
+{
+    for (const bool reparee : {true, false}) {
+        SCOPED_TRACE(reparee ? "written again before the stop" : "still not at the stop");
+        RepertoireTemporaire dossier;
+        const std::string chemin = dossier / NomFichierSaisiesConservees;
+        messages.clear();
+        JournalRetenu journal;
+        std::vector<std::string> lignes;
+        // Past the program's own end when not mended before it.
+        std::optional<FichierImmuable> immuable;
+        {
+            TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+            auto saisir = [&](uint32_t p) {
+                GardePauseEcriture composition(site.Ecriture);
+                return site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p));
+            };
+            for (uint32_t p = 1; p <= 2; ++p)
+                ASSERT_EQ(saisir(p), RequeteAjoutee);
+            std::filesystem::remove(chemin);
+            // The journals' folder made first: its files can be written.
+            ASSERT_TRUE(CreerArborescencePrivee(dossier / "journaux/evenements/"));
+            if (!immuable.emplace(dossier.Chemin()).Pose)
+                GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+            EXPECT_EQ(saisir(3), FileNonConservee) << "not answered while what is held is not on disk";
+            EXPECT_FALSE(site.SaisiesConservees.Verifier());
+            aide_reseau::Pomper(50);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].Texte.find("plus que dans sa m\xE9moire"), std::string::npos) << messages[0].Texte;
+            if (reparee) {
+                immuable.reset();
+                EXPECT_TRUE(site.SaisiesConservees.Verifier());
+                aide_reseau::Pomper(50);
+                ASSERT_EQ(messages.size(), 2u);
+                EXPECT_NE(messages[1].Texte.find("les saisies web sont de nouveau accept\xE9" "es"), std::string::npos)
+                    << messages[1].Texte;
+                EXPECT_EQ(saisir(4), RequeteAjoutee);
+            }
+            EXPECT_EQ(site.FermerFileRequetes(true), reparee ? 3u : 2u);
+            lignes = LignesSaisies(site);
+        }
+        ASSERT_EQ(lignes.size(), reparee ? 3u : 2u);
+        for (const std::string &l : lignes)
+            EXPECT_NE(l.find(reparee ? "conserv\xE9" "e sur disque" : "elle est perdue"), std::string::npos) << l;
+        EXPECT_EQ(journal.Nombre("le programme s'arr\xEAte sans avoir pu \xE9" "crire 2 saisie(s)"), reparee ? 0u : 1u)
+            << journal.Tout();
+        immuable.reset();
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        EXPECT_EQ(site.SaisiesConservees.Nombre(), reparee ? 3u : 0u);
     }
 }
 
