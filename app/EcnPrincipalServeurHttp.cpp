@@ -154,6 +154,12 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     LabelEtat2->setObjectName("LabelEtat2");
     LabelEtat2->setGeometry(20, 130, 749, 20);
     LabelEtat2->setAlignment(Qt::AlignCenter);
+    LabelCertificat = new QLabel(a);
+    LabelCertificat->setObjectName("LabelCertificat");
+    LabelCertificat->setGeometry(20, 250, 749, 120);
+    LabelCertificat->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelCertificat->setWordWrap(true);
+    LabelCertificat->hide();
     LabelTitreBase = new QLabel(a);
     LabelTitreBase->setObjectName("LabelTitreBase");
     LabelTitreBase->setGeometry(20, 20, 80, 20);
@@ -598,6 +604,10 @@ void TFicheServeurHttp::AfficherEtatServeur()
     Activerleserveur1->setText(TexteQt(bouton));
     ImageServeurBloque->setVisible(etat == EtatServeurHttp::Bloque);
     LabelEtat2->hide();
+    // The certificate served: whatever the state of the site while published.
+    const std::string avis = serveur_ && etat != EtatServeurHttp::Arrete ? serveur_->AvisCertificat() : std::string();
+    Etiquette(LabelCertificat, LabelCertificat->height(), 10, QColor(204, 0, 0), avis);
+    LabelCertificat->setVisible(!avis.empty());
     if (!prete) {
         // Until the base is loaded: the state of the link.
         const char *cle;

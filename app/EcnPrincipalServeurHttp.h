@@ -18,7 +18,9 @@
 // picture ImageServeurBloque, shown while the site is blocked, lists the
 // altered and missing delivered files. Until the base is loaded the state
 // lines show the state of the link, then the state of the service: blocked,
-// in service or stopped. While the service runs, the settings that take
+// in service or stopped; while it is published over HTTPS, LabelCertificat
+// tells a renewed certificate refused and a certificate served that ends
+// soon or has ended. While the service runs, the settings that take
 // effect at its next start are locked in the two settings windows.
 //
 // The web service's writer applies the web entries while a base is loaded
@@ -169,6 +171,7 @@ public:
     TVekPanel *PanelActivite;
     QLabel *LabelEtat1;
     QLabel *LabelEtat2;
+    QLabel *LabelCertificat;
     QLabel *LabelTitreBase;
     QLabel *LabelNomBase;
     QPushButton *BtnActivation;

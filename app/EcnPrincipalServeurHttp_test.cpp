@@ -17,6 +17,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "http/AideTestsHttp.h"
+#include "http/AideTestsTls.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/SaisiesConservees.h"
 #include "http/VCLServiceWeb.h"
@@ -202,6 +203,39 @@ TEST_F(FenetrePrincipale, TheWebServiceAndItsStates)
     EXPECT_FALSE(fenetre.ServiceWebActif());
     EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpArrete"));
     EXPECT_EQ(TexteLatin1(fenetre.BtnActivation->text()), Traduire("EcnprincipalserveurhttpActiverLeServeur"));
+    BaseChargee = false;
+}
+
+// Over HTTPS, the main window tells under the state of the site the end
+// of the certificate served when it is near, while the site is published;
+// nothing over plain HTTP.
+TEST_F(FenetrePrincipale, TheEndOfTheCertificateServedIsShownUnderTheState)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin())); // for one day
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    TFicheServeurHttp fenetre;
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_TRUE(fenetre.ServiceWebActif());
+    EXPECT_TRUE(fenetre.LabelCertificat->isHidden()) << "plain HTTP";
+
+    ParametresServeurHTTP().EcrireChaine("CertificatHTTPS", "certificat.pem");
+    ParametresServeurHTTP().EcrireChaine("CleHTTPS", "cle.pem");
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_TRUE(fenetre.Serveur().ServiceWeb.Tls());
+    EXPECT_EQ(TexteLatin1(fenetre.LabelEtat1->text()), Traduire("EcnPrincipalServeurHttpEnService"));
+    EXPECT_FALSE(fenetre.LabelCertificat->isHidden());
+    const std::string avis = TexteLatin1(fenetre.LabelCertificat->text());
+    EXPECT_TRUE(avis.starts_with("Le certificat HTTPS servi (" + repertoire / "certificat.pem" + ") expire le "))
+        << avis;
+    EXPECT_NE(avis.find(" (dans moins d'un jour)"), std::string::npos) << avis;
+    EXPECT_TRUE(messages.Messages.empty()) << "shown, never asked";
+
+    fenetre.ActiverServiceWeb(true, false);
+    EXPECT_TRUE(fenetre.LabelCertificat->isHidden()) << "the site stopped";
     BaseChargee = false;
 }
 

@@ -71,7 +71,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -707,6 +709,27 @@ private:
     int64_t periodeMs_;
 };
 
+// The settings of a program started at once and serving HTTPS with
+// "certificat.pem" and "cle.pem" of its directory, on a port of the
+// system's choice.
+bool ParametresHttps(const RepertoireTemporaire &repertoire)
+{
+    return EcrireFichierSur(repertoire / "ServeurHTTP.ini",
+                            "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t0\n"
+                            "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n");
+}
+
+// The probes of the health check answered, in the day's event journal of a site.
+size_t SondesServies(TPrincipalServeurHttp &site)
+{
+    std::string journalHttp;
+    LireFichier(site.Journal.FichierDuJour(), journalHttp);
+    size_t sondes = 0;
+    for (size_t i = 0; (i = journalHttp.find("\\\\pageblanche.htm\", \"200\"", i)) != std::string::npos; ++i)
+        ++sondes;
+    return sondes;
+}
+
 // A program that serves HTTPS keeps serving past its periodic health
 // checks, each of which asks its page over HTTPS (a line of the event
 // journal), and the operator is told nothing.
@@ -719,9 +742,7 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
     RepertoireTemporaire repertoire(true);
     const OptionsServeurSimule options = PreparerDemo(repertoire);
     ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini",
-                                 "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t0\n"
-                                 "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n"));
+    ASSERT_TRUE(ParametresHttps(repertoire));
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
@@ -734,7 +755,7 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
     bool https = false, actifApres = false;
     int codeSocket = -1;
     aide_http::ReponseCurl page;
-    std::string journalHttp;
+    size_t sondes = 0;
     EnvironnementProgramme environnement = EnvironnementSeul();
     environnement.BoucleEvenements = [&] {
         if (!aide_reseau::AttendreQue(
@@ -750,7 +771,7 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
         actifApres = FicheServeurHttp->ServiceWebActif();
         page = aide_http::Curl({"--cacert", repertoire / "certificat.pem",
                                 "https://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/pageblanche.htm"});
-        LireFichier(site.Journal.FichierDuJour(), journalHttp);
+        sondes = SondesServies(site);
         return 0;
     };
     EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
@@ -759,12 +780,100 @@ TEST(ProgrammeComplet, AnHttpsProgramServesPastItsHealthChecks)
     EXPECT_EQ(codeSocket, 0);
     EXPECT_TRUE(actifApres);
     EXPECT_EQ(page.Code, 200);
-    size_t sondes = 0;
-    for (size_t i = 0; (i = journalHttp.find("\\\\pageblanche.htm\", \"200\"", i)) != std::string::npos; ++i)
-        ++sondes;
     EXPECT_GE(sondes, static_cast<size_t>(Verifications - 1)) << "each check asked its page over HTTPS";
     for (const std::string &l : journal.Lignes)
         EXPECT_EQ(l.find("ne r\xE9pond plus"), std::string::npos) << l;
+    EXPECT_TRUE(messages.Messages.empty()) << messages.Textes().front();
+}
+
+// The program serving HTTPS under a certificate of a test authority: a
+// renewal tool replaces the certificate and its key (renamed over them);
+// past the next check, every new connection is shown the new certificate,
+// checked by its authority, while a connection that came before is still
+// answered; the journal says which certificate is served and until when,
+// the health checks go on answering, and the operator is told nothing.
+TEST(ProgrammeComplet, ARenewedCertificateIsServedPastACheckWithoutAStop)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    constexpr int64_t PeriodeMs = 300;
+    RepertoireTemporaire repertoire(true);
+    const OptionsServeurSimule options = PreparerDemo(repertoire);
+    const std::string d = repertoire.Chemin();
+    ASSERT_TRUE(aide_http::CreerAutorite(d));
+    ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "ancien", "ecole-ancien", 2));
+    ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "nouveau", "ecole-nouveau", 60));
+    std::string ancien, cleAncienne, nouveau, cleNouvelle;
+    ASSERT_TRUE(LireFichier(repertoire / "ancien.pem", ancien) && LireFichier(repertoire / "ancien-cle.pem", cleAncienne));
+    ASSERT_TRUE(LireFichier(repertoire / "nouveau.pem", nouveau) &&
+                LireFichier(repertoire / "nouveau-cle.pem", cleNouvelle));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "certificat.pem", ancien));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "cle.pem", cleAncienne, 0600));
+    ASSERT_TRUE(ParametresHttps(repertoire));
+    TServeurSimule serveur;
+    std::string erreur;
+    ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
+    MinuteriesVerificationCourte minuteries(PeriodeMs);
+    GardeMinuteries garde(&minuteries);
+
+    aide_ecrans::PuitsEnregistreur messages;
+    JournalRetenu journal;
+    FabriqueEssai fabrique(SansOperateurSur(std::to_string(serveur.PortTcp())));
+    std::string avant, apres, avisAvant, avisApres, reponseEnCours, nomEnCours;
+    uint16_t portAvant = 0, portApres = 0;
+    aide_http::ReponseCurl page;
+    size_t sondesApres = 0;
+    EnvironnementProgramme environnement = EnvironnementSeul();
+    environnement.BoucleEvenements = [&] {
+        if (!aide_reseau::AttendreQue(
+                [] { return FicheServeurHttp->EtapeConnexion() == 14 && FicheServeurHttp->ServiceWebActif(); }, 15000))
+            return 1;
+        TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+        portAvant = site.ServiceWeb.PortEcoute();
+        avant = aide_http::NomCertificatMontre(portAvant);
+        avisAvant = site.AvisCertificat();
+        aide_http::ClientTls enCours(aide_http::Connecter(portAvant));
+        if (!enCours.Negocier())
+            return 2;
+        // The renewal tool: new files renamed over the old ones.
+        if (!EcrireFichierSur(repertoire / "cle.pem", cleNouvelle, 0600) ||
+            !EcrireFichierSur(repertoire / "certificat.pem", nouveau))
+            return 3;
+        aide_reseau::AttendreQue([&] { return aide_http::NomCertificatMontre(portAvant) == "ecole-nouveau"; }, 15000);
+        apres = aide_http::NomCertificatMontre(portAvant);
+        portApres = site.ServiceWeb.PortEcoute();
+        avisApres = site.AvisCertificat();
+        enCours.Envoyer("GET /pageblanche.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        // The answer is composed on the main thread: read it beside the loop.
+        auto lecture = std::async(std::launch::async, [&enCours] { return enCours.LireJusquALaFin(); });
+        while (lecture.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            aide_reseau::Pomper(10);
+        reponseEnCours = lecture.get();
+        nomEnCours = enCours.NomPair();
+        // Past more checks, their probes answered.
+        const size_t sondesAvant = SondesServies(site);
+        aide_reseau::Pomper(static_cast<int>(3 * PeriodeMs));
+        aide_reseau::AttendreQue([&site] { return !site.SondeEnCours(); }, 15000);
+        sondesApres = SondesServies(site) - sondesAvant;
+        page = aide_http::Curl({"--cacert", repertoire / "autorite.pem",
+                                "https://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/pageblanche.htm"});
+        return FicheServeurHttp->ServiceWebActif() && site.CodeErreurSocket == 0 ? 0 : 4;
+    };
+    EXPECT_EQ(ExecuterProgramme(fabrique, environnement), 0);
+
+    EXPECT_EQ(avant, "ecole-ancien");
+    EXPECT_NE(avisAvant.find(") expire le "), std::string::npos) << "two days left: " << avisAvant;
+    EXPECT_EQ(apres, "ecole-nouveau");
+    EXPECT_EQ(portApres, portAvant) << "the same listener";
+    EXPECT_EQ(avisApres, "") << "sixty days left";
+    EXPECT_TRUE(reponseEnCours.starts_with("HTTP/1.1 200 ")) << reponseEnCours;
+    EXPECT_EQ(nomEnCours, "ecole-ancien");
+    EXPECT_EQ(page.Code, 200) << "the new certificate, checked by its authority";
+    EXPECT_GE(sondesApres, 2u) << "the checks after the renewal asked their page";
+    EXPECT_EQ(journal.Nombre("(HTTPS, certificat \"ecole-ancien\" valable jusqu'au "), 1u) << journal.Tout();
+    EXPECT_EQ(journal.Nombre("HTTPS : certificat renouvel\xE9, le certificat \"ecole-nouveau\" valable jusqu'au "), 1u)
+        << journal.Tout();
+    EXPECT_EQ(journal.Nombre("ne r\xE9pond plus"), 0u) << journal.Tout();
     EXPECT_TRUE(messages.Messages.empty()) << messages.Textes().front();
 }
 

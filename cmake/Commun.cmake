@@ -36,4 +36,6 @@ find_package(ZLIB REQUIRED)
 find_package(X11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MHD REQUIRED IMPORTED_TARGET libmicrohttpd)
+# The HTTP library's own TLS: the services show their certificate through it.
+pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 find_package(pugixml REQUIRED)

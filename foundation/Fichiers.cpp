@@ -591,18 +591,123 @@ bool LireFichier(const std::string &chemin, std::string &contenu)
 
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits)
 {
+    int erreur = 0;
+    const int fd = EcrireFichierSurOuvert(chemin, contenu, droits, erreur);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+namespace {
+
+// The name of the n-th copy kept aside of a file: chemin.bad, .bad.1, ...
+std::string NomCopie(const std::string &chemin, int n)
+{
+    return chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+}
+
+constexpr int NombreMaximalCopies = 1000;
+
+// What bears the name `source` moved, without being opened (a link moves,
+// not what it names), to the first free name of the copies of `chemin`,
+// never over an existing one: that name, empty when it could not be
+// (`erreur`).
+std::string MettreDeCote(const std::string &source, const std::string &chemin, int &erreur)
+{
+    for (int n = 0; n < NombreMaximalCopies; ++n) {
+        const std::string copie = NomCopie(chemin, n);
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, copie.c_str(), RENAME_NOREPLACE) == 0)
+            return copie;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            erreur = errno;
+            return std::string();
+        }
+        // A file system that cannot refuse to replace: a free name looked for first.
+        struct stat etat {};
+        if (::lstat(copie.c_str(), &etat) == 0)
+            continue;
+        if (std::rename(source.c_str(), copie.c_str()) == 0)
+            return copie;
+        erreur = errno;
+        return std::string();
+    }
+    erreur = EEXIST;
+    return std::string();
+}
+
+// The temporary file named `chemin`, what bore that name kept aside
+// (`aPart`, empty when nothing did): exchanged in one step where the file
+// system can, so that the name is never empty meanwhile.
+bool NommerEnGardantAPart(const std::string &temporaire, const std::string &chemin, std::string &aPart, int &erreur)
+{
+    if (::renameat2(AT_FDCWD, temporaire.c_str(), AT_FDCWD, chemin.c_str(), RENAME_EXCHANGE) == 0) {
+        // The former now bears the temporary name: moved to a copy's name,
+        // or left under that name when it cannot be.
+        int ignoree = 0;
+        aPart = MettreDeCote(temporaire, chemin, ignoree);
+        if (aPart.empty())
+            aPart = temporaire;
+        return true;
+    }
+    if (errno == ENOENT && ::renameat2(AT_FDCWD, temporaire.c_str(), AT_FDCWD, chemin.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EEXIST) {
+        erreur = errno;
+        return false;
+    }
+    // No exchange here: the former moved aside, then the file named.
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) == 0) {
+        aPart = MettreDeCote(chemin, chemin, erreur);
+        if (aPart.empty())
+            return false;
+    }
+    if (std::rename(temporaire.c_str(), chemin.c_str()) == 0)
+        return true;
+    erreur = errno;
+    return false;
+}
+
+} // namespace
+
+int EcrireFichierSurOuvert(const std::string &chemin, std::string_view contenu, unsigned droits, int &erreur,
+                           std::string *aPart)
+{
+    erreur = 0;
+    if (aPart != nullptr)
+        aPart->clear();
     // A fresh temporary name, created exclusively: never an existing file
     // of that name, nor what a link of that name points to.
     std::string temporaire = chemin + ".XXXXXX";
-    int fd = ::mkostemp(temporaire.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const int fd = ::mkostemp(temporaire.data(), O_CLOEXEC);
+    if (fd < 0) {
+        erreur = errno;
+        return -1;
+    }
     bool ok = EcrireTout(chemin, fd, contenu) && ::fchmod(fd, static_cast<mode_t>(droits)) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temporaire.c_str(), chemin.c_str()) == 0)
-        return true;
+    if (!ok)
+        erreur = errno;
+    if (ok) {
+        if (aPart != nullptr)
+            ok = NommerEnGardantAPart(temporaire, chemin, *aPart, erreur);
+        else if (!(ok = std::rename(temporaire.c_str(), chemin.c_str()) == 0))
+            erreur = errno;
+    }
+    // Appended to from now on, through this descriptor alone.
+    const int drapeaux = ok ? ::fcntl(fd, F_GETFL) : -1;
+    if (ok && (drapeaux < 0 || ::fcntl(fd, F_SETFL, drapeaux | O_APPEND) != 0)) {
+        erreur = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (ok)
+        return fd;
+    ::close(fd);
     std::remove(temporaire.c_str());
-    return false;
+    return -1;
 }
 
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets)
@@ -613,10 +718,9 @@ std::string GarderCopieFichier(const std::string &chemin, std::string_view octet
 
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur)
 {
-    constexpr int NombreMaximalCopies = 1000;
     erreur = 0;
     for (int n = 0; n < NombreMaximalCopies; ++n) {
-        const std::string copie = chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const std::string copie = NomCopie(chemin, n);
         const int fd = ::open(copie.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST) {
@@ -665,6 +769,8 @@ std::string RaisonEcritureImpossible(const std::string &dossier, int erreur)
     case EACCES:
     case EPERM:
         return "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
+    case ENOENT:
+        return "son dossier n'est plus \xE0 sa place (d\xE9plac\xE9 ou supprim\xE9)";
     default:
         return "erreur syst\xE8me " + std::to_string(erreur);
     }

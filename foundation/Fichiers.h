@@ -187,6 +187,19 @@ long EcrireDansFichier(const std::string &chemin, int fd, const void *octets, si
 // Writes through a temporary file in the same directory and a rename, so
 // that a reader never sees half a file; `droits` are the new file's mode.
 bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsigned droits = 0644);
+// The same, the new file left open for appending once it bears the name:
+// its descriptor (O_APPEND), so that what is appended goes to the file
+// written, never to one put at its path since (it is not opened again by
+// its path); -1 on failure, `erreur` then giving the system's code
+// (nothing of the temporary file is left). With `aPart`, what bore the
+// name is not written over but kept, whatever it is (a file of any owner,
+// a symbolic link, a folder, a pipe: never opened, never followed), under
+// the first free name chemin + ".bad", ".bad.1", ... (created only there,
+// never over an existing one); its name given in `aPart`, empty when
+// nothing bore the name. Where the file system can exchange two names in
+// one step, the name is never empty meanwhile.
+int EcrireFichierSurOuvert(const std::string &chemin, std::string_view contenu, unsigned droits, int &erreur,
+                           std::string *aPart = nullptr);
 // Keeps the bytes of a damaged file beside it, under the first free name
 // of chemin + ".bad", ".bad.1", ".bad.2" ... (created exclusively, never
 // through a link, mode 0600), before the file is replaced. When one of
@@ -200,5 +213,5 @@ std::string GarderCopieFichier(const std::string &chemin, std::string_view octet
 // operator (Latin-1), from the system's code: a full disk; a disk that still
 // has room but no place left for a new file (ENOSPC while the disk shows free
 // blocks and no free file entry, inodes); a quota; a read-only disk; no right
-// to write there; else "erreur syst\xE8me N".
+// to write there; a folder no longer there; else "erreur syst\xE8me N".
 std::string RaisonEcritureImpossible(const std::string &dossier, int erreur);

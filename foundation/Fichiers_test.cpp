@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,6 +287,65 @@ TEST_F(FichiersSurDisque, AFullDiskKeepsNoHalfCopyAndSaysSo)
     DisqueEnPanne pleinAussi("f.dat", DisqueEnPanne::DisquePlein);
     EXPECT_FALSE(EcrireFichierSur(chemin, "octets"));
     EXPECT_TRUE(std::filesystem::is_empty(racine)) << "nothing half written left";
+}
+
+// A file written and left open is appended to through its descriptor:
+// what is put at its path afterwards (a file moved there) never receives
+// its appends. Kept aside, what bore its name before (a link, a folder, a
+// file) is moved, never opened nor followed, to the first free copy's
+// name; nothing borne, nothing kept. A folder gone says so.
+TEST_F(FichiersSurDisque, AFileWrittenIsAppendedToItselfAndWhatBoreItsNameIsKeptAside)
+{
+    const std::string chemin = (racine / "f.dat").string();
+    int erreur = 0;
+    const int fd = EcrireFichierSurOuvert(chemin, "debut;", 0600, erreur);
+    ASSERT_GE(fd, 0) << erreur;
+    ASSERT_TRUE(EcrireFichierSur((racine / "autre").string(), "autre", 0600));
+    std::filesystem::rename(racine / "autre", chemin);
+    ASSERT_EQ(::write(fd, "suite", 5), 5);
+    std::string lu;
+    ASSERT_TRUE(LireFichier(chemin, lu));
+    EXPECT_EQ(lu, "autre") << "the file put at its path received nothing";
+    std::string ecrit(11, '\0');
+    ASSERT_EQ(::pread(fd, ecrit.data(), ecrit.size(), 0), 11);
+    EXPECT_EQ(ecrit, "debut;suite");
+    struct stat etat {};
+    ASSERT_EQ(::fstat(fd, &etat), 0);
+    EXPECT_EQ(etat.st_mode & 0777, 0600u);
+    ::close(fd);
+
+    std::filesystem::remove(chemin);
+    std::filesystem::create_symlink(racine / "cible", chemin);
+    ASSERT_TRUE(EcrireFichierSur((racine / "cible").string(), "cible", 0600));
+    std::string aPart = "x";
+    // A link, then the file written (put back as it was), a folder, nothing.
+    for (const char *attendu : {".bad", ".bad.1", ".bad.2", ""}) {
+        SCOPED_TRACE(attendu);
+        const int f = EcrireFichierSurOuvert(chemin, "neuf", 0600, erreur, &aPart);
+        ASSERT_GE(f, 0) << erreur;
+        ::close(f);
+        EXPECT_EQ(aPart, *attendu ? chemin + attendu : std::string());
+        ASSERT_TRUE(LireFichierPrive(chemin, lu, erreur)) << erreur;
+        EXPECT_EQ(lu, "neuf");
+        // Next: a folder in its place, then nothing.
+        if (std::string(attendu) == ".bad.1") {
+            std::filesystem::remove(chemin);
+            std::filesystem::create_directory(chemin);
+        } else if (std::string(attendu) == ".bad.2") {
+            std::filesystem::remove(chemin);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(chemin + ".bad")) << "the link moved, not followed";
+    ASSERT_TRUE(LireFichier((racine / "cible").string(), lu));
+    EXPECT_EQ(lu, "cible");
+    ASSERT_TRUE(LireFichier(chemin + ".bad.1", lu));
+    EXPECT_EQ(lu, "neuf");
+    EXPECT_TRUE(std::filesystem::is_directory(chemin + ".bad.2"));
+
+    EXPECT_EQ(EcrireFichierSurOuvert((racine / "absent" / "f").string(), "x", 0600, erreur, &aPart), -1);
+    EXPECT_EQ(erreur, ENOENT);
+    EXPECT_EQ(RaisonEcritureImpossible((racine / "absent/").string(), erreur),
+              "son dossier n'est plus \xE0 sa place (d\xE9plac\xE9 ou supprim\xE9)");
 }
 
 // A write that fails on a disk with room but no place for a new file

@@ -12,12 +12,8 @@ public:
     {
         using namespace std::chrono;
         auto maintenant = system_clock::now();
-        std::time_t t = system_clock::to_time_t(maintenant);
-        std::tm local{};
-        localtime_r(&t, &local);
         int ms = static_cast<int>(duration_cast<milliseconds>(maintenant.time_since_epoch()).count() % 1000);
-        return EncoderDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-               EncoderHeure(local.tm_hour, local.tm_min, local.tm_sec, ms);
+        return DateLocale(system_clock::to_time_t(maintenant), ms);
     }
     int64_t Millisecondes() const override
     {
@@ -30,6 +26,14 @@ const HorlogeSysteme kSysteme;
 std::atomic<const Horloge *> g_horloge{nullptr};
 
 } // namespace
+
+TDateTime DateLocale(std::time_t instant, int milliseconde)
+{
+    std::tm local{};
+    localtime_r(&instant, &local);
+    return EncoderDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncoderHeure(local.tm_hour, local.tm_min, local.tm_sec, milliseconde);
+}
 
 const Horloge &HorlogeCourante()
 {

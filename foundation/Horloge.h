@@ -4,6 +4,7 @@
 #include "foundation/Calendrier.h"
 
 #include <cstdint>
+#include <ctime>
 
 class Horloge {
 public:
@@ -13,6 +14,9 @@ public:
     // A monotonic count of milliseconds.
     virtual int64_t Millisecondes() const = 0;
 };
+
+// The local date and time of an instant of the system's clock.
+TDateTime DateLocale(std::time_t instant, int milliseconde = 0);
 
 // The clock in force (the system's own unless one was installed).
 const Horloge &HorlogeCourante();

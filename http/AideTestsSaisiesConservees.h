@@ -1,8 +1,9 @@
 // Test helpers of the waiting entries on disk: a file of the first version
 // (the entries' form without their References), written with the key of a
 // folder, as a program of that version left it: each entry alone
-// (operation 1), or with its label (operation 3); a refusals' file of the
-// first version (each refusal alone: its time, author and text).
+// (operation 1), or with its label (operation 3); the bytes of such a file
+// in the second version (entries without their identities); a refusals'
+// file of the first version (each refusal alone: its time, author and text).
 #pragma once
 
 #include "foundation/Cryptage.h"
@@ -67,23 +68,23 @@ inline std::string Enregistrement(const std::string &corps)
     return cadre.Prendre();
 }
 
-// A file's header of the first version: signature, version, key check.
-inline std::string EnteteVersion1(const CleChiffrement &cle, const char *signature)
+// A file's header of a version before items had identities (the first
+// by default): signature, version, key check.
+inline std::string EnteteVersion1(const CleChiffrement &cle, const char *signature,
+                                  uint32_t version = VersionSansReferences)
 {
     EcrivainOctets debut;
     debut.Octets(signature);
-    debut.U32(VersionSansReferences);
+    debut.U32(version);
     return debut.Octets() + ChiffrerAuthentifie(cle, {}, debut.Octets());
 }
 
-// Writes the entries file of the folder (whose key file exists) in the
-// first version's layout: True when written.
-inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vector<EntreeVersion1> &entrees)
+// The bytes of an entries file in the layout of a version before items had
+// identities (1, or 2 with entries in this form: FormeActuelle), under the key.
+inline std::string FichierSansIdentites(const CleChiffrement &cle, uint32_t version,
+                                        const std::vector<EntreeVersion1> &entrees)
 {
-    const std::optional<CleChiffrement> cle = CleDuRepertoire(repertoire);
-    if (!cle)
-        return false;
-    std::string fichier = EnteteVersion1(*cle, "VRNSAISI");
+    std::string fichier = EnteteVersion1(cle, "VRNSAISI", version);
     for (const EntreeVersion1 &e : entrees) {
         std::string forme = EcrireSaisie(e.Requete);
         if (!e.FormeActuelle) {
@@ -103,15 +104,24 @@ inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vect
             etiquette.F64(e.Etiquette->Quand);
             etiquette.U32(static_cast<uint32_t>(e.Etiquette->Auteur.size()));
             etiquette.Octets(e.Etiquette->Auteur);
-            const std::string bloc = ChiffrerAuthentifie(*cle, etiquette.Octets(), tete.Octets() + "ETIQ");
+            const std::string bloc = ChiffrerAuthentifie(cle, etiquette.Octets(), tete.Octets() + "ETIQ");
             EcrivainOctets longueur;
             longueur.U32(static_cast<uint32_t>(bloc.size()));
             corps += longueur.Octets() + bloc;
         }
-        corps += ChiffrerAuthentifie(*cle, forme, tete.Octets());
+        corps += ChiffrerAuthentifie(cle, forme, tete.Octets());
         fichier += Enregistrement(corps);
     }
-    return EcrireFichierSur(repertoire + NomFichierSaisiesConservees, fichier, 0600);
+    return fichier;
+}
+
+// Writes the entries file of the folder (whose key file exists) in the
+// first version's layout: True when written.
+inline bool EcrireFichierVersion1(const std::string &repertoire, const std::vector<EntreeVersion1> &entrees)
+{
+    const std::optional<CleChiffrement> cle = CleDuRepertoire(repertoire);
+    return cle && EcrireFichierSur(repertoire + NomFichierSaisiesConservees,
+                                   FichierSansIdentites(*cle, VersionSansReferences, entrees), 0600);
 }
 
 // Writes the refusals' file of the folder (whose key file exists) in the

@@ -1,14 +1,17 @@
-// Test helpers for HTTPS: a certificate and its key made for a test, and a
-// TLS client of its own on a socket, whose every byte the test places: its
-// ClientHello sent whole or cut, a pause inside the handshake, a request
-// written in pieces, and what comes back read up to the peer's close.
-// Tests only: the client checks no certificate.
+// Test helpers for HTTPS: a certificate and its key made for a test, a
+// test authority and the certificates it signs, and a TLS client of its
+// own on a socket, whose every byte the test places: its ClientHello sent
+// whole or cut, a pause inside the handshake, a request written in pieces,
+// and what comes back read up to the peer's close; the name on the
+// certificate the peer showed. Tests only: the client checks no certificate.
 #pragma once
 
 #include "foundation/Fichiers.h"
+#include "http/AideTestsHttp.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -34,6 +37,38 @@ inline bool CreerCertificat(const std::string &repertoire, std::string *certific
     return std::system(commande.c_str()) == 0 &&
            (certificat == nullptr || LireFichier(repertoire + "/certificat.pem", *certificat)) &&
            (cle == nullptr || LireFichier(repertoire + "/cle.pem", *cle));
+}
+
+// A test authority made by openssl in `repertoire`: "autorite.pem" and its
+// key "autorite-cle.pem"; false when it could not be made.
+inline bool CreerAutorite(const std::string &repertoire)
+{
+    const std::string commande = "cd '" + repertoire +
+                                 "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
+                                 "-days 30 -subj /CN=Autorite-essai -keyout autorite-cle.pem -out autorite.pem "
+                                 "> /dev/null 2>&1";
+    return std::system(commande.c_str()) == 0;
+}
+
+// A certificate for 127.0.0.1 whose common name is `nom`, valid `jours`
+// days, made in `repertoire` as "<fichier>.pem" with its new key
+// "<fichier>-cle.pem" (ECDSA P-256) and signed by "<signataire>.pem" (its
+// key "<signataire>-cle.pem"); `autorite` makes it an authority that signs
+// others (an intermediate). False when it could not be made.
+inline bool CreerCertificatSigne(const std::string &repertoire, const std::string &fichier, const std::string &nom,
+                                 int jours, const std::string &signataire = "autorite", bool autorite = false)
+{
+    const std::string extensions =
+        autorite ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                 : "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\n";
+    if (!EcrireFichierSur(repertoire + "/" + fichier + ".ext", extensions))
+        return false;
+    const std::string commande =
+        "cd '" + repertoire + "' && openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj '/CN=" +
+        nom + "' -keyout '" + fichier + "-cle.pem' -out '" + fichier + ".csr' > /dev/null 2>&1 && openssl x509 -req -in '" +
+        fichier + ".csr' -CA '" + signataire + ".pem' -CAkey '" + signataire + "-cle.pem' -CAcreateserial -days " +
+        std::to_string(jours) + " -extfile '" + fichier + ".ext' -out '" + fichier + ".pem' > /dev/null 2>&1";
+    return std::system(commande.c_str()) == 0;
 }
 
 class ClientTls {
@@ -134,6 +169,19 @@ public:
     // silence); 0 after a close.
     int Erreur() const { return erreur_; }
 
+    // The common name of the certificate the peer showed (once the
+    // handshake is done); empty when it showed none.
+    std::string NomPair() const
+    {
+        X509 *certificat = SSL_get1_peer_certificate(ssl_);
+        if (certificat == nullptr)
+            return {};
+        char nom[256] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(certificat), NID_commonName, nom, sizeof nom);
+        X509_free(certificat);
+        return nom;
+    }
+
 private:
     // What the TLS engine has to send.
     std::string Sortant()
@@ -171,5 +219,16 @@ private:
     std::string bonjour_;
     int erreur_ = 0;
 };
+
+// The common name of the certificate the TLS service of the port shows to
+// a new connection; empty when no handshake ends.
+inline std::string NomCertificatMontre(uint16_t port)
+{
+    const int s = Connecter(port);
+    if (s < 0)
+        return {};
+    ClientTls client(s);
+    return client.Negocier() ? client.NomPair() : std::string();
+}
 
 } // namespace aide_http

@@ -484,6 +484,15 @@ void TBufferRequetesVarento::ChangerRequetesEnAttente(const std::function<void(T
             changer(requetes_[i]);
 }
 
+void TBufferRequetesVarento::ReecrireRequetesEnAttente(
+    const std::function<bool(TypeEnregistrementRequeteHttp &)> &changer)
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+        if (requetes_[i].Etat == RequeteEnAttente && changer(requetes_[i]) && numeros_[i] != 0 && Remplacer)
+            Remplacer(numeros_[i], requetes_[i]);
+}
+
 uint64_t TBufferRequetesVarento::NumeroRequetePrise() const
 {
     std::lock_guard<std::mutex> garde(verrou_);

@@ -250,6 +250,9 @@ public:
     // again once a base was read again). Nothing of the ring may be called
     // from it.
     void ChangerRequetesEnAttente(const std::function<void(TypeEnregistrementRequeteHttp &)> &changer);
+    // The same, each entry that `changer` changed (True) written again on
+    // disk as it now stands (Remplacer), under the lock.
+    void ReecrireRequetesEnAttente(const std::function<bool(TypeEnregistrementRequeteHttp &)> &changer);
     // Copies of the waiting entries, oldest first (the one being applied
     // included); with `numeros`, their numbers on disk in the same order (0
     // for an entry not kept), taken at the same moment.

@@ -350,4 +350,35 @@ TEST(FileRequetes, AStatementAppreciationIsFoundByItsPupil)
     EXPECT_FALSE(file.EtatSaisieAppreciationReleve(12, position, second, enCours));
 }
 
+// Waiting entries rewritten in place: each one changed is written again on
+// disk under its own number, as it now stands; the entry being applied and
+// those left as they were are not.
+TEST(FileRequetes, RewrittenWaitingEntriesAreKeptAgainAsTheyNowStand)
+{
+    TBufferRequetesVarento file;
+    uint64_t suivant = 0;
+    file.Conserver = [&suivant](const TypeEnregistrementRequeteHttp &) { return ++suivant; };
+    std::vector<std::pair<uint64_t, std::string>> reecrites;
+    file.Remplacer = [&reecrites](uint64_t numero, const TypeEnregistrementRequeteHttp &r) {
+        reecrites.emplace_back(numero, r.T3);
+    };
+    Remplir(file, 4);
+    TypeEnregistrementRequeteHttp prise;
+    ASSERT_TRUE(file.PrendreRequete(prise));
+    std::vector<uint32_t> donnees;
+    file.ReecrireRequetesEnAttente([&donnees](TypeEnregistrementRequeteHttp &r) {
+        donnees.push_back(r.N4);
+        if (r.N4 % 2 != 0)
+            return false;
+        r.T3 = "vu " + std::to_string(r.N4);
+        return true;
+    });
+    EXPECT_EQ(donnees, (std::vector<uint32_t>{2, 3, 4})) << "the entry being applied is not given";
+    EXPECT_EQ(reecrites, (std::vector<std::pair<uint64_t, std::string>>{{2, "vu 2"}, {4, "vu 4"}}));
+    const std::vector<TypeEnregistrementRequeteHttp> restees = file.Requetes();
+    ASSERT_EQ(restees.size(), 4u);
+    EXPECT_EQ(restees[1].T3, "vu 2");
+    EXPECT_EQ(restees[2].T3, "");
+}
+
 } // namespace

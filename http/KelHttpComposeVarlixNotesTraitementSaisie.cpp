@@ -25,6 +25,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 
 const char SeparateurNotes1[] = "!#";
 const char SeparateurNotes2[] = "\xB5$";
@@ -393,6 +394,12 @@ void ValeursDevoirAffiche(const DevoirAttendu &a, const std::vector<uint32_t> &e
 // The keys of an assessment's values: its fields, then its grades.
 std::string PrefixeDevoir(uint32_t devoir) { return CleDevoir(devoir, ""); }
 std::string PrefixeNotes(uint32_t devoir) { return "n" + std::to_string(devoir) + "."; }
+// Whether the changes hold a key that begins so.
+bool AChangement(const ValeursAffichees &changements, const std::string &prefixe)
+{
+    const auto it = changements.lower_bound(prefixe);
+    return it != changements.end() && it->first.starts_with(prefixe);
+}
 
 // An assessment to delete holds what its page showed of it, and nothing
 // more: every field and grade the entry carries as shown is still so, and
@@ -650,6 +657,7 @@ bool PlanifierDevoirRetrouve(const TSaisieNotes &saisie, const TListesSaisieNote
         return Refus(motif, Traduire("KelHttpComposeVarlixNotesSaisiePageChangee"));
     etape.Changement.Numero = devoir;
     etape.Changement.Valeurs = d;
+    etape.Retrouvee = true;
     Arbitre sansPage(nullptr, conflits);
     return ChangementsNotes({saisie, listes, d, devoir, d.Date, d.Bareme, sansPage}, etape.Notes, motif);
 }
@@ -975,6 +983,16 @@ bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &
     for (const DevoirSaisi &d : saisie.Devoirs)
         if (d.Numero != 0)
             renvoyes.push_back(d.Numero);
+    // Created by an earlier entry of the same teacher, applied since the
+    // page was shown: not on the page, left as it is.
+    if (changements != nullptr)
+        for (uint32_t identifiant : EffetsAuteur(*changements).Crees) {
+            const uint32_t devoir = NumeroEnregistrement(FichierDevoir, identifiant);
+            const auto place = std::find(restants.begin(), restants.end(), devoir);
+            if (devoir != 0 && place != restants.end() &&
+                std::find(renvoyes.begin(), renvoyes.end(), devoir) == renvoyes.end())
+                restants.erase(place);
+        }
     // Taken up again after its link fell, the entry may find an assessment
     // it created in the replica (the answer was lost): found, not created again.
     std::map<size_t, uint32_t> retrouves;
@@ -1019,6 +1037,49 @@ std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t per
 {
     return std::string("notes:") + (parGroupe ? "g:" : "c:") + std::to_string(serviceChoisi) + ":" +
            std::to_string(periode);
+}
+
+std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
+                                                        const std::function<uint32_t(uint32_t devoir)> &identifiant)
+{
+    const std::set<uint32_t> supprimes = EffetsAuteur(changements).Supprimes;
+    if (supprimes.empty())
+        return {};
+    const std::string_view s = SeparateurNotes2;
+    const std::string_view texte = texteDevoirs;
+    // The pupil list, then each assessment's fields, each closed by the separator.
+    size_t debut = texte.find(s);
+    if (debut == std::string_view::npos)
+        return {};
+    debut += s.size();
+    std::string gardes(texte.substr(0, debut));
+    std::vector<uint32_t> retires;
+    while (debut < texte.size()) {
+        size_t fin = debut, numero = 0;
+        for (size_t champ = 0; champ < ChampsDevoirRenvoye; ++champ) {
+            const size_t p = texte.find(s, fin);
+            if (p == std::string_view::npos)
+                return {};
+            if (champ == ChampNumeroDevoirRenvoye)
+                numero = fin;
+            fin = p + s.size();
+        }
+        std::string_view champNumero = texte.substr(numero, texte.find(s, numero) - numero);
+        int32_t devoir = 0;
+        const bool retire =
+            ExtraireEntierPositif(champNumero, std::string_view(), devoir) && devoir != 0 &&
+            supprimes.contains(identifiant(static_cast<uint32_t>(devoir))) &&
+            NumeroEnregistrement(FichierDevoir, identifiant(static_cast<uint32_t>(devoir))) == 0 &&
+            !AChangement(changements, PrefixeDevoir(static_cast<uint32_t>(devoir))) &&
+            !AChangement(changements, PrefixeNotes(static_cast<uint32_t>(devoir)));
+        if (retire)
+            retires.push_back(static_cast<uint32_t>(devoir));
+        else
+            gardes += texte.substr(debut, fin - debut);
+        debut = fin;
+    }
+    texteDevoirs = std::move(gardes);
+    return retires;
 }
 
 ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
@@ -1132,12 +1193,17 @@ ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSa
 
 // ---------------------------------------------------------------- applying
 
-void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &refus)
+void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &refus, EffetsDevoirs *effets)
 {
     GardesPositions gardes;
-    for (uint32_t devoir : plan.Suppressions)
+    EffetsDevoirs faits;
+    for (uint32_t devoir : plan.Suppressions) {
+        const uint32_t identifiant = IdentifiantDevoirParNumero(devoir);
         if (!SupprimerDevoirParNumero(devoir))
             refus.push_back(Refuse("suppression du devoir", devoir));
+        else if (identifiant != 0)
+            faits.Supprimes.insert(identifiant);
+    }
     std::vector<ItemTableauNotes> items;
     auto collecter = [&items](uint32_t devoir, const std::vector<std::pair<uint32_t, ValeurNote>> &notes) {
         const uint32_t identifiant = IdentifiantDevoirParNumero(devoir);
@@ -1151,6 +1217,7 @@ void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &ref
                 continue;
             }
             const uint32_t nouveau = TableDevoir::Numero();
+            faits.Crees.insert(IdentifiantDevoirParNumero(nouveau));
             collecter(nouveau, e.Nouveau.Notes);
             CalculerStatistiquesDevoirParNumero(nouveau);
             continue;
@@ -1159,6 +1226,8 @@ void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &ref
             refus.push_back(Refuse("devoir", e.Changement.Numero));
             continue;
         }
+        if (e.Retrouvee)
+            faits.Crees.insert(IdentifiantDevoirParNumero(e.Changement.Numero));
         AppliquerChangement(e.Changement, refus);
         collecter(e.Changement.Numero, e.Notes);
     }
@@ -1182,6 +1251,9 @@ void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &ref
     }
     if (plan.Parametres)
         AppliquerParametres(plan.ChangementParametres, plan.Periode, refus);
+    faits.Crees.erase(0);
+    if (effets != nullptr)
+        *effets = std::move(faits);
 }
 
 // ---------------------------------------------------------------- trace
@@ -1240,10 +1312,24 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     ValeursAffichees changements;
     const bool connue =
         page != nullptr && ChangementsPoste(page->Valeurs, ValeursPosteesNotes(saisie, listes), changements);
-    if (connue)
+    if (connue) {
         AjouterDevoirsSupprimes(saisie, page->Valeurs, changements);
-    else
+        // What the teacher's earlier entries did to the lists since the page
+        // was composed, which it could not show.
+        AjouterEffetsAuteur(changements,
+                            EffetsSaisiesNotes().Depuis(IdentifiantEnregistrement(FichierProfesseur, listes.Professeur),
+                                                        page->Marque));
+        const std::vector<uint32_t> retires =
+            RetirerDevoirsSupprimesParLAuteur(saisie.TexteDevoirs, changements, [page](uint32_t devoir) {
+                const auto r = page->References.find({FichierDevoir, devoir});
+                return r == page->References.end() ? 0u : r->second;
+            });
+        std::erase_if(saisie.Devoirs, [&retires](const DevoirSaisi &d) {
+            return std::find(retires.begin(), retires.end(), d.Numero) != retires.end();
+        });
+    } else {
         changements.clear();
+    }
     if (!PlanifierSaisieNotes(saisie, listes, plan, motif, &changements))
         return ValidationRefusee(motif);
     if (!connue) {
@@ -1283,5 +1369,7 @@ void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TLis
     }
     for (const std::string &conflit : plan.Conflits)
         refus.push_back(conflit);
-    AppliquerPlanSaisieNotes(plan, refus);
+    EffetsDevoirs effets;
+    AppliquerPlanSaisieNotes(plan, refus, &effets);
+    EffetsSaisiesNotes().Noter(AuteurSaisieNotes(requete), effets);
 }

@@ -33,6 +33,7 @@
 #include "foundation/Notes.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/ContratPage.h"
+#include "http/EffetsSaisiesNotes.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/ValeursAffichees.h"
 
@@ -64,6 +65,9 @@ constexpr size_t LongueurCommentaireDevoir = 20;
 // stays (the page data carry it whole). What the page keeps of it, and
 // what the stored comment is compared as when an entry is applied.
 std::string CommentaireDevoirAffiche(const char *commentaire);
+// The fields of one returned assessment in the post, and the place of its
+// number among them.
+constexpr size_t ChampsDevoirRenvoye = 16, ChampNumeroDevoirRenvoye = 2;
 // The largest mark a cell reads (127.99): no scale above it.
 constexpr ValeurNote BaremeMaximalDevoir = 0x7F63;
 
@@ -196,6 +200,8 @@ struct EtapeDevoir {
     CreationDevoir Nouveau;
     // The grade changes of an existing assessment: (pupil, value).
     std::vector<std::pair<uint32_t, ValeurNote>> Notes;
+    // A creation of the entry found done (taken up again): its grades only.
+    bool Retrouvee = false;
 };
 
 struct ChangementBonus {
@@ -236,7 +242,9 @@ struct TPlanSaisieNotes {
 // (the others are conflicts), and an assessment is deleted only while it
 // holds what the page showed of it and no grade the page did not show (a
 // conflict otherwise: it stays); without, every value that differs from
-// the replica, and every deletion asked.
+// the replica, and every deletion asked. An assessment the page did not
+// show is accepted (and left as it is) only when the changes name it as
+// created by an earlier entry of the same teacher (EffetsSaisiesNotes.h).
 bool PlanifierSaisieNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes, TPlanSaisieNotes &plan,
                           std::string &motif, const ValeursAffichees *changements = nullptr);
 
@@ -257,13 +265,24 @@ void AjouterDevoirsSupprimes(const TSaisieNotes &saisie, const ValeursAffichees 
 ValeursAffichees ValeursPosteesNotes(const TSaisieNotes &saisie, const TListesSaisieNotes &listes);
 // The name of a sheet in the memory of the pages shown.
 std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t periode);
+// The assessments a post returns (the text of its returned assessments,
+// T4) that an earlier entry of its teacher deleted since its page was
+// shown (among the effects of its changes, EffetsAuteur), gone from the
+// replica, and of which it changes nothing (no value of theirs among its
+// changes): taken off the text, so that the entry names them no more; their
+// numbers. `identifiant` gives the identifier the page named each by (0
+// when none). Nothing is taken off a text that does not read as returned
+// assessments.
+std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
+                                                        const std::function<uint32_t(uint32_t devoir)> &identifiant);
 
 // Sends the commands of a plan, in this order: deletions, each assessment's
 // changes or creation, the grade batches (CapaciteTableauNotesSaisie at a
 // time, in order), the bonuses, the service parameters. A refused command
 // adds one refusal and the rest goes on; the grades of an assessment whose
-// creation was refused are not sent.
-void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &refus);
+// creation was refused are not sent. With `effets`, the assessments created
+// (or found created) and deleted, by identifier.
+void AppliquerPlanSaisieNotes(const TPlanSaisieNotes &plan, RefusTraitement &refus, EffetsDevoirs *effets = nullptr);
 
 // The day's trace file of the grade entries (journaux/debug under the
 // program's directory, "saisiedesnotes" + yyyy-mm-dd + ".htm"): the time,
@@ -273,7 +292,10 @@ bool TracerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const std::
 
 // The queue: the entry read, turned into its changes against what the
 // session's page of the sheet showed (no page kept: refused as a page
-// changed), and planned against the lists; refused, the data-error result
+// changed), with what the teacher's earlier entries did to the lists of
+// assessments since that page was composed (EffetsSaisiesNotes.h: the
+// assessments deleted so that the post returns unchanged are taken off it),
+// and planned against the lists; refused, the data-error result
 // with the reason; otherwise queued (teacher N3, working service N4,
 // chosen service N5, period N6, page kind, the changes in Affiche) and the
 // wait page with the ring's answer (three seconds, then the detail page
@@ -283,6 +305,7 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
 // The writer's handler: the entry read again and checked against lists
 // rebuilt now, then applied (a trace first when "ConserverFichierSaisie"
 // is on). A refusal of the whole entry is one refusal line, each conflict
-// one more.
+// one more. The assessments it created and deleted are noted for its
+// author (EffetsSaisiesNotes).
 void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TListesSaisieNotes &listes,
                         RefusTraitement &refus);

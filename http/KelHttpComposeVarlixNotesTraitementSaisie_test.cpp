@@ -5,10 +5,12 @@
 // (pages/KelHttpComposeVarlixNotes_test.cpp).
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
 
+#include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelParametreServeurHTTP.h"
+#include "http/ReferencesSaisies.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "testing/UnParcours.h"
@@ -117,6 +119,53 @@ TEST(SaisieNotes, APostThatDoesNotReadIsRefusedWhole)
         EXPECT_FALSE(LireSaisieNotes(c.Texte, s, erreur)) << c.Quoi;
         EXPECT_FALSE(erreur.empty()) << c.Quoi;
         EXPECT_NE(erreur.find(c.Message), std::string::npos) << c.Quoi << ": " << erreur;
+    }
+}
+
+// The assessments a post returns that the teacher's earlier entry deleted
+// (gone: no base here holds them) are taken off its text, fields whole,
+// only while it changes nothing of them; a text cut short is left whole.
+TEST(SaisieNotes, AnAssessmentTheTeachersEarlierEntryDeletedIsTakenOffOnlyUnchanged)
+{
+    const std::string eleves = "7+9+\xB5$";
+    const auto devoir = [](uint32_t numero) {
+        return "0\xB5$1\xB5$" + std::to_string(numero) +
+               "\xB5$12/10/2025\xB5$120\xB5$2,00\xB5$0\xB5$0\xB5$x\xB5$0\xB5$\xB5$0\xB5$\xB5$"
+               "12,5!#&nbsp;&nbsp;!#\xB5$20\xB5$0\xB5$";
+    };
+    const std::string texte = eleves + devoir(61) + devoir(0) + devoir(62);
+    // The identifiers the page named the assessments by, which no record
+    // holds (whatever tables the tests before loaded).
+    constexpr uint32_t Absents = 4'000'000'000u;
+    const auto identifiant = [](uint32_t numero) { return numero == 0 ? 0u : Absents + numero; };
+    for (uint32_t numero : {61u, 62u})
+        ASSERT_EQ(NumeroEnregistrement(FichierDevoir, identifiant(numero)), 0u);
+    EffetsDevoirs supprimes;
+    supprimes.Supprimes = {identifiant(61), identifiant(62)};
+    const auto avec = [&](ValeursAffichees changements, const EffetsDevoirs &effets) {
+        AjouterEffetsAuteur(changements, effets);
+        return changements;
+    };
+    const struct {
+        const char *Quoi;
+        std::string Texte;
+        ValeursAffichees Changements;
+        std::vector<uint32_t> Retires;
+        std::string Reste;
+    } cas[] = {
+        {"both deleted, unchanged", texte, avec({}, supprimes), {61, 62}, eleves + devoir(0)},
+        {"a grade of one changed", texte, avec({{"n61.7", "0"}}, supprimes), {62}, eleves + devoir(61) + devoir(0)},
+        {"a field of one changed", texte, avec({{"d62.date", "45900"}}, supprimes), {61},
+         eleves + devoir(0) + devoir(62)},
+        {"only a creation noted", texte, avec({}, EffetsDevoirs{{identifiant(62)}, {}}), {}, texte},
+        {"no effect", texte, {}, {}, texte},
+        {"a text cut short", texte.substr(0, texte.size() - 4), avec({}, supprimes), {},
+         texte.substr(0, texte.size() - 4)},
+    };
+    for (const auto &c : cas) {
+        std::string t = c.Texte;
+        EXPECT_EQ(RetirerDevoirsSupprimesParLAuteur(t, c.Changements, identifiant), c.Retires) << c.Quoi;
+        EXPECT_EQ(t, c.Reste) << c.Quoi;
     }
 }
 

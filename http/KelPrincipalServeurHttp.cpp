@@ -1,5 +1,7 @@
 #include "http/KelPrincipalServeurHttp.h"
 
+#include "http/EffetsSaisiesNotes.h"
+
 #include "base/KelParametre.h"
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
@@ -9,6 +11,7 @@
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
 #include "http/ContratPage.h"
+#include "http/EffetsSaisiesNotes.h"
 #include "http/EncodeursPage.h"
 #include "http/HttpFichiersExternes.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
@@ -20,6 +23,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/ReferencesSaisies.h"
+#include "http/CertificatTls.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
@@ -66,6 +70,30 @@ constexpr char IdTexteTraitement[] = "textetraitement";
 constexpr int64_t DelaiAnnonceTraitementMs = 250;
 constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
 constexpr char TitreFichiersSaisies[] = "Fichiers des saisies en attente";
+constexpr char TitreCertificat[] = "Certificat HTTPS renouvel\xE9 non servi";
+
+// Journalled, and shown in the operator window once the current work is
+// done (a check may run inside a page's composition).
+void SignalerPlusTard(const std::string &journal, const std::string &texte, const std::string &titre)
+{
+    ::Journaliser(journal);
+    AfficherMessage(true, texte, titre, GenreConfirmation, BoutonValider, nullptr, false);
+    QTimer::singleShot(0, [] { AfficherFileMessages(); });
+}
+
+// A certificate for the journal and the operator: its name and its end.
+std::string DecrireCertificat(const TCertificatTls &certificat)
+{
+    return "certificat " + (certificat.Nom().empty() ? std::string() : "\"" + certificat.Nom() + "\" ") +
+           "valable jusqu'au " + DateHeureVersTexte(DateLocale(certificat.Fin()), true);
+}
+
+// A key file others may read is journalled when it is taken.
+void JournaliserDroitsCle(const CertificatHttps &lu)
+{
+    if (lu.CleLisibleParAutres)
+        ::Journaliser("HTTPS : la cl\xE9 " + lu.CheminCle + " est lisible par d'autres que son propri\xE9taire");
+}
 
 struct DefinitionRequete {
     const char *Nom;
@@ -252,9 +280,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     // the operator window once the current request is answered (the check
     // may run inside a page's composition).
     SaisiesConservees.Signaler = [](const std::string &texte) {
-        ::Journaliser("Saisies en attente : " + texte);
-        AfficherMessage(true, texte, TitreFichiersSaisies, GenreConfirmation, BoutonValider, nullptr, false);
-        QTimer::singleShot(0, [] { AfficherFileMessages(); });
+        SignalerPlusTard("Saisies en attente : " + texte, texte, TitreFichiersSaisies);
     };
     // An entry names its records by their identifiers too, and finds them
     // again when it is applied: never applied to other records than its own.
@@ -282,6 +308,13 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
         BrancherRefus();
+        // What a teacher's grade entry did to the lists of assessments goes
+        // with each of his grade entries still waiting (on disk too): their
+        // pages could not show it.
+        EffetsSaisiesNotes().SurEffets = [this](uint32_t auteur, const EffetsDevoirs &effets) {
+            FileRequetes.ReecrireRequetesEnAttente(
+                [&](TypeEnregistrementRequeteHttp &requete) { return AnnoterSaisieNotes(requete, auteur, effets); });
+        };
     }
     // The entries a user types are on disk before their page answers.
     OuvrirSaisiesConservees();
@@ -295,21 +328,25 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     ChargerAdressesPrivilegiees(repertoire);
     ChargerListeProxy(repertoire);
     verification_.Demarrer(IntervalleVerificationSiteMs, true, [this] { VerifierSite(); });
+    verificationSaisies_.Demarrer(IntervalleVerificationSaisiesMs, true, [this] { SaisiesConservees.Verifier(); });
 }
 
 TPrincipalServeurHttp::~TPrincipalServeurHttp()
 {
     verification_.Arreter();
-    FermerFileRequetes(false);
+    verificationSaisies_.Arreter();
     // A file deleted or replaced since the last write is put back before
-    // the stop: what it promised is read at the next start.
+    // the stop (the closing checks too): what it promised is read at the
+    // next start.
     SaisiesConservees.Signaler = [](const std::string &texte) { ::Journaliser("Saisies en attente : " + texte); };
+    FermerFileRequetes(false);
     SaisiesConservees.Verifier();
     if (SiteCourant == this) {
         SiteCourant = nullptr;
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
+        EffetsSaisiesNotes().SurEffets = nullptr;
         RefusSaisies().Conserver = nullptr;
         RefusSaisies().Remplacer = nullptr;
         RefusSaisies().Retirer = nullptr;
@@ -519,16 +556,17 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     const std::string port = parametres_.LireChaine("Port");
     ServiceWeb.DefinirPort(port);
     // HTTPS when the settings name a certificate; never plain in its place.
-    std::string certificat, cle, erreurTls;
-    if (!LireCertificatHttps(parametres_, RepertoireApplication(), certificat, cle, erreurTls)) {
+    CertificatHttps tls;
+    std::string erreurTls;
+    if (!LireCertificatHttps(parametres_, RepertoireApplication(), tls, erreurTls)) {
         ::Journaliser(erreurTls + " : service web arr\xEAt\xE9");
         AfficherMessage(true, erreurTls, std::string(), GenreConfirmation, BoutonValider, nullptr, true);
         DesActivationServiceWeb();
         return;
     }
-    ServiceWeb.DefinirTls(certificat, cle);
-    WebService.DefinirTls(certificat, cle);
-    EffacerTexte(cle);
+    JournaliserDroitsCle(tls);
+    ServiceWeb.DefinirTls(tls.Paire);
+    WebService.DefinirTls(tls.Paire);
     ServiceWeb.DefinirEntetesReponses(EntetesSecuriteReponses(parametres_));
     ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses());
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
@@ -541,9 +579,12 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServicePublie = 1;
     portSonde_ = ServiceWeb.PortEcoute();
     // The probe speaks the service's scheme, and knows the certificate it shows.
-    certificatSonde_ = ServiceWeb.Tls() ? certificat : std::string();
+    certificatSonde_ = ServiceWeb.Tls() ? tls.Certificat : std::string();
+    cheminCertificat_ = tls.CheminCertificat;
+    refusCertificat_.clear();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
-                  (ServiceWeb.Tls() ? " (HTTPS)" : ""));
+                  (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ")" : ""));
+    AvertirFinCertificat();
     ActiverWebServiceENT();
     Signaler();
 }
@@ -574,6 +615,7 @@ void TPrincipalServeurHttp::VerifierSite()
     SaisiesConservees.Verifier();
     if (const int erreur = ServiceWeb.ErreurEcoute(); erreur != 0)
         ServiceWebServerStopped(erreur);
+    SuivreCertificatHttps();
     SonderServiceWeb();
     if (CodeErreurLiaison && CodeErreurLiaison() != 0) {
         TexteSiteIndisponible = TexteIndisponible;
@@ -680,6 +722,73 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
     return true;
 }
 
+// ---------------------------------------------------------------- certificate
+
+void TPrincipalServeurHttp::SuivreCertificatHttps()
+{
+    const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
+    if (ServicePublie == 0 || !servi) {
+        refusCertificat_.clear();
+        finCertificat_.clear();
+        return;
+    }
+    CertificatHttps lu;
+    std::string erreur;
+    if (!LireCertificatHttps(parametres_, RepertoireApplication(), lu, erreur)) {
+        // Told once: the files stay as they are until someone mends them.
+        if (erreur != refusCertificat_) {
+            refusCertificat_ = erreur;
+            const std::string texte = erreur + ". Le " + DecrireCertificat(*servi) + " reste servi.";
+            SignalerPlusTard(texte, texte, TitreCertificat);
+        }
+    } else if (lu.Paire) {
+        refusCertificat_.clear();
+        if (!lu.Paire->MemeChaine(*servi)) {
+            // Both services show it to their new connections from now on.
+            ServiceWeb.DefinirTls(lu.Paire);
+            WebService.DefinirTls(lu.Paire);
+            certificatSonde_ = lu.Certificat;
+            cheminCertificat_ = lu.CheminCertificat;
+            ::Journaliser("HTTPS : certificat renouvel\xE9, le " + DecrireCertificat(*lu.Paire) + " (" +
+                          lu.CheminCertificat + ") est d\xE9sormais servi");
+            JournaliserDroitsCle(lu);
+        }
+    }
+    AvertirFinCertificat();
+}
+
+void TPrincipalServeurHttp::AvertirFinCertificat()
+{
+    finCertificat_.clear();
+    const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
+    if (!servi)
+        return;
+    const TDateTime fin = DateLocale(servi->Fin());
+    const double reste = fin - HorlogeCourante().Maintenant();
+    const std::string quand = DateHeureVersTexte(fin, true);
+    if (reste <= 0) {
+        finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") a expir\xE9 le " + quand +
+                         " : les navigateurs refusent le site. Renouvelez-le : il sera servi d\xE8s la "
+                         "v\xE9rification suivante du site, sans arr\xEAt";
+    } else if (reste <= JoursAvisFinCertificat) {
+        const long jours = std::lround(reste);
+        const std::string dans = reste < 1 ? std::string("moins d'un jour")
+                                           : std::to_string(jours) + (jours > 1 ? " jours" : " jour");
+        finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") expire le " + quand + " (dans " + dans +
+                         ") : renouvelez-le avant ; il sera servi d\xE8s la v\xE9rification suivante du site, "
+                         "sans arr\xEAt";
+    }
+    if (!finCertificat_.empty())
+        ::Journaliser(finCertificat_);
+}
+
+std::string TPrincipalServeurHttp::AvisCertificat() const
+{
+    if (refusCertificat_.empty() || finCertificat_.empty())
+        return refusCertificat_ + finCertificat_;
+    return refusCertificat_ + "\n" + finCertificat_;
+}
+
 // ---------------------------------------------------------------- request ring
 
 void TPrincipalServeurHttp::ReprendreSaisies()
@@ -774,14 +883,23 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         delaiAtteint = delaiAtteint && FileRequetes.ContientRequetes();
     }
     Ecriture.Arreter();
+    // What is said kept for the next start is where it reads it: a file
+    // that could not be written is tried once more.
+    SaisiesConservees.Verifier();
+    const bool surDisque = SaisiesConservees.EntreesGardees();
     std::vector<uint64_t> numeros;
     std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes(&numeros);
     const std::string cause = delaiAtteint ? MotifDelaiFermeture : appliquer ? MotifLiaisonAbsente : MotifArret;
-    uint32_t conservees = 0;
+    uint32_t conservees = 0, perdues = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
         const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
-        if (numero != 0) {
+        if (numero != 0 && !surDisque) {
+            ++perdues;
+            JournaliserRequeteNonAppliquee(r, cause + " : le fichier des saisies en attente n'a pu \xEAtre r\xE9\xE9" "crit "
+                                                  "(voir le journal du programme), elle est perdue (n\xB0 " +
+                                                  std::to_string(numero) + ")", false);
+        } else if (numero != 0) {
             ++conservees;
             JournaliserRequeteNonAppliquee(r, cause + " : conserv\xE9" "e sur disque (n\xB0 " + std::to_string(numero) +
                                                   "), appliqu\xE9" "e au prochain d\xE9marrage", false);
@@ -794,6 +912,9 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal, dont " +
                       std::to_string(conservees) + " conserv\xE9" "e(s) sur disque pour le prochain d\xE9marrage : "
                       "voir le journal des \xE9v\xE9nements");
+    if (perdues > 0)
+        ::Journaliser("Saisies en attente : le programme s'arr\xEAte sans avoir pu \xE9" "crire " + std::to_string(perdues) +
+                      " saisie(s) en attente qu'il gardait : elles sont perdues (voir le journal des \xE9v\xE9nements)");
     restantesFermeture_ = static_cast<uint32_t>(restantes.size());
     return restantesFermeture_;
 }

@@ -87,6 +87,8 @@ void RafraichirRepertoireWeb();
 bool SiteBloque(std::string &texte, std::string &cause);
 
 constexpr int64_t IntervalleVerificationSiteMs = 600000;
+// A certificate served over HTTPS that ends within this many days is told.
+constexpr int JoursAvisFinCertificat = 30;
 // The peer address of the operator's own browser.
 extern const char AdresseBoucleLocale[]; // "127.0.0.1"
 // A request of the operator's own browser: from the loopback address, which
@@ -143,9 +145,23 @@ public:
     void DesActivationServiceWeb();
 
     // The health check (every ten minutes): the link, the delivered files,
-    // and, while the service is published, a probe of the service from
-    // inside (SonderServiceWeb).
+    // and, while the service is published, its certificate
+    // (SuivreCertificatHttps) and a probe of the service from inside
+    // (SonderServiceWeb).
     void VerifierSite();
+    // While the service is published over HTTPS: the certificate and key
+    // the settings name are read again; a new pair (renewed on disk, in
+    // place or by a rename) is shown by both services to every new
+    // connection from then on, without a stop (connections under way keep
+    // theirs), and journalled with its end; a pair that cannot be used
+    // leaves the one in use served, and is told once (journal and a
+    // message: the file, the cause, what to do). Then the certificate
+    // served is told when it ends within JoursAvisFinCertificat days or
+    // has ended (journal, and AvisCertificat): the site keeps serving.
+    void SuivreCertificatHttps();
+    // What the main window shows of the certificate served: the renewal
+    // refused, its end near or past; empty when there is nothing to tell.
+    std::string AvisCertificat() const;
     // Asks a page of the service on its own port, in its scheme (HTTP or
     // HTTPS), as the service's own probe, which its door lets in whatever
     // it holds (TServiceWeb::AttendreSonde). A failure is journalled with
@@ -233,12 +249,21 @@ bool SiteBloque(std::string &texte, std::string &cause);
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
     void ActiverWebServiceENT();
+    // The end of the certificate served, near or past: journalled, kept
+    // for the main window.
+    void AvertirFinCertificat();
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
+    // The files of the waiting entries checked often, what could not be
+    // written tried again (TSaisiesConservees::Verifier).
+    TMinuterie verificationSaisies_;
     TSondeServiceWeb sonde_;
     uint16_t portSonde_ = 0; // the port the service was published on
     std::string certificatSonde_; // the certificate it shows over HTTPS (empty: plain HTTP)
+    std::string cheminCertificat_; // its file
+    std::string refusCertificat_;  // the renewed pair refused, as told (empty: none)
+    std::string finCertificat_;    // its end near or past, as told (empty: none)
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued

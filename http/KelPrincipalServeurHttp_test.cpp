@@ -15,6 +15,7 @@
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/AideTestsTls.h"
+#include "http/CertificatTls.h"
 #include "http/RefusSaisies.h"
 #include "link/AideTestsReseau.h"
 #include "link/NetModif.h"
@@ -25,6 +26,7 @@
 #include "testing/JournalRetenu.h"
 #include "testing/LivreTraductions.h"
 #include "testing/DisqueEnPanne.h"
+#include "testing/FichierImmuable.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -269,6 +273,246 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     EXPECT_FALSE(site.ServiceWeb.Activation());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Texte.find("absente.pem"), std::string::npos) << messages[0].Texte;
+}
+
+// The site over HTTPS, with files a test authority signed in its
+// directory: "a" (ecole-a, signed by an intermediate, 60 days), "b"
+// (ecole-b, 90 days), "c" (ecole-c, 10 days), the key of each
+// "<name>-cle.pem". The settings name "certificat.pem" and "cle.pem", and
+// publish the SOAP service too. The clock and the timers are the test's.
+struct SiteHttps : Site {
+    HorlogeManuelle horloge{DateLocale(std::time(nullptr))};
+    MinuteriesManuelles minuteries{horloge};
+    std::optional<GardeMinuteries> gardeMinuteries;
+    std::optional<GardeHorloge> gardeHorloge;
+    JournalRetenu journal;
+
+    void SetUp() override
+    {
+        Site::SetUp();
+        if (!TServiceWeb::TlsDisponible())
+            GTEST_SKIP() << "libmicrohttpd without TLS";
+        const std::string d = repertoire.Chemin();
+        ASSERT_TRUE(aide_http::CreerAutorite(d));
+        ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "intermediaire", "Intermediaire-essai", 30, "autorite", true));
+        ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "a", "ecole-a", 60, "intermediaire"));
+        ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "b", "ecole-b", 90));
+        ASSERT_TRUE(aide_http::CreerCertificatSigne(d, "c", "ecole-c", 10));
+        ASSERT_TRUE(Installer(Lu("a.pem") + Lu("intermediaire.pem"), Lu("a-cle.pem")));
+        parametres->EcrireChaine("CertificatHTTPS", "certificat.pem");
+        parametres->EcrireChaine("CleHTTPS", "cle.pem");
+        parametres->EcrireBooleen("PublierPourENT", true);
+        parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
+        parametres->EcrireChaine("PortWS", "0");
+        gardeMinuteries.emplace(&minuteries);
+        gardeHorloge.emplace(&horloge);
+    }
+    std::string Lu(const std::string &nom) const
+    {
+        std::string texte;
+        EXPECT_TRUE(LireFichier(repertoire / nom, texte)) << nom;
+        return texte;
+    }
+    // The files the settings name, replaced as a renewal tool does (new
+    // files renamed over them).
+    bool Installer(const std::string &certificat, const std::string &cle) const
+    {
+        return EcrireFichierSur(repertoire / "cle.pem", cle, 0600) &&
+               EcrireFichierSur(repertoire / "certificat.pem", certificat);
+    }
+    // Or written over in place.
+    bool EcrireEnPlace(const std::string &nom, const std::string &texte) const
+    {
+        std::ofstream fichier(repertoire / nom, std::ios::binary | std::ios::trunc);
+        fichier << texte;
+        return static_cast<bool>(fichier.flush());
+    }
+    // A check, and its probe answered.
+    void Verifier(TPrincipalServeurHttp &site, int64_t ms = IntervalleVerificationSiteMs)
+    {
+        minuteries.Avancer(ms);
+        aide_reseau::AttendreQue([&site] { return !site.SondeEnCours(); }, 10000);
+    }
+    // The messages shown once the event loop turns.
+    void Pomper() { aide_reseau::Pomper(50); }
+};
+
+// A certificate renewed on disk (by a rename, or written in place) is
+// served from the next check on by both services, on the same listener,
+// while a connection that came before goes on; the journal says which
+// certificate is served and until when. Files rewritten as they were
+// change nothing.
+TEST_F(SiteHttps, ARenewedCertificateIsServedFromTheNextCheckWithoutAStop)
+{
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    const uint16_t port = site.ServiceWeb.PortEcoute(), portSoap = site.WebService.PortEcoute();
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+    EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), "ecole-a");
+    const std::string finA = DateHeureVersTexte(DateLocale(site.ServiceWeb.CertificatMontre()->Fin()), true);
+    EXPECT_EQ(journal.Nombre("(HTTPS, certificat \"ecole-a\" valable jusqu'au " + finA + ")"), 1u) << journal.Tout();
+
+    aide_http::ClientTls enCours(aide_http::Connecter(port));
+    ASSERT_TRUE(enCours.Negocier());
+    ASSERT_TRUE(Installer(Lu("b.pem"), Lu("b-cle.pem")));
+    Verifier(site, IntervalleVerificationSiteMs - 1);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a") << "read at the check";
+    Verifier(site, 1);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-b");
+    EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), "ecole-b");
+    EXPECT_EQ(site.ServiceWeb.PortEcoute(), port);
+    EXPECT_EQ(site.WebService.PortEcoute(), portSoap);
+    EXPECT_EQ(ServicePublie, 1);
+    const std::string finB = DateHeureVersTexte(DateLocale(site.ServiceWeb.CertificatMontre()->Fin()), true);
+    EXPECT_EQ(journal.Nombre("HTTPS : certificat renouvel\xE9, le certificat \"ecole-b\" valable jusqu'au " + finB +
+                             " (" + repertoire / "certificat.pem" + ") est d\xE9sormais servi"),
+              1u)
+        << journal.Tout();
+    ASSERT_TRUE(enCours.Envoyer("GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const std::string reponse = enCours.LireJusquALaFin();
+    EXPECT_TRUE(reponse.starts_with("HTTP/1.1 200 ")) << reponse;
+    EXPECT_EQ(enCours.NomPair(), "ecole-a") << "a connection keeps the certificate it came under";
+
+    // The same files again: nothing changes. Written in place: served.
+    ASSERT_TRUE(Installer(Lu("b.pem"), Lu("b-cle.pem")));
+    Verifier(site);
+    EXPECT_EQ(journal.Nombre("certificat renouvel\xE9"), 1u);
+    ASSERT_TRUE(EcrireEnPlace("cle.pem", Lu("c-cle.pem")));
+    ASSERT_TRUE(EcrireEnPlace("certificat.pem", Lu("c.pem")));
+    Verifier(site);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-c");
+    EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"ecole-c\""), 1u);
+    Pomper();
+    EXPECT_TRUE(messages.empty()) << messages[0].Texte;
+    EXPECT_EQ(journal.Nombre("ne r\xE9pond plus"), 0u) << "the probe knows the certificate served";
+    site.DesActivationServiceWeb();
+}
+
+// A certificate or key that cannot serve is told by its file, its cause
+// and what to do: at the start (the service stays stopped), and as a
+// renewal, once, the certificate in use still served and shown in the main
+// window's notice until the files are mended.
+TEST_F(SiteHttps, AnUnusableCertificateIsToldByItsFileAndItsCause)
+{
+    ASSERT_TRUE(std::system(("openssl pkey -in '" + repertoire / "b-cle.pem" + "' -out '" + repertoire / "b-phrase.pem" +
+                             "' -aes256 -passout pass:phrase > /dev/null 2>&1")
+                                .c_str()) == 0);
+    const std::string b = Lu("b.pem"), cleB = Lu("b-cle.pem");
+    const std::string certificat = repertoire / "certificat.pem", cle = repertoire / "cle.pem";
+    const struct {
+        const char *Cas;
+        std::string Certificat, Cle;
+        std::vector<std::string> Texte; // what the message says
+    } cas[] = {
+        {"key under a pass phrase", b, Lu("b-phrase.pem"),
+         {"la cl\xE9 " + cle + " est prot\xE9g\xE9" "e par une phrase secr\xE8te", "openssl pkey -in " + cle}},
+        {"key of another certificate", b, Lu("a-cle.pem"),
+         {"la cl\xE9 " + cle + " n'est pas celle du certificat " + certificat, "donnez la cl\xE9 priv\xE9" "e"}},
+        {"intermediate first", Lu("intermediaire.pem") + Lu("a.pem"), Lu("a-cle.pem"),
+         {"le premier certificat de " + certificat + " n'est pas celui du serveur", "placez en t\xEAte du fichier"}},
+        {"certificate half written", b.substr(0, b.size() / 2), cleB,
+         {"le certificat " + certificat + " ne se lit pas en entier", "au format PEM"}},
+        {"key half written", b, cleB.substr(0, cleB.size() / 2),
+         {"la cl\xE9 " + cle + " ne se lit pas en entier", "au format PEM"}},
+    };
+    const std::string bonCertificat = Lu("certificat.pem"), bonneCle = Lu("cle.pem");
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Cas);
+        // At the start.
+        ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+        messages.clear();
+        {
+            TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+            site.ActivationServiceWeb();
+            EXPECT_EQ(ServicePublie, 0);
+            EXPECT_FALSE(site.ServiceWeb.Activation());
+            ASSERT_EQ(messages.size(), 1u);
+            for (const std::string &t : c.Texte)
+                EXPECT_NE(messages[0].Texte.find(t), std::string::npos) << messages[0].Texte;
+        }
+        // As a renewal.
+        ASSERT_TRUE(Installer(bonCertificat, bonneCle));
+        messages.clear();
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        const uint16_t port = site.ServiceWeb.PortEcoute();
+        ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+        Verifier(site);
+        Verifier(site);
+        Pomper();
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+        EXPECT_EQ(ServicePublie, 1);
+        ASSERT_EQ(messages.size(), 1u) << "told once";
+        for (const std::string &t : c.Texte) {
+            EXPECT_NE(messages[0].Texte.find(t), std::string::npos) << messages[0].Texte;
+            EXPECT_NE(site.AvisCertificat().find(t), std::string::npos) << site.AvisCertificat();
+            EXPECT_EQ(journal.Nombre(t), 2u) << "at the start, then at the first check";
+        }
+        EXPECT_NE(messages[0].Texte.find("Le certificat \"ecole-a\" valable jusqu'au "), std::string::npos);
+        EXPECT_NE(messages[0].Texte.find(" reste servi."), std::string::npos) << messages[0].Texte;
+        // Mended: served, and no longer told.
+        ASSERT_TRUE(Installer(b, cleB));
+        Verifier(site);
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-b");
+        EXPECT_EQ(site.AvisCertificat(), "");
+        site.DesActivationServiceWeb();
+        journal.Lignes.clear();
+    }
+}
+
+// The certificate served is told at the start and at each check once it
+// ends within 30 days, and once it has ended (journal, and the notice of
+// the main window); the site keeps serving it meanwhile.
+TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
+{
+    const TDateTime debut = horloge.Maintenant();
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    const uint16_t port = site.ServiceWeb.PortEcoute();
+    const std::string fin = DateHeureVersTexte(DateLocale(site.ServiceWeb.CertificatMontre()->Fin()), true);
+    const std::string expire = "Le certificat HTTPS servi (" + repertoire / "certificat.pem" + ") expire le " + fin;
+    const std::string expire25 = expire + " (dans 25 jours) : renouvelez-le avant";
+    const std::string expireBientot = expire + " (dans moins d'un jour)";
+    const std::string expiree = "Le certificat HTTPS servi (" + repertoire / "certificat.pem" + ") a expir\xE9 le " + fin +
+                                " : les navigateurs refusent le site";
+    horloge.DefinirDate(debut + 29); // 31 days left
+    Verifier(site);
+    EXPECT_EQ(journal.Nombre(expire), 0u) << journal.Tout();
+    EXPECT_EQ(site.AvisCertificat(), "");
+
+    const struct {
+        double Jours; // after the start
+        std::string Texte;
+    } cas[] = {{31, expire + " (dans 29 jours)"}, {35, expire25}, {59.5, expireBientot}, {61, expiree}, {400, expiree}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Jours);
+        horloge.DefinirDate(debut + c.Jours);
+        journal.Lignes.clear();
+        Verifier(site);
+        Verifier(site);
+        EXPECT_EQ(journal.Nombre(c.Texte), 2u) << journal.Tout();
+        EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
+        EXPECT_EQ(ServicePublie, 1);
+        EXPECT_EQ(site.Etat(), EtatServeurHttp::EnService);
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+    }
+    Pomper();
+    EXPECT_TRUE(messages.empty()) << messages[0].Texte;
+    site.DesActivationServiceWeb();
+
+    // At the start: a certificate that ends in 10 days.
+    horloge.DefinirDate(debut);
+    ASSERT_TRUE(Installer(Lu("c.pem"), Lu("c-cle.pem")));
+    journal.Lignes.clear();
+    TPrincipalServeurHttp autre(*parametres, repertoire.Chemin());
+    autre.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_EQ(journal.Nombre(") expire le "), 1u) << journal.Tout();
+    EXPECT_EQ(journal.Nombre(" (dans 10 jours)"), 1u) << journal.Tout();
+    autre.DesActivationServiceWeb();
 }
 
 // Every ten minutes: the link's error or a defective delivered file blocks the site.
@@ -780,6 +1024,65 @@ TEST_F(FileDuSite, AnEntriesFileDeletedOrReplacedWhileRunningLosesNoAnsweredEntr
         TPrincipalServeurHttp site(*parametres, dossier.Chemin());
         EXPECT_EQ(site.SaisiesConservees.Nombre(), Saisies);
         LibererDossier();
+    }
+}
+
+// The entries' file deleted while the program's folder cannot be written
+// for a moment: what it holds waits in memory, an entry posted meanwhile is
+// answered "Erreur interne !" (not kept), the operator is told once; once
+// the folder can be written again the next check (every few seconds)
+// writes the file, and entries are answered again. A closing while it
+// still cannot journals the entries it held as lost, never as kept for the
+// next start; one once it can finds them kept.
+TEST_F(FileDuSite, AnEntriesFileThatCannotBeWrittenAgainTakesNoEntryUntilItIsAndTheClosingSaysWhatIsLost)
+{
+    for (const bool reparee : {true, false}) {
+        SCOPED_TRACE(reparee ? "written again before the stop" : "still not at the stop");
+        RepertoireTemporaire dossier;
+        const std::string chemin = dossier / NomFichierSaisiesConservees;
+        messages.clear();
+        JournalRetenu journal;
+        std::vector<std::string> lignes;
+        // Past the program's own end when not mended before it.
+        std::optional<FichierImmuable> immuable;
+        {
+            TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+            auto saisir = [&](uint32_t p) {
+                GardePauseEcriture composition(site.Ecriture);
+                return site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p));
+            };
+            for (uint32_t p = 1; p <= 2; ++p)
+                ASSERT_EQ(saisir(p), RequeteAjoutee);
+            std::filesystem::remove(chemin);
+            // The journals' folder made first: its files can be written.
+            ASSERT_TRUE(CreerArborescencePrivee(dossier / "journaux/evenements/"));
+            if (!immuable.emplace(dossier.Chemin()).Pose)
+                GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+            EXPECT_EQ(saisir(3), FileNonConservee) << "not answered while what is held is not on disk";
+            EXPECT_FALSE(site.SaisiesConservees.Verifier());
+            aide_reseau::Pomper(50);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].Texte.find("plus que dans sa m\xE9moire"), std::string::npos) << messages[0].Texte;
+            if (reparee) {
+                immuable.reset();
+                EXPECT_TRUE(site.SaisiesConservees.Verifier());
+                aide_reseau::Pomper(50);
+                ASSERT_EQ(messages.size(), 2u);
+                EXPECT_NE(messages[1].Texte.find("les saisies web sont de nouveau accept\xE9" "es"), std::string::npos)
+                    << messages[1].Texte;
+                EXPECT_EQ(saisir(4), RequeteAjoutee);
+            }
+            EXPECT_EQ(site.FermerFileRequetes(true), reparee ? 3u : 2u);
+            lignes = LignesSaisies(site);
+        }
+        ASSERT_EQ(lignes.size(), reparee ? 3u : 2u);
+        for (const std::string &l : lignes)
+            EXPECT_NE(l.find(reparee ? "conserv\xE9" "e sur disque" : "elle est perdue"), std::string::npos) << l;
+        EXPECT_EQ(journal.Nombre("le programme s'arr\xEAte sans avoir pu \xE9" "crire 2 saisie(s)"), reparee ? 0u : 1u)
+            << journal.Tout();
+        immuable.reset();
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        EXPECT_EQ(site.SaisiesConservees.Nombre(), reparee ? 3u : 0u);
     }
 }
 

@@ -68,6 +68,9 @@ public:
     // HTTPS with this certificate and key (PEM texts) from the next start;
     // two empty texts: plain HTTP.
     void DefinirTls(std::string certificat, std::string cle) { serveur_.DefinirTls(std::move(certificat), std::move(cle)); }
+    // HTTPS with this pair (nullptr: plain HTTP) from the next start, and
+    // at once for new connections while the server speaks HTTPS.
+    void DefinirTls(std::shared_ptr<const TCertificatTls> certificat) { serveur_.DefinirTls(std::move(certificat)); }
     // Connections open now, and the bounds of the server (tests).
     size_t ConnexionsOuvertes() const { return serveur_.ConnexionsOuvertes(); }
     const LimitesServiceWeb &Limites() const { return serveur_.Limites(); }

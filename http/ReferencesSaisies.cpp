@@ -21,7 +21,8 @@ constexpr char MotifIllisible[] = "saisie illisible : elle n'a pas \xE9t\xE9 app
 
 // The grade entries: an assessment's sixteen fields in T4 and where its
 // numbers are; a link's six fields and where its numbers are.
-constexpr size_t ChampsDevoir = 16, ChampNumeroDevoir = 2, ChampServiceDevoir = 4, ChampLiensDevoir = 12;
+constexpr size_t ChampsDevoir = ChampsDevoirRenvoye, ChampNumeroDevoir = ChampNumeroDevoirRenvoye,
+                 ChampServiceDevoir = 4, ChampLiensDevoir = 12;
 constexpr size_t ChampsLien = 6, ChampClasseLien = 1, ChampPeriodePrincipaleLien = 2,
                  ChampPeriodeSecondaireLien = 3, ChampServiceLien = 4;
 // The records of appreciations in T9: the report card's (pupil, service,
@@ -213,9 +214,10 @@ void ParcourirAffiche(std::string &affiche, Parcours &p, const NommerCle &nommer
     }
     for (auto &[cle, valeur] : valeurs) {
         std::optional<std::string> nouvelle;
-        // The mark of an entry taken up again (after a stop, or a link
-        // that fell while it was applied) names no record, whatever the kind.
-        if (cle == CleRepriseSaisie) {
+        // The marks of the entry itself (taken up again after a stop or a
+        // link that fell while it was applied; what its author's earlier
+        // entries did, by identifiers) name no record, whatever the kind.
+        if (CleSansEnregistrement(cle)) {
             nouvelles.insert_or_assign(cle, std::move(valeur));
             continue;
         }
@@ -681,6 +683,15 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         refus.emplace_back(MotifIllisible);
         return false;
     }
+    // A grade entry loses the assessments its author's earlier entry
+    // deleted since its page was shown, of which it changes nothing.
+    ValeursAffichees changements;
+    if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes &&
+        DecoderValeursAffichees(requete.Affiche, changements))
+        RetirerDevoirsSupprimesParLAuteur(requete.T4, changements, [&references](uint32_t devoir) {
+            const auto r = references.find({FichierDevoir, devoir});
+            return r == references.end() ? 0u : r->second;
+        });
     ReferencesAffichees nouvelles;
     const IssueReferences issue = ParcourirReferences(
         requete,

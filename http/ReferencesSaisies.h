@@ -34,10 +34,13 @@
 //   1/9 orientation wishes: the parents record of T10 likewise, the
 //       orientations B1, specialities B2 and options B3 (N3 is already the
 //       pupil's identifier).
-// The mark of an entry taken up again (ValeursAffichees.h MarquerReprise)
-// among the keys of Affiche names no record and is kept as it is.
+// The keys of Affiche that name no record (ValeursAffichees.h
+// CleSansEnregistrement: the mark of an entry taken up again, what its
+// author's earlier entries did) are kept as they are.
 // A record gone takes off only what names it where an entry allows it: an
-// assessment the entry deletes (it is deleted already), a record of
+// assessment the entry deletes (it is deleted already), one a grade entry
+// returns unchanged that an earlier entry of its author deleted
+// (EffetsSaisiesNotes.h; taken off before the walk), a record of
 // appreciations (told), the account that posted a parent's answer or
 // wishes (the entry then names none: a refusal goes to the pupil's
 // parents); anywhere else the whole entry is refused.

@@ -34,13 +34,18 @@ constexpr char SignatureRefus[] = "VRNREFUS";
 constexpr size_t TailleSignature = 8;
 // Version 2 adds the References of each entry to its form; the entries of
 // a file of version 1 are read without them (and refused, never applied).
-constexpr uint32_t VersionFichier = 2;
+constexpr uint32_t VersionFormeSaisie = 2;
 constexpr uint32_t VersionSansReferences = 1;
 // Version 2 of the refusals' file gives each refusal its label and its
 // entry's kind, and the count and span of a fold of older refusals; a file
 // of version 1 is read too (its refusals without them).
-constexpr uint32_t VersionFichierRefus = 2;
+constexpr uint32_t VersionFormeRefus = 2;
 constexpr uint32_t VersionRefusSansEtiquette = 1;
+// Version 3 of both files keeps the forms of version 2 and gives each item
+// its identity (operation 4), and a file written aside the identities of
+// the items taken off before it (operation 5).
+constexpr uint32_t VersionFichiers = 3;
+constexpr uint32_t VersionIdentites = 3;
 // Signature, version, then the key check: the empty text ciphered with the
 // signature and the version as associated bytes.
 constexpr size_t TailleEntete = TailleSignature + 4 + TailleNonceChiffrement + TailleEtiquetteChiffrement;
@@ -52,6 +57,13 @@ constexpr size_t TailleDebutCorps = 9;
 constexpr uint8_t OperationAjout = 1;
 constexpr uint8_t OperationRetrait = 2;
 constexpr uint8_t OperationAjoutEtiquete = 3;
+// An item with its identity, and its label (of length 0: none).
+constexpr uint8_t OperationAjoutIdentifie = 4;
+// The identities of items taken off (a file written aside, at its beginning).
+constexpr uint8_t OperationRetraits = 5;
+constexpr size_t TailleIdentite = TFichierChiffre::TailleIdentite;
+// At most this many identities in one record of operation 5.
+constexpr size_t RetraitsParCadre = 65536;
 // The associated bytes of a label: the operation and number, then these.
 constexpr char SuffixeEtiquette[] = "ETIQ";
 // No record is larger (an entry is at most a posted body, 512 KiB by
@@ -63,6 +75,7 @@ constexpr size_t PasCrc = 64;
 // of it taken off.
 constexpr uint64_t SeuilRecriture = 1024 * 1024;
 constexpr mode_t DroitsProprietaire = 0600;
+constexpr int64_t MillisecondesParSeconde = 1000;
 // The rights of the group and of the others.
 constexpr mode_t DroitsDesAutres = 077;
 
@@ -131,7 +144,7 @@ public:
         if (!l.Ok() || taille < TailleDebutCorps || taille > TailleMaxCorps || taille > l.Reste())
             return false;
         const uint8_t operation = l.U8();
-        if (operation != OperationAjout && operation != OperationRetrait && operation != OperationAjoutEtiquete)
+        if (operation < OperationAjout || operation > OperationRetraits)
             return false;
         const size_t corps = position + TailleCadre;
         return Crc(corps, corps + taille) == crc;
@@ -285,7 +298,7 @@ bool LireRefus(std::string_view octets, RefusRetenu &r, uint32_t version)
         r.Regroupes = l.U32();
         r.Depuis = l.F64();
     }
-    return (version == VersionFichierRefus || version == VersionRefusSansEtiquette) && l.Ok() && l.Reste() == 0;
+    return (version == VersionFormeRefus || version == VersionRefusSansEtiquette) && l.Ok() && l.Reste() == 0;
 }
 
 // What names a label's entry or refusal in the journal: " (la saisie des
@@ -353,8 +366,11 @@ std::string RaisonIllisible(const std::string &chemin, int erreur)
     case EISDIR:
         return "un dossier porte son nom";
     case ELOOP:
+        // What it names may be another file (another key would open nothing).
         return "c'est un lien symbolique" + CibleLien(chemin) +
-               ", et le programme ne suit pas les liens : mettez \xE0 sa place le fichier qu'il d\xE9signe";
+               ", et le programme ne suit pas les liens : mettez \xE0 sa place le fichier d'origine lui-m\xEAme (celui "
+               "qu'il d\xE9signe s'il l'est bien, une fois son dossier mont\xE9 ; sinon, celui d'une sauvegarde du "
+               "dossier du programme)";
     case ENODEV:
         return "ce n'est pas un fichier ordinaire mais " + GenreNonOrdinaire(chemin) +
                ", que le programme n'ouvre pas : mettez \xE0 sa place le fichier d'origine";
@@ -466,7 +482,7 @@ std::string EcrireSaisie(const TypeEnregistrementRequeteHttp &r)
     return e.Prendre();
 }
 
-bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r) { return LireSaisie(octets, r, VersionFichier); }
+bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r) { return LireSaisie(octets, r, VersionFormeSaisie); }
 
 bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint32_t version)
 {
@@ -494,7 +510,7 @@ bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint3
     ChaqueTexte(r, texte);
     if (version != VersionSansReferences)
         texte(r.References);
-    if ((version == VersionFichier || version == VersionSansReferences) && l.Ok() && l.Reste() == 0)
+    if ((version == VersionFormeSaisie || version == VersionSansReferences) && l.Ok() && l.Reste() == 0)
         return true;
     r.EffacerTextes();
     r = TypeEnregistrementRequeteHttp();
@@ -503,10 +519,34 @@ bool LireSaisie(std::string_view octets, TypeEnregistrementRequeteHttp &r, uint3
 
 // ---------------------------------------------------------------- one ciphered file
 
+namespace {
+
+// The version of the items' form that a file of this version holds.
+uint32_t VersionForme(uint32_t version) { return version >= VersionIdentites ? VersionIdentites - 1 : version; }
+
+// The identity of an item kept before items had one (operations 1 and 3):
+// drawn from its first ciphered block (its label's, else its own), the
+// nonce and the tag's first bytes, which the run that wrote it drew at
+// random; so every copy of that record gives the same identity.
+bool IdentiteDerivee(std::string_view bloc, TFichierChiffre::Identite &id)
+{
+    if (bloc.size() < TailleNonceChiffrement + TailleEtiquetteChiffrement)
+        return false;
+    std::copy_n(bloc.data(), TailleNonceChiffrement, id.begin());
+    std::copy_n(bloc.data() + bloc.size() - TailleEtiquetteChiffrement, TailleIdentite - TailleNonceChiffrement,
+                id.begin() + TailleNonceChiffrement);
+    return true;
+}
+
+bool MemeTemps(const struct timespec &a, const struct timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+} // namespace
+
 TFichierChiffre::TFichierChiffre(std::string repertoire, std::string nom, std::string signature, uint32_t version,
                                  uint32_t versionMin, std::string quoi, Reecrit reecrit)
-    : repertoire_(std::move(repertoire)), chemin_(repertoire_ + nom), signature_(std::move(signature)),
-      quoi_(std::move(quoi)), version_(version), versionMin_(versionMin), reecrit_(reecrit)
+    : repertoire_(std::move(repertoire)), chemin_(repertoire_ + nom), cheminOrigine_(chemin_),
+      signature_(std::move(signature)), quoi_(std::move(quoi)), version_(version), versionMin_(versionMin),
+      reecrit_(reecrit)
 {
 }
 
@@ -522,23 +562,36 @@ std::string TFichierChiffre::Entete() const
     return e.Prendre();
 }
 
-std::string TFichierChiffre::CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const
+std::string TFichierChiffre::CadreElement(uint64_t numero, const Identite &id, std::string_view clair,
+                                          std::string_view etiquette) const
 {
-    const uint8_t operation = etiquette.empty() ? OperationAjout : OperationAjoutEtiquete;
-    const std::string debut = DebutCorps(operation, numero);
-    std::string corps = debut;
-    if (!etiquette.empty()) {
-        const std::string bloc = ChiffrerAuthentifie(*cle_, etiquette, debut + SuffixeEtiquette);
-        if (bloc.empty())
-            return std::string();
-        EcrivainOctets e;
-        e.U32(static_cast<uint32_t>(bloc.size()));
-        corps += e.Octets() + bloc;
-    }
+    EcrivainOctets d;
+    d.Octets(DebutCorps(OperationAjoutIdentifie, numero));
+    d.Octets(std::string_view(reinterpret_cast<const char *>(id.data()), id.size()));
+    const std::string debut = d.Prendre();
+    std::string bloc;
+    if (!etiquette.empty() && (bloc = ChiffrerAuthentifie(*cle_, etiquette, debut + SuffixeEtiquette)).empty())
+        return std::string();
+    EcrivainOctets e;
+    e.U32(static_cast<uint32_t>(bloc.size()));
+    std::string corps = debut + e.Octets() + bloc;
     const std::string chiffre = ChiffrerAuthentifie(*cle_, clair, debut);
     if (chiffre.empty() || corps.size() + chiffre.size() > TailleMaxCorps)
         return std::string();
     return Cadre(corps + chiffre);
+}
+
+std::string TFichierChiffre::CadresRetraits() const
+{
+    std::string cadres;
+    for (size_t debut = 0; debut < retires_.size(); debut += RetraitsParCadre) {
+        std::string ids;
+        for (size_t i = debut; i < std::min(retires_.size(), debut + RetraitsParCadre); ++i)
+            ids.append(reinterpret_cast<const char *>(retires_[i].data()), TailleIdentite);
+        const std::string tete = DebutCorps(OperationRetraits, 0);
+        cadres += Cadre(tete + ChiffrerAuthentifie(*cle_, ids, tete));
+    }
+    return cadres;
 }
 
 bool TFichierChiffre::AvecEnregistrements(std::string_view octets) { return octets.size() > TailleEntete; }
@@ -570,14 +623,16 @@ TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const 
     // when none opens is the file another key's (or another program's).
     std::vector<uint32_t> versions;
     if (enteteSain)
-        versions.push_back(versionEntete);
+        versions.push_back(VersionForme(versionEntete));
     else
-        for (uint32_t v = version_; v >= versionMin_ && v > 0; --v)
+        for (uint32_t v = VersionForme(version_); v >= VersionForme(versionMin_) && v > 0; --v)
             versions.push_back(v);
+    const uint32_t formeActuelle = VersionForme(version_);
     size_t ouverts = 0;
     auto garder = [this] { copie_ = "copie du fichier " + quoi_; };
     struct Lu {
         std::string Cadre, Clair, Etiquette;
+        Identite Id{};
         // The damaged stretches met before its record was read.
         size_t Dommages = 0;
     };
@@ -654,30 +709,72 @@ TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const 
             if (!intact)
                 continue;
             dernier_ = std::max(dernier_, numero);
+            // Taken off: applied or told, whatever file holds it too.
             if (auto it = lus.find(numero); it != lus.end()) {
+                faitsLus_.insert(it->second.Id);
                 EffacerTexte(it->second.Clair);
                 lus.erase(it);
             }
-            illisibles.erase(numero);
+            if (auto it = illisibles.find(numero); it != illisibles.end()) {
+                if (it->second.AvecId)
+                    faitsLus_.insert(it->second.Id);
+                illisibles.erase(it);
+            }
             continue;
         }
-        // The label and the item, each opened on its own: the operation
-        // and number are their associated bytes, so that what opens is
-        // theirs whatever the CRC says.
-        std::string_view blocElement = corps.substr(TailleDebutCorps);
+        if (operation == OperationRetraits) {
+            // Authentic when it opens (a removal is never read from altered
+            // bytes that do not).
+            std::string ids;
+            const bool ouvert = DechiffrerAuthentifie(*cle_, corps.substr(TailleDebutCorps), ids, debutCorps);
+            if (ouvert && ids.size() % TailleIdentite == 0) {
+                ++ouverts;
+                tronconPerdu = false;
+                for (size_t i = 0; i < ids.size(); i += TailleIdentite) {
+                    Identite id{};
+                    std::copy_n(ids.data() + i, TailleIdentite, id.begin());
+                    faitsLus_.insert(id);
+                }
+            } else {
+                Anomalie("enregistrement des \xE9l\xE9ments retir\xE9s illisible \xE0 l'octet " + std::to_string(position) +
+                         " du fichier " + quoi_ + " : il n'est pas lu");
+                garder();
+            }
+            continue;
+        }
+        // The identity, then the label and the item, each opened on its
+        // own: the operation, number and identity are their associated
+        // bytes, so that what opens is theirs whatever the CRC says.
+        const bool identifie = operation == OperationAjoutIdentifie;
+        Identite id{};
+        bool idLue = false;
+        if (identifie) {
+            const std::string_view vue = c.Vue(TailleIdentite);
+            if ((idLue = c.Ok()))
+                std::copy_n(vue.data(), TailleIdentite, id.begin());
+        }
+        const std::string associees(corps.substr(0, c.Ok() ? c.Position() : TailleDebutCorps));
+        std::string_view blocElement = c.Ok() ? corps.substr(c.Position()) : std::string_view();
+        std::string_view blocEtiquette;
         std::string etiquette, clair, actuelle;
         bool etiquetteLue = false;
-        if (operation == OperationAjoutEtiquete) {
+        if (operation == OperationAjoutEtiquete || identifie) {
             const uint32_t longueur = c.U32();
-            const std::string_view blocEtiquette = c.Ok() && longueur <= c.Reste() ? c.Vue(longueur) : std::string_view();
+            blocEtiquette = c.Ok() && longueur <= c.Reste() ? c.Vue(longueur) : std::string_view();
             etiquetteLue = !blocEtiquette.empty() &&
-                           DechiffrerAuthentifie(*cle_, blocEtiquette, etiquette, std::string(debutCorps) + SuffixeEtiquette);
+                           DechiffrerAuthentifie(*cle_, blocEtiquette, etiquette, associees + SuffixeEtiquette);
             blocElement = c.Ok() ? corps.substr(c.Position()) : std::string_view();
         }
-        const bool blocOuvert = (operation == OperationAjout || operation == OperationAjoutEtiquete) &&
-                                DechiffrerAuthentifie(*cle_, blocElement, clair, debutCorps);
+        const bool blocOuvert = (operation == OperationAjout || operation == OperationAjoutEtiquete || identifie) &&
+                                DechiffrerAuthentifie(*cle_, blocElement, clair, associees);
         if (blocOuvert || etiquetteLue)
             ++ouverts;
+        // Its identity can be trusted when its record checks or a block of
+        // it opens (an identity is among their associated bytes).
+        const bool idSure =
+            identifie ? idLue && (intact || etiquetteLue || blocOuvert)
+                      : IdentiteDerivee(blocEtiquette.empty() ? blocElement : blocEtiquette, id) &&
+                            (intact || etiquetteLue || (blocEtiquette.empty() && blocOuvert));
         uint32_t version = 0;
         for (size_t v = 0; blocOuvert && version == 0 && v < versions.size(); ++v)
             if (relire(clair, versions[v], actuelle))
@@ -687,16 +784,18 @@ TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const 
             Lu &lu = lus[numero];
             EffacerTexte(lu.Clair);
             lu.Dommages = dommages;
+            lu.Id = id;
             if (etiquetteLue)
                 lu.Etiquette = etiquette;
-            const bool ancienne = version != version_;
+            const bool ancienne = version != formeActuelle;
             if (ancienne) {
                 // Kept by an earlier version: written again in this one's form.
                 EffacerTexte(clair);
                 clair = std::move(actuelle);
             }
-            // Altered bytes are written again from what opened.
-            lu.Cadre = intact && !ancienne ? Cadre(corps) : CadreElement(numero, clair, lu.Etiquette);
+            // Altered bytes, and the records of an earlier version, are
+            // written again from what opened.
+            lu.Cadre = intact && identifie && !ancienne ? Cadre(corps) : CadreElement(numero, id, clair, lu.Etiquette);
             lu.Clair = std::move(clair);
             illisibles.erase(numero);
             // Read whole as this item: no removal was in these bytes.
@@ -727,6 +826,8 @@ TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const 
         i.Numero = numero;
         if (etiquetteLue)
             i.Etiquette = etiquette;
+        i.AvecId = idSure;
+        i.Id = id;
         garder();
     }
     if (tronconPerdu)
@@ -753,9 +854,10 @@ TFichierChiffre::Lecture TFichierChiffre::Lire(const CleChiffrement &cle, const 
     for (auto &[numero, lu] : lus) {
         octetsVivants_ += lu.Cadre.size();
         vivantes_[numero] = std::move(lu.Cadre);
+        ids_[numero] = lu.Id;
         if (!lu.Etiquette.empty())
             etiquettes_[numero] = lu.Etiquette;
-        relus_.push_back({numero, std::move(lu.Clair), std::move(lu.Etiquette), dommages > lu.Dommages});
+        relus_.push_back({numero, lu.Id, std::move(lu.Clair), std::move(lu.Etiquette), dommages > lu.Dommages});
     }
     for (auto &[numero, i] : illisibles)
         illisibles_.push_back(std::move(i));
@@ -789,11 +891,18 @@ void TFichierChiffre::Oublier()
         ::close(fd_);
     fd_ = -1;
     cle_ = nullptr;
-    taille_ = 0;
+    chemin_ = cheminOrigine_;
+    tenu_ = aEcrire_ = aPart_ = false;
+    taille_ = tailleDebut_ = 0;
+    crc_ = crcDebut_ = 0;
+    change_ = {};
     dernier_ = 0;
     vivantes_.clear();
     etiquettes_.clear();
+    ids_.clear();
     octetsVivants_ = 0;
+    retires_.clear();
+    faitsLus_.clear();
     for (Element &e : relus_)
         EffacerTexte(e.Clair);
     relus_.clear();
@@ -807,34 +916,42 @@ bool TFichierChiffre::Ouvrir(const CleChiffrement &cle)
     if (fd_ >= 0)
         return true;
     cle_ = &cle;
-    if (!Recrire()) {
-        // Never appended to a file that was not written again (it may end in damage).
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+    // Never appended to a file that was not written again (it may end in damage).
+    int erreur = 0;
+    tenu_ = Recrire(erreur);
+    return tenu_;
+}
+
+bool TFichierChiffre::Recrire(int &erreur, std::string *aPart)
+{
+    std::string octets = Entete();
+    // A file written aside says which items were taken off before it.
+    if (chemin_ != cheminOrigine_)
+        octets += CadresRetraits();
+    const size_t debut = octets.size();
+    for (const auto &[numero, cadre] : vivantes_)
+        octets += cadre;
+    const int fd = EcrireFichierSurOuvert(chemin_, octets, DroitsProprietaire, erreur, aPart);
+    if (fd < 0)
         return false;
-    }
+    SynchroniserRepertoire(repertoire_);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    taille_ = octets.size();
+    tailleDebut_ = debut;
+    crcDebut_ = Crc(std::string_view(octets).substr(0, debut));
+    crc_ = Crc(octets);
+    aEcrire_ = false;
+    Constater();
     return true;
 }
 
-bool TFichierChiffre::Recrire()
+void TFichierChiffre::Constater()
 {
-    std::string octets = Entete();
-    for (const auto &[numero, cadre] : vivantes_)
-        octets += cadre;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    const bool ecrit = EcrireFichierSur(chemin_, octets, DroitsProprietaire);
-    if (ecrit)
-        SynchroniserRepertoire(repertoire_);
-    // Not written: the file as it was goes on.
-    fd_ = ::open(chemin_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     struct stat etat {};
-    if (fd_ >= 0 && ::fstat(fd_, &etat) == 0)
-        taille_ = static_cast<uint64_t>(etat.st_size);
-    return ecrit && fd_ >= 0;
+    if (fd_ >= 0 && ::fstat(fd_, &etat) == 0 && static_cast<uint64_t>(etat.st_size) == taille_)
+        change_ = etat.st_ctim;
 }
 
 bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
@@ -843,56 +960,86 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
         return false;
     if (EcrireUneFois(chemin_, fd_, octets) && ::fdatasync(fd_) == 0) {
         taille_ += octets.size();
+        crc_ = static_cast<uint32_t>(
+            ::crc32(crc_, reinterpret_cast<const Bytef *>(octets.data()), static_cast<uInt>(octets.size())));
+        Constater();
         return true;
     }
     // Nothing of a record half written stays: the file is brought back.
     if (::ftruncate(fd_, static_cast<off_t>(taille_)) != 0 || ::fdatasync(fd_) != 0) {
+        // It may end in half a record: written again from what it holds.
         ::close(fd_);
         fd_ = -1;
+        aEcrire_ = true;
+    } else {
+        Constater();
     }
     return false;
 }
 
-bool TFichierChiffre::AuChemin() const
+bool TFichierChiffre::CrcOuvert(uint32_t &crc) const
+{
+    constexpr size_t TailleTampon = 64 * 1024;
+    std::string tampon(TailleTampon, '\0');
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    for (uint64_t position = 0; position < taille_;) {
+        const ssize_t k = ::pread(fd_, tampon.data(), static_cast<size_t>(std::min<uint64_t>(tampon.size(), taille_ - position)),
+                                  static_cast<off_t>(position));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        c = ::crc32(c, reinterpret_cast<const Bytef *>(tampon.data()), static_cast<uInt>(k));
+        position += static_cast<uint64_t>(k);
+    }
+    crc = static_cast<uint32_t>(c);
+    return true;
+}
+
+bool TFichierChiffre::AuChemin()
 {
     struct stat ouvert {}, present {};
-    return fd_ >= 0 && ::fstat(fd_, &ouvert) == 0 && ouvert.st_nlink > 0 && ::lstat(chemin_.c_str(), &present) == 0 &&
-           ouvert.st_dev == present.st_dev && ouvert.st_ino == present.st_ino;
+    if (fd_ < 0 || ::fstat(fd_, &ouvert) != 0 || ouvert.st_nlink == 0 || ::lstat(chemin_.c_str(), &present) != 0 ||
+        ouvert.st_dev != present.st_dev || ouvert.st_ino != present.st_ino ||
+        static_cast<uint64_t>(ouvert.st_size) != taille_)
+        return false;
+    if (MemeTemps(ouvert.st_ctim, change_))
+        return true;
+    // Changed since this program last wrote it: its rights or times, or
+    // its bytes written over in place (a restore, a sync tool). Its own as
+    // long as its bytes are those it wrote.
+    uint32_t crc = 0;
+    if (!CrcOuvert(crc) || crc != crc_)
+        return false;
+    change_ = ouvert.st_ctim;
+    return true;
 }
 
 bool TFichierChiffre::Remettre(std::string &texte)
 {
-    // What lies at the path now is nobody's to lose: kept aside whole first.
-    std::string octets;
-    int erreur = 0;
+    struct stat present {}, ouvert {};
+    const bool la = ::lstat(chemin_.c_str(), &present) == 0;
+    const bool enPlace = la && fd_ >= 0 && ::fstat(fd_, &ouvert) == 0 && ouvert.st_nlink > 0 &&
+                         ouvert.st_dev == present.st_dev && ouvert.st_ino == present.st_ino;
+    const std::string arrive = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " +
+                               (!la ? "supprim\xE9" : enPlace ? "recouvert sur place par un autre programme (une restauration ou une synchronisation)"
+                                                        : "remplac\xE9") +
+                               " pendant que le programme tournait";
+    // What lies at the path now is nobody's to lose: kept aside whole, never
+    // opened, whatever it is.
     std::string copie;
-    const bool lu = LireFichierPrive(chemin_, octets, erreur);
-    const bool present = lu || erreur != ENOENT;
-    if (!lu && present) {
-        texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 remplac\xE9 par ce qui ne peut \xEAtre lu (" +
-                RaisonIllisible(chemin_, erreur) + ")";
-        return false;
-    }
-    if (present && !octets.empty()) {
-        copie = GarderCopieFichier(chemin_, octets, erreur);
-        EffacerTexte(octets);
-        if (copie.empty()) {
-            texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 remplac\xE9, et ce qui est \xE0 sa place ne "
-                    "peut \xEAtre gard\xE9 \xE0 part : " + RaisonEcritureImpossible(repertoire_, erreur);
-            return false;
-        }
-    }
-    if (!Recrire()) {
-        // Never appended to what another left there.
+    int erreur = 0;
+    if (!Recrire(erreur, &copie)) {
+        // Never appended to what another left there, nor to a file no
+        // longer at its path: what it holds waits in memory.
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
-        texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " + (present ? "remplac\xE9" : "supprim\xE9") +
-                " et ne peut \xEAtre r\xE9\xE9" "crit" + (copie.empty() ? std::string() : " (ce qui \xE9tait \xE0 sa place est gard\xE9 sous " + copie + ")");
+        aEcrire_ = true;
+        texte = arrive + ", et ne peut \xEAtre r\xE9\xE9" "crit : " + RaisonEcritureImpossible(repertoire_, erreur);
         return false;
     }
-    texte = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " + (present ? "remplac\xE9" : "supprim\xE9") +
-            " pendant que le programme tournait : il est r\xE9\xE9" "crit avec les " + std::to_string(vivantes_.size()) +
+    texte = arrive + " : il est r\xE9\xE9" "crit avec les " + std::to_string(vivantes_.size()) +
             " \xE9l\xE9ment(s) que le programme garde" +
             (copie.empty() ? std::string() : ", ce qui \xE9tait \xE0 sa place \xE9tant gard\xE9 sous " + copie +
                                                  " (rien n'en est appliqu\xE9 ni dit)");
@@ -901,58 +1048,112 @@ bool TFichierChiffre::Remettre(std::string &texte)
 
 bool TFichierChiffre::Deplacer(std::string &texte)
 {
+    // Never again appended to the file at its path.
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     // A name nobody uses: another run's ".reprise" file is never written over.
-    const std::string base = chemin_ + SuffixeReprise + std::to_string(::getpid());
+    const std::string base = cheminOrigine_ + SuffixeReprise + std::to_string(::getpid());
     std::string chemin = base;
     struct stat etat {};
     for (int n = 1; ::lstat(chemin.c_str(), &etat) == 0; ++n)
         chemin = base + "." + std::to_string(n);
-    const std::string avant = std::exchange(chemin_, chemin);
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!Recrire()) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ + " (" + avant +
-                ") que le programme garde n'ont pu \xEAtre \xE9" "crits \xE0 part (" + chemin_ + ") : ils ne sont "
-                "gard\xE9s qu'en m\xE9moire, et perdus si le programme s'arr\xEAte avant de les avoir appliqu\xE9s ou dits";
+    chemin_ = chemin;
+    std::string copie;
+    int erreur = 0;
+    if (!Recrire(erreur, &copie)) {
+        aEcrire_ = true;
+        texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ +
+                " que le programme garde n'ont pu \xEAtre \xE9" "crits \xE0 part (" + chemin_ +
+                ") : " + RaisonEcritureImpossible(repertoire_, erreur) + " ; ils ne sont plus que dans sa m\xE9moire";
         return false;
     }
+    aPart_ = true;
     texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ + " que le programme "
-            "garde sont \xE9" "crits \xE0 part, sous " + chemin_ + ", sans toucher \xE0 " + avant + " ; ce fichier "
+            "garde sont \xE9" "crits \xE0 part, sous " + chemin_ + ", sans toucher \xE0 " + cheminOrigine_ + " ; ce fichier "
             "suit ce qui en est appliqu\xE9 ou dit, et ce qu'il garde encore est repris au prochain d\xE9marrage";
     return true;
 }
 
-bool TFichierChiffre::Joindre(TFichierChiffre &autre)
+void TFichierChiffre::OublierRetraits()
 {
-    std::vector<uint64_t> ajoutes;
-    std::vector<Element> relus = autre.Relus();
-    bool joint = true;
-    for (Element &e : relus) {
-        const uint64_t numero = joint ? Ajouter(e.Clair, e.Etiquette) : 0;
-        if (numero == 0) {
-            joint = false;
-            EffacerTexte(e.Clair);
+    if (chemin_ == cheminOrigine_)
+        retires_.clear();
+}
+
+bool TFichierChiffre::Joindre(TFichierChiffre &autre, Jonction &bilan)
+{
+    // What this file holds, by identity; what either file took off.
+    std::map<Identite, uint64_t> tenus;
+    for (const auto &[numero, id] : ids_)
+        tenus[id] = numero;
+    std::set<Identite> faits = faitsLus_;
+    faits.insert(autre.faitsLus_.begin(), autre.faitsLus_.end());
+    auto relu = [this](uint64_t numero) {
+        return std::find_if(relus_.begin(), relus_.end(), [numero](const Element &e) { return e.Numero == numero; });
+    };
+    auto oterIllisible = [this](const Identite &id) {
+        std::erase_if(illisibles_, [&id](const Illisible &i) { return i.AvecId && i.Id == id; });
+    };
+    std::vector<Element> autres = autre.Relus();
+    struct Effacer {
+        std::vector<Element> &e;
+        ~Effacer()
+        {
+            for (Element &x : e)
+                EffacerTexte(x.Clair);
+        }
+    } effacer{autres};
+    // Taken off by the run that kept the other file (applied or told
+    // there): not queued or told again from this one.
+    for (const Identite &id : autre.faitsLus_) {
+        const auto it = tenus.find(id);
+        if (it == tenus.end())
+            continue;
+        if (!Retirer(it->second))
+            return false;
+        if (const auto e = relu(it->second); e != relus_.end()) {
+            EffacerTexte(e->Clair);
+            relus_.erase(e);
+        }
+        tenus.erase(it);
+        ++bilan.Faits;
+    }
+    for (const Identite &id : faits)
+        oterIllisible(id);
+    for (Element &e : autres) {
+        if (faits.contains(e.Id)) {
+            ++bilan.Faits;
             continue;
         }
-        ajoutes.push_back(numero);
+        if (const auto it = tenus.find(e.Id); it != tenus.end()) {
+            // Held here already (a copy of the same file, or joined once
+            // before): one item, in the other's form (the later one).
+            const auto ici = relu(it->second);
+            if (ici != relus_.end() && (ici->Clair != e.Clair || ici->Etiquette != e.Etiquette)) {
+                if (!Remplacer(it->second, e.Clair, &e.Etiquette))
+                    return false;
+                EffacerTexte(ici->Clair);
+                ici->Clair = std::move(e.Clair);
+                ici->Etiquette = std::move(e.Etiquette);
+            }
+            if (ici != relus_.end())
+                ici->RetraitIncertain = ici->RetraitIncertain || e.RetraitIncertain;
+            ++bilan.DejaTenus;
+            continue;
+        }
+        const uint64_t numero = Ajouter(e.Clair, e.Etiquette, &e.Id);
+        if (numero == 0)
+            return false;
+        tenus[e.Id] = numero;
+        oterIllisible(e.Id);
         e.Numero = numero;
-    }
-    if (!joint) {
-        // All or none: the other file stays, to be joined at a later opening.
-        for (const uint64_t numero : ajoutes)
-            Retirer(numero);
-        for (Element &e : relus)
-            EffacerTexte(e.Clair);
-        return false;
-    }
-    for (Element &e : relus)
         relus_.push_back(std::move(e));
+        ++bilan.Ajoutes;
+    }
     for (Illisible &i : autre.Illisibles())
-        illisibles_.push_back(std::move(i));
+        if (!i.AvecId || (!tenus.contains(i.Id) && !faits.contains(i.Id)))
+            illisibles_.push_back(std::move(i));
     for (std::string &a : autre.Anomalies())
         anomalies_.push_back(std::move(a));
     return true;
@@ -965,23 +1166,28 @@ void TFichierChiffre::Oter(uint64_t numero)
         vivantes_.erase(it);
     }
     etiquettes_.erase(numero);
+    ids_.erase(numero);
 }
 
 std::vector<TFichierChiffre::Element> TFichierChiffre::Relus() { return std::move(relus_); }
 std::vector<TFichierChiffre::Illisible> TFichierChiffre::Illisibles() { return std::move(illisibles_); }
 std::vector<std::string> TFichierChiffre::Anomalies() { return std::move(anomalies_); }
 
-uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiquette)
+uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiquette, const Identite *id)
 {
     if (fd_ < 0)
         return 0;
     const uint64_t numero = dernier_ + 1;
-    std::string cadre = CadreElement(numero, clair, etiquette);
+    Identite nouvelle{};
+    if (id == nullptr)
+        OctetsAleatoires(nouvelle.data(), nouvelle.size());
+    std::string cadre = CadreElement(numero, id != nullptr ? *id : nouvelle, clair, etiquette);
     if (cadre.empty() || !EcrireEtSynchroniser(cadre))
         return 0;
     dernier_ = numero;
     octetsVivants_ += cadre.size();
     vivantes_[numero] = std::move(cadre);
+    ids_[numero] = id != nullptr ? *id : nouvelle;
     if (!etiquette.empty())
         etiquettes_[numero] = std::string(etiquette);
     return numero;
@@ -990,16 +1196,18 @@ uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiqu
 bool TFichierChiffre::Remplacer(uint64_t numero, std::string_view clair, const std::string *etiquette)
 {
     const auto it = vivantes_.find(numero);
-    if (it == vivantes_.end() || fd_ < 0)
+    if (it == vivantes_.end() || (fd_ < 0 && !aEcrire_))
         return false;
-    // The item added again under its number: read back, the last record
-    // of a number wins; cut by a crash, the one before it stands.
+    // The item added again under its number, with its identity: read back,
+    // the last record of a number wins; cut by a crash, the one before it
+    // stands.
     const auto ancienne = etiquettes_.find(numero);
     const std::string label = etiquette != nullptr ? *etiquette
                               : ancienne != etiquettes_.end() ? ancienne->second
                                                               : std::string();
-    std::string cadre = CadreElement(numero, clair, label);
-    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
+    std::string cadre = CadreElement(numero, ids_[numero], clair, label);
+    // While the file waits to be written, it is written with what it holds.
+    if (cadre.empty() || (!aEcrire_ && !EcrireEtSynchroniser(cadre) && !aEcrire_))
         return false;
     octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
     it->second = std::move(cadre);
@@ -1015,19 +1223,36 @@ bool TFichierChiffre::Retirer(uint64_t numero)
     const auto it = vivantes_.find(numero);
     if (it == vivantes_.end())
         return false;
-    if (!EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))))
+    // While the file waits to be written, it is taken off what it holds
+    // (the file written will not hold it); likewise when its removal
+    // left the file to be written again.
+    if (!aEcrire_ && !EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))) && !aEcrire_)
         return false;
     octetsVivants_ -= it->second.size();
     vivantes_.erase(it);
     etiquettes_.erase(numero);
-    if (vivantes_.empty()) {
-        // Back to the header alone. Not synced: a cut lost in a crash leaves
-        // records that read back to nothing, and the next append's sync
-        // makes the new size durable with it.
-        if (::ftruncate(fd_, static_cast<off_t>(TailleEntete)) == 0)
-            taille_ = TailleEntete;
-    } else if (taille_ > SeuilRecriture && taille_ > 2 * (octetsVivants_ + TailleEntete)) {
-        Recrire();
+    if (const auto id = ids_.find(numero); id != ids_.end()) {
+        retires_.push_back(id->second);
+        ids_.erase(id);
+    }
+    if (aEcrire_)
+        return true;
+    const bool aPart = chemin_ != cheminOrigine_;
+    if (vivantes_.empty() && !aPart) {
+        // Back to its header alone. Not synced: a cut lost in a crash
+        // leaves records that read back to nothing, and the next append's
+        // sync makes the new size durable with it.
+        if (::ftruncate(fd_, static_cast<off_t>(tailleDebut_)) == 0) {
+            taille_ = tailleDebut_;
+            crc_ = crcDebut_;
+            Constater();
+        }
+    } else if ((vivantes_.empty() || (taille_ > SeuilRecriture && taille_ > 2 * (octetsVivants_ + TailleEntete))) &&
+               AuChemin()) {
+        // A file written aside keeps every identity taken off: written
+        // again with them, never cut.
+        int erreur = 0;
+        Recrire(erreur);
     }
     return true;
 }
@@ -1036,9 +1261,9 @@ bool TFichierChiffre::Retirer(uint64_t numero)
 
 TSaisiesConservees::TSaisiesConservees(std::string repertoire)
     : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
-      entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichier, VersionSansReferences,
+      entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichiers, VersionSansReferences,
                "des saisies en attente", TFichierChiffre::Reecrit::FormePrecedente),
-      refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichierRefus, VersionRefusSansEtiquette,
+      refus_(repertoire_, NomFichierRefusConserves, SignatureRefus, VersionFichiers, VersionRefusSansEtiquette,
              "des refus de saisies", TFichierChiffre::Reecrit::Etiquette)
 {
 }
@@ -1189,7 +1414,7 @@ bool TSaisiesConservees::Ouvrir()
         const bool lue = LireSaisie(clair, r, version);
         // An entry of version 1 takes the form of this one, its References
         // empty: it names no record by its identifier.
-        if (lue && version != VersionFichier)
+        if (lue && version != VersionFormeSaisie)
             actuelle = EcrireSaisie(r);
         r.EffacerTextes();
         return lue;
@@ -1197,7 +1422,7 @@ bool TSaisiesConservees::Ouvrir()
     const TFichierChiffre::Relecture relireRefus = [](std::string_view clair, uint32_t version, std::string &actuelle) {
         RefusRetenu r;
         const bool lu = LireRefus(clair, r, version);
-        if (lu && version != VersionFichierRefus)
+        if (lu && version != VersionFormeRefus)
             actuelle = EcrireRefus(r);
         return lu;
     };
@@ -1235,9 +1460,9 @@ bool TSaisiesConservees::Ouvrir()
     const bool entrees = entrees_.Ouvrir(cle_);
     const bool refus = refus_.Ouvrir(cle_);
     // What a run that lost its folder kept aside comes back with the rest.
-    JoindreReprises(entrees_, relireEntree, SignatureSaisies, VersionFichier, VersionSansReferences,
+    JoindreReprises(entrees_, relireEntree, SignatureSaisies, VersionFichiers, VersionSansReferences,
                     "des saisies en attente", TFichierChiffre::Reecrit::FormePrecedente);
-    JoindreReprises(refus_, relireRefus, SignatureRefus, VersionFichierRefus, VersionRefusSansEtiquette,
+    JoindreReprises(refus_, relireRefus, SignatureRefus, VersionFichiers, VersionRefusSansEtiquette,
                     "des refus de saisies", TFichierChiffre::Reecrit::Etiquette);
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
@@ -1263,7 +1488,7 @@ bool TSaisiesConservees::Ouvrir()
     }
     for (TFichierChiffre::Element &e : refus_.Relus()) {
         RefusRetenu r;
-        LireRefus(e.Clair, r, VersionFichierRefus);
+        LireRefus(e.Clair, r, VersionFormeRefus);
         EffacerTexte(e.Clair);
         r.Numero = e.Numero;
         refusRelus_.push_back(std::move(r));
@@ -1310,63 +1535,137 @@ void TSaisiesConservees::Dire(const std::vector<std::string> &avis)
     }
 }
 
-void TSaisiesConservees::RemettreCle(std::vector<std::string> &avis)
+bool TSaisiesConservees::RemettreCle(std::string &echec, std::vector<std::string> &avis)
 {
     std::string octets;
     int erreur = 0;
     const bool lue = LireFichierPrive(cheminCle_, octets, erreur);
     const std::string_view cle(reinterpret_cast<const char *>(cle_.data()), cle_.size());
     const bool meme = lue && octets.size() == cle.size() && CRYPTO_memcmp(octets.data(), cle.data(), cle.size()) == 0;
+    OPENSSL_cleanse(octets.data(), octets.size());
     if (meme) {
-        OPENSSL_cleanse(octets.data(), octets.size());
-        return;
+        cleAEcrire_ = false;
+        return true;
     }
-    // Without it the files could not be read at the next start.
+    // Without it the files could not be read at the next start: put back,
+    // what lies at its path (another key, a link to one, anything) kept
+    // aside, never opened.
+    struct stat etat {};
+    const std::string arrive = "la cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
+                               (::lstat(cheminCle_.c_str(), &etat) != 0 ? "supprim\xE9" "e" : "remplac\xE9" "e") +
+                               " pendant que le programme tournait";
     std::string copie;
-    if (lue || erreur != ENOENT) {
-        copie = lue ? GarderCopieFichier(cheminCle_, octets, erreur) : std::string();
-        OPENSSL_cleanse(octets.data(), octets.size());
-        if (copie.empty()) {
-            avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 remplac\xE9" "e pendant que le "
-                           "programme tournait, et ce qui est \xE0 sa place ne peut \xEAtre gard\xE9 \xE0 part (" +
-                           (lue ? RaisonEcritureImpossible(repertoire_, erreur) : RaisonIllisible(cheminCle_, erreur)) +
-                           ") : elle n'est pas remise. Les saisies en attente ne pourront \xEAtre relues qu'avec la "
-                           "cl\xE9 d'origine : n'arr\xEAtez pas le programme avant d'avoir lib\xE9r\xE9 sa place.");
-            return;
-        }
+    const int fd = EcrireFichierSurOuvert(cheminCle_, cle, DroitsProprietaire, erreur, &copie);
+    if (fd < 0) {
+        cleAEcrire_ = true;
+        echec = arrive + ", et ne peut \xEAtre r\xE9\xE9" "crite : " + RaisonEcritureImpossible(repertoire_, erreur);
+        return false;
     }
-    if (!EcrireFichierSur(cheminCle_, cle, DroitsProprietaire)) {
-        avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
-                       (copie.empty() ? "supprim\xE9" "e" : "remplac\xE9" "e") + " pendant que le programme tournait, et "
-                       "ne peut \xEAtre r\xE9\xE9" "crite : les saisies en attente ne pourront \xEAtre relues qu'avec elle ; "
-                       "n'arr\xEAtez pas le programme avant que le disque de son dossier ne le permette.");
-        return;
-    }
+    ::close(fd);
     SynchroniserRepertoire(repertoire_);
-    avis.push_back("La cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
-                   (copie.empty() ? "supprim\xE9" "e" : "remplac\xE9" "e (ce qui \xE9tait \xE0 sa place est gard\xE9 sous " + copie + ")") +
-                   " pendant que le programme tournait : elle est r\xE9\xE9" "crite.");
+    cleAEcrire_ = false;
+    std::string texte = arrive + (copie.empty() ? std::string() : " (ce qui \xE9tait \xE0 sa place est gard\xE9 sous " + copie + ")") +
+                        " : elle est r\xE9\xE9" "crite.";
+    texte[0] = MajusculeLatin1(texte[0]);
+    avis.push_back(std::move(texte));
+    return true;
 }
 
-bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::string> &avis, TFichierChiffre *enEchec)
+void TSaisiesConservees::Suspendre(const std::vector<std::string> &echecs, std::vector<std::string> &remis,
+                                   std::vector<std::string> &avis)
+{
+    std::string cause;
+    for (const std::string &e : echecs)
+        cause += (cause.empty() ? "" : " ; ") + e;
+    if (cause.empty() && !suspendu_.empty()) {
+        // What was written, and its end, said at once.
+        std::string texte;
+        for (const std::string &r : remis)
+            texte += r + " ";
+        avis.push_back(texte + "Ce que le programme gardait en m\xE9moire est de nouveau \xE9" "crit" +
+                       (saisiesSuspendues_ ? " : les saisies web sont de nouveau accept\xE9" "es." : "."));
+        suspendu_.clear();
+        saisiesSuspendues_ = false;
+        return;
+    }
+    for (std::string &r : remis)
+        avis.push_back(std::move(r));
+    if (cause == suspendu_)
+        return;
+    suspendu_ = cause;
+    saisiesSuspendues_ = entrees_.AEcrire() || cleAEcrire_;
+    // What the program holds and where it is now, said as it is.
+    std::vector<std::string> enMemoire;
+    if (entrees_.AEcrire())
+        enMemoire.push_back("les " + std::to_string(entrees_.Nombre()) + " saisie(s) en attente");
+    if (refus_.AEcrire())
+        enMemoire.push_back("les " + std::to_string(refus_.Nombre()) + " refus \xE0 dire \xE0 leurs auteurs");
+    if (cleAEcrire_)
+        enMemoire.push_back("la cl\xE9 qui les chiffre (sans elle, les saisies et les refus gard\xE9s sur le disque "
+                            "ne pourront \xEAtre relus)");
+    std::string texte = cause + ". ";
+    texte[0] = MajusculeLatin1(texte[0]);
+    std::string liste = Liste(enMemoire);
+    liste[0] = MajusculeLatin1(liste[0]);
+    const bool pluriel = enMemoire.size() > 1 || !cleAEcrire_;
+    texte += liste + " que le programme garde " + (pluriel ? "ne sont" : "n'est") + " plus que dans sa m\xE9moire. " +
+             (saisiesSuspendues_ ? "Aucune saisie web n'est accept\xE9" "e d'ici l\xE0 (son auteur en est averti)"
+                                 : "Les saisies web restent accept\xE9" "es (celle dont le refus ne peut \xEAtre \xE9" "crit "
+                                   "reste dans le fichier des saisies en attente jusqu'\xE0 ce qu'il soit dit)") +
+             " ; le programme r\xE9" "essaie \xE0 chaque saisie, \xE0 chaque saisie appliqu\xE9" "e et toutes les " +
+             std::to_string(IntervalleVerificationSaisiesMs / MillisecondesParSeconde) +
+             " secondes, et dira quand c'est fait. Rendez le dossier du programme modifiable, ou lib\xE9rez de la place "
+             "sur son disque, sans arr\xEAter le programme : arr\xEAt\xE9 avant, il perdrait ce qu'il n'a pu \xE9" "crire.";
+    avis.push_back(std::move(texte));
+}
+
+bool TSaisiesConservees::Dessaisir(const std::string &cause, std::vector<std::string> &avis)
 {
     if (!dessaisi_.empty())
         return false;
     dessaisi_ = cause;
-    std::string texte = "Les fichiers du dossier du programme ne sont plus les siens : " + cause + ". Aucune saisie "
+    suspendu_.clear();
+    saisiesSuspendues_ = false;
+    // The cause may end its own sentence.
+    std::string texte = "Les fichiers du dossier du programme ne sont plus les siens : " + cause +
+                        (cause.ends_with('.') ? " " : ". ") + "Aucune saisie "
                         "web n'est plus accept\xE9" "e (son auteur en est averti) et rien n'est plus \xE9" "crit \xE0 leur "
                         "place. ";
+    bool aPart = true;
     for (TFichierChiffre *f : {&entrees_, &refus_}) {
-        if (!f->Ouvert() && f != enEchec)
+        if (!f->Tenu())
             continue;
         std::string deplace;
-        f->Deplacer(deplace);
+        aPart = f->Deplacer(deplace) && aPart;
         deplace[0] = MajusculeLatin1(deplace[0]);
         texte += deplace + ". ";
     }
-    avis.push_back(texte + "Arr\xEAtez ce programme, remettez son dossier en \xE9tat (un seul programme sur ce dossier), "
-                           "puis lancez-le de nouveau : les saisies et les refus gard\xE9s \xE0 part seront repris.");
+    if (aPart)
+        texte += "Arr\xEAtez ce programme, remettez son dossier en \xE9tat (un seul programme sur ce dossier), puis "
+                 "lancez-le de nouveau : les saisies et les refus gard\xE9s \xE0 part seront repris.";
+    else
+        texte += "Le programme r\xE9" "essaie de les \xE9" "crire \xE0 part \xE0 chaque saisie, \xE0 chaque saisie "
+                 "appliqu\xE9" "e et toutes les " + std::to_string(IntervalleVerificationSaisiesMs / MillisecondesParSeconde) +
+                 " secondes, et dira quand c'est fait : ne l'arr\xEAtez pas avant (rendez le dossier " + repertoire_ +
+                 " modifiable, ou remettez-le \xE0 sa place).";
+    avis.push_back(std::move(texte));
     return false;
+}
+
+void TSaisiesConservees::RessayerAPart(std::vector<std::string> &avis)
+{
+    for (TFichierChiffre *f : {&entrees_, &refus_}) {
+        if (!f->Tenu() || (!f->AEcrire() && f->AuChemin()))
+            continue;
+        const bool premiere = !f->APart();
+        std::string texte;
+        if (premiere ? !f->Deplacer(texte) : !f->Remettre(texte))
+            continue; // told when the folder was found lost; tried again at the next check
+        texte[0] = MajusculeLatin1(texte[0]);
+        avis.push_back(texte + (premiere ? ". Arr\xEAtez ce programme, remettez son dossier en \xE9tat (un seul programme "
+                                           "sur ce dossier), puis lancez-le de nouveau : ils seront repris."
+                                         : "."));
+    }
 }
 
 bool TSaisiesConservees::VerifierTenus(std::vector<std::string> &avis)
@@ -1385,26 +1684,39 @@ bool TSaisiesConservees::VerifierTenus(std::vector<std::string> &avis)
 
 bool TSaisiesConservees::VerifierTenusUneFois(std::vector<std::string> &avis)
 {
-    if (!dessaisi_.empty())
+    if (!dessaisi_.empty()) {
+        RessayerAPart(avis);
         return false;
-    if (!lus_ || !entrees_.Ouvert())
+    }
+    if (!lus_ || !entrees_.Tenu())
         return true;
     std::string texte;
     if (DossierTenu && !DossierTenu(texte))
         return Dessaisir(texte, avis);
     if (!texte.empty())
         avis.push_back(std::move(texte));
-    RemettreCle(avis);
+    std::vector<std::string> echecs, remis;
+    if (std::string echec; !RemettreCle(echec, remis))
+        echecs.push_back(std::move(echec));
     for (TFichierChiffre *f : {&entrees_, &refus_}) {
-        if (!f->Ouvert() || f->AuChemin())
+        if (!f->Tenu() || (!f->AEcrire() && f->AuChemin()))
             continue;
-        std::string remis;
-        if (!f->Remettre(remis))
-            return Dessaisir(remis, avis, f);
-        remis[0] = MajusculeLatin1(remis[0]);
-        avis.push_back(remis + ".");
+        std::string texte;
+        if (!f->Remettre(texte)) {
+            echecs.push_back(std::move(texte));
+            continue;
+        }
+        texte[0] = MajusculeLatin1(texte[0]);
+        remis.push_back(texte + ".");
     }
-    return true;
+    Suspendre(echecs, remis, avis);
+    // The folder held and a file as written: a copy of the folder taken
+    // from now on holds what was taken off it until now.
+    for (TFichierChiffre *f : {&entrees_, &refus_})
+        if (!f->AEcrire())
+            f->OublierRetraits();
+    // The refusals alone not written: the entries are still kept as written.
+    return !entrees_.AEcrire() && !cleAEcrire_;
 }
 
 template <class Ecriture> auto TSaisiesConservees::EcrireEtVerifier(Ecriture ecriture)
@@ -1439,6 +1751,39 @@ std::string TSaisiesConservees::Dessaisi() const
     return dessaisi_;
 }
 
+bool TSaisiesConservees::EntreesGardees() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return entrees_.Tenu() && !entrees_.AEcrire() && (!dessaisi_.empty() || !cleAEcrire_);
+}
+
+namespace {
+
+// A file a run that lost its folder wrote aside: the file's name, the
+// prefix, a process number, and ".N" when that name was taken (never the
+// temporary file of its writing, whose suffix has six characters, nor a
+// copy of it kept aside).
+bool NomDeReprise(const std::string &nom, const std::string &prefixe)
+{
+    constexpr size_t ChiffresMaxSuffixe = 5;
+    if (!nom.starts_with(prefixe))
+        return false;
+    const std::string_view reste = std::string_view(nom).substr(prefixe.size());
+    const size_t point = reste.find('.');
+    const std::string_view pid = reste.substr(0, point);
+    const auto chiffres = [](std::string_view v) {
+        return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!chiffres(pid))
+        return false;
+    if (point == std::string_view::npos)
+        return true;
+    const std::string_view n = reste.substr(point + 1);
+    return n.size() <= ChiffresMaxSuffixe && chiffres(n);
+}
+
+} // namespace
+
 void TSaisiesConservees::JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire,
                                          const char *signature, uint32_t version, uint32_t versionMin,
                                          const std::string &quoi, TFichierChiffre::Reecrit reecrit)
@@ -1449,7 +1794,7 @@ void TSaisiesConservees::JoindreReprises(TFichierChiffre &fichier, const TFichie
     std::error_code erreurListe;
     std::vector<std::string> noms;
     for (const auto &entree : std::filesystem::directory_iterator(repertoire_.empty() ? "." : repertoire_, erreurListe))
-        if (const std::string nom = entree.path().filename().string(); nom.starts_with(prefixe))
+        if (const std::string nom = entree.path().filename().string(); NomDeReprise(nom, prefixe))
             noms.push_back(nom);
     std::sort(noms.begin(), noms.end());
     for (const std::string &nom : noms) {
@@ -1461,21 +1806,33 @@ void TSaisiesConservees::JoindreReprises(TFichierChiffre &fichier, const TFichie
             continue;
         }
         const bool lue = reprise.Lire(cle_, relire, octets) == TFichierChiffre::Lecture::Lue;
+        // Damaged: its bytes kept aside before it goes, as any damaged file's.
+        int erreurCopie = 0;
+        const bool copie = !lue || reprise.GarderCopie(octets, erreurCopie);
         OPENSSL_cleanse(octets.data(), octets.size());
         if (!lue) {
             Anomalie("fichier " + reprise.Chemin() + " d'une autre cl\xE9 : ce qu'il garde n'est pas repris");
             continue;
         }
-        const size_t nombre = reprise.Nombre();
-        if (!fichier.Joindre(reprise)) {
+        if (!copie) {
+            Anomalie("fichier " + reprise.Chemin() + " endommag\xE9, et la copie de ses octets tels qu'ils sont (" +
+                     reprise.Chemin() + ".bad) n'a pu \xEAtre \xE9" "crite : " +
+                     RaisonEcritureImpossible(repertoire_, erreurCopie) + " ; il est laiss\xE9 tel quel et sera repris au "
+                     "prochain d\xE9marrage qui pourra la garder");
+            continue;
+        }
+        TFichierChiffre::Jonction bilan;
+        if (!fichier.Joindre(reprise, bilan)) {
             Anomalie("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
-                     ", il sera repris au prochain d\xE9marrage");
+                     " qu'en partie, il sera repris au prochain d\xE9marrage (sans rien reprendre deux fois)");
             continue;
         }
         std::remove(reprise.Chemin().c_str());
         SynchroniserRepertoire(repertoire_);
-        Anomalie(std::to_string(nombre) + " \xE9l\xE9ment(s) gard\xE9(s) \xE0 part par un programme qui avait perdu son "
-                 "dossier (" + reprise.Chemin() + ") repris dans " + fichier.Chemin());
+        Anomalie("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier, repris "
+                 "dans " + fichier.Chemin() + " : " + std::to_string(bilan.Ajoutes) + " \xE9l\xE9ment(s) ajout\xE9(s), " +
+                 std::to_string(bilan.DejaTenus) + " qu'il gardait d\xE9j\xE0 (lus une fois), " +
+                 std::to_string(bilan.Faits) + " appliqu\xE9(s) ou dit(s) entre-temps (laiss\xE9(s) de c\xF4t\xE9)");
     }
 }
 

@@ -44,6 +44,16 @@
 // the first one looked for from the file's first byte (a byte of the
 // header lost or added).
 //
+// While the program runs, its files are checked (Verifier): one deleted,
+// replaced or written over in place is written again from what the
+// program holds; one that cannot be for a moment waits in memory, no
+// entry taken meanwhile, and is tried again; a folder no longer held has
+// what the program holds written aside (".reprise"), which the next
+// opening takes back. Every item has an identity of its own, so that an
+// item read from two files (a copy of the folder and what was written
+// aside, a file taken back once already) comes back once, and one taken
+// off in either does not come back.
+//
 // Safe from any thread (one lock); the request ring calls it on the main
 // thread. Ajouter names the entry's author from the tables: main thread.
 #pragma once
@@ -53,7 +63,9 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/RefusSaisies.h"
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -65,6 +77,9 @@
 extern const char NomFichierSaisiesConservees[]; // "SaisiesEnAttente.dat"
 extern const char NomCleSaisiesConservees[];     // "SaisiesEnAttente.cle"
 extern const char NomFichierRefusConserves[];    // "SaisiesRefusees.dat"
+// How often the program checks its files (TSaisiesConservees::Verifier)
+// besides its writes: what could not be written is tried again as often.
+constexpr int64_t IntervalleVerificationSaisiesMs = 5000;
 
 // The whole form of an entry (every field of TypeEnregistrementRequeteHttp
 // but its state), and its reading: False when the bytes are not exactly one
@@ -102,10 +117,17 @@ struct SaisieIllisible {
 
 // One file of numbered items ciphered under a key (the record layer of the
 // files above): its header, the records appended and synced, the reading
-// that goes on past an altered record, the file written again. No lock of
-// its own: its owner's.
+// that goes on past an altered record, the file written again. Each item
+// has an identity of its own (16 random bytes, given when it is first kept,
+// kept by every form of it, in every file it goes to), so that the same
+// item read from two files (a copy of the folder and what a run kept
+// aside, a file kept aside and joined once already) is one item. No lock
+// of its own: its owner's.
 class TFichierChiffre {
 public:
+    static constexpr size_t TailleIdentite = 16;
+    using Identite = std::array<uint8_t, TailleIdentite>;
+
     // What stands for an item written again whose new form cannot be read
     // back while its label can: the form before it, or its label (the item
     // is then one that could not be read).
@@ -123,6 +145,7 @@ public:
 
     struct Element {
         uint64_t Numero = 0;
+        Identite Id{};
         std::string Clair;
         std::string Etiquette;
         // A damaged stretch follows its record: a removal of it may have
@@ -132,11 +155,22 @@ public:
     struct Illisible {
         uint64_t Numero = 0;
         std::string Etiquette; // empty when its label did not open either
+        // Its identity, when what holds it can be trusted (its record
+        // checks, or its label opens).
+        bool AvecId = false;
+        Identite Id{};
+    };
+    // What joining another file did: its items added here, those this
+    // file held already (read once), those left out as taken off (applied
+    // or told) by the run that kept one of the two.
+    struct Jonction {
+        size_t Ajoutes = 0, DejaTenus = 0, Faits = 0;
     };
 
-    // What reads an item's clear bytes, kept by a file of `version`: False
+    // What reads an item's clear bytes in the form of `version` (the
+    // version of the items' form, which the file's version gives): False
     // when they are not one item; when `version` is an earlier one, True
-    // puts in `actuelle` the item's form in the file's version.
+    // puts in `actuelle` the item's form in this one.
     using Relecture = std::function<bool(std::string_view clair, uint32_t version, std::string &actuelle)>;
     // The bytes of the file, read whole (none when there is no file): 0, or
     // the system's code of why something that bears its name cannot be read
@@ -166,64 +200,116 @@ public:
     bool Ouvrir(const CleChiffrement &cle);
     // Everything read forgotten and the file closed, as constructed.
     void Oublier();
+    // Appended to now.
     bool Ouvert() const { return fd_ >= 0; }
+    // Written by this run (opened once): what it holds is to be on disk.
+    bool Tenu() const { return tenu_; }
+    // What it holds is not on the file it names (it could not be put back
+    // at its path, or written aside): it waits to be written, in memory.
+    bool AEcrire() const { return aEcrire_; }
     // Given once: the items read, by number; those that could not be.
     std::vector<Element> Relus();
     std::vector<Illisible> Illisibles();
     std::vector<std::string> Anomalies();
 
     // Writes the item (and its label, when not empty) and syncs it: its
-    // number (from 1), 0 when it could not be written.
-    uint64_t Ajouter(std::string_view clair, std::string_view etiquette);
+    // number (from 1), 0 when it could not be written. Its identity: the
+    // one given (an item brought from another file), else a new one.
+    uint64_t Ajouter(std::string_view clair, std::string_view etiquette, const Identite *id = nullptr);
     // Writes the item again under its number, with its label: `etiquette`
-    // when given (empty: none), else the one it has.
+    // when given (empty: none), else the one it has. While the file waits
+    // to be written (AEcrire), the change is made to what it holds, and
+    // written with it.
     bool Remplacer(uint64_t numero, std::string_view clair, const std::string *etiquette = nullptr);
+    // Takes the item off (applied, or told): its removal appended, or,
+    // while the file waits to be written, taken off what it holds.
     bool Retirer(uint64_t numero);
     size_t Nombre() const { return vivantes_.size(); }
     const std::string &Chemin() const { return chemin_; }
 
-    // Whether the file it appends to is still the one at its path: not
-    // deleted, not replaced by another file (a copy put in its place).
-    bool AuChemin() const;
-    // Writes the items it holds again at its path, after what lies there
-    // now (another file) was kept aside (GarderCopieFichier), and appends
-    // to that file from then on: False when what lies there cannot be read
-    // or kept aside, or the file cannot be written (nothing is then written
-    // over). `texte` tells what was done, or why not.
+    // Whether the file it appends to is still the one at its path, as it
+    // wrote it: not deleted, not replaced by another file (a copy put in
+    // its place), not written over in place (a restore or a sync tool that
+    // writes into the file itself: its size, or its bytes when its change
+    // time moved, are no longer those it wrote).
+    bool AuChemin();
+    // Writes the items it holds again at its path, what lies there now
+    // (another file, a link, anything) kept aside under a copy's name
+    // (".bad", never opened nor followed), and appends to that file from
+    // then on: False when it cannot be written, the file then waiting to
+    // be written (AEcrire; nothing is written over, nothing appended).
+    // `texte` tells what was done, or why not (without a capital or a
+    // final stop).
     bool Remettre(std::string &texte);
     // An item added whose record may not be on the file at its path: taken
     // off what it holds, nothing written.
     void Oter(uint64_t numero);
     // The files at its path are no longer the program's: what it holds is
     // written under a name of its own beside the file (its name,
-    // ".reprise-", the process number), never over another file, and every
-    // later write goes there. False when it cannot be written (`texte`
-    // says so; nothing is appended any more).
+    // ".reprise-", the process number), never over another file, with the
+    // identities of the items taken off since the last check that found
+    // the folder held (OublierRetraits: a copy of the folder taken since
+    // may still hold them), and every later write goes there. False when
+    // it cannot be written (`texte` says so), the file then waiting to be
+    // written (AEcrire): called again, it tries again.
     bool Deplacer(std::string &texte);
-    // The items another file of the same kind read (Lire) are appended to
-    // this one, opened, under new numbers, and given with those read here
-    // (Relus, Illisibles, Anomalies): False when one could not be written
-    // (none of them is then kept here).
-    bool Joindre(TFichierChiffre &autre);
+    // Written aside (Deplacer) once.
+    bool APart() const { return aPart_; }
+    // The folder was found held: the items taken off until now are on the
+    // files at their paths, which any copy taken later holds as they are.
+    void OublierRetraits();
+    // The items another file of the same kind read (Lire) are joined to
+    // this one, opened and read, and given with those read here (Relus,
+    // Illisibles, Anomalies), each once: an item this file holds already
+    // (by its identity) is not added again (the other's form stands, the
+    // later one); one that either file took off is left out (taken off
+    // this one when it holds it). False when one could not be written:
+    // what was joined stays, and joining the other file again later adds
+    // nothing twice.
+    bool Joindre(TFichierChiffre &autre, Jonction &bilan);
 
 private:
     std::string Entete() const;
-    std::string CadreElement(uint64_t numero, std::string_view clair, std::string_view etiquette) const;
-    bool Recrire();
+    std::string CadreElement(uint64_t numero, const Identite &id, std::string_view clair,
+                             std::string_view etiquette) const;
+    // The records of the identities taken off (those of a file written aside).
+    std::string CadresRetraits() const;
+    // The file written again with what it holds, named (what lies at its
+    // path kept aside when `aPart` is given) and appended to through the
+    // descriptor written: False when it cannot be (`erreur`), the file
+    // appended to before staying as it was.
+    bool Recrire(int &erreur, std::string *aPart = nullptr);
     bool EcrireEtSynchroniser(std::string_view octets);
+    // Its change time read back, once its size is the one written.
+    void Constater();
+    // The CRC of the bytes of the file it appends to, up to the size
+    // written; False when they cannot be read.
+    bool CrcOuvert(uint32_t &crc) const;
     void Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
 
-    std::string repertoire_, chemin_, signature_, quoi_;
+    std::string repertoire_, chemin_, cheminOrigine_, signature_, quoi_;
     uint32_t version_ = 0, versionMin_ = 0;
     Reecrit reecrit_ = Reecrit::FormePrecedente;
     const CleChiffrement *cle_ = nullptr;
     int fd_ = -1;
-    uint64_t taille_ = 0;
+    bool tenu_ = false, aEcrire_ = false, aPart_ = false;
+    // What the file it appends to holds as written: its size, the CRC of
+    // its bytes, those of its beginning (the header, the identities taken
+    // off), and its change time read back after the last write.
+    uint64_t taille_ = 0, tailleDebut_ = 0;
+    uint32_t crc_ = 0, crcDebut_ = 0;
+    struct timespec change_ {};
     uint64_t dernier_ = 0;
-    // The records of the items on the file, and their labels, by number.
+    // The records of the items on the file, their labels and identities, by number.
     std::map<uint64_t, std::string> vivantes_;
     std::map<uint64_t, std::string> etiquettes_;
+    std::map<uint64_t, Identite> ids_;
     uint64_t octetsVivants_ = 0;
+    // The identities of the items taken off since OublierRetraits (or, once
+    // written aside, for good), written with the file written aside.
+    std::vector<Identite> retires_;
+    // The identities of the items the reading found taken off.
+    std::set<Identite> faitsLus_;
     std::vector<Element> relus_;
     std::vector<Illisible> illisibles_;
     std::vector<std::string> anomalies_;
@@ -278,20 +364,30 @@ public:
     Crochet<void(const std::string &texte)> Signaler{"TSaisiesConservees.Signaler"};
     // Checks that the files it writes are still its own: the folder held,
     // the key, the entries' and the refusals' files still the ones at their
-    // paths. A file deleted or replaced (by hand, a restore or sync tool)
-    // while the folder is held is written again at its path from what the
-    // program holds, what was put in its place kept aside first; the key
-    // likewise. When the folder is no longer held, or a file cannot be put
-    // back, no entry nor refusal is taken any more (Ajouter answers 0), the
-    // entries and refusals held are kept in files of their own beside it
-    // (".reprise", read back and merged at the next opening) and nothing at
-    // the paths is written over. Each change is told (Signaler). Called
-    // after every write, before an entry's number is answered, by the
-    // program's periodic check and at its stop. False once no entry is
-    // taken any more.
+    // paths, as it wrote them. A file deleted, replaced or written over in
+    // place (by hand, a restore or sync tool) while the folder is held is
+    // written again at its path from what the program holds, what was put
+    // in its place kept aside first; the key likewise. One that cannot be
+    // (a folder it may not write for a moment, a full disk): no entry is
+    // taken (Ajouter answers 0) until it is, what it holds waiting in
+    // memory; each check tries again, and once it is written the entries
+    // are taken again. When the folder is no longer held, no entry is
+    // taken any more, the entries and refusals held are kept in files of
+    // their own beside it (".reprise", read back and joined once at the
+    // next opening; tried again at each check until they are written) and
+    // nothing at the paths is written over. Each change is told (Signaler)
+    // once, and so is its end. Called after every write, before an
+    // entry's number is answered, by the program's frequent check
+    // (IntervalleVerificationSaisiesMs) and at its stop. False while no
+    // entry is taken.
     bool Verifier();
-    // Why no entry is taken any more (Verifier), empty while they are.
+    // Why no entry is taken any more (Verifier: the folder is no longer
+    // held), empty while the folder is.
     std::string Dessaisi() const;
+    // Whether the entries it holds are where the next opening reads them:
+    // the entries' file and the key at their paths as written (or the
+    // entries written aside, once the folder is no longer held).
+    bool EntreesGardees() const;
 
     // Writes the entry and syncs it: its number (from 1), 0 when it could not
     // be written (nothing of it is then left on the file), or when the file
@@ -345,11 +441,19 @@ private:
     bool VerifierTenus(std::vector<std::string> &avis);
     bool VerifierTenusUneFois(std::vector<std::string> &avis);
     // The key at its path is the one held: made again, or put back after
-    // what lies there was kept aside, when it is not.
-    void RemettreCle(std::vector<std::string> &avis);
-    // No entry taken any more, what is held written to ".reprise" files
-    // (`enEchec`: a file that could not be put back at its path).
-    bool Dessaisir(const std::string &cause, std::vector<std::string> &avis, TFichierChiffre *enEchec = nullptr);
+    // what lies there was kept aside, when it is not. False when it cannot
+    // be (`echec` says why).
+    bool RemettreCle(std::string &echec, std::vector<std::string> &avis);
+    // What was not written (`echecs`), told once while it lasts, and its
+    // end told once everything is written again, with what was written
+    // (`remis`, told alone otherwise).
+    void Suspendre(const std::vector<std::string> &echecs, std::vector<std::string> &remis,
+                   std::vector<std::string> &avis);
+    // No entry taken any more, what is held written to ".reprise" files.
+    bool Dessaisir(const std::string &cause, std::vector<std::string> &avis);
+    // The ".reprise" files not written yet tried again, and those written
+    // put back when deleted or replaced.
+    void RessayerAPart(std::vector<std::string> &avis);
     void Dire(const std::vector<std::string> &avis);
     // One write under the lock (its result), then the files checked, what
     // was found told outside the lock.
@@ -368,6 +472,13 @@ private:
     bool lus_ = false; // the files were read (once)
     std::string fichiersIllisibles_;
     std::string dessaisi_;
+    // What was not written while the folder is held (no entry taken
+    // meanwhile), as told; empty when everything is.
+    std::string suspendu_;
+    // The key could not be put back at its path.
+    bool cleAEcrire_ = false;
+    // No entry was taken for what was not written (told so).
+    bool saisiesSuspendues_ = false;
     std::set<std::string> dejaDits_;
     TFichierChiffre entrees_;
     TFichierChiffre refus_;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,7 +176,7 @@ TEST(SaisiesConservees, AFileOfTheFirstVersionIsReadWithoutReferencesAndWrittenA
         }
         std::string octets;
         ASSERT_TRUE(LireFichier(repertoire / NomFichierSaisiesConservees, octets));
-        EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
+        EXPECT_EQ(LecteurOctets(octets).U32A(8), 3u) << "this version's";
     }
 }
 
@@ -358,7 +359,8 @@ TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
             octets[seconde + 5] = static_cast<char>(octets[seconde + 5] ^ 0x01);
             break;
         case DansLEtiquette:
-            octets[seconde + 8 + 9 + 4 + 14] = static_cast<char>(octets[seconde + 8 + 9 + 4 + 14] ^ 0x01);
+            // Past its frame, operation, number, identity and label length.
+            octets[seconde + 8 + 9 + 16 + 4 + 14] = static_cast<char>(octets[seconde + 8 + 9 + 16 + 4 + 14] ^ 0x01);
             break;
         case DansLeRetrait:
             octets[places[3] + 8 + 1] = static_cast<char>(octets[places[3] + 8 + 1] ^ 0x03);
@@ -682,7 +684,7 @@ TEST(SaisiesConservees, ARefusalsFileOfTheFirstVersionIsReadAndWrittenAgainInThe
         }
         std::string octets;
         ASSERT_TRUE(LireFichier(repertoire / NomFichierRefusConserves, octets));
-        EXPECT_EQ(LecteurOctets(octets).U32A(8), 2u) << "this version's";
+        EXPECT_EQ(LecteurOctets(octets).U32A(8), 3u) << "this version's";
     }
 }
 
@@ -1001,6 +1003,26 @@ std::map<uint64_t, uint32_t> Relues(const std::string &repertoire)
     return relues;
 }
 
+// The folder held while `tenu` says so; else lost, for `cause`.
+void TenirDossierTantQue(TSaisiesConservees &saisies, const bool &tenu, const std::string &cause)
+{
+    saisies.DossierTenu = [&tenu, cause](std::string &texte) {
+        if (!tenu)
+            texte = cause;
+        return tenu;
+    };
+}
+
+// The file a run that lost its folder wrote aside for `nom` in `dossier`
+// (empty when none).
+std::string FichierAPart(const std::string &dossier, const std::string &nom)
+{
+    for (const auto &f : std::filesystem::directory_iterator(dossier))
+        if (f.path().filename().string().starts_with(nom + ".reprise-"))
+            return f.path().string();
+    return std::string();
+}
+
 // A file of the folder deleted, or replaced by a copy (a restore, a sync
 // tool), while the program runs and after it acknowledged entries: the
 // next entry finds it before its number is answered, and the files are
@@ -1100,11 +1122,7 @@ TEST(SaisiesConservees, AFolderNoLongerHeldTakesNoEntryAndWhatItHoldsComesBackAt
     {
         TSaisiesConservees saisies(repertoire.Chemin());
         saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
-        saisies.DossierTenu = [&](std::string &texte) {
-            if (!tenu)
-                texte = "un autre programme tient son verrou";
-            return tenu;
-        };
+        TenirDossierTantQue(saisies, tenu, "un autre programme tient son verrou");
         ASSERT_TRUE(saisies.Ouvrir());
         for (uint32_t i = 1; i <= 3; ++i)
             ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
@@ -1139,6 +1157,407 @@ TEST(SaisiesConservees, AFolderNoLongerHeldTakesNoEntryAndWhatItHoldsComesBackAt
     for (const auto &f : std::filesystem::directory_iterator(repertoire.Chemin()))
         EXPECT_EQ(f.path().filename().string().find(".reprise-"), std::string::npos) << f.path();
     EXPECT_EQ(Relues(repertoire.Chemin()).size(), 2u) << "taken back once";
+}
+
+// What the next start reads back: each entry by the first number of its
+// texts, each refusal by its text (an item read twice shows twice), and
+// the journal's lines.
+struct Relecture {
+    std::multiset<uint32_t> Entrees;
+    std::multiset<std::string> Refus;
+    std::string Anomalies;
+};
+
+Relecture Relire(const std::string &repertoire)
+{
+    Relecture r;
+    TSaisiesConservees saisies(repertoire);
+    EXPECT_TRUE(saisies.Ouvrir());
+    for (const SaisieConservee &s : saisies.EntreesRelues())
+        r.Entrees.insert(s.Requete.N1);
+    for (const RefusRetenu &refus : saisies.RefusRelus())
+        r.Refus.insert(refus.Texte);
+    for (const RefusRetenu &refus : saisies.RefusIllisibles())
+        r.Refus.insert("illisible " + refus.Auteur);
+    for (const std::string &a : saisies.Anomalies())
+        r.Anomalies += a + "\n";
+    return r;
+}
+
+std::multiset<uint32_t> Entrees(std::initializer_list<uint32_t> graines)
+{
+    std::multiset<uint32_t> n1;
+    for (uint32_t g : graines)
+        n1.insert(EntreeComplete(g).N1);
+    return n1;
+}
+
+RefusRetenu Refus(const std::string &texte)
+{
+    RefusRetenu r;
+    r.Auteur = "P12";
+    r.Texte = texte;
+    r.Quand = 46006.5;
+    return r;
+}
+
+// Three entries (1 to 3, numbered so) and a refusal ("refus 1") kept by a
+// run just opened.
+void OuvrirAvecTroisEntreesEtUnRefus(TSaisiesConservees &saisies)
+{
+    ASSERT_TRUE(saisies.Ouvrir());
+    for (uint32_t i = 1; i <= 3; ++i)
+        ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
+    ASSERT_EQ(saisies.ConserverRefus(Refus("refus 1")), 1u);
+}
+
+// A file of the folder deleted, replaced by an older copy, or the key
+// replaced by a link, while the folder cannot be written for a moment (its
+// rights, a full disk): what the program holds is not on disk, so no
+// entry is answered until it is (the refusals' file alone leaves the
+// entries taken); an entry applied meanwhile is taken off what it holds.
+// The operator is told once, truly: what is only in memory, why, that the
+// program tries again and not to stop it (never that the folder is
+// another's, nor to stop it). Each check tries again; once the folder can
+// be written, the file is written again, that is told, and entries are
+// taken again. The next start reads every entry once, none that was
+// applied (nor an older copy's).
+TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLosesNothing)
+{
+    enum Faute { DossierNonModifiable, DisquePlein };
+    enum Geste { Supprime, CopieAncienne, Lien };
+    const struct {
+        const char *Nom;
+        const char *Fichier;
+        Geste Quoi;
+        Faute Panne;
+        bool SaisiesBloquees;
+    } cas[] = {
+        {"the entries file deleted, the folder read-only", NomFichierSaisiesConservees, Supprime, DossierNonModifiable, true},
+        {"the entries file deleted, the disk full", NomFichierSaisiesConservees, Supprime, DisquePlein, true},
+        {"the entries file replaced by an older copy, the disk full", NomFichierSaisiesConservees, CopieAncienne,
+         DisquePlein, true},
+        {"the refusals file deleted, the folder read-only", NomFichierRefusConserves, Supprime, DossierNonModifiable, false},
+        {"the key deleted, the disk full", NomCleSaisiesConservees, Supprime, DisquePlein, true},
+        {"the key replaced by a link to another, the folder read-only", NomCleSaisiesConservees, Lien,
+         DossierNonModifiable, true},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        const std::string chemin = repertoire / c.Fichier;
+        std::vector<std::string> dits;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+            std::string copie;
+            ASSERT_TRUE(LireFichier(chemin, copie));
+            // Applied: the older copy still holds it.
+            ASSERT_TRUE(saisies.Retirer(1));
+            std::filesystem::remove(chemin);
+            if (c.Quoi == CopieAncienne) {
+                ASSERT_TRUE(EcrireFichierSur(chemin, copie, 0600));
+            }
+            if (c.Quoi == Lien) {
+                ASSERT_TRUE(EcrireFichierSur(repertoire / "autre.cle", std::string(32, 'k'), 0600));
+                std::filesystem::create_symlink(repertoire / "autre.cle", chemin);
+            }
+            {
+                std::optional<FichierImmuable> immuable;
+                std::optional<DisqueEnPanne> plein;
+                if (c.Panne == DisquePlein)
+                    plein.emplace(c.Fichier, DisqueEnPanne::DisquePlein);
+                else if (!immuable.emplace(repertoire.Chemin()).Pose)
+                    GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+                const uint64_t pendant = saisies.Ajouter(EntreeComplete(4));
+                EXPECT_EQ(pendant != 0, !c.SaisiesBloquees) << "answered only when what it holds is on disk";
+                EXPECT_EQ(saisies.Verifier(), !c.SaisiesBloquees);
+                EXPECT_TRUE(saisies.Retirer(2)) << "applied meanwhile: taken off what it holds";
+                EXPECT_EQ(saisies.ConserverRefus(Refus("refus 2")) != 0, c.Fichier != NomFichierRefusConserves);
+                EXPECT_EQ(saisies.EntreesGardees(), !c.SaisiesBloquees);
+                EXPECT_TRUE(saisies.Dessaisi().empty()) << "the folder is still held";
+                ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
+                const std::string &d = dits[0];
+                EXPECT_NE(d.find("plus que dans sa m\xE9moire"), std::string::npos) << d;
+                EXPECT_NE(d.find(c.Panne == DisquePlein ? "le disque est plein" : "n'a pas le droit d'\xE9" "crire"),
+                          std::string::npos) << d;
+                EXPECT_NE(d.find("sans arr\xEAter le programme"), std::string::npos) << d;
+                for (const char *faux : {"ne sont plus les siens", "Arr\xEAtez ce programme", "seront repris"})
+                    EXPECT_EQ(d.find(faux), std::string::npos) << faux << ": " << d;
+                if (!c.SaisiesBloquees) {
+                    ASSERT_TRUE(saisies.Retirer(pendant));
+                }
+            }
+            // The folder writable again: the next check writes it.
+            EXPECT_TRUE(saisies.Verifier());
+            ASSERT_EQ(dits.size(), 2u);
+            EXPECT_NE(dits[1].find("est de nouveau \xE9" "crit"), std::string::npos) << dits[1];
+            EXPECT_EQ(dits[1].find("de nouveau accept\xE9" "es") != std::string::npos, c.SaisiesBloquees) << dits[1];
+            EXPECT_NE(saisies.Ajouter(EntreeComplete(5)), 0u) << "taken again";
+            EXPECT_NE(saisies.ConserverRefus(Refus("refus 3")), 0u);
+            EXPECT_TRUE(saisies.EntreesGardees());
+            EXPECT_EQ(dits.size(), 2u);
+        }
+        if (c.Quoi != Supprime) {
+            EXPECT_TRUE(std::filesystem::is_symlink(chemin + ".bad") || std::filesystem::exists(chemin + ".bad"))
+                << "what was put there, kept aside";
+        }
+        const Relecture apres = Relire(repertoire.Chemin());
+        EXPECT_EQ(apres.Entrees, Entrees({3, 5}));
+        EXPECT_EQ(apres.Refus, (c.Fichier == NomFichierRefusConserves
+                                    ? std::multiset<std::string>{"refus 1", "refus 3"}
+                                    : std::multiset<std::string>{"refus 1", "refus 2", "refus 3"}));
+    }
+}
+
+// A file the program holds written over in place (the same file, as a
+// restore by cp or rsync --inplace does: same device and inode) with an
+// older backup's bytes: the next write (or check) finds its bytes are no
+// longer those written, keeps them aside and writes the file again from
+// what the program holds; so the next start reads the entries and refusals
+// answered since the backup, and none applied before. Its rights or times
+// changed, or its bytes written again as they were, are not a change.
+TEST(SaisiesConservees, AFileWrittenOverInPlaceIsFoundAndWrittenAgain)
+{
+    // Written into the same file, until its change time is another than
+    // before (a change within the clock's tick is not seen: a restore
+    // takes longer than one).
+    constexpr int EssaisMax = 100000;
+    const auto ecrireSurPlace = [](const std::string &chemin, const std::string &octets) {
+        struct stat avant {}, apres {};
+        ASSERT_EQ(::stat(chemin.c_str(), &avant), 0);
+        for (int essai = 0; essai < EssaisMax; ++essai) {
+            const int fd = ::open(chemin.c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, octets.data(), octets.size()), static_cast<ssize_t>(octets.size()));
+            ::close(fd);
+            ASSERT_EQ(::stat(chemin.c_str(), &apres), 0);
+            if (apres.st_ctim.tv_sec != avant.st_ctim.tv_sec || apres.st_ctim.tv_nsec != avant.st_ctim.tv_nsec)
+                return;
+        }
+        FAIL() << "the change time of " << chemin << " does not move";
+    };
+    RepertoireTemporaire repertoire;
+    const std::string entrees = repertoire / NomFichierSaisiesConservees;
+    const std::string refus = repertoire / NomFichierRefusConserves;
+    std::vector<std::string> dits;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+        ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+        std::string sauvegardeEntrees, sauvegardeRefus;
+        ASSERT_TRUE(LireFichier(entrees, sauvegardeEntrees));
+        ASSERT_TRUE(LireFichier(refus, sauvegardeRefus));
+        // Its rights changed, its bytes written again as they are: its own still.
+        ASSERT_EQ(::chmod(entrees.c_str(), 0640), 0);
+        ASSERT_EQ(::chmod(entrees.c_str(), 0600), 0);
+        ecrireSurPlace(refus, sauvegardeRefus);
+        EXPECT_TRUE(saisies.Verifier());
+        EXPECT_TRUE(dits.empty()) << dits[0];
+        ASSERT_TRUE(saisies.Retirer(1));
+        ASSERT_EQ(saisies.Ajouter(EntreeComplete(4)), 4u);
+        ASSERT_EQ(saisies.ConserverRefus(Refus("refus 2")), 2u);
+        // The backup's bytes written into the files themselves.
+        struct stat avant {};
+        ASSERT_EQ(::stat(entrees.c_str(), &avant), 0);
+        ecrireSurPlace(entrees, sauvegardeEntrees);
+        ecrireSurPlace(refus, sauvegardeRefus);
+        struct stat apres {};
+        ASSERT_EQ(::stat(entrees.c_str(), &apres), 0);
+        ASSERT_EQ(apres.st_ino, avant.st_ino) << "written in place";
+        ASSERT_EQ(saisies.Ajouter(EntreeComplete(5)), 5u) << "put back first, then answered";
+        ASSERT_TRUE(saisies.Verifier());
+        ASSERT_EQ(dits.size(), 2u);
+        for (const std::string &d : dits)
+            EXPECT_NE(d.find("sur place"), std::string::npos) << d;
+        std::string copie;
+        ASSERT_TRUE(LireFichier(entrees + ".bad", copie));
+        EXPECT_EQ(copie, sauvegardeEntrees) << "the restored bytes kept aside";
+        // The same bytes, the same size: a flipped byte of the last record.
+        dits.clear();
+        std::string octets;
+        ASSERT_TRUE(LireFichier(entrees, octets));
+        octets[octets.size() - 20] = static_cast<char>(octets[octets.size() - 20] ^ 0x01);
+        ecrireSurPlace(entrees, octets);
+        EXPECT_TRUE(saisies.Verifier());
+        EXPECT_EQ(dits.size(), 1u);
+    }
+    const Relecture apres = Relire(repertoire.Chemin());
+    EXPECT_EQ(apres.Entrees, Entrees({2, 3, 4, 5}));
+    EXPECT_EQ(apres.Refus, (std::multiset<std::string>{"refus 1", "refus 2"}));
+    EXPECT_EQ(apres.Anomalies.find("alt\xE9r\xE9"), std::string::npos) << apres.Anomalies;
+}
+
+// The folder moved away and copied back while the program runs (mv D
+// D.old; cp -a D.old D): the copy holds the entries and refusals the
+// program keeps aside too, and those it applied or told since the copy.
+// The next start reads each one once, none applied or told since; so it
+// does when a start was killed after it took back the file kept aside but
+// before it removed it, and it never takes the temporary file of a
+// writing, nor a copy kept aside, for a file kept aside.
+TEST(SaisiesConservees, WhatComesBackComesBackOnce)
+{
+    enum Arret { Normal, TueApresJonction, AvecTemporaire };
+    for (const Arret arret : {Normal, TueApresJonction, AvecTemporaire}) {
+        SCOPED_TRACE(arret == Normal ? "a start" : arret == TueApresJonction ? "a start killed after the joining"
+                                                                            : "a temporary file beside");
+        RepertoireTemporaire parent;
+        const std::string d = parent / "D/", ancien = parent / "D.old/";
+        ASSERT_TRUE(std::filesystem::create_directory(d));
+        bool tenu = true;
+        std::string reprise;
+        std::vector<std::string> dits;
+        {
+            TSaisiesConservees saisies(d);
+            saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+            TenirDossierTantQue(saisies, tenu, "le dossier a \xE9t\xE9 d\xE9plac\xE9");
+            ASSERT_TRUE(saisies.Ouvrir());
+            for (uint32_t i = 1; i <= 4; ++i)
+                ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
+            for (const char *t : {"refus 1", "refus 2", "refus 3"})
+                ASSERT_NE(saisies.ConserverRefus(Refus(t)), 0u);
+            std::filesystem::rename(d, ancien);
+            std::filesystem::copy(ancien, d, std::filesystem::copy_options::recursive);
+            tenu = false;
+            // Applied and told after the copy: on the moved folder's files,
+            // then found lost.
+            EXPECT_TRUE(saisies.Retirer(1));
+            EXPECT_EQ(saisies.Ajouter(EntreeComplete(5)), 0u);
+            EXPECT_FALSE(saisies.Dessaisi().empty());
+            EXPECT_TRUE(saisies.RetirerRefus(1));
+            EXPECT_TRUE(saisies.Retirer(2));
+            reprise = FichierAPart(d, NomFichierSaisiesConservees);
+            ASSERT_FALSE(reprise.empty());
+            ASSERT_EQ(dits.size(), 1u);
+            EXPECT_NE(dits[0].find("Arr\xEAtez ce programme"), std::string::npos) << dits[0];
+        }
+        std::string octetsReprise, octetsRefus;
+        ASSERT_TRUE(LireFichier(reprise, octetsReprise));
+        const std::string repriseRefus =
+            d + NomFichierRefusConserves + reprise.substr(reprise.find(".reprise-"));
+        ASSERT_TRUE(LireFichier(repriseRefus, octetsRefus));
+        if (arret == AvecTemporaire) {
+            ASSERT_TRUE(EcrireFichierSur(reprise + ".Ab12Cd", octetsReprise, 0600));
+            ASSERT_TRUE(EcrireFichierSur(reprise + ".bad", octetsReprise, 0600));
+        }
+        const Relecture premiere = Relire(d);
+        EXPECT_EQ(premiere.Entrees, Entrees({3, 4}));
+        EXPECT_EQ(premiere.Refus, (std::multiset<std::string>{"refus 2", "refus 3"}));
+        EXPECT_NE(premiere.Anomalies.find("qu'il gardait d\xE9j\xE0 (lus une fois)"), std::string::npos)
+            << premiere.Anomalies;
+        if (arret == TueApresJonction) {
+            // Killed before the files kept aside were removed: they are there again.
+            ASSERT_TRUE(EcrireFichierSur(reprise, octetsReprise, 0600));
+            ASSERT_TRUE(EcrireFichierSur(repriseRefus, octetsRefus, 0600));
+        }
+        const Relecture seconde = Relire(d);
+        EXPECT_EQ(seconde.Entrees, Entrees({3, 4}));
+        EXPECT_EQ(seconde.Refus, (std::multiset<std::string>{"refus 2", "refus 3"}));
+        EXPECT_FALSE(std::filesystem::exists(reprise));
+        if (arret == AvecTemporaire) {
+            EXPECT_TRUE(std::filesystem::exists(reprise + ".Ab12Cd") && std::filesystem::exists(reprise + ".bad"))
+                << "left as they are";
+        }
+    }
+}
+
+// The files a run of the version before identities left (version 2): the
+// entries' file of a copy of the folder, and the file written aside by that
+// run holding the same records and the removal of one of them. Each entry
+// is read once, whole, the one taken off not at all, and the file is
+// written again in this version.
+TEST(SaisiesConservees, FilesOfTheSecondVersionAreReadAndTheSameEntryComesBackOnce)
+{
+    constexpr uint32_t VersionSansIdentites = 2;
+    RepertoireTemporaire repertoire;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        ASSERT_TRUE(saisies.Ouvrir());
+    }
+    const std::optional<CleChiffrement> cle = aide_saisies::CleDuRepertoire(repertoire.Chemin());
+    ASSERT_TRUE(cle);
+    std::vector<aide_saisies::EntreeVersion1> entrees;
+    for (uint32_t i = 1; i <= 3; ++i)
+        entrees.push_back({i, EntreeComplete(i), EtiquetteSaisie{GenreRequeteParent, RequeteMotDePasseParent,
+                                                                 AuteurSaisie(EntreeComplete(i)), 46006.5},
+                           true});
+    const std::string principal = aide_saisies::FichierSansIdentites(*cle, VersionSansIdentites, entrees);
+    const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(principal);
+    ASSERT_EQ(places.size(), 3u);
+    // Entries 2 and 3 as they are in the copy, byte for byte, then the removal of 2.
+    EcrivainOctets retrait;
+    retrait.U8(2);
+    retrait.U64(2);
+    const std::string aPart = principal.substr(0, places[0]) + principal.substr(places[1]) +
+                              aide_saisies::Enregistrement(retrait.Octets());
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    ASSERT_TRUE(EcrireFichierSur(chemin, principal, 0600));
+    ASSERT_TRUE(EcrireFichierSur(chemin + ".reprise-4242", aPart, 0600));
+
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    std::multiset<uint32_t> lues;
+    for (const SaisieConservee &s : saisies.EntreesRelues()) {
+        lues.insert(s.Requete.N1);
+        ExpectEgales(s.Requete, EntreeComplete(static_cast<uint32_t>(s.Requete.N1 / 100)));
+        EXPECT_TRUE(s.AvecEtiquette);
+    }
+    EXPECT_EQ(lues, Entrees({1, 3}));
+    EXPECT_TRUE(saisies.EntreesIllisibles().empty());
+    std::string octets;
+    ASSERT_TRUE(LireFichier(chemin, octets));
+    EXPECT_EQ(LecteurOctets(octets).U32A(8), 3u) << "this version's";
+    EXPECT_FALSE(std::filesystem::exists(chemin + ".reprise-4242"));
+}
+
+// A file kept aside by a run that lost its folder, damaged: its bytes kept
+// aside (".bad") before it is taken back, as any damaged file's; when that
+// copy cannot be written (a full disk), it is left as it is and nothing of
+// it is taken back, until a start can keep it.
+TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
+{
+    RepertoireTemporaire repertoire;
+    bool tenu = true;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        TenirDossierTantQue(saisies, tenu, "un autre programme tient son verrou");
+        ASSERT_TRUE(saisies.Ouvrir());
+        for (uint32_t i = 1; i <= 3; ++i)
+            ASSERT_EQ(saisies.Ajouter(EntreeComplete(i)), i);
+        tenu = false;
+        EXPECT_FALSE(saisies.Verifier());
+    }
+    const std::string reprise = FichierAPart(repertoire.Chemin(), NomFichierSaisiesConservees);
+    ASSERT_FALSE(reprise.empty());
+    // The other program's folder, which holds none of them.
+    ASSERT_TRUE(std::filesystem::remove(repertoire / NomFichierSaisiesConservees));
+    std::string octets;
+    ASSERT_TRUE(LireFichier(reprise, octets));
+    const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+    ASSERT_EQ(places.size(), 3u);
+    octets[places[2] - 20] = static_cast<char>(octets[places[2] - 20] ^ 0x01);
+    ASSERT_TRUE(EcrireFichierSur(reprise, octets, 0600));
+    {
+        DisqueEnPanne plein(".bad", DisqueEnPanne::DisquePlein);
+        const Relecture r = Relire(repertoire.Chemin());
+        EXPECT_TRUE(r.Entrees.empty()) << "nothing of it taken back before its copy is kept";
+        EXPECT_NE(r.Anomalies.find("le disque est plein"), std::string::npos) << r.Anomalies;
+        std::string encore;
+        ASSERT_TRUE(LireFichier(reprise, encore));
+        EXPECT_EQ(encore, octets) << "left as it is";
+    }
+    TSaisiesConservees saisies(repertoire.Chemin());
+    ASSERT_TRUE(saisies.Ouvrir());
+    std::multiset<uint32_t> lues;
+    for (const SaisieConservee &s : saisies.EntreesRelues())
+        lues.insert(s.Requete.N1);
+    EXPECT_EQ(lues, Entrees({1, 3}));
+    ASSERT_EQ(saisies.EntreesIllisibles().size(), 1u) << "the damaged one named by its label";
+    std::string copie;
+    ASSERT_TRUE(LireFichier(reprise + ".bad", copie));
+    EXPECT_EQ(copie, octets);
+    EXPECT_FALSE(std::filesystem::exists(reprise));
 }
 
 // The ring keeps an entry a user typed before it is queued, refuses one it

@@ -5,8 +5,11 @@
 // HTTPS: the settings "CertificatHTTPS" and "CleHTTPS" name two PEM files
 // (relative to the program directory, or absolute). Both empty: plain HTTP,
 // for a school that terminates TLS in front of the program. One without
-// the other, a file that cannot be read, or a pair the TLS library refuses
-// keep the service stopped: it never falls back to plain HTTP by itself.
+// the other, a file that cannot be read, or a pair that cannot be used
+// (CertificatTls.h) keep the service stopped, with the file, the cause and
+// what to do: it never falls back to plain HTTP by itself. The files are
+// read at each activation, and again at each check of the site while the
+// service serves (a renewed certificate).
 //
 // Framing: pages may be shown in frames of this server only, and of the
 // outside platform's address (the setting "AdresseIpEntranteWS") while the
@@ -15,16 +18,26 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class TCertificatTls;
 class TParametresServeurHTTP;
 
-// The two PEM texts (both empty for plain HTTP); False with the reason
-// (for the operator) when the settings name files that cannot be used.
+// The certificate and key the settings name, read.
+struct CertificatHttps {
+    std::string CheminCertificat, CheminCle;     // the files (empty for plain HTTP)
+    std::string Certificat;                      // the chain's PEM text
+    std::shared_ptr<const TCertificatTls> Paire; // nullptr for plain HTTP
+    bool CleLisibleParAutres = false;            // the key file's rights let others read it
+};
+// The pair of the settings (none for plain HTTP); False with the reason
+// (for the operator: the file, the cause, what to do) when they name files
+// that cannot be used.
 bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
-                         std::string &certificat, std::string &cle, std::string &erreur);
+                         CertificatHttps &lu, std::string &erreur);
 // The settings name a certificate: the service speaks HTTPS, or does not start.
 bool HttpsDemande(const TParametresServeurHTTP &parametres);
 // The headers added to every answer of the spaces.

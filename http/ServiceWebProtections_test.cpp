@@ -344,8 +344,9 @@ TEST_F(Protections, BodiesShareAMemoryBudget)
 
 // Bodies hold the budget by address as connections hold their places: an
 // address holds its share, a privileged address a larger one, all of them
-// the budget; past either, 503 before the body is read, while another
-// address still finds room. A small body (a login) fits even then.
+// the budget; past its share 429, past the budget 503, before the body is
+// read, while another address still finds room. A small body (a login)
+// fits even then.
 TEST_F(Protections, BodiesShareTheBudgetByAddress)
 {
     constexpr uint64_t Corps = 10000;
@@ -359,20 +360,20 @@ TEST_F(Protections, BodiesShareTheBudgetByAddress)
                              std::to_string(Corps) + "\r\n\r\n";
     const struct {
         const char *Adresse;
-        bool Admis;
+        int Refus; // 0 when the body is taken
     } cas[] = {
-        {"127.0.0.2", true}, {"127.0.0.2", true}, {"127.0.0.2", false}, // past the share of an address
-        {"127.0.0.5", true}, {"127.0.0.5", true}, {"127.0.0.5", true},
-        {"127.0.0.5", false}, // past the larger share
-        {"127.0.0.3", true},  // another address finds room
-        {"127.0.0.4", false}, // past the budget
+        {"127.0.0.2", 0}, {"127.0.0.2", 0}, {"127.0.0.2", 429}, // past the share of an address
+        {"127.0.0.5", 0}, {"127.0.0.5", 0}, {"127.0.0.5", 0},
+        {"127.0.0.5", 429}, // past the larger share
+        {"127.0.0.3", 0},   // another address finds room
+        {"127.0.0.4", 503}, // past the budget
     };
     std::vector<int> admis;
     for (size_t i = 0; i < std::size(cas); ++i) {
         const uint64_t avant = service.CorpsRetenus();
         const int s = Ouvrir(cas[i].Adresse);
         ASSERT_TRUE(Envoyer(s, tete)) << i;
-        if (cas[i].Admis) {
+        if (cas[i].Refus == 0) {
             const auto fin = Horloge::now() + std::chrono::seconds(3);
             while (service.CorpsRetenus() < avant + Corps && Horloge::now() < fin)
                 Pomper(5);
@@ -381,7 +382,7 @@ TEST_F(Protections, BodiesShareTheBudgetByAddress)
         } else {
             const std::optional<std::string> refus = FermeeAvant(s, 2000);
             ASSERT_TRUE(refus.has_value()) << i << " from " << cas[i].Adresse;
-            EXPECT_TRUE(refus->starts_with("HTTP/1.1 503 ")) << i << "\n" << *refus;
+            EXPECT_TRUE(refus->starts_with("HTTP/1.1 " + std::to_string(cas[i].Refus) + " ")) << i << "\n" << *refus;
         }
     }
     EXPECT_EQ(service.CorpsRetenus(), 6 * Corps);
@@ -396,6 +397,64 @@ TEST_F(Protections, BodiesShareTheBudgetByAddress)
     EXPECT_TRUE(fait->ends_with("\r\n\r\n" + std::to_string(Corps))) << *fait;
     EXPECT_EQ(Curl({"--interface", "127.0.0.4", "--data-binary", std::string(Corps, 'b'), url + "/poste"}).Corps,
               std::to_string(Corps));
+}
+
+// A body within the limit is refused only beside bodies held already: a
+// lone one is taken whatever its size against its address's share and the
+// whole budget; beside its address's own bodies it is refused for that
+// share (429, which says so), beside others' for the budget (503), and
+// taken again once they are done.
+TEST_F(Protections, ALoneBodyWithinTheLimitIsTakenWhateverTheShares)
+{
+    constexpr uint64_t Part = 10000;
+    limites.BudgetCorps = 3 * Part;
+    limites.BudgetCorpsParAdresse = Part;
+    limites.DelaiCorpsSecondes = 30;
+    service.DefinirTailleMaxCorps(4 * Part);
+    Activer();
+    const auto poster = [this](const char *source, uint64_t taille) {
+        return Curl({"--interface", source, "--data-binary", std::string(taille, 'b'), url + "/poste"});
+    };
+    // Alone on the server: above the address's share, above the budget.
+    for (const uint64_t taille : {2 * Part, 4 * Part}) {
+        const auto seul = poster("127.0.0.2", taille);
+        EXPECT_EQ(seul.Code, 200) << taille;
+        EXPECT_EQ(seul.Corps, std::to_string(taille));
+    }
+    // 127.0.0.2 holds a body twice its share, being sent.
+    const int tenu = Ouvrir("127.0.0.2");
+    ASSERT_TRUE(Envoyer(tenu, "POST /poste HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                  std::to_string(2 * Part) + "\r\n\r\n"));
+    const auto fin = Horloge::now() + std::chrono::seconds(3);
+    while (service.CorpsRetenus() < 2 * Part && Horloge::now() < fin)
+        Pomper(5);
+    ASSERT_EQ(service.CorpsRetenus(), 2 * Part);
+    const struct {
+        const char *Cas;
+        const char *Source;
+        uint64_t Taille;
+        int Statut;
+        const char *Texte;
+    } cas[] = {
+        {"beside its address's own body", "127.0.0.2", TaillePetitCorps + 1, 429,
+         "Trop d'envois en cours depuis votre adresse ! Veuillez r\xE9it\xE9rer votre demande lorsqu'ils seront "
+         "termin\xE9s"},
+        {"past the budget beside another's", "127.0.0.3", 2 * Part, 503,
+         "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard"},
+        {"within the budget beside another's", "127.0.0.3", Part, 200, "10000"},
+        {"a login beside its address's own body", "127.0.0.2", TaillePetitCorps, 200, "4096"},
+    };
+    for (const auto &c : cas) {
+        const auto r = poster(c.Source, c.Taille);
+        EXPECT_EQ(r.Code, c.Statut) << c.Cas;
+        EXPECT_EQ(r.Corps, c.Texte) << c.Cas;
+    }
+    // Its body done, the address posts again.
+    ASSERT_TRUE(Envoyer(tenu, std::string(2 * Part, 'a')));
+    const std::optional<std::string> fait = FermeeAvant(tenu, 2000);
+    ASSERT_TRUE(fait.has_value());
+    EXPECT_TRUE(fait->ends_with(std::to_string(2 * Part))) << *fait;
+    EXPECT_EQ(poster("127.0.0.2", 4 * Part).Corps, std::to_string(4 * Part));
 }
 
 // A crowd of addresses, each holding its share of connections that never

@@ -3,11 +3,15 @@
 #include "foundation/Collation.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
+#include "http/CertificatTls.h"
 #include "http/FermetureEnDeuxTemps.h"
 #include "http/JournalEvenementsHttp.h"
 #include "http/TeteEnPlace.h"
 #include "http/WebServiceAuthentification.h"
+#include "link/CryptageClientServeur.h"
 
+#include <gnutls/abstract.h>
+#include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
 #include <QSocketNotifier>
@@ -44,6 +48,10 @@ namespace {
 
 constexpr uint64_t TailleMaxCorpsInitiale = 1048576;
 constexpr auto AttenteArretMax = std::chrono::seconds(2);
+// A stop waits this long at most for the library to close every
+// connection before its own stop begins, looking this often.
+constexpr auto AttenteFermetureMax = std::chrono::seconds(2);
+constexpr auto PasFermeture = std::chrono::milliseconds(1);
 // The queue of connections not yet accepted: room for a burst of them (the
 // system caps it at its own maximum), so that a flood of connections closed
 // at the accept does not make a normal client's connection wait for a retry.
@@ -70,6 +78,10 @@ constexpr rlim_t DescripteursReserves = 256;
 constexpr int64_t GraceCorpsPorteePleineMs = 1000;
 constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
 constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
+// A body refused for its address's share of the bodies' budget: the
+// address's own bodies being sent hold it.
+constexpr char TextePartAdresse[] = "Trop d'envois en cours depuis votre adresse ! Veuillez r\xE9it\xE9rer votre "
+                                    "demande lorsqu'ils seront termin\xE9s";
 
 enum PhaseConnexion : uint8_t {
     PhaseRepos,      // before a request line
@@ -99,6 +111,11 @@ struct RefusBibliotheque {
     int64_t Instant = 0; // ms of the steady clock
 };
 thread_local std::vector<RefusBibliotheque> RefusEnAttente;
+
+// The service whose accept admitted a connection on this thread, until the
+// library tells that connection's start (on the same thread, moments
+// later); nullptr when there is none.
+thread_local const TServiceWeb *AdmissionEnCours = nullptr;
 
 void JournalBibliotheque(void *, const char *format, va_list arguments)
 {
@@ -502,6 +519,9 @@ struct TServiceWeb::Suivi {
     // A request line has come since the last request ended (its HTTP
     // thread's only).
     bool RequeteVue = false;
+    // Under TLS, the pair its handshake shows: the one in force when it
+    // came, kept for as long as it lives.
+    std::shared_ptr<const TCertificatTls> Certificat;
     // The service's own probe: its number (AttendreSonde), 0 for any other.
     uint64_t Sonde = 0;
 };
@@ -621,13 +641,16 @@ struct AppelsMhd {
             if (const uint16_t port = PortBoucleLocale(adresse); port != 0 && port == service.portSonde_) {
                 service.portSonde_ = 0;
                 service.sondeAdmise_ = port;
+                NoterAdmission(service);
                 return MHD_YES;
             }
             ++service.activite_;
             const auto it = service.parAdresse_.find(texte);
             const unsigned ouvertes = it == service.parAdresse_.end() ? 0 : it->second;
-            if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax)
+            if (ouvertes < part && service.ouvertes_ < limites.ConnexionsMax) {
+                NoterAdmission(service);
                 return MHD_YES;
+            }
             // At its share, an address gives its own oldest waiting place to
             // its newcomer; below it, every place taken, the newcomer takes
             // one of an address holding more.
@@ -640,6 +663,7 @@ struct AppelsMhd {
                 place->Coupee = true;
                 LibererPlace(service, *place);
                 evincee = place->Adresse;
+                NoterAdmission(service);
             }
         }
         if (!evincee.empty()) {
@@ -648,6 +672,19 @@ struct AppelsMhd {
         }
         JournalAdresse(service, texte, "", "", MHD_HTTP_SERVICE_UNAVAILABLE);
         return MHD_NO;
+    }
+
+    // A connection admitted at the accept counts until the library tells
+    // its start, so that a stop waits for it as for those open (called with
+    // verrouSuivi_ held). Should the library fail to start it, the count
+    // is set right at this thread's next admission, or at the end of the
+    // stop.
+    static void NoterAdmission(TServiceWeb &service)
+    {
+        if (AdmissionEnCours != &service) {
+            AdmissionEnCours = &service;
+            ++service.admises_;
+        }
     }
 
     // An address's share of something: `large` for a privileged address,
@@ -742,10 +779,15 @@ struct AppelsMhd {
             suivi->Fd = info != nullptr ? info->connect_fd : -1;
             suivi->Adresse = AdressePair(connexion);
             suivi->Debut = MaintenantMs();
+            suivi->Certificat = service.CertificatMontre();
             *contexteSocket = suivi;
             const MHD_ConnectionInfo *pair = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             const uint16_t portPair = pair == nullptr ? 0 : PortBoucleLocale(pair->client_addr);
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
+            if (AdmissionEnCours == &service) {
+                AdmissionEnCours = nullptr;
+                --service.admises_;
+            }
             suivi->Arrivee = ++service.arrivees_;
             if (portPair != 0 && portPair == service.sondeAdmise_) {
                 service.sondeAdmise_ = 0;
@@ -755,6 +797,12 @@ struct AppelsMhd {
             service.suivis_.insert(suivi);
             ++service.ouvertes_;
             ++service.parAdresse_[suivi->Adresse];
+            // Admitted just before a stop closed the door: cut as those
+            // the stop found open.
+            if (service.porteFermee_ && suivi->Fd >= 0) {
+                ::shutdown(suivi->Fd, SHUT_RDWR);
+                suivi->Coupee = true;
+            }
             return;
         }
         auto *suivi = static_cast<TServiceWeb::Suivi *>(*contexteSocket);
@@ -786,6 +834,21 @@ struct AppelsMhd {
         }
         delete suivi;
         *contexteSocket = nullptr;
+    }
+
+    // The certificate chain and key a TLS handshake shows: those of its
+    // connection (GnuTLS hands the session, whose pointer is the connection).
+    static int CertificatMontre(gnutls_session_t session, const gnutls_datum_t *, int, const gnutls_pk_algorithm_t *,
+                                int, gnutls_pcert_st **certificats, unsigned int *nombre, gnutls_privkey_t *cle)
+    {
+        auto *connexion = static_cast<MHD_Connection *>(gnutls_session_get_ptr(session));
+        const TServiceWeb::Suivi *suivi = connexion != nullptr ? SuiviDe(connexion) : nullptr;
+        if (suivi == nullptr || !suivi->Certificat)
+            return -1;
+        *certificats = suivi->Certificat->Certificats();
+        *nombre = suivi->Certificat->NombreCertificats();
+        *cle = suivi->Certificat->Cle();
+        return 0;
     }
 
     // The request line has come: the head must follow within its deadline.
@@ -1106,9 +1169,16 @@ struct AppelsMhd {
                     std::string adresse = AdressePair(connexion);
                     const uint64_t part = PartDe(*instantane, adresse, service.limites_.BudgetCorpsParAdresse,
                                                  service.limites_.BudgetCorpsParAdresseLarge);
-                    if (!service.ReserverCorps(adresse, annoncee, part))
+                    switch (service.ReserverCorps(adresse, annoncee, part)) {
+                    case TServiceWeb::Reservation::Faite:
+                        break;
+                    case TServiceWeb::Reservation::PartTenue:
+                        return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_TOO_MANY_REQUESTS,
+                                       TextePartAdresse);
+                    case TServiceWeb::Reservation::BudgetTenu:
                         return Refuser(service, connexion, *contexte, methode, chemin, MHD_HTTP_SERVICE_UNAVAILABLE,
                                        TexteServeurSature);
+                    }
                     contexte->Reserve = annoncee;
                     contexte->Adresse = std::move(adresse);
                 }
@@ -1274,15 +1344,44 @@ void TServiceWeb::DefinirEntetesReponses(std::vector<std::pair<std::string, std:
 
 void TServiceWeb::DefinirTls(std::string certificat, std::string cle)
 {
-    certificatTls_ = std::move(certificat);
-    cleTls_ = std::move(cle);
-    if (certificatTls_.empty() || cleTls_.empty()) {
-        certificatTls_.clear();
-        cleTls_.clear();
+    if (certificat.empty() || cle.empty()) {
+        EffacerTexte(cle);
+        DefinirTls(nullptr);
+        return;
     }
+    TCertificatTls::Defaut defaut;
+    std::shared_ptr<const TCertificatTls> paire = TCertificatTls::Lire(certificat, cle, defaut);
+    EffacerTexte(cle);
+    DefinirTls(std::move(paire));
+    tls_ = true;
 }
 
-bool TServiceWeb::TlsDisponible() { return MHD_is_feature_supported(MHD_FEATURE_TLS) == MHD_YES; }
+void TServiceWeb::DefinirTls(std::shared_ptr<const TCertificatTls> certificat)
+{
+    tls_ = certificat != nullptr;
+    certificatTls_ = std::move(certificat);
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    if (certificatMontre_ && certificatTls_)
+        certificatMontre_ = certificatTls_;
+}
+
+std::shared_ptr<const TCertificatTls> TServiceWeb::CertificatMontre() const
+{
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    return certificatMontre_;
+}
+
+void TServiceWeb::OublierCertificatMontre()
+{
+    std::lock_guard<std::mutex> garde(verrouTls_);
+    certificatMontre_.reset();
+}
+
+bool TServiceWeb::TlsDisponible()
+{
+    return MHD_is_feature_supported(MHD_FEATURE_TLS) == MHD_YES &&
+           MHD_is_feature_supported(MHD_FEATURE_HTTPS_CERT_CALLBACK) == MHD_YES;
+}
 
 size_t TServiceWeb::ConnexionsOuvertes() const
 {
@@ -1317,18 +1416,25 @@ TServiceWeb::VueSonde TServiceWeb::FinSonde()
     return vue;
 }
 
-bool TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
+// A body within the limit is refused only beside bodies held already: its
+// address's share refuses it only beside that address's own bodies (which
+// end), the whole budget only beside any; a lone body is always taken.
+TServiceWeb::Reservation TServiceWeb::ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part)
 {
     std::lock_guard<std::mutex> garde(verrouCorps_);
     uint64_t &deLAdresse = corpsParAdresse_[adresse];
-    if (corpsRetenus_.load() + octets > limites_.BudgetCorps || deLAdresse + octets > part) {
+    const uint64_t retenus = corpsRetenus_.load();
+    const Reservation r = deLAdresse > 0 && deLAdresse + octets > part               ? Reservation::PartTenue
+                          : retenus > 0 && retenus + octets > limites_.BudgetCorps ? Reservation::BudgetTenu
+                                                                                   : Reservation::Faite;
+    if (r != Reservation::Faite) {
         if (deLAdresse == 0)
             corpsParAdresse_.erase(adresse);
-        return false;
+        return r;
     }
     deLAdresse += octets;
     corpsRetenus_ += octets;
-    return true;
+    return r;
 }
 
 void TServiceWeb::RendreCorps(const std::string &adresse, uint64_t octets)
@@ -1511,16 +1617,21 @@ int TServiceWeb::DefinirActivation(bool active)
     // poll, each turn waits for the bytes the handshake needs.
     drapeaux |= Tls() ? MHD_USE_POLL : MHD_USE_EPOLL;
     if (Tls()) {
-        if (!TlsDisponible()) {
+        // The library, and a pair it can show.
+        const int refus = !TlsDisponible() ? ENOTSUP : !certificatTls_ ? EPROTO : 0;
+        if (refus != 0) {
             RendreDescripteurs(descripteurs_);
             descripteurs_ = 0;
             ::close(s);
-            return ENOTSUP;
+            return refus;
         }
         drapeaux |= MHD_USE_TLS;
-        tls.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(certificatTls_.c_str())});
-        tls.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char *>(cleTls_.c_str())});
+        // Each handshake shows the pair in force when its connection came
+        // (CertificatMontre), so that a new pair takes effect without a stop.
+        tls.push_back({MHD_OPTION_HTTPS_CERT_CALLBACK, 0, reinterpret_cast<void *>(&AppelsMhd::CertificatMontre)});
         tls.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char *>(PrioritesTls)});
+        std::lock_guard<std::mutex> garde(verrouTls_);
+        certificatMontre_ = certificatTls_;
     }
     tls.push_back({MHD_OPTION_END, 0, nullptr});
     TFermetureEnDeuxTemps::Limites enDeuxTemps;
@@ -1547,6 +1658,7 @@ int TServiceWeb::DefinirActivation(bool active)
         if (::fstat(s, &encore) == 0 && encore.st_ino == ecoute.st_ino && encore.st_dev == ecoute.st_dev)
             ::close(s);
         enDeuxTemps_.reset();
+        OublierCertificatMontre();
         RendreDescripteurs(descripteurs_);
         descripteurs_ = 0;
         return erreur;
@@ -1606,10 +1718,16 @@ void TServiceWeb::Arreter()
         std::unique_lock<std::mutex> verrou(verrou_);
         changement_.wait_for(verrou, AttenteArretMax, [this] { return suspendues_ == 0; });
     }
+    FermerConnexions();
     // The library closes the listening socket it was given.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    OublierCertificatMontre();
     porteFermee_ = false;
+    {
+        std::lock_guard<std::mutex> garde(verrouSuivi_);
+        admises_ = 0;
+    }
     // What is still closing in two steps is closed now.
     enDeuxTemps_.reset();
     RendreDescripteurs(descripteurs_);
@@ -1619,6 +1737,32 @@ void TServiceWeb::Arreter()
     std::lock_guard<std::mutex> garde(verrou_);
     fermeture_ = false;
     suspendues_ = 0;
+}
+
+// Once the library's stop has begun, its own answer to a request it refuses
+// (a request line or a head too large for its buffer, a length it cannot
+// read) is queued as done without being set, and the head it then builds
+// from no answer brings the process down. So no connection is left to it
+// by then: with the door closed, every open connection is cut, and the
+// library, not stopping yet, closes each (an answer of its own meanwhile
+// is sent, or fails, as at any time).
+void TServiceWeb::FermerConnexions()
+{
+    const auto fin = std::chrono::steady_clock::now() + AttenteFermetureMax;
+    std::unique_lock<std::mutex> verrou(verrouSuivi_);
+    for (Suivi *suivi : suivis_)
+        if (!suivi->Coupee && suivi->Fd >= 0) {
+            ::shutdown(suivi->Fd, SHUT_RDWR);
+            suivi->Coupee = true;
+        }
+    while ((!suivis_.empty() || admises_ > 0) && std::chrono::steady_clock::now() < fin) {
+        verrou.unlock();
+        std::this_thread::sleep_for(PasFermeture);
+        verrou.lock();
+    }
+    if (!suivis_.empty() || admises_ > 0)
+        ::Journaliser(nom_ + " : " + std::to_string(suivis_.size() + admises_) +
+                      " connexions encore ouvertes \xE0 l'arr\xEAt du service");
 }
 
 void TServiceWeb::Repondre(const std::shared_ptr<Tache> &tache, unsigned statut, std::string corps, bool fermer,

@@ -45,7 +45,7 @@
 //     steps. After a length it cannot read, this version of the library
 //     writes its head twice before its body.)
 //   - every answer given before the request is read whole (400, 411, 413,
-//     503 above, the 404 or 501 of a path or a method refused at its head,
+//     429, 503 above, the 404 or 501 of a path or a method refused at its head,
 //     and the library's own answers: the library closes the connection
 //     after any of them, whatever the request) is followed by a close in
 //     two steps
@@ -60,8 +60,9 @@
 // Every request leaves one line in the event journal (when one is given):
 // status 200 when a page or a file was answered, 404 otherwise (501
 // answers included), 400 for a refused head, 411 for a body without a
-// length, 413 for a refused body, 503 for a body refused for want of
-// memory, 408 for a connection cut for its slowness; the library's own
+// length, 413 for a refused body, 429 for a body refused for its
+// address's share of the bodies' budget, 503 for a body refused for want
+// of memory, 408 for a connection cut for its slowness; the library's own
 // answers (400, 413, 414, 431) with their status, no method nor path.
 //
 // Slow and greedy clients (LimitesServiceWeb, before activation):
@@ -90,7 +91,10 @@
 //   - bodies declared, being read or handled, share BudgetCorps bytes, and
 //     those of one address BudgetCorpsParAdresse (BudgetCorpsParAdresseLarge
 //     from a privileged address): a request whose declared body does not
-//     fit is answered 503 before it is read. A body of at most
+//     fit beside the bodies its address holds is answered 429, beside the
+//     bodies of all 503, before it is read. A body is refused only beside
+//     bodies held already: alone, it is taken whatever its size against
+//     the share or the budget (within the limit). A body of at most
 //     TaillePetitCorps (a login, a form) is never refused so: one a
 //     connection, they hold at most ConnexionsMax times that beside the
 //     budget. Memory freed after a burst is given back to the system;
@@ -114,7 +118,10 @@
 // TLS: with a certificate and its key (PEM, DefinirTls before
 // activation), the service speaks HTTPS only (TLS 1.2 and 1.3). A client
 // silent inside its handshake costs no CPU while it is silent (the HTTP
-// threads wait for its bytes), as after it.
+// threads wait for its bytes), as after it. A pair given while the
+// service speaks HTTPS (a renewed certificate) is shown from then on to
+// every new connection, without a stop: a connection keeps the pair it
+// came under for as long as it lives.
 //
 // The library: the reading of requests in its buffer is written for one
 // version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
@@ -135,10 +142,12 @@
 // the status the handler gives. The second server, of the SOAP service,
 // is such a service.
 //
-// Stopping (switching Activation off, or destroying the service): new
-// requests are answered 503 at once, the queued jobs are answered 503, the
-// daemon stops once every suspended connection has had its answer. It may
-// be done from inside a handler; that handler's page is then dropped.
+// Stopping (switching Activation off, or destroying the service): no new
+// connection is taken, new requests are answered 503 at once, the queued
+// jobs are answered 503; once every suspended connection has had its
+// answer, every connection is cut, and the daemon stops once the library
+// has closed them all (whatever a client sends meanwhile). It may be done
+// from inside a handler; that handler's page is then dropped.
 #pragma once
 
 #include "http/ChampsFormulaire.h"
@@ -175,6 +184,7 @@ std::string DefinirVersionBibliothequeHttp(std::string version);
 // empty when it is the expected one.
 std::string RefusBibliothequeHttp();
 class QSocketNotifier;
+class TCertificatTls;
 class TFermetureEnDeuxTemps;
 class TJournalEvenements;
 class TServiceWeb;
@@ -313,10 +323,18 @@ public:
     void DefinirAdressesAdmises(std::optional<std::vector<std::string>> adresses);
     // Headers added to every answer (a framing policy ...).
     void DefinirEntetesReponses(std::vector<std::pair<std::string, std::string>> entetes);
-    // HTTPS with this certificate (chain) and private key, both PEM texts,
-    // from the next activation; two empty texts give plain HTTP back.
+    // HTTPS with this certificate (chain) and private key, both PEM texts
+    // (CertificatTls.h), from the next activation; two empty texts give
+    // plain HTTP back. A pair that cannot be read keeps the next
+    // activation from starting (EPROTO).
     void DefinirTls(std::string certificat, std::string cle);
-    bool Tls() const { return !certificatTls_.empty(); }
+    // HTTPS with this pair (nullptr: plain HTTP) from the next activation,
+    // and at once for every new connection while the service speaks HTTPS.
+    void DefinirTls(std::shared_ptr<const TCertificatTls> certificat);
+    bool Tls() const { return tls_; }
+    // The pair new connections are shown while the service speaks HTTPS
+    // (nullptr otherwise); any thread.
+    std::shared_ptr<const TCertificatTls> CertificatMontre() const;
     // The library can speak TLS.
     static bool TlsDisponible();
 
@@ -370,8 +388,14 @@ private:
     friend struct AppelsMhd;
 
     void Arreter();
+    // No pair is shown once nothing listens.
+    void OublierCertificatMontre();
+    void FermerConnexions();
     void Surveiller();
-    bool ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part);
+    // A body's room in the bodies' budget: taken, or refused for its
+    // address's share or for the whole budget.
+    enum class Reservation : uint8_t { Faite, PartTenue, BudgetTenu };
+    Reservation ReserverCorps(const std::string &adresse, uint64_t octets, uint64_t part);
     void RendreCorps(const std::string &adresse, uint64_t octets);
     void TraiterFile();
     void Traiter(const std::shared_ptr<Tache> &tache);
@@ -407,7 +431,14 @@ private:
     std::atomic<bool> porteFermee_{false};
 
     LimitesServiceWeb limites_, limitesDemandees_;
-    std::string certificatTls_, cleTls_;
+    // HTTPS asked, with the pair of the next activation (nullptr when the
+    // texts given could not be read); main thread only.
+    bool tls_ = false;
+    std::shared_ptr<const TCertificatTls> certificatTls_;
+    // The pair shown to new connections, from an activation under TLS to
+    // the stop; guarded by verrouTls_.
+    mutable std::mutex verrouTls_;
+    std::shared_ptr<const TCertificatTls> certificatMontre_;
     // The connections open, for their limits and their deadlines; guarded
     // by verrouSuivi_ (a connection's record lives from its start to its
     // close; its HTTP thread updates its phase without the lock).
@@ -417,6 +448,7 @@ private:
     // the shares of the accept.
     size_t ouvertes_ = 0;
     uint64_t arrivees_ = 0; // connections started so far, their order of arrival
+    size_t admises_ = 0;    // admitted at the accept, their start not told yet
     std::unordered_map<std::string, unsigned> parAdresse_;
     uint64_t coupees_ = 0, refusees_ = 0; // told by the watch, then reset
     // The probe told (AttendreSonde), guarded by verrouSuivi_: its source

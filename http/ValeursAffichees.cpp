@@ -48,13 +48,14 @@ void TMemoireValeursAffichees::Borner(MemoireSession &memoire)
 }
 
 void TMemoireValeursAffichees::Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs,
-                                       ReferencesAffichees references)
+                                       ReferencesAffichees references, uint64_t marque)
 {
     MemoireSession *memoire = nullptr;
     FeuilleAffichee &f = Placer(session, feuille, memoire);
     memoire->Valeurs = memoire->Valeurs - f.Valeurs.size() + valeurs.size();
     f.Valeurs = std::move(valeurs);
     f.References = std::move(references);
+    f.Marque = marque;
     Borner(*memoire);
 }
 
@@ -153,6 +154,8 @@ bool DecoderValeursAffichees(std::string_view texte, ValeursAffichees &valeurs)
     }
     return l.Ok() && l.Reste() == 0;
 }
+
+bool CleSansEnregistrement(std::string_view cle) { return !cle.empty() && cle.front() == DebutCleSansEnregistrement; }
 
 const char CleRepriseSaisie[] = "!reprise";
 

@@ -46,10 +46,13 @@ using ValeursAffichees = std::map<std::string, std::string>;
 // record then, 0 when the number named no record.
 using ReferencesAffichees = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;
 
-// What a page of a sheet showed.
+// What a page of a sheet showed, and when: the mark of the program's
+// memory of what its entries did (http/EffetsSaisiesNotes.h) as the page
+// was composed.
 struct FeuilleAffichee {
     ValeursAffichees Valeurs;
     ReferencesAffichees References;
+    uint64_t Marque = 0;
 };
 
 // What one session keeps at most.
@@ -59,10 +62,10 @@ constexpr size_t NombreMaxValeursParSession = 100000;
 class TMemoireValeursAffichees {
 public:
     // The values a page of the session showed of a sheet (a name of the
-    // page's own: kind, service, period ...) and the records it named; the
-    // last page of a sheet wins.
+    // page's own: kind, service, period ...), the records it named and its
+    // mark; the last page of a sheet wins.
     void Retenir(uint32_t session, std::string_view feuille, ValeursAffichees valeurs,
-                 ReferencesAffichees references = {});
+                 ReferencesAffichees references = {}, uint64_t marque = 0);
     // The same for a page that shows part of a sheet: its values and
     // records replace those of the sheet it shows again, the others are kept.
     void Completer(uint32_t session, std::string_view feuille, const ValeursAffichees &valeurs,
@@ -102,6 +105,12 @@ bool ChangementsPoste(const ValeursAffichees &affichees, const ValeursAffichees 
 // length-prefixed), and back. Decoding fails on any short or extra byte.
 std::string EncoderValeursAffichees(const ValeursAffichees &valeurs);
 bool DecoderValeursAffichees(std::string_view texte, ValeursAffichees &valeurs);
+
+// The keys of an entry's changes that name no record (they begin with
+// this character): marks of the entry itself, kept as they are when its
+// records are named again.
+constexpr char DebutCleSansEnregistrement = '!';
+bool CleSansEnregistrement(std::string_view cle);
 
 // An entry applied again after its link fell while it was applied: what
 // it changed may be done already (found in the replica read again), an

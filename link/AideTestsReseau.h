@@ -1,7 +1,8 @@
 // Test helpers of the link's sockets: pumping the event loop until a
 // condition holds, and scripted peers on 127.0.0.1 (a TCP server taking one
 // connection, a UDP socket) that decode what they receive with the link's
-// decoder and send hand-chosen messages, plain or sealed.
+// decoder and send hand-chosen messages, plain or sealed; a port where
+// nobody listens.
 #pragma once
 
 #include "link/Protocole.h"
@@ -14,6 +15,12 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,6 +74,40 @@ inline std::string Trame(TClassCryptageClientServeur &cryptage, const EtatScelle
 }
 
 // A TCP peer: listens on 127.0.0.1 and takes one connection.
+// A port of 127.0.0.1 where nobody listens, for as long as this lives: a
+// socket holds it bound without listening, so that no other process can
+// listen there meanwhile (a port merely closed again could be given to
+// another listener at once). A connection there is refused.
+class PortSansEcoute {
+public:
+    PortSansEcoute()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t taille = sizeof adresse;
+        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&adresse), taille) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&adresse), &taille) == 0)
+            port_ = ntohs(adresse.sin_port);
+    }
+    ~PortSansEcoute()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    PortSansEcoute(const PortSansEcoute &) = delete;
+    PortSansEcoute &operator=(const PortSansEcoute &) = delete;
+
+    // 0 when no port could be held.
+    uint16_t Port() const { return port_; }
+    std::string Texte() const { return std::to_string(port_); }
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
 class PairTcp {
 public:
     PairTcp()

@@ -358,10 +358,9 @@ TEST_F(LiaisonTcp, SocketErrorsShowAShortMessageUnlessTheApplicationTakesThem)
         messages.push_back(d);
         return ResultatParDefaut(d.Boutons);
     });
-    tcp->PortDistant = [] {
-        PairTcp ferme;
-        return ferme.Port();
-    }(); // nobody listens there any more
+    const aide_reseau::PortSansEcoute ferme;
+    ASSERT_NE(ferme.Port(), 0);
+    tcp->PortDistant = ferme.Texte();
     ASSERT_TRUE(tcp->Activer());
     ASSERT_TRUE(AttendreQue([&] { return !messages.empty(); }));
     EXPECT_EQ(messages[0].DelaiMs, 5000);

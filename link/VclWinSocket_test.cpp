@@ -122,10 +122,9 @@ TEST(TCustomWinSocket, ConnectsExchangesBytesAndIsToldOfTheClose)
 
 TEST(TCustomWinSocket, ARefusedConnectionIsAConnectKindError)
 {
-    QTcpServer libre;
-    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost, 0));
-    const std::string port = std::to_string(libre.serverPort());
-    libre.close(); // nobody listens there any more
+    const aide_reseau::PortSansEcoute ferme;
+    ASSERT_NE(ferme.Port(), 0);
+    const std::string port = ferme.Texte();
 
     TCustomWinSocket socket;
     int genre = -1, code = 0;

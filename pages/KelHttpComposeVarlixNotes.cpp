@@ -933,11 +933,13 @@ TResultatPage ComposerPageSaisieNotes(const TContextePage &contexte, bool parGro
                                                        CouleurFondPage(PageVarlixSaisieClasse), "",
                                                        "parent.parent.ongletvarlix.MasquerMenus ()"));
     // What the page shows, kept for its entry (only what the teacher
-    // changes of it is written).
+    // changes of it is written), and when: what his entries do to the
+    // lists after it, the page cannot show.
     TListesSaisieNotes listes;
     RemplirListes(f, listes);
     MemoireValeursAffichees().Retenir(contexte.Session, CleFeuilleNotes(parGroupe, service, periode),
-                                      ValeursFeuilleNotes(listes), ReferencesFeuilleNotes(listes));
+                                      ValeursFeuilleNotes(listes), ReferencesFeuilleNotes(listes),
+                                      EffetsSaisiesNotes().Marque());
     const TGestionFichierjs &catalogue = Catalogue(contexte);
     std::string impression = catalogue.NomFichier("impressionstylepetitpoursaisienotes");
     std::replace(impression.begin(), impression.end(), '\\', '/');

@@ -28,9 +28,11 @@
 #include "http/AideTestsAccuses.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsSessions.h"
+#include "http/EffetsSaisiesNotes.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/ReferencesSaisies.h"
 #include "http/RefusSaisies.h"
 #include "http/SaisiesConservees.h"
 #include "link/AideTestsReseau.h"
@@ -39,6 +41,7 @@
 #include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
+#include "testing/GardeCrochets.h"
 #include "tools/AideTestsBaseSimulee.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,18 @@ const char ActionsCommunes[] =
     "  document.getElementById('devoirdate').value = date;\n"
     "  document.getElementById('devoirvalider').onclick();\n"
     "  return liste_de_devoirs.length - 1;\n"
+    "}\n"
+    "function rangDevoir(numero) {\n"
+    "  for (var i = 1; i < liste_de_devoirs.length; i++)\n"
+    "    if (liste_de_devoirs[i].numero == String(numero)) return i;\n"
+    "  throw new Error('devoir ' + numero + ' absent de la page');\n"
+    "}\n"
+    // The cell of an assessment named by its number, its column brought into sight.
+    "function taperDevoir(e, numero, t) {\n"
+    "  var d = rangDevoir(numero);\n"
+    "  positionpremierdevoirvisible = SaisieNote_Devoirs().indexOf(liste_de_devoirs[d]) + 1;\n"
+    "  SaisieNote_Redessiner();\n"
+    "  taper(e, d, t);\n"
     "}\n"
     "function changerDevoir(d, champ, valeur) {\n"
     "  ecrire_tableau_devoir(d);\n"
@@ -1462,13 +1477,19 @@ TEST_F(SaisieNotesParLeServeur, APostOfASheetTheSessionWasNotShownIsRefused)
     EXPECT_EQ(file_.NombreRequetes(), 0u);
 }
 
+// The Spanish group of 6A and 6B: its group service and its two class parts.
+struct GroupeEspagnol {
+    uint32_t Groupe = ServiceDeGroupe("ESP2 6A");
+    uint32_t PartA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
+    uint32_t PartB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+};
+
 // While an entry of a group service waits, the page of any of its class
 // parts is the wait page: the key is the service the page works on.
 TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
 {
-    const uint32_t groupe = ServiceDeGroupe("ESP2 6A");
-    const uint32_t partA = ServiceDeGroupe("ESP2 6A", ClasseNommee("6A"));
-    const uint32_t partB = ServiceDeGroupe("ESP2 6A", ClasseNommee("6B"));
+    const GroupeEspagnol espagnol;
+    const uint32_t groupe = espagnol.Groupe, partA = espagnol.PartA, partB = espagnol.PartB;
     ASSERT_NE(partA, 0u);
     ASSERT_NE(partB, 0u);
     EXPECT_EQ(TEnsemblesAutorises::ServiceDeTravail(partA), groupe);
@@ -1484,6 +1505,219 @@ TEST_F(SaisieNotesParLeServeur, TheWaitPageFollowsTheServiceThePageWorksOn)
     // Another service's page is composed.
     contexte.Donnees = std::to_string(ClasseNommee("4A")) + "^%" + std::to_string(ServiceDe("4A", "FRANC")) + "^%^%1^%1^%";
     EXPECT_EQ(ComposerPageSaisieNotesClasse(contexte).Issue, IssuePage::Page);
+}
+
+// ---------------------------------------------------------------- one teacher's sheets that share assessments
+
+// The sheets of a group service (its two class parts' and the group's)
+// show the same assessments. The teacher validates one, then another from
+// a page composed before the first was applied (the main server slow, or
+// two windows): an assessment the first created, or deleted, is no change
+// of the second's page, which could not show it, as long as the second
+// changes nothing the first did; both are applied. A change of someone
+// else, or of the same values, is refused as ever. The entries go the
+// writer's way: named by identifiers when queued, found again, applied;
+// what each did goes to the teacher's entries still waiting.
+TEST_F(SaisieNotesParLeServeur, AnEarlierEntryOfTheSameTeacherIsNoChangeOfHisOtherSheets)
+{
+    const GroupeEspagnol espagnol;
+    const uint32_t groupe = espagnol.Groupe, partA = espagnol.PartA, partB = espagnol.PartB;
+    ASSERT_NE(partA, 0u);
+    ASSERT_NE(partB, 0u);
+    const Connecte c = Connecter("PROFESP", "espagnol2025");
+    file_.Referencer = [](TypeEnregistrementRequeteHttp &r, const ReferencesAffichees *page) {
+        return ReferencerSaisie(r, page);
+    };
+    // As the program wires it: what an entry did goes to the waiting ones.
+    GardeCrochets garde(EffetsSaisiesNotes().SurEffets);
+    EffetsSaisiesNotes().SurEffets = [this](uint32_t auteur, const EffetsDevoirs &effets) {
+        file_.ReecrireRequetesEnAttente(
+            [&](TypeEnregistrementRequeteHttp &r) { return AnnoterSaisieNotes(r, auteur, effets); });
+    };
+    // The writer's way with the head entry: found again, then applied.
+    const auto appliquer = [this](TBufferRequetesVarento &file) {
+        TypeEnregistrementRequeteHttp r;
+        RefusTraitement refus;
+        EXPECT_TRUE(file.PrendreRequete(r));
+        if (ResoudreSaisie(r, refus))
+            TraitementsRequetes().Appliquer(r, refus);
+        file.TerminerRequete();
+        return refus;
+    };
+
+    // Six assessments of both classes, which every sheet shows.
+    const auto creerDevoir = [&](TDateTime date, std::vector<LienDevoir> liens) {
+        ValeursDevoir v;
+        v.Service = groupe;
+        v.Date = date;
+        v.Coefficient = CoefficientUn;
+        v.Bareme = NoteVingt;
+        EXPECT_TRUE(CreerDevoir(v, liens));
+        return TableDevoir::Numero();
+    };
+    std::vector<uint32_t> partages, identifiants;
+    for (int jour = 13; jour < 19; ++jour) {
+        partages.push_back(
+            creerDevoir(EncoderDate(2025, 10, jour), {{partA, Trimestre1, 0}, {partB, Trimestre1, 0}}));
+        identifiants.push_back(IdentifiantDevoirParNumero(partages.back()));
+    }
+    enum Feuille { ClasseA, ClasseB, Groupe };
+    const auto servicePage = [&](Feuille f) { return f == ClasseA ? partA : f == ClasseB ? partB : groupe; };
+    std::map<Feuille, TListesSaisieNotes> listes;
+    for (Feuille f : {ClasseA, ClasseB, Groupe})
+        ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, f == Groupe, servicePage(f), Trimestre1, listes[f]));
+    for (uint32_t d : partages)
+        for (Feuille f : {ClasseA, ClasseB, Groupe})
+            ASSERT_GT(RangDevoir(listes[f], d), 0) << d << " on sheet " << f;
+    // The first pupil of 6A: his row on his class's sheet and on the
+    // group's; 6B's sheet, its first row.
+    const uint32_t eleve = listes[ClasseA].Eleves.at(0);
+    const auto rang = [&](Feuille f) { return f == ClasseB ? 0 : Rang(listes[f].Eleves, eleve); };
+    ASSERT_GE(rang(Groupe), 0);
+    const auto creer = [](const char *date, const char *note) {
+        return std::string("var n = creerDevoir('") + date + "'); taper(0, n, '" + note + "');\n";
+    };
+    // Actions on a shared assessment, found on the page by its number: its
+    // deletion; the pupil's mark on a sheet.
+    const auto supprimer = [&](uint32_t devoir) {
+        return "SaisieNote_SupprimerDevoir(liste_de_devoirs[rangDevoir(" + std::to_string(devoir) + ")]);\n";
+    };
+    const auto noter = [&](Feuille f, uint32_t devoir, const char *note) {
+        return "taperDevoir(" + std::to_string(rang(f)) + ", " + std::to_string(devoir) + ", '" + note + "');\n";
+    };
+
+    struct Validation {
+        Feuille Sur;
+        std::string Actions;
+        const char *Refus; // a part of its one refusal, or none
+    };
+    const struct {
+        const char *Quoi;
+        std::vector<Validation> Validations;
+        // Done after the entries were queued, before they are applied.
+        std::function<void()> Ailleurs;
+        // Each entry posted once the one before is applied.
+        bool UneAUne = false;
+        // The entries after the first read back from the disk (a restart).
+        bool Relues = false;
+    } cas[] = {
+        {"an assessment created on each class sheet",
+         {{ClasseA, creer("21/10/2025", "12"), nullptr},
+          {ClasseB, creer("22/10/2025", "13") + noter(ClasseB, partages[0], "11"), nullptr}},
+         nullptr, false, false},
+        // Both alike: the second, taken up again, must not take the first's
+        // assessment for its own creation found done.
+        {"the second read back after a restart",
+         {{ClasseA, creer("23/10/2025", "12"), nullptr}, {Groupe, creer("23/10/2025", "14"), nullptr}},
+         nullptr, false, true},
+        {"the second posted once the first is applied",
+         {{ClasseB, creer("27/10/2025", "9") + supprimer(partages[3]), nullptr},
+          {ClasseA, creer("28/10/2025", "8") + noter(ClasseA, partages[0], "7"), nullptr}},
+         nullptr, true, false},
+        {"a shared assessment deleted, a mark typed on another sheet",
+         {{ClasseA, supprimer(partages[2]), nullptr}, {Groupe, noter(Groupe, partages[1], "16"), nullptr}},
+         nullptr, false, false},
+        {"a chain of three",
+         {{ClasseA, creer("03/11/2025", "10"), nullptr},
+          {ClasseB, creer("04/11/2025", "11"), nullptr},
+          {Groupe, creer("05/11/2025", "12") + noter(Groupe, partages[0], "13"), nullptr}},
+         nullptr, false, false},
+        {"a shared assessment deleted, a mark typed on it on another sheet",
+         {{ClasseA, supprimer(partages[5]), nullptr}, {ClasseB, noter(ClasseB, partages[5], "12"), "supprim\xE9"}},
+         nullptr, false, false},
+        {"an assessment created by someone else",
+         {{ClasseB, creer("06/11/2025", "10"), "a chang\xE9"}},
+         [&] { creerDevoir(EncoderDate(2025, 10, 29), {{partA, Trimestre1, 0}}); }, false, false},
+        {"an assessment the page showed deleted by someone else",
+         {{ClasseB, noter(ClasseB, partages[1], "10"), "supprim\xE9"}},
+         [&] { ASSERT_TRUE(SupprimerDevoirParNumero(partages[4])); }, false, false},
+        {"the same mark changed by both",
+         {{ClasseA, noter(ClasseA, partages[1], "5"), nullptr},
+          {Groupe, noter(Groupe, partages[1], "9"), "modifi\xE9" "e par ailleurs"}},
+         nullptr, false, false},
+    };
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Quoi);
+        RefusSaisies().Vider();
+        lots_.clear();
+        for (Feuille f : {ClasseA, ClasseB, Groupe})
+            ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, f == Groupe, servicePage(f), Trimestre1, listes[f]));
+        // By identifier: the place of a deleted assessment may be taken by a new one.
+        std::set<uint32_t> devoirsAvant;
+        TableDevoir::Parcourir([&] {
+            devoirsAvant.insert(TableDevoir::Courant().Identifiant);
+            return false;
+        });
+        const size_t creations = static_cast<size_t>(std::count_if(
+            k.Validations.begin(), k.Validations.end(), [](const Validation &v) { return Contient(v.Actions, "creerDevoir"); }));
+        // Every page composed before any entry is applied.
+        std::vector<std::string> pages;
+        for (const Validation &v : k.Validations)
+            pages.push_back(Page(c, v.Sur == Groupe, servicePage(v.Sur), Trimestre1));
+        std::vector<RefusTraitement> refus;
+        for (size_t i = 0; i < k.Validations.size(); ++i) {
+            const Validation &v = k.Validations[i];
+            const TResultatPage r = Valider(c, v.Sur == Groupe, Poster(c, pages[i], v.Actions));
+            ASSERT_EQ(r.Issue, IssuePage::EnFile) << i << ": " << r.Motif;
+            if (k.UneAUne)
+                refus.push_back(appliquer(file_));
+        }
+        if (k.Ailleurs)
+            k.Ailleurs();
+        if (k.Relues) {
+            // The first applied; the others as the disk kept them, queued
+            // again at the next start.
+            refus.push_back(appliquer(file_));
+            TBufferRequetesVarento relance;
+            for (const TypeEnregistrementRequeteHttp &r : file_.Requetes()) {
+                TypeEnregistrementRequeteHttp conservee;
+                ASSERT_TRUE(LireSaisie(EcrireSaisie(r), conservee));
+                ASSERT_EQ(relance.Reprendre(conservee, 1), RequeteAjoutee);
+                TypeEnregistrementRequeteHttp ignoree;
+                ASSERT_TRUE(file_.PrendreRequete(ignoree));
+                file_.TerminerRequete();
+            }
+            while (relance.ContientRequetes())
+                refus.push_back(appliquer(relance));
+        }
+        while (file_.ContientRequetes())
+            refus.push_back(appliquer(file_));
+        ASSERT_EQ(refus.size(), k.Validations.size());
+        size_t refusees = 0;
+        for (size_t i = 0; i < refus.size(); ++i) {
+            const char *attendu = k.Validations[i].Refus;
+            if (attendu == nullptr) {
+                EXPECT_TRUE(refus[i].empty()) << i << ": " << refus[i].front();
+                continue;
+            }
+            ++refusees;
+            ASSERT_EQ(refus[i].size(), 1u) << i;
+            EXPECT_NE(refus[i][0].find(attendu), std::string::npos) << i << ": " << refus[i][0];
+        }
+        // Each creation of an entry applied is there once, with its mark.
+        std::vector<uint32_t> nouveaux;
+        TableDevoir::Parcourir([&] {
+            if (!devoirsAvant.contains(TableDevoir::Courant().Identifiant) && TableDevoir::Courant().Service == groupe)
+                nouveaux.push_back(TableDevoir::Numero());
+            return false;
+        });
+        if (refusees == 0) {
+            EXPECT_EQ(nouveaux.size(), creations);
+            for (uint32_t n : nouveaux) {
+                size_t notes = 0;
+                TableNoteDEleve::Parcourir([&] {
+                    notes += TableNoteDEleve::Courant().Devoir == n ? 1 : 0;
+                    return false;
+                });
+                EXPECT_EQ(notes, 1u) << "the mark of the assessment created, and none else";
+            }
+        }
+    }
+    // What each case left: the marks typed, the assessments deleted.
+    EXPECT_EQ(NoteDe(partages[0], eleve), ComposerNote(13, 0)) << "the last mark typed on it";
+    EXPECT_EQ(NoteDe(partages[1], eleve), ComposerNote(5, 0)) << "the first of the two kept";
+    for (size_t i : {2, 3, 4, 5})
+        EXPECT_EQ(NumeroEnregistrement(FichierDevoir, identifiants[i]), 0u) << i << ": deleted";
 }
 
 // A creation the main server refuses is journalled and its marks go

@@ -11,10 +11,15 @@
 // service: demo.adresseSoap, demo.compteEnt; { https: true } serves HTTPS
 // with a certificate made for the test, demo.certificat, and the browser
 // contexts accept it; { jourBase: "YYYY-MM-DD" } makes the demo base on
-// that day, N.Aujourdhui() for today; { controle: true } gives the
+// that day, N.Aujourdhui() for today; { delaiReponse: ms } has the
+// simulated main server answer each synchronous request that late (a slow
+// main server); { controle: true } gives the
 // simulated main server a control file: await demo.Controler(line) runs a
 // line of its control language, e.g. "reply 0x80260200 0", whose grammar
-// main-server-sim --help gives);
+// main-server-sim --help gives; { horloge: true } runs the program under
+// Debian's libfaketime: await demo.AvancerHorloge(ms) moves its clock of
+// day (never its monotonic one) that far ahead, demo.horlogeDeplacable
+// says whether it can, which a sanitizer build's runtime may forbid);
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // N.PageDuCadre(page, frame, action, selector) waits for the page an
@@ -41,7 +46,6 @@ const assert = require("assert");
 const fs = require("fs");
 const http = require("http");
 const https = require("https");
-const net = require("net");
 const path = require("path");
 const { spawn, spawnSync } = require("child_process");
 const { chromium } = require("playwright-core");
@@ -90,6 +94,17 @@ name=Plateforme ENT
 
 function attendre(ms) { return new Promise((resolu) => setTimeout(resolu, ms)); }
 
+// The program's clock moved (options.horloge): libfaketime reads its offset
+// from a file, again once its cache has lasted HORLOGE_CACHE_S.
+const HORLOGE_CACHE_S = 1;
+function BibliothequeHorloge() {
+  for (const dossier of ["/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib"]) {
+    const chemin = path.join(dossier, "faketime", "libfaketime.so.1");
+    if (fs.existsSync(chemin)) return chemin;
+  }
+  return null;
+}
+
 // Today, YYYY-MM-DD, in the machine's time zone (the program's).
 function Aujourdhui() {
   const d = new Date();
@@ -97,15 +112,24 @@ function Aujourdhui() {
   return d.getFullYear() + "-" + deux(d.getMonth() + 1) + "-" + deux(d.getDate());
 }
 
-function portLibre() {
-  return new Promise((resolu, rejete) => {
-    const serveur = net.createServer();
-    serveur.on("error", rejete);
-    serveur.listen(0, "127.0.0.1", () => {
-      const port = serveur.address().port;
-      serveur.close(() => resolu(port));
-    });
-  });
+// The ports a test gives its program, all different: free, outside the
+// range the system gives client sockets their ports from, chosen at random
+// (scripts/port-libre); DemarrerDemo starts the program again on others
+// when it says one is taken, at most DEPARTS_PORT_PRIS times.
+const DEPARTS_PORT_PRIS = 5;
+
+function portsLibres(nombre) {
+  const r = spawnSync(path.join(RACINE, "scripts", "port-libre"), [String(nombre)], { encoding: "latin1" });
+  assert.strictEqual(r.status, 0, "port-libre failed: " + r.stderr);
+  return r.stdout.trim().split("\n").map(Number);
+}
+
+// The port of its settings the program says is taken (its web port or its
+// SOAP port), or null.
+function PortPris(journal) {
+  const texte = fs.existsSync(journal) ? fs.readFileSync(journal, "latin1") : "";
+  const m = /Le port HTTP "(\d+)" est utilis/.exec(texte);
+  return m ? Number(m[1]) : null;
 }
 
 function lancer(programme, arguments_, journal, environnement) {
@@ -212,6 +236,9 @@ async function DemarrerDemo(nom, options) {
   try {
     const journalSimule = path.join(travail, "main-server-sim.log");
     const argumentsSimule = ["--bind", "127.0.0.1", "--users", comptes, "--base", base];
+    // options.delaiReponse: the main server slow, each synchronous request
+    // answered that many milliseconds after it came.
+    if (options.delaiReponse) argumentsSimule.push("--reply-delay", String(options.delaiReponse));
     if (options.controle) {
       const controle = path.join(travail, "controle");
       fs.writeFileSync(controle, "");
@@ -242,49 +269,90 @@ async function DemarrerDemo(nom, options) {
     }
     fs.symlinkSync(path.join(BIN, "KELT70FR"), path.join(programme, "KELT70FR"));
     fs.symlinkSync(path.join(BIN, "wwwroot"), path.join(programme, "wwwroot"));
-    const port = await portLibre();
-    let parametres = "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t" + port + "\n";
-    if (options.serviceSoap) {
-      // Published for the test's platform on this machine, on a free port;
-      // its frames name this web service.
-      const portSoap = await portLibre();
-      parametres += "PublierPourENT\tboolean\t7.0.0.0\ttrue\nPortWS\tstring\t7.0.0.0\t" + portSoap + "\n" +
-                    "AdresseIpEntranteWS\tstring\t7.0.0.0\t127.0.0.1\nIPPublique\tstring\t7.0.0.0\t127.0.0.1\n" +
-                    "PortIPPublique\tstring\t7.0.2.0\t" + port + "\n";
-      demo.adresseSoap = "http://127.0.0.1:" + portSoap;
-      demo.compteEnt = COMPTE_ENT;
-    }
+    let cle = null;
     if (options.https) {
       // A certificate made for the test, for the address the browser uses.
       demo.certificat = path.join(travail, "certificat.pem");
-      const cle = path.join(travail, "cle.pem");
+      cle = path.join(travail, "cle.pem");
       const o = spawnSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
                                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                                       "-keyout", cle, "-out", demo.certificat], { encoding: "latin1" });
       assert.strictEqual(o.status, 0, "openssl failed: " + o.stderr);
       fs.chmodSync(cle, 0o600);
-      parametres += "CertificatHTTPS\tstring\t7.1.0.0\t" + demo.certificat + "\nCleHTTPS\tstring\t7.1.0.0\t" + cle + "\n";
     }
-    fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"), parametres);
     // Without a display the single-instance lock lies in XDG_RUNTIME_DIR:
     // one of its own, so that a demo running beside the test (or another
     // browser test) does not stop it.
     const execution = path.join(travail, "execution");
     fs.mkdirSync(execution, { mode: 0o700 });
-    demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
-                               path.join(travail, "varento-net.log"),
-                               { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution }));
-    demo.adresse = (options.https ? "https" : "http") + "://127.0.0.1:" + port;
+    const environnement = { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution };
+    // ThreadSanitizer's runtime does not bear a library loaded before it.
+    demo.horlogeDeplacable = false;
+    if (options.horloge && !process.env.TSAN_OPTIONS) {
+      const bibliotheque = BibliothequeHorloge();
+      assert.ok(bibliotheque, "libfaketime is not installed (scripts/install-deps installs it)");
+      const decalage = path.join(travail, "horloge");
+      fs.writeFileSync(decalage, "+0\n");
+      Object.assign(environnement, {
+        LD_PRELOAD: bibliotheque, FAKETIME_TIMESTAMP_FILE: decalage, FAKETIME_CACHE_DURATION: String(HORLOGE_CACHE_S),
+        FAKETIME_DONT_FAKE_MONOTONIC: "1", FAKETIME_DONT_RESET: "1",
+      });
+      if (process.env.ASAN_OPTIONS) environnement.ASAN_OPTIONS = process.env.ASAN_OPTIONS + ":verify_asan_link_order=0";
+      let avance = 0;
+      demo.AvancerHorloge = async (ms) => {
+        avance += ms;
+        fs.writeFileSync(decalage, "+" + Math.round(avance / 1000) + "\n");
+        await attendre(2 * HORLOGE_CACHE_S * 1000);
+      };
+      demo.horlogeDeplacable = true;
+    }
+    const journal = path.join(travail, "varento-net.log");
+    // Its ports were free a moment before: should another process take one
+    // before the program binds it, the program says so, and is started
+    // again on others.
+    for (let depart = 1; ; depart++) {
+      const [port, portSoap] = portsLibres(2);
+      let parametres = "AutoPublication\tboolean\t7.0.0.0\ttrue\nPort\tstring\t7.0.0.0\t" + port + "\n";
+      const actifs = ["Service web actif sur le port " + port];
+      if (options.serviceSoap) {
+        // Published for the test's platform on this machine, on a free port;
+        // its frames name this web service.
+        parametres += "PublierPourENT\tboolean\t7.0.0.0\ttrue\nPortWS\tstring\t7.0.0.0\t" + portSoap + "\n" +
+                      "AdresseIpEntranteWS\tstring\t7.0.0.0\t127.0.0.1\nIPPublique\tstring\t7.0.0.0\t127.0.0.1\n" +
+                      "PortIPPublique\tstring\t7.0.2.0\t" + port + "\n";
+        actifs.push("Service SOAP actif sur le port " + portSoap);
+        demo.adresseSoap = "http://127.0.0.1:" + portSoap;
+        demo.compteEnt = COMPTE_ENT;
+      }
+      if (options.https)
+        parametres += "CertificatHTTPS\tstring\t7.1.0.0\t" + demo.certificat + "\nCleHTTPS\tstring\t7.1.0.0\t" + cle + "\n";
+      fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"), parametres);
+      demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
+                                 journal, environnement));
+      demo.adresse = (options.https ? "https" : "http") + "://127.0.0.1:" + port;
 
-    // The web service answers once the base is loaded.
-    for (let essai = 0; ; essai++) {
-      assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS,
-                "the web service did not start; see " + path.join(travail, "varento-net.log"));
-      const p = demo.processus[1];
-      assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
-      const reponse = await obtenir(demo.adresse + "/parent", demo.certificat);
-      if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) break;
-      await attendre(PAS_ATTENTE_MS);
+      // The web service answers once the base is loaded; the program said
+      // it listens on its ports (another program could answer there), or
+      // that one of them is taken.
+      let pris = null;
+      for (let essai = 0; ; essai++) {
+        assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "the web service did not start; see " + journal);
+        const p = demo.processus[1];
+        assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
+        pris = PortPris(journal);
+        if (pris !== null) break;
+        const texte = fs.existsSync(journal) ? fs.readFileSync(journal, "latin1") : "";
+        if (actifs.every((ligne) => new RegExp(ligne + "(?!\\d)").test(texte))) {
+          const reponse = await obtenir(demo.adresse + "/parent", demo.certificat);
+          if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) break;
+        }
+        await attendre(PAS_ATTENTE_MS);
+      }
+      if (pris === null) break;
+      const fautes = await arreter(demo.processus.pop());
+      assert.deepStrictEqual(fautes, [], "varento-net, whose port " + pris + " was taken");
+      assert.ok(depart < DEPARTS_PORT_PRIS, "a port of the program taken at each of its " + depart + " starts");
+      console.error(nom + ": port " + pris + " taken by another process; the program starts again on others");
     }
   } catch (e) {
     const fautes = await demo.arreter();
@@ -615,6 +683,24 @@ async function Demandees(q, reponse, action, attenteMs) {
   return q.posees;
 }
 
+// ---------------------------------------------------------------- entries not validated
+
+// A frame's document marked, to tell it from the one that would replace it
+// (MemeDocument).
+const MARQUE_DOCUMENT = "varentoDocumentSuivi";
+function MarquerDocument(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE_DOCUMENT); }
+function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE_DOCUMENT).catch(() => false); }
+// Whether the page shown holds changes not validated (the connection frame's flag).
+function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+
+// A field typed as a user types (a click, then the keys), so that the
+// page knows a user acted on it.
+async function Taper(cadre, selecteur, texte) {
+  await cadre.click(selecteur);
+  await cadre.press(selecteur, "Control+A");
+  await cadre.type(selecteur, texte);
+}
+
 // ---------------------------------------------------------------- accessibility
 
 // What Chromium gives screen readers in the frame of that name (its
@@ -794,6 +880,7 @@ module.exports = {
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
+  MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,
 };

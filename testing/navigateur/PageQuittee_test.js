@@ -3,7 +3,10 @@
 // an appreciation list, a parent's account page and a questionnaire's
 // answer, each with a text typed: a reload of its frame, a reload of the
 // window, Back and the window closed each ask the browser's question
-// once; given up, the page stays with what was typed. A tab of the
+// once; given up, the page stays with what was typed. So does the grade
+// sheet's window of a new assessment with a comment typed and not
+// validated in it (a tab of the header asks too); opened, nothing typed,
+// it asks nothing. A tab of the
 // header, another item of the news, a logout ask the page's question
 // once (a logout agreed asks nothing more); one form of the account page
 // validated while the other holds a text asks before it is lost. Agreed,
@@ -28,7 +31,6 @@ const NAVIGATEUR = N.QUESTION_NAVIGATEUR, PAGE = "confirm";
 const ATTENTE_QUESTION_MS = 1500;
 // A navigation given up never ends: its wait is cut short.
 const ATTENTE_NAVIGATION_MS = 3000;
-const MARQUE = "varentoDocumentSuivi";
 
 // The questions an action asks (N.Demandees), answered `reponse`.
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
@@ -41,17 +43,7 @@ const MANIERES = [
   { quoi: "the window closed", action: (page) => page.close({ runBeforeUnload: true }) },
 ];
 
-function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
-function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
-function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
-
-// A field typed as a user types (a click, then the keys), so that the
-// page knows a user acted on it.
-async function Taper(cadre, selecteur, texte) {
-  await cadre.click(selecteur);
-  await cadre.press(selecteur, "Control+A");
-  await cadre.type(selecteur, texte);
-}
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
 
 // Each way of the browser given up on the page of `nom`, which holds
 // `tape` typed in `selecteur`: the browser's question once, the same page
@@ -116,8 +108,34 @@ N.Executer("page-quittee", async (demo, navigateur) => {
   assert.ok(!(await PageModifiee(page)), "the changes given up with the logout");
   N.VerifierSansFaute(page, "the logout");
 
-  // An appreciation list: a text typed.
+  // The window of a new assessment: opened, nothing asked; a comment typed
+  // in it and not validated, every way asks and keeps it.
   entete = await N.Identifier(page, demo, PR, MARTIN);
+  ({ feuille } = await FeuilleDeNotes(page));
+  await feuille.click("#creerundevoir");
+  await feuille.waitForSelector("#devoircommentaire");
+  assert.ok(!(await PageModifiee(page)), "the window opened: nothing typed");
+  await N.PageDemandee(page, PR, async () => {
+    assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet2")), [], "nothing typed in the window");
+  });
+  await N.OngletDeLibelle(page, PR, entete, (await N.Onglets(entete))[0]);
+  ({ feuille } = await FeuilleDeNotes(page));
+  await feuille.click("#creerundevoir");
+  const commentaire = "Contr\xF4le tap\xE9";
+  await Taper(feuille, "#devoircommentaire", commentaire);
+  await Marquer(feuille);
+  await ManieresRefusees(page, q, "detailvarlix", "#devoircommentaire", commentaire, "a comment typed in the window");
+  assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#Onglet2")), [[PAGE, QUESTION]],
+                         "a tab given up");
+  assert.ok(await MemeDocument(page.frame({ name: "detailvarlix" })), "the sheet stays");
+  assert.strictEqual(await feuille.inputValue("#devoircommentaire"), commentaire, "the comment stays");
+  await N.PageDemandee(page, PR, async () => {
+    assert.deepStrictEqual(await Demandees(q, true, () => entete.click("#Onglet2")), [[PAGE, QUESTION]], "agreed");
+  });
+  N.VerifierSansFaute(page, "the assessment window");
+
+  // An appreciation list: a text typed.
+  await N.Calme(page);
   await N.PageDemandee(page, PR, () => entete.click("#Onglet2"));
   const menu = await N.Cadre(page, PR.page);
   await N.ChoisirOption(menu, "menuclasse", "3A");

@@ -8,7 +8,10 @@
 // validation (the window opened again), the field marked and focused,
 // nothing sent, the mark typed kept. In the assessment's window a scale
 // under a mark the assessment holds is refused there, named, the field
-// marked and focused, the sheet unchanged. On an appreciation sheet a typed text
+// marked and focused, the sheet unchanged. A mark typed then set back to
+// what it was is no change; an assessment's coefficient typed in its
+// window and not validated makes another period ask, the window kept with
+// it; set back, nothing is asked. On an appreciation sheet a typed text
 // makes a change of period and a change of tab ask as well. Any page
 // error, console error or dialog other than the questions expected fails
 // the test.
@@ -31,8 +34,6 @@ const COEFFICIENT_ILLISIBLE = "1*5";
 const MODE_MOYENNES_PERIODES = 1;
 const MESSAGE_COEFFICIENT = /^Coefficient du service : \xAB 1\*5 \xBB n'est pas un nombre de 0 \xE0 255,99 /;
 const ATTENTE_MS = 30000;
-// What marks the document a frame holds, to tell it from the one that replaces it.
-const MARQUE = "varentoDocumentSuivi";
 
 // The questions an action asks (N.Questions, N.Demandees), answered
 // `reponse`: the page's own by their text, any other by its type too.
@@ -50,9 +51,7 @@ function Choix(menu) {
   }));
 }
 
-function Marquer(cadre) { return cadre.evaluate((m) => { document[m] = true; }, MARQUE); }
-function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE).catch(() => false); }
-function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee } = N;
 
 N.Executer("saisie-non-validee", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
@@ -205,12 +204,55 @@ N.Executer("saisie-non-validee", async (demo, navigateur) => {
                          "Escape");
   page.off("request", compter);
   N.VerifierSansFaute(page, "the service coefficient told in its window");
+  // The rounding of the average changed alone is a change of the service,
+  // posted with the sheet.
+  const arrondi = await feuille.inputValue("#servicearrondi");
+  const autreArrondi = await feuille.$$eval("#servicearrondi option", (o, v) => o.map((x) => x.value).find((x) => x !== v),
+                                            arrondi);
+  await feuille.selectOption("#servicearrondi", autreArrondi);
+  const serviceChange = () => feuille.evaluate(() => transformerserviceentexte().startsWith("1" + Separateur2));
+  assert.ok(await serviceChange(),
+            "the rounding changed is posted");
+  await feuille.selectOption("#servicearrondi", arrondi);
+  assert.ok(!(await serviceChange()),
+            "set back, nothing of the service is posted");
   // The sheet left, agreed: the mark given up.
   feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
     posees = await Demandees(q, true, () => menu.evaluate(() => { if (Menu_QuitterDetail()) Menu_AffichePageDetail(); }));
   }, "#tableaunotes");
   assert.deepStrictEqual(posees, [QUESTION]);
   assert.ok(!(await PageModifiee(page)));
+
+  // A mark typed then set back: no change.
+  const champRetour = await feuille.evaluate(() => document.querySelector("input.champnote").id);
+  const montree = await feuille.inputValue("#" + champRetour);
+  await feuille.fill("#" + champRetour, montree === "7" ? "8" : "7");
+  assert.ok(await PageModifiee(page), "a mark typed");
+  await feuille.fill("#" + champRetour, montree);
+  await feuille.dispatchEvent("#" + champRetour, "change");
+  assert.ok(!(await PageModifiee(page)), "the mark set back");
+  // An assessment's coefficient typed in its window, not validated.
+  const modifiable = await feuille.evaluate(() => {
+    const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && document.getElementById("boutondevoir_" + x.index));
+    return d ? "#boutondevoir_" + d.index : null;
+  });
+  assert.ok(modifiable, "an assessment the teacher may change");
+  await feuille.click(modifiable);
+  const coefficient = await feuille.inputValue("#devoircoefficient");
+  await feuille.fill("#devoircoefficient", coefficient === "3" ? "4" : "3");
+  assert.ok(await PageModifiee(page), "a coefficient typed in the window");
+  await Marquer(feuille);
+  assert.deepStrictEqual(await Demandees(q, false, () => N.ChoisirOption(menu, "menuperiode", AUTRE_PERIODE)), [QUESTION],
+                         "another period with the window typed in");
+  assert.ok(await MemeDocument(feuille), "the sheet stays");
+  assert.strictEqual(await feuille.inputValue("#devoircoefficient"), coefficient === "3" ? "4" : "3", "the window keeps it");
+  await feuille.fill("#devoircoefficient", coefficient);
+  assert.ok(!(await PageModifiee(page)), "the coefficient set back");
+  feuille = await N.PageDuCadre(page, "detailvarlix", async () => {
+    posees = await Demandees(q, false, () => N.ChoisirOption(menu, "menuperiode", AUTRE_PERIODE));
+  }, "#tableaunotes");
+  assert.deepStrictEqual(posees, [], "nothing to lose: nothing asked");
+  N.VerifierSansFaute(page, "values set back");
 
   // An appreciation sheet: a typed text, then a change of period and a
   // change of tab, each given up.

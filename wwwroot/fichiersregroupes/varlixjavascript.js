@@ -18,7 +18,13 @@
 // the window. The numbers of the service window (its coefficient, those of
 // the best and the worst marks) are checked as the server reads them, when
 // their field is left and again at validation, and posted as it reads
-// them (see "the service window's numbers").
+// them (see "the service window's numbers"). The page asks before it is
+// left while it holds a value that is not the one it was given (a mark or
+// a bonus typed, an assessment created, changed or deleted, a parameter of
+// the service, a value typed in the assessment window and not validated
+// yet): a value set back is no change (SaisieNote_Modifiee). A validation
+// refused at the session's end is given back to the sheet once the
+// teacher has logged in again (see "an entry kept past the session's end").
 //
 // For the keyboard and screen readers: each assessment's column header
 // holds a button that opens its window; the assessment window is a dialog
@@ -163,7 +169,8 @@ function creer_service(AChamps) {
   return {
     numero: c[0], titreperiode: c[1], titre: c[2], sousservice: c[3] == "1", facultatif: c[4] == "1",
     libelle: c[5], moyennesousmatiere: c[6] == "1", notessup10: c[7] == "1", avecbonus: c[8] == "1",
-    coefhaute: c[9], coefbasse: c[10], arrondi: [c[11], c[12]], arrondiclasse: [c[17], c[18]],
+    coefhaute: c[9], coefbasse: c[10], arrondi: [c[11], c[12]], arrondimontre: [c[11], c[12]],
+    arrondiclasse: [c[17], c[18]],
     coefficient: c[23], refbulletin: c[26] == "1", arrondiannuel: [c[27], c[28]]
   };
 }
@@ -529,11 +536,16 @@ function initialisertableau() {
   visiblebarrehorizontal = SaisieNote_Devoirs().length > nombrededevoirsvisibles ? 1 : 0;
 }
 
+function SaisieNote_TexteTitre() {
+  var LService = liste_de_services[1] || { libelle: "", titreperiode: "" };
+  var LClasses = listedenomdesclasses.slice(1).join(", ");
+  return LService.libelle + " - " + LService.titreperiode + (LClasses ? " - " + LClasses : "");
+}
+
 function construiretableautitre() {
   var LService = liste_de_services[1] || { libelle: "", titreperiode: "" };
   var LTitre = SaisieNote_Element("div", "titretableau");
-  var LClasses = listedenomdesclasses.slice(1).join(", ");
-  AjouterTexte(LTitre, LService.libelle + " - " + LService.titreperiode + (LClasses ? " - " + LClasses : ""));
+  AjouterTexte(LTitre, SaisieNote_TexteTitre());
   if (periodecloturee) SaisieNote_Element("span", "periodecloturee", " (p\xE9riode close)", LTitre);
   return LTitre;
 }
@@ -638,7 +650,7 @@ function SaisieNote_Saisie(AChamp, ACellule) {
       ACellule.Stocker(LLu.Texte);
       delete SaisieNote_Saisies[ACellule.Id];
     }
-    modificationencours(true);
+    SaisieNote_Suivre();
     SaisieNote_ControlerCellule(AChamp, ACellule.Classe, LLu !== null, AEvenement);
     SaisieNote_MettreAJourMoyennes();
   };
@@ -654,6 +666,7 @@ function SaisieNote_Touche(AChamp, ACellule) {
     AChamp.value = ACellule.Stockee();
     SaisieNote_ControlerCellule(AChamp, ACellule.Classe, true);
     SaisieNote_MettreAJourMoyennes();
+    SaisieNote_Suivre();
     return true;
   };
 }
@@ -955,6 +968,7 @@ function ecrire_tableau_devoir(AIndex) {
   var LChamps = [LDate, LCommentaire, LCoefficient, LBareme, LFacultatif, LVerrou, LSur20];
   for (var c = 0; c < LChamps.length; c++) LChamps[c].disabled = !LModifiable;
   for (var p = 0; p < LPeriodes.length; p++) LPeriodes[p][0].disabled = LPeriodes[p][1].disabled = !LModifiable;
+  SaisieNote_SuivreFenetreDevoir(LChamps.concat([].concat.apply([], LPeriodes)));
   var LMessage = AnnoncerMessage(SaisieNote_Element("div", "messagefenetre", null, LFenetre), true);
   LMessage.id = "messagedevoir";
   var LBoutons = SaisieNote_Element("div", "boutonsfenetre", null, LFenetre);
@@ -988,6 +1002,8 @@ function SaisieNote_FermerDevoir(ARetour) {
   LFenetre.className = "fenetredevoirdiv";
   FermerDialogue(LFenetre, ARetour, "creerundevoir");
   LFenetre.removeAttribute("role");
+  SaisieNote_FenetreDevoir = null;
+  SaisieNote_Suivre();
 }
 
 // The window's values, checked: an object; or null once what is wrong is
@@ -1078,17 +1094,17 @@ function SaisieNote_EnregistrerDevoir(ADevoir, AValeurs) {
     }
     LDevoir.notesmodifiees = true;
   }
-  modificationencours(true);
   SaisieNote_Redessiner();
+  SaisieNote_Suivre();
   return LDevoir;
 }
 
 function SaisieNote_SupprimerDevoir(ADevoir) {
   ADevoir.supprime = true;
   if (ADevoir.numero != "0") liste_de_devoirssupprimes += ADevoir.numero + SeparateurDevoirsSupprimes;
-  modificationencours(true);
   positionpremierdevoirvisible = 1;
   SaisieNote_Redessiner();
+  SaisieNote_Suivre();
 }
 
 // ------------------------------------------------------------ the service window
@@ -1127,7 +1143,7 @@ function ecrire_tableau_service(ATitre, AValeurs) {
     LCase.id = AId;
     LCase.checked = AValeur;
     LCase.disabled = LLecture;
-    LCase.onchange = function () { modificationencours(true); };
+    LCase.onchange = SaisieNote_Suivre;
     return LCase;
   }
   function champ(AIndex, AId, AValeur) {
@@ -1143,7 +1159,7 @@ function ecrire_tableau_service(ATitre, AValeurs) {
     LListe.disabled = LLecture;
     LListe.onchange = function () {
       s.arrondi = String(document.getElementById("servicearrondi") ? document.getElementById("servicearrondi").value : s.arrondi.join("|")).split("|");
-      modificationencours(true);
+      SaisieNote_Suivre();
       SaisieNote_MettreAJourMoyennes();
     };
     return LListe;
@@ -1243,9 +1259,12 @@ function SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, ADire) {
 // another frame); Escape gives it the value the page showed; Enter posts
 // nothing.
 function SaisieNote_PreparerNombreService(AChamp, ANombre, AMontre) {
-  AChamp.oninput = function () { SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, false); };
+  AChamp.oninput = function () {
+    SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, false);
+    SaisieNote_Suivre();
+  };
   AChamp.onchange = function () {
-    modificationencours(true);
+    SaisieNote_Suivre();
     SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, true);
     SaisieNote_MettreAJourMoyennes();
   };
@@ -1262,6 +1281,7 @@ function SaisieNote_PreparerNombreService(AChamp, ANombre, AMontre) {
     if (!LEvenement || LEvenement.key != "Escape") return noEnter(LEvenement);
     AChamp.value = AMontre;
     SaisieNote_ControlerNombreService(AChamp, ANombre, AMontre, false);
+    SaisieNote_Suivre();
     return true;
   };
 }
@@ -1365,12 +1385,14 @@ function SaisieNote_TexteNombreService(AId) {
   return LLu.Erreur ? TexteSaisiLatin1(e.value).Texte : LLu.Texte;
 }
 
-// The service parameters: the changed flag, then, when something changed,
-// the fourteen fields the server reads.
-function transformerserviceentexte() {
+// The service parameters as the window holds them, null when they may not
+// be changed: { v: the values, LArrondi, LArrondiClasse, LChange: whether
+// one is not the one the page showed }. (The averages follow the rounding
+// chosen, s.arrondi: the page's own is s.arrondimontre.)
+function SaisieNote_ParametresService() {
   var s = liste_de_services[1];
-  if (!s || parametre_affichage_service.lecture || !saisienotepossible) return "0" + Separateur2;
-  var LArrondi = SaisieNote_Texte("servicearrondi", s.arrondi.join("|")).split("|");
+  if (!s || parametre_affichage_service.lecture || !saisienotepossible) return null;
+  var LArrondi = SaisieNote_Texte("servicearrondi", s.arrondimontre.join("|")).split("|");
   var LArrondiClasse = SaisieNote_Texte("servicearrondiclasse", s.arrondiclasse.join("|")).split("|");
   var v = {
     facultatif: SaisieNote_Case("servicefacultatif", s.facultatif),
@@ -1385,8 +1407,16 @@ function transformerserviceentexte() {
   var LChange = v.facultatif != s.facultatif || v.moyennesousmatiere != s.moyennesousmatiere ||
     v.notessup10 != s.notessup10 || v.avecbonus != s.avecbonus || v.coefhaute != s.coefhaute ||
     v.coefbasse != s.coefbasse || v.coefficient != s.coefficient || v.refbulletin != s.refbulletin ||
-    LArrondi.join("|") != s.arrondi.join("|") || LArrondiClasse.join("|") != s.arrondiclasse.join("|");
-  if (!LChange) return "0" + Separateur2;
+    LArrondi.join("|") != s.arrondimontre.join("|") || LArrondiClasse.join("|") != s.arrondiclasse.join("|");
+  return { v: v, LArrondi: LArrondi, LArrondiClasse: LArrondiClasse, LChange: LChange };
+}
+
+// The service parameters: the changed flag, then, when something changed,
+// the fourteen fields the server reads.
+function transformerserviceentexte() {
+  var s = liste_de_services[1], P = SaisieNote_ParametresService();
+  if (!P || !P.LChange) return "0" + Separateur2;
+  var v = P.v, LArrondi = P.LArrondi, LArrondiClasse = P.LArrondiClasse;
   var b = function (x) { return x ? "1" : "0"; };
   return ["1", s.numero, b(v.facultatif), b(v.moyennesousmatiere), b(v.notessup10), b(v.avecbonus), v.coefhaute,
           v.coefbasse, LArrondi[0], LArrondi[1] || "0", LArrondiClasse[0], LArrondiClasse[1] || "0",
@@ -1400,6 +1430,67 @@ function SaisieNote_Change(ADevoir) {
     ADevoir.commentaire != o.commentaire || ADevoir.verrouille != o.verrouille || ADevoir.bareme != o.bareme ||
     ADevoir.ramenersur20 != o.ramenersur20 || JSON.stringify(ADevoir.liens) != o.liens;
 }
+
+// ------------------------------------------------------------ changes not validated
+
+// Whether a mark or a bonus (ATexte, as typed or stored) says what the
+// page gave (AOrigine): the same text, or the same number ("12,5" for
+// "12,50"), a special mark or the blank read alike.
+function SaisieNote_MemeValeur(ATexte, AOrigine, ALire) {
+  var LTexte = String(ATexte === undefined ? TexteCelluleVide : ATexte).replace(/^\s+|\s+$/g, "");
+  var LOrigine = String(AOrigine === undefined ? TexteCelluleVide : AOrigine).replace(/^\s+|\s+$/g, "");
+  if (LTexte == LOrigine || SaisieNote_TexteAffiche(LTexte) == SaisieNote_TexteAffiche(LOrigine)) return true;
+  var LLu = ALire(SaisieNote_TexteAffiche(LTexte)), LLuOrigine = ALire(SaisieNote_TexteAffiche(LOrigine));
+  if (!LLu || !LLuOrigine) return false;
+  return LLu.Valeur !== null || LLuOrigine.Valeur !== null ? LLu.Valeur === LLuOrigine.Valeur : LLu.Texte == LLuOrigine.Texte;
+}
+
+// Whether the cell (ACellule) shows another value than the one the page
+// gave (AOrigine): the text typed in it, else its stored value.
+function SaisieNote_CelluleChangee(ACellule, AStockee, AOrigine) {
+  var S = SaisieNote_SaisieDe(ACellule.Id);
+  return !SaisieNote_MemeValeur(S ? S.Texte : AStockee, AOrigine, ACellule.Lire);
+}
+
+// The assessment window's fields, followed from the values it opened
+// with: { Champs, Origines }, null when it is closed.
+var SaisieNote_FenetreDevoir = null;
+function SaisieNote_ValeurChamp(AChamp) { return AChamp.type == "checkbox" ? AChamp.checked : AChamp.value; }
+function SaisieNote_SuivreFenetreDevoir(AChamps) {
+  SaisieNote_FenetreDevoir = { Champs: AChamps, Origines: AChamps.map(SaisieNote_ValeurChamp) };
+  for (var i = 0; i < AChamps.length; i++) {
+    AChamps[i].addEventListener("input", SaisieNote_Suivre);
+    AChamps[i].addEventListener("change", SaisieNote_Suivre);
+  }
+}
+function SaisieNote_FenetreDevoirChangee() {
+  var F = SaisieNote_FenetreDevoir;
+  return !!F && F.Champs.some(function (AChamp, i) { return SaisieNote_ValeurChamp(AChamp) !== F.Origines[i]; });
+}
+
+// Whether the sheet holds what the teacher changed and did not validate,
+// compared with what the page gave: a mark or a bonus (typed or stored),
+// an assessment created, changed or deleted, a parameter of the service,
+// a value of the assessment window not validated yet. A value typed then
+// set back is no change.
+function SaisieNote_Modifiee() {
+  if (!saisienotepossible) return false;
+  if (liste_de_devoirssupprimes != "" || SaisieNote_FenetreDevoirChangee()) return true;
+  var LDevoirs = SaisieNote_Devoirs();
+  for (var i = 0; i < LDevoirs.length; i++) {
+    var d = LDevoirs[i];
+    if (d.numero == "0" || (d.devoirmodifie && SaisieNote_Change(d))) return true;
+    for (var e = 0; e < nombreeleve; e++)
+      if (SaisieNote_CelluleChangee(SaisieNote_CelluleNote(d, e), d.notes[e], d.origines[e])) return true;
+  }
+  for (var b = 0; b < listebonus.length; b++)
+    if (SaisieNote_CelluleChangee(SaisieNote_CelluleBonus(b), listebonus[b].valeur, listebonus[b].origine)) return true;
+  var P = SaisieNote_ParametresService();
+  return !!P && P.LChange;
+}
+
+// The page marked as holding changes not validated, or not, as it stands.
+function SaisieNote_Suivre() { modificationencours(SaisieNote_Modifiee()); }
 
 // One assessment: sixteen fields, each closed by Separateur2; its links
 // with their period records; one cell per pupil.
@@ -1495,6 +1586,9 @@ function validationecrannotes() {
   SaisieNote_MemoriserValidation(LActif && LBoutons.indexOf(LActif) >= 0 ? LActif.id : "");
   for (var i = 0; i < LBoutons.length; i++) if (LBoutons[i]) LBoutons[i].disabled = true;
   modificationencours(false);
+  // Kept until the server answers: refused at the session's end, it is
+  // given back to the sheet once the teacher has logged in again.
+  GarderSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_TexteTitre(), SaisieNote_Changements());
   var LBonus = transformerbonusentexte();
   var LService = transformerserviceentexte();
   var LDevoirs = listenumeroarticleeleve + Separateur2;
@@ -1503,6 +1597,174 @@ function validationecrannotes() {
   var LTexte = [periode, service, listederelationeleveservice, LBonus, liste_de_devoirssupprimes, LService, LDevoirs]
     .join(Separateur3) + Separateur3;
   EnvoieRequete(saisiepargroupe ? "varlixsaisiegroupe" : "varlixsaisieclasse", 1, LTexte);
+}
+
+// ------------------------------------------------------------ an entry kept past the session's end
+
+// What the teacher changed on the sheet, validated after the session's end,
+// is kept by the window (GarderSaisie, DiversScript.js) as items named by
+// what survives a new page: an assessment by its number, a pupil by his
+// record and name, a parameter by its field. Given back to the same sheet
+// once he has logged in again (SaisieNote_Reprendre), each value is put
+// back only where the sheet still shows the value it changed; a new
+// assessment is made again with its marks.
+
+function SaisieNote_Page() { return saisiepargroupe ? "varlixsaisiegroupe" : "varlixsaisieclasse"; }
+function SaisieNote_Feuille() { return periode + "/" + service; }
+function SaisieNote_CleEleve(AEleve) {
+  return (String(listenumeroarticleeleve).split(SeparateurNumeros)[AEleve] || "") + "/" + listeeleve[AEleve + 1];
+}
+function SaisieNote_IndexEleve(ACle) {
+  for (var e = 0; e < nombreeleve; e++) if (SaisieNote_CleEleve(e) == ACle) return e;
+  return -1;
+}
+function SaisieNote_DevoirNumero(ANumero) {
+  for (var i = 1; i < liste_de_devoirs.length; i++) if (liste_de_devoirs[i].numero == ANumero) return liste_de_devoirs[i];
+  return null;
+}
+function SaisieNote_NomDevoir(ADevoir) { return (ADevoir.commentaire || ADevoir.libelle) + " du " + ADevoir.date; }
+function SaisieNote_TexteDevoir(ADevoir) {
+  return "coef. " + ADevoir.coefficient + " /" + ADevoir.bareme + (ADevoir.verrouille ? " (verrouill\xE9)" : "");
+}
+// What the window of an assessment sets, as a text: of its values
+// (AValeurs: the assessment, or its origin whose links are a text).
+var SaisieNote_ProprietesDevoir = ["date", "commentaire", "coefficient", "bareme", "facultatif", "facultatifvariante",
+                                   "verrouille", "ramenersur20", "liens"];
+function SaisieNote_ValeursDevoir(AValeurs) {
+  var LValeurs = {};
+  for (var i = 0; i < SaisieNote_ProprietesDevoir.length; i++) {
+    var k = SaisieNote_ProprietesDevoir[i];
+    LValeurs[k] = k == "liens" && typeof AValeurs[k] == "string" ? JSON.parse(AValeurs[k]) : AValeurs[k];
+  }
+  return JSON.stringify(LValeurs);
+}
+// The fields of the service window kept, with the value the page showed.
+var SaisieNote_ChampsService = [
+  ["servicecoefficient", "coefficient"], ["servicecoefhaute", "coefhaute"], ["servicecoefbasse", "coefbasse"],
+  ["servicemoyennesousmatiere", "moyennesousmatiere"], ["servicefacultatif", "facultatif"],
+  ["serviceavecbonus", "avecbonus"], ["servicenotessup10", "notessup10"], ["servicerefbulletin", "refbulletin"],
+  ["servicearrondi", "arrondimontre"], ["servicearrondiclasse", "arrondiclasse"]
+];
+function SaisieNote_ValeurMontreeService(APropriete) {
+  var LValeur = liste_de_services[1][APropriete];
+  return Array.isArray(LValeur) ? LValeur.join("|") : ValeurDuChamp(LValeur);
+}
+var SaisieNote_TexteNoteVide = "(vide)";
+function SaisieNote_TexteNote(ATexte) { return SaisieNote_TexteAffiche(ATexte) || SaisieNote_TexteNoteVide; }
+
+// The items of what the teacher changed (the cells typed stored first).
+function SaisieNote_Changements() {
+  var LItems = [];
+  for (var i = 1; i < liste_de_devoirs.length; i++) {
+    var d = liste_de_devoirs[i], LNom = SaisieNote_NomDevoir(d);
+    if (d.numero == "0") {
+      if (d.supprime) continue;
+      var LNotes = {};
+      for (var n = 0; n < nombreeleve; n++)
+        if (d.notes[n] != TexteCelluleVide && d.notes[n] != TexteCelluleNonSuivie) LNotes[SaisieNote_CleEleve(n)] = d.notes[n];
+      LItems.push({ Cle: "nouveau/" + d.index, Libelle: "Nouveau devoir " + LNom, Texte: SaisieNote_TexteDevoir(d),
+                    Origine: "", Valeur: JSON.stringify({ Valeurs: JSON.parse(SaisieNote_ValeursDevoir(d)), Notes: LNotes }) });
+      for (var k in LNotes)
+        LItems.push({ Cle: "notenouveau/" + d.index, Libelle: listeeleve[SaisieNote_IndexEleve(k) + 1] + " - " + LNom,
+                      Texte: SaisieNote_TexteNote(LNotes[k]), Origine: "", Valeur: "" });
+      continue;
+    }
+    var LOrigine = SaisieNote_ValeursDevoir(d.origine);
+    if (d.supprime) {
+      LItems.push({ Cle: "supprime/" + d.numero, Libelle: "Devoir " + LNom, Texte: "supprim\xE9", Origine: LOrigine,
+                    Valeur: "" });
+      continue;
+    }
+    if (d.devoirmodifie && SaisieNote_Change(d))
+      LItems.push({ Cle: "devoir/" + d.numero, Libelle: "Devoir " + LNom, Texte: SaisieNote_TexteDevoir(d), Origine: LOrigine,
+                    Valeur: SaisieNote_ValeursDevoir(d) });
+    for (var e = 0; e < nombreeleve; e++)
+      if (!SaisieNote_MemeValeur(d.notes[e], d.origines[e], SaisieNote_CelluleNote(d, e).Lire))
+        LItems.push({ Cle: "note/" + d.numero + "/" + SaisieNote_CleEleve(e), Libelle: listeeleve[e + 1] + " - " + LNom,
+                      Texte: SaisieNote_TexteNote(d.notes[e]), Origine: d.origines[e], Valeur: d.notes[e] });
+  }
+  for (var b = 0; b < listebonus.length; b++)
+    if (!SaisieNote_MemeValeur(listebonus[b].valeur, listebonus[b].origine, SaisieNote_CelluleBonus(b).Lire))
+      LItems.push({ Cle: "bonus/" + SaisieNote_CleEleve(b), Libelle: "Bonus - " + listeeleve[b + 1], Texte: listebonus[b].valeur,
+                    Origine: listebonus[b].origine, Valeur: listebonus[b].valeur });
+  var P = SaisieNote_ParametresService();
+  for (var c = 0; P && P.LChange && c < SaisieNote_ChampsService.length; c++) {
+    var LChamp = document.getElementById(SaisieNote_ChampsService[c][0]);
+    var LMontre = SaisieNote_ValeurMontreeService(SaisieNote_ChampsService[c][1]);
+    if (!LChamp || LChamp.disabled || ValeurDuChamp(SaisieNote_ValeurChamp(LChamp)) === LMontre) continue;
+    LItems.push({ Cle: "service/" + LChamp.id, Libelle: TexteParametresService + " - " + NomDuChamp(LChamp),
+                  Texte: LChamp.tagName == "SELECT" ? LChamp.options[LChamp.selectedIndex].text : TexteDuChamp(LChamp),
+                  Origine: LMontre, Valeur: ValeurDuChamp(SaisieNote_ValeurChamp(LChamp)) });
+  }
+  return LItems;
+}
+
+// An item kept put back on the sheet: true when it is, false when the
+// sheet no longer shows what it changed (or no longer has it).
+function SaisieNote_Rendre(AItem) {
+  var LCle = String(AItem.Cle), LGenre = LCle.substr(0, LCle.indexOf("/")), LReste = LCle.substr(LGenre.length + 1);
+  var LNumero = LReste.substr(0, LReste.indexOf("/")), LEleve = LReste.substr(LNumero.length + 1);
+  var d = null, e = -1;
+  switch (LGenre) {
+    case "note":
+      d = SaisieNote_DevoirNumero(LNumero);
+      e = SaisieNote_IndexEleve(LEleve);
+      if (!d || e < 0 || !SaisieNote_NoteModifiable(d, e) || d.origines[e] !== AItem.Origine) return false;
+      d.notes[e] = AItem.Valeur;
+      d.notesmodifiees = true;
+      return true;
+    case "bonus":
+      e = SaisieNote_IndexEleve(LReste);
+      if (e < 0 || !SaisieNote_CelluleBonus(e).Modifiable() || listebonus[e].origine !== AItem.Origine) return false;
+      listebonus[e].valeur = AItem.Valeur;
+      return true;
+    case "devoir":
+    case "supprime":
+      d = SaisieNote_DevoirNumero(LReste);
+      if (!d || !SaisieNote_DevoirModifiable(d) || SaisieNote_ValeursDevoir(d.origine) !== AItem.Origine) return false;
+      if (LGenre == "supprime") {
+        if (d.verrouille) return false;
+        d.supprime = true;
+        liste_de_devoirssupprimes += d.numero + SeparateurDevoirsSupprimes;
+        return true;
+      }
+      var LValeurs = JSON.parse(AItem.Valeur);
+      for (var k in LValeurs) d[k] = LValeurs[k];
+      d.devoirmodifie = true;
+      return true;
+    case "nouveau":
+      if (!creationpossible) return false;
+      var N = JSON.parse(AItem.Valeur);
+      d = SaisieNote_EnregistrerDevoir(null, N.Valeurs);
+      for (var LCleEleve in N.Notes) {
+        e = SaisieNote_IndexEleve(LCleEleve);
+        if (e >= 0 && d.notes[e] != TexteCelluleNonSuivie) d.notes[e] = N.Notes[LCleEleve];
+      }
+      return true;
+    case "notenouveau":
+      // Told with its assessment, put back with it.
+      return creationpossible;
+    case "service":
+      var LChamp = document.getElementById(LReste);
+      if (!LChamp || LChamp.disabled || ValeurDuChamp(SaisieNote_ValeurChamp(LChamp)) !== AItem.Origine) return false;
+      if (LChamp.type == "checkbox") LChamp.checked = AItem.Valeur == "1";
+      else LChamp.value = AItem.Valeur;
+      LChamp.dispatchEvent(new Event("change"));
+      return true;
+  }
+  return false;
+}
+
+// The entry kept for this sheet given back, drawn and told above the sheet.
+function SaisieNote_Reprendre() {
+  if (!saisienotepossible) return;
+  var R = ReprendreSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_Rendre);
+  if (!R) return;
+  SaisieNote_Redessiner();
+  SaisieNote_MettreAJourMoyennes();
+  SaisieNote_Suivre();
+  var LTitre = document.getElementById("divpourtitre");
+  if (LTitre) AnnoncerSaisieReprise(LTitre.parentNode, R);
 }
 
 // ------------------------------------------------------------ the page
@@ -1596,6 +1858,7 @@ function SaisieNote_Initialisation(APage, ADonnees, AImpression) {
   initialiser_affichage_service_sans_parametre();
   initialiser_devoir_affichage(0);
   activerdesactiveraffichertousleseleves();
+  SaisieNote_Reprendre();
   // The sheet again in the frame where the user acted (its validation):
   // the focus where he left it.
   FocusApresRetour(SaisieNote_ValidationMemorisee() || "boutonvalidation1");

@@ -652,9 +652,183 @@ function SuivreSaisies(ARacine) {
   ARacine.addEventListener("input", LSuivre);
   ARacine.addEventListener("change", LSuivre);
   GarderSaisies(ARacine.ownerDocument ? ARacine.ownerDocument.defaultView : null);
-  return function (APartie) {
+  var LSuivi = function (APartie) {
     return LChamps.some(function (AChamp, i) { return !APartie.contains(AChamp) && LValeur(AChamp) !== LOrigines[i]; });
   };
+  // The fields of APartie changed, as the items of an entry kept past the
+  // session's end (GarderSaisie): by their id, never a password.
+  LSuivi.Changements = function (APartie) {
+    var LItems = [];
+    LChamps.forEach(function (AChamp, i) {
+      if (!APartie.contains(AChamp) || AChamp.id == "" || AChamp.type == "password" || LValeur(AChamp) === LOrigines[i])
+        return;
+      LItems.push({ Cle: AChamp.id, Libelle: NomDuChamp(AChamp), Texte: TexteDuChamp(AChamp),
+                    Origine: ValeurDuChamp(LOrigines[i]), Valeur: ValeurDuChamp(LValeur(AChamp)) });
+    });
+    return LItems;
+  };
+  return LSuivi;
+}
+
+// ------------------------------------------------------------ entries kept past the session's end
+
+// A session ends six hours after its login: an entry posted later is
+// answered the expired page, and the server read nothing of it. So an
+// entry page leaves what its author changed with the connection frame
+// before it posts (GarderSaisie); the expired page shows it
+// (MontrerSaisieGardee) and the window keeps it, in memory only, until
+// its author logs in again: the same page, shown again, puts it back as
+// changes not validated (ReprendreSaisie), each value only where the page
+// still shows what it showed then (else it is told, not put back), and
+// tells so (AnnoncerSaisieReprise). Nothing is sent without a validation.
+// An item: { Cle: what names the value in its page, Libelle and Texte:
+// what the author reads, Origine: the value the page showed, Valeur: the
+// value changed }.
+
+// What a field holds, and its name, for an item.
+function ValeurDuChamp(AValeur) { return AValeur === true ? "1" : AValeur === false ? "0" : String(AValeur); }
+function NomDuChamp(AChamp) {
+  var LNom = AChamp.getAttribute("aria-label") || (AChamp.labels && AChamp.labels[0] ? AChamp.labels[0].textContent : "");
+  return String(LNom || AChamp.id).replace(/\s+/g, " ").replace(/^ | $/g, "");
+}
+var TexteCaseCochee = "oui", TexteCaseNonCochee = "non";
+function TexteDuChamp(AChamp) {
+  if (AChamp.type == "checkbox" || AChamp.type == "radio") return AChamp.checked ? TexteCaseCochee : TexteCaseNonCochee;
+  return String(AChamp.value);
+}
+
+// Before an entry of the page APage (the page kind it posts to) showing
+// AFeuille (what names its sheet: a period and a service, a pupil...) is
+// posted from this frame, what its author changed (AItems) is left with
+// the connection frame, ATitre naming the page to him; the teachers' menu
+// gives the choice that shows it again.
+function GarderSaisie(APage, AFeuille, ATitre, AItems) {
+  var LConnexion = ConnexionDeLEspace();
+  if (!LConnexion || typeof LConnexion.Connexion_GarderSaisie != "function" || !AItems || AItems.length == 0) return;
+  var LMenu = null;
+  try {
+    LMenu = top.ongletvarlix && typeof top.ongletvarlix.Menu_ChoixAffiche == "function" ? top.ongletvarlix.Menu_ChoixAffiche()
+                                                                                          : null;
+  } catch (e) {
+    LMenu = null;
+  }
+  LConnexion.Connexion_GarderSaisie({ Page: String(APage), Feuille: String(AFeuille), Titre: String(ATitre), Items: AItems,
+                                      Menu: LMenu }, window.frameElement);
+}
+
+// The entry kept for this page (APage, AFeuille), its author logged in
+// again: each item given to ARendre, which puts it back and answers true,
+// or answers false when the page no longer shows its Origine (or no longer
+// has its value). { Rendus, Ecartes }, or null when none waits.
+function ReprendreSaisie(APage, AFeuille, ARendre) {
+  var LConnexion = ConnexionDeLEspace();
+  var LItems = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
+             ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille)) : null;
+  if (!LItems) return null;
+  var R = { Rendus: [], Ecartes: [] };
+  for (var i = 0; i < LItems.length; i++) (ARendre(LItems[i]) ? R.Rendus : R.Ecartes).push(LItems[i]);
+  return R;
+}
+
+// The fields of ARacine, followed by SuivreSaisies, given the entry kept
+// for this page (ReprendreSaisie), by their id; told at the top of ARacine.
+function ReprendreChamps(ARacine, APage, AFeuille) {
+  var R = ReprendreSaisie(APage, AFeuille, function (I) {
+    var LChamp = ARacine.querySelector ? ARacine.querySelector("#" + CSS.escape(I.Cle)) : null;
+    if (!LChamp || LChamp.type == "password" || LChamp.disabled) return false;
+    var LCase = LChamp.type == "checkbox" || LChamp.type == "radio";
+    if (ValeurDuChamp(LCase ? LChamp.checked : LChamp.value) !== I.Origine) return false;
+    if (LCase) LChamp.checked = I.Valeur == "1";
+    else LChamp.value = I.Valeur;
+    LChamp.dispatchEvent(new Event("input", { bubbles: true }));
+    LChamp.dispatchEvent(new Event("change", { bubbles: true }));
+    return true;
+  });
+  if (R) AnnoncerSaisieReprise(ARacine, R);
+  return R;
+}
+
+var TexteSaisieGardee = ["Vos saisies de la page \xAB ", " \xBB n'ont pas \xE9t\xE9 enregistr\xE9" + "es."];
+var TexteSaisieGardeeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le m\xEAme " +
+  "compte et ouvrez cette page, elles y seront remises pour que vous les validiez. Fermer la fen\xEAtre, vous " +
+  "d\xE9" + "connecter ou vous connecter avec un autre compte les efface.";
+var TexteSaisieGardeeOuvrir = "Ouvrez cette page : elles y seront remises pour que vous les validiez.";
+var TexteSaisieReprise = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
+  "la page : v\xE9rifiez-les, puis validez-les.";
+var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
+  "modifiaient (elle a chang\xE9 depuis) :";
+
+// The block that tells an entry kept: in the colours of a notice, black
+// on a light yellow, whatever the page's own sheet.
+function BlocSaisieGardee(AId) {
+  var LBloc = document.createElement("div");
+  LBloc.className = "SaisieGardee";
+  LBloc.id = AId;
+  LBloc.style.border = "1px solid #996600";
+  LBloc.style.backgroundColor = "#FFF8E0";
+  LBloc.style.color = "#000000";
+  LBloc.style.padding = "4px 8px";
+  LBloc.style.margin = "8px 0";
+  LBloc.style.textAlign = "left";
+  return AnnoncerMessage(LBloc, false);
+}
+
+// A list of items (Libelle : Texte) in AParent.
+function ListeItemsSaisis(AParent, AItems) {
+  var LListe = document.createElement("ul");
+  LListe.className = "SaisieGardee_Liste";
+  for (var i = 0; i < AItems.length; i++) {
+    var LItem = document.createElement("li");
+    AjouterTexte(LItem, AItems[i].Libelle + (AItems[i].Texte !== "" ? " : " + AItems[i].Texte : ""));
+    LListe.appendChild(LItem);
+  }
+  AParent.appendChild(LListe);
+  return LListe;
+}
+
+// The entry kept past the session's end (AGarde: Titre, Items) shown in
+// AParent, as a status: what was not saved and how to get it back.
+function MontrerSaisieGardee(AParent, AGarde) {
+  var LBloc = BlocSaisieGardee("saisiegardee");
+  var LTitre = document.createElement("p");
+  LTitre.className = "SaisieGardee_Titre";
+  AjouterTexte(LTitre, TexteSaisieGardee[0] + AGarde.Titre + TexteSaisieGardee[1]);
+  LBloc.appendChild(LTitre);
+  ListeItemsSaisis(LBloc, AGarde.Items);
+  // Its author logged in again: only the page is left to open.
+  var LSuite = document.createElement("p");
+  AjouterTexte(LSuite, AGarde.Reconnu ? TexteSaisieGardeeOuvrir : TexteSaisieGardeeSuite);
+  LBloc.appendChild(LSuite);
+  AParent.appendChild(LBloc);
+  return LBloc;
+}
+
+// The entry the window keeps past the session's end, shown in AParent
+// (the home page) while it waits for its author.
+function MontrerSaisieEnAttente(AParent) {
+  var LConnexion = ConnexionDeLEspace();
+  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function"
+             ? LConnexion.Connexion_SaisieGardee(null) : null;
+  return LGarde ? MontrerSaisieGardee(AParent, LGarde) : null;
+}
+
+// The entry kept, given back to its page (AReprise from ReprendreSaisie),
+// told at the top of AParent: what was put back, what was not and why.
+function AnnoncerSaisieReprise(AParent, AReprise) {
+  var LBloc = BlocSaisieGardee("saisiereprise");
+  if (AReprise.Rendus.length > 0) {
+    var LTexte = document.createElement("p");
+    AjouterTexte(LTexte, TexteSaisieReprise);
+    LBloc.appendChild(LTexte);
+  }
+  if (AReprise.Ecartes.length > 0) {
+    var LEcartes = document.createElement("p");
+    AjouterTexte(LEcartes, TexteSaisieEcartee);
+    LBloc.appendChild(LEcartes);
+    ListeItemsSaisis(LBloc, AReprise.Ecartes);
+  }
+  AParent.insertBefore(LBloc, AParent.firstChild);
+  return LBloc;
 }
 
 // One form of a page of several (APartie) about to be sent, the page then

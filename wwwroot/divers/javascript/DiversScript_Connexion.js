@@ -18,6 +18,18 @@
 // A page that tells refused entries asks it to say, as they come on
 // screen, which of them it showed (AccuserAffichage).
 //
+// It keeps, in memory only, the entry an entry page posts (what its author
+// changed, Connexion_GarderSaisie) until the answer comes into the frame
+// it was posted from: any page the server answers forgets it, but the
+// page of an expired session (a session ends six hours after its login)
+// keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
+// then shown, and given back to the same page once its author has logged
+// in again (Connexion_ReprendreSaisie), to be validated anew. Only the
+// credentials it was typed under take it back: a login of another account
+// forgets it, and so do a logout agreed and the window closed (which asks
+// first). A proof of the credentials of the login (a random text ciphered
+// under them, Connexion_Preuve) is all that is kept of them.
+//
 // Once loaded it asks for the header of its space (entete.htm for the
 // parents, entetevarlix.htm for the teachers) in the header frame. The
 // ENT presentation is the frameset whose first frame is not "espace": that
@@ -53,6 +65,12 @@ var Connexion_MotDePasse = "";
 var Connexion_Reponse = "";
 var Connexion_ChoixEleve = Connexion_AucunEleve;
 var Connexion_MessageAccueil = "";
+// The entry kept past the session's end (see above) and the proof of the
+// credentials of the login in force.
+var Connexion_Garde = null;
+var Connexion_Preuve = "";
+var Connexion_LongueurPreuve = 16;
+var Connexion_Envoyee = "envoyee", Connexion_Gardee = "gardee";
 
 // The header frame and the header keyword of the space of this frameset.
 function Connexion_Espace() {
@@ -107,7 +125,11 @@ function ChangerEtatConnexion(AConnecte, ASession, AClePage, ACleConnexion, AEta
     ChangerNumeroAcces(AClePage);
     if (AEtat && Connexion_Login) {
       var LCle = DechiffrerIdentification(String(AEtat), Connexion_Login, Connexion_MotDePasse);
-      if (/^[A-Za-z0-9]{16}$/.test(LCle)) cle1 = LCle;
+      if (/^[A-Za-z0-9]{16}$/.test(LCle)) {
+        cle1 = LCle;
+        // The answer of a login (not a header shown later): its author known.
+        if (Connexion_Reponse != "") Connexion_ReconnaitreAuteur(Connexion_Login, Connexion_MotDePasse);
+      }
     }
     Connexion_MotDePasse = "";
     Connexion_Reponse = "";
@@ -164,6 +186,8 @@ function SeConnecter(AFormulaire) {
 }
 
 function SeDeconnecter(AFormulaire) {
+  Connexion_Garde = null;
+  Connexion_Preuve = "";
   AFormulaire.entete.value = Connexion_Entete("");
   AFormulaire.seconnecter.value = Connexion_DemandeDeconnexion;
   cle1 = "";
@@ -352,6 +376,82 @@ function RecupererEntete(AFormulaire) {
   Connexion_Reponse = "";
 }
 
+// ------------------------------------------------------------ entries kept past the session's end
+
+function Connexion_CleAuteur(ALogin, AMotDePasse) {
+  return "Saisies\n" + TexteLatin1(ALogin) + "\n" + TexteLatin1(AMotDePasse);
+}
+
+// A login accepted with these credentials: an entry kept under others is
+// forgotten (never shown nor given to another account), one kept under
+// the same is given back to its page; the proof of the new login made.
+function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
+  var LCle = Connexion_CleAuteur(ALogin, AMotDePasse);
+  var G = Connexion_Garde;
+  if (G && (G.Etat != Connexion_Gardee || DechiffrerTexte(G.Preuve, LCle) == "")) Connexion_Garde = null;
+  else if (G) G.Reconnu = true;
+  Connexion_Preuve = ChiffrerTexte(TexteAleatoire(Connexion_LongueurPreuve), LCle);
+}
+
+// An entry page posts an entry from the frame ACadre (its element): what
+// its author changed (AGarde: Page, Feuille, Titre, Items, Menu; a copy
+// is kept) waits for its answer there. Any answer but the expired page
+// forgets it.
+function Connexion_GarderSaisie(AGarde, ACadre) {
+  if (!EstConnecte() || Connexion_Preuve == "" || !ACadre || !ACadre.addEventListener) return;
+  var G = JSON.parse(JSON.stringify(AGarde));
+  G.Etat = Connexion_Envoyee;
+  G.Preuve = Connexion_Preuve;
+  G.Cadre = ACadre;
+  Connexion_Garde = G;
+  var LReponse = function () {
+    ACadre.removeEventListener("load", LReponse);
+    if (Connexion_Garde === G && G.Etat == Connexion_Envoyee) Connexion_Garde = null;
+  };
+  ACadre.addEventListener("load", LReponse);
+}
+
+// The expired page shown in the window AFenetre: the entry posted from
+// that frame, whose answer it is, is kept. The entry kept, or null.
+function Connexion_SaisieGardee(AFenetre) {
+  var G = Connexion_Garde;
+  if (G && AFenetre && G.Etat == Connexion_Envoyee && G.Cadre && G.Cadre.contentWindow === AFenetre) {
+    G.Etat = Connexion_Gardee;
+    G.Cadre = null;
+  }
+  return G && G.Etat == Connexion_Gardee ? G : null;
+}
+
+// The items of the entry kept for the page APage showing AFeuille, once
+// its author logged in again; forgotten as they are given (the page then
+// holds them as changes not validated). Null when there is none.
+function Connexion_ReprendreSaisie(APage, AFeuille) {
+  var G = Connexion_Garde;
+  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
+    return null;
+  Connexion_Garde = null;
+  return G.Items;
+}
+
+// The menu choice of the entry kept for its author logged in again, or null.
+function Connexion_MenuSaisieGardee() {
+  var G = Connexion_Garde;
+  return G && G.Etat == Connexion_Gardee && G.Reconnu && EstConnecte() ? G.Menu || null : null;
+}
+
+// The space opened again in this window (from the expired page), the entry
+// kept: a new session asked for the header, whose page the user logs in.
+function Connexion_Reouvrir() {
+  cle1 = "";
+  Connexion_Connecte = false;
+  Connexion_ClePage = "";
+  Connexion_MotDePasse = "";
+  Connexion_Reponse = "";
+  Connexion_Session = "";
+  Connexion_ChoixEleve = Connexion_AucunEleve;
+  Connexion_DemanderEntete();
+}
+
 function Connexion_ChoisirEleve(ANom) { Connexion_ChoixEleve = String(ANom); }
 function Connexion_EleveChoisi() { return Connexion_ChoixEleve; }
 
@@ -366,6 +466,17 @@ window.addEventListener("load", function () {
     LPremierCadre = "";
   }
   GEspaceENT = LPremierCadre != "" && LPremierCadre != "espace";
+  // The window left while it keeps an entry past the session's end: the
+  // browser asks first.
+  try {
+    top.addEventListener("beforeunload", function (AEvenement) {
+      if (!Connexion_Garde || Connexion_Garde.Etat != Connexion_Gardee) return;
+      AEvenement.preventDefault();
+      AEvenement.returnValue = "";
+    });
+  } catch (e) {
+    // Outside its frameset.
+  }
   PageChargee = true;
   pagechargee = true;
   Connexion_DemanderEntete();

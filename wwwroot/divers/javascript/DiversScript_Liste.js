@@ -8,6 +8,12 @@
 // that keeps the text the page was given (Liste_Zone). Liste_Modifiees
 // gives the areas whose text differs from it.
 //
+// An entry of texts changed that the session's end refuses is kept by the
+// window and given back to the same list once its author has logged in
+// again (Liste_Garder, Liste_Reprendre; DiversScript.js, GarderSaisie):
+// each text by the values its area keeps, where the area still shows the
+// text it changed.
+//
 // Needs DiversScript.js and DiversScript_Cryptage.js.
 "use strict";
 
@@ -88,6 +94,37 @@ function Liste_Modifiees(AElement) {
                         Zone: LZones[i] });
   }
   return LModifiees;
+}
+
+// What names an area's text in its list: the values it keeps.
+function Liste_CleZone(AZone) { return JSON.stringify(AZone.Liste_Valeurs); }
+
+// The texts changed (AModifiees, from Liste_Modifiees) of the page APage
+// showing AFeuille left with the window before they are posted.
+function Liste_Garder(APage, AFeuille, ATitre, AModifiees) {
+  GarderSaisie(APage, AFeuille, ATitre, AModifiees.map(function (M) {
+    return { Cle: Liste_CleZone(M.Zone), Libelle: M.Zone.getAttribute("aria-label") || "", Texte: M.Zone.value,
+             Origine: M.Zone.Liste_Origine, Valeur: M.Zone.value };
+  }));
+}
+
+// The texts kept for this list given back to its areas (AElement), told
+// above them.
+function Liste_Reprendre(AElement, APage, AFeuille) {
+  var LZones = AElement.getElementsByTagName ? AElement.getElementsByTagName("textarea") : [];
+  var R = ReprendreSaisie(APage, AFeuille, function (I) {
+    for (var i = 0; i < LZones.length; i++) {
+      var LZone = LZones[i];
+      if (Liste_CleZone(LZone) != I.Cle) continue;
+      if (LZone.Liste_Origine !== I.Origine || Liste_TexteLatin1(LZone.value) !== LZone.Liste_Origine) return false;
+      LZone.value = I.Valeur;
+      LZone.dispatchEvent(new Event("input", { bubbles: true }));
+      return true;
+    }
+    return false;
+  });
+  if (R) AnnoncerSaisieReprise(AElement, R);
+  return R;
 }
 
 // The first of the texts changed that cannot be posted (a character it

@@ -361,8 +361,13 @@ function Onglet_QuitterPageModifiee() {
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }
 // A logout agreed gives the changes up at once: the header that follows
-// it brings the home page without asking again.
+// it brings the home page without asking again. It asks too while the
+// window keeps an entry refused at the session's end (which it forgets).
 function DeconnexionImpossible() {
+  var LConnexion = Onglet_Connexion();
+  var LGardee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function" &&
+                   LConnexion.Connexion_SaisieGardee(null));
+  if (LGardee && !(LConnexion.PageModifiee || window.confirm(Onglet_QuestionPageModifiee))) return true;
   if (!Onglet_QuitterPageModifiee()) return true;
   PageModifiee(false);
   return false;

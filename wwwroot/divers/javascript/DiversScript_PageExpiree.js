@@ -4,6 +4,11 @@
 //
 // PageExpiree_Initialisation (AEspace): AEspace is "parent" or
 // "professeur"; any other value gives the message without the button.
+//
+// The answer to an entry posted after the session's end: the connection
+// frame keeps the entry (DiversScript.js, "entries kept past the session's
+// end"), which the page shows; the button then opens a new session in the
+// header of the same window, which keeps the entry for its author's login.
 "use strict";
 
 var PageExpiree_Espaces = ["parent", "professeur"];
@@ -33,17 +38,51 @@ function PageExpiree_Initialisation(AEspace) {
   LTexte.appendChild(document.createTextNode("Pour continuer, veuillez vous connecter de nouveau."));
   LCadre.appendChild(LTexte);
 
+  var LGarde = PageExpiree_SaisieGardee();
+  if (LGarde && typeof MontrerSaisieGardee == "function") {
+    LCadre.style.width = "";
+    LCadre.style.maxWidth = "560px";
+    LCadre.style.textAlign = "left";
+    MontrerSaisieGardee(LCadre, LGarde);
+  }
   if (PageExpiree_Espaces.indexOf(AEspace) >= 0) {
     var LBouton = document.createElement("button");
     LBouton.type = "button";
     LBouton.className = "PageExpiree_Bouton";
     LBouton.style.marginTop = "12px";
     LBouton.appendChild(document.createTextNode("Se reconnecter"));
-    LBouton.onclick = function () { PageExpiree_Reconnecter(AEspace); };
+    LBouton.onclick = function () {
+      if (LGarde && PageExpiree_ReconnecterIci()) return;
+      PageExpiree_Reconnecter(AEspace);
+    };
     LCadre.appendChild(LBouton);
   }
   (document.body || document.documentElement).appendChild(LCadre);
   return LCadre;
+}
+
+// The entry of this frame kept by the connection frame, or null.
+function PageExpiree_SaisieGardee() {
+  try {
+    var LConnexion = top.enteteconnexion;
+    return LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function" ? LConnexion.Connexion_SaisieGardee(window)
+                                                                                : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+// A new session in the header of this window, which keeps the entry: the
+// focus on the login's field. False outside the frameset.
+function PageExpiree_ReconnecterIci() {
+  try {
+    var LConnexion = top.enteteconnexion;
+    if (!LConnexion || typeof LConnexion.Connexion_Reouvrir != "function") return false;
+    LConnexion.Connexion_Reouvrir();
+    return true;
+  } catch (e) {
+    return false;
+  }
 }
 
 // Opens the space again in the whole window.

@@ -82,12 +82,18 @@ function ActualitesDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
   var LInfo = Actualites_LireActualite(DonneesDePage(ADonnees));
   if (!LInfo) return;
+  var LSuivi = null;
   var LActualite = Actualites_AfficherActualite(LInfo, function (AReponse) {
+    // Kept until answered: refused at the session's end, given back once
+    // the parent has logged in again (GarderSaisie).
+    var LTitre = document.getElementById("titreactualite");
+    GarderSaisie(Actualites_Page, LInfo.Numero, LTitre ? LTitre.textContent : "", LSuivi.Changements(LActualite));
     MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Actualites_Page, Actualites_ActionReponse,
                        LInfo.Numero + SeparateurListe + AReponse + SeparateurListe, false);
   });
-  SuivreSaisies(LActualite);
+  LSuivi = SuivreSaisies(LActualite);
+  ReprendreChamps(LActualite, Actualites_Page, LInfo.Numero);
   var LChoisie = false;
   try {
     if (typeof parent.Actualites_DetailAffiche == "function")

@@ -8,7 +8,10 @@
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
 // details found as they were sent are said to be saved. What is typed and
-// not validated makes the page ask before it is left (SuivreSaisies). Needs
+// not validated makes the page ask before it is left (SuivreSaisies); the
+// contact details sent after the session's end are given back to the page
+// once the parent has logged in again (GarderSaisie, ReprendreChamps;
+// passwords never). Needs
 // DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
@@ -35,6 +38,8 @@ var Compte_Textes = {
   RecevoirSms: "Recevoir des SMS", CoordonneesEnregistrees: "Vos coordonn\xE9" + "es ont \xE9t\xE9 enregistr\xE9" + "es."
 };
 var Compte_LongueurMaxMotDePasse = 12;
+// What names the contact details' entry kept past the session's end.
+var Compte_FeuilleCoordonnees = "coordonnees", Compte_TitreCoordonnees = "Compte - Vos coordonn\xE9" + "es";
 
 // ---------------------------------------------------------------- the frame
 
@@ -139,11 +144,13 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     parent.Compte_CoordonneesEnvoyees = {
       Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
+    GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LSuivi.Changements(LCoordonnees));
     MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
   InsererALaPlaceDuScript(LCadre);
   LSuivi = SuivreSaisies(LCadre);
+  ReprendreChamps(LCadre, Compte_Page, Compte_FeuilleCoordonnees);
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

@@ -12,7 +12,10 @@
 // followed by "^%". Every text as text; the comments are made Latin-1 and
 // go as typed (SaisieLatin1: one that cannot be posted, a character
 // beyond Latin-1, "^%" or "@\xA3", which cut its rank, is told, and nothing
-// is sent). Needs the other wishes scripts and DiversScript_Cryptage.js.
+// is sent). Wishes validated after the session's end are given back to the
+// page once the parent has logged in again (GarderSaisie, ReprendreSaisie:
+// each rank where it still holds the wish it changed). Needs the other
+// wishes scripts and DiversScript_Cryptage.js.
 "use strict";
 
 var OrientationsSaisies_Catalogue = null;
@@ -51,9 +54,19 @@ function OrientationsSaisies_Choix(R) {
   OrientationsSaisies_Remplir(R.Listes.Option, LOptions, R.Option);
 }
 
+// What a rank holds: its three choices and its comment as typed.
+function OrientationsSaisies_Valeurs(R) {
+  return [R.Orientation, R.Specialite, R.Option, R.Listes.Commentaire.value].join("\n");
+}
+
+// The page holds changes not validated while a rank holds another wish
+// than the one the page was given (a comment typed then erased is none).
 function OrientationsSaisies_Modifiee() {
   var LConnexion = Parent_Connexion();
-  if (LConnexion) LConnexion.PageModifiee = true;
+  if (LConnexion)
+    LConnexion.PageModifiee = OrientationsSaisies_Rangs.some(function (R) {
+      return OrientationsSaisies_Valeurs(R) !== R.Origine;
+    });
 }
 
 function TraitementChaineRecu(ACatalogue, ANiveau) {
@@ -115,8 +128,10 @@ function TraitementModif(ASysteme, AItems) {
     OrientationsSaisies_Remplir(R.Listes.Orientation, LOrientations, R.Orientation);
     if (!C.Orientations.Items[R.Orientation]) R.Orientation = 0;
     OrientationsSaisies_Choix(R);
+    R.Origine = OrientationsSaisies_Valeurs(R);
     OrientationsSaisies_Rangs.push(R);
   }
+  OrientationsSaisies_Reprendre();
   // What keeps a comment from being posted, told (SaisieLatin1).
   Parent_Element("div", "OrientationsSaisies_Message Erreur", "", LZone).id = "messageorientations";
   var LValider = document.createElement("input");
@@ -142,9 +157,52 @@ function OrientationsSaisies_TexteSaisie() {
   return ["souhaits"].concat(LRangs).join(SeparateurListe) + SeparateurListe;
 }
 
+// What names the wishes' entry kept past the session's end: the page and
+// the pupil they are for.
+var OrientationsSaisies_PageGardee = "orientationsaisie";
+function OrientationsSaisies_Feuille() {
+  var LConnexion = Parent_Connexion();
+  return LConnexion && typeof LConnexion.Connexion_EleveChoisi == "function" ? LConnexion.Connexion_EleveChoisi() : "";
+}
+
+// The ranks changed, as the items of an entry kept (GarderSaisie).
+function OrientationsSaisies_Changements() {
+  return OrientationsSaisies_Rangs.filter(function (R) { return OrientationsSaisies_Valeurs(R) !== R.Origine; })
+    .map(function (R) {
+      var LTexte = ["Orientation", "Specialite", "Option"].map(function (ANom) {
+        var L = R.Listes[ANom];
+        return L.selectedIndex > 0 ? L.options[L.selectedIndex].text : "";
+      }).filter(function (T) { return T != ""; }).concat([R.Listes.Commentaire.value]).join(" - ");
+      return { Cle: String(R.Rang), Libelle: OrientationsSaisies_Textes.rang + R.Rang, Texte: LTexte, Origine: R.Origine,
+               Valeur: OrientationsSaisies_Valeurs(R) };
+    });
+}
+
+// The wishes kept for this pupil given back, each rank that still holds
+// the wish it changed, told above the ranks.
+function OrientationsSaisies_Reprendre() {
+  var R = ReprendreSaisie(OrientationsSaisies_PageGardee, OrientationsSaisies_Feuille(), function (I) {
+    var LRang = OrientationsSaisies_Rangs.filter(function (X) { return String(X.Rang) == I.Cle; })[0];
+    if (!LRang || OrientationsSaisies_Valeurs(LRang) !== I.Origine) return false;
+    var V = String(I.Valeur).split("\n");
+    LRang.Orientation = parseInt(V[0], 10) || 0;
+    LRang.Specialite = parseInt(V[1], 10) || 0;
+    LRang.Option = parseInt(V[2], 10) || 0;
+    LRang.Listes.Orientation.value = String(LRang.Orientation);
+    OrientationsSaisies_Choix(LRang);
+    LRang.Listes.Commentaire.value = V.slice(3).join("\n");
+    return OrientationsSaisies_Valeurs(LRang) === I.Valeur;
+  });
+  if (!R) return;
+  OrientationsSaisies_Modifiee();
+  AnnoncerSaisieReprise(OrientationsSaisies_Zone, R);
+}
+
 function OrientationsSaisies_Valider() {
   var LTexte = OrientationsSaisies_TexteSaisie();
   if (LTexte === null) return;
+  GarderSaisie(OrientationsSaisies_PageGardee, OrientationsSaisies_Feuille(), OrientationsSaisies_Textes.titre,
+               OrientationsSaisies_Changements());
   var LConnexion = Parent_Connexion();
   if (LConnexion) LConnexion.PageModifiee = false;
   var LBouton = document.getElementById("validerorientations");

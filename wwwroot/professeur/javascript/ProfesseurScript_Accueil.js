@@ -24,6 +24,8 @@ function Accueil_Initialisation(AVersion, AMessage) {
     LMessage.id = "messageaccueil";
     AnnoncerMessage(LMessage, true);
   }
+  // What the window keeps of an entry refused at the session's end.
+  MontrerSaisieEnAttente(LCadre);
   Professeur_Element("div", "Accueil_Version", Accueil_TexteVersion + AVersion, LCadre);
   InsererALaPlaceDuScript(LCadre);
   // The focus on the message (the header, which comes back with the login

@@ -25,7 +25,14 @@
 //                                 to its own page kind, in the detail frame;
 //   MasquerMenus ()               a click in the detail page closes the
 //                                 list the menu left open (never moves
-//                                 the focus out of the detail page).
+//                                 the focus out of the detail page);
+//   Menu_ChoixAffiche ()          the choice of the detail page shown,
+//                                 kept with an entry it posts: a menu of
+//                                 that page opened once its author logged
+//                                 in again after an entry refused at the
+//                                 session's end shows that choice's page,
+//                                 which gives the entry back
+//                                 (DiversScript.js, ReprendreSaisie).
 // Every text is inserted as text. Needs DiversScript.js,
 // DiversScript_Cryptage.js (and its ciphers) and the three other menu scripts.
 "use strict";
@@ -235,6 +242,28 @@ function Menu_RevenirAuDetail() {
   Menu_Afficher();
 }
 
+function Menu_ChoixAffiche() {
+  var A = Menu_Etat ? Menu_Etat.Affiche : null;
+  var LClasse = A && A.Classe >= 0 ? Menu_Etat.Donnees.ClassesGroupes[A.Classe] : null;
+  return LClasse ? { Page: Menu_Etat.Donnees.Page, Classe: LClasse.Numero, Periode: A.Periode, Choix: A.Choix } : null;
+}
+
+// The choice of an entry the window keeps for its author, when it is one
+// of this menu: chosen, and its page asked.
+function Menu_ReprendreSaisieGardee() {
+  var LConnexion = Menu_Connexion();
+  var G = LConnexion && typeof LConnexion.Connexion_MenuSaisieGardee == "function"
+        ? LConnexion.Connexion_MenuSaisieGardee() : null;
+  if (!G || G.Page != Menu_Etat.Donnees.Page) return;
+  var LClasse = Menu_Index(Menu_Etat.Donnees.ClassesGroupes, G.Classe, function (C) { return C.Numero; });
+  if (LClasse < 0) return;
+  Menu_Etat.Classe = LClasse;
+  Menu_Etat.Periode = G.Periode;
+  Menu_Etat.Choix = G.Choix;
+  Menu_Afficher();
+  if (Menu_Etat.Choix == G.Choix && Menu_Etat.Choix != "") Menu_AffichePageDetail();
+}
+
 function Menu_EnvoyerSaisie(ADonnees) {
   if (Menu_Etat) Menu_Envoyer(Menu_ActionSaisie, String(ADonnees));
 }
@@ -321,6 +350,7 @@ function Menu_Initialisation(ACle, ADonnees) {
   });
 
   Menu_Afficher();
+  Menu_ReprendreSaisieGardee();
 }
 
 if (typeof module !== "undefined" && module.exports)

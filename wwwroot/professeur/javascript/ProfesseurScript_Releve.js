@@ -57,7 +57,8 @@ function Releve_Afficher() {
     AjouterTexte(LBouton, Releve_Textes.valider);
     LBouton.addEventListener("click", Releve_Valider);
     LBloc.appendChild(LBouton);
-    SuivreSaisies(LBloc);
+    Releve_Suivi = { Suivi: SuivreSaisies(LBloc), Bloc: LBloc };
+    ReprendreChamps(LBloc, Releve_Page, Releve_Feuille(D));
   } else {
     Professeur_Element("div", "Releve_TexteAppreciation", D.Appreciation || Releve_Textes.aucune, LBloc);
     if (D.Droit && D.Close) Professeur_Element("div", "Releve_Close", Releve_Textes.close, LBloc);
@@ -66,6 +67,11 @@ function Releve_Afficher() {
   // The statement again after its validation: the focus where the teacher left it.
   FocusApresRetour("validerappreciationreleve");
 }
+
+// The statement's appreciation kept past the session's end (GarderSaisie):
+// its page, its sheet (the pupil, his class, the period) and its tracking.
+var Releve_Page = "varlixreleve", Releve_Suivi = null;
+function Releve_Feuille(D) { return [D.Eleve, D.Classe, D.Periode].join("/"); }
 
 function Releve_Valider() {
   var D = Releve_Donnees, LZone = document.getElementById("texteappreciationreleve");
@@ -80,6 +86,7 @@ function Releve_Valider() {
     LMenu = null;
   }
   if (!LMenu || typeof LMenu.Menu_EnvoyerSaisie != "function") return;
+  if (Releve_Suivi) GarderSaisie(Releve_Page, Releve_Feuille(D), Releve_Textes.titre, Releve_Suivi.Suivi.Changements(Releve_Suivi.Bloc));
   MarquerSaisiesNonValidees(false);
   // Each field ends with its separator: the signed block's filling follows.
   LMenu.Menu_EnvoyerSaisie([D.Eleve, D.Classe, D.Periode, LTexte, ""].join(SeparateurListe));

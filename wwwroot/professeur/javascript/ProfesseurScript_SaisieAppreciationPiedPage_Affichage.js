@@ -62,6 +62,8 @@ function SaisieAppreciationPiedPage_Initialisation(ACle, ADonnees) {
   SaisieAppreciationPiedPage_Etat = { Donnees: LDonnees, Envoyee: false };
   SaisieAppreciationPiedPage_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciationPiedPage_Afficher(LDonnees));
   Professeur_SuivreModifications(SaisieAppreciationPiedPage_Etat.Cadre);
+  Liste_Reprendre(SaisieAppreciationPiedPage_Etat.Cadre, SaisieAppreciationPiedPage_PageGardee,
+                  SaisieAppreciationPiedPage_Feuille(SaisieAppreciationPiedPage_Etat.Donnees));
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciationPiedPage_MasquerMenus);
   // The page again after its validation: the focus where the teacher left it.

@@ -25,6 +25,11 @@ function SaisieAppreciationPiedPage_MasquerMenus() {
   if (LMenu && typeof LMenu.MasquerMenus == "function") LMenu.MasquerMenus();
 }
 
+// What names the entry kept past the session's end (Liste_Garder).
+var SaisieAppreciationPiedPage_PageGardee = "appreciationspiedpage";
+var SaisieAppreciationPiedPage_TitreGarde = "Appr\xE9" + "ciations de bas de bulletin";
+function SaisieAppreciationPiedPage_Feuille(ADonnees) { return ADonnees.Classe + "/" + ADonnees.Periode; }
+
 // The entry's text, or null when nothing changed.
 function SaisieAppreciationPiedPage_TexteSaisie(AModifiees, ADonnees) {
   if (AModifiees.length == 0) return null;
@@ -51,6 +56,8 @@ function SaisieAppreciationPiedPage_Valider() {
     return;
   }
   E.Envoyee = true;
+  Liste_Garder(SaisieAppreciationPiedPage_PageGardee, SaisieAppreciationPiedPage_Feuille(E.Donnees),
+               SaisieAppreciationPiedPage_TitreGarde, LModifiees);
   Professeur_PageModifiee(false);
   Liste_Message(E.Cadre, SaisieAppreciationPiedPage_Messages.envoi);
   LMenu.Menu_EnvoyerSaisie(LTexte);

@@ -13,7 +13,8 @@ var SaisieAppreciation_Textes = {
   eleve: "\xC9l\xE8ve", classe: "Classe", notes: "Notes", moyenne: "Moyenne",
   moyenneGroupe: "Moyenne du groupe : ", moyenneClasse: "Moyenne de la classe : ",
   basse: "Moyenne la plus basse : ", haute: "Moyenne la plus haute : ",
-  valider: "Valider", cloture: "P\xE9riode cl\xF4tur\xE9" + "e"
+  valider: "Valider", cloture: "P\xE9riode cl\xF4tur\xE9" + "e",
+  titreGarde: "Appr\xE9" + "ciations du bulletin"
 };
 
 var SaisieAppreciation_Etat = null;
@@ -86,6 +87,7 @@ function SaisieAppreciation_Initialisation(ACle, ADonnees) {
   SaisieAppreciation_Etat = { Donnees: LDonnees, Envoyee: false };
   SaisieAppreciation_Etat.Cadre = InsererALaPlaceDuScript(SaisieAppreciation_Afficher(LDonnees));
   Professeur_SuivreModifications(SaisieAppreciation_Etat.Cadre);
+  Liste_Reprendre(SaisieAppreciation_Etat.Cadre, SaisieAppreciation_PageGardee, SaisieAppreciation_Feuille(LDonnees));
   if (document.body && document.body.addEventListener)
     document.body.addEventListener("click", SaisieAppreciation_MasquerMenus);
   // The page again after its validation: the focus where the teacher left it.

@@ -26,6 +26,10 @@ function SaisieAppreciation_MasquerMenus() {
   if (LMenu && typeof LMenu.MasquerMenus == "function") LMenu.MasquerMenus();
 }
 
+// What names the entry kept past the session's end (Liste_Garder).
+var SaisieAppreciation_PageGardee = "appreciations";
+function SaisieAppreciation_Feuille(ADonnees) { return ADonnees.Periode + "/" + ADonnees.Service; }
+
 // The entry's text, or null when nothing changed.
 function SaisieAppreciation_TexteSaisie(AModifiees, ADonnees) {
   if (AModifiees.length == 0) return null;
@@ -53,6 +57,8 @@ function SaisieAppreciation_Valider() {
     return;
   }
   E.Envoyee = true;
+  Liste_Garder(SaisieAppreciation_PageGardee, SaisieAppreciation_Feuille(E.Donnees), SaisieAppreciation_Textes.titreGarde,
+               LModifiees);
   Professeur_PageModifiee(false);
   Liste_Message(E.Cadre, SaisieAppreciation_Messages.envoi);
   LMenu.Menu_EnvoyerSaisie(LTexte);

@@ -1,0 +1,209 @@
+// The certificate and key of HTTPS: what reads as a pair and what is told
+// of one that cannot serve; a new pair shown by a service that serves,
+// without a stop, to every new connection while those under way go on.
+#include "http/CertificatTls.h"
+
+#include "foundation/Fichiers.h"
+#include "http/AideTestsTls.h"
+#include "http/VCLServiceWeb.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Defaut = TCertificatTls::Defaut;
+
+// A test authority, an intermediate it signed, and servers: "ecole-a"
+// (signed by the intermediate, 60 days), "ecole-b" (by the authority, 90
+// days) and "ecole-c" (by the authority, 10 days).
+struct Autorite {
+    RepertoireTemporaire repertoire;
+    bool Prete = false;
+
+    Autorite()
+    {
+        Prete = aide_http::CreerAutorite(repertoire.Chemin()) &&
+                aide_http::CreerCertificatSigne(repertoire.Chemin(), "intermediaire", "Intermediaire-essai", 30,
+                                                "autorite", true) &&
+                aide_http::CreerCertificatSigne(repertoire.Chemin(), "a", "ecole-a", 60, "intermediaire") &&
+                aide_http::CreerCertificatSigne(repertoire.Chemin(), "b", "ecole-b", 90) &&
+                aide_http::CreerCertificatSigne(repertoire.Chemin(), "c", "ecole-c", 10);
+    }
+    std::string Lu(const std::string &nom) const
+    {
+        std::string texte;
+        EXPECT_TRUE(LireFichier(repertoire / nom, texte)) << nom;
+        return texte;
+    }
+    // The output of an openssl command run in the directory.
+    bool Openssl(const std::string &arguments) const
+    {
+        return std::system(("cd '" + repertoire.Chemin() + "' && openssl " + arguments + " > /dev/null 2>&1").c_str()) ==
+               0;
+    }
+    std::shared_ptr<const TCertificatTls> Paire(const std::string &nom) const
+    {
+        Defaut defaut;
+        auto paire = TCertificatTls::Lire(Lu(nom + ".pem"), Lu(nom + "-cle.pem"), defaut);
+        EXPECT_EQ(defaut, Defaut::Aucun) << nom;
+        return paire;
+    }
+};
+
+std::string Crlf(std::string texte)
+{
+    std::string sortie;
+    for (char c : texte)
+        sortie += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return sortie;
+}
+
+// The chains, keys and files as they are found beside servers: what reads
+// as a pair (its server first, its end, its name), and the defect of each
+// pair that cannot serve.
+TEST(CertificatTls, WhatReadsAsAPairAndTheDefectOfEachOther)
+{
+    Autorite autorite;
+    ASSERT_TRUE(autorite.Prete);
+    ASSERT_TRUE(autorite.Openssl("pkey -in a-cle.pem -out a-protegee.pem -aes256 -passout pass:phrase"));
+    ASSERT_TRUE(autorite.Openssl("ec -in a-cle.pem -out a-ancienne.pem -aes256 -passout pass:phrase"));
+    ASSERT_TRUE(autorite.Openssl("ec -in a-cle.pem -out a-sec1.pem"));
+    ASSERT_TRUE(autorite.Openssl("req -x509 -newkey rsa:2048 -nodes -days 5 -subj /CN=ecole-rsa "
+                                 "-keyout rsa-cle.pem -out rsa.pem"));
+    ASSERT_TRUE(autorite.Openssl("rsa -in rsa-cle.pem -out rsa-pkcs1.pem -traditional"));
+    const std::string a = autorite.Lu("a.pem"), cleA = autorite.Lu("a-cle.pem");
+    const std::string intermediaire = autorite.Lu("intermediaire.pem"), racine = autorite.Lu("autorite.pem");
+    const std::string chaine = a + intermediaire;
+    const std::string exporte = "Bag Attributes\n    localKeyID: 01 02\nsubject=CN = ecole-a\nissuer=CN = x\n" + chaine +
+                                "Bag Attributes\n    localKeyID: 01 02\nKey Attributes: <No Attributes>\n" + cleA;
+    const struct {
+        const char *Cas;
+        std::string Certificat, Cle;
+        Defaut Attendu;
+        unsigned Certificats; // in the chain shown
+        std::string Nom;
+    } cas[] = {
+        {"server then its intermediate", chaine, cleA, Defaut::Aucun, 2, "ecole-a"},
+        {"server first, the rest out of order", a + racine + intermediaire, cleA, Defaut::Aucun, 3, "ecole-a"},
+        {"CRLF lines", Crlf(chaine), Crlf(cleA), Defaut::Aucun, 2, "ecole-a"},
+        {"chain and key in one export with attribute lines", exporte, exporte, Defaut::Aucun, 2, "ecole-a"},
+        {"SEC1 key", chaine, autorite.Lu("a-sec1.pem"), Defaut::Aucun, 2, "ecole-a"},
+        {"RSA key, PKCS#1", autorite.Lu("rsa.pem"), autorite.Lu("rsa-pkcs1.pem"), Defaut::Aucun, 1, "ecole-rsa"},
+        {"key under a pass phrase", chaine, autorite.Lu("a-protegee.pem"), Defaut::CleProtegee, 0, ""},
+        {"key under a pass phrase, older form", chaine, autorite.Lu("a-ancienne.pem"), Defaut::CleProtegee, 0, ""},
+        {"key of another certificate", chaine, autorite.Lu("b-cle.pem"), Defaut::CleEtrangere, 0, ""},
+        {"intermediate first", intermediaire + a, cleA, Defaut::PremierPasLeServeur, 0, ""},
+        {"certificate half written", chaine.substr(0, a.size() / 2), cleA, Defaut::CertificatIllisible, 0, ""},
+        {"intermediate half written", a + intermediaire.substr(0, intermediaire.size() - 40), cleA,
+         Defaut::CertificatIllisible, 0, ""},
+        {"no certificate", "", cleA, Defaut::CertificatIllisible, 0, ""},
+        {"key half written", chaine, cleA.substr(0, cleA.size() / 2), Defaut::CleIllisible, 0, ""},
+        {"no key", chaine, "", Defaut::CleIllisible, 0, ""},
+    };
+    Defaut defaut;
+    const auto enOrdre = TCertificatTls::Lire(chaine, cleA, defaut); // the server and its intermediate, as issued
+    ASSERT_TRUE(enOrdre);
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Cas);
+        defaut = Defaut::Aucun;
+        const auto paire = TCertificatTls::Lire(c.Certificat, c.Cle, defaut);
+        EXPECT_EQ(defaut, c.Attendu);
+        ASSERT_EQ(paire != nullptr, c.Attendu == Defaut::Aucun);
+        if (!paire)
+            continue;
+        EXPECT_EQ(paire->NombreCertificats(), c.Certificats);
+        EXPECT_NE(paire->Cle(), nullptr);
+        EXPECT_EQ(paire->Nom(), c.Nom);
+        if (c.Nom == "ecole-a" && c.Certificats == 2) {
+            EXPECT_TRUE(paire->MemeChaine(*enOrdre));
+        }
+    }
+    // The root after the intermediate, whatever order it came in.
+    const auto desordre = TCertificatTls::Lire(a + racine + intermediaire, cleA, defaut);
+    const auto ordre = TCertificatTls::Lire(a + intermediaire + racine, cleA, defaut);
+    ASSERT_TRUE(desordre && ordre);
+    EXPECT_TRUE(desordre->MemeChaine(*ordre));
+    EXPECT_FALSE(desordre->MemeChaine(*enOrdre));
+    // The end and the start of the server's certificate, as signed.
+    const std::time_t maintenant = std::time(nullptr);
+    constexpr std::time_t Jour = 86400, Marge = 600;
+    EXPECT_NEAR(static_cast<double>(enOrdre->Fin() - maintenant), static_cast<double>(60 * Jour), Marge);
+    EXPECT_NEAR(static_cast<double>(enOrdre->Debut() - maintenant), 0.0, Marge);
+}
+
+// A service that serves HTTPS takes a new pair without a stop: new
+// connections are shown it, a connection that came under the old one
+// keeps it and is answered; across pairs changed again and again under a
+// client, every request is answered.
+TEST(CertificatTls, AServiceShowsANewPairToNewConnectionsWithoutAStop)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    Autorite autorite;
+    ASSERT_TRUE(autorite.Prete);
+    ASSERT_TRUE(EcrireFichierSur(autorite.repertoire / "f.js", "var a;"));
+    TServiceWeb service;
+    service.DefinirPort("0");
+    service.DefinirCheminsEtFichiers("GET/f.js#", {{"f.js", autorite.repertoire / "f.js"}});
+    const auto a = autorite.Paire("a"), b = autorite.Paire("b");
+    service.DefinirTls(a);
+    ASSERT_EQ(service.DefinirActivation(true), 0);
+    const uint16_t port = service.PortEcoute();
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+
+    aide_http::ClientTls enCours(aide_http::Connecter(port));
+    ASSERT_TRUE(enCours.Negocier());
+    EXPECT_EQ(enCours.NomPair(), "ecole-a");
+    service.DefinirTls(b);
+    EXPECT_EQ(service.CertificatMontre(), b);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-b");
+    EXPECT_TRUE(service.Activation());
+    EXPECT_EQ(service.PortEcoute(), port) << "the same listener";
+    // Texts that do not read leave the pair shown as it is.
+    service.DefinirTls("pas un certificat", "pas une cle");
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-b");
+    ASSERT_TRUE(enCours.Envoyer("GET /f.js HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const std::string reponse = enCours.LireJusquALaFin();
+    EXPECT_TRUE(reponse.starts_with("HTTP/1.1 200 ")) << reponse;
+    EXPECT_TRUE(reponse.ends_with("var a;")) << reponse;
+
+    // A client asks again and again while the pair changes under it.
+    constexpr int Requetes = 60;
+    std::atomic<bool> fin{false};
+    std::atomic<int> servies{0}, nomsInconnus{0};
+    std::thread client([&] {
+        for (int i = 0; i < Requetes; ++i) {
+            aide_http::ClientTls tls(aide_http::Connecter(port));
+            if (!tls.Negocier() ||
+                !tls.Envoyer("GET /f.js HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"))
+                continue;
+            const std::string nom = tls.NomPair();
+            if (nom != "ecole-a" && nom != "ecole-b")
+                ++nomsInconnus;
+            if (tls.LireJusquALaFin().ends_with("var a;"))
+                ++servies;
+        }
+        fin = true;
+    });
+    for (unsigned i = 0; !fin; ++i)
+        service.DefinirTls(i % 2 == 0 ? a : b);
+    client.join();
+    EXPECT_EQ(servies, Requetes);
+    EXPECT_EQ(nomsInconnus, 0);
+
+    // Stopped, nothing is shown; started again, the last pair given.
+    service.DefinirTls(b);
+    service.DefinirActivation(false);
+    EXPECT_EQ(service.CertificatMontre(), nullptr);
+    ASSERT_EQ(service.DefinirActivation(true), 0);
+    EXPECT_EQ(aide_http::NomCertificatMontre(service.PortEcoute()), "ecole-b");
+}
+
+} // namespace

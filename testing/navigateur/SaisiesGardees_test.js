@@ -1,0 +1,259 @@
+// What a teacher or a parent validates after the session's end (six hours
+// after its login, whatever he does), in a real browser against the demo
+// whose clock is moved past that end (libfaketime). A mark of a grade
+// sheet, an appreciation and a parent's e-mail, typed then validated too
+// late: the expired page tells what was not saved and the window keeps
+// it (leaving the window asks first); the button opens a new session in
+// the same window, whose home page still shows it. The same account
+// logged in again gets it back on its page (the grade sheet and the
+// appreciation list are opened again by their menu), as changes not
+// validated, told; one validation saves it, once. Another account logged
+// in instead never sees it nor gets it, and it is gone for its author
+// too. The orientation wishes (the demo of the default day, whose class
+// is in its first entry): a comment typed then erased asks nothing; one
+// validated after the end is given back as well. Any page
+// error, console error or dialog other than the questions expected fails
+// the test.
+"use strict";
+
+const assert = require("assert");
+const path = require("path");
+const N = require("./Navigateur.js");
+
+const PA = N.ESPACES.parent;
+const PR = N.ESPACES.professeur;
+const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
+const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
+const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
+// Past the six hours of a session.
+const FIN_DE_SESSION_MS = (6 * 60 + 1) * 60 * 1000;
+const NAVIGATEUR = N.QUESTION_NAVIGATEUR;
+const ATTENTE_QUESTION_MS = 1500;
+const ATTENTE_NAVIGATION_MS = 3000;
+const ATTENTE_MS = 30000;
+const EXPIREE = "Votre session a expir\xE9.";
+
+function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
+function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
+function Texte(cadre, selecteur) { return cadre.$eval(selecteur, (e) => e.textContent); }
+
+// The entry validated once the session is over: the expired page in its
+// frame, which tells what was kept.
+async function ValiderApresLaFin(demo, page, nom, cadre, bouton) {
+  await demo.AvancerHorloge(FIN_DE_SESSION_MS);
+  const expiree = await N.PageDuCadre(page, nom, () => cadre.click(bouton), "#saisiegardee");
+  await N.Calme(page);
+  assert.ok((await Texte(expiree, "body")).includes(EXPIREE), "the expired page");
+  assert.ok(await Gardee(page), "the window keeps the entry");
+  return expiree;
+}
+
+// The expired page's button: a new session in the same window, whose home
+// page still tells what is kept.
+async function Reconnecter(page, espace, expiree) {
+  await N.attendre(N.DELAI_SESSION_MS);
+  await expiree.click(".PageExpiree_Bouton");
+  await N.EnteteChargee(page, espace, false);
+  const accueil = await N.CadreMontrant(page, espace.page, "#accueil #saisiegardee");
+  await N.Calme(page);
+  return accueil;
+}
+
+async function FeuilleDeNotes(page) {
+  const menu = await N.Cadre(page, PR.page);
+  await N.ChoisirOption(menu, "menuclasse", "4A");
+  await N.ChoisirOption(menu, "menuperiode", "1er trimestre");
+  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
+  const feuille = await N.CadreMontrant(page, "detailvarlix", "#tableaunotes");
+  await N.Calme(page);
+  const cellule = await feuille.evaluate(() => {
+    const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && !x.verrouille &&
+                                              document.getElementById("note_0_" + x.index));
+    return d ? { id: "#note_0_" + d.index, eleve: listeeleve[1] } : null;
+  });
+  assert.ok(cellule, "a mark the teacher may change");
+  return { feuille, cellule };
+}
+
+// The wait page of an entry validated, then its page again.
+async function Enregistree(page, nom, cadre, bouton, selecteur) {
+  const attente = await N.PageDuCadre(page, nom, () => cadre.click(bouton), "body");
+  await attente.waitForFunction(() => /Validation en cours/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
+  assert.ok(!(await Gardee(page)), "the entry answered is no longer kept");
+  return N.CadreMontrant(page, nom, selecteur);
+}
+
+// Yasmine's wishes page (her class in its first entry).
+async function Voeux(page, entete) {
+  const eleves = (await N.Selecteur(entete)).noms;
+  const yasmine = eleves.findIndex((n) => n.includes("Yasmine"));
+  assert.ok(yasmine >= 0, JSON.stringify(eleves));
+  if ((await N.Selecteur(entete)).choisi !== yasmine)
+    await N.PageDemandee(page, PA, () => entete.selectOption("#idselectcombo", { index: yasmine }));
+  await N.PageDemandee(page, PA, () => entete.click("#Onglet2"));
+  await N.PageDemandee(page, PA, () => entete.click("#btnNotes_orientationsaisie"));
+  const onglet = await N.Cadre(page, PA.page);
+  await onglet.waitForSelector("#afficherorientations", { timeout: ATTENTE_MS });
+  const voeux = await N.PageDuCadre(page, "detailorientationssaisies", () => onglet.click("#afficherorientations"),
+                                    "#voeu3commentaire");
+  await N.Calme(page);
+  return voeux;
+}
+
+N.Executer("saisies-gardees", async (demo, navigateur) => {
+  if (!demo.horlogeDeplacable) {
+    console.log("saisies-gardees: the program's clock cannot be moved under this build's sanitizer: skipped");
+    return;
+  }
+  // ------------------------------------------------------------ parents: a wish's comment typed then erased
+  let page = await N.NouvellePage(navigateur);
+  let q = N.Questions(page);
+  let entete = await N.Identifier(page, demo, PA, BENALI);
+  let voeux = await Voeux(page, entete);
+  const commentaire = await voeux.inputValue("#voeu3commentaire");
+  await Taper(voeux, "#voeu3commentaire", "Un commentaire");
+  assert.ok(await PageModifiee(page), "a comment typed is a change");
+  await Taper(voeux, "#voeu3commentaire", commentaire);
+  if (commentaire === "") await voeux.press("#voeu3commentaire", "Backspace");
+  assert.strictEqual(await voeux.inputValue("#voeu3commentaire"), commentaire);
+  assert.ok(!(await PageModifiee(page)), "the comment as it was: no change");
+  assert.deepStrictEqual(await Demandees(q, false, () => page.reload()), [], "nothing to lose, nothing asked");
+  await N.EnteteChargee(page, PA, false);
+  N.VerifierSansFaute(page, "the wishes");
+  // A comment validated after the session's end, given back.
+  entete = await N.Identifier(page, demo, PA, BENALI);
+  voeux = await Voeux(page, entete);
+  const commentaireGarde = "Souhait gard\xE9 \xE0 la fin";
+  await Taper(voeux, "#voeu3commentaire", commentaireGarde);
+  let expiree = await ValiderApresLaFin(demo, page, "detailorientationssaisies", voeux, "#validerorientations");
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(commentaireGarde));
+  await Reconnecter(page, PA, expiree);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, BENALI.login, BENALI.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  voeux = await Voeux(page, entete);
+  await voeux.waitForSelector("#saisiereprise");
+  assert.strictEqual(await voeux.inputValue("#voeu3commentaire"), commentaireGarde, "the comment given back");
+  assert.ok(await PageModifiee(page));
+  N.VerifierSansFaute(page, "the wishes given back");
+  await page.context().close();
+
+  // ------------------------------------------------------------ teachers: a mark
+  page = await N.NouvellePage(navigateur);
+  q = N.Questions(page);
+  entete = await N.Identifier(page, demo, PR, MARTIN);
+  let { feuille, cellule } = await FeuilleDeNotes(page);
+  const stockee = await feuille.inputValue(cellule.id);
+  const note = stockee === "7" ? "8" : "7";
+  await Taper(feuille, cellule.id, note);
+  expiree = await ValiderApresLaFin(demo, page, "detailvarlix", feuille, "#boutonvalidation1");
+  const gardee = await Texte(expiree, "#saisiegardee");
+  assert.ok(gardee.includes(cellule.eleve) && gardee.includes(" : " + note), gardee);
+  await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-expiree.png") });
+  // Leaving the window asks; given up, the page stays.
+  await Marquer(expiree);
+  assert.deepStrictEqual(await Demandees(q, false, () => { page.reload({ timeout: ATTENTE_NAVIGATION_MS }).catch(() => {}); }),
+                         [[NAVIGATEUR, ""]], "a reload of the window asks");
+  assert.ok(await MemeDocument(expiree), "the expired page stays");
+  N.VerifierSansFaute(page, "the mark kept");
+
+  // The same teacher again: the menu opens the sheet, the mark back on it.
+  await Reconnecter(page, PR, expiree);
+  feuille = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse),
+                                "#saisiereprise");
+  await N.Calme(page);
+  entete = await N.EnteteChargee(page, PR, true);
+  assert.strictEqual(await feuille.inputValue(cellule.id), note, "the mark given back");
+  assert.ok(await PageModifiee(page), "a change not validated");
+  assert.ok(!(await Gardee(page)), "given back once");
+  await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-reprise.png") });
+  feuille = await Enregistree(page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
+  await N.Calme(page);
+  // (shown by the server with its hundredths)
+  assert.strictEqual(parseFloat((await feuille.inputValue(cellule.id)).replace(",", ".")), Number(note), "the mark saved");
+  assert.strictEqual(await feuille.$("#saisiereprise"), null);
+  N.VerifierSansFaute(page, "the mark saved after a new login");
+
+  // ------------------------------------------------------------ teachers: an appreciation
+  await N.PageDemandee(page, PR, () => entete.click("#Onglet2"));
+  let menu = await N.Cadre(page, PR.page);
+  await N.ChoisirOption(menu, "menuclasse", "3A");
+  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
+  const zone = "#listeappreciations textarea";
+  let liste = await N.CadreMontrant(page, "detailvarlix", zone);
+  await N.Calme(page);
+  const appreciation = "Un travail s\xE9rieux, gard\xE9 \xE0 la fin de la session";
+  await Taper(liste, zone, appreciation);
+  expiree = await ValiderApresLaFin(demo, page, "detailvarlix", liste, "#validerappreciations");
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(appreciation));
+  await Reconnecter(page, PR, expiree);
+  await N.PageDemandee(page, PR, () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse));
+  entete = await N.EnteteChargee(page, PR, true);
+  await N.Calme(page);
+  liste = await N.PageDuCadre(page, "detailvarlix", () => entete.click("#Onglet2"), "#saisiereprise");
+  assert.strictEqual(await liste.inputValue(zone), appreciation, "the appreciation given back");
+  assert.ok(await PageModifiee(page));
+  liste = await Enregistree(page, "detailvarlix", liste, "#validerappreciations", zone);
+  await N.Calme(page);
+  assert.strictEqual(await liste.inputValue(zone), appreciation, "the appreciation saved");
+  N.VerifierSansFaute(page, "the appreciation saved after a new login");
+  await page.context().close();
+
+  // ------------------------------------------------------------ parents: an e-mail
+  page = await N.NouvellePage(navigateur);
+  q = N.Questions(page);
+  entete = await N.Identifier(page, demo, PA, MERE);
+  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+  let compte = await N.CadreMontrant(page, "detailcompte", "#email");
+  await N.Calme(page);
+  const courriel = "gardee.apres.la.fin@exemple.fr";
+  await Taper(compte, "#email", courriel);
+  expiree = await ValiderApresLaFin(demo, page, "detailcompte", compte, "#validercoordonnees");
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(courriel));
+  await Reconnecter(page, PA, expiree);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+  compte = await N.CadreMontrant(page, "detailcompte", "#saisiereprise");
+  assert.strictEqual(await compte.inputValue("#email"), courriel, "the e-mail given back");
+  assert.ok(await PageModifiee(page));
+  compte = await Enregistree(page, "detailcompte", compte, "#validercoordonnees", "#email");
+  await compte.waitForFunction(() => /enregistr/.test(document.getElementById("message").textContent), null,
+                               { timeout: ATTENTE_MS });
+  assert.strictEqual(await compte.inputValue("#email"), courriel, "the e-mail saved");
+  N.VerifierSansFaute(page, "the e-mail saved after a new login");
+
+  // Kept again, then another parent logs in on that window: he is shown
+  // nothing of it, his page gets nothing, and it is gone for its author.
+  const courrielAutre = "second.essai@exemple.fr";
+  await Taper(compte, "#email", courrielAutre);
+  expiree = await ValiderApresLaFin(demo, page, "detailcompte", compte, "#validercoordonnees");
+  await Reconnecter(page, PA, expiree);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, BENALI.login, BENALI.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  assert.ok(!(await Gardee(page)), "forgotten at another account's login");
+  assert.strictEqual(await (await N.Cadre(page, PA.page)).$("#saisiegardee"), null);
+  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+  compte = await N.CadreMontrant(page, "detailcompte", "#email");
+  await N.Calme(page);
+  assert.strictEqual(await compte.$("#saisiereprise"), null, "nothing given to another account");
+  assert.notStrictEqual(await compte.inputValue("#email"), courrielAutre);
+  assert.ok(!(await PageModifiee(page)));
+  // Its author on the same window: nothing left either.
+  await N.Deconnecter(page, PA);
+  await N.Calme(page);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+  compte = await N.CadreMontrant(page, "detailcompte", "#email");
+  await N.Calme(page);
+  assert.strictEqual(await compte.$("#saisiereprise"), null, "nothing left for its author");
+  assert.strictEqual(await compte.inputValue("#email"), courriel, "the e-mail as saved before");
+  N.VerifierSansFaute(page, "another account's login");
+  await page.context().close();
+
+}, { horloge: true });
