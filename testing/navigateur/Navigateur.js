@@ -286,9 +286,11 @@ async function DemarrerDemo(nom, options) {
     const execution = path.join(travail, "execution");
     fs.mkdirSync(execution, { mode: 0o700 });
     const environnement = { QT_QPA_PLATFORM: "offscreen", DISPLAY: "", WAYLAND_DISPLAY: "", XDG_RUNTIME_DIR: execution };
-    // ThreadSanitizer's runtime does not bear a library loaded before it.
+    // The sanitizers' runtimes do not bear a library loaded before them
+    // (under AddressSanitizer, libfaketime's first clock call recurses and
+    // the program hangs at its start).
     demo.horlogeDeplacable = false;
-    if (options.horloge && !process.env.TSAN_OPTIONS) {
+    if (options.horloge && !process.env.TSAN_OPTIONS && !process.env.ASAN_OPTIONS) {
       const bibliotheque = BibliothequeHorloge();
       assert.ok(bibliotheque, "libfaketime is not installed (scripts/install-deps installs it)");
       const decalage = path.join(travail, "horloge");
@@ -297,7 +299,6 @@ async function DemarrerDemo(nom, options) {
         LD_PRELOAD: bibliotheque, FAKETIME_TIMESTAMP_FILE: decalage, FAKETIME_CACHE_DURATION: String(HORLOGE_CACHE_S),
         FAKETIME_DONT_FAKE_MONOTONIC: "1", FAKETIME_DONT_RESET: "1",
       });
-      if (process.env.ASAN_OPTIONS) environnement.ASAN_OPTIONS = process.env.ASAN_OPTIONS + ":verify_asan_link_order=0";
       let avance = 0;
       demo.AvancerHorloge = async (ms) => {
         avance += ms;

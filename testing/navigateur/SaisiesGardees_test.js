@@ -102,10 +102,6 @@ async function Voeux(page, entete) {
 }
 
 N.Executer("saisies-gardees", async (demo, navigateur) => {
-  if (!demo.horlogeDeplacable) {
-    console.log("saisies-gardees: the program's clock cannot be moved under this build's sanitizer: skipped");
-    return;
-  }
   // ------------------------------------------------------------ parents: a wish's comment typed then erased
   let page = await N.NouvellePage(navigateur);
   let q = N.Questions(page);
@@ -121,6 +117,11 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   assert.deepStrictEqual(await Demandees(q, false, () => page.reload()), [], "nothing to lose, nothing asked");
   await N.EnteteChargee(page, PA, false);
   N.VerifierSansFaute(page, "the wishes");
+  if (!demo.horlogeDeplacable) {
+    console.log("saisies-gardees: the program's clock cannot be moved under this build's sanitizer: " +
+                "the entries kept past the session's end are not tried");
+    return;
+  }
   // A comment validated after the session's end, given back.
   entete = await N.Identifier(page, demo, PA, BENALI);
   voeux = await Voeux(page, entete);
