@@ -723,7 +723,8 @@ TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
 }
 
 // The health check under the faults it must survive (a door full of
-// silent connections, a main thread busy past the probe's wait) and the one
+// silent connections, a proxy the system names, a main thread busy past the
+// probe's wait) and the one
 // it exists for (a listener that takes connections and never answers, seen
 // so by two probes in a row): only that one stops the service; a failure is
 // journalled with what the service saw of the probe.
@@ -778,6 +779,22 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
     }
     parametres->EcrireChaine("CertificatHTTPS", "");
     parametres->EcrireChaine("CleHTTPS", "");
+    {
+        SCOPED_TRACE("a proxy named by the system's settings that never answers");
+        const aide_reseau::MandataireMuet mandataire;
+        ASSERT_NE(mandataire.Port(), 0);
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        journal.clear();
+        for (int verification = 0; verification < 2; ++verification) {
+            minuteries.Avancer(IntervalleVerificationSiteMs);
+            ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !site.SondeEnCours(); }, 15000));
+            servi(site);
+        }
+        EXPECT_EQ(lignes("V\xE9rification du service web"), 0) << "the probe answered";
+        site.DesActivationServiceWeb();
+    }
     {
         SCOPED_TRACE("a main thread busy past the probe's wait");
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());

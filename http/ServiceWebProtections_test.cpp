@@ -1421,6 +1421,9 @@ TEST(DescripteursServices, EveryPlaceOfBothServicesTakenLeavesDescriptorsFree)
 // limit lowered cannot be raised again.
 TEST(DescripteursServices, UnderALowHardLimitBothServicesShareTheRoomAndLeaveDescriptorsFree)
 {
+    // The child is this program started again, not a fork of a process
+    // that may hold threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         rlim_t Limite;
         rlim_t LibresMin; // with every place taken
@@ -1467,6 +1470,9 @@ TEST(DescripteursServices, UnderALowHardLimitBothServicesShareTheRoomAndLeaveDes
 // process: a hard limit lowered cannot be raised again.
 TEST(DescripteursServices, FewerPlacesLastOnlyUntilTheNextStart)
 {
+    // The child is this program started again, not a fork of a process
+    // that may hold threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr rlim_t LimiteBasse = 1024;
     const auto scenario = [] {
         const rlimit basse{LimiteBasse, LimiteBasse};

@@ -1,6 +1,7 @@
 #include "http/SondeServiceWeb.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -45,6 +46,10 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
         socket_ = std::make_unique<QTcpSocket>();
     }
     QTcpSocket *s = socket_.get();
+    // The service is asked straight on the loopback address, never through
+    // a proxy the system's settings name (asking the system for it would
+    // also start a thread of its own for the lookup).
+    s->setProxy(QNetworkProxy::NoProxy);
     const auto demander = [s] {
         const std::string requete =
             std::string("GET ") + PageSondee + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";

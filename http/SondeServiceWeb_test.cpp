@@ -1,7 +1,7 @@
 // The probe from inside against a real service, plain and HTTPS: it hears
 // a service that serves in the scheme it speaks, and tells a listener that
 // stopped, a peer that shows another certificate, and a scheme it does not
-// speak.
+// speak; it asks the service straight, whatever proxy the system names.
 #include "http/SondeServiceWeb.h"
 
 #include "http/AideTestsTls.h"
@@ -62,6 +62,29 @@ TEST(SondeServiceWeb, HearsTheServiceInItsOwnSchemeOnly)
         EXPECT_EQ(*erreur, c.Attendu);
         EXPECT_FALSE(sonde.EnCours());
     }
+}
+
+// A proxy the system's settings name: the probe of a service on the
+// loopback address does not go through it.
+TEST(SondeServiceWeb, AsksTheServiceStraightWhateverProxyTheSystemNames)
+{
+    const aide_reseau::MandataireMuet mandataire;
+    ASSERT_NE(mandataire.Port(), 0);
+    TServiceWeb service;
+    service.DefinirPort("0");
+    service.DefinirTraitement([](TConnexionHttp &, TReponseHttp &reponse) {
+        reponse.Statut = 200;
+        reponse.Corps = "blanche";
+    });
+    ASSERT_EQ(service.DefinirActivation(true), 0);
+    TSondeServiceWeb sonde;
+    std::optional<int> erreur;
+    uint16_t source = 0;
+    sonde.Lancer(service.PortEcoute(), [&erreur](int e) { erreur = e; }, std::string(),
+                 [&source](uint16_t port) { source = port; });
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return erreur.has_value(); }, 15000));
+    EXPECT_EQ(*erreur, 0);
+    EXPECT_NE(source, 0) << "the source port of its own was told";
 }
 
 } // namespace

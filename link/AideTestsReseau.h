@@ -2,7 +2,7 @@
 // condition holds, and scripted peers on 127.0.0.1 (a TCP server taking one
 // connection, a UDP socket) that decode what they receive with the link's
 // decoder and send hand-chosen messages, plain or sealed; a port where
-// nobody listens.
+// nobody listens; a proxy that never answers, named by the environment.
 #pragma once
 
 #include "link/Protocole.h"
@@ -73,7 +73,6 @@ inline std::string Trame(TClassCryptageClientServeur &cryptage, const EtatScelle
     return trame;
 }
 
-// A TCP peer: listens on 127.0.0.1 and takes one connection.
 // A port of 127.0.0.1 where nobody listens, for as long as this lives: a
 // socket holds it bound without listening, so that no other process can
 // listen there meanwhile (a port merely closed again could be given to
@@ -108,6 +107,51 @@ private:
     uint16_t port_ = 0;
 };
 
+// For as long as this lives, the environment names as every scheme's proxy
+// (the system's settings, as a machine behind a school's proxy has them) a
+// listener of 127.0.0.1 that takes connections and never answers, and names
+// no host to ask straight.
+class MandataireMuet {
+public:
+    MandataireMuet()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t taille = sizeof adresse;
+        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&adresse), taille) == 0 &&
+            ::listen(socket_, SOMAXCONN) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&adresse), &taille) == 0)
+            port_ = ntohs(adresse.sin_port);
+        const std::string url = "http://127.0.0.1:" + std::to_string(port_);
+        for (const char *v : Variables)
+            ::setenv(v, url.c_str(), 1);
+        for (const char *v : Exceptions)
+            ::unsetenv(v);
+    }
+    ~MandataireMuet()
+    {
+        for (const char *v : Variables)
+            ::unsetenv(v);
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    MandataireMuet(const MandataireMuet &) = delete;
+    MandataireMuet &operator=(const MandataireMuet &) = delete;
+
+    // 0 when no listener could be opened.
+    uint16_t Port() const { return port_; }
+
+private:
+    static constexpr const char *Variables[] = {"http_proxy", "https_proxy", "all_proxy",
+                                                "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
+    static constexpr const char *Exceptions[] = {"no_proxy", "NO_PROXY"};
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
+// A TCP peer: listens on 127.0.0.1 and takes one connection.
 class PairTcp {
 public:
     PairTcp()
