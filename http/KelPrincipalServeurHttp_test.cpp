@@ -983,7 +983,7 @@ TEST_F(FileDuSite, AnEntryOfAnEarlierVersionIsRefusedAndToldNeverApplied)
     r.SousGenre = RequeteIdentifiantProfesseur;
     r.N3 = 3;
     r.T12 = "NOUVEAU";
-    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{1, r}}));
+    ASSERT_TRUE(aide_saisies::EcrireFichierVersion1(repertoire.Chemin(), {{1, r, std::nullopt, false}}));
     TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
     site.DefinirLiaisonEtablie(true);
     EXPECT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
