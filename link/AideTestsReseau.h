@@ -73,23 +73,35 @@ inline std::string Trame(TClassCryptageClientServeur &cryptage, const EtatScelle
     return trame;
 }
 
+// A socket bound to a port of 127.0.0.1 the system chooses, listening when
+// asked (with a backlog no one takes: a connection is made and never
+// answered); -1 when it cannot be had. `port` is the port bound.
+inline int SocketBoucleLocale(bool ecouter, uint16_t &port)
+{
+    port = 0;
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&adresse), taille) == 0 &&
+        (!ecouter || ::listen(s, SOMAXCONN) == 0) &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&adresse), &taille) == 0) {
+        port = ntohs(adresse.sin_port);
+        return s;
+    }
+    if (s >= 0)
+        ::close(s);
+    return -1;
+}
+
 // A port of 127.0.0.1 where nobody listens, for as long as this lives: a
 // socket holds it bound without listening, so that no other process can
 // listen there meanwhile (a port merely closed again could be given to
 // another listener at once). A connection there is refused.
 class PortSansEcoute {
 public:
-    PortSansEcoute()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in adresse{};
-        adresse.sin_family = AF_INET;
-        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t taille = sizeof adresse;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&adresse), taille) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&adresse), &taille) == 0)
-            port_ = ntohs(adresse.sin_port);
-    }
+    PortSansEcoute() : socket_(SocketBoucleLocale(false, port_)) {}
     ~PortSansEcoute()
     {
         if (socket_ >= 0)
@@ -103,8 +115,8 @@ public:
     std::string Texte() const { return std::to_string(port_); }
 
 private:
+    uint16_t port_ = 0; // before the socket, which sets it
     int socket_ = -1;
-    uint16_t port_ = 0;
 };
 
 // For as long as this lives, the environment names as every scheme's proxy
@@ -113,17 +125,8 @@ private:
 // no host to ask straight.
 class MandataireMuet {
 public:
-    MandataireMuet()
+    MandataireMuet() : socket_(SocketBoucleLocale(true, port_))
     {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in adresse{};
-        adresse.sin_family = AF_INET;
-        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t taille = sizeof adresse;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&adresse), taille) == 0 &&
-            ::listen(socket_, SOMAXCONN) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&adresse), &taille) == 0)
-            port_ = ntohs(adresse.sin_port);
         const std::string url = "http://127.0.0.1:" + std::to_string(port_);
         for (const char *v : Variables)
             ::setenv(v, url.c_str(), 1);
@@ -147,8 +150,8 @@ private:
     static constexpr const char *Variables[] = {"http_proxy", "https_proxy", "all_proxy",
                                                 "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
     static constexpr const char *Exceptions[] = {"no_proxy", "NO_PROXY"};
+    uint16_t port_ = 0; // before the socket, which sets it
     int socket_ = -1;
-    uint16_t port_ = 0;
 };
 
 // A TCP peer: listens on 127.0.0.1 and takes one connection.
