@@ -31,7 +31,6 @@
 #include "app/KelFichier.h"
 #include "base/FluxBase.h"
 #include "base/KelParametreCommandes.h"
-#include "base/KelAbsence.h"
 #include "base/KelOrientationEleve.h"
 #include "tables/KelElementDossier.h"
 #include "tables/KelPunition.h"

@@ -1,7 +1,5 @@
 #include "http/KelPrincipalServeurHttp.h"
 
-#include "http/EffetsSaisiesNotes.h"
-
 #include "base/KelParametre.h"
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
@@ -10,6 +8,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
+#include "http/CertificatTls.h"
 #include "http/ContratPage.h"
 #include "http/EffetsSaisiesNotes.h"
 #include "http/EncodeursPage.h"
@@ -23,7 +22,6 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "http/ReferencesSaisies.h"
-#include "http/CertificatTls.h"
 #include "http/SecuriteServiceWeb.h"
 #include "http/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
