@@ -29,6 +29,7 @@
 #include "link/NetFile.h"
 #include "link/NetModif.h"
 #include "link/RequetesClient.h"
+#include "link/VclWinSocket.h"
 #include "base/KelService.h"
 #include "base/SelectionBase.h"
 #include "tables/KelAutorisationProfesseur.h"
@@ -267,7 +268,11 @@ void TFicheNetClient::TcpIpTraitementLongChange(std::string_view infos)
 
 void TFicheNetClient::ClientSurDesactivationTcp()
 {
-    if (!destruction_)
+    // A link that could not be made says why, for the operator to act.
+    if (const int echec = Client.CommunicationTcp().EchecConnexion(); !destruction_ && echec != 0)
+        Journaliser("Connexion au serveur principal " + champs_.AdresseServeur + " port " + champs_.PortServeur +
+                    " impossible : " + TexteCauseConnexion(echec));
+    else if (!destruction_)
         Journaliser("Liaison avec le serveur principal termin\xE9" "e");
     FinDeLiaison();
 }

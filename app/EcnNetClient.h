@@ -131,6 +131,8 @@ public:
                                          uint8_t action, int32_t identDemandeur, const std::string &infosDemandeur);
     void ClientSurReponseDemandeModeExclusif(bool accorde);
     void ClientSurDeconnexionServeur();
+    // The link is down: journalled (a connection that could not be made,
+    // with its system cause), then back to the connection screen.
     void ClientSurDesactivationTcp();
     void ClientDeconnexionApplicatif(uint8_t aCause, double aParam);
     // The main server tells of a long processing: a non-zero first byte ends

@@ -24,6 +24,7 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "foundation/Utilitaires.h"
+#include "link/AideTestsReseau.h"
 #include "link/AideTestsTables.h"
 #include "link/EtatConnexion.h"
 #include "link/NetClientFenetre.h"
@@ -42,6 +43,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,42 @@ TEST_F(NetClient, TheLossOfTheLinkClosesTheBaseAndForgetsTheLogin)
     EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
     EXPECT_FALSE(module->LoginReussi());
     EXPECT_EQ(CodeUtilisateurConnecte, "") << "no user is connected any more";
+}
+
+// A link that could not be made is journalled with the system's cause,
+// for the operator to act; a link that was made and is lost, as ended.
+TEST_F(NetClient, ALinkThatCannotBeMadeSaysWhy)
+{
+    const aide_reseau::PortSansEcoute ferme;
+    ASSERT_NE(ferme.Port(), 0);
+    champs.AdresseServeur = "127.0.0.1";
+    champs.PortServeur = ferme.Texte();
+    ASSERT_TRUE(module->Client.ConnecterServeur(champs.AdresseServeur, champs.PortServeur, TypeVersion{}));
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !module->Client.CommunicationTcp().Actif(); }));
+    const std::string refusee = "Connexion au serveur principal 127.0.0.1 port " + ferme.Texte() +
+                                " impossible : connexion refus\xE9" "e (aucun programme n'\xE9" "coute sur ce port \xE0 "
+                                "cette adresse)";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), refusee), 1) << (journal.empty() ? "" : journal.back());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Liaison avec le serveur principal termin\xE9" "e"), 0);
+    EXPECT_EQ(champs.Etapes, std::vector<uint8_t>{0});
+    // The short message of the link's error names the cause too.
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !messages.empty(); }));
+    EXPECT_NE(messages[0].Texte.find("connexion impossible : connexion refus\xE9" "e"), std::string::npos)
+        << messages[0].Texte;
+
+    // A link made, then lost.
+    aide_reseau::PairTcp serveur;
+    champs.PortServeur = serveur.Port();
+    ASSERT_TRUE(module->Client.ConnecterServeur(champs.AdresseServeur, champs.PortServeur, TypeVersion{}));
+    ASSERT_TRUE(serveur.AttendreConnexion());
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return module->Client.CommunicationTcp().Socket().Connecte(); }));
+    journal.clear();
+    serveur.Fermer();
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !module->Client.CommunicationTcp().Actif(); }));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Liaison avec le serveur principal termin\xE9" "e"), 1);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string &l) { return l.find("impossible") != std::string::npos; }),
+              0);
 }
 
 // The login empties the users' table; the main server sends the users after

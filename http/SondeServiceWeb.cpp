@@ -1,7 +1,8 @@
 #include "http/SondeServiceWeb.h"
 
+#include "link/VclWinSocket.h"
+
 #include <QHostAddress>
-#include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -47,9 +48,8 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
     }
     QTcpSocket *s = socket_.get();
     // The service is asked straight on the loopback address, never through
-    // a proxy the system's settings name (asking the system for it would
-    // also start a thread of its own for the lookup).
-    s->setProxy(QNetworkProxy::NoProxy);
+    // a proxy the system's settings name.
+    SansMandataire(*s);
     const auto demander = [s] {
         const std::string requete =
             std::string("GET ") + PageSondee + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";

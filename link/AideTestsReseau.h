@@ -1,8 +1,10 @@
 // Test helpers of the link's sockets: pumping the event loop until a
-// condition holds, and scripted peers on 127.0.0.1 (a TCP server taking one
-// connection, a UDP socket) that decode what they receive with the link's
-// decoder and send hand-chosen messages, plain or sealed; a port where
-// nobody listens; a proxy that never answers, named by the environment.
+// condition holds, and scripted peers on 127.0.0.1 (a TCP server taking
+// one connection, on another address of this machine when asked; a UDP
+// socket) that decode what they receive with the link's decoder and send
+// hand-chosen messages, plain or sealed; a port where nobody listens; a
+// proxy that never answers, named by the environment, which counts the
+// connections that reached it.
 #pragma once
 
 #include "link/Protocole.h"
@@ -10,12 +12,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -121,13 +126,16 @@ private:
 
 // For as long as this lives, the environment names as every scheme's proxy
 // (the system's settings, as a machine behind a school's proxy has them) a
-// listener of 127.0.0.1 that takes connections and never answers, and names
-// no host to ask straight.
+// listener of 127.0.0.1 that takes connections and never answers, as an
+// HTTP proxy or a SOCKS one (`schema`: "http", "socks5"), and names no host
+// to ask straight.
 class MandataireMuet {
 public:
-    MandataireMuet() : socket_(SocketBoucleLocale(true, port_))
+    explicit MandataireMuet(const char *schema = "http") : socket_(SocketBoucleLocale(true, port_))
     {
-        const std::string url = "http://127.0.0.1:" + std::to_string(port_);
+        if (socket_ >= 0)
+            ::fcntl(socket_, F_SETFL, ::fcntl(socket_, F_GETFL) | O_NONBLOCK); // counted without a wait
+        const std::string url = std::string(schema) + "://127.0.0.1:" + std::to_string(port_);
         for (const char *v : Variables)
             ::setenv(v, url.c_str(), 1);
         for (const char *v : Exceptions)
@@ -137,6 +145,8 @@ public:
     {
         for (const char *v : Variables)
             ::unsetenv(v);
+        for (int s : recues_)
+            ::close(s);
         if (socket_ >= 0)
             ::close(socket_);
     }
@@ -145,21 +155,41 @@ public:
 
     // 0 when no listener could be opened.
     uint16_t Port() const { return port_; }
+    // The connections that reached it so far (taken, and held unanswered).
+    size_t ConnexionsRecues()
+    {
+        for (int s; socket_ >= 0 && (s = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+            recues_.push_back(s);
+        return recues_.size();
+    }
 
 private:
-    static constexpr const char *Variables[] = {"http_proxy", "https_proxy", "all_proxy",
-                                                "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
+    static constexpr const char *Variables[] = {"http_proxy", "https_proxy", "all_proxy", "socks_proxy",
+                                                "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "SOCKS_PROXY"};
     static constexpr const char *Exceptions[] = {"no_proxy", "NO_PROXY"};
     uint16_t port_ = 0; // before the socket, which sets it
     int socket_ = -1;
+    std::vector<int> recues_;
 };
 
-// A TCP peer: listens on 127.0.0.1 and takes one connection.
+// An IPv4 address of this machine other than a loopback one (which the
+// system's proxy lookup exempts by itself); empty when it has none.
+inline std::string AdresseHorsBoucleLocale()
+{
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString().toStdString();
+    return {};
+}
+
+// A TCP peer: listens on 127.0.0.1 (or the address given) and takes one
+// connection; itself never behind a proxy.
 class PairTcp {
 public:
-    PairTcp()
+    explicit PairTcp(const QHostAddress &adresse = QHostAddress(QHostAddress::LocalHost))
     {
-        serveur_.listen(QHostAddress::LocalHost, 0);
+        serveur_.setProxy(QNetworkProxy::NoProxy);
+        serveur_.listen(adresse, 0);
         QObject::connect(&serveur_, &QTcpServer::newConnection, [this] {
             QTcpSocket *s = serveur_.nextPendingConnection();
             if (!s)

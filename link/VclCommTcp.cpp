@@ -90,7 +90,10 @@ void TCommunicationTcp::ErreurSocket(int genre, int code)
     if (genre == ErreurDeconnexion)
         return;
     DemandeMessage demande;
-    demande.Texte = Traduire("VclTcpIpUne") + "\r\n" + FormaterTexte(Traduire("VclTcpIpV"), {Traduire(CleGenreErreur(genre)), ""});
+    // The nature of the error, then the system's cause.
+    demande.Texte = Traduire("VclTcpIpUne") + "\r\n" +
+                    FormaterTexte(Traduire("VclTcpIpV"),
+                                  {Traduire(CleGenreErreur(genre)), code != 0 ? " : " + TexteCauseConnexion(code) : ""});
     demande.Genre = GenreInformation;
     demande.Boutons = BoutonValider;
     demande.DelaiMs = 5000;
@@ -130,6 +133,8 @@ TCommunicationTcpClient::TCommunicationTcpClient()
     socket_.SurErreur = [this](int genre, int code) {
         const bool parApplication = static_cast<bool>(SurErreurSocket);
         const std::shared_ptr<bool> vivant = vivant_;
+        if (genre == ErreurConnexion && actif_)
+            echecConnexion_ = code;
         ErreurSocket(genre, code);
         // A connection that could not be made is over: the endpoint goes
         // down now rather than when its connection delay runs out.
@@ -183,6 +188,7 @@ bool TCommunicationTcpClient::Activation()
 {
     buffer_.Vider();
     etat_.NouvelleConnexion();
+    echecConnexion_ = 0;
     try {
         socket_.Connecter(AdresseDistante, PortDistant);
     } catch (const ESocketException &) {
@@ -190,7 +196,10 @@ bool TCommunicationTcpClient::Activation()
     }
     connexionServeur_ = 0;
     // A connection that hangs ends here, with the endpoint's deactivation.
-    delaiConnexion_.Demarrer(DelaiConnexionMs, false, [this] { Desactiver(MDA_Aucun, true); });
+    delaiConnexion_.Demarrer(DelaiConnexionMs, false, [this] {
+        echecConnexion_ = ETIMEDOUT;
+        Desactiver(MDA_Aucun, true);
+    });
     return true;
 }
 
@@ -214,6 +223,7 @@ void TCommunicationTcpClient::Connecte()
         return;
     delaiConnexion_.Arreter();
     codeErreur_ = 0;
+    echecConnexion_ = 0;
     if (SurConnexion)
         SurConnexion(*this, connexionServeur_, 0);
     RedemarrerKeepAlive();

@@ -123,6 +123,12 @@ public:
     TOnChangementModeExclusif OnChangementModeExclusif;
     TOnChangementVerrouModeExclusif OnChangementVerrouModeExclusif;
 
+    // Why the last connection try was not made: its system error code
+    // (ETIMEDOUT when nothing answered within DelaiConnexionMs; the text for
+    // the operator: TexteCauseConnexion). 0 while the try is under way, once
+    // the connection is made, and when the try was left for another reason.
+    int EchecConnexion() const { return echecConnexion_; }
+
     // {handle, 2}, handle 0 standing for the server connection handle.
     AdresseConnexion AdresseDe(int32_t connexion) const;
     AdresseConnexion AdressePropre() const override { return AdresseDe(0); }
@@ -195,6 +201,7 @@ private:
     EtatScellement etat_;
     int32_t connexionServeur_ = 0;
     TMinuterie delaiConnexion_;
+    int echecConnexion_ = 0;
 
     bool reponseArrivee_ = true; // no wait in progress
     bool reponseOk_ = false;

@@ -338,6 +338,7 @@ TEST_F(LiaisonTcp, AConnectionThatHangsEndsAfterFifteenSeconds)
     EXPECT_TRUE(tcp->Actif());
     minuteries.Avancer(1); // before the connection is even seen
     EXPECT_FALSE(tcp->Actif());
+    EXPECT_EQ(tcp->EchecConnexion(), ETIMEDOUT) << "told as no answer";
     Pomper(100);
     EXPECT_EQ(journal[0], "activation");
     EXPECT_EQ(journal[1], "desactivation");
@@ -347,8 +348,10 @@ TEST_F(LiaisonTcp, AConnectionThatHangsEndsAfterFifteenSeconds)
     // Once connected, the delay is over.
     journal.clear();
     Connecter();
+    EXPECT_EQ(tcp->EchecConnexion(), 0);
     minuteries.Avancer(100000);
     EXPECT_TRUE(tcp->Actif());
+    EXPECT_EQ(tcp->EchecConnexion(), 0);
 }
 
 TEST_F(LiaisonTcp, SocketErrorsShowAShortMessageUnlessTheApplicationTakesThem)
@@ -365,6 +368,7 @@ TEST_F(LiaisonTcp, SocketErrorsShowAShortMessageUnlessTheApplicationTakesThem)
     ASSERT_TRUE(AttendreQue([&] { return !messages.empty(); }));
     EXPECT_EQ(messages[0].DelaiMs, 5000);
     EXPECT_EQ(tcp->CodeErreur(), ECONNREFUSED);
+    EXPECT_EQ(tcp->EchecConnexion(), ECONNREFUSED);
     EXPECT_FALSE(tcp->Actif()); // the attempt is over at once
     EXPECT_EQ(journal.back(), "desactivation");
 

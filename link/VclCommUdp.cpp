@@ -29,6 +29,7 @@ bool TCommunicationUdp::OuvrirSocket()
         return false;
     }
     auto socket = std::make_unique<QUdpSocket>();
+    SansMandataire(*socket);
     // Qt makes its UDP sockets broadcast-capable (SO_BROADCAST).
     if (!socket->bind(QHostAddress(locale.AdresseIPv4), locale.Port))
         return false;

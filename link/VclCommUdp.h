@@ -6,6 +6,8 @@
 // record in the table of servers present, with its own receive buffer and
 // a handle, and is asked for its host record (name, host, TCP port,
 // version). A server from which nothing arrives for 20 seconds is removed.
+// The datagrams go straight to the network, never through a proxy the
+// environment or the system names.
 #pragma once
 
 #include "foundation/Minuteries.h"

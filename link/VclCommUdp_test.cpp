@@ -67,6 +67,24 @@ TEST_F(Decouverte, PresenceIsAskedAtOnceThenEveryFiveSeconds)
     EXPECT_FALSE(client->Desactiver(MDA_Aucun, false)); // not active any more
 }
 
+// A proxy the environment names, HTTP or SOCKS, under every variable a
+// system sets: the discovery still binds its socket and its queries go out
+// straight (asked of the system, a SOCKS proxy would have the socket bound
+// through it, which never answers).
+TEST_F(Decouverte, PresenceIsAskedStraightWhateverProxyTheEnvironmentNames)
+{
+    size_t demandes = 0;
+    for (const char *schema : {"http", "socks5"}) {
+        SCOPED_TRACE(schema);
+        aide_reseau::MandataireMuet mandataire(schema);
+        ASSERT_NE(mandataire.Port(), 0);
+        ASSERT_TRUE(client->Activer());
+        EXPECT_TRUE(serveur.AttendreMessage(CM_DEMANDER_PRESENCE, ++demandes));
+        EXPECT_TRUE(client->Desactiver(MDA_Aucun, false));
+        EXPECT_EQ(mandataire.ConnexionsRecues(), 0u);
+    }
+}
+
 TEST_F(Decouverte, AServerThatAnswersIsRecordedAskedItsHostAndForgottenAfterTwentySilentSeconds)
 {
     std::vector<EnregistrementServeurPresent> hosts;

@@ -1,6 +1,8 @@
 #include "link/VclWinSocket.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QTcpSocket>
 
@@ -16,29 +18,19 @@ bool EstChiffre(char c)
     return c >= '0' && c <= '9';
 }
 
-int CodeErreurQt(QAbstractSocket::SocketError erreur)
-{
-    switch (erreur) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return ECONNREFUSED;
-    case QAbstractSocket::RemoteHostClosedError:
-        return ECONNRESET;
-    case QAbstractSocket::HostNotFoundError:
-        return EHOSTUNREACH;
-    case QAbstractSocket::SocketAccessError:
-        return EACCES;
-    case QAbstractSocket::SocketResourceError:
-        return EMFILE;
-    case QAbstractSocket::SocketTimeoutError:
-        return ETIMEDOUT;
-    case QAbstractSocket::NetworkError:
-        return ENETDOWN;
-    case QAbstractSocket::AddressInUseError:
-        return EADDRINUSE;
-    default:
-        return EIO;
-    }
-}
+// The texts Qt's socket engine gives the system causes it folds into one
+// error kind (a network error), in its own words.
+constexpr const char ContexteMoteurQt[] = "QNativeSocketEngine";
+struct CauseQt {
+    const char *Texte;
+    int Code;
+};
+constexpr CauseQt CausesErreurReseau[] = {
+    {"Connection timed out", ETIMEDOUT},
+    {"Host unreachable", EHOSTUNREACH},
+    {"Network unreachable", ENETUNREACH},
+    {"Connection refused", ECONNREFUSED},
+};
 
 } // namespace
 
@@ -128,6 +120,71 @@ AdresseSocket ResoudreAdresseSocket(const std::string &hote, const std::string &
     return AdresseSocketIPv4(adresse, static_cast<uint16_t>(numeroPort));
 }
 
+void SansMandataire(QAbstractSocket &socket)
+{
+    // Set on the socket itself, it passes over the application's proxy and
+    // its factory: nothing is asked of the environment or of the system
+    // (which would also start a thread of its own for the lookup).
+    socket.setProxy(QNetworkProxy::NoProxy);
+}
+
+int CodeErreurSocket(const QAbstractSocket &socket)
+{
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ECONNREFUSED;
+    case QAbstractSocket::RemoteHostClosedError:
+        return ECONNRESET;
+    case QAbstractSocket::HostNotFoundError:
+        return EHOSTUNREACH;
+    case QAbstractSocket::SocketAccessError:
+        return EACCES;
+    case QAbstractSocket::SocketResourceError:
+        return EMFILE;
+    case QAbstractSocket::SocketTimeoutError:
+        return ETIMEDOUT;
+    case QAbstractSocket::AddressInUseError:
+        return EADDRINUSE;
+    case QAbstractSocket::NetworkError: {
+        const QString texte = socket.errorString();
+        for (const CauseQt &c : CausesErreurReseau)
+            if (texte == QCoreApplication::translate(ContexteMoteurQt, c.Texte) || texte == QLatin1String(c.Texte))
+                return c.Code;
+        return ENETDOWN;
+    }
+    default:
+        return EIO;
+    }
+}
+
+std::string TexteCauseConnexion(int code)
+{
+    switch (code) {
+    case ECONNREFUSED:
+        return "connexion refus\xE9" "e (aucun programme n'\xE9" "coute sur ce port \xE0 cette adresse)";
+    case ETIMEDOUT:
+        return "aucune r\xE9ponse (adresse hors d'atteinte, ou connexion \xE9" "cart\xE9" "e par un pare-feu)";
+    case EHOSTUNREACH:
+        return "h\xF4te injoignable (aucune machine ne r\xE9pond \xE0 cette adresse sur le r\xE9seau)";
+    case ENETUNREACH:
+        return "r\xE9seau injoignable (aucune route vers cette adresse)";
+    case ENETDOWN:
+        return "r\xE9seau indisponible";
+    case EACCES:
+    case EPERM:
+        return "connexion interdite par le syst\xE8me (pare-feu de cette machine)";
+    case ECONNRESET:
+        return "connexion coup\xE9" "e par le serveur principal ou le r\xE9seau";
+    case EMFILE:
+    case ENFILE:
+        return "trop de fichiers ouverts par le programme";
+    case EADDRINUSE:
+        return "adresse locale d\xE9j\xE0 utilis\xE9" "e";
+    default:
+        return "erreur syst\xE8me " + std::to_string(code);
+    }
+}
+
 // ---------------------------------------------------------------- adapter
 
 TCustomWinSocket::TCustomWinSocket() : proprietaire_(std::make_unique<QObject>()) {}
@@ -195,7 +252,7 @@ void TCustomWinSocket::Brancher(QTcpSocket *s)
         [this, s](QAbstractSocket::SocketError erreur) {
             if (s != socket_ || erreur == QAbstractSocket::RemoteHostClosedError)
                 return; // a close by the peer comes as a disconnection
-            derniereErreur_ = CodeErreurQt(erreur);
+            derniereErreur_ = CodeErreurSocket(*s);
             if (SurErreur)
                 SurErreur(etabli_ ? ErreurReception : ErreurConnexion, derniereErreur_);
             connecte_ = false;
@@ -235,6 +292,7 @@ void TCustomWinSocket::Connecter(const std::string &adresse, const std::string &
     pair_ = pair;
     derniereErreur_ = 0;
     socket_ = new QTcpSocket(proprietaire_.get());
+    SansMandataire(*socket_);
     Brancher(socket_);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->connectToHost(QHostAddress(pair.AdresseIPv4), pair.Port);

@@ -13,6 +13,13 @@
 // dotted IPv4 address; any other text is resolved as a host name. The port
 // text is a number or a service name. Resolution errors raise
 // ESocketException with the texts below.
+//
+// Every socket of the program that reaches the main server (the link, the
+// discovery) or asks the web service from inside goes straight to its peer
+// (SansMandataire): never through a proxy that the environment (http_proxy,
+// all_proxy, their capitals and the like) or the system's settings name,
+// whatever they name or exempt. A connection that cannot be made is told by
+// its system cause (TexteCauseConnexion).
 #pragma once
 
 #include "foundation/Exceptions.h"
@@ -25,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+class QAbstractSocket;
 class QTcpSocket;
 class QObject;
 
@@ -55,6 +63,18 @@ bool AdresseIPv4Pointee(std::string_view texte, uint32_t &adresse);
 AdresseSocket ResoudreAdresseSocket(const std::string &hote, const std::string &port, const char *protocole);
 // The dotted text of an address (host order).
 std::string TexteAdresseIPv4(uint32_t adresse);
+
+// The socket goes straight to its peer, never through a proxy; set before
+// it connects or binds.
+void SansMandataire(QAbstractSocket &socket);
+// The system error code of a socket error: the cause the system gave
+// (ECONNREFUSED, ETIMEDOUT, EHOSTUNREACH, ENETUNREACH...) as far as Qt tells
+// it, EIO when it tells none.
+int CodeErreurSocket(const QAbstractSocket &socket);
+// Why a connection could not be made or ended, for the operator (French,
+// Latin-1), from its system error code: refused, no answer, no route to
+// the host or to its network...; another cause by its number.
+std::string TexteCauseConnexion(int code);
 
 class TCustomWinSocket {
 public:

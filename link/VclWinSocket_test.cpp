@@ -145,6 +145,67 @@ TEST(TCustomWinSocket, ARefusedConnectionIsAConnectKindError)
     EXPECT_THROW(socket.Connecter("127.0.0.1", ""), ESocketException);
 }
 
+// A proxy the environment names, HTTP or SOCKS, under every variable a
+// system sets: the socket reaches a peer on another address of this machine
+// straight (the system's proxy lookup exempts the loopback address by
+// itself, which would show nothing), and no connection reaches the proxy.
+TEST(TCustomWinSocket, ReachesItsPeerStraightWhateverProxyTheEnvironmentNames)
+{
+    const std::string adresse = aide_reseau::AdresseHorsBoucleLocale();
+    if (adresse.empty())
+        GTEST_SKIP() << "this machine has no address but the loopback one";
+    for (const char *schema : {"http", "socks5"}) {
+        SCOPED_TRACE(schema);
+        aide_reseau::PairTcp pair(QHostAddress(QString::fromStdString(adresse)));
+        aide_reseau::MandataireMuet mandataire(schema);
+        ASSERT_NE(mandataire.Port(), 0);
+        TCustomWinSocket socket;
+        int erreur = 0;
+        socket.SurErreur = [&](int, int code) { erreur = code; };
+        socket.Connecter(adresse, pair.Port());
+        EXPECT_TRUE(pair.AttendreConnexion());
+        EXPECT_TRUE(AttendreQue([&] { return socket.Connecte(); }));
+        EXPECT_EQ(erreur, 0);
+        EXPECT_EQ(mandataire.ConnexionsRecues(), 0u);
+    }
+}
+
+// A connection that cannot be made gives the system's cause, which Qt
+// folds into fewer kinds (a network error for no route): refused, and no
+// route to a network (a multicast address is never one a connection
+// reaches); each has its text for the operator.
+TEST(TCustomWinSocket, AConnectionNotMadeGivesTheSystemsCause)
+{
+    const aide_reseau::PortSansEcoute ferme;
+    ASSERT_NE(ferme.Port(), 0);
+    const struct {
+        const char *Adresse;
+        std::string Port;
+        int Code;
+        const char *Texte;
+    } cas[] = {
+        {"127.0.0.1", ferme.Texte(), ECONNREFUSED, "connexion refus\xE9" "e (aucun programme n'\xE9" "coute sur ce port"},
+        {"224.0.0.1", "49200", ENETUNREACH, "r\xE9seau injoignable (aucune route vers cette adresse)"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Adresse);
+        TCustomWinSocket socket;
+        int genre = -1, code = 0;
+        socket.SurErreur = [&](int g, int e) {
+            genre = g;
+            code = e;
+        };
+        socket.Connecter(c.Adresse, c.Port);
+        ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
+        EXPECT_EQ(genre, ErreurConnexion);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(TexteCauseConnexion(code).find(c.Texte), 0u) << TexteCauseConnexion(code);
+    }
+    EXPECT_EQ(TexteCauseConnexion(ETIMEDOUT).find("aucune r\xE9ponse"), 0u);
+    EXPECT_EQ(TexteCauseConnexion(EHOSTUNREACH).find("h\xF4te injoignable"), 0u);
+    EXPECT_EQ(TexteCauseConnexion(EPROTO), "erreur syst\xE8me " + std::to_string(EPROTO));
+}
+
 TEST(TCustomWinSocket, OwnCloseHandsOverTheLastBytesThenReportsTheDisconnection)
 {
     QTcpServer serveur;
