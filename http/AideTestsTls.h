@@ -1,17 +1,22 @@
 // Test helpers for HTTPS: a certificate and its key made for a test, a
-// test authority and the certificates it signs, and a TLS client of its
-// own on a socket, whose every byte the test places: its ClientHello sent
-// whole or cut, a pause inside the handshake, a request written in pieces,
-// and what comes back read up to the peer's close; the name on the
-// certificate the peer showed. Tests only: the client checks no certificate.
+// test authority and the certificates it signs (valid from today, or from
+// another day), and a TLS client of its own on a socket, whose every byte
+// the test places: its ClientHello sent whole or cut, a pause inside the
+// handshake, a request written in pieces, and what comes back read up to
+// the peer's close; the name on the certificate the peer showed. Tests
+// only: the client checks no certificate.
 #pragma once
 
 #include "foundation/Fichiers.h"
 #include "http/AideTestsHttp.h"
 
 #include <openssl/err.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,8 +25,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace aide_http {
 
@@ -69,6 +76,55 @@ inline bool CreerCertificatSigne(const std::string &repertoire, const std::strin
         fichier + ".csr' -CA '" + signataire + ".pem' -CAkey '" + signataire + "-cle.pem' -CAcreateserial -days " +
         std::to_string(jours) + " -extfile '" + fichier + ".ext' -out '" + fichier + ".pem' > /dev/null 2>&1";
     return std::system(commande.c_str()) == 0;
+}
+
+// A certificate for 127.0.0.1 like CreerCertificatSigne's (a server's, its
+// new ECDSA P-256 key beside it), made with the OpenSSL library so that its
+// validity may start another day than today: from `debutJours` days from
+// now (negative: in the past) for `jours` days. False when it could not be
+// made.
+inline bool CreerCertificatDate(const std::string &repertoire, const std::string &fichier, const std::string &nom,
+                                int debutJours, int jours, const std::string &signataire = "autorite")
+{
+    constexpr long Jour = 86400;
+    const std::string dossier = repertoire + "/";
+    BIO *lecture = BIO_new_file((dossier + signataire + ".pem").c_str(), "r");
+    X509 *emetteur = lecture != nullptr ? PEM_read_bio_X509(lecture, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(lecture);
+    lecture = BIO_new_file((dossier + signataire + "-cle.pem").c_str(), "r");
+    EVP_PKEY *cleEmetteur = lecture != nullptr ? PEM_read_bio_PrivateKey(lecture, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(lecture);
+    EVP_PKEY *cle = EVP_EC_gen("P-256");
+    X509 *certificat = X509_new();
+    bool fait = emetteur != nullptr && cleEmetteur != nullptr && cle != nullptr && certificat != nullptr &&
+                X509_set_version(certificat, 2) == 1 &&
+                ASN1_INTEGER_set(X509_get_serialNumber(certificat), static_cast<long>(std::time(nullptr)) ^ debutJours) == 1 &&
+                X509_gmtime_adj(X509_getm_notBefore(certificat), debutJours * Jour) != nullptr &&
+                X509_gmtime_adj(X509_getm_notAfter(certificat), (debutJours + jours) * Jour) != nullptr &&
+                X509_set_pubkey(certificat, cle) == 1 &&
+                X509_NAME_add_entry_by_txt(X509_get_subject_name(certificat), "CN", MBSTRING_ASC,
+                                           reinterpret_cast<const unsigned char *>(nom.c_str()), -1, -1, 0) == 1 &&
+                X509_set_issuer_name(certificat, X509_get_subject_name(emetteur)) == 1;
+    X509V3_CTX contexte;
+    X509V3_set_ctx(&contexte, emetteur, certificat, nullptr, nullptr, 0);
+    for (const auto &[extension, valeur] : {std::pair{NID_basic_constraints, "CA:FALSE"},
+                                             std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
+        X509_EXTENSION *e = fait ? X509V3_EXT_conf_nid(nullptr, &contexte, extension, valeur) : nullptr;
+        fait = e != nullptr && X509_add_ext(certificat, e, -1) == 1;
+        X509_EXTENSION_free(e);
+    }
+    fait = fait && X509_sign(certificat, cleEmetteur, EVP_sha256()) > 0;
+    BIO *ecriture = fait ? BIO_new_file((dossier + fichier + ".pem").c_str(), "w") : nullptr;
+    fait = ecriture != nullptr && PEM_write_bio_X509(ecriture, certificat) == 1;
+    BIO_free(ecriture);
+    ecriture = fait ? BIO_new_file((dossier + fichier + "-cle.pem").c_str(), "w") : nullptr;
+    fait = ecriture != nullptr && PEM_write_bio_PrivateKey(ecriture, cle, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    BIO_free(ecriture);
+    X509_free(certificat);
+    EVP_PKEY_free(cle);
+    EVP_PKEY_free(cleEmetteur);
+    X509_free(emetteur);
+    return fait;
 }
 
 class ClientTls {

@@ -65,6 +65,26 @@ std::vector<gnutls_x509_crt_t> OrdreEmission(const ListeCertificats &lus)
     return ordre;
 }
 
+// The authority that issued a certificate: its name (DER) and the name the
+// operator is told (its common name, else its whole name).
+bool LireEmetteur(gnutls_x509_crt_t certificat, std::string &der, std::string &nom)
+{
+    gnutls_datum_t brut{};
+    if (gnutls_x509_crt_get_raw_issuer_dn(certificat, &brut) != 0)
+        return false;
+    der.assign(reinterpret_cast<const char *>(brut.data), brut.size);
+    gnutls_free(brut.data);
+    char texte[TailleNom];
+    size_t taille = sizeof texte;
+    if (gnutls_x509_crt_get_issuer_dn_by_oid(certificat, GNUTLS_OID_X520_COMMON_NAME, 0, 0, texte, &taille) != 0) {
+        taille = sizeof texte;
+        if (gnutls_x509_crt_get_issuer_dn(certificat, texte, &taille) != 0)
+            taille = 0;
+    }
+    nom = Utf8VersLatin1(std::string_view(texte, ::strnlen(texte, std::min(taille, sizeof texte))));
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<const TCertificatTls> TCertificatTls::Lire(std::string_view certificat, std::string_view cle,
@@ -121,6 +141,13 @@ std::shared_ptr<const TCertificatTls> TCertificatTls::Lire(std::string_view cert
         const gnutls_datum_t &der = paire->certificats_[paire->nombre_].cert;
         paire->chaine_.append(reinterpret_cast<const char *>(der.data), der.size);
         ++paire->nombre_;
+    }
+    while (paire->emetteurs_ + 1 < ordre.size() &&
+           gnutls_x509_crt_check_issuer(ordre[paire->emetteurs_], ordre[paire->emetteurs_ + 1]) != 0)
+        ++paire->emetteurs_;
+    if (!LireEmetteur(ordre[paire->emetteurs_], paire->autorite_, paire->nomAutorite_)) {
+        defaut = Defaut::CertificatIllisible;
+        return nullptr;
     }
     paire->debut_ = gnutls_x509_crt_get_activation_time(ordre[0]);
     paire->fin_ = gnutls_x509_crt_get_expiration_time(ordre[0]);

@@ -11,6 +11,12 @@
 // under a pass phrase, a key that is none of the chain's certificates',
 // or the key of a certificate of the chain other than the first.
 //
+// Where a chain leads: from the server's certificate, each certificate
+// followed by the one of the file that issued it, as far as they go; the
+// last one reached was issued by an authority that a client must trust
+// (itself, when it signed itself). Two chains that lead to the same
+// authority are trusted by the same clients.
+//
 // A pair is immutable once read: the HTTP threads of both services show
 // it in their handshakes at the same time, and each connection keeps the
 // one its handshake showed for as long as it lives.
@@ -50,6 +56,12 @@ public:
     const std::string &Nom() const { return nom_; }
     // The same certificates, in the same order (the key is then theirs).
     bool MemeChaine(const TCertificatTls &autre) const { return chaine_ == autre.chaine_; }
+    // The certificates of the file that follow the server's by issue.
+    unsigned Emetteurs() const { return emetteurs_; }
+    // The authority the chain leads to: its name (DER) and, for the
+    // operator, its common name (its whole name when it has none).
+    const std::string &Autorite() const { return autorite_; }
+    const std::string &NomAutorite() const { return nomAutorite_; }
 
     // What a handshake shows: the chain and the key (owned by the pair).
     gnutls_pcert_st *Certificats() const { return certificats_; }
@@ -61,6 +73,8 @@ private:
 
     std::time_t debut_ = 0, fin_ = 0;
     std::string nom_;
+    unsigned emetteurs_ = 0;
+    std::string autorite_, nomAutorite_;
     std::string chaine_; // the certificates' DER, one after the other
     gnutls_pcert_st *certificats_ = nullptr;
     unsigned nombre_ = 0;

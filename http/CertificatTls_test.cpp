@@ -66,8 +66,8 @@ std::string Crlf(std::string texte)
 }
 
 // The chains, keys and files as they are found beside servers: what reads
-// as a pair (its server first, its end, its name), and the defect of each
-// pair that cannot serve.
+// as a pair (its server first, its end, its name, the authority its chain
+// leads to), and the defect of each pair that cannot serve.
 TEST(CertificatTls, WhatReadsAsAPairAndTheDefectOfEachOther)
 {
     Autorite autorite;
@@ -89,13 +89,23 @@ TEST(CertificatTls, WhatReadsAsAPairAndTheDefectOfEachOther)
         Defaut Attendu;
         unsigned Certificats; // in the chain shown
         std::string Nom;
+        unsigned Emetteurs = 0;   // following the server's by issue
+        std::string NomAutorite;  // where the chain leads
     } cas[] = {
-        {"server then its intermediate", chaine, cleA, Defaut::Aucun, 2, "ecole-a"},
-        {"server first, the rest out of order", a + racine + intermediaire, cleA, Defaut::Aucun, 3, "ecole-a"},
-        {"CRLF lines", Crlf(chaine), Crlf(cleA), Defaut::Aucun, 2, "ecole-a"},
-        {"chain and key in one export with attribute lines", exporte, exporte, Defaut::Aucun, 2, "ecole-a"},
-        {"SEC1 key", chaine, autorite.Lu("a-sec1.pem"), Defaut::Aucun, 2, "ecole-a"},
-        {"RSA key, PKCS#1", autorite.Lu("rsa.pem"), autorite.Lu("rsa-pkcs1.pem"), Defaut::Aucun, 1, "ecole-rsa"},
+        {"server then its intermediate", chaine, cleA, Defaut::Aucun, 2, "ecole-a", 1, "Autorite-essai"},
+        {"server first, the rest out of order", a + racine + intermediaire, cleA, Defaut::Aucun, 3, "ecole-a", 2,
+         "Autorite-essai"},
+        {"CRLF lines", Crlf(chaine), Crlf(cleA), Defaut::Aucun, 2, "ecole-a", 1, "Autorite-essai"},
+        {"chain and key in one export with attribute lines", exporte, exporte, Defaut::Aucun, 2, "ecole-a", 1,
+         "Autorite-essai"},
+        {"SEC1 key", chaine, autorite.Lu("a-sec1.pem"), Defaut::Aucun, 2, "ecole-a", 1, "Autorite-essai"},
+        {"server alone, its intermediate left out", a, cleA, Defaut::Aucun, 1, "ecole-a", 0, "Intermediaire-essai"},
+        {"server alone, issued by the authority", autorite.Lu("b.pem"), autorite.Lu("b-cle.pem"), Defaut::Aucun, 1,
+         "ecole-b", 0, "Autorite-essai"},
+        {"server then a certificate that did not issue it", autorite.Lu("b.pem") + intermediaire,
+         autorite.Lu("b-cle.pem"), Defaut::Aucun, 2, "ecole-b", 0, "Autorite-essai"},
+        {"RSA key, PKCS#1, signed by itself", autorite.Lu("rsa.pem"), autorite.Lu("rsa-pkcs1.pem"), Defaut::Aucun, 1,
+         "ecole-rsa", 0, "ecole-rsa"},
         {"key under a pass phrase", chaine, autorite.Lu("a-protegee.pem"), Defaut::CleProtegee, 0, ""},
         {"key under a pass phrase, older form", chaine, autorite.Lu("a-ancienne.pem"), Defaut::CleProtegee, 0, ""},
         {"key of another certificate", chaine, autorite.Lu("b-cle.pem"), Defaut::CleEtrangere, 0, ""},
@@ -121,6 +131,10 @@ TEST(CertificatTls, WhatReadsAsAPairAndTheDefectOfEachOther)
         EXPECT_EQ(paire->NombreCertificats(), c.Certificats);
         EXPECT_NE(paire->Cle(), nullptr);
         EXPECT_EQ(paire->Nom(), c.Nom);
+        EXPECT_EQ(paire->Emetteurs(), c.Emetteurs);
+        EXPECT_EQ(paire->NomAutorite(), c.NomAutorite);
+        // The same authority, by its whole name.
+        EXPECT_EQ(paire->Autorite() == enOrdre->Autorite(), c.NomAutorite == "Autorite-essai");
         if (c.Nom == "ecole-a" && c.Certificats == 2) {
             EXPECT_TRUE(paire->MemeChaine(*enOrdre));
         }

@@ -69,6 +69,7 @@ constexpr int64_t DelaiAnnonceTraitementMs = 250;
 constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
 constexpr char TitreFichiersSaisies[] = "Fichiers des saisies en attente";
 constexpr char TitreCertificat[] = "Certificat HTTPS renouvel\xE9 non servi";
+constexpr char TitreFichiersCertificat[] = "Fichiers du certificat HTTPS absents ou illisibles";
 
 // Journalled, and shown in the operator window once the current work is
 // done (a check may run inside a page's composition).
@@ -84,13 +85,6 @@ std::string DecrireCertificat(const TCertificatTls &certificat)
 {
     return "certificat " + (certificat.Nom().empty() ? std::string() : "\"" + certificat.Nom() + "\" ") +
            "valable jusqu'au " + DateHeureVersTexte(DateLocale(certificat.Fin()), true);
-}
-
-// A key file others may read is journalled when it is taken.
-void JournaliserDroitsCle(const CertificatHttps &lu)
-{
-    if (lu.CleLisibleParAutres)
-        ::Journaliser("HTTPS : la cl\xE9 " + lu.CheminCle + " est lisible par d'autres que son propri\xE9taire");
 }
 
 struct DefinitionRequete {
@@ -562,7 +556,8 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
         DesActivationServiceWeb();
         return;
     }
-    JournaliserDroitsCle(tls);
+    droitsCle_.clear();
+    SuivreDroitsCle(tls);
     ServiceWeb.DefinirTls(tls.Paire);
     WebService.DefinirTls(tls.Paire);
     ServiceWeb.DefinirEntetesReponses(EntetesSecuriteReponses(parametres_));
@@ -581,7 +576,9 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     cheminCertificat_ = tls.CheminCertificat;
     refusCertificat_.clear();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
-                  (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ")" : ""));
+                  (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ", cha\xEEne menant \xE0 l'autorit\xE9 \"" +
+                                          tls.Paire->NomAutorite() + "\")"
+                                    : ""));
     AvertirFinCertificat();
     ActiverWebServiceENT();
     Signaler();
@@ -728,20 +725,34 @@ void TPrincipalServeurHttp::SuivreCertificatHttps()
     if (ServicePublie == 0 || !servi) {
         refusCertificat_.clear();
         finCertificat_.clear();
+        droitsCle_.clear();
         return;
     }
     CertificatHttps lu;
     std::string erreur;
+    const std::string resteServi = ". Le " + DecrireCertificat(*servi) + " reste servi";
     if (!LireCertificatHttps(parametres_, RepertoireApplication(), lu, erreur)) {
         // Told once: the files stay as they are until someone mends them.
         if (erreur != refusCertificat_) {
             refusCertificat_ = erreur;
-            const std::string texte = erreur + ". Le " + DecrireCertificat(*servi) + " reste servi.";
-            SignalerPlusTard(texte, texte, TitreCertificat);
+            const std::string texte = erreur + resteServi +
+                                      " tant que le service tourne ; \xE0 son prochain d\xE9marrage (au lancement du "
+                                      "programme, ou au retour de la base apr\xE8s une liaison perdue), le service web "
+                                      "restera arr\xEAt\xE9 tant que ces fichiers ne seront pas r\xE9par\xE9s.";
+            SignalerPlusTard(texte, texte, lu.FichiersLus ? TitreCertificat : TitreFichiersCertificat);
         }
-    } else if (lu.Paire) {
-        refusCertificat_.clear();
-        if (!lu.Paire->MemeChaine(*servi)) {
+    } else if (lu.Paire && !lu.Paire->MemeChaine(*servi)) {
+        if (const std::string refus = RefusRenouvellement(lu, *servi, HorlogeCourante().Maintenant()); !refus.empty()) {
+            if (refus != refusCertificat_) {
+                refusCertificat_ = refus;
+                const std::string texte = refus + resteServi +
+                                          " ; \xE0 son prochain d\xE9marrage, le service web servirait celui-ci tel "
+                                          "qu'il est.";
+                SignalerPlusTard(texte, texte, TitreCertificat);
+            }
+        } else {
+            refusCertificat_.clear();
+            droitsCle_.clear(); // the new key's rights are told afresh
             // Both services show it to their new connections from now on.
             ServiceWeb.DefinirTls(lu.Paire);
             WebService.DefinirTls(lu.Paire);
@@ -749,10 +760,27 @@ void TPrincipalServeurHttp::SuivreCertificatHttps()
             cheminCertificat_ = lu.CheminCertificat;
             ::Journaliser("HTTPS : certificat renouvel\xE9, le " + DecrireCertificat(*lu.Paire) + " (" +
                           lu.CheminCertificat + ") est d\xE9sormais servi");
-            JournaliserDroitsCle(lu);
         }
+    } else {
+        refusCertificat_.clear();
     }
+    // The key's rights, told once each time they let others read it.
+    if (lu.Paire && lu.Paire->MemeChaine(*ServiceWeb.CertificatMontre()))
+        SuivreDroitsCle(lu);
     AvertirFinCertificat();
+}
+
+void TPrincipalServeurHttp::SuivreDroitsCle(const CertificatHttps &lu)
+{
+    if (!lu.CleLisibleParAutres) {
+        droitsCle_.clear();
+        return;
+    }
+    if (!droitsCle_.empty())
+        return;
+    droitsCle_ = "HTTPS : la cl\xE9 " + lu.CheminCle + " est lisible par d'autres que son propri\xE9taire : "
+                 "retirez-leur ce droit (chmod 600 " + lu.CheminCle + ")";
+    ::Journaliser(droitsCle_);
 }
 
 void TPrincipalServeurHttp::AvertirFinCertificat()
@@ -761,10 +789,16 @@ void TPrincipalServeurHttp::AvertirFinCertificat()
     const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
     if (!servi)
         return;
+    const TDateTime maintenant = HorlogeCourante().Maintenant();
     const TDateTime fin = DateLocale(servi->Fin());
-    const double reste = fin - HorlogeCourante().Maintenant();
+    const double reste = fin - maintenant;
     const std::string quand = DateHeureVersTexte(fin, true);
-    if (reste <= 0) {
+    if (const TDateTime debut = DateLocale(servi->Debut()); debut > maintenant) {
+        finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") n'est valable qu'\xE0 partir du " +
+                         DateHeureVersTexte(debut, true) +
+                         " : les navigateurs refusent le site jusque-l\xE0. Donnez-en un d\xE9j\xE0 valable : il sera "
+                         "servi d\xE8s la v\xE9rification suivante du site, sans arr\xEAt";
+    } else if (reste <= 0) {
         finCertificat_ = "Le certificat HTTPS servi (" + cheminCertificat_ + ") a expir\xE9 le " + quand +
                          " : les navigateurs refusent le site. Renouvelez-le : il sera servi d\xE8s la "
                          "v\xE9rification suivante du site, sans arr\xEAt";
@@ -782,9 +816,11 @@ void TPrincipalServeurHttp::AvertirFinCertificat()
 
 std::string TPrincipalServeurHttp::AvisCertificat() const
 {
-    if (refusCertificat_.empty() || finCertificat_.empty())
-        return refusCertificat_ + finCertificat_;
-    return refusCertificat_ + "\n" + finCertificat_;
+    std::string avis;
+    for (const std::string *texte : {&refusCertificat_, &finCertificat_, &droitsCle_})
+        if (!texte->empty())
+            avis += (avis.empty() ? "" : "\n") + *texte;
+    return avis;
 }
 
 // ---------------------------------------------------------------- request ring

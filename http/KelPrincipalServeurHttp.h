@@ -69,6 +69,7 @@
 #include <string_view>
 
 class TParametresServeurHTTP;
+struct CertificatHttps;
 
 extern uint8_t SiteDisponible;
 extern uint8_t ServeurBloque;
@@ -151,16 +152,22 @@ public:
     void VerifierSite();
     // While the service is published over HTTPS: the certificate and key
     // the settings name are read again; a new pair (renewed on disk, in
-    // place or by a rename) is shown by both services to every new
-    // connection from then on, without a stop (connections under way keep
-    // theirs), and journalled with its end; a pair that cannot be used
-    // leaves the one in use served, and is told once (journal and a
-    // message: the file, the cause, what to do). Then the certificate
-    // served is told when it ends within JoursAvisFinCertificat days or
-    // has ended (journal, and AvisCertificat): the site keeps serving.
+    // place or by a rename) that serves as well as the one in use (valid
+    // now, its chain leading to the same authority: RefusRenouvellement) is
+    // shown by both services to every new connection from then on, without
+    // a stop (connections under way keep theirs), and journalled with its
+    // end. A pair that cannot be read or used, or does not serve as well,
+    // leaves the one in use served, and is told once for as long as the
+    // files stay so (journal and a message: the file, the cause, what to
+    // do, and what the next start of the service would do with them). A
+    // key file that others may read is journalled once each time it becomes
+    // so. Then the certificate served is told when it ends within
+    // JoursAvisFinCertificat days, has ended or has not begun (journal,
+    // and AvisCertificat): the site keeps serving.
     void SuivreCertificatHttps();
     // What the main window shows of the certificate served: the renewal
-    // refused, its end near or past; empty when there is nothing to tell.
+    // refused, its end near or past (or its start to come), a key others
+    // may read; empty when there is nothing to tell.
     std::string AvisCertificat() const;
     // Asks a page of the service on its own port, in its scheme (HTTP or
     // HTTPS), as the service's own probe, which its door lets in whatever
@@ -249,9 +256,12 @@ bool SiteBloque(std::string &texte, std::string &cause);
     void ActualiserLiaison();
     void SignalerErreurPort(const std::string &port, int erreur) const;
     void ActiverWebServiceENT();
-    // The end of the certificate served, near or past: journalled, kept
-    // for the main window.
+    // The end of the certificate served, near or past, or its start to
+    // come: journalled, kept for the main window.
     void AvertirFinCertificat();
+    // The key file read lets others read it: journalled once (droitsCle_
+    // until its rights are mended).
+    void SuivreDroitsCle(const CertificatHttps &lu);
 
     TParametresServeurHTTP &parametres_;
     TMinuterie verification_;
@@ -264,6 +274,7 @@ bool SiteBloque(std::string &texte, std::string &cause);
     std::string cheminCertificat_; // its file
     std::string refusCertificat_;  // the renewed pair refused, as told (empty: none)
     std::string finCertificat_;    // its end near or past, as told (empty: none)
+    std::string droitsCle_;        // its key readable by others, as told (empty: none)
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued

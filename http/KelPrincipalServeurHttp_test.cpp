@@ -40,6 +40,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -306,7 +307,11 @@ struct SiteHttps : Site {
         parametres->EcrireChaine("PortWS", "0");
         gardeMinuteries.emplace(&minuteries);
         gardeHorloge.emplace(&horloge);
+        MettreHorlogeALHeure();
     }
+    // The program's clock at the time of day, once the certificates made
+    // so far have begun.
+    void MettreHorlogeALHeure() { horloge.DefinirDate(DateLocale(std::time(nullptr))); }
     std::string Lu(const std::string &nom) const
     {
         std::string texte;
@@ -351,7 +356,10 @@ TEST_F(SiteHttps, ARenewedCertificateIsServedFromTheNextCheckWithoutAStop)
     EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
     EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), "ecole-a");
     const std::string finA = DateHeureVersTexte(DateLocale(site.ServiceWeb.CertificatMontre()->Fin()), true);
-    EXPECT_EQ(journal.Nombre("(HTTPS, certificat \"ecole-a\" valable jusqu'au " + finA + ")"), 1u) << journal.Tout();
+    EXPECT_EQ(journal.Nombre("(HTTPS, certificat \"ecole-a\" valable jusqu'au " + finA +
+                             ", cha\xEEne menant \xE0 l'autorit\xE9 \"Autorite-essai\")"),
+              1u)
+        << journal.Tout();
 
     aide_http::ClientTls enCours(aide_http::Connecter(port));
     ASSERT_TRUE(enCours.Negocier());
@@ -451,7 +459,11 @@ TEST_F(SiteHttps, AnUnusableCertificateIsToldByItsFileAndItsCause)
             EXPECT_EQ(journal.Nombre(t), 2u) << "at the start, then at the first check";
         }
         EXPECT_NE(messages[0].Texte.find("Le certificat \"ecole-a\" valable jusqu'au "), std::string::npos);
-        EXPECT_NE(messages[0].Texte.find(" reste servi."), std::string::npos) << messages[0].Texte;
+        EXPECT_NE(messages[0].Texte.find(" reste servi tant que le service tourne ; \xE0 son prochain d\xE9marrage"),
+                  std::string::npos)
+            << messages[0].Texte;
+        EXPECT_NE(messages[0].Texte.find("le service web restera arr\xEAt\xE9"), std::string::npos);
+        EXPECT_EQ(messages[0].Titre, "Certificat HTTPS renouvel\xE9 non servi");
         // Mended: served, and no longer told.
         ASSERT_TRUE(Installer(b, cleB));
         Verifier(site);
@@ -513,6 +525,224 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
     EXPECT_EQ(journal.Nombre(") expire le "), 1u) << journal.Tout();
     EXPECT_EQ(journal.Nombre(" (dans 10 jours)"), 1u) << journal.Tout();
     autre.DesActivationServiceWeb();
+
+    // At the start: a certificate that begins in 2 days is served, and told.
+    ASSERT_TRUE(aide_http::CreerCertificatDate(repertoire.Chemin(), "futur", "ecole-futur", 2, 60));
+    ASSERT_TRUE(Installer(Lu("futur.pem"), Lu("futur-cle.pem")));
+    journal.Lignes.clear();
+    TPrincipalServeurHttp futur(*parametres, repertoire.Chemin());
+    futur.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_EQ(aide_http::NomCertificatMontre(futur.ServiceWeb.PortEcoute()), "ecole-futur");
+    const std::string avantDebut = "Le certificat HTTPS servi (" + repertoire / "certificat.pem" +
+                                   ") n'est valable qu'\xE0 partir du " +
+                                   DateHeureVersTexte(DateLocale(futur.ServiceWeb.CertificatMontre()->Debut()), true) +
+                                   " : les navigateurs refusent le site jusque-l\xE0";
+    EXPECT_EQ(journal.Nombre(avantDebut), 1u) << journal.Tout();
+    EXPECT_NE(futur.AvisCertificat().find(avantDebut), std::string::npos) << futur.AvisCertificat();
+    futur.DesActivationServiceWeb();
+}
+
+// A pair read at a check that would serve worse than the one in use is not
+// taken: a certificate that has ended or has not begun yet (by the
+// program's clock), a chain that stops short of its intermediate, or leads
+// to another authority (a certificate signed by itself). The one in use
+// goes on serving both ports, as a client that checks it against the test
+// authority sees; the operator is told once, by the file, the cause, what
+// to do, and what the next start would serve.
+TEST_F(SiteHttps, ARenewalThatWouldServeWorseLeavesTheOneInUseServed)
+{
+    const std::string d = repertoire.Chemin();
+    ASSERT_TRUE(aide_http::CreerCertificatDate(d, "futur", "ecole-futur", 2, 60));
+    ASSERT_TRUE(aide_http::CreerCertificatDate(d, "a2", "ecole-a2", 0, 60, "intermediaire"));
+    ASSERT_TRUE(std::filesystem::create_directory(repertoire / "propre"));
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire / "propre"));
+    const std::string certificat = repertoire / "certificat.pem";
+    const std::string enUsage = Lu("a.pem") + Lu("intermediaire.pem"), cleEnUsage = Lu("a-cle.pem");
+    const std::string autoriteEssai = "\" et non plus \xE0 \"Autorite-essai\" comme celle du certificat servi";
+    MettreHorlogeALHeure();
+    const TDateTime debut = horloge.Maintenant();
+    const struct {
+        const char *Cas;
+        std::string Certificat, Cle;
+        double Jours; // the clock at the check, after the start
+        std::string Texte;
+    } cas[] = {
+        {"ended", Lu("c.pem"), Lu("c-cle.pem"), 20, "HTTPS : le certificat " + certificat + " a expir\xE9 le "},
+        {"not begun yet", Lu("futur.pem"), Lu("futur-cle.pem"), 0,
+         "HTTPS : le certificat " + certificat + " n'est valable qu'\xE0 partir du "},
+        {"the server's certificate without its intermediate", Lu("a2.pem"), Lu("a2-cle.pem"), 0,
+         "HTTPS : la cha\xEEne du certificat " + certificat + " m\xE8ne \xE0 l'autorit\xE9 \"Intermediaire-essai" +
+             autoriteEssai + " (0 certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au lieu de 1)"},
+        {"signed by itself", Lu("propre/certificat.pem"), Lu("propre/cle.pem"), 0,
+         "HTTPS : la cha\xEEne du certificat " + certificat + " m\xE8ne \xE0 l'autorit\xE9 \"127.0.0.1" + autoriteEssai},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Cas);
+        horloge.DefinirDate(debut);
+        ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        const uint16_t port = site.ServiceWeb.PortEcoute(), portSoap = site.WebService.PortEcoute();
+        horloge.DefinirDate(debut + c.Jours);
+        ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+        messages.clear();
+        journal.Lignes.clear();
+        Verifier(site);
+        Verifier(site);
+        Pomper();
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+        EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), "ecole-a");
+        const std::string https = "https://127.0.0.1:";
+        EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(port) + "/robots.txt"}).Code, 200);
+        EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(portSoap) + "/wsdl"}).Code, 200);
+        EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le"), 0u) << journal.Tout();
+        EXPECT_EQ(journal.Nombre(c.Texte), 1u) << journal.Tout();
+        ASSERT_EQ(messages.size(), 1u) << "told once";
+        EXPECT_EQ(messages[0].Titre, "Certificat HTTPS renouvel\xE9 non servi");
+        EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+        EXPECT_NE(messages[0].Texte.find(". Le certificat \"ecole-a\" valable jusqu'au "), std::string::npos);
+        EXPECT_NE(messages[0].Texte.find(" reste servi ; \xE0 son prochain d\xE9marrage, le service web servirait "
+                                         "celui-ci tel qu'il est."),
+                  std::string::npos)
+            << messages[0].Texte;
+        EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
+        site.DesActivationServiceWeb();
+    }
+
+    // Not begun yet: taken at the first check after its start.
+    horloge.DefinirDate(debut);
+    ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    const uint16_t port = site.ServiceWeb.PortEcoute();
+    ASSERT_TRUE(Installer(Lu("futur.pem"), Lu("futur-cle.pem")));
+    Verifier(site);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+    horloge.DefinirDate(debut + 2.5);
+    Verifier(site);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-futur");
+    EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"ecole-futur\""), 1u) << journal.Tout();
+    EXPECT_EQ(site.AvisCertificat(), "");
+
+    // The one in use ended: a pair valid now serves better, whatever its chain.
+    ASSERT_TRUE(aide_http::CreerCertificatDate(d, "a3", "ecole-a3", 0, 120, "intermediaire"));
+    horloge.DefinirDate(debut + 65);
+    ASSERT_TRUE(Installer(Lu("a3.pem"), Lu("a3-cle.pem")));
+    Verifier(site);
+    EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a3");
+    site.DesActivationServiceWeb();
+}
+
+// The files the settings name that cannot be read are each told by its own
+// cause and what to do: at a start (the service stays stopped), and while
+// the service serves (the pair in use goes on, and what the next start
+// will do is said, once). A key made readable by others while serving is
+// told at the check, once each time.
+TEST_F(SiteHttps, FilesThatCannotBeReadAreEachToldByTheirCause)
+{
+    const std::string certificat = repertoire / "certificat.pem", cle = repertoire / "cle.pem";
+    const std::string enUsage = Lu("certificat.pem"), cleEnUsage = Lu("cle.pem");
+    const std::string remettre = " : remettez en place le certificat du serveur";
+    const auto retirer = [&](const std::string &chemin) { std::filesystem::remove(chemin); };
+    const struct {
+        const char *Cas;
+        std::function<void()> Defaire;
+        std::string Texte;
+    } cas[] = {
+        {"key removed", [&] { retirer(cle); }, "HTTPS : la cl\xE9 " + cle + " est absente" + remettre},
+        {"certificate removed", [&] { retirer(certificat); }, "HTTPS : le certificat " + certificat + " est absent" + remettre},
+        {"both removed",
+         [&] {
+             retirer(certificat);
+             retirer(cle);
+         },
+         "HTTPS : le certificat " + certificat + " est absent, et la cl\xE9 " + cle + " est absente" + remettre},
+        {"a folder in place of the certificate",
+         [&] {
+             retirer(certificat);
+             std::filesystem::create_directory(certificat);
+         },
+         "HTTPS : le certificat " + certificat + " n'est pas un fichier" + remettre},
+        {"a certificate file without a certificate", [&] { EcrireFichierSur(certificat, cleEnUsage); },
+         "HTTPS : le certificat " + certificat + " ne contient pas de certificat au format PEM" + remettre},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Cas);
+        // At a start.
+        ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+        c.Defaire();
+        messages.clear();
+        {
+            TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+            site.ActivationServiceWeb();
+            EXPECT_EQ(ServicePublie, 0);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+        }
+        // While serving.
+        std::filesystem::remove_all(certificat);
+        ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        const uint16_t port = site.ServiceWeb.PortEcoute();
+        c.Defaire();
+        messages.clear();
+        journal.Lignes.clear();
+        Verifier(site);
+        Verifier(site);
+        Pomper();
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+        EXPECT_EQ(ServicePublie, 1);
+        ASSERT_EQ(messages.size(), 1u) << "told once";
+        EXPECT_EQ(messages[0].Titre, "Fichiers du certificat HTTPS absents ou illisibles");
+        EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+        EXPECT_NE(messages[0].Texte.find(" reste servi tant que le service tourne ; \xE0 son prochain d\xE9marrage (au "
+                                         "lancement du programme, ou au retour de la base apr\xE8s une liaison perdue), "
+                                         "le service web restera arr\xEAt\xE9"),
+                  std::string::npos)
+            << messages[0].Texte;
+        EXPECT_EQ(journal.Nombre(c.Texte), 1u) << journal.Tout();
+        EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos);
+        // The next start keeps the service stopped, as told.
+        site.DesActivationServiceWeb();
+        messages.clear();
+        site.ActivationServiceWeb();
+        EXPECT_EQ(ServicePublie, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+        std::filesystem::remove_all(certificat);
+    }
+
+    // A key made readable by others while serving: told at the check, once,
+    // and again once it becomes so again.
+    ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    journal.Lignes.clear();
+    messages.clear();
+    const std::string lisible = "HTTPS : la cl\xE9 " + cle + " est lisible par d'autres que son propri\xE9taire : "
+                                "retirez-leur ce droit (chmod 600 " + cle + ")";
+    const auto droits = [&](std::filesystem::perms p) { std::filesystem::permissions(cle, p); };
+    using std::filesystem::perms;
+    droits(perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    Verifier(site);
+    Verifier(site);
+    EXPECT_EQ(journal.Nombre(lisible), 1u) << journal.Tout();
+    EXPECT_NE(site.AvisCertificat().find(lisible), std::string::npos) << site.AvisCertificat();
+    droits(perms::owner_read | perms::owner_write);
+    Verifier(site);
+    EXPECT_EQ(site.AvisCertificat(), "");
+    droits(perms::owner_read | perms::owner_write | perms::others_read);
+    Verifier(site);
+    EXPECT_EQ(journal.Nombre(lisible), 2u) << journal.Tout();
+    Pomper();
+    EXPECT_TRUE(messages.empty()) << messages[0].Texte;
+    site.DesActivationServiceWeb();
 }
 
 // Every ten minutes: the link's error or a defective delivered file blocks the site.

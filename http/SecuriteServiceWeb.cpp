@@ -1,12 +1,16 @@
 #include "http/SecuriteServiceWeb.h"
 
 #include "foundation/Fichiers.h"
+#include "foundation/Horloge.h"
 #include "http/CertificatTls.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/CryptageClientServeur.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -21,13 +25,36 @@ std::string Chemin(const std::string &repertoire, const std::string &nom)
     return nom.starts_with("/") ? nom : repertoire + nom;
 }
 
-bool LirePem(const std::string &chemin, const char *marque, std::string &texte)
+// Why a PEM file cannot be read, in a few words after its name (empty when
+// it was read); `texte` holds it then.
+std::string LirePem(const std::string &chemin, const char *marque, bool feminin, std::string &texte)
 {
+    texte.clear();
+    const std::string e = feminin ? "e" : "";
     struct stat etat {};
-    if (::stat(chemin.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) ||
-        static_cast<uint64_t>(etat.st_size) > TailleMaxFichierPem || !LireFichier(chemin, texte))
-        return false;
-    return texte.find(marque) != std::string::npos && texte.find('\0') == std::string::npos;
+    if (::stat(chemin.c_str(), &etat) != 0) {
+        const int erreur = errno;
+        if (erreur == ENOENT || erreur == ENOTDIR)
+            return "est absent" + e;
+        if (erreur == EACCES)
+            return "ne peut \xEAtre atteint" + e + " par l'utilisateur du programme (droits d'un de ses dossiers)";
+        return "ne peut \xEAtre lu" + e + " (erreur syst\xE8me " + std::to_string(erreur) + ")";
+    }
+    if (!S_ISREG(etat.st_mode))
+        return "n'est pas un fichier";
+    if (static_cast<uint64_t>(etat.st_size) > TailleMaxFichierPem)
+        return "est trop grand" + e + " (plus de " + std::to_string(TailleMaxFichierPem >> 20) +
+               " Mo)";
+    if (!LireFichier(chemin, texte)) {
+        texte.clear();
+        if (::access(chemin.c_str(), R_OK) != 0 && errno == EACCES)
+            return "ne peut \xEAtre lu" + e + " par l'utilisateur du programme (droits du fichier)";
+        return "ne peut \xEAtre lu" + e;
+    }
+    if (texte.find(marque) == std::string::npos || texte.find('\0') != std::string::npos)
+        return feminin ? "ne contient pas de cl\xE9 priv\xE9" "e au format PEM"
+                       : "ne contient pas de certificat au format PEM";
+    return {};
 }
 
 // Why the pair of these files cannot be used, and what to do.
@@ -80,17 +107,26 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     }
     lu.CheminCertificat = Chemin(repertoire, nomCertificat);
     lu.CheminCle = Chemin(repertoire, nomCle);
-    if (!LirePem(lu.CheminCertificat, "-----BEGIN CERTIFICATE-----", lu.Certificat)) {
-        erreur = "HTTPS : le certificat " + lu.CheminCertificat + " ne peut \xEAtre lu";
-        lu.Certificat.clear();
-        return false;
-    }
+    // Both files are tried: each one that cannot be read is told.
     std::string cle;
-    if (!LirePem(lu.CheminCle, "PRIVATE KEY-----", cle)) {
-        erreur = "HTTPS : la cl\xE9 " + lu.CheminCle + " ne peut \xEAtre lue";
+    const std::string causeCertificat = LirePem(lu.CheminCertificat, "-----BEGIN CERTIFICATE-----", false, lu.Certificat);
+    const std::string causeCle = LirePem(lu.CheminCle, "PRIVATE KEY-----", true, cle);
+    if (!causeCertificat.empty() || !causeCle.empty()) {
+        erreur = "HTTPS : ";
+        if (!causeCertificat.empty())
+            erreur += "le certificat " + lu.CheminCertificat + " " + causeCertificat;
+        if (!causeCertificat.empty() && !causeCle.empty())
+            erreur += ", et ";
+        if (!causeCle.empty())
+            erreur += "la cl\xE9 " + lu.CheminCle + " " + causeCle;
+        erreur += " : remettez en place le certificat du serveur (suivi de ses certificats interm\xE9" "diaires) et "
+                  "sa cl\xE9 priv\xE9" "e, au format PEM, la cl\xE9 lisible par le seul utilisateur du programme, "
+                  "ou nommez dans CertificatHTTPS et CleHTTPS les fichiers qui les remplacent";
+        lu.Certificat.clear();
         EffacerTexte(cle);
         return false;
     }
+    lu.FichiersLus = true;
     TCertificatTls::Defaut defaut;
     lu.Paire = TCertificatTls::Lire(lu.Certificat, cle, defaut);
     EffacerTexte(cle);
@@ -101,6 +137,33 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     struct stat etat {};
     lu.CleLisibleParAutres = ::stat(lu.CheminCle.c_str(), &etat) == 0 && (etat.st_mode & DroitsDesAutres) != 0;
     return true;
+}
+
+std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant)
+{
+    if (!lu.Paire)
+        return {};
+    const TCertificatTls &nouveau = *lu.Paire;
+    const std::string &fichier = lu.CheminCertificat;
+    if (DateLocale(nouveau.Fin()) < maintenant)
+        return "HTTPS : le certificat " + fichier + " a expir\xE9 le " +
+               DateHeureVersTexte(DateLocale(nouveau.Fin()), true) +
+               " : les navigateurs le refuseraient. Donnez-y un certificat renouvel\xE9, en cours de validit\xE9";
+    const bool serviValide = DateLocale(servi.Debut()) <= maintenant && maintenant <= DateLocale(servi.Fin());
+    if (serviValide && nouveau.Autorite() != servi.Autorite())
+        return "HTTPS : la cha\xEEne du certificat " + fichier + " m\xE8ne \xE0 l'autorit\xE9 \"" +
+               nouveau.NomAutorite() + "\" et non plus \xE0 \"" + servi.NomAutorite() + "\" comme celle du certificat servi (" +
+               std::to_string(nouveau.Emetteurs()) + " certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au "
+               "lieu de " + std::to_string(servi.Emetteurs()) +
+               ") : les clients qui v\xE9rifient les certificats le refuseraient. Placez \xE0 la suite du certificat du "
+               "serveur ses certificats interm\xE9" "diaires, dans l'ordre de leur \xE9mission ; s'il vient \xE0 dessein "
+               "d'une autre autorit\xE9, arr\xEAtez puis d\xE9marrez le service web : il sera servi au d\xE9marrage";
+    if (DateLocale(nouveau.Debut()) > maintenant)
+        return "HTTPS : le certificat " + fichier + " n'est valable qu'\xE0 partir du " +
+               DateHeureVersTexte(DateLocale(nouveau.Debut()), true) +
+               " : les navigateurs le refuseraient jusque-l\xE0. Il sera servi \xE0 la premi\xE8re v\xE9rification du "
+               "site qui suivra cette date";
+    return {};
 }
 
 std::vector<std::pair<std::string, std::string>> EntetesSecuriteReponses(const TParametresServeurHTTP &parametres)
