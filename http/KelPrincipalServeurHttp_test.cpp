@@ -669,18 +669,21 @@ TEST_F(SiteHttps, FilesThatCannotBeReadAreEachToldByTheirCause)
         {"a certificate file without a certificate", [&] { EcrireFichierSur(certificat, cleEnUsage); },
          "HTTPS : le certificat " + certificat + " ne contient pas de certificat au format PEM" + remettre},
     };
+    // A start of the service with the files as they are: stopped, and told.
+    const auto demarreArrete = [&](TPrincipalServeurHttp &site, const std::string &texte) {
+        messages.clear();
+        site.ActivationServiceWeb();
+        EXPECT_EQ(ServicePublie, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte.find(texte), 0u) << messages[0].Texte;
+    };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Cas);
-        // At a start.
         ASSERT_TRUE(Installer(enUsage, cleEnUsage));
         c.Defaire();
-        messages.clear();
         {
             TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
-            site.ActivationServiceWeb();
-            EXPECT_EQ(ServicePublie, 0);
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+            demarreArrete(site, c.Texte);
         }
         // While serving.
         std::filesystem::remove_all(certificat);
@@ -709,11 +712,7 @@ TEST_F(SiteHttps, FilesThatCannotBeReadAreEachToldByTheirCause)
         EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos);
         // The next start keeps the service stopped, as told.
         site.DesActivationServiceWeb();
-        messages.clear();
-        site.ActivationServiceWeb();
-        EXPECT_EQ(ServicePublie, 0);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+        demarreArrete(site, c.Texte);
         std::filesystem::remove_all(certificat);
     }
 
