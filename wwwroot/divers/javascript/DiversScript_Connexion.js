@@ -25,7 +25,8 @@
 // keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
 // in again (Connexion_ReprendreSaisie), to be validated anew. Only the
-// credentials it was typed under take it back: a login of another account
+// credentials it was typed under take it back, read as the server reads
+// them (login and password in capitals): a login of another account
 // forgets it, and so do a logout agreed and the window closed (which asks
 // first). A proof of the credentials of the login (a random text ciphered
 // under them, Connexion_Preuve) is all that is kept of them.
@@ -378,8 +379,10 @@ function RecupererEntete(AFormulaire) {
 
 // ------------------------------------------------------------ entries kept past the session's end
 
+// The key of the proof: the credentials in capitals, as the server
+// compares them (MajusculesLatin1, DiversScript_Cryptage.js), each whole.
 function Connexion_CleAuteur(ALogin, AMotDePasse) {
-  return "Saisies\n" + TexteLatin1(ALogin) + "\n" + TexteLatin1(AMotDePasse);
+  return "Saisies\n" + MajusculesLatin1(TexteLatin1(ALogin)) + "\n" + MajusculesLatin1(TexteLatin1(AMotDePasse));
 }
 
 // A login accepted with these credentials: an entry kept under others is
