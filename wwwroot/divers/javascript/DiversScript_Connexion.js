@@ -429,11 +429,9 @@ function Connexion_GarderSaisie(AGarde, ACadre) {
 }
 
 // The expired page shown in the window AFenetre: the entry posted from
-// that frame, whose answer it is, is kept, and the session is known ended.
-// The entry kept, or null.
+// that frame, whose answer it is, is kept. The entry kept, or null.
 function Connexion_SaisieGardee(AFenetre) {
   var G = Connexion_Garde;
-  if (AFenetre && Connexion_Session != "") Connexion_SessionFinie = Connexion_Session;
   if (G && AFenetre && G.Etat == Connexion_Envoyee && G.Cadre && G.Cadre.contentWindow === AFenetre) {
     G.Etat = Connexion_Gardee;
     G.Cadre = null;
@@ -460,6 +458,11 @@ function Connexion_SaisieReprise() {
   var R = Connexion_Reprise;
   if (R && !R.Document.defaultView) Connexion_Reprise = R = null;
   return R && PageModifiee ? R.Titre : null;
+}
+
+// The expired page was shown for the session of this window: it is over.
+function Connexion_SessionExpiree() {
+  if (Connexion_Session != "") Connexion_SessionFinie = Connexion_Session;
 }
 
 // Whether the session of this window was found ended (an expired page
