@@ -126,6 +126,14 @@ TEST(CryptageInternet, FormatC)
 
 std::string Hexa(const std::string &texte) { return TexteVersHexa(texte); }
 
+std::string TousLesOctets()
+{
+    std::string texte;
+    for (int c = 1; c < 256; ++c)
+        texte += static_cast<char>(c);
+    return texte;
+}
+
 // The delivered browser scripts read what the server writes and the server
 // reads what they write, on the same vectors.
 TEST(CryptageInternet, BrowserScriptsSpeakTheSameFormats)
@@ -138,6 +146,9 @@ TEST(CryptageInternet, BrowserScriptsSpeakTheSameFormats)
         {"caf\xe9 cr\xe8me \xff\x01 ^%", "cl\xe9 \xe0 accents"},
         {std::string("z\x00z", 3), "k"},
         {std::string(100, 'q'), "x"},
+        // Every byte but zero in the key: the login answer's capitals
+        // (below) are the server's for each of them.
+        {"abc", TousLesOctets()},
     };
     std::string lignes;
     for (const auto &[texte, cle] : vecteurs)

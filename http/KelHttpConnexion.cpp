@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,10 @@ constexpr char ParametreDureeJeton[] = "DureeVieJetonConnexion";
 constexpr char ParametreDateConnexionParent[] = "DateConnexionParent";
 constexpr char SeparateurJeton = '%';
 constexpr char MessageAttente[] = "Connexion en cours...<br>Veuillez patienter.";
+// How many sessions ended by their time are remembered, and how long
+// (SessionExpireeDuClient): a day, in days.
+constexpr size_t SessionsExpireesMax = 10000;
+constexpr double DureeSouvenirExpiree = 1;
 
 struct Session {
     TypeEnregistrementSessionHttp S;
@@ -82,10 +87,23 @@ struct EchecsAdresse {
     TDateTime Dernier = 0;
 };
 
+// A session ended by its time: its space, the address it was last
+// opened or identified from, and when it was found ended.
+struct SessionTerminee {
+    uint8_t Espace = SansEspaceWeb;
+    std::string Adresse;
+    TDateTime Fin = 0;
+};
+
 struct EtatSessions {
     std::map<uint32_t, Session> Sessions;
     std::vector<Jeton> Jetons;
     std::map<std::string, EchecsAdresse, std::less<>> Echecs;
+    // The sessions ended by their time, and their numbers in the order
+    // they ended (the oldest first; a number ended again is found there
+    // twice, its older place no longer matching).
+    std::map<uint32_t, SessionTerminee> Expirees;
+    std::deque<std::pair<uint32_t, TDateTime>> OrdreExpirees;
 };
 
 EtatSessions &Etat()
@@ -110,6 +128,31 @@ void EffacerSession(std::map<uint32_t, Session>::iterator it)
 {
     OublierPages(it->first);
     Etat().Sessions.erase(it);
+}
+
+// Forgets the sessions ended longest ago: beyond SessionsExpireesMax, and
+// those ended more than DureeSouvenirExpiree ago.
+void OublierExpirees(TDateTime maintenant)
+{
+    auto &e = Etat();
+    while (!e.OrdreExpirees.empty() && (e.OrdreExpirees.size() > SessionsExpireesMax ||
+                                        maintenant - e.OrdreExpirees.front().second > DureeSouvenirExpiree)) {
+        const auto [numero, fin] = e.OrdreExpirees.front();
+        e.OrdreExpirees.pop_front();
+        const auto it = e.Expirees.find(numero);
+        if (it != e.Expirees.end() && it->second.Fin == fin)
+            e.Expirees.erase(it);
+    }
+}
+
+// A session of a space found ended by its time, remembered.
+void NoterExpiree(uint32_t numero, const Session &s, TDateTime maintenant)
+{
+    if (s.S.Espace != EspaceWebProfesseurs && s.S.Espace != EspaceWebParents)
+        return;
+    Etat().Expirees[numero] = SessionTerminee{s.S.Espace, s.S.Adresse, maintenant};
+    Etat().OrdreExpirees.emplace_back(numero, maintenant);
+    OublierExpirees(maintenant);
 }
 
 uint32_t LigneUtilisateurs(uint8_t espace) { return espace == EspaceWebProfesseurs ? FichierProfesseur : FichierResponsable; }
@@ -156,7 +199,9 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
     auto it = Etat().Sessions.find(numero);
     if (it == Etat().Sessions.end())
         return nullptr;
-    if (Expiree(it->second, Maintenant())) {
+    const TDateTime maintenant = Maintenant();
+    if (Expiree(it->second, maintenant)) {
+        NoterExpiree(numero, it->second, maintenant);
         EffacerSession(it);
         if (expiree != nullptr)
             *expiree = true;
@@ -175,6 +220,7 @@ void PurgerSessions()
     std::erase_if(Etat().Sessions, [maintenant](const auto &e) {
         if (!Expiree(e.second, maintenant))
             return false;
+        NoterExpiree(e.first, e.second, maintenant);
         OublierPages(e.first);
         return true;
     });
@@ -333,6 +379,8 @@ void InitialiserSessionsHttp()
     Etat().Sessions.clear();
     Etat().Jetons.clear();
     Etat().Echecs.clear();
+    Etat().Expirees.clear();
+    Etat().OrdreExpirees.clear();
 }
 
 // ---------------------------------------------------------------- sessions
@@ -356,8 +404,10 @@ bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero
     do
         numero = EntierAleatoire(NumeroSessionMax) + 1;
     while (Etat().Sessions.contains(numero));
-    // Nothing a session of the same number showed before is this one's.
+    // Nothing a session of the same number showed before is this one's,
+    // nor its end.
     OublierPages(numero);
+    Etat().Expirees.erase(numero);
     cleConnexion = GenererCleSession();
     Session s;
     s.S.Espace = espace;
@@ -381,6 +431,13 @@ bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t nume
         return true;
     }
     return s->S.AdresseChangee != 0 || client.AdressePair == s->S.Adresse;
+}
+
+bool SessionExpireeDuClient(std::string_view adresse, uint8_t espace, uint32_t numero)
+{
+    OublierExpirees(Maintenant());
+    const auto it = Etat().Expirees.find(numero);
+    return it != Etat().Expirees.end() && it->second.Espace == espace && it->second.Adresse == adresse;
 }
 
 bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t numero, std::string &cleSession,

@@ -19,7 +19,11 @@
 //     parents record is never taken for a teacher, nor the reverse);
 //   - a session expires 10 minutes after its creation while not identified
 //     and 6 hours after its identification; this is checked at every use
-//     (expired sessions are also purged at each creation);
+//     (expired sessions are also purged at each creation). Its number, its
+//     space and its address are then remembered for a day (the last 10,000
+//     ended), so that its own window is told it expired
+//     (SessionExpireeDuClient) however long it waited, and whoever else
+//     opened a session meanwhile;
 //   - a logout clears both keys: neither the connection key nor the
 //     session key works afterwards;
 //   - a session is marked identified only as the user that a login on
@@ -155,6 +159,11 @@ bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace);
 // address (a change is noted), then from the same address unless one
 // changed during them.
 bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t numero);
+// A session of that number ended by its time (found so at a use or a
+// purge, at most a day ago, among the last ones remembered) that was of
+// that space and last opened or identified from that address. A new
+// session given the same number ends it being remembered.
+bool SessionExpireeDuClient(std::string_view adresse, uint8_t espace, uint32_t numero);
 // Marks the session identified as the user that IdentifierUtilisateur just
 // proved on it in login mode: a new session key (given back), a random
 // page number, the address of now. False, nothing changed, otherwise.

@@ -243,6 +243,53 @@ TEST_F(Sessions, ExpiredSessionsAreRefusedAtEveryUse)
     EXPECT_EQ(NombreSessions(), 0u);
 }
 
+// A session ended by its time is remembered for its address and space
+// however it was deleted (at its use, or purged by another's creation),
+// for a day and within a bound; a session logged out is not.
+TEST_F(Sessions, ASessionEndedByItsTimeIsRememberedForItsOwnAddressAndSpace)
+{
+    SessionOuverte identifiee, deconnectee;
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", identifiee), IdentificationAcceptee);
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", deconnectee), IdentificationAcceptee);
+    DeconnecterSession(deconnectee.Numero);
+    const SessionOuverte visiteur = base.Nouvelle(EspaceWebParents, Client("192.0.2.77"));
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebProfesseurs, identifiee.Numero)) << "alive";
+
+    base.AvancerSecondes(DureeSessionIdentifiee * 86400 + 1);
+    // Another visitor's session purges them before any of them is used.
+    base.Nouvelle(EspaceWebParents, Client("192.0.2.78"));
+    EXPECT_EQ(NombreSessions(), 1u);
+    EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebProfesseurs, identifiee.Numero));
+    EXPECT_TRUE(SessionExpireeDuClient("192.0.2.77", EspaceWebParents, visiteur.Numero));
+    EXPECT_FALSE(SessionExpireeDuClient("192.0.2.99", EspaceWebProfesseurs, identifiee.Numero)) << "another address";
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, identifiee.Numero)) << "another space";
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, deconnectee.Numero)) << "logged out";
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebProfesseurs, identifiee.Numero + 1));
+
+    // Found ended at its use, the same.
+    SessionOuverte autre;
+    ASSERT_EQ(Connecter(EspaceWebParents, "LNGUYEN", "linh2025", autre), IdentificationAcceptee);
+    base.AvancerSecondes(DureeSessionIdentifiee * 86400 + 1);
+    EXPECT_FALSE(VerifierSession(client, EspaceWebParents, autre.Numero));
+    EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, autre.Numero));
+
+    base.AvancerSecondes(86400 - DureeSessionIdentifiee * 86400);
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebProfesseurs, identifiee.Numero)) << "a day later";
+    EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, autre.Numero));
+
+    // The oldest forgotten first once 10,000 are remembered.
+    std::vector<uint32_t> numeros;
+    for (int i = 0; i < 10000; ++i) {
+        numeros.push_back(base.Nouvelle(EspaceWebParents, client).Numero);
+        base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 / 1000);
+    }
+    base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 + 1);
+    base.Nouvelle(EspaceWebParents, Client("192.0.2.78"));
+    EXPECT_FALSE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, autre.Numero));
+    EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, numeros.front()));
+    EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, numeros.back()));
+}
+
 TEST_F(Sessions, LogoutClearsBothKeys)
 {
     SessionOuverte s = base.Nouvelle(EspaceWebParents, client);

@@ -106,8 +106,9 @@ bool LireEntete(TConnexionHttp &client, TypeEnteteRequete &entete, std::string &
     return false;
 }
 
-// The session exists, is of the space and was opened (or identified) from
-// the requesting address, expired or not.
+// The session is of the space and was opened (or identified) from the
+// requesting address: it exists, expired or not, or it ended by its time
+// (deleted since, at its first use after its end or by a purge).
 bool SessionDuClient(const TConnexionHttp &client, uint8_t espace, uint32_t numero)
 {
     bool trouvee = false;
@@ -117,7 +118,7 @@ bool SessionDuClient(const TConnexionHttp &client, uint8_t espace, uint32_t nume
         trouvee = s.Espace == espace && s.Adresse == client.AdressePair;
         return true;
     });
-    return trouvee;
+    return trouvee || SessionExpireeDuClient(client.AdressePair, espace, numero);
 }
 
 // The script that hands the next page key to the connection frame.

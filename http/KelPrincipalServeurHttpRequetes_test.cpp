@@ -207,6 +207,34 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_EQ(Poster("aiguillageprofesseurdetail.htm", {{"page", "varlixreleve"}, {"entete", "1^%^%^%"}}), indisponible);
 }
 
+// A window whose session ended by its time is told so (the expired page,
+// which opens the space again) at each of its requests, a frame's and a
+// detail's: the first one after the end, the next ones (the session was
+// deleted by the first), and when another visitor's session purged it
+// before any. Another address or the other space is still refused as
+// someone else's session.
+TEST_F(Requetes, AnExpiredSessionIsToldSoAtEveryRequestOfItsWindow)
+{
+    const std::string autre = Traduire("EcnPrincipalServeurHttpErreurClient");
+    auto expiree = [](const std::string &page) { return page.find("PageExpiree_Initialisation (\"parent\");") != std::string::npos; };
+    const SessionOuverte s = Parent();
+    const std::string entete = EnteteSession(s.Numero);
+    base.AvancerSecondes(7 * 3600);
+    EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", entete}})));
+    EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", entete}}))) << "again";
+    EXPECT_TRUE(expiree(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", entete}}))) << "a tab";
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", entete}}, AutreAdresse), autre);
+    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "varlixagenda"}, {"entete", entete}}), autre);
+
+    const SessionOuverte t = Parent();
+    const std::string enteteT = EnteteSession(t.Numero);
+    base.AvancerSecondes(7 * 3600);
+    base.Nouvelle(EspaceWebParents, Client(AutreAdresse));
+    EXPECT_EQ(NombreSessions(), 1u) << "purged";
+    EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "compte^%1"}, {"entete", enteteT}})));
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "compte^%1"}, {"entete", enteteT}}, AutreAdresse), autre);
+}
+
 // Every answer of an identified session hands the next page key on,
 // refusals included: a malformed post, a page the user may not see, an
 // entry queued, a composer that fails. The session's next request, made

@@ -2,18 +2,24 @@
 // after its login, whatever he does), in a real browser against the demo
 // whose clock is moved past that end (libfaketime). A mark of a grade
 // sheet, an appreciation and a parent's e-mail, typed then validated too
-// late: the expired page tells what was not saved and the window keeps
-// it (leaving the window asks first); the button opens a new session in
-// the same window, whose home page still shows it. The same account
-// logged in again gets it back on its page (the grade sheet and the
-// appreciation list are opened again by their menu), as changes not
-// validated, told; one validation saves it, once. Another account logged
-// in instead never sees it nor gets it, and it is gone for its author
-// too. The orientation wishes (the demo of the default day, whose class
-// is in its first entry): a comment typed then erased asks nothing; one
-// validated after the end is given back as well. Any page
-// error, console error or dialog other than the questions expected fails
-// the test.
+// late (the mark once another visitor opened a session meanwhile): the
+// expired page tells what was not saved and how it comes back, and the
+// window keeps it (leaving the window asks first); the button opens a new
+// session in the same window, whose home page still shows it. Back from
+// the expired page loses nothing: a tab of the header is answered the
+// expired page again, with its button, and its logout opens the login
+// without a question, the entry kept. The same account logged in again,
+// its login or password typed in another case, gets it back on its page
+// (a teacher's page opens by itself, whatever its tab), as changes not
+// validated, told; picking that page or another choice again asks a
+// question that names it, and given up loses nothing; one validation
+// saves it, once. A logout while it waits for its page asks the same way.
+// Another account logged in instead never sees it nor gets it, and it is
+// gone for its author too. The orientation wishes (the demo of the
+// default day, whose class is in its first entry): a comment typed then
+// erased asks nothing; one validated after the end is given back as well.
+// Any page error, console error or dialog other than the questions
+// expected fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -32,6 +38,13 @@ const ATTENTE_QUESTION_MS = 1500;
 const ATTENTE_NAVIGATION_MS = 3000;
 const ATTENTE_MS = 30000;
 const EXPIREE = "Votre session a expir\xE9.";
+// What the kept entry says of the way back: a teachers' menu page opens by
+// itself after the login, another is to be opened.
+const S_OUVRE_SEULE = "cette page s'ouvrira d'elle-m\xEAme";
+const A_OUVRIR = "connectez-vous de nouveau avec le m\xEAme compte et ouvrez cette page";
+const DECONNEXION = "vous d\xE9" + "connecter";
+const QUESTION_REPRISE = "remises dans cette page apr\xE8s votre reconnexion, n'ont pas encore \xE9t\xE9 enregistr\xE9" +
+                         "es et seront perdues";
 
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
 const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
@@ -47,6 +60,33 @@ async function ValiderApresLaFin(demo, page, nom, cadre, bouton) {
   assert.ok((await Texte(expiree, "body")).includes(EXPIREE), "the expired page");
   assert.ok(await Gardee(page), "the window keeps the entry");
   return expiree;
+}
+
+// Back in the window from the expired page (the frame then shows the
+// browser's own page of a post that would be sent again): nothing asked,
+// the entry still kept.
+async function Retour(page, q, expiree) {
+  await Marquer(expiree);
+  assert.deepStrictEqual(await Demandees(q, false, () => page.goBack({ waitUntil: "commit", timeout: ATTENTE_NAVIGATION_MS })
+                                                                .catch(() => {})), [], "Back asks nothing");
+  assert.ok(!(await MemeDocument(expiree)), "Back left the expired page");
+  assert.ok(await Gardee(page), "still kept after Back");
+}
+
+// The header's selected sub-tab (its cell).
+function SousOngletChoisi(entete) { return entete.$("td[id^=btn].Onglet_SousOngletSelectionne"); }
+
+// A choice that would leave the page given back asks a question that names
+// it; given up, the page stays with what was given back.
+async function ChoixAbandonne(page, q, cadre, titre, action, selecteur, valeur) {
+  await Marquer(cadre);
+  const posees = await Demandees(q, false, action);
+  assert.strictEqual(posees.length, 1, JSON.stringify(posees));
+  assert.ok(posees[0][0] === "confirm" && posees[0][1].includes(QUESTION_REPRISE) && posees[0][1].includes(titre),
+            JSON.stringify(posees));
+  assert.ok(await MemeDocument(cadre), "the page stays");
+  assert.strictEqual(await cadre.inputValue(selecteur), valeur);
+  assert.ok(await PageModifiee(page));
 }
 
 // The expired page's button: a new session in the same window, whose home
@@ -148,9 +188,20 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   const stockee = await feuille.inputValue(cellule.id);
   const note = stockee === "7" ? "8" : "7";
   await Taper(feuille, cellule.id, note);
-  expiree = await ValiderApresLaFin(demo, page, "detailvarlix", feuille, "#boutonvalidation1");
+  // Past the end, another visitor opens a session (which clears the
+  // sessions ended) before the mark is validated.
+  await demo.AvancerHorloge(FIN_DE_SESSION_MS);
+  const visiteur = await N.NouvellePage(navigateur);
+  await N.attendre(N.DELAI_SESSION_MS);
+  await visiteur.goto(demo.adresse + PR.adresse);
+  await (await N.Cadre(visiteur, PR.page)).waitForSelector("#accueil");
+  await visiteur.context().close();
+  expiree = await N.PageDuCadre(page, "detailvarlix", () => feuille.click("#boutonvalidation1"), "#saisiegardee");
+  await N.Calme(page);
+  assert.ok((await Texte(expiree, "body")).includes(EXPIREE), "the expired page, the session's end cleared");
   const gardee = await Texte(expiree, "#saisiegardee");
   assert.ok(gardee.includes(cellule.eleve) && gardee.includes(" : " + note), gardee);
+  assert.ok(gardee.includes(S_OUVRE_SEULE) && !gardee.includes(DECONNEXION), gardee);
   await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-expiree.png") });
   // Leaving the window asks; given up, the page stays.
   await Marquer(expiree);
@@ -159,9 +210,19 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   assert.ok(await MemeDocument(expiree), "the expired page stays");
   N.VerifierSansFaute(page, "the mark kept");
 
-  // The same teacher again: the menu opens the sheet, the mark back on it.
+  // Back, then a tab of the header still shown: the expired page again,
+  // the mark kept and the way back offered.
+  await Retour(page, q, expiree);
+  expiree = await N.PageDuCadre(page, PR.page, () => entete.click("#Onglet2"), "#saisiegardee .SaisieGardee_Liste");
+  await N.Calme(page);
+  assert.ok((await Texte(expiree, "body")).includes(EXPIREE));
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(" : " + note));
+  assert.ok(await expiree.$(".PageExpiree_Bouton"), "the way back");
+
+  // The same teacher again, his login typed in small letters: the menu
+  // opens the sheet, the mark back on it.
   await Reconnecter(page, PR, expiree);
-  feuille = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse),
+  feuille = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, "smartin", MARTIN.motDePasse),
                                 "#saisiereprise");
   await N.Calme(page);
   entete = await N.EnteteChargee(page, PR, true);
@@ -169,6 +230,18 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   assert.ok(await PageModifiee(page), "a change not validated");
   assert.ok(!(await Gardee(page)), "given back once");
   await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-reprise.png") });
+  // Its sub-tab picked again, another period chosen: each asks, naming it.
+  const titreNotes = gardee.slice(gardee.indexOf("\xAB ") + 2, gardee.indexOf(" \xBB"));
+  const sousOnglet = await SousOngletChoisi(entete);
+  assert.ok(sousOnglet, "a sub-tab chosen");
+  await ChoixAbandonne(page, q, feuille, titreNotes, () => sousOnglet.click(), cellule.id, note);
+  const menuNotes = await N.Cadre(page, PR.page);
+  const periode = await menuNotes.$eval("#menuperiode", (l) => l.value);
+  const autrePeriode = await menuNotes.$eval("#menuperiode", (l) => l.options[(l.selectedIndex + 1) % l.options.length].value);
+  await ChoixAbandonne(page, q, feuille, titreNotes, () => menuNotes.selectOption("#menuperiode", autrePeriode), cellule.id,
+                       note);
+  assert.strictEqual(await menuNotes.$eval("#menuperiode", (l) => l.value), periode, "the menu back on its choice");
+  N.VerifierSansFaute(page, "the mark given back, choices given up");
   feuille = await Enregistree(page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
   await N.Calme(page);
   // (shown by the server with its hundredths)
@@ -188,11 +261,21 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   await Taper(liste, zone, appreciation);
   expiree = await ValiderApresLaFin(demo, page, "detailvarlix", liste, "#validerappreciations");
   assert.ok((await Texte(expiree, "#saisiegardee")).includes(appreciation));
-  await Reconnecter(page, PR, expiree);
-  await N.PageDemandee(page, PR, () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse));
-  entete = await N.EnteteChargee(page, PR, true);
+  // Back, then the header's logout: the session is over, nothing is lost
+  // nor asked; the login comes, the home page telling what is kept.
+  await Retour(page, q, expiree);
+  assert.deepStrictEqual(await Demandees(q, false, () => entete.click("#idbouton")), [], "a logout of an ended session");
+  entete = await N.EnteteChargee(page, PR, false);
+  const accueil = await N.CadreMontrant(page, PR.page, "#accueil #saisiegardee");
   await N.Calme(page);
-  liste = await N.PageDuCadre(page, "detailvarlix", () => entete.click("#Onglet2"), "#saisiereprise");
+  assert.ok((await Texte(accueil, "#saisiegardee")).includes(appreciation));
+  assert.ok(await Gardee(page));
+  // His password typed in capitals: the appreciation's page opens by itself
+  // (its tab is not the first), the text back in it.
+  liste = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse.toUpperCase()),
+                              "#saisiereprise");
+  await N.Calme(page);
+  entete = await N.EnteteChargee(page, PR, true);
   assert.strictEqual(await liste.inputValue(zone), appreciation, "the appreciation given back");
   assert.ok(await PageModifiee(page));
   liste = await Enregistree(page, "detailvarlix", liste, "#validerappreciations", zone);
@@ -211,11 +294,22 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   const courriel = "gardee.apres.la.fin@exemple.fr";
   await Taper(compte, "#email", courriel);
   expiree = await ValiderApresLaFin(demo, page, "detailcompte", compte, "#validercoordonnees");
-  assert.ok((await Texte(expiree, "#saisiegardee")).includes(courriel));
+  const gardeeParent = await Texte(expiree, "#saisiegardee");
+  assert.ok(gardeeParent.includes(courriel) && gardeeParent.includes(A_OUVRIR) && !gardeeParent.includes(DECONNEXION),
+            gardeeParent);
   await Reconnecter(page, PA, expiree);
-  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
+  // Logged in again (login and password in other cases), before the page
+  // is opened: a logout asks, naming what it would lose.
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, "mDupont", "MARIE2025"));
   entete = await N.EnteteChargee(page, PA, true);
   await N.Calme(page);
+  const titreCompte = gardeeParent.slice(gardeeParent.indexOf("\xAB "), gardeeParent.indexOf(" \xBB") + 2);
+  const deconnexion = await Demandees(q, false, () => entete.click("#idbouton"));
+  assert.strictEqual(deconnexion.length, 1, JSON.stringify(deconnexion));
+  assert.ok(deconnexion[0][0] === "confirm" && deconnexion[0][1].includes(titreCompte) &&
+            deconnexion[0][1].includes(DECONNEXION + " les efface"), JSON.stringify(deconnexion));
+  assert.ok(await Gardee(page), "the logout given up");
+  await N.EnteteChargee(page, PA, true);
   await N.OngletDeLibelle(page, PA, entete, "COMPTE");
   compte = await N.CadreMontrant(page, "detailcompte", "#saisiereprise");
   assert.strictEqual(await compte.inputValue("#email"), courriel, "the e-mail given back");

@@ -723,7 +723,7 @@ function GarderSaisie(APage, AFeuille, ATitre, AItems) {
 function ReprendreSaisie(APage, AFeuille, ARendre) {
   var LConnexion = ConnexionDeLEspace();
   var LItems = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
-             ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille)) : null;
+             ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
   if (!LItems) return null;
   var R = { Rendus: [], Ecartes: [] };
   for (var i = 0; i < LItems.length; i++) (ARendre(LItems[i]) ? R.Rendus : R.Ecartes).push(LItems[i]);
@@ -749,9 +749,13 @@ function ReprendreChamps(ARacine, APage, AFeuille) {
 }
 
 var TexteSaisieGardee = ["Vos saisies de la page \xAB ", " \xBB n'ont pas \xE9t\xE9 enregistr\xE9" + "es."];
+// What gives it back: a page of a teachers' menu opens by itself after the
+// login (its menu's choice kept with the entry); another is to be opened.
 var TexteSaisieGardeeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le m\xEAme " +
-  "compte et ouvrez cette page, elles y seront remises pour que vous les validiez. Fermer la fen\xEAtre, vous " +
-  "d\xE9" + "connecter ou vous connecter avec un autre compte les efface.";
+  "compte et ouvrez cette page, elles y seront remises pour que vous les validiez.";
+var TexteSaisieGardeeSuiteMenu = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le " +
+  "m\xEAme compte, cette page s'ouvrira d'elle-m\xEAme et elles y seront remises pour que vous les validiez.";
+var TexteSaisieGardeeEffacee = "Fermer la fen\xEAtre ou vous connecter avec un autre compte les efface.";
 var TexteSaisieGardeeOuvrir = "Ouvrez cette page : elles y seront remises pour que vous les validiez.";
 var TexteSaisieReprise = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
   "la page : v\xE9rifiez-les, puis validez-les.";
@@ -797,7 +801,9 @@ function MontrerSaisieGardee(AParent, AGarde) {
   ListeItemsSaisis(LBloc, AGarde.Items);
   // Its author logged in again: only the page is left to open.
   var LSuite = document.createElement("p");
-  AjouterTexte(LSuite, AGarde.Reconnu ? TexteSaisieGardeeOuvrir : TexteSaisieGardeeSuite);
+  AjouterTexte(LSuite, AGarde.Reconnu ? TexteSaisieGardeeOuvrir
+                                      : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu : TexteSaisieGardeeSuite) + " " +
+                                          TexteSaisieGardeeEffacee);
   LBloc.appendChild(LSuite);
   AParent.appendChild(LBloc);
   return LBloc;
@@ -829,6 +835,21 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   }
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
+}
+
+// The questions before what the window keeps of an entry refused at the
+// session's end is lost, naming its page (ATitre): the page given it left
+// while it holds it not validated, or a logout while the window keeps it
+// (APageModifiee: the page shown holds other changes not validated).
+function QuestionSaisieReprise(ATitre) {
+  return TexteSaisieGardee[0] + ATitre + " \xBB, remises dans cette page apr\xE8s votre reconnexion, n'ont pas encore " +
+         "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
+}
+function QuestionDeconnexionSaisieGardee(ATitre, APageModifiee) {
+  return TexteSaisieGardee[0] + ATitre + TexteSaisieGardee[1] + " Cette fen\xEAtre les garde pour vous les rendre : " +
+         "vous d\xE9" + "connecter les efface." +
+         (APageModifiee ? "\nLes modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es non plus." : "") +
+         "\nVoulez-vous vous d\xE9" + "connecter quand m\xEAme ?";
 }
 
 // One form of a page of several (APartie) about to be sent, the page then

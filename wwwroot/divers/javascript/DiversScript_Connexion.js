@@ -25,10 +25,17 @@
 // keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
 // in again (Connexion_ReprendreSaisie), to be validated anew. Only the
-// credentials it was typed under take it back: a login of another account
+// credentials it was typed under take it back, read as the server reads
+// them (login and password in capitals): a login of another account
 // forgets it, and so do a logout agreed and the window closed (which asks
 // first). A proof of the credentials of the login (a random text ciphered
-// under them, Connexion_Preuve) is all that is kept of them.
+// under them, Connexion_Preuve) is all that is kept of them. The logout of
+// a session found ended (an expired page shown for it) loses nothing: it
+// only brings the login of a new session, the entry kept for it. After
+// its author's login, the first teachers' menu page opens the entry's page
+// (Connexion_PageSaisieGardeeAOuvrir); while the page given it holds it not
+// validated, the questions before it is left name it
+// (Connexion_SaisieReprise).
 //
 // Once loaded it asks for the header of its space (entete.htm for the
 // parents, entetevarlix.htm for the teachers) in the header frame. The
@@ -71,6 +78,10 @@ var Connexion_Garde = null;
 var Connexion_Preuve = "";
 var Connexion_LongueurPreuve = 16;
 var Connexion_Envoyee = "envoyee", Connexion_Gardee = "gardee";
+// The number of the session an expired page was shown for; the entry
+// given back to a page ({ Titre, Document: the page's document }).
+var Connexion_SessionFinie = "";
+var Connexion_Reprise = null;
 
 // The header frame and the header keyword of the space of this frameset.
 function Connexion_Espace() {
@@ -186,7 +197,10 @@ function SeConnecter(AFormulaire) {
 }
 
 function SeDeconnecter(AFormulaire) {
-  Connexion_Garde = null;
+  // The logout of a session found ended only brings the login of a new
+  // one: the entry kept still waits for its author.
+  if (!(Connexion_SessionTerminee() && Connexion_SaisieGardee(null))) Connexion_Garde = null;
+  Connexion_Reprise = null;
   Connexion_Preuve = "";
   AFormulaire.entete.value = Connexion_Entete("");
   AFormulaire.seconnecter.value = Connexion_DemandeDeconnexion;
@@ -378,8 +392,10 @@ function RecupererEntete(AFormulaire) {
 
 // ------------------------------------------------------------ entries kept past the session's end
 
+// The key of the proof: the credentials in capitals, as the server
+// compares them (MajusculesLatin1, DiversScript_Cryptage.js), each whole.
 function Connexion_CleAuteur(ALogin, AMotDePasse) {
-  return "Saisies\n" + TexteLatin1(ALogin) + "\n" + TexteLatin1(AMotDePasse);
+  return "Saisies\n" + MajusculesLatin1(TexteLatin1(ALogin)) + "\n" + MajusculesLatin1(TexteLatin1(AMotDePasse));
 }
 
 // A login accepted with these credentials: an entry kept under others is
@@ -389,7 +405,8 @@ function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
   var LCle = Connexion_CleAuteur(ALogin, AMotDePasse);
   var G = Connexion_Garde;
   if (G && (G.Etat != Connexion_Gardee || DechiffrerTexte(G.Preuve, LCle) == "")) Connexion_Garde = null;
-  else if (G) G.Reconnu = true;
+  else if (G) G.Reconnu = G.AOuvrir = true;
+  Connexion_Reprise = null;
   Connexion_Preuve = ChiffrerTexte(TexteAleatoire(Connexion_LongueurPreuve), LCle);
 }
 
@@ -423,20 +440,49 @@ function Connexion_SaisieGardee(AFenetre) {
 }
 
 // The items of the entry kept for the page APage showing AFeuille, once
-// its author logged in again; forgotten as they are given (the page then
-// holds them as changes not validated). Null when there is none.
-function Connexion_ReprendreSaisie(APage, AFeuille) {
+// its author logged in again; forgotten as they are given (the page, whose
+// document is ADocument, then holds them as changes not validated). Null
+// when there is none.
+function Connexion_ReprendreSaisie(APage, AFeuille, ADocument) {
   var G = Connexion_Garde;
   if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
     return null;
   Connexion_Garde = null;
+  Connexion_Reprise = ADocument ? { Titre: G.Titre, Document: ADocument } : null;
   return G.Items;
 }
+
+// The title of the entry given back to the page shown, while that page
+// holds changes not validated; null otherwise.
+function Connexion_SaisieReprise() {
+  var R = Connexion_Reprise;
+  if (R && !R.Document.defaultView) Connexion_Reprise = R = null;
+  return R && PageModifiee ? R.Titre : null;
+}
+
+// The expired page was shown for the session of this window: it is over.
+function Connexion_SessionExpiree() {
+  if (Connexion_Session != "") Connexion_SessionFinie = Connexion_Session;
+}
+
+// Whether the session of this window was found ended (an expired page
+// shown for it) and no other opened since.
+function Connexion_SessionTerminee() { return Connexion_SessionFinie != "" && Connexion_SessionFinie == Connexion_Session; }
 
 // The menu choice of the entry kept for its author logged in again, or null.
 function Connexion_MenuSaisieGardee() {
   var G = Connexion_Garde;
   return G && G.Etat == Connexion_Gardee && G.Reconnu && EstConnecte() ? G.Menu || null : null;
+}
+
+// The page (its name in the teachers' menus) of the entry kept, asked
+// once, by the first menu page shown after its author's login, which opens
+// it; null after that, or without one.
+function Connexion_PageSaisieGardeeAOuvrir() {
+  var LMenu = Connexion_MenuSaisieGardee();
+  if (!LMenu || !Connexion_Garde.AOuvrir) return null;
+  Connexion_Garde.AOuvrir = false;
+  return LMenu.Page || null;
 }
 
 // The space opened again in this window (from the expired page), the entry

@@ -352,24 +352,54 @@ function changecouleurbordure(AId, ACouleur) {
   if (LElement) LElement.style.borderColor = ACouleur;
 }
 
-// A page with changes not saved is left only when the user agrees.
+// A page with changes not saved is left only when the user agrees; when
+// they hold the entry given back after the session's end, the question
+// names it.
 function Onglet_QuitterPageModifiee() {
   var LConnexion = Onglet_Connexion();
   if (!LConnexion || !LConnexion.PageModifiee) return true;
-  return window.confirm(Onglet_QuestionPageModifiee);
+  var LReprise = typeof LConnexion.Connexion_SaisieReprise == "function" ? LConnexion.Connexion_SaisieReprise() : null;
+  return window.confirm(LReprise !== null ? QuestionSaisieReprise(LReprise) : Onglet_QuestionPageModifiee);
 }
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }
 // A logout agreed gives the changes up at once: the header that follows
-// it brings the home page without asking again. It asks too while the
-// window keeps an entry refused at the session's end (which it forgets).
+// it brings the home page without asking again. While the window keeps an
+// entry refused at the session's end, the question names it (a logout
+// forgets it), unless that session is over: its logout then only brings
+// the login, the entry kept (SeDeconnecter), and nothing is lost.
 function DeconnexionImpossible() {
   var LConnexion = Onglet_Connexion();
-  var LGardee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function" &&
-                   LConnexion.Connexion_SaisieGardee(null));
-  if (LGardee && !(LConnexion.PageModifiee || window.confirm(Onglet_QuestionPageModifiee))) return true;
-  if (!Onglet_QuitterPageModifiee()) return true;
+  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function"
+             ? LConnexion.Connexion_SaisieGardee(null) : null;
+  var LTerminee = !!(LGarde && typeof LConnexion.Connexion_SessionTerminee == "function" &&
+                     LConnexion.Connexion_SessionTerminee());
+  if (LGarde && !LTerminee) {
+    if (!window.confirm(QuestionDeconnexionSaisieGardee(LGarde.Titre, !!LConnexion.PageModifiee))) return true;
+  } else if (!Onglet_QuitterPageModifiee()) {
+    return true;
+  }
   PageModifiee(false);
+  return false;
+}
+
+// The page of a sub-tab (its name, APage) opened as its tab and that
+// sub-tab open it; false when this header has none of that name.
+function Onglet_OuvrirPage(APage) {
+  var LCellules = Array.prototype.slice.call(document.querySelectorAll("td[id^=btn][onclick]"));
+  for (var i = 0; i < LCellules.length; i++) {
+    var LNoms = /^btn([A-Za-z0-9]+)_(.+)$/.exec(LCellules[i].id);
+    if (!LNoms || LNoms[2] != String(APage) || typeof window[LNoms[1]] != "function") continue;
+    // Its rank among the sub-tabs of its tab.
+    var LRang = LCellules.filter(function (C) { return C.id.indexOf("btn" + LNoms[1] + "_") == 0; })
+                         .indexOf(LCellules[i]) + 1;
+    var LFocus = document.activeElement && document.activeElement.getAttribute &&
+                 document.activeElement.getAttribute("role") == "tab";
+    window[LNoms[1]](LRang);
+    var LChoisi = document.querySelector("[role=tab][aria-selected=true]");
+    if (LFocus && LChoisi) LChoisi.focus();
+    return true;
+  }
   return false;
 }
 

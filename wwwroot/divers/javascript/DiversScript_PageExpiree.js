@@ -61,10 +61,12 @@ function PageExpiree_Initialisation(AEspace) {
   return LCadre;
 }
 
-// The entry of this frame kept by the connection frame, or null.
+// The entry of this frame kept by the connection frame, or null; the
+// connection frame told that its session is over.
 function PageExpiree_SaisieGardee() {
   try {
     var LConnexion = top.enteteconnexion;
+    if (LConnexion && typeof LConnexion.Connexion_SessionExpiree == "function") LConnexion.Connexion_SessionExpiree();
     return LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function" ? LConnexion.Connexion_SaisieGardee(window)
                                                                                 : null;
   } catch (e) {

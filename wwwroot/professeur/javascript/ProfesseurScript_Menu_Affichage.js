@@ -32,7 +32,10 @@
 //                                 in again after an entry refused at the
 //                                 session's end shows that choice's page,
 //                                 which gives the entry back
-//                                 (DiversScript.js, ReprendreSaisie).
+//                                 (DiversScript.js, ReprendreSaisie);
+//                                 the first menu page shown after
+//                                 that login, when it is another
+//                                 one, opens that page's sub-tab.
 // Every text is inserted as text. Needs DiversScript.js,
 // DiversScript_Cryptage.js (and its ciphers) and the three other menu scripts.
 "use strict";
@@ -249,11 +252,25 @@ function Menu_ChoixAffiche() {
 }
 
 // The choice of an entry the window keeps for its author, when it is one
-// of this menu: chosen, and its page asked.
+// of this menu: chosen, and its page asked. Just after his login, the
+// entry of another menu: that menu opened, from the header (once the
+// page is read).
 function Menu_ReprendreSaisieGardee() {
   var LConnexion = Menu_Connexion();
   var G = LConnexion && typeof LConnexion.Connexion_MenuSaisieGardee == "function"
         ? LConnexion.Connexion_MenuSaisieGardee() : null;
+  var LAOuvrir = LConnexion && typeof LConnexion.Connexion_PageSaisieGardeeAOuvrir == "function"
+               ? LConnexion.Connexion_PageSaisieGardeeAOuvrir() : null;
+  if (G && G.Page != Menu_Etat.Donnees.Page && LAOuvrir == G.Page) {
+    setTimeout(function () {
+      try {
+        if (top.entetevarlix && typeof top.entetevarlix.Onglet_OuvrirPage == "function")
+          top.entetevarlix.Onglet_OuvrirPage(G.Page);
+      } catch (e) {
+        // Outside the frameset: the menu stays.
+      }
+    }, 0);
+  }
   if (!G || G.Page != Menu_Etat.Donnees.Page) return;
   var LClasse = Menu_Index(Menu_Etat.Donnees.ClassesGroupes, G.Classe, function (C) { return C.Numero; });
   if (LClasse < 0) return;
