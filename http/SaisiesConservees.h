@@ -338,7 +338,9 @@ public:
     TSaisiesConservees &operator=(const TSaisiesConservees &) = delete;
 
     // Reads the key (made when there is none and no data file holds
-    // records) and the entries and refusals left by a previous run, then
+    // records: the two files, nor any other of the folder bearing one's
+    // name, written aside, kept aside, or cut) and the entries and
+    // refusals left by a previous run, then
     // writes the files again with them alone. False when the entries' file
     // cannot be written: no entry can be kept (Ajouter answers 0). What
     // could not be read is told in Anomalies. A file that is there but
