@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -749,29 +751,116 @@ std::string GarderCopieFichier(const std::string &chemin, std::string_view octet
     return std::string();
 }
 
-std::string RaisonEcritureImpossible(const std::string &dossier, int erreur)
+namespace {
+
+IdentiteFichier Identite(int dossier, const char *chemin, int drapeaux)
 {
-    switch (erreur) {
-    case ENOSPC: {
+    struct statx etat {};
+    IdentiteFichier id;
+    if (::statx(dossier, chemin, drapeaux, STATX_INO | STATX_BTIME, &etat) != 0 || (etat.stx_mask & STATX_INO) == 0)
+        return id;
+    id.Peripherique = (static_cast<uint64_t>(etat.stx_dev_major) << 32) | etat.stx_dev_minor;
+    id.Inode = etat.stx_ino;
+    if ((etat.stx_mask & STATX_BTIME) != 0) {
+        id.AvecNaissance = true;
+        id.NaissanceS = etat.stx_btime.tv_sec;
+        id.NaissanceNs = etat.stx_btime.tv_nsec;
+    }
+    return id;
+}
+
+} // namespace
+
+IdentiteFichier IdentiteDe(const std::string &chemin) { return Identite(AT_FDCWD, chemin.c_str(), AT_SYMLINK_NOFOLLOW); }
+
+IdentiteFichier IdentiteDe(int fd) { return fd < 0 ? IdentiteFichier() : Identite(fd, "", AT_EMPTY_PATH); }
+
+namespace {
+
+// The attributes of what bears the name (never through a link, never
+// waiting on a pipe): 0 when they cannot be read.
+int AttributsFichier(const std::string &chemin)
+{
+    struct stat etat {};
+    if (chemin.empty() || ::lstat(chemin.c_str(), &etat) != 0 || !(S_ISREG(etat.st_mode) || S_ISDIR(etat.st_mode)))
+        return 0;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int attributs = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &attributs) != 0)
+        attributs = 0;
+    ::close(fd);
+    return attributs;
+}
+
+} // namespace
+
+ConstatEcriture ConstaterEcriture(const std::string &dossier, int erreur, const std::string &fichier)
+{
+    ConstatEcriture c;
+    c.Erreur = erreur;
+    c.Fichier = !fichier.empty();
+    const std::string ici = dossier.empty() ? "." : dossier;
+    if (erreur == ENOSPC) {
         // A disk whose file entries are all taken answers as a full one.
         struct statvfs disque {};
-        if (::statvfs(dossier.empty() ? "." : dossier.c_str(), &disque) == 0 && disque.f_files > 0 &&
-            disque.f_favail == 0 && disque.f_bavail > 0)
-            return "le disque n'a plus de place pour de nouveaux fichiers (tous ses " + std::to_string(disque.f_files) +
+        if (::statvfs(ici.c_str(), &disque) == 0 && disque.f_files > 0 && disque.f_favail == 0 && disque.f_bavail > 0) {
+            c.SansInode = true;
+            c.Inodes = disque.f_files;
+        }
+    }
+    if (erreur == EPERM || erreur == EACCES) {
+        const int attributs = AttributsFichier(fichier);
+        c.FichierImmuable = (attributs & FS_IMMUTABLE_FL) != 0;
+        c.FichierAjoutSeul = (attributs & FS_APPEND_FL) != 0;
+        c.DossierImmuable = (AttributsFichier(ici) & FS_IMMUTABLE_FL) != 0;
+        c.DossierInterdit = ::access(ici.c_str(), W_OK) != 0;
+    }
+    return c;
+}
+
+std::string TexteEcritureImpossible(const ConstatEcriture &c)
+{
+    const std::string refus = c.Erreur == EPERM ? "op\xE9ration non permise" : "permission refus\xE9" "e";
+    switch (c.Erreur) {
+    case ENOSPC:
+        if (c.SansInode)
+            return "le disque n'a plus de place pour de nouveaux fichiers (tous ses " + std::to_string(c.Inodes) +
                    " emplacements de fichiers, ou inodes, sont pris), bien qu'il lui reste de l'espace : supprimez des "
                    "fichiers inutiles de ce disque";
         return "le disque est plein";
-    }
     case EDQUOT:
         return "le quota de l'utilisateur du programme est atteint";
     case EROFS:
         return "le disque n'accepte pas d'\xE9" "criture";
+    case EIO:
+        return "le disque a rendu une erreur d'\xE9" "criture (erreur d'entr\xE9" "e-sortie) : il est peut-\xEAtre "
+               "d\xE9" "faillant";
     case EACCES:
     case EPERM:
-        return "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
+        // Said of what refused it, as it is seen now.
+        if (c.FichierImmuable)
+            return "le fichier est rendu immuable (attribut \xAB i \xBB, chattr +i) : le syst\xE8me refuse de le "
+                   "modifier, de le remplacer ou de le supprimer (" + refus + ") ; \xF4tez cet attribut (chattr -i)";
+        if (c.FichierAjoutSeul)
+            return "le fichier n'accepte que des ajouts (attribut \xAB a \xBB, chattr +a) : le syst\xE8me refuse de le "
+                   "couper, de le remplacer ou de le supprimer (" + refus + ") ; \xF4tez cet attribut (chattr -a)";
+        if (c.DossierImmuable)
+            return "son dossier est rendu immuable (attribut \xAB i \xBB, chattr +i) : le syst\xE8me refuse d'y cr\xE9"
+                   "er, d'y renommer ou d'y supprimer un fichier (" + refus + ") ; \xF4tez cet attribut (chattr -i)";
+        if (c.DossierInterdit)
+            return "le programme n'a pas le droit d'\xE9" "crire dans son dossier";
+        return c.Fichier ? "le syst\xE8me refuse d'\xE9" "crire le fichier (" + refus + ")"
+                         : "le syst\xE8me refuse d'\xE9" "crire dans son dossier (" + refus + ")";
     case ENOENT:
         return "son dossier n'est plus \xE0 sa place (d\xE9plac\xE9 ou supprim\xE9)";
     default:
-        return "erreur syst\xE8me " + std::to_string(erreur);
+        return "erreur syst\xE8me " + std::to_string(c.Erreur);
     }
+}
+
+std::string RaisonEcritureImpossible(const std::string &dossier, int erreur, const std::string &fichier)
+{
+    return TexteEcritureImpossible(ConstaterEcriture(dossier, erreur, fichier));
 }

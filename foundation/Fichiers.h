@@ -209,9 +209,46 @@ int EcrireFichierSurOuvert(const std::string &chemin, std::string_view contenu, 
 // for a full disk).
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets);
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur);
+// What tells a file from another put at its path since: its device and
+// inode, and its birth time where the file system keeps one (an inode freed
+// and given to a new file is another file). Inode 0: no file.
+struct IdentiteFichier {
+    uint64_t Peripherique = 0, Inode = 0;
+    bool AvecNaissance = false;
+    int64_t NaissanceS = 0;
+    uint32_t NaissanceNs = 0;
+    bool operator==(const IdentiteFichier &) const = default;
+};
+// Of what bears the name (a link itself, never followed), or of an open
+// descriptor: Inode 0 when there is none.
+IdentiteFichier IdentiteDe(const std::string &chemin);
+IdentiteFichier IdentiteDe(int fd);
+// The same file, both known.
+inline bool MemeFichier(const IdentiteFichier &a, const IdentiteFichier &b) { return a.Inode != 0 && a == b; }
+
 // Why a file of the folder `dossier` could not be made or written, for the
-// operator (Latin-1), from the system's code: a full disk; a disk that still
-// has room but no place left for a new file (ENOSPC while the disk shows free
-// blocks and no free file entry, inodes); a quota; a read-only disk; no right
-// to write there; a folder no longer there; else "erreur syst\xE8me N".
-std::string RaisonEcritureImpossible(const std::string &dossier, int erreur);
+// operator (Latin-1), from the system's code and what the disk shows then:
+// a full disk; a disk that still has room but no place left for a new file
+// (ENOSPC while the disk shows free blocks and no free file entry, inodes);
+// a quota; a read-only disk; a disk that fails a write; a refusal (EPERM,
+// EACCES) said of what refused it: the file `fichier` itself when it is
+// given and immutable or append-only, its folder when that is immutable or
+// not writable by the program, else the system's own words; a folder no
+// longer there; else "erreur syst\xE8me N".
+std::string RaisonEcritureImpossible(const std::string &dossier, int erreur, const std::string &fichier = {});
+// What RaisonEcritureImpossible saw, and the text it makes of it.
+struct ConstatEcriture {
+    int Erreur = 0;
+    // A file was named (the write concerned it, not only its folder).
+    bool Fichier = false;
+    // Its attributes: immutable ("i"), append only ("a").
+    bool FichierImmuable = false, FichierAjoutSeul = false;
+    // The folder refuses the program's writes (its rights, a read-only
+    // disk), or is immutable.
+    bool DossierInterdit = false, DossierImmuable = false;
+    // No free file entry left while blocks are free: `Inodes` the disk's count.
+    bool SansInode = false;
+    uint64_t Inodes = 0;
+};
+ConstatEcriture ConstaterEcriture(const std::string &dossier, int erreur, const std::string &fichier = {});
+std::string TexteEcritureImpossible(const ConstatEcriture &constat);

@@ -2,6 +2,7 @@
 
 #include "testing/DisqueEnPanne.h"
 #include "testing/DisqueRempli.h"
+#include "testing/FichierImmuable.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +377,82 @@ TEST(Fichiers, ADiskOutOfFileEntriesIsToldAsSuchNotAsFull)
         EXPECT_EQ(texte.find(c.JamaisDit), std::string::npos) << texte;
         EXPECT_EQ(texte.find("erreur syst"), std::string::npos) << texte;
     }
+}
+
+// Why a write failed, said of what refused it: the file itself when it is
+// immutable or append-only, its folder when that is immutable or not
+// writable, else the system's own words (operation not permitted,
+// permission denied), never the folder's rights when it can be written; a
+// disk out of file entries apart from a full one; a disk that fails.
+TEST(Fichiers, AWriteRefusedIsToldByWhatRefusedIt)
+{
+    ConstatEcriture fichier;
+    fichier.Fichier = true;
+    const auto avec = [](ConstatEcriture c, int erreur, auto &&changer) {
+        c.Erreur = erreur;
+        changer(c);
+        return c;
+    };
+    const auto rien = [](ConstatEcriture &) {};
+    const struct {
+        const char *Nom;
+        ConstatEcriture Constat;
+        const char *Dit;
+        const char *JamaisDit;
+    } cas[] = {
+        {"an immutable file", avec(fichier, EPERM, [](ConstatEcriture &c) { c.FichierImmuable = true; }),
+         "le fichier est rendu immuable (attribut \xAB i \xBB, chattr +i) : le syst\xE8me refuse de le modifier", "dossier"},
+        {"an append-only file", avec(fichier, EPERM, [](ConstatEcriture &c) { c.FichierAjoutSeul = true; }),
+         "n'accepte que des ajouts", "dossier"},
+        {"an immutable folder", avec(fichier, EPERM, [](ConstatEcriture &c) { c.DossierImmuable = c.DossierInterdit = true; }),
+         "son dossier est rendu immuable", "n'a pas le droit"},
+        {"a folder the program may not write", avec(fichier, EACCES, [](ConstatEcriture &c) { c.DossierInterdit = true; }),
+         "le programme n'a pas le droit d'\xE9" "crire dans son dossier", "immuable"},
+        {"a file refused, its folder writable", avec(fichier, EPERM, rien),
+         "le syst\xE8me refuse d'\xE9" "crire le fichier (op\xE9ration non permise)", "dossier"},
+        {"a file refused for its rights", avec(fichier, EACCES, rien), "(permission refus\xE9" "e)", "dossier"},
+        {"no file entry left", avec(fichier, ENOSPC, [](ConstatEcriture &c) {
+                                          c.SansInode = true;
+                                          c.Inodes = 16;
+                                      }),
+         "tous ses 16 emplacements de fichiers, ou inodes, sont pris", "plein"},
+        {"no room left", avec(fichier, ENOSPC, rien), "le disque est plein", "inodes"},
+        {"a disk that fails", avec(fichier, EIO, rien), "erreur d'entr\xE9" "e-sortie", "erreur syst"},
+        {"a quota", avec(fichier, EDQUOT, rien), "quota", "erreur syst"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const std::string texte = TexteEcritureImpossible(c.Constat);
+        EXPECT_NE(texte.find(c.Dit), std::string::npos) << texte;
+        EXPECT_EQ(texte.find(c.JamaisDit), std::string::npos) << texte;
+    }
+}
+
+// What is seen of a refused write: the attribute of the file named, or of
+// its folder, as the disk shows it now; nothing of the kind on a plain
+// file in a folder that can be written.
+TEST(Fichiers, ARefusedWriteIsSeenOnTheFileOrItsFolder)
+{
+    RepertoireTemporaire repertoire;
+    const std::string fichier = repertoire / "f";
+    ASSERT_TRUE(EcrireFichierSur(fichier, "x", 0600));
+    ConstatEcriture c = ConstaterEcriture(repertoire.Chemin(), EPERM, fichier);
+    EXPECT_FALSE(c.FichierImmuable || c.FichierAjoutSeul || c.DossierImmuable || c.DossierInterdit);
+    EXPECT_EQ(TexteEcritureImpossible(c), "le syst\xE8me refuse d'\xE9" "crire le fichier (op\xE9ration non permise)");
+    {
+        FichierImmuable immuable(fichier);
+        if (!immuable.Pose)
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        c = ConstaterEcriture(repertoire.Chemin(), EPERM, fichier);
+        EXPECT_TRUE(c.FichierImmuable);
+        EXPECT_FALSE(c.DossierImmuable || c.DossierInterdit);
+    }
+    FichierImmuable dossier(repertoire.Chemin());
+    ASSERT_TRUE(dossier.Pose);
+    c = ConstaterEcriture(repertoire.Chemin(), EPERM, fichier);
+    EXPECT_FALSE(c.FichierImmuable);
+    EXPECT_TRUE(c.DossierImmuable && c.DossierInterdit);
+    EXPECT_NE(RaisonEcritureImpossible(repertoire.Chemin(), EPERM).find("son dossier est rendu immuable"), std::string::npos);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <climits>
 #include <filesystem>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -404,16 +405,36 @@ std::string TexteSansLaCle(const std::vector<std::string> &fichiers)
            "n'est ni appliqu\xE9 ni dit.";
 }
 
-// The key absent (`taille` 0) or of another size while files hold records.
-std::string TexteCleManquante(const std::string &cle, size_t taille, const std::vector<std::string> &fichiers)
+// What is wrong with the key: absent, or of another size (`taille`, 0 for
+// an empty file).
+std::string EtatCleManquante(bool absente, size_t taille)
 {
-    const std::string etat =
-        taille == 0 ? "est absente"
-                    : "n'est pas une cl\xE9 : elle a " + std::to_string(taille) + " octet(s) au lieu de " +
-                          std::to_string(sizeof(CleChiffrement)) + " (coup\xE9" "e ou remplac\xE9" "e)";
-    return "La cl\xE9 " + cle + " " + etat + ", alors que " +
+    return absente ? "est absente"
+                   : "n'est pas une cl\xE9 : elle a " + std::to_string(taille) + " octet(s) au lieu de " +
+                         std::to_string(sizeof(CleChiffrement)) + " (coup\xE9" "e ou remplac\xE9" "e)";
+}
+
+// The key absent or of another size while files hold records.
+std::string TexteCleManquante(const std::string &cle, bool absente, size_t taille, const std::vector<std::string> &fichiers)
+{
+    return "La cl\xE9 " + cle + " " + EtatCleManquante(absente, taille) + ", alors que " +
            (fichiers.size() == 1 ? "le fichier " + fichiers[0] + " garde" : "les fichiers " + Liste(fichiers) + " gardent") +
            " des enregistrements chiffr\xE9s sous elle. " + TexteSansLaCle(fichiers);
+}
+
+// The key absent or of another size while the folder cannot be listed:
+// whether a file of it holds records cannot be known.
+std::string TexteDossierNonParcouru(const std::string &cle, bool absente, size_t taille, const std::string &dossier,
+                                    int erreur)
+{
+    return "La cl\xE9 " + cle + " " + EtatCleManquante(absente, taille) + ", et le dossier " + dossier +
+           " ne peut \xEAtre parcouru (" + (erreur == EACCES || erreur == EPERM
+                                                ? "le programme, lanc\xE9 sous l'utilisateur n\xB0 " +
+                                                      std::to_string(::geteuid()) + ", n'a pas le droit de le lire"
+                                                : "erreur syst\xE8me " + std::to_string(erreur)) +
+           ") : le programme ne peut s'assurer qu'aucun de ses fichiers ne garde d'enregistrement chiffr\xE9 sous "
+           "elle. Rien n'est lu ni remplac\xE9, aucune cl\xE9 neuve n'est faite, et le service web reste arr\xEAt\xE9. "
+           "Rendez ce dossier lisible par l'utilisateur du programme, puis activez de nouveau le service web.";
 }
 
 // Files that hold records none of which opens under the key.
@@ -453,6 +474,43 @@ std::string TexteFichiersIllisibles(const std::vector<std::pair<std::string, int
                    "modifiables par l'utilisateur du programme (n\xB0 " + std::to_string(::geteuid()) +
            "), ou r\xE9parez le disque, sans les supprimer ; puis activez de nouveau le service web : ses saisies "
            "seront appliqu\xE9" "es et ses refus dits.";
+}
+
+// The files of the folder other than the two data files that bear the name
+// of one of them (`noms`) followed by a dot: what a run wrote aside
+// (".reprise-"), a copy kept aside (".bad"), the temporary file of a
+// writing cut short. Each regular file longer than a header may hold
+// records (that only their key can read; without the key, a cut one cannot
+// be told from one that holds some): their paths, by name. False when the
+// folder cannot be listed (`erreur`).
+bool AutresFichiersAvecEnregistrements(const std::string &repertoire, std::initializer_list<const char *> noms,
+                                       std::vector<std::string> &chemins, int &erreur)
+{
+    const std::string ici = repertoire.empty() ? "." : repertoire;
+    DIR *dossier = ::opendir(ici.c_str());
+    if (dossier == nullptr) {
+        erreur = errno;
+        return false;
+    }
+    std::vector<std::string> trouves;
+    errno = 0;
+    for (const struct dirent *e = ::readdir(dossier); e != nullptr; e = ::readdir(dossier)) {
+        const std::string nom = e->d_name;
+        if (std::none_of(noms.begin(), noms.end(), [&nom](const char *n) { return nom.starts_with(std::string(n) + "."); }))
+            continue;
+        struct stat etat {};
+        if (::lstat((repertoire + nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode) &&
+            static_cast<uint64_t>(etat.st_size) > TailleEntete)
+            trouves.push_back(repertoire + nom);
+        errno = 0;
+    }
+    erreur = errno;
+    ::closedir(dossier);
+    if (erreur != 0)
+        return false;
+    std::sort(trouves.begin(), trouves.end());
+    chemins.insert(chemins.end(), trouves.begin(), trouves.end());
+    return true;
 }
 
 } // namespace
@@ -893,6 +951,8 @@ void TFichierChiffre::Oublier()
     cle_ = nullptr;
     chemin_ = cheminOrigine_;
     tenu_ = aEcrire_ = aPart_ = false;
+    ecrit_ = {};
+    raisonEcriture_.clear();
     taille_ = tailleDebut_ = 0;
     crc_ = crcDebut_ = 0;
     change_ = {};
@@ -917,12 +977,12 @@ bool TFichierChiffre::Ouvrir(const CleChiffrement &cle)
         return true;
     cle_ = &cle;
     // Never appended to a file that was not written again (it may end in damage).
-    int erreur = 0;
-    tenu_ = Recrire(erreur);
+    std::string raison;
+    tenu_ = Recrire(raison);
     return tenu_;
 }
 
-bool TFichierChiffre::Recrire(int &erreur, std::string *aPart)
+bool TFichierChiffre::Recrire(std::string &raison, std::string *aPart)
 {
     std::string octets = Entete();
     // A file written aside says which items were taken off before it.
@@ -931,13 +991,20 @@ bool TFichierChiffre::Recrire(int &erreur, std::string *aPart)
     const size_t debut = octets.size();
     for (const auto &[numero, cadre] : vivantes_)
         octets += cadre;
+    int erreur = 0;
     const int fd = EcrireFichierSurOuvert(chemin_, octets, DroitsProprietaire, erreur, aPart);
-    if (fd < 0)
+    if (fd < 0) {
+        // Said as the disk stands now, before anything is closed (a file
+        // deleted while the program holds it open frees its inode then).
+        raison = RaisonEcritureImpossible(repertoire_, erreur, chemin_);
         return false;
+    }
     SynchroniserRepertoire(repertoire_);
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
+    ecrit_ = IdentiteDe(fd_);
+    raisonEcriture_.clear();
     taille_ = octets.size();
     tailleDebut_ = debut;
     crcDebut_ = Crc(std::string_view(octets).substr(0, debut));
@@ -958,6 +1025,7 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
 {
     if (fd_ < 0)
         return false;
+    errno = 0;
     if (EcrireUneFois(chemin_, fd_, octets) && ::fdatasync(fd_) == 0) {
         taille_ += octets.size();
         crc_ = static_cast<uint32_t>(
@@ -965,25 +1033,32 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
         Constater();
         return true;
     }
+    // What the system said of it (a short write without an error: the disk
+    // took no more bytes), said as the disk stands now.
+    const int erreur = errno != 0 ? errno : ENOSPC;
+    const std::string raison = RaisonEcritureImpossible(repertoire_, erreur, chemin_);
     // Nothing of a record half written stays: the file is brought back.
     if (::ftruncate(fd_, static_cast<off_t>(taille_)) != 0 || ::fdatasync(fd_) != 0) {
         // It may end in half a record: written again from what it holds.
         ::close(fd_);
         fd_ = -1;
         aEcrire_ = true;
+        raisonEcriture_ = raison;
     } else {
         Constater();
     }
     return false;
 }
 
-bool TFichierChiffre::CrcOuvert(uint32_t &crc) const
+bool TFichierChiffre::CrcOuvert(uint32_t &crc) const { return CrcDebut(fd_, crc); }
+
+bool TFichierChiffre::CrcDebut(int fd, uint32_t &crc) const
 {
     constexpr size_t TailleTampon = 64 * 1024;
     std::string tampon(TailleTampon, '\0');
     uLong c = ::crc32(0L, Z_NULL, 0);
     for (uint64_t position = 0; position < taille_;) {
-        const ssize_t k = ::pread(fd_, tampon.data(), static_cast<size_t>(std::min<uint64_t>(tampon.size(), taille_ - position)),
+        const ssize_t k = ::pread(fd, tampon.data(), static_cast<size_t>(std::min<uint64_t>(tampon.size(), taille_ - position)),
                                   static_cast<off_t>(position));
         if (k < 0 && errno == EINTR)
             continue;
@@ -1015,34 +1090,60 @@ bool TFichierChiffre::AuChemin()
     return true;
 }
 
+bool TFichierChiffre::TelQuEcrit() const
+{
+    if (ecrit_.Inode == 0)
+        return false;
+    const int fd = ::open(chemin_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat etat {};
+    uint32_t crc = 0;
+    const bool meme = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && MemeFichier(IdentiteDe(fd), ecrit_) &&
+                      static_cast<uint64_t>(etat.st_size) >= taille_ &&
+                      CrcDebut(fd, crc) && crc == crc_;
+    ::close(fd);
+    return meme;
+}
+
 bool TFichierChiffre::Remettre(std::string &texte)
 {
-    struct stat present {}, ouvert {};
-    const bool la = ::lstat(chemin_.c_str(), &present) == 0;
-    const bool enPlace = la && fd_ >= 0 && ::fstat(fd_, &ouvert) == 0 && ouvert.st_nlink > 0 &&
-                         ouvert.st_dev == present.st_dev && ouvert.st_ino == present.st_ino;
-    const std::string arrive = "le fichier " + quoi_ + " (" + chemin_ + ") a \xE9t\xE9 " +
-                               (!la ? "supprim\xE9" : enPlace ? "recouvert sur place par un autre programme (une restauration ou une synchronisation)"
-                                                        : "remplac\xE9") +
-                               " pendant que le programme tournait";
+    // What became of the file, said as it is: the one it wrote is still at
+    // its path (the same device and inode) when a write of its own failed,
+    // or when another program wrote over it in place; replaced only when
+    // another file is there now.
+    const IdentiteFichier present = IdentiteDe(chemin_);
+    const bool la = present.Inode != 0;
+    const bool sien = MemeFichier(present, ecrit_);
+    const bool echec = sien && !raisonEcriture_.empty();
+    const std::string nom = "le fichier " + quoi_ + " (" + chemin_ + ")";
+    const std::string arrive =
+        echec ? nom + " n'a pu \xEAtre \xE9" "crit : " + raisonEcriture_
+              : nom + " a \xE9t\xE9 " +
+                    (!la   ? "supprim\xE9"
+                     : sien ? "recouvert sur place par un autre programme (une restauration ou une synchronisation)"
+                            : "remplac\xE9") +
+                    " pendant que le programme tournait";
     // What lies at the path now is nobody's to lose: kept aside whole, never
     // opened, whatever it is.
-    std::string copie;
-    int erreur = 0;
-    if (!Recrire(erreur, &copie)) {
+    std::string copie, raison;
+    if (!Recrire(raison, &copie)) {
         // Never appended to what another left there, nor to a file no
         // longer at its path: what it holds waits in memory.
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
         aEcrire_ = true;
-        texte = arrive + ", et ne peut \xEAtre r\xE9\xE9" "crit : " + RaisonEcritureImpossible(repertoire_, erreur);
+        texte = arrive + (echec && raison == raisonEcriture_ ? std::string()
+                                                              : ", et ne peut \xEAtre r\xE9\xE9" "crit : " + raison);
         return false;
     }
-    texte = arrive + " : il est r\xE9\xE9" "crit avec les " + std::to_string(vivantes_.size()) +
-            " \xE9l\xE9ment(s) que le programme garde" +
-            (copie.empty() ? std::string() : ", ce qui \xE9tait \xE0 sa place \xE9tant gard\xE9 sous " + copie +
-                                                 " (rien n'en est appliqu\xE9 ni dit)");
+    const std::string aPart =
+        copie.empty() ? std::string()
+                      : (echec ? ", son \xE9tat d'avant \xE9tant gard\xE9 sous " : ", ce qui \xE9tait \xE0 sa place \xE9tant gard\xE9 sous ") +
+                            copie + " (rien n'en est appliqu\xE9 ni dit)";
+    texte = (echec ? nom + ", qui n'avait pu \xEAtre \xE9" "crit, est r\xE9\xE9" "crit" : arrive + " : il est r\xE9\xE9" "crit") +
+            " avec les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) que le programme garde" + aPart;
     return true;
 }
 
@@ -1059,13 +1160,12 @@ bool TFichierChiffre::Deplacer(std::string &texte)
     for (int n = 1; ::lstat(chemin.c_str(), &etat) == 0; ++n)
         chemin = base + "." + std::to_string(n);
     chemin_ = chemin;
-    std::string copie;
-    int erreur = 0;
-    if (!Recrire(erreur, &copie)) {
+    std::string copie, raison;
+    if (!Recrire(raison, &copie)) {
         aEcrire_ = true;
         texte = "les " + std::to_string(vivantes_.size()) + " \xE9l\xE9ment(s) du fichier " + quoi_ +
                 " que le programme garde n'ont pu \xEAtre \xE9" "crits \xE0 part (" + chemin_ +
-                ") : " + RaisonEcritureImpossible(repertoire_, erreur) + " ; ils ne sont plus que dans sa m\xE9moire";
+                ") : " + raison + " ; ils ne sont plus que dans sa m\xE9moire";
         return false;
     }
     aPart_ = true;
@@ -1251,8 +1351,8 @@ bool TFichierChiffre::Retirer(uint64_t numero)
                AuChemin()) {
         // A file written aside keeps every identity taken off: written
         // again with them, never cut.
-        int erreur = 0;
-        Recrire(erreur);
+        std::string raison;
+        Recrire(raison);
     }
     return true;
 }
@@ -1284,6 +1384,7 @@ TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string>
     std::string octets;
     if (!LireFichierPrive(cheminCle_, octets, erreur))
         return erreur == ENOENT ? EtatCle::Absente : EtatCle::Illisible;
+    cleEcrite_ = IdentiteDe(cheminCle_);
     taille = octets.size();
     const bool cle = octets.size() == cle_.size();
     if (cle)
@@ -1350,6 +1451,7 @@ bool TSaisiesConservees::CreerCle(bool impropre)
     const bool ok =
         EcrireUneFois(cheminCle_, fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) &&
         ::fsync(fd) == 0;
+    cleEcrite_ = IdentiteDe(fd);
     if (::close(fd) != 0 || !ok) {
         std::remove(cheminCle_.c_str());
         return false;
@@ -1402,13 +1504,20 @@ bool TSaisiesConservees::Ouvrir()
             illisibles.emplace_back(fichier->Chemin(), erreur);
     if (!illisibles.empty())
         return Arreter(TexteFichiersIllisibles(illisibles));
-    // Records that only their key can read: never a new key in its place.
+    // Records that only their key can read: never a new key in its place,
+    // whatever file of the folder holds them (the data files, what a run
+    // wrote aside, which the opening takes back, a copy kept aside).
     std::vector<std::string> avecEnregistrements;
     for (const auto &[fichier, octets] : fichiers)
         if (TFichierChiffre::AvecEnregistrements(*octets))
             avecEnregistrements.push_back(fichier->Chemin());
+    const bool absente = etatCle == EtatCle::Absente;
+    if (int erreur = 0; etatCle != EtatCle::Lue &&
+                        !AutresFichiersAvecEnregistrements(repertoire_, {NomFichierSaisiesConservees, NomFichierRefusConserves},
+                                                           avecEnregistrements, erreur))
+        return Arreter(TexteDossierNonParcouru(cheminCle_, absente, tailleCle, repertoire_, erreur));
     if (etatCle != EtatCle::Lue && !avecEnregistrements.empty())
-        return Arreter(TexteCleManquante(cheminCle_, etatCle == EtatCle::Absente ? 0 : tailleCle, avecEnregistrements));
+        return Arreter(TexteCleManquante(cheminCle_, absente, tailleCle, avecEnregistrements));
     const TFichierChiffre::Relecture relireEntree = [](std::string_view clair, uint32_t version, std::string &actuelle) {
         TypeEnregistrementRequeteHttp r;
         const bool lue = LireSaisie(clair, r, version);
@@ -1549,18 +1658,26 @@ bool TSaisiesConservees::RemettreCle(std::string &echec, std::vector<std::string
     }
     // Without it the files could not be read at the next start: put back,
     // what lies at its path (another key, a link to one, anything) kept
-    // aside, never opened.
-    struct stat etat {};
-    const std::string arrive = "la cl\xE9 des saisies en attente, " + cheminCle_ + ", a \xE9t\xE9 " +
-                               (::lstat(cheminCle_.c_str(), &etat) != 0 ? "supprim\xE9" "e" : "remplac\xE9" "e") +
-                               " pendant que le programme tournait";
+    // aside, never opened. Said as it is: replaced only when another file
+    // is at its path; the one it read or wrote, with other bytes, was
+    // written over in place, or can no longer be read.
+    const IdentiteFichier present = IdentiteDe(cheminCle_);
+    const bool la = present.Inode != 0;
+    const bool sienne = MemeFichier(present, cleEcrite_);
+    const std::string arrive =
+        "la cl\xE9 des saisies en attente, " + cheminCle_ +
+        (!la          ? ", a \xE9t\xE9 supprim\xE9" "e pendant que le programme tournait"
+         : !sienne    ? ", a \xE9t\xE9 remplac\xE9" "e pendant que le programme tournait"
+         : lue        ? ", a \xE9t\xE9 recouverte sur place par d'autres octets pendant que le programme tournait"
+                      : ", ne peut plus \xEAtre lue : " + RaisonIllisible(cheminCle_, erreur));
     std::string copie;
     const int fd = EcrireFichierSurOuvert(cheminCle_, cle, DroitsProprietaire, erreur, &copie);
     if (fd < 0) {
         cleAEcrire_ = true;
-        echec = arrive + ", et ne peut \xEAtre r\xE9\xE9" "crite : " + RaisonEcritureImpossible(repertoire_, erreur);
+        echec = arrive + ", et ne peut \xEAtre r\xE9\xE9" "crite : " + RaisonEcritureImpossible(repertoire_, erreur, cheminCle_);
         return false;
     }
+    cleEcrite_ = IdentiteDe(fd);
     ::close(fd);
     SynchroniserRepertoire(repertoire_);
     cleAEcrire_ = false;
@@ -1594,28 +1711,43 @@ void TSaisiesConservees::Suspendre(const std::vector<std::string> &echecs, std::
         return;
     suspendu_ = cause;
     saisiesSuspendues_ = entrees_.AEcrire() || cleAEcrire_;
-    // What the program holds and where it is now, said as it is.
-    std::vector<std::string> enMemoire;
+    // What the program holds and where it is now, said as it is: only in
+    // its memory, or on a file that is still as it wrote it but cannot be
+    // written (what was taken off since is not on it).
+    std::vector<std::string> enMemoire, tenus;
     if (entrees_.AEcrire())
-        enMemoire.push_back("les " + std::to_string(entrees_.Nombre()) + " saisie(s) en attente");
+        (entrees_.TelQuEcrit() ? tenus : enMemoire)
+            .push_back("les " + std::to_string(entrees_.Nombre()) + " saisie(s) en attente");
     if (refus_.AEcrire())
-        enMemoire.push_back("les " + std::to_string(refus_.Nombre()) + " refus \xE0 dire \xE0 leurs auteurs");
+        (refus_.TelQuEcrit() ? tenus : enMemoire)
+            .push_back("les " + std::to_string(refus_.Nombre()) + " refus \xE0 dire \xE0 leurs auteurs");
     if (cleAEcrire_)
         enMemoire.push_back("la cl\xE9 qui les chiffre (sans elle, les saisies et les refus gard\xE9s sur le disque "
                             "ne pourront \xEAtre relus)");
     std::string texte = cause + ". ";
     texte[0] = MajusculeLatin1(texte[0]);
-    std::string liste = Liste(enMemoire);
-    liste[0] = MajusculeLatin1(liste[0]);
-    const bool pluriel = enMemoire.size() > 1 || !cleAEcrire_;
-    texte += liste + " que le programme garde " + (pluriel ? "ne sont" : "n'est") + " plus que dans sa m\xE9moire. " +
-             (saisiesSuspendues_ ? "Aucune saisie web n'est accept\xE9" "e d'ici l\xE0 (son auteur en est averti)"
-                                 : "Les saisies web restent accept\xE9" "es (celle dont le refus ne peut \xEAtre \xE9" "crit "
-                                   "reste dans le fichier des saisies en attente jusqu'\xE0 ce qu'il soit dit)") +
+    if (!enMemoire.empty()) {
+        std::string liste = Liste(enMemoire);
+        liste[0] = MajusculeLatin1(liste[0]);
+        const bool pluriel = enMemoire.size() > 1 || !cleAEcrire_;
+        texte += liste + " que le programme garde " + (pluriel ? "ne sont" : "n'est") + " plus que dans sa m\xE9moire. ";
+    }
+    if (!tenus.empty()) {
+        std::string liste = Liste(tenus);
+        liste[0] = MajusculeLatin1(liste[0]);
+        texte += liste + " que le programme garde sont sur le disque tels qu'il les a \xE9" "crits, mais ce qui en a "
+                 "\xE9t\xE9 retir\xE9 depuis (saisies appliqu\xE9" "es, refus dits) n'y est pas not\xE9 : arr\xEAt\xE9 avant "
+                 "que ce soit \xE9" "crit, le programme le reprendrait au prochain d\xE9marrage. ";
+    }
+    texte += std::string(saisiesSuspendues_ ? "Aucune saisie web n'est accept\xE9" "e d'ici l\xE0 (son auteur en est averti)"
+                                            : "Les saisies web restent accept\xE9" "es (celle dont le refus ne peut \xEAtre "
+                                              "\xE9" "crit reste dans le fichier des saisies en attente jusqu'\xE0 ce qu'il "
+                                              "soit dit)") +
              " ; le programme r\xE9" "essaie \xE0 chaque saisie, \xE0 chaque saisie appliqu\xE9" "e et toutes les " +
              std::to_string(IntervalleVerificationSaisiesMs / MillisecondesParSeconde) +
-             " secondes, et dira quand c'est fait. Rendez le dossier du programme modifiable, ou lib\xE9rez de la place "
-             "sur son disque, sans arr\xEAter le programme : arr\xEAt\xE9 avant, il perdrait ce qu'il n'a pu \xE9" "crire.";
+             " secondes, et dira quand c'est fait. Rendez le dossier du programme et ses fichiers modifiables, ou "
+             "lib\xE9rez de la place sur son disque, sans arr\xEAter le programme" +
+             (enMemoire.empty() ? "." : " : arr\xEAt\xE9 avant, il perdrait ce qu'il n'a pu \xE9" "crire.");
     avis.push_back(std::move(texte));
 }
 
@@ -1754,7 +1886,10 @@ std::string TSaisiesConservees::Dessaisi() const
 bool TSaisiesConservees::EntreesGardees() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    return entrees_.Tenu() && !entrees_.AEcrire() && (!dessaisi_.empty() || !cleAEcrire_);
+    // A file that could not be written since, still the one it wrote, as
+    // it wrote it, holds every entry it holds (one taken off since is
+    // still on it, in its form before when it changed since).
+    return entrees_.Tenu() && (!entrees_.AEcrire() || entrees_.TelQuEcrit()) && (!dessaisi_.empty() || !cleAEcrire_);
 }
 
 namespace {

@@ -60,6 +60,7 @@
 
 #include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
+#include "foundation/Fichiers.h"
 #include "http/BufferRequetesVarento.h"
 #include "http/RefusSaisies.h"
 
@@ -255,6 +256,11 @@ public:
     bool Deplacer(std::string &texte);
     // Written aside (Deplacer) once.
     bool APart() const { return aPart_; }
+    // The file at its path is the one it last wrote, its bytes (up to the
+    // size written) those it wrote, though it waits to be written (AEcrire:
+    // a write of its own failed, a file made immutable): every item it
+    // holds has its record there (one taken off since still has its own).
+    bool TelQuEcrit() const;
     // The folder was found held: the items taken off until now are on the
     // files at their paths, which any copy taken later holds as they are.
     void OublierRetraits();
@@ -276,15 +282,16 @@ private:
     std::string CadresRetraits() const;
     // The file written again with what it holds, named (what lies at its
     // path kept aside when `aPart` is given) and appended to through the
-    // descriptor written: False when it cannot be (`erreur`), the file
-    // appended to before staying as it was.
-    bool Recrire(int &erreur, std::string *aPart = nullptr);
+    // descriptor written: False when it cannot be (`raison`: why, for the
+    // operator), the file appended to before staying as it was.
+    bool Recrire(std::string &raison, std::string *aPart = nullptr);
     bool EcrireEtSynchroniser(std::string_view octets);
     // Its change time read back, once its size is the one written.
     void Constater();
-    // The CRC of the bytes of the file it appends to, up to the size
-    // written; False when they cannot be read.
+    // The CRC of the bytes of the file it appends to (of the descriptor
+    // `fd`), up to the size written; False when they cannot be read.
     bool CrcOuvert(uint32_t &crc) const;
+    bool CrcDebut(int fd, uint32_t &crc) const;
     void Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
 
     std::string repertoire_, chemin_, cheminOrigine_, signature_, quoi_;
@@ -293,6 +300,10 @@ private:
     const CleChiffrement *cle_ = nullptr;
     int fd_ = -1;
     bool tenu_ = false, aEcrire_ = false, aPart_ = false;
+    // The file it last wrote whole (none at first), and why a write to it failed, for the operator, once that left
+    // it to be written (empty when none did).
+    IdentiteFichier ecrit_;
+    std::string raisonEcriture_;
     // What the file it appends to holds as written: its size, the CRC of
     // its bytes, those of its beginning (the header, the identities taken
     // off), and its change time read back after the last write.
@@ -327,7 +338,9 @@ public:
     TSaisiesConservees &operator=(const TSaisiesConservees &) = delete;
 
     // Reads the key (made when there is none and no data file holds
-    // records) and the entries and refusals left by a previous run, then
+    // records: the two files, nor any other of the folder bearing one's
+    // name, written aside, kept aside, or cut) and the entries and
+    // refusals left by a previous run, then
     // writes the files again with them alone. False when the entries' file
     // cannot be written: no entry can be kept (Ajouter answers 0). What
     // could not be read is told in Anomalies. A file that is there but
@@ -385,8 +398,9 @@ public:
     // held), empty while the folder is.
     std::string Dessaisi() const;
     // Whether the entries it holds are where the next opening reads them:
-    // the entries' file and the key at their paths as written (or the
-    // entries written aside, once the folder is no longer held).
+    // the entries' file and the key at their paths as written (a file that
+    // could not be written since, when it is still there as written), or
+    // the entries written aside, once the folder is no longer held.
     bool EntreesGardees() const;
 
     // Writes the entry and syncs it: its number (from 1), 0 when it could not
@@ -467,6 +481,8 @@ private:
     mutable std::mutex verrou_;
     std::string repertoire_;
     std::string cheminCle_;
+    // The key file as it was last read or written.
+    IdentiteFichier cleEcrite_;
     CleChiffrement cle_{};
     bool avecCle_ = false;
     bool lus_ = false; // the files were read (once)

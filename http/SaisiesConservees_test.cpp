@@ -11,6 +11,7 @@
 #include "http/AideTestsSaisiesConservees.h"
 #include "http/ValeursAffichees.h"
 #include "testing/DisqueEnPanne.h"
+#include "testing/DisqueRempli.h"
 #include "testing/FichierImmuable.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
@@ -1211,21 +1212,24 @@ void OuvrirAvecTroisEntreesEtUnRefus(TSaisiesConservees &saisies)
     ASSERT_EQ(saisies.ConserverRefus(Refus("refus 1")), 1u);
 }
 
-// A file of the folder deleted, replaced by an older copy, or the key
-// replaced by a link, while the folder cannot be written for a moment (its
-// rights, a full disk): what the program holds is not on disk, so no
+// A file of the folder deleted, replaced by an older copy or written over
+// in place by one, or the key replaced by a link, while the folder cannot
+// be written for a moment (made immutable, a full disk): what the program
+// holds is not on disk, so no
 // entry is answered until it is (the refusals' file alone leaves the
 // entries taken); an entry applied meanwhile is taken off what it holds.
 // The operator is told once, truly: what is only in memory, why, that the
 // program tries again and not to stop it (never that the folder is
-// another's, nor to stop it). Each check tries again; once the folder can
-// be written, the file is written again, that is told, and entries are
+// another's, nor to stop it), and what became of the file as it is (written
+// over in place is never told as replaced). Each check tries again; once
+// the folder can be written, the file is written again, that is told, and
+// entries are
 // taken again. The next start reads every entry once, none that was
 // applied (nor an older copy's).
 TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLosesNothing)
 {
     enum Faute { DossierNonModifiable, DisquePlein };
-    enum Geste { Supprime, CopieAncienne, Lien };
+    enum Geste { Supprime, CopieAncienne, SurPlace, Lien };
     const struct {
         const char *Nom;
         const char *Fichier;
@@ -1233,13 +1237,15 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
         Faute Panne;
         bool SaisiesBloquees;
     } cas[] = {
-        {"the entries file deleted, the folder read-only", NomFichierSaisiesConservees, Supprime, DossierNonModifiable, true},
+        {"the entries file deleted, the folder immutable", NomFichierSaisiesConservees, Supprime, DossierNonModifiable, true},
         {"the entries file deleted, the disk full", NomFichierSaisiesConservees, Supprime, DisquePlein, true},
         {"the entries file replaced by an older copy, the disk full", NomFichierSaisiesConservees, CopieAncienne,
          DisquePlein, true},
-        {"the refusals file deleted, the folder read-only", NomFichierRefusConserves, Supprime, DossierNonModifiable, false},
+        {"the entries file written over in place by an older copy, the disk full", NomFichierSaisiesConservees, SurPlace,
+         DisquePlein, true},
+        {"the refusals file deleted, the folder immutable", NomFichierRefusConserves, Supprime, DossierNonModifiable, false},
         {"the key deleted, the disk full", NomCleSaisiesConservees, Supprime, DisquePlein, true},
-        {"the key replaced by a link to another, the folder read-only", NomCleSaisiesConservees, Lien,
+        {"the key replaced by a link to another, the folder immutable", NomCleSaisiesConservees, Lien,
          DossierNonModifiable, true},
     };
     for (const auto &c : cas) {
@@ -1255,7 +1261,14 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
             ASSERT_TRUE(LireFichier(chemin, copie));
             // Applied: the older copy still holds it.
             ASSERT_TRUE(saisies.Retirer(1));
-            std::filesystem::remove(chemin);
+            if (c.Quoi == SurPlace) {
+                const int fd = ::open(chemin.c_str(), O_WRONLY | O_TRUNC);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, copie.data(), copie.size()), static_cast<ssize_t>(copie.size()));
+                ::close(fd);
+            } else {
+                std::filesystem::remove(chemin);
+            }
             if (c.Quoi == CopieAncienne) {
                 ASSERT_TRUE(EcrireFichierSur(chemin, copie, 0600));
             }
@@ -1280,8 +1293,10 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
                 ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
                 const std::string &d = dits[0];
                 EXPECT_NE(d.find("plus que dans sa m\xE9moire"), std::string::npos) << d;
-                EXPECT_NE(d.find(c.Panne == DisquePlein ? "le disque est plein" : "n'a pas le droit d'\xE9" "crire"),
+                EXPECT_NE(d.find(c.Panne == DisquePlein ? "le disque est plein" : "son dossier est rendu immuable"),
                           std::string::npos) << d;
+                const char *arrive = c.Quoi == Supprime ? "supprim\xE9" : c.Quoi == SurPlace ? "recouvert sur place" : "remplac\xE9";
+                EXPECT_NE(d.find(arrive), std::string::npos) << d;
                 EXPECT_NE(d.find("sans arr\xEAter le programme"), std::string::npos) << d;
                 for (const char *faux : {"ne sont plus les siens", "Arr\xEAtez ce programme", "seront repris"})
                     EXPECT_EQ(d.find(faux), std::string::npos) << faux << ": " << d;
@@ -1293,6 +1308,10 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
             EXPECT_TRUE(saisies.Verifier());
             ASSERT_EQ(dits.size(), 2u);
             EXPECT_NE(dits[1].find("est de nouveau \xE9" "crit"), std::string::npos) << dits[1];
+            if (c.Quoi == SurPlace) {
+                EXPECT_NE(dits[1].find("recouvert sur place"), std::string::npos) << dits[1];
+                EXPECT_EQ(dits[1].find("a \xE9t\xE9 remplac\xE9"), std::string::npos) << dits[1];
+            }
             EXPECT_EQ(dits[1].find("de nouveau accept\xE9" "es") != std::string::npos, c.SaisiesBloquees) << dits[1];
             EXPECT_NE(saisies.Ajouter(EntreeComplete(5)), 0u) << "taken again";
             EXPECT_NE(saisies.ConserverRefus(Refus("refus 3")), 0u);
@@ -1309,6 +1328,87 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAgainTakesNoEntryUntilItCanAndLo
                                     ? std::multiset<std::string>{"refus 1", "refus 3"}
                                     : std::multiset<std::string>{"refus 1", "refus 2", "refus 3"}));
     }
+}
+
+// The entries' file made immutable while the program runs (chattr +i): a
+// write to it is refused (operation not permitted). The operator is told
+// that the file cannot be written and why, as the system said it, never
+// that it was replaced nor that the folder may not be written; no entry is
+// taken meanwhile, and the entries it holds are on the file as written
+// (said so, and kept at a stop). Once the attribute is off, the next check
+// writes it again (told as such), and the next start reads each entry
+// once, none applied meanwhile.
+TEST(SaisiesConservees, AFileMadeImmutableIsToldAsSuchAndWrittenAgainOnceItCanBe)
+{
+    RepertoireTemporaire repertoire;
+    const std::string chemin = repertoire / NomFichierSaisiesConservees;
+    std::vector<std::string> dits;
+    {
+        TSaisiesConservees saisies(repertoire.Chemin());
+        saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+        ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+        {
+            FichierImmuable immuable(chemin);
+            if (!immuable.Pose)
+                GTEST_SKIP() << "this file system or user cannot make a file immutable";
+            // As most disks answer a write to it through a descriptor opened
+            // before (tmpfs takes an append).
+            DisqueEnPanne refusee(NomFichierSaisiesConservees, DisqueEnPanne::EcritureInterdite);
+            EXPECT_TRUE(saisies.Retirer(1)) << "applied: taken off what it holds";
+            EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 0u) << "not answered while the file cannot be written";
+            EXPECT_FALSE(saisies.Verifier());
+            EXPECT_TRUE(saisies.EntreesGardees()) << "the file as written holds every entry held";
+            ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
+            const std::string &d = dits[0];
+            EXPECT_NE(d.find(chemin + ") n'a pu \xEAtre \xE9" "crit : le fichier est rendu immuable"), std::string::npos) << d;
+            EXPECT_NE(d.find("(op\xE9ration non permise)"), std::string::npos) << d;
+            EXPECT_NE(d.find("sont sur le disque tels qu'il les a \xE9" "crits"), std::string::npos) << d;
+            for (const char *faux : {"a \xE9t\xE9 remplac\xE9", "a \xE9t\xE9 supprim\xE9", "recouvert", "n'a pas le droit",
+                                     "plus que dans sa m\xE9moire"})
+                EXPECT_EQ(d.find(faux), std::string::npos) << faux << ": " << d;
+        }
+        EXPECT_TRUE(saisies.Verifier());
+        ASSERT_EQ(dits.size(), 2u);
+        EXPECT_NE(dits[1].find(chemin + "), qui n'avait pu \xEAtre \xE9" "crit, est r\xE9\xE9" "crit avec les 2 "), std::string::npos)
+            << dits[1];
+        EXPECT_EQ(dits[1].find("a \xE9t\xE9 remplac\xE9"), std::string::npos) << dits[1];
+        EXPECT_NE(saisies.Ajouter(EntreeComplete(5)), 0u) << "taken again";
+    }
+    const Relecture apres = Relire(repertoire.Chemin());
+    EXPECT_EQ(apres.Entrees, Entrees({2, 3, 5}));
+    EXPECT_EQ(apres.Refus, (std::multiset<std::string>{"refus 1"}));
+}
+
+// The entries' file deleted while the program runs on a disk whose file
+// entries (inodes) are all taken, though it has room: told as that, never
+// as a full disk (the program holds the deleted file open: its inode is
+// freed only once the program lets it go, after the failure). Written
+// again once it can be; nothing lost.
+TEST(SaisiesConservees, ADiskOutOfInodesIsToldAsSuchNotAsFull)
+{
+    RepertoireTemporaire parent;
+    DisqueRempli disque(parent / "disque/", "size=4m,nr_inodes=16");
+    if (!disque.Monte())
+        GTEST_SKIP() << "needs the right to mount a tmpfs";
+    std::vector<std::string> dits;
+    {
+        TSaisiesConservees saisies(disque.Dossier());
+        saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+        ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+        ASSERT_EQ(disque.RemplirFichiers(), ENOSPC);
+        ASSERT_TRUE(std::filesystem::remove(disque.Dossier() + NomFichierSaisiesConservees));
+        EXPECT_FALSE(saisies.Verifier());
+        ASSERT_FALSE(dits.empty());
+        EXPECT_NE(dits[0].find("supprim\xE9"), std::string::npos) << dits[0];
+        EXPECT_NE(dits[0].find("plus de place pour de nouveaux fichiers"), std::string::npos) << dits[0];
+        EXPECT_EQ(dits[0].find("plein"), std::string::npos) << dits[0];
+        ASSERT_TRUE(std::filesystem::remove(disque.Dossier() + "plein0"));
+        EXPECT_TRUE(saisies.Verifier());
+        EXPECT_NE(dits.back().find("de nouveau \xE9" "crit"), std::string::npos) << dits.back();
+    }
+    const Relecture apres = Relire(disque.Dossier());
+    EXPECT_EQ(apres.Entrees, Entrees({1, 2, 3}));
+    EXPECT_EQ(apres.Refus, (std::multiset<std::string>{"refus 1"}));
 }
 
 // A file the program holds written over in place (the same file, as a
@@ -1558,6 +1658,105 @@ TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
     ASSERT_TRUE(LireFichier(reprise + ".bad", copie));
     EXPECT_EQ(copie, octets);
     EXPECT_FALSE(std::filesystem::exists(reprise));
+}
+
+// A copy of the folder on a disk that filled (mv D D.old; cp -a D.old D):
+// the copy's key cut to nothing (or gone) and its data files to their
+// header, while the run that lost its folder wrote what it held aside in
+// the copy. No key is made while any file of the folder bearing a data
+// file's name holds records (written aside, a copy kept aside, one cut
+// within a record: without the key its records cannot be counted): the
+// opening reads and writes nothing, names those files and what to do, and
+// takes no entry. Once the key is put back, each entry and refusal comes
+// back once. A file of a header alone holds no record: a key is made.
+TEST(SaisiesConservees, NoNewKeyWhileAnyFileOfTheFolderHoldsRecords)
+{
+    constexpr uintmax_t TailleEntete = 40;
+    enum Cle { Coupee, Absente };
+    enum Reste { APart, APartCoupe, CopieGardee, EnteteSeule };
+    const struct {
+        const char *Nom;
+        Cle Quoi;
+        Reste Ou;
+        const char *Dit; // what the key is said to be; nullptr: a key is made
+    } cas[] = {
+        {"written aside, the key cut to nothing", Coupee, APart, " n'est pas une cl\xE9 : elle a 0 octet(s) au lieu de 32"},
+        {"written aside, the key gone", Absente, APart, " est absente"},
+        {"written aside and cut within its first record", Absente, APartCoupe, " est absente"},
+        {"a copy of the refusals kept aside", Coupee, CopieGardee, " n'est pas une cl\xE9 : elle a 0 octet(s)"},
+        {"written aside, its header alone", Absente, EnteteSeule, nullptr},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        const std::string cle = repertoire / NomCleSaisiesConservees;
+        const std::string copieRefus = repertoire / (std::string(NomFichierRefusConserves) + ".bad");
+        bool tenu = true;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            TenirDossierTantQue(saisies, tenu, "le dossier a \xE9t\xE9 d\xE9plac\xE9");
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+            tenu = false;
+            EXPECT_FALSE(saisies.Verifier());
+        }
+        const std::string aPart = FichierAPart(repertoire.Chemin(), NomFichierSaisiesConservees);
+        const std::string aPartRefus = FichierAPart(repertoire.Chemin(), NomFichierRefusConserves);
+        ASSERT_FALSE(aPart.empty());
+        ASSERT_FALSE(aPartRefus.empty());
+        std::string octetsCle, octetsRefus;
+        ASSERT_TRUE(LireFichier(cle, octetsCle));
+        ASSERT_TRUE(LireFichier(repertoire / NomFichierRefusConserves, octetsRefus));
+        for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves})
+            std::filesystem::resize_file(repertoire / f, TailleEntete);
+        if (c.Quoi == Coupee)
+            std::filesystem::resize_file(cle, 0);
+        else
+            std::filesystem::remove(cle);
+        for (const std::string &f : {aPart, aPartRefus}) {
+            if (c.Ou == APartCoupe || c.Ou == EnteteSeule)
+                std::filesystem::resize_file(f, TailleEntete + (c.Ou == APartCoupe ? 10 : 0));
+            if (c.Ou == CopieGardee)
+                std::filesystem::remove(f);
+        }
+        if (c.Ou == CopieGardee) {
+            ASSERT_TRUE(EcrireFichierSur(copieRefus, octetsRefus, 0600));
+        }
+        const std::set<std::string> noms = Noms(repertoire);
+
+        TSaisiesConservees saisies(repertoire.Chemin());
+        if (c.Dit == nullptr) {
+            ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+            std::string neuve;
+            ASSERT_TRUE(LireFichier(cle, neuve));
+            EXPECT_EQ(neuve.size(), 32u);
+            EXPECT_NE(neuve, octetsCle);
+            EXPECT_NE(saisies.Ajouter(EntreeComplete(4)), 0u);
+            continue;
+        }
+        EXPECT_FALSE(saisies.Ouvrir());
+        const std::string cause = saisies.FichiersIllisibles();
+        EXPECT_NE(cause.find(cle + c.Dit), std::string::npos) << cause;
+        EXPECT_NE(cause.find(c.Ou == CopieGardee ? copieRefus : aPart), std::string::npos) << cause;
+        EXPECT_NE(cause.find("aucune cl\xE9 neuve n'est faite"), std::string::npos) << cause;
+        EXPECT_NE(cause.find("le service web reste arr\xEAt\xE9"), std::string::npos) << cause;
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(9)), 0u);
+        EXPECT_EQ(Noms(repertoire), noms) << "no key made, nothing written";
+
+        // The key put back (from the folder moved away): read then, once.
+        ASSERT_TRUE(EcrireFichierSur(cle, octetsCle, 0600));
+        ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+        if (c.Ou != APart)
+            continue;
+        std::multiset<uint32_t> lues;
+        for (const SaisieConservee &e : saisies.EntreesRelues())
+            lues.insert(e.Requete.N1);
+        EXPECT_EQ(lues, Entrees({1, 2, 3}));
+        ASSERT_EQ(saisies.RefusRelus().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(aPart));
+        const Relecture encore = Relire(repertoire.Chemin());
+        EXPECT_EQ(encore.Entrees, Entrees({1, 2, 3})) << "taken back once";
+        EXPECT_EQ(encore.Refus, (std::multiset<std::string>{"refus 1"}));
+    }
 }
 
 // The ring keeps an entry a user typed before it is queued, refuses one it

@@ -3,8 +3,10 @@
 // as a disk can (an input/output error after its first bytes, LireFichier),
 // or ends early (fewer bytes than its size, then its end); or takes no
 // more bytes, as a full disk (every write of it fails with ENOSPC, nothing
-// written: EcrireFichierSur, GarderCopieFichier, EcrireDansFichier). The
-// reader or writer before it is put back at the end of its scope.
+// written: EcrireFichierSur, GarderCopieFichier, EcrireDansFichier), or as
+// a file made immutable (EPERM, as most disks answer a write through a
+// descriptor opened before). The reader or writer before it is put back at
+// the end of its scope.
 #pragma once
 
 #include "foundation/Fichiers.h"
@@ -17,18 +19,19 @@
 
 class DisqueEnPanne {
 public:
-    enum Panne { ErreurDeLecture, FinAvantSaTaille, DisquePlein };
+    enum Panne { ErreurDeLecture, FinAvantSaTaille, DisquePlein, EcritureInterdite };
     // The first bytes a failing file gives before its fault.
     static constexpr size_t OctetsAvantLaPanne = 16;
 
     DisqueEnPanne(std::string nom, Panne panne) : panne_(panne)
     {
-        if (panne == DisquePlein) {
+        if (Ecriture()) {
             avantEcriture_ = DefinirEcritureFichier(
-                [nom = std::move(nom)](const std::string &chemin, int fd, const void *octets, size_t taille) -> long {
+                [nom = std::move(nom), erreur = panne == DisquePlein ? ENOSPC : EPERM](
+                    const std::string &chemin, int fd, const void *octets, size_t taille) -> long {
                     if (!chemin.ends_with(nom))
                         return ::write(fd, octets, taille);
-                    errno = ENOSPC;
+                    errno = erreur;
                     return -1;
                 });
             return;
@@ -49,7 +52,7 @@ public:
     }
     ~DisqueEnPanne()
     {
-        if (panne_ == DisquePlein)
+        if (Ecriture())
             DefinirEcritureFichier(std::move(avantEcriture_));
         else
             DefinirLectureFichier(std::move(avant_));
@@ -58,6 +61,8 @@ public:
     DisqueEnPanne &operator=(const DisqueEnPanne &) = delete;
 
 private:
+    bool Ecriture() const { return panne_ == DisquePlein || panne_ == EcritureInterdite; }
+
     Panne panne_;
     LectureFichier avant_;
     EcritureFichier avantEcriture_;
