@@ -173,6 +173,9 @@ void InsererRefusAuteur(std::string &page, TContextePage &contexte)
     page.insert(apres, ScriptAccuse(TexteAccuse(marque, montres)));
 }
 
+// The journal's words for an entry the ring refused, before its answer.
+constexpr char MotifSaisieNonMiseEnFile[] = "Saisie non mise en file : ";
+
 // The journal's words for a refusal.
 std::string TexteMotif(IssuePage issue, const std::string &motif)
 {
@@ -468,6 +471,17 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
     const std::string couleur = CouleurFondPage(contexte.Genre);
     motif = TexteMotif(resultat.Issue, resultat.Motif);
     std::string page;
+    if (resultat.RefusSaisie()) {
+        // An entry refused when posted: its refusal page, which keeps what
+        // was typed and shows its page again on request.
+        const bool file = resultat.Issue == IssuePage::EnFile;
+        if (file)
+            motif = MotifSaisieNonMiseEnFile + TexteEtatFileRequetes(resultat.EtatFile);
+        const Html message = file ? TexteHtml(TexteEtatFileRequetes(resultat.EtatFile))
+                             : resultat.Texte.empty() ? HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurDonnees"))
+                                                      : resultat.Texte;
+        return ComposerPageSaisieRefusee(session, couleur, message, resultat.Relance).Texte();
+    }
     switch (resultat.Issue) {
     case IssuePage::Page:
         page = std::move(resultat.Texte).Texte();

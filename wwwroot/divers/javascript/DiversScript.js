@@ -722,10 +722,13 @@ function GarderSaisie(APage, AFeuille, ATitre, AItems) {
 // has its value). { Rendus, Ecartes }, or null when none waits.
 function ReprendreSaisie(APage, AFeuille, ARendre) {
   var LConnexion = ConnexionDeLEspace();
+  var LRefusee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardeeRefusee == "function" &&
+                    LConnexion.Connexion_SaisieGardeeRefusee());
   var LItems = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
              ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille)) : null;
   if (!LItems) return null;
-  var R = { Rendus: [], Ecartes: [] };
+  // Refusee: the entry was refused when posted (its refusal page kept it).
+  var R = { Rendus: [], Ecartes: [], Refusee: LRefusee };
   for (var i = 0; i < LItems.length; i++) (ARendre(LItems[i]) ? R.Rendus : R.Ecartes).push(LItems[i]);
   return R;
 }
@@ -755,6 +758,8 @@ var TexteSaisieGardeeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre :
 var TexteSaisieGardeeOuvrir = "Ouvrez cette page : elles y seront remises pour que vous les validiez.";
 var TexteSaisieReprise = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
   "la page : v\xE9rifiez-les, puis validez-les.";
+var TexteSaisieRepriseRefusee = "Vos saisies qui n'avaient pas \xE9t\xE9 enregistr\xE9" + "es ont \xE9t\xE9 remises dans " +
+  "la page telle qu'elle est maintenant : v\xE9rifiez-les, puis validez-les.";
 var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
   "modifiaient (elle a chang\xE9 depuis) :";
 
@@ -818,7 +823,7 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   var LBloc = BlocSaisieGardee("saisiereprise");
   if (AReprise.Rendus.length > 0) {
     var LTexte = document.createElement("p");
-    AjouterTexte(LTexte, TexteSaisieReprise);
+    AjouterTexte(LTexte, AReprise.Refusee ? TexteSaisieRepriseRefusee : TexteSaisieReprise);
     LBloc.appendChild(LTexte);
   }
   if (AReprise.Ecartes.length > 0) {
@@ -830,6 +835,46 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
 }
+
+// ------------------------------------------------------------ entries refused when posted
+
+// The refusal page of an entry (the server's answer to a post it refused
+// there and then: the queue full, the server stopping, the entry not kept,
+// the post refused when read) says why as an alert, and keeps what the page
+// that posted left with the connection frame (Connexion_SaisieRefusee):
+// listed in AParent, it is given back to that page when its author shows
+// it again with the refusal page's button (RendreSaisieRefusee, then the
+// page's own script), as changes not validated, each value only where the
+// page still shows what it changed (ReprendreSaisie). Until then the
+// refusal page holds changes not validated: leaving it another way asks
+// first, and the window keeps them all the same (given back when that page
+// is shown again, told on the home page) until a logout, another account
+// or another entry posted.
+var TexteSaisieRefuseeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : \xAB Afficher la page de nouveau \xBB " +
+  "montre la page telle qu'elle est maintenant, o\xF9 celles qui s'y appliquent encore sont remises pour que vous " +
+  "les validiez.";
+
+function MontrerSaisieRefusee(AParent) {
+  var LConnexion = ConnexionDeLEspace();
+  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieRefusee == "function"
+             ? LConnexion.Connexion_SaisieRefusee(window) : null;
+  if (!LGarde || !AParent) return null;
+  var LBloc = BlocSaisieGardee("saisierefusee");
+  var LTitre = document.createElement("p");
+  LTitre.className = "SaisieGardee_Titre";
+  AjouterTexte(LTitre, TexteSaisieGardee[0] + LGarde.Titre + TexteSaisieGardee[1]);
+  LBloc.appendChild(LTitre);
+  ListeItemsSaisis(LBloc, LGarde.Items);
+  AjouterTexte(LBloc.appendChild(document.createElement("p")), TexteSaisieRefuseeSuite);
+  AParent.appendChild(LBloc);
+  GarderSaisies(window);
+  MarquerSaisiesNonValidees(true);
+  return LBloc;
+}
+
+// The refusal page's button, before its page is asked again: leaving the
+// refusal page that way gives nothing up (the page asked takes the entry).
+function RendreSaisieRefusee() { MarquerSaisiesNonValidees(false); }
 
 // One form of a page of several (APartie) about to be sent, the page then
 // coming back anew without what was typed in the others (ASuivi, from

@@ -24,7 +24,10 @@
 // page of an expired session (a session ends six hours after its login)
 // keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
-// in again (Connexion_ReprendreSaisie), to be validated anew. Only the
+// in again (Connexion_ReprendreSaisie), to be validated anew. The refusal
+// page of an entry the server refused when posted keeps it likewise
+// (Connexion_SaisieRefusee), its author known already: given back when
+// he shows the page again. Only the
 // credentials it was typed under take it back: a login of another account
 // forgets it, and so do a logout agreed and the window closed (which asks
 // first). A proof of the credentials of the login (a random text ciphered
@@ -418,8 +421,35 @@ function Connexion_SaisieGardee(AFenetre) {
   if (G && AFenetre && G.Etat == Connexion_Envoyee && G.Cadre && G.Cadre.contentWindow === AFenetre) {
     G.Etat = Connexion_Gardee;
     G.Cadre = null;
+  } else if (G && AFenetre && G.Etat == Connexion_Gardee && G.Refusee) {
+    // An entry refused when posted, its session since found over: its
+    // author logs in again before it is given back.
+    G.Reconnu = false;
   }
   return G && G.Etat == Connexion_Gardee ? G : null;
+}
+
+// The refusal page of the entry posted from the frame that shows AFenetre
+// (the server read the entry and refused it there and then: the queue
+// full, the server stopping, the entry not kept, the page changed...):
+// the entry is kept as at the session's end, its author known already
+// (the same session, still logged in), to be given back to its page when
+// he shows it again (Connexion_ReprendreSaisie). The entry kept, or null.
+function Connexion_SaisieRefusee(AFenetre) {
+  var G = Connexion_Garde;
+  if (!G || !AFenetre || !EstConnecte() || G.Etat != Connexion_Envoyee || !G.Cadre || G.Cadre.contentWindow !== AFenetre)
+    return null;
+  G.Etat = Connexion_Gardee;
+  G.Cadre = null;
+  G.Reconnu = true;
+  G.Refusee = true;
+  return G;
+}
+
+// Whether the entry kept was refused when posted (not at the session's end).
+function Connexion_SaisieGardeeRefusee() {
+  var G = Connexion_Garde;
+  return !!(G && G.Etat == Connexion_Gardee && G.Refusee);
 }
 
 // The items of the entry kept for the page APage showing AFeuille, once
