@@ -108,6 +108,14 @@ bool LireEntete(TConnexionHttp &client, TypeEnteteRequete &entete, std::string &
 
 // The session exists, is of the space and was opened (or identified) from
 // the requesting address, expired or not.
+// Whether a session of that number exists, whoever's it is.
+bool SessionConnue(uint32_t numero)
+{
+    bool trouvee = false;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) { return trouvee = s.NumeroSession == numero; });
+    return trouvee;
+}
+
 bool SessionDuClient(const TConnexionHttp &client, uint8_t espace, uint32_t numero)
 {
     bool trouvee = false;
@@ -330,10 +338,17 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     const bool duClient = SessionDuClient(client, espace, requete.Session);
     const bool verifiee = VerifierSession(client, espace, requete.Session);
     if (!accueil && !verifiee) {
-        if (duClient) {
-            // Its own session, expired.
+        // Its own session, expired; or one the server no longer knows
+        // (ended and purged, or held by the program before a restart):
+        // over for its user all the same, whose window may keep an entry
+        // for his next login (still counted against the address, as any
+        // unknown session is). Another's session is refused as such.
+        const bool inconnue = !duClient && !SessionConnue(requete.Session);
+        if (duClient || inconnue) {
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
-            Journal(client, requete.Session, "");
+            if (inconnue)
+                EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
+            Journal(client, requete.Session, inconnue ? Traduire("EcnPrincipalServeurHttpErreurClientLog") : "");
             return false;
         }
         page = Traduire("EcnPrincipalServeurHttpErreurClient");

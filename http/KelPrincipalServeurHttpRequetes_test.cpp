@@ -124,6 +124,16 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
               Traduire("EcnPrincipalServeurHttpErreurClient"));
     EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(professeur.Numero)}}),
               Traduire("EcnPrincipalServeurHttpErreurClient"));
+    // A session nobody holds (ended and purged, or held by the program
+    // before a restart): over for its user, the expired page, which lets
+    // his window keep an entry for his next login.
+    uint32_t inconnue = 1;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
+        inconnue = std::max(inconnue, e.NumeroSession + 1);
+        return false;
+    });
+    const std::string finie = Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(inconnue)}});
+    EXPECT_NE(finie.find("PageExpiree_Initialisation (\"parent\")"), std::string::npos) << finie;
     // An accepted page whose composer is not built: the unavailable page,
     // which still gives the connection frame the page key of the number
     // the request moved on to, so that the next request of the session
