@@ -129,12 +129,7 @@ async function Enregistree(page, nom, cadre, bouton, selecteur) {
 // The grade sheet of French in 4A, first term, and three pupils' cells of
 // an assessment the teacher may change, each with a mark other than its own.
 async function FeuilleDeNotes(page) {
-  const menu = await N.Cadre(page, PR.page);
-  await N.ChoisirOption(menu, "menuclasse", "4A");
-  await N.ChoisirOption(menu, "menuperiode", "1er trimestre");
-  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
-  const feuille = await N.CadreMontrant(page, "detailvarlix", "#tableaunotes");
-  await N.Calme(page);
+  const feuille = await N.FeuilleDeNotes(page, "4A");
   const cellules = await feuille.evaluate(() => {
     const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && !x.verrouille &&
                                               [0, 1, 2].every((e) => document.getElementById("note_" + e + "_" + x.index)));

@@ -641,6 +641,19 @@ async function ChoisirOption(cadre, id, libelle) {
   await cadre.selectOption("#" + id, valeur);
 }
 
+// A teacher's grade sheet of French for the first term in the class of
+// that name, chosen in the menu of the page frame (the grade tab's), once
+// its table is built and the page settled: its frame.
+async function FeuilleDeNotes(page, classe) {
+  const menu = await Cadre(page, ESPACES.professeur.page);
+  await ChoisirOption(menu, "menuclasse", classe);
+  await ChoisirOption(menu, "menuperiode", "1er trimestre");
+  await ChoisirOption(menu, "menuchoix", /^Fran/);
+  const feuille = await CadreMontrant(page, "detailvarlix", "#tableaunotes");
+  await Calme(page);
+  return feuille;
+}
+
 // A field of a request, read back from its posted body (ISO-8859-1,
 // percent-encoded).
 function Champ(requete, nom) {
@@ -909,7 +922,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
-  Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
+  Champ, ChoisirOption, FeuilleDeNotes, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).

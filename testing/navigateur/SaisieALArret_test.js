@@ -41,12 +41,7 @@ N.Executer("saisie-a-l-arret", async (demo, navigateur) => {
     if (r.method() === "POST" && DETAIL.test(r.url()) && /\^%1$/.test(N.Champ(r, "page") || "")) envois++;
   });
   await N.Identifier(page, demo, PR, MARTIN);
-  const menu = await N.Cadre(page, PR.page);
-  await N.ChoisirOption(menu, "menuclasse", "4A");
-  await N.ChoisirOption(menu, "menuperiode", "1er trimestre");
-  await N.ChoisirOption(menu, "menuchoix", /^Fran/);
-  let feuille = await N.CadreMontrant(page, "detailvarlix", "#tableaunotes");
-  await N.Calme(page);
+  let feuille = await N.FeuilleDeNotes(page, "4A");
   const cellule = await feuille.evaluate(() => {
     const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && !x.verrouille &&
                                               document.getElementById("note_0_" + x.index));

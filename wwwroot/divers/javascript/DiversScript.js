@@ -791,21 +791,26 @@ function ListeItemsSaisis(AParent, AItems) {
   return LListe;
 }
 
-// The entry kept past the session's end (AGarde: Titre, Items) shown in
-// AParent, as a status: what was not saved and how to get it back.
-function MontrerSaisieGardee(AParent, AGarde) {
-  var LBloc = BlocSaisieGardee("saisiegardee");
+// An entry kept (AGarde: Titre, Items) told in a block of that id, put in
+// AParent: what was not saved, then ASuite, how to get it back.
+function BlocSaisieNonEnregistree(AParent, AId, AGarde, ASuite) {
+  var LBloc = BlocSaisieGardee(AId);
   var LTitre = document.createElement("p");
   LTitre.className = "SaisieGardee_Titre";
   AjouterTexte(LTitre, TexteSaisieGardee[0] + AGarde.Titre + TexteSaisieGardee[1]);
   LBloc.appendChild(LTitre);
   ListeItemsSaisis(LBloc, AGarde.Items);
-  // Its author logged in again: only the page is left to open.
-  var LSuite = document.createElement("p");
-  AjouterTexte(LSuite, AGarde.Reconnu ? TexteSaisieGardeeOuvrir : TexteSaisieGardeeSuite);
-  LBloc.appendChild(LSuite);
+  AjouterTexte(LBloc.appendChild(document.createElement("p")), ASuite);
   AParent.appendChild(LBloc);
   return LBloc;
+}
+
+// The entry kept past the session's end (AGarde: Titre, Items) shown in
+// AParent, as a status: what was not saved and how to get it back.
+function MontrerSaisieGardee(AParent, AGarde) {
+  // Its author logged in again: only the page is left to open.
+  return BlocSaisieNonEnregistree(AParent, "saisiegardee", AGarde,
+                                  AGarde.Reconnu ? TexteSaisieGardeeOuvrir : TexteSaisieGardeeSuite);
 }
 
 // The entry the window keeps past the session's end, shown in AParent
@@ -859,14 +864,7 @@ function MontrerSaisieRefusee(AParent) {
   var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieRefusee == "function"
              ? LConnexion.Connexion_SaisieRefusee(window) : null;
   if (!LGarde || !AParent) return null;
-  var LBloc = BlocSaisieGardee("saisierefusee");
-  var LTitre = document.createElement("p");
-  LTitre.className = "SaisieGardee_Titre";
-  AjouterTexte(LTitre, TexteSaisieGardee[0] + LGarde.Titre + TexteSaisieGardee[1]);
-  LBloc.appendChild(LTitre);
-  ListeItemsSaisis(LBloc, LGarde.Items);
-  AjouterTexte(LBloc.appendChild(document.createElement("p")), TexteSaisieRefuseeSuite);
-  AParent.appendChild(LBloc);
+  var LBloc = BlocSaisieNonEnregistree(AParent, "saisierefusee", LGarde, TexteSaisieRefuseeSuite);
   GarderSaisies(window);
   MarquerSaisiesNonValidees(true);
   return LBloc;
