@@ -27,10 +27,9 @@
 // in again (Connexion_ReprendreSaisie), to be validated anew. The refusal
 // page of an entry the server refused when posted keeps it likewise
 // (Connexion_SaisieRefusee), its author known already: given back when
-// he shows the page again. Only the
-// credentials it was typed under take it back: a login of another account
-// forgets it, and so do a logout agreed and the window closed (which asks
-// first). A proof of the credentials of the login (a random text ciphered
+// he shows the page again. Only the credentials it was typed under take
+// it back: a login of another account forgets it, and so do a logout
+// agreed and the window closed (which asks first). A proof of the credentials of the login (a random text ciphered
 // under them, Connexion_Preuve) is all that is kept of them.
 //
 // Once loaded it asks for the header of its space (entete.htm for the

@@ -8,12 +8,12 @@
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
 // details changed, sent, then found as they were sent are said to be
-// saved (contact details validated unchanged are not sent: told so). What is typed and
-// not validated makes the page ask before it is left (SuivreSaisies); the
-// contact details sent after the session's end are given back to the page
-// once the parent has logged in again (GarderSaisie, ReprendreChamps;
-// passwords never). Needs
-// DiversScript.js and DiversScript_Cryptage.js.
+// saved (contact details validated unchanged are not sent: told so).
+// What is typed and not validated makes the page ask before it is left
+// (SuivreSaisies); the contact details sent after the session's end, or
+// refused when sent, are given back to the page once the parent has
+// logged in again or shown the page again (GarderSaisie, ReprendreChamps;
+// passwords never). Needs DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, the SMS option (1/0), the
