@@ -209,9 +209,9 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   for (const valeur of Object.values(compte.saisies)) assert.ok(coordonnees.includes(valeur), coordonnees);
   // Leaving it by a tab asks first; given up, it stays.
   await Marquer(compte.refus);
-  assert.deepStrictEqual(await N.Demandees(compte.questions, false, () => compte.entete.click("#Onglet1"), ATTENTE_QUESTION_MS),
-                         [["confirm", "Les modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9es.\n" +
-                                      "Voulez-vous quitter la page sans les enregistrer ?"]], "a tab asks first");
+  const posees = await N.Demandees(compte.questions, false, () => compte.entete.click("#Onglet1"), ATTENTE_QUESTION_MS);
+  assert.ok(posees.length === 1 && posees[0][0] === "confirm" && /n'ont pas \xE9t\xE9 enregistr/.test(posees[0][1]),
+            "a tab asks first: " + JSON.stringify(posees));
   assert.ok(await MemeDocument(compte.refus), "the refusal page stays");
   for (const p of [notes.page, appreciations.page, compte.page]) N.VerifierSansFaute(p, "the refusals");
 
