@@ -1,6 +1,7 @@
 #include "http/ContratPage.h"
 
 #include "foundation/Traduc.h"
+#include "http/BufferRequetesVarento.h"
 #include "http/EncodeursPage.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
@@ -58,6 +59,24 @@ TResultatPage TResultatPage::EnFile(uint8_t etatFile, Html texte2, uint32_t dela
     r.DelaiSecondes = delaiSecondes;
     r.Relance = std::move(relance);
     return r;
+}
+
+TResultatPage TResultatPage::SaisiePostee(TResultatPage resultat, Script relance)
+{
+    if (resultat.Issue == IssuePage::ErreurDonnees && resultat.Relance.empty())
+        resultat.Relance = std::move(relance);
+    return resultat;
+}
+
+TResultatPage TResultatPage::SaisieRefusee(std::string motif, Html message, Script relance)
+{
+    return SaisiePostee(ErreurDonnees(std::move(motif), std::move(message)), std::move(relance));
+}
+
+bool TResultatPage::RefusSaisie() const
+{
+    return (Issue == IssuePage::ErreurDonnees && !Relance.empty()) ||
+           (Issue == IssuePage::EnFile && EtatFile != RequeteAjoutee);
 }
 
 // ---------------------------------------------------------------- skeleton

@@ -10,7 +10,15 @@
 //   - NonAutorise: the user may not open this page or make this entry;
 //   - Indisponible: the page cannot be given now;
 //   - EnFile: an entry was handed to the request ring; the answer is the
-//     wait page with the ring's answer.
+//     wait page with the ring's answer ("Validation en cours !"), or, when
+//     the ring refused it, the refusal page below.
+// An entry posted and refused there and then (an ErreurDonnees that names
+// the script showing its page again, SaisieRefusee; an enqueue the ring
+// refused) is answered the refusal page: the reason as an alert that stays
+// until its author acts, what his page left with the connection frame
+// kept and listed, and a button that shows the page again as it now
+// stands, where what still applies is put back (DiversScript.js,
+// MontrerSaisieRefusee).
 // The page dispatcher (KelPrincipalServeurHttpRequetes.h) writes the pages
 // of the last four, journals every refusal with its reason, and hands the
 // next page key to the connection frame on every answer of an identified
@@ -92,7 +100,10 @@ struct TResultatPage {
     // Why a request was refused: for the journal, never shown.
     std::string Motif;
     // EnFile: the ring's answer (ResultatFileRequetes), the second text of
-    // the wait page, and the script run after the delay (none when 0).
+    // the wait page, and the script run after the delay (none when 0); the
+    // same script is the refusal page's button when the ring refused the
+    // entry. ErreurDonnees of an entry posted: the script that shows its
+    // page again (the refusal page's button; none for another request).
     uint8_t EtatFile = 0;
     Html Texte2;
     uint32_t DelaiSecondes = 0;
@@ -106,6 +117,15 @@ struct TResultatPage {
     static TResultatPage NonAutorise(std::string motif);
     static TResultatPage Indisponible(std::string motif);
     static TResultatPage EnFile(uint8_t etatFile, Html texte2, uint32_t delaiSecondes, Script relance);
+    // The answer to an entry posted, `relance` showing its page again: a
+    // refusal of it (ErreurDonnees) becomes the refusal page; any other
+    // answer is left as it is.
+    static TResultatPage SaisiePostee(TResultatPage resultat, Script relance);
+    // An entry posted refused there and then: ErreurDonnees with its
+    // message (none: the fixed one), answered the refusal page.
+    static TResultatPage SaisieRefusee(std::string motif, Html message, Script relance);
+    // Whether the answer is the refusal page of an entry.
+    bool RefusSaisie() const;
 };
 
 using ComposeurPage = std::function<TResultatPage(const TContextePage &)>;

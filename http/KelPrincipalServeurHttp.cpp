@@ -66,6 +66,12 @@ constexpr char AccesRefuseOutil[] = "Acc\xE8s refus\xE9";
 constexpr char IdMessageTraitement[] = "messagetraitement";
 constexpr char IdTexteTraitement[] = "textetraitement";
 constexpr int64_t DelaiAnnonceTraitementMs = 250;
+// The refusal page of an entry: its message, the list of what was kept,
+// and the button that shows the entry's page again.
+constexpr char IdMessageRefusSaisie[] = "refussaisie";
+constexpr char IdSaisiesRefusees[] = "saisiesrefusees";
+constexpr char IdBoutonReafficher[] = "reafficherpage";
+constexpr char TexteBoutonReafficher[] = "Afficher la page de nouveau";
 constexpr char TitreSaisiesIllisibles[] = "Saisies en attente illisibles : service web arr\xEAt\xE9";
 constexpr char TitreFichiersSaisies[] = "Fichiers des saisies en attente";
 constexpr char TitreCertificat[] = "Certificat HTTPS renouvel\xE9 non servi";
@@ -1190,6 +1196,33 @@ Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, V
         page += ElementScript("\r\n " + minuterie + "\r\n") + FinLigneHtml;
     }
     page += " </body>\r\n</html>\r\n";
+    return page;
+}
+
+Html ComposerPageSaisieRefusee(uint32_t session, std::string_view couleur, VueHtml message, VueScript relance)
+{
+    const Script chargement = "if (top.enteteconnexion != null) " + ScriptNumeroAcces(session) + ";";
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    Html page = OuverturePageHtml +
+                ComposerEnteteHtml(true, TitrePageSaisieRefusee, BaliseFichierPage(catalogue, "ProfesseurStyle"),
+                                   RobotsNonIndexe, false) +
+                " <body class=\"BodySansBordure\" bgcolor=\"" + StyleHtml(couleur) + "\" onload=\"" +
+                AttributScript(chargement) + "\">\r\n" + "  <br><div class=\"Message\" id=\"" + IdMessageRefusSaisie +
+                "\" role=\"alert\" tabindex=\"-1\">" + message + "</div>\r\n" + "  <div id=\"" + IdSaisiesRefusees +
+                "\"></div>\r\n";
+    if (!relance.empty())
+        page += Html("  <p class=\"Message\"><button type=\"button\" id=\"") + IdBoutonReafficher + "\" onclick=\"" +
+                AttributScript(Script("if (typeof RendreSaisieRefusee == 'function') RendreSaisieRefusee (); ") + relance) +
+                "\">" + TexteHtml(TexteBoutonReafficher) + "</button></p>\r\n";
+    // What the page that posted left with the connection frame, kept and
+    // listed; the message read where the user acted (the frame holds the
+    // focus: he validated the page it replaces).
+    page += Html("  ") +
+            ElementScript(Script("\r\n if (typeof MontrerSaisieRefusee == \"function\") MontrerSaisieRefusee (document."
+                                 "getElementById (\"") +
+                          IdSaisiesRefusees + "\"));\r\n var LMessage = document.getElementById (\"" +
+                          IdMessageRefusSaisie + "\");\r\n if (LMessage && document.hasFocus ()) LMessage.focus ();\r\n") +
+            "\r\n </body>\r\n</html>\r\n";
     return page;
 }
 

@@ -352,6 +352,7 @@ constexpr char OuverturePageHtml[] = "<html lang=\"fr\">\r\n";
 // of the blank page a frame shows before its first page.
 constexpr char TitrePageMessage[] = "Message";
 constexpr char TitrePageTraitementEnCours[] = "Traitement en cours";
+constexpr char TitrePageSaisieRefusee[] = "Saisie non enregistr\xE9" "e";
 constexpr char TitrePageExpiree[] = "Session expir\xE9" "e";
 constexpr char TitrePageInformationsConnexion[] = "Connexion";
 constexpr char PageBlancheCadre[] = "<html lang=\"fr\"><head><title>Chargement</title></head></html>";
@@ -380,6 +381,14 @@ Html ComposerPageMessage(uint32_t session, VueHtml message, std::string_view cou
 // `script` run after `delaiSecondes` (none when either is empty or 0).
 Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, VueHtml texte1, VueHtml texte2,
                                    uint32_t delaiSecondes, VueScript script, VueScript scriptChargement);
+// The page answered to an entry refused when it was posted (the ring
+// saturated, closing or unable to keep it; the post refused when read):
+// `message` as an alert, in sight until the user acts, never replaced by a
+// timer; what the page that posted left with the connection frame listed
+// and kept (DiversScript.js, MontrerSaisieRefusee); and, with `relance`, a
+// button that runs it to show that page again as it now stands, where
+// what still applies is put back to be validated anew.
+Html ComposerPageSaisieRefusee(uint32_t session, std::string_view couleur, VueHtml message, VueScript relance);
 // The page of an expired session, in the colour of the kind.
 Html ComposerPageExpiree(bool parents, uint8_t genre);
 // A page that appends `suffixe` (a keyword of the request table) to its address.

@@ -106,6 +106,14 @@ bool LireEntete(TConnexionHttp &client, TypeEnteteRequete &entete, std::string &
     return false;
 }
 
+// Whether a session of that number exists, whoever's it is.
+bool SessionConnue(uint32_t numero)
+{
+    bool trouvee = false;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) { return trouvee = s.NumeroSession == numero; });
+    return trouvee;
+}
+
 // The session is of the space and was opened (or identified) from the
 // requesting address: it exists, expired or not, or it ended by its time
 // (deleted since, at its first use after its end or by a purge).
@@ -173,6 +181,9 @@ void InsererRefusAuteur(std::string &page, TContextePage &contexte)
     // Right after the notice, which the script names as its element.
     page.insert(apres, ScriptAccuse(TexteAccuse(marque, montres)));
 }
+
+// The journal's words for an entry the ring refused, before its answer.
+constexpr char MotifSaisieNonMiseEnFile[] = "Saisie non mise en file : ";
 
 // The journal's words for a refusal.
 std::string TexteMotif(IssuePage issue, const std::string &motif)
@@ -328,10 +339,17 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     const bool duClient = SessionDuClient(client, espace, requete.Session);
     const bool verifiee = VerifierSession(client, espace, requete.Session);
     if (!accueil && !verifiee) {
-        if (duClient) {
-            // Its own session, expired.
+        // Its own session, expired; or one the server no longer knows
+        // (ended and purged, or held by the program before a restart):
+        // over for its user all the same, whose window may keep an entry
+        // for his next login (still counted against the address, as any
+        // unknown session is). Another's session is refused as such.
+        const bool inconnue = !duClient && !SessionConnue(requete.Session);
+        if (duClient || inconnue) {
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
-            Journal(client, requete.Session, "");
+            if (inconnue)
+                EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
+            Journal(client, requete.Session, inconnue ? Traduire("EcnPrincipalServeurHttpErreurClientLog") : "");
             return false;
         }
         page = Traduire("EcnPrincipalServeurHttpErreurClient");
@@ -469,6 +487,17 @@ std::string RepondrePage(const TPageEnregistree &enregistree, TContextePage &con
     const std::string couleur = CouleurFondPage(contexte.Genre);
     motif = TexteMotif(resultat.Issue, resultat.Motif);
     std::string page;
+    if (resultat.RefusSaisie()) {
+        // An entry refused when posted: its refusal page, which keeps what
+        // was typed and shows its page again on request.
+        const bool file = resultat.Issue == IssuePage::EnFile;
+        if (file)
+            motif = MotifSaisieNonMiseEnFile + TexteEtatFileRequetes(resultat.EtatFile);
+        const Html message = file ? TexteHtml(TexteEtatFileRequetes(resultat.EtatFile))
+                             : resultat.Texte.empty() ? HtmlTraduit(Traduire("EcnPrincipalServeurHttpErreurDonnees"))
+                                                      : resultat.Texte;
+        return ComposerPageSaisieRefusee(session, couleur, message, resultat.Relance).Texte();
+    }
     switch (resultat.Issue) {
     case IssuePage::Page:
         page = std::move(resultat.Texte).Texte();

@@ -124,6 +124,16 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
               Traduire("EcnPrincipalServeurHttpErreurClient"));
     EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(professeur.Numero)}}),
               Traduire("EcnPrincipalServeurHttpErreurClient"));
+    // A session nobody holds (ended and purged, or held by the program
+    // before a restart): over for its user, the expired page, which lets
+    // his window keep an entry for his next login.
+    uint32_t inconnue = 1;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
+        inconnue = std::max(inconnue, e.NumeroSession + 1);
+        return false;
+    });
+    const std::string finie = Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(inconnue)}});
+    EXPECT_NE(finie.find("PageExpiree_Initialisation (\"parent\")"), std::string::npos) << finie;
     // An accepted page whose composer is not built: the unavailable page,
     // which still gives the connection frame the page key of the number
     // the request moved on to, so that the next request of the session
@@ -264,6 +274,12 @@ TEST_F(Requetes, AnIdentifiedSessionSurvivesEveryAnswer)
         {"releve", TResultatPage::EnFile(RequeteAjoutee, Html("deuxi&egrave;me"), 3, Script("top.x ()")),
          TexteEtatFileRequetes(RequeteAjoutee), ""},
         {"releve", TResultatPage::Indisponible(""), "Impossible d'afficher la page", "Indisponible"},
+        // An entry refused when posted: its refusal page, the reason told.
+        {"releve", TResultatPage::EnFile(FileSaturee, Html(), 3, Script("top.x ()")),
+         TexteHtml(TexteEtatFileRequetes(FileSaturee)).Texte(),
+         "Saisie non mise en file : " + TexteEtatFileRequetes(FileSaturee)},
+        {"releve", TResultatPage::SaisieRefusee("p\xE9riode close", Html("La p&eacute;riode est close."), Script("top.x ()")),
+         "La p&eacute;riode est close.", "Donn\xE9" "es incorrectes : p\xE9riode close"},
         {"bulletin", TResultatPage{}, "Impossible d'afficher la page", "separator not declared"},
         {"releve", TResultatPage::Page(Html("<html><body>la page</body></html>")), "la page", ""},
     };
@@ -287,7 +303,7 @@ TEST_F(Requetes, AnIdentifiedSessionSurvivesEveryAnswer)
         cle = page.substr(debut + appel.size(), page.find('\'', debut + appel.size()) - debut - appel.size());
         EXPECT_EQ(NumeroPageDechiffre(s.Numero, cle), NumeroPageSession(s.Numero));
     }
-    EXPECT_EQ(appels, 5u) << "every request of the session was accepted";
+    EXPECT_EQ(appels, 7u) << "every request of the session was accepted";
     // A stale key is still refused.
     EXPECT_EQ(Poster("aiguillageparentdetail.htm",
                      {{"page", "releve"}, {"entete", std::to_string(s.Numero) + "^%" + CleSessionPourPage(1) + "^%^%"}})
@@ -505,12 +521,46 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
         {sansSession, TitrePageMessage},
         {ComposerPageTraitementEnCours(0, "#009966", "", "", 0, Script(""), "").Texte(), TitrePageTraitementEnCours},
         {expiree, TitrePageExpiree},
+        {ComposerPageSaisieRefusee(0, "#009966", "", "").Texte(), TitrePageSaisieRefusee},
         {ComposerPageInformationsConnexion(), TitrePageInformationsConnexion},
     };
     for (const auto &p : petites) {
         EXPECT_TRUE(p.Page.starts_with(OuverturePageHtml)) << p.Page;
         EXPECT_NE(p.Page.find("<title>" + html(p.Titre) + "</title>"), std::string::npos) << p.Page;
     }
+}
+
+// The refusal page of an entry: the reason an alert, in the page at once
+// and focused where the user acted, never replaced by a timer; what was
+// typed listed and kept by the page's script; a button, with a script to
+// run, that shows the entry's page again; the session's page key handed on.
+TEST_F(Requetes, TheRefusalPageOfAnEntryStaysUntilItsAuthorActs)
+{
+    const SessionOuverte s = Parent();
+    const std::string page =
+        ComposerPageSaisieRefusee(s.Numero, "#009966", TexteHtml(TexteEtatFileRequetes(FileSaturee)),
+                                  "top.ongletvarlix.Menu_AffichePageDetail ()")
+            .Texte();
+    EXPECT_NE(page.find("<div class=\"Message\" id=\"refussaisie\" role=\"alert\" tabindex=\"-1\">" +
+                        TexteHtml(TexteEtatFileRequetes(FileSaturee)).Texte() + "</div>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("setTimeout"), std::string::npos) << page;
+    EXPECT_NE(page.find("<button type=\"button\" id=\"reafficherpage\" onclick=\"if (typeof RendreSaisieRefusee == "
+                        "'function') RendreSaisieRefusee (); top.ongletvarlix.Menu_AffichePageDetail ()\">Afficher la page "
+                        "de nouveau</button>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("MontrerSaisieRefusee (document.getElementById (\"saisiesrefusees\"));"), std::string::npos);
+    EXPECT_NE(page.find("if (LMessage && document.hasFocus ()) LMessage.focus ();"), std::string::npos);
+    const std::string appel = "top.enteteconnexion.ChangerNumeroAcces ('";
+    const size_t debut = page.find(appel);
+    ASSERT_NE(debut, std::string::npos) << page;
+    EXPECT_EQ(NumeroPageDechiffre(s.Numero, page.substr(debut + appel.size(), page.find('\'', debut + appel.size()) -
+                                                                                  debut - appel.size())),
+              NumeroPageSession(s.Numero));
+    // Without a script, no button: nothing to show again.
+    EXPECT_EQ(ComposerPageSaisieRefusee(s.Numero, "#009966", "x", "").Texte().find("<button"), std::string::npos);
 }
 
 TEST(JournalConnexion, TheUserAgentOnlyWhenTheBrowserIsUnknown)

@@ -137,8 +137,13 @@ CoordonneesParent LireCoordonnees(uint32_t responsable, uint32_t parent)
 
 TResultatPage SaisieEnFile(uint8_t etat, uint32_t delai, VueScript relance)
 {
-    return TResultatPage::EnFile(etat, Html(), delai, Script(relance));
+    // Refused, the page is shown again plainly: no change waits for its check.
+    return TResultatPage::EnFile(etat, Html(), delai, Script(etat == RequeteAjoutee ? relance : RelanceApresCoordonnees));
 }
+
+// A change posted (a password, the contact details, a login): refused when
+// read, its refusal page shows the account page again.
+bool ActionDeSaisie(uint32_t action) { return action == ActionMotDePasse || action == ActionCoordonnees; }
 
 // The contact details posted (the reception flags, the e-mail, with the SMS
 // option the mobile), read whole: each field closed by "^%", nothing but
@@ -202,7 +207,9 @@ TResultatPage ComposerPageCompte(const TContextePage &contexte)
     return PageCompte(contexte, "Compte_Initialisation", nullptr);
 }
 
-TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
+namespace {
+
+TResultatPage ComposerCompteParent(const TContextePage &contexte)
 {
     uint32_t responsable = 0, parent = 0;
     if (contexte.Eleve() == 0 || NumeroEleveParIdentifiant(contexte.Eleve()) == 0 ||
@@ -296,6 +303,14 @@ TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
     return PageCompte(contexte, "CompteDetail_Initialisation", &d);
 }
 
+} // namespace
+
+TResultatPage ComposerPageCompteDetail(const TContextePage &contexte)
+{
+    TResultatPage r = ComposerCompteParent(contexte);
+    return ActionDeSaisie(contexte.Action) ? TResultatPage::SaisiePostee(std::move(r), Script(RelanceApresCoordonnees)) : r;
+}
+
 // ---------------------------------------------------------------- teachers
 
 TResultatPage ComposerPageCompteVarlix(const TContextePage &contexte)
@@ -303,7 +318,9 @@ TResultatPage ComposerPageCompteVarlix(const TContextePage &contexte)
     return PageCompte(contexte, "Compte_Initialisation", nullptr);
 }
 
-TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
+namespace {
+
+TResultatPage ComposerCompteProfesseur(const TContextePage &contexte)
 {
     const uint32_t professeur = contexte.Professeur();
     const std::string login = professeur == 0 ? std::string() : LoginProfesseurNumero(professeur);
@@ -373,4 +390,12 @@ TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
     d.ChampHtml(Html::Brut(message)).ChampBooleen(reussi).Champ(static_cast<int64_t>(contexte.Action)).Champ("1");
     // The name the teachers' script gives its function.
     return PageCompte(contexte, "CompteDetail_Intialisation", &d);
+}
+
+} // namespace
+
+TResultatPage ComposerPageCompteVarlixDetail(const TContextePage &contexte)
+{
+    TResultatPage r = ComposerCompteProfesseur(contexte);
+    return ActionDeSaisie(contexte.Action) ? TResultatPage::SaisiePostee(std::move(r), Script(RelanceApresCoordonnees)) : r;
 }

@@ -337,6 +337,45 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
 // separator are shown without it: a parent who changes only his mobile
 // posts the e-mail as shown, and it stays as stored, never written back
 // stripped; a value he changes is written as typed.
+// A change the queue refuses (here: the server stopping) is its refusal
+// page: the reason as an alert that stays (no timer asks anything), and a
+// button that shows the account page again plainly, for a password or a
+// login too (never the check of a change that was not made). A change
+// refused when read is that page too.
+TEST_F(Compte, AChangeRefusedWhenPostedShowsTheAccountPageAgainOnRequest)
+{
+    SessionOuverte marie, sophie;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(), sophie), IdentificationAcceptee);
+    const struct {
+        const char *Quoi;
+        const SessionOuverte &Session;
+        uint8_t Genre;
+        uint32_t Action;
+        std::string Donnees;
+        std::string Message;
+    } cas[] = {
+        {"contact details", marie, PageCompte, 2, "1^%neuf@exemple.fr^%1^%0612345678^%", TexteEtatFileRequetes(FileEnFermeture)},
+        {"a parent's password", marie, PageCompte, 1, "marie2025^%neuf2026^%", TexteEtatFileRequetes(FileEnFermeture)},
+        {"a teacher's password", sophie, PageVarlixCompte, 1, "sophie2025^%neuf2026^%",
+         TexteEtatFileRequetes(FileEnFermeture)},
+        {"a teacher's login", sophie, PageVarlixCompte, 2, "sophie2025^%^%smartin2^%", TexteEtatFileRequetes(FileEnFermeture)},
+        {"contact details that do not read", marie, PageCompte, 2, "1^%neuf@exemple.fr^%", "n'ont pas \xE9t\xE9 enregistr\xE9" "es"},
+    };
+    file.Fermer();
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        const std::string page = Page(c.Session, c.Genre, c.Action, c.Donnees);
+        EXPECT_TRUE(Contient(page, "role=\"alert\" tabindex=\"-1\">")) << page;
+        EXPECT_TRUE(Contient(page, TexteHtml(c.Message).Texte())) << page;
+        EXPECT_TRUE(Contient(page, "RendreSaisieRefusee (); parent.Compte_AffichePageDetail ()\">")) << page;
+        EXPECT_FALSE(Contient(page, "setTimeout")) << page;
+        EXPECT_FALSE(Contient(page, "Compte_AffichePageDetailApresSaisie")) << page;
+        EXPECT_FALSE(Contient(page, "Compte_AffichePageDetail1")) << page;
+    }
+    EXPECT_TRUE(file.EstVide());
+}
+
 TEST_F(Compte, ContactDetailsShownWithoutASeparatorAreNotWrittenBackStripped)
 {
     SessionOuverte s;

@@ -431,7 +431,10 @@ TResultatPage ComposerPageActualites(const TContextePage &contexte)
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
 }
 
-TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
+namespace {
+
+// An item's page, or its answer posted (action 1).
+TResultatPage ComposerActualiteOuReponse(const TContextePage &contexte)
 {
     std::string texte = contexte.Donnees;
     int32_t information = 0;
@@ -480,4 +483,13 @@ TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
     squelette.FeuilleDeStyle = FeuilleDeStyleActualites();
     squelette.Initialisation = AppelDetailInitialisation(contexte, "Actualites", donnees);
     return TResultatPage::Page(ComposerSquelettePage(contexte, squelette));
+}
+
+} // namespace
+
+TResultatPage ComposerPageActualitesDetail(const TContextePage &contexte)
+{
+    // An answer refused when posted: its refusal page shows the item again.
+    TResultatPage r = ComposerActualiteOuReponse(contexte);
+    return contexte.Action == 1 ? TResultatPage::SaisiePostee(std::move(r), Script(RelanceDetail)) : r;
 }

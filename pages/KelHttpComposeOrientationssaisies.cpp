@@ -441,9 +441,13 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
     if (espace != EspaceWebProfesseurs && action == 1) {
         const uint8_t etape = EtapeSaisieOrientations(phase);
         if (etape == 0)
-            return Message(contexte, HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesSaisieFermee")));
+            return TResultatPage::SaisieRefusee("saisie des souhaits ferm\xE9" "e",
+                                                HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesSaisieFermee")),
+                                                Relance(espace));
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-            return Message(contexte, HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesBaseFermee")));
+            return TResultatPage::SaisieRefusee("base ferm\xE9" "e aux saisies",
+                                                HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesBaseFermee")),
+                                                Relance(espace));
         std::array<TVoeuOrientation, RangsVoeux> voeux;
         std::string raison;
         if (!ExtraireVoeuxOrientation(contexte.Donnees, voeux, &raison))
@@ -528,7 +532,9 @@ TResultatPage ComposerCadreOrientationsSaisies(const TContextePage &contexte)
 
 TResultatPage ComposerPageOrientationsSaisiesParent(const TContextePage &contexte)
 {
-    return ComposerPageOrientationsSaisies(contexte, EspaceWebParents, contexte.Eleve(), contexte.Action);
+    TResultatPage r = ComposerPageOrientationsSaisies(contexte, EspaceWebParents, contexte.Eleve(), contexte.Action);
+    // Wishes refused when posted: their refusal page shows the wishes again.
+    return contexte.Action == 1 ? TResultatPage::SaisiePostee(std::move(r), Relance(EspaceWebParents)) : r;
 }
 
 // ---------------------------------------------------------------- writer

@@ -203,9 +203,11 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
          Post("x", {Rang(0, 0, 0, "Je ne sais pas encore"), Rang(0, 0, 0), Rang(generale, 0, 0), Rang(0, 0, 0)}),
          IssuePage::EnFile, TexteEtapeProvisoire},
         {"between the two entries", c3A, {-3, -2, 5, 6, 3, 7}, {1, 0, 0},
-         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::Page, nullptr},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees,
+         nullptr},
         {"a class that takes no wishes on the web", c3A, {-1, 1, 5, 6, 3, 7}, {0, 0, 0},
-         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::Page, nullptr},
+         Post("CO_DemandeFamilleT2", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)}), IssuePage::ErreurDonnees,
+         nullptr},
         {"the step text alone", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0}, "CO_DemandeFamilleT2^%", IssuePage::ErreurDonnees,
          nullptr},
         {"three ranks", c3A, {-1, 1, 5, 6, 3, 7}, {1, 0, 0}, Post("x", {voeu, Rang(0, 0, 0), Rang(0, 0, 0)}),
@@ -232,8 +234,14 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
         const std::vector<TypeEnregistrementRequeteHttp> entrees = file.Requetes();
         if (c.Etape == nullptr) {
             EXPECT_TRUE(entrees.empty());
-            if (c.Issue == IssuePage::Page)
-                EXPECT_TRUE(Contient(r.Texte.Texte(), "vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s"))
+            // Every refusal is the refusal page, which shows the wishes again;
+            // a text it tells says they were not saved.
+            EXPECT_TRUE(r.RefusSaisie()) << r.Motif;
+            EXPECT_EQ(r.Relance.Texte(), "top.onglet.OrientationsSaisies_AffichePageDetail ()");
+            const std::string nonEnregistres = "souhaits n'ont pas \xE9t\xE9 enregistr\xE9s";
+            if (!r.Texte.empty())
+                EXPECT_TRUE(Contient(r.Texte.Texte(), nonEnregistres) ||
+                            Contient(r.Texte.Texte(), TexteHtml(nonEnregistres).Texte()))
                     << r.Texte.Texte();
             continue;
         }
@@ -247,7 +255,8 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
     TBufferRequetesVarento file;
     const TResultatPage r = ComposerPageOrientationsSaisiesParent(
         Contexte(eleve3A, file, 1, Post("x", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)})));
-    EXPECT_EQ(r.Issue, IssuePage::Page);
+    EXPECT_TRUE(r.RefusSaisie());
+    EXPECT_TRUE(Contient(r.Texte.Texte(), "vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s")) << r.Texte.Texte();
     EXPECT_TRUE(file.EstVide());
 }
 

@@ -141,14 +141,16 @@ bool LireAppreciationsBulletin(std::string_view texte, std::vector<TAppreciation
 
 TResultatPage ComposerPageSaisieAppreciationClasse(const TContextePage &contexte)
 {
-    return contexte.Action == ActionSaisie ? TraiterPosteSaisieAppreciation(contexte, false)
-                                           : ComposerPageSelection(contexte, false);
+    return contexte.Action == ActionSaisie
+               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, false), Script(ScriptRelance))
+               : ComposerPageSelection(contexte, false);
 }
 
 TResultatPage ComposerPageSaisieAppreciationGroupe(const TContextePage &contexte)
 {
-    return contexte.Action == ActionSaisie ? TraiterPosteSaisieAppreciation(contexte, true)
-                                           : ComposerPageSelection(contexte, true);
+    return contexte.Action == ActionSaisie
+               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, true), Script(ScriptRelance))
+               : ComposerPageSelection(contexte, true);
 }
 
 TResultatPage ComposerPageSaisieAppreciation(const TContextePage &contexte, bool groupe, uint32_t classeOuGroupe,

@@ -169,7 +169,7 @@ bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciati
 TResultatPage ComposerPageSaisieAppreciationPiedDePage(const TContextePage &contexte)
 {
     if (contexte.Action == ActionSaisie)
-        return MettreEnFileSaisieAppreciationPiedDePage(contexte);
+        return TResultatPage::SaisiePostee(MettreEnFileSaisieAppreciationPiedDePage(contexte), Script(ScriptRelance));
     TSelectionMenu s;
     if (!ExtraireSelectionMenuPiedDePage(contexte.Donnees, s))
         return TResultatPage::ErreurDonnees("s\xE9lection illisible");

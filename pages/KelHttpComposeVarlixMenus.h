@@ -163,6 +163,9 @@ bool ExtraireSelectionMenuPiedDePage(std::string texte, TSelectionMenu &selectio
 // kind, whose click hides the menus; otherwise False and nothing.
 bool ComposerMessageSelection(const TContextePage &contexte, uint8_t genre, uint32_t premier, int32_t second,
                               TResultatPage &page);
+// The script that asks the detail page of the menu's choice again (the
+// wait page's relaunch, the refusal page's button).
+constexpr char ScriptDetailVarlix[] = "top.ongletvarlix.Menu_AffichePageDetail ()";
 // While an entry of that number waits in the ring (grades of a service for
 // kinds 13 and 14, report-card appreciations of a service for 17 and 18,
 // footer appreciations of a class for 19; for kind 15, a statement

@@ -843,22 +843,27 @@ const TGestionFichierjs &Catalogue(const TContextePage &contexte)
 
 uint8_t Genre(bool parGroupe) { return parGroupe ? PageVarlixSaisieGroupe : PageVarlixSaisieClasse; }
 
+// A grade entry posted: queued, or refused (its refusal page shows the
+// sheet again, as the menu shows it, with what still applies).
+TResultatPage PosterSaisieNotes(const TContextePage &contexte, bool parGroupe)
+{
+    // The entry names its own period and service: the lists are those of
+    // that page.
+    std::string texte = contexte.Donnees;
+    int32_t periode = 0, service = 0;
+    if (!(ExtraireEntierPositif(texte, SeparateurNotes3, periode) && ExtraireEntierPositif(texte, SeparateurNotes3, service)))
+        return TResultatPage::ErreurDonnees("saisie des notes illisible");
+    TListesSaisieNotes listes;
+    if (!ConstruireListesSaisieNotes(contexte.Professeur(), parGroupe, static_cast<uint32_t>(service),
+                                     static_cast<uint32_t>(periode), listes))
+        return TResultatPage::ErreurDonnees("service ou p\xE9riode inconnus");
+    return MettreEnFileSaisieNotes(contexte, listes);
+}
+
 TResultatPage ComposerSaisieNotes(const TContextePage &contexte, bool parGroupe)
 {
-    if (contexte.Action == 1) {
-        // The entry names its own period and service: the lists are those
-        // of that page.
-        std::string texte = contexte.Donnees;
-        int32_t periode = 0, service = 0;
-        if (!(ExtraireEntierPositif(texte, SeparateurNotes3, periode) &&
-              ExtraireEntierPositif(texte, SeparateurNotes3, service)))
-            return TResultatPage::ErreurDonnees("saisie des notes illisible");
-        TListesSaisieNotes listes;
-        if (!ConstruireListesSaisieNotes(contexte.Professeur(), parGroupe, static_cast<uint32_t>(service),
-                                         static_cast<uint32_t>(periode), listes))
-            return TResultatPage::ErreurDonnees("service ou p\xE9riode inconnus");
-        return MettreEnFileSaisieNotes(contexte, listes);
-    }
+    if (contexte.Action == 1)
+        return TResultatPage::SaisiePostee(PosterSaisieNotes(contexte, parGroupe), Script(ScriptDetailVarlix));
     TSelectionMenu selection;
     if (!ExtraireSelectionMenu(contexte.Donnees, selection))
         return TResultatPage::ErreurDonnees("s\xE9lection illisible");

@@ -39,6 +39,7 @@
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
+#include "pages/KelHttpComposeVarlixMenus.h"
 #include "tables/KelEleve.h"
 #include "tables/KelGroupe.h"
 #include "testing/GardeCrochets.h"
@@ -506,10 +507,21 @@ TEST_F(SaisieNotesParLeServeur, AQuestionMarkCellKeepsTheGradeItHides)
     ASSERT_TRUE(LireSaisieNotes(texte, s, erreur)) << erreur;
     const size_t p = texte.find("?&nbsp;&nbsp;");
     ASSERT_NE(p, std::string::npos);
-    const TResultatPage r = Valider(j, false, std::string(texte).replace(p, 13, "15"));
+    TResultatPage r = Valider(j, false, std::string(texte).replace(p, 13, "15"));
     EXPECT_EQ(r.Issue, IssuePage::ErreurDonnees);
     EXPECT_NE(r.Motif.find("ne suit pas"), std::string::npos) << r.Motif;
     EXPECT_EQ(file_.NombreRequetes(), 0u);
+    // Its refusal page, as that of an entry the queue refuses, shows the
+    // sheet again (the menu's choice) on request, never by itself.
+    EXPECT_TRUE(r.RefusSaisie());
+    EXPECT_EQ(r.Relance.Texte(), ScriptDetailVarlix);
+    file_.Fermer();
+    r = Valider(j, false,
+                Poster(j, Page(j, false, francais, Trimestre2), Taper(rangRayan == 0 ? 1 : 0, RangDevoir(lc, avant), "11")));
+    EXPECT_EQ(r.Issue, IssuePage::EnFile);
+    EXPECT_EQ(r.EtatFile, FileEnFermeture);
+    EXPECT_TRUE(r.RefusSaisie());
+    EXPECT_EQ(r.Relance.Texte(), ScriptDetailVarlix);
 }
 
 // Two pupils of one name in one class, one of them come in January: each

@@ -39,7 +39,7 @@ std::string AppreciationReleveStockee(uint32_t eleve, uint32_t classe, uint32_t 
 TResultatPage ComposerVarlixReleveDetail(const TContextePage &contexte)
 {
     if (contexte.Action == ActionSaisieAppreciation)
-        return SaisirAppreciationReleve(contexte);
+        return TResultatPage::SaisiePostee(SaisirAppreciationReleve(contexte), Script(ScriptDetailVarlix));
     TSelectionMenu s;
     if (!ExtraireSelectionMenu(contexte.Donnees, s))
         return TResultatPage::ErreurDonnees("s\xE9lection illisible");

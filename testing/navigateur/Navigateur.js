@@ -20,6 +20,10 @@
 // Debian's libfaketime: await demo.AvancerHorloge(ms) moves its clock of
 // day (never its monotonic one) that far ahead, demo.horlogeDeplacable
 // says whether it can, which a sanitizer build's runtime may forbid);
+// demo.SuspendreServeurPrincipal () pauses the simulated main server
+// (SIGSTOP) until demo.ReprendreServeurPrincipal (); demo.ArreterProgramme ()
+// stops the program (SIGTERM) and answers what went wrong with it, and
+// demo.RelancerProgramme () starts it again on its directory and ports;
 // and drives a space with the helpers below (ESPACES names the frames and
 // keywords of each: N.Connecter(page, N.ESPACES.professeur, login, pwd)).
 // N.PageDuCadre(page, frame, action, selector) waits for the page an
@@ -226,9 +230,21 @@ async function DemarrerDemo(nom, options) {
   fs.writeFileSync(motDePasse, "demo\n", { mode: 0o600 });
 
   const demo = { travail: travail, processus: [] };
+  // The simulated main server paused (SIGSTOP: it reads and answers
+  // nothing, as a main server that hangs) and resumed (SIGCONT).
+  demo.serveurSuspendu = false;
+  demo.SuspendreServeurPrincipal = () => {
+    demo.processus[0].kill("SIGSTOP");
+    demo.serveurSuspendu = true;
+  };
+  demo.ReprendreServeurPrincipal = () => {
+    if (demo.serveurSuspendu) demo.processus[0].kill("SIGCONT");
+    demo.serveurSuspendu = false;
+  };
   // Stops the programs, the last started first; answers what went wrong
   // with them (see arreter).
   demo.arreter = async () => {
+    demo.ReprendreServeurPrincipal();
     const fautes = [];
     for (const p of demo.processus.slice().reverse()) fautes.push(...(await arreter(p)));
     return fautes;
@@ -308,6 +324,37 @@ async function DemarrerDemo(nom, options) {
       demo.horlogeDeplacable = true;
     }
     const journal = path.join(travail, "varento-net.log");
+    const argumentsProgramme = ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse];
+    // The web service answers once the base is loaded; the program said it
+    // listens on its ports (`actifs`: another program could answer there),
+    // or that one of them is taken (that port, else null).
+    const attendreService = async (journalProgramme, actifs) => {
+      for (let essai = 0; ; essai++) {
+        assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "the web service did not start; see " + journalProgramme);
+        const p = demo.processus[1];
+        assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
+        const pris = PortPris(journalProgramme);
+        if (pris !== null) return pris;
+        const texte = fs.existsSync(journalProgramme) ? fs.readFileSync(journalProgramme, "latin1") : "";
+        if (actifs.every((ligne) => new RegExp(ligne + "(?!\\d)").test(texte))) {
+          const reponse = await obtenir(demo.adresse + "/parent", demo.certificat);
+          if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) return null;
+        }
+        await attendre(PAS_ATTENTE_MS);
+      }
+    };
+    // The program stopped (SIGTERM; what went wrong with it, as arreter
+    // says), then started again on the same directory and ports, its
+    // journal beside the first one's.
+    demo.ArreterProgramme = () => arreter(demo.processus[1]);
+    let relances = 0;
+    demo.RelancerProgramme = async () => {
+      const ancien = demo.processus[1];
+      assert.ok(ancien.exitCode !== null || ancien.signalCode !== null, "varento-net still runs");
+      const suite = path.join(travail, "varento-net-" + ++relances + ".log");
+      demo.processus[1] = lancer(executable, argumentsProgramme, suite, environnement);
+      assert.strictEqual(await attendreService(suite, demo.actifs), null, "a port of the program taken at its new start");
+    };
     // Its ports were free a moment before: should another process take one
     // before the program binds it, the program says so, and is started
     // again on others.
@@ -328,27 +375,10 @@ async function DemarrerDemo(nom, options) {
       if (options.https)
         parametres += "CertificatHTTPS\tstring\t7.1.0.0\t" + demo.certificat + "\nCleHTTPS\tstring\t7.1.0.0\t" + cle + "\n";
       fs.writeFileSync(path.join(programme, "ServeurHTTP.ini"), parametres);
-      demo.processus.push(lancer(executable, ["--server", "127.0.0.1", "--port", portSimule, "--password-file", motDePasse],
-                                 journal, environnement));
+      demo.processus.push(lancer(executable, argumentsProgramme, journal, environnement));
       demo.adresse = (options.https ? "https" : "http") + "://127.0.0.1:" + port;
-
-      // The web service answers once the base is loaded; the program said
-      // it listens on its ports (another program could answer there), or
-      // that one of them is taken.
-      let pris = null;
-      for (let essai = 0; ; essai++) {
-        assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "the web service did not start; see " + journal);
-        const p = demo.processus[1];
-        assert.ok(p.exitCode === null && p.signalCode === null, "varento-net ended; see its journal in " + travail);
-        pris = PortPris(journal);
-        if (pris !== null) break;
-        const texte = fs.existsSync(journal) ? fs.readFileSync(journal, "latin1") : "";
-        if (actifs.every((ligne) => new RegExp(ligne + "(?!\\d)").test(texte))) {
-          const reponse = await obtenir(demo.adresse + "/parent", demo.certificat);
-          if (reponse && reponse.statut === 200 && reponse.texte.includes("<frameset")) break;
-        }
-        await attendre(PAS_ATTENTE_MS);
-      }
+      demo.actifs = actifs;
+      const pris = await attendreService(journal, actifs);
       if (pris === null) break;
       const fautes = await arreter(demo.processus.pop());
       assert.deepStrictEqual(fautes, [], "varento-net, whose port " + pris + " was taken");
@@ -609,6 +639,19 @@ async function ChoisirOption(cadre, id, libelle) {
   }, { source: motif.source, flags: motif.flags });
   assert.notStrictEqual(valeur, null, id + ": no option " + libelle);
   await cadre.selectOption("#" + id, valeur);
+}
+
+// A teacher's grade sheet of French for the first term in the class of
+// that name, chosen in the menu of the page frame (the grade tab's), once
+// its table is built and the page settled: its frame.
+async function FeuilleDeNotes(page, classe) {
+  const menu = await Cadre(page, ESPACES.professeur.page);
+  await ChoisirOption(menu, "menuclasse", classe);
+  await ChoisirOption(menu, "menuperiode", "1er trimestre");
+  await ChoisirOption(menu, "menuchoix", /^Fran/);
+  const feuille = await CadreMontrant(page, "detailvarlix", "#tableaunotes");
+  await Calme(page);
+  return feuille;
 }
 
 // A field of a request, read back from its posted body (ISO-8859-1,
@@ -879,7 +922,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
-  Champ, ChoisirOption, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
+  Champ, ChoisirOption, FeuilleDeNotes, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).

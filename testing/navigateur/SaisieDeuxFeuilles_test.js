@@ -7,7 +7,13 @@
 // "Validation en cours !" and both are applied; each window's sheet comes
 // back with both assessments, and no refusal is told. Then she deletes an
 // assessment on the group's sheet and types a mark in another on the class
-// sheet, which still shows the deleted one: both applied likewise.
+// sheet, which still shows the deleted one: both applied likewise. Then
+// she deletes another on the group's sheet, and, once that is applied,
+// types marks in it and in a third on the class sheet, which still shows
+// it: the class sheet's validation is refused there and then (the page
+// changed), told as an alert that stays over the marks typed; the refusal
+// page's button shows the sheet again as it now is, the third's mark put
+// back, the deleted one's told as not put back; one validation saves it.
 // Any page error, console error or dialog fails the test.
 "use strict";
 
@@ -26,6 +32,8 @@ const MATIERE = /espagnol/i;
 const DELAI_SERVEUR_MS = 3000;
 const ATTENTE_MS = 90000;
 const AVIS = ".RefusSaisies";
+// How long a refusal must stay in sight.
+const TENUE_MS = 5000;
 
 // The sheet in the window's detail frame, once its table is built.
 async function Feuille(page) {
@@ -140,4 +148,51 @@ N.Executer("saisie-deux-feuilles", async (demo, navigateur) => {
   assert.strictEqual(marque, "8,00", "the mark typed on the class sheet");
   N.VerifierSansFaute(classe.page, "the deletion and the mark");
   N.VerifierSansFaute(groupe.page, "the deletion and the mark");
+
+  // Another deleted on the group's sheet and applied; on the class sheet,
+  // which still shows it, marks typed in it and in a third.
+  const restants = await groupe.feuille.evaluate(() =>
+    SaisieNote_Devoirs().filter((d) => !d.verrouille && d.numero !== "0").map((d) => d.numero));
+  assert.ok(restants.length >= 2, "unlocked assessments: " + JSON.stringify(restants));
+  const [efface, garde] = restants;
+  await groupe.feuille.click("#entetedevoir_" + await groupe.feuille.evaluate((n) =>
+    liste_de_devoirs.findIndex((d) => d.numero === n), efface));
+  await groupe.feuille.click("#devoirsupprimer");
+  await Valider(groupe);
+  assert.ok(!(await Retour(groupe)).devoirs.some((d) => d.numero === efface), efface + " not deleted");
+  const typees = {};
+  for (const [numero, valeur] of [[efface, "6"], [garde, "17"]]) {
+    typees[numero] = { id: "#note_0_" + await classe.feuille.evaluate((n) =>
+      liste_de_devoirs.findIndex((d) => d.numero === n), numero), valeur };
+    await N.Taper(classe.feuille, typees[numero].id, valeur);
+  }
+  const refus = await N.PageDuCadre(classe.page, "detailvarlix", () => classe.feuille.click("#boutonvalidation1"),
+                                    "body > div.Message[role=alert]");
+  await N.Calme(classe.page);
+  const message = await refus.textContent("body > div.Message");
+  assert.ok(/a chang\xE9 depuis l'affichage/.test(message), message);
+  assert.ok(/ : 6(?![0-9])/.test(await refus.textContent("#saisierefusee")) &&
+            / : 17(?![0-9])/.test(await refus.textContent("#saisierefusee")), await refus.textContent("#saisierefusee"));
+  await N.MarquerDocument(refus);
+  await N.attendre(TENUE_MS);
+  assert.ok(await N.MemeDocument(refus), "the refusal page went by itself");
+  const arbre = await N.ArbreAccessible(classe.page, "detailvarlix");
+  assert.ok(arbre.some((n) => n.role === "alert" && /a chang\xE9/.test(n.texte)), "no alert for screen readers");
+  await classe.page.screenshot({ path: path.join(demo.travail, "saisie-deux-feuilles-refus.png") });
+
+  // Shown again: the third's mark put back, the deleted one's told.
+  classe.feuille = await N.PageDuCadre(classe.page, "detailvarlix", () => refus.click("#reafficherpage"), "#saisiereprise");
+  await N.Calme(classe.page);
+  assert.ok(!(await classe.feuille.evaluate(() => SaisieNote_Devoirs().map((d) => d.numero))).includes(efface));
+  const idGarde = "#note_0_" + await classe.feuille.evaluate((n) => liste_de_devoirs.findIndex((d) => d.numero === n), garde);
+  assert.strictEqual(await classe.feuille.inputValue(idGarde), "17", "the mark of the assessment that stays, put back");
+  const reprise = await classe.feuille.textContent("#saisiereprise");
+  assert.ok(/n'ont pas \xE9t\xE9 remises/.test(reprise) && / : 6(?![0-9])/.test(reprise), reprise);
+  assert.ok(await N.PageModifiee(classe.page), "put back as a change not validated");
+  await Valider(classe);
+  const r = await Retour(classe);
+  assert.deepStrictEqual(r.avis, [], "a refusal told");
+  assert.strictEqual(r.devoirs.find((d) => d.numero === garde).note, "17,00", "the mark put back, saved");
+  N.VerifierSansFaute(classe.page, "the page changed");
+  N.VerifierSansFaute(groupe.page, "the page changed");
 }, { delaiReponse: DELAI_SERVEUR_MS });

@@ -722,10 +722,13 @@ function GarderSaisie(APage, AFeuille, ATitre, AItems) {
 // has its value). { Rendus, Ecartes }, or null when none waits.
 function ReprendreSaisie(APage, AFeuille, ARendre) {
   var LConnexion = ConnexionDeLEspace();
+  var LRefusee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardeeRefusee == "function" &&
+                    LConnexion.Connexion_SaisieGardeeRefusee());
   var LItems = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
              ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
   if (!LItems) return null;
-  var R = { Rendus: [], Ecartes: [] };
+  // Refusee: the entry was refused when posted (its refusal page kept it).
+  var R = { Rendus: [], Ecartes: [], Refusee: LRefusee };
   for (var i = 0; i < LItems.length; i++) (ARendre(LItems[i]) ? R.Rendus : R.Ecartes).push(LItems[i]);
   return R;
 }
@@ -759,6 +762,8 @@ var TexteSaisieGardeeEffacee = "Fermer la fen\xEAtre ou vous connecter avec un a
 var TexteSaisieGardeeOuvrir = "Ouvrez cette page : elles y seront remises pour que vous les validiez.";
 var TexteSaisieReprise = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
   "la page : v\xE9rifiez-les, puis validez-les.";
+var TexteSaisieRepriseRefusee = "Vos saisies qui n'avaient pas \xE9t\xE9 enregistr\xE9" + "es ont \xE9t\xE9 remises dans " +
+  "la page telle qu'elle est maintenant : v\xE9rifiez-les, puis validez-les.";
 var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
   "modifiaient (elle a chang\xE9 depuis) :";
 
@@ -790,23 +795,28 @@ function ListeItemsSaisis(AParent, AItems) {
   return LListe;
 }
 
-// The entry kept past the session's end (AGarde: Titre, Items) shown in
-// AParent, as a status: what was not saved and how to get it back.
-function MontrerSaisieGardee(AParent, AGarde) {
-  var LBloc = BlocSaisieGardee("saisiegardee");
+// An entry kept (AGarde: Titre, Items) told in a block of that id, put in
+// AParent: what was not saved, then ASuite, how to get it back.
+function BlocSaisieNonEnregistree(AParent, AId, AGarde, ASuite) {
+  var LBloc = BlocSaisieGardee(AId);
   var LTitre = document.createElement("p");
   LTitre.className = "SaisieGardee_Titre";
   AjouterTexte(LTitre, TexteSaisieGardee[0] + AGarde.Titre + TexteSaisieGardee[1]);
   LBloc.appendChild(LTitre);
   ListeItemsSaisis(LBloc, AGarde.Items);
-  // Its author logged in again: only the page is left to open.
-  var LSuite = document.createElement("p");
-  AjouterTexte(LSuite, AGarde.Reconnu ? TexteSaisieGardeeOuvrir
-                                      : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu : TexteSaisieGardeeSuite) + " " +
-                                          TexteSaisieGardeeEffacee);
-  LBloc.appendChild(LSuite);
+  AjouterTexte(LBloc.appendChild(document.createElement("p")), ASuite);
   AParent.appendChild(LBloc);
   return LBloc;
+}
+
+// The entry kept past the session's end (AGarde: Titre, Items) shown in
+// AParent, as a status: what was not saved and how to get it back.
+function MontrerSaisieGardee(AParent, AGarde) {
+  // Its author logged in again: only the page is left to open.
+  return BlocSaisieNonEnregistree(AParent, "saisiegardee", AGarde,
+                                  AGarde.Reconnu ? TexteSaisieGardeeOuvrir
+                                                 : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu : TexteSaisieGardeeSuite) +
+                                                     " " + TexteSaisieGardeeEffacee);
 }
 
 // The entry the window keeps past the session's end, shown in AParent
@@ -824,7 +834,7 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   var LBloc = BlocSaisieGardee("saisiereprise");
   if (AReprise.Rendus.length > 0) {
     var LTexte = document.createElement("p");
-    AjouterTexte(LTexte, TexteSaisieReprise);
+    AjouterTexte(LTexte, AReprise.Refusee ? TexteSaisieRepriseRefusee : TexteSaisieReprise);
     LBloc.appendChild(LTexte);
   }
   if (AReprise.Ecartes.length > 0) {
@@ -838,11 +848,13 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
 }
 
 // The questions before what the window keeps of an entry refused at the
-// session's end is lost, naming its page (ATitre): the page given it left
-// while it holds it not validated, or a logout while the window keeps it
-// (APageModifiee: the page shown holds other changes not validated).
-function QuestionSaisieReprise(ATitre) {
-  return TexteSaisieGardee[0] + ATitre + " \xBB, remises dans cette page apr\xE8s votre reconnexion, n'ont pas encore " +
+// session's end (or when posted: ARefusee) is lost, naming its page
+// (ATitre): the page given it left while it holds it not validated, or a
+// logout while the window keeps it (APageModifiee: the page shown holds
+// other changes not validated).
+function QuestionSaisieReprise(ATitre, ARefusee) {
+  return TexteSaisieGardee[0] + ATitre + " \xBB, remises dans cette page apr\xE8s " +
+         (ARefusee ? "le refus de leur envoi" : "votre reconnexion") + ", n'ont pas encore " +
          "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
 }
 function QuestionDeconnexionSaisieGardee(ATitre, APageModifiee) {
@@ -851,6 +863,39 @@ function QuestionDeconnexionSaisieGardee(ATitre, APageModifiee) {
          (APageModifiee ? "\nLes modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es non plus." : "") +
          "\nVoulez-vous vous d\xE9" + "connecter quand m\xEAme ?";
 }
+
+// ------------------------------------------------------------ entries refused when posted
+
+// The refusal page of an entry (the server's answer to a post it refused
+// there and then: the queue full, the server stopping, the entry not kept,
+// the post refused when read) says why as an alert, and keeps what the page
+// that posted left with the connection frame (Connexion_SaisieRefusee):
+// listed in AParent, it is given back to that page when its author shows
+// it again with the refusal page's button (RendreSaisieRefusee, then the
+// page's own script), as changes not validated, each value only where the
+// page still shows what it changed (ReprendreSaisie). Until then the
+// refusal page holds changes not validated: leaving it another way asks
+// first, and the window keeps them all the same (given back when that page
+// is shown again, told on the home page) until a logout, another account
+// or another entry posted.
+var TexteSaisieRefuseeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : \xAB Afficher la page de nouveau \xBB " +
+  "montre la page telle qu'elle est maintenant, o\xF9 celles qui s'y appliquent encore sont remises pour que vous " +
+  "les validiez.";
+
+function MontrerSaisieRefusee(AParent) {
+  var LConnexion = ConnexionDeLEspace();
+  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieRefusee == "function"
+             ? LConnexion.Connexion_SaisieRefusee(window) : null;
+  if (!LGarde || !AParent) return null;
+  var LBloc = BlocSaisieNonEnregistree(AParent, "saisierefusee", LGarde, TexteSaisieRefuseeSuite);
+  GarderSaisies(window);
+  MarquerSaisiesNonValidees(true);
+  return LBloc;
+}
+
+// The refusal page's button, before its page is asked again: leaving the
+// refusal page that way gives nothing up (the page asked takes the entry).
+function RendreSaisieRefusee() { MarquerSaisiesNonValidees(false); }
 
 // One form of a page of several (APartie) about to be sent, the page then
 // coming back anew without what was typed in the others (ASuivi, from

@@ -24,17 +24,20 @@
 // page of an expired session (a session ends six hours after its login)
 // keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
-// in again (Connexion_ReprendreSaisie), to be validated anew. Only the
-// credentials it was typed under take it back, read as the server reads
-// them (login and password in capitals): a login of another account
-// forgets it, and so do a logout agreed and the window closed (which asks
-// first). A proof of the credentials of the login (a random text ciphered
-// under them, Connexion_Preuve) is all that is kept of them. The logout of
-// a session found ended (an expired page shown for it) loses nothing: it
-// only brings the login of a new session, the entry kept for it. After
-// its author's login, the first teachers' menu page opens the entry's page
-// (Connexion_PageSaisieGardeeAOuvrir); while the page given it holds it not
-// validated, the questions before it is left name it
+// in again (Connexion_ReprendreSaisie), to be validated anew. The refusal
+// page of an entry the server refused when posted keeps it likewise
+// (Connexion_SaisieRefusee), its author known already: given back when
+// he shows the page again. Only the credentials it was typed under take
+// it back, read as the server reads them (login and password in
+// capitals): a login of another account forgets it, and so do a logout
+// agreed and the window closed (which asks first). A proof of the
+// credentials of the login (a random text ciphered under them,
+// Connexion_Preuve) is all that is kept of them. The logout of a session
+// found ended (an expired page shown for it) loses nothing: it only
+// brings the login of a new session, the entry kept for it. After its
+// author's login, the first teachers' menu page opens the entry's page
+// (Connexion_PageSaisieGardeeAOuvrir); while the page given it holds it
+// not validated, the questions before it is left name it
 // (Connexion_SaisieReprise).
 //
 // Once loaded it asks for the header of its space (entete.htm for the
@@ -435,8 +438,35 @@ function Connexion_SaisieGardee(AFenetre) {
   if (G && AFenetre && G.Etat == Connexion_Envoyee && G.Cadre && G.Cadre.contentWindow === AFenetre) {
     G.Etat = Connexion_Gardee;
     G.Cadre = null;
+  } else if (G && AFenetre && G.Etat == Connexion_Gardee && G.Refusee) {
+    // An entry refused when posted, its session since found over: its
+    // author logs in again before it is given back.
+    G.Reconnu = false;
   }
   return G && G.Etat == Connexion_Gardee ? G : null;
+}
+
+// The refusal page of the entry posted from the frame that shows AFenetre
+// (the server read the entry and refused it there and then: the queue
+// full, the server stopping, the entry not kept, the page changed...):
+// the entry is kept as at the session's end, its author known already
+// (the same session, still logged in), to be given back to its page when
+// he shows it again (Connexion_ReprendreSaisie). The entry kept, or null.
+function Connexion_SaisieRefusee(AFenetre) {
+  var G = Connexion_Garde;
+  if (!G || !AFenetre || !EstConnecte() || G.Etat != Connexion_Envoyee || !G.Cadre || G.Cadre.contentWindow !== AFenetre)
+    return null;
+  G.Etat = Connexion_Gardee;
+  G.Cadre = null;
+  G.Reconnu = true;
+  G.Refusee = true;
+  return G;
+}
+
+// Whether the entry kept was refused when posted (not at the session's end).
+function Connexion_SaisieGardeeRefusee() {
+  var G = Connexion_Garde;
+  return !!(G && G.Etat == Connexion_Gardee && G.Refusee);
 }
 
 // The items of the entry kept for the page APage showing AFeuille, once
@@ -448,7 +478,7 @@ function Connexion_ReprendreSaisie(APage, AFeuille, ADocument) {
   if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
     return null;
   Connexion_Garde = null;
-  Connexion_Reprise = ADocument ? { Titre: G.Titre, Document: ADocument } : null;
+  Connexion_Reprise = ADocument ? { Titre: G.Titre, Document: ADocument, Refusee: !!G.Refusee } : null;
   return G.Items;
 }
 
@@ -458,6 +488,12 @@ function Connexion_SaisieReprise() {
   var R = Connexion_Reprise;
   if (R && !R.Document.defaultView) Connexion_Reprise = R = null;
   return R && PageModifiee ? R.Titre : null;
+}
+
+// Whether the entry given back to the page shown (Connexion_SaisieReprise)
+// had been refused when posted, not kept at the session's end.
+function Connexion_SaisieRepriseRefusee() {
+  return Connexion_SaisieReprise() !== null && Connexion_Reprise.Refusee;
 }
 
 // The expired page was shown for the session of this window: it is over.

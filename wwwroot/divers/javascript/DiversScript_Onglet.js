@@ -359,7 +359,9 @@ function Onglet_QuitterPageModifiee() {
   var LConnexion = Onglet_Connexion();
   if (!LConnexion || !LConnexion.PageModifiee) return true;
   var LReprise = typeof LConnexion.Connexion_SaisieReprise == "function" ? LConnexion.Connexion_SaisieReprise() : null;
-  return window.confirm(LReprise !== null ? QuestionSaisieReprise(LReprise) : Onglet_QuestionPageModifiee);
+  var LRefusee = LReprise !== null && typeof LConnexion.Connexion_SaisieRepriseRefusee == "function" &&
+                 LConnexion.Connexion_SaisieRepriseRefusee();
+  return window.confirm(LReprise !== null ? QuestionSaisieReprise(LReprise, LRefusee) : Onglet_QuestionPageModifiee);
 }
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }

@@ -7,12 +7,13 @@
 // are sent ciphered, never kept beyond that check. A wrong entry is told
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
-// details found as they were sent are said to be saved. What is typed and
-// not validated makes the page ask before it is left (SuivreSaisies); the
-// contact details sent after the session's end are given back to the page
-// once the parent has logged in again (GarderSaisie, ReprendreChamps;
-// passwords never). Needs
-// DiversScript.js and DiversScript_Cryptage.js.
+// details changed, sent, then found as they were sent are said to be
+// saved (contact details validated unchanged are not sent: told so).
+// What is typed and not validated makes the page ask before it is left
+// (SuivreSaisies); the contact details sent after the session's end, or
+// refused when sent, are given back to the page once the parent has
+// logged in again or shown the page again (GarderSaisie, ReprendreChamps;
+// passwords never). Needs DiversScript.js and DiversScript_Cryptage.js.
 //
 // The account page's data, each field ended by "^%": the message (HTML
 // text), the check's result (1/0), the action, the SMS option (1/0), the
@@ -35,7 +36,8 @@ var Compte_Textes = {
   Longueur: "Le mot de passe doit compter de 1 \xE0 12 caract\xE8res.",
   Coordonnees: "Vos coordonn\xE9es", Courriel: "Adresse \xE9lectronique",
   RecevoirCourriel: "Recevoir les informations par courrier \xE9lectronique", Portable: "T\xE9l\xE9phone portable",
-  RecevoirSms: "Recevoir des SMS", CoordonneesEnregistrees: "Vos coordonn\xE9" + "es ont \xE9t\xE9 enregistr\xE9" + "es."
+  RecevoirSms: "Recevoir des SMS", CoordonneesEnregistrees: "Vos coordonn\xE9" + "es ont \xE9t\xE9 enregistr\xE9" + "es.",
+  CoordonneesInchangees: "Vous n'avez modifi\xE9 aucune de vos coordonn\xE9" + "es : rien n'a \xE9t\xE9 envoy\xE9."
 };
 var Compte_LongueurMaxMotDePasse = 12;
 // What names the contact details' entry kept past the session's end.
@@ -138,13 +140,21 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     var LPortableSaisi = LCourrielSaisi === null || !LSms ? "" : SaisieLatin1(LPortable, LErreurCoordonnees, LPortable.maxLength);
     if (LCourrielSaisi === null || LPortableSaisi === null) return;
     if (!AutresSaisiesAbandonnees(LSuivi, LCoordonnees)) return;
+    // Nothing changed: nothing is sent, and nothing is said saved.
+    var LChangements = LSuivi.Changements(LCoordonnees);
+    if (LChangements.length == 0) {
+      LMessage.className = "Compte_Message";
+      AnnoncerMessage(LMessage, false);
+      RemplacerTexte(LMessage, Compte_Textes.CoordonneesInchangees);
+      return;
+    }
     var LDonnees = (LRecevoir.checked ? "1" : "0") + SeparateurListe + LCourrielSaisi + SeparateurListe;
     if (LSms) LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + LPortableSaisi + SeparateurListe;
     // Kept by the frame: the page that follows says whether they were saved.
     parent.Compte_CoordonneesEnvoyees = {
       Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
-    GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LSuivi.Changements(LCoordonnees));
+    GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LChangements);
     MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
