@@ -9,6 +9,11 @@
 // it tells, and the next page tells nothing. Each step prints how many
 // refusals were taken off without their text ever being on screen.
 // Any page error, console error or dialog fails the test.
+// A page acknowledges a text once it stayed a second on screen, which on
+// a busy machine may come long after the test looked: every step waits
+// for the acknowledgements, read as the browser posts them, that name
+// what it saw in sight on that page, and those of the pages shown while
+// the refusals are made never reach the server, however late they come.
 "use strict";
 
 const assert = require("assert");
@@ -39,6 +44,13 @@ const CAS = [
   { nom: "360 x 640 without IntersectionObserver", fenetre: { width: 360, height: 640 }, refus: 16,
     defiler: "clavier", fermer: "clic", sansObservateur: true },
 ];
+// The signed form of a text (DiversScript_Cryptage.js): its digest, its
+// length on so many digits, then its bytes in hexadecimal.
+const LONGUEUR_EMPREINTE = 32;
+const CHIFFRES_LONGUEUR = 10;
+const SEPARATEUR = "^%";
+// One look every so often while the test waits for the page.
+const PAS_MS = 50;
 // What of a text must be in sight for the test to count it as shown: the
 // page's own rule is half of it; a text with less than this and more than
 // nothing in sight may go either way.
@@ -55,6 +67,81 @@ async function TextesVus(cadre) {
     const etat = hauteur >= PART_VUE * (boite.bas - boite.haut) ? "vu" : hauteur <= 0 ? "cache" : "entre";
     return { texte, etat };
   });
+}
+
+// What an acknowledgement's text names: the page's mark and the marks of
+// its refusals ("page^%count^%mark^%...^%"); null when it does not read.
+function LireTexteAccuse(texte) {
+  const items = String(texte).split(SEPARATEUR);
+  const nombre = Number(items[1]);
+  if (!items[0] || !Number.isInteger(nombre) || items.length < 2 + nombre) return null;
+  return { page: items[0], refus: items.slice(2, 2 + nombre) };
+}
+
+// What an acknowledgement names, read from its posted body (its text is
+// signed, not ciphered); null when it does not read.
+function LireAccuse(corps) {
+  const donnees = new URLSearchParams(corps || "").get("donnees") || "";
+  const longueur = Number(donnees.substr(LONGUEUR_EMPREINTE, CHIFFRES_LONGUEUR));
+  const octets = Buffer.from(donnees.slice(LONGUEUR_EMPREINTE + CHIFFRES_LONGUEUR), "hex");
+  return Number.isInteger(longueur) ? LireTexteAccuse(octets.toString("latin1").slice(0, longueur)) : null;
+}
+
+// What the notice of the frame is to acknowledge (the script right after
+// it hands it over): its page's mark and its refusals' marks in the order
+// of its texts; null for a frame without a notice.
+async function AccuseDuCadre(cadre) {
+  const script = await cadre.$eval(AVIS + " + script", (s) => s.textContent).catch(() => null);
+  if (script === null) return null;
+  const appel = /AccuserAffichage \(window, [^']*'([^']*)'/.exec(script);
+  assert.ok(appel, "the notice's script hands over nothing to acknowledge: " + script);
+  const accuse = LireTexteAccuse(appel[1]);
+  assert.ok(accuse, "the notice's acknowledgement does not read: " + appel[1]);
+  return accuse;
+}
+
+// The acknowledgements of the page, watched from the start: each read as
+// the browser posts it. Those of a page whose mark is held back (every
+// page shown while `retenir` is set) are answered without reaching the
+// server; the others reach it, each kept once answered, with its status
+// (null: the request failed).
+async function SuivreAccuses(page) {
+  const suivi = { retenir: false, retenues: new Set(), recus: [] };
+  const envoyes = new Map();
+  const repondu = (requete, statut) => {
+    if (!envoyes.has(requete)) return;
+    suivi.recus.push(Object.assign({ statut }, envoyes.get(requete)));
+    envoyes.delete(requete);
+  };
+  page.on("response", (r) => repondu(r.request(), r.status()));
+  page.on("requestfailed", (r) => repondu(r, null));
+  await page.route("**" + ACCUSE, (route) => {
+    const accuse = LireAccuse(route.request().postData()) || { page: null, refus: [] };
+    if (suivi.retenir && accuse.page !== null) suivi.retenues.add(accuse.page);
+    if (suivi.retenir || suivi.retenues.has(accuse.page))
+      return route.fulfill({ status: 200, contentType: "text/html", body: "" });
+    envoyes.set(route.request(), accuse);
+    return route.continue();
+  });
+  return suivi;
+}
+
+// Once the acknowledgements of the page that `accuse` names (AccuseDuCadre),
+// answered by the server, name the refusals of its texts for which
+// `choisi` holds (`textes`, TextesVus); each answered 200.
+async function Accuses(suivi, accuse, textes, choisi, etape) {
+  assert.strictEqual(accuse.refus.length, textes.length, etape + ": a mark for each text");
+  const attendus = accuse.refus.filter((m, i) => choisi(textes[i]));
+  const limite = Date.now() + ATTENTE_MS;
+  for (;;) {
+    const siens = suivi.recus.filter((a) => a.page === accuse.page);
+    for (const a of siens) assert.strictEqual(a.statut, 200, etape + ": an acknowledgement answered " + a.statut);
+    const nommes = new Set(siens.flatMap((a) => a.refus));
+    const manquent = attendus.filter((m) => !nommes.has(m));
+    if (manquent.length === 0) return;
+    assert.ok(Date.now() < limite, etape + ": " + manquent.length + " of " + attendus.length + " not acknowledged");
+    await N.attendre(PAS_MS);
+  }
 }
 
 // The notice's texts in whatever frame of the page shows it (none: []).
@@ -100,9 +187,10 @@ function Comparer(avant, apres, etape) {
 
 // The parent's account page, its contact details validated `fois` times
 // (a new address each time): each refused by the main server, and told.
-// The acknowledgements are answered without reaching the server meanwhile.
-async function Refuser(page, entete, demo, fois, etape) {
-  await page.route("**" + ACCUSE, (r) => r.fulfill({ status: 200, contentType: "text/html", body: "" }));
+// The acknowledgements of the pages shown meanwhile never reach the
+// server, the page shown last included, which may post after this.
+async function Refuser(page, entete, demo, suivi, fois, etape) {
+  suivi.retenir = true;
   await demo.Controler(REFUSER_RESPONSABLES);
   await N.PageDemandee(page, PA, () => entete.click("#Onglet4"));
   let compte = await N.CadreMontrant(page, "detailcompte", "#validercoordonnees");
@@ -112,16 +200,18 @@ async function Refuser(page, entete, demo, fois, etape) {
                                  TEXTES + ":nth-of-type(" + (i + 1) + ")");
   }
   await demo.Controler(ACCEPTER_RESPONSABLES);
+  for (const cadre of page.frames()) {
+    const accuse = await AccuseDuCadre(cadre);
+    if (accuse) suivi.retenues.add(accuse.page);
+  }
   await N.Calme(page);
-  await page.unroute("**" + ACCUSE);
+  suivi.retenir = false;
 }
 
-// The page of a tab: the frame whose notice has texts in sight, and those
-// texts read as the page first shows them; once its acknowledgement of
-// those in sight was answered.
-async function Onglet(page, entete, onglet) {
-  const accuse = page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
-  accuse.catch(() => {});
+// The page of a tab: the frame whose notice has texts in sight, those
+// texts read as the page first shows them, and what it acknowledges;
+// once the server answered its acknowledgement of those in sight.
+async function Onglet(page, entete, suivi, onglet) {
   await N.PageDemandee(page, PA, () => entete.click(onglet));
   await N.Calme(page);
   const cadres = [page.frame({ name: PA.page })].concat(page.frame({ name: PA.page }).childFrames());
@@ -129,41 +219,57 @@ async function Onglet(page, entete, onglet) {
     if ((await cadre.$$(TEXTES).catch(() => [])).length > 0) {
       const textes = await TextesVus(cadre);
       if (textes.some((t) => t.etat === "vu")) {
-        assert.strictEqual((await accuse).status(), 200, onglet + ": the texts in sight not acknowledged");
+        const accuse = await AccuseDuCadre(cadre);
+        assert.ok(accuse, onglet + ": the notice hands over nothing to acknowledge");
+        await Accuses(suivi, accuse, textes, (t) => t.etat === "vu", onglet + ": the texts in sight");
         await N.Calme(page);
-        return { cadre, textes };
+        return { cadre, textes, accuse };
       }
     }
   return { cadre: null, textes: [] };
 }
 
+// The notice's texts of the frame once the reader's scroll came to rest
+// (two looks alike in a row) with its last text in sight, or as they
+// stand past ATTENTE_MS.
+async function TextesApresDefilement(cadre) {
+  const limite = Date.now() + ATTENTE_MS;
+  let avant = null;
+  for (;;) {
+    const textes = await TextesVus(cadre);
+    const arrete = avant !== null && JSON.stringify(textes) === JSON.stringify(avant);
+    if ((arrete && textes[textes.length - 1].etat === "vu") || Date.now() >= limite) return textes;
+    avant = textes;
+    await N.attendre(PAS_MS);
+  }
+}
+
 N.Executer("avis-refus-long", async (demo, navigateur) => {
   const page = await N.NouvellePage(navigateur);
+  const suivi = await SuivreAccuses(page);
   await page.setViewportSize(CAS[0].fenetre);
   const entete = await N.Identifier(page, demo, PA, PARENT);
 
   for (const [rang, c] of CAS.entries()) {
     await page.setViewportSize(c.fenetre);
     if (c.sansObservateur) await page.addInitScript(() => { delete window.IntersectionObserver; });
-    await Refuser(page, entete, demo, c.refus, rang);
+    await Refuser(page, entete, demo, suivi, c.refus, rang);
     N.VerifierSansFaute(page, c.nom + ": the refusals made");
 
     // The news tab: the notice at the top of its page, a part in sight.
-    const premier = await Onglet(page, entete, "#Onglet1");
+    const premier = await Onglet(page, entete, suivi, "#Onglet1");
     assert.strictEqual(premier.textes.length, c.refus, c.nom + ": every refusal told");
     assert.ok(premier.textes.some((t) => t.etat === "vu"), c.nom + ": none in sight");
     assert.ok(premier.textes.some((t) => t.etat === "cache"), c.nom + ": the notice is not taller than its place");
     await page.screenshot({ path: path.join(demo.travail, "avis-refus-long-" + rang + ".png") });
 
     // The next tab tells those never in sight, and not the others.
-    const second = await Onglet(page, entete, "#Onglet2");
+    const second = await Onglet(page, entete, suivi, "#Onglet2");
     Comparer(premier.textes, await TextesDeLaPage(page), c.nom + ", the news tab's page");
     assert.ok(second.cadre, c.nom + ": the next page shows none in sight");
 
     // Scrolled to its end within the notice: what comes into sight then
     // is acknowledged, the next page tells the others.
-    const accuse = page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
-    accuse.catch(() => {});
     const bloc = AVIS + " [role=alert]";
     if (c.defiler === "clavier") {
       await second.cadre.focus(bloc);
@@ -173,18 +279,16 @@ N.Executer("avis-refus-long", async (demo, navigateur) => {
       await page.mouse.move((vue.gauche + vue.droite) / 2, (vue.haut + vue.bas) / 2);
       await page.mouse.wheel(0, 100 * c.fenetre.height);
     }
-    assert.strictEqual((await accuse).status(), 200, c.nom + ": the texts scrolled to are acknowledged");
-    await N.Calme(page);
-    const defile = Fusionner(second.textes, await TextesVus(second.cadre));
+    const defile = Fusionner(second.textes, await TextesApresDefilement(second.cadre));
     assert.strictEqual(defile[defile.length - 1].etat, "vu", c.nom + ": the last text not brought into sight");
-    const troisieme = await Onglet(page, entete, "#Onglet3");
+    await Accuses(suivi, second.accuse, defile, (t) => t.etat === "vu", c.nom + ": the texts scrolled to");
+    await N.Calme(page);
+    const troisieme = await Onglet(page, entete, suivi, "#Onglet3");
     Comparer(defile, await TextesDeLaPage(page), c.nom + ", scrolled");
     assert.ok(troisieme.cadre, c.nom + ": the page after the scroll shows none in sight");
 
     // Closed: all it tells goes (those out of sight acknowledged then),
     // and the next page tells nothing.
-    const fermeture = page.waitForResponse((r) => r.url().endsWith(ACCUSE), { timeout: ATTENTE_MS });
-    fermeture.catch(() => {});
     const horsDeVue = troisieme.textes.some((t) => t.etat !== "vu");
     if (c.fermeHorsDeVue) assert.ok(horsDeVue, c.nom + ": nothing out of sight left to close");
     if (c.fermer === "clavier") {
@@ -194,9 +298,9 @@ N.Executer("avis-refus-long", async (demo, navigateur) => {
       await troisieme.cadre.click(FERMER);
     }
     assert.strictEqual(await troisieme.cadre.$(AVIS), null, c.nom + ": closed");
-    if (horsDeVue) assert.strictEqual((await fermeture).status(), 200, c.nom + ": closing acknowledges the rest");
+    await Accuses(suivi, troisieme.accuse, troisieme.textes, () => true, c.nom + ": closing acknowledges the rest");
     await N.Calme(page);
-    await Onglet(page, entete, "#Onglet1");
+    await Onglet(page, entete, suivi, "#Onglet1");
     assert.deepStrictEqual(await TextesDeLaPage(page), [], c.nom + ": taken off once closed");
     await N.VerifierAccessibilite(page, c.nom);
     N.VerifierSansFaute(page, c.nom);
