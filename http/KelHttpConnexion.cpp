@@ -440,6 +440,12 @@ bool SessionExpireeDuClient(std::string_view adresse, uint8_t espace, uint32_t n
     return it != Etat().Expirees.end() && it->second.Espace == espace && it->second.Adresse == adresse;
 }
 
+bool SessionExpireeConnue(uint32_t numero)
+{
+    OublierExpirees(Maintenant());
+    return Etat().Expirees.contains(numero);
+}
+
 bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t numero, std::string &cleSession,
                        uint32_t numeroResponsable, uint32_t utilisateur)
 {

@@ -164,6 +164,8 @@ bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t nume
 // that space and last opened or identified from that address. A new
 // session given the same number ends it being remembered.
 bool SessionExpireeDuClient(std::string_view adresse, uint8_t espace, uint32_t numero);
+// A session of that number ended by its time and still remembered, whoever's.
+bool SessionExpireeConnue(uint32_t numero);
 // Marks the session identified as the user that IdentifierUtilisateur just
 // proved on it in login mode: a new session key (given back), a random
 // page number, the address of now. False, nothing changed, otherwise.

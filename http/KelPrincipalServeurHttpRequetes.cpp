@@ -106,12 +106,13 @@ bool LireEntete(TConnexionHttp &client, TypeEnteteRequete &entete, std::string &
     return false;
 }
 
-// Whether a session of that number exists, whoever's it is.
+// Whether a session of that number exists, or ended by its time and is
+// still remembered, whoever's it is.
 bool SessionConnue(uint32_t numero)
 {
     bool trouvee = false;
     ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) { return trouvee = s.NumeroSession == numero; });
-    return trouvee;
+    return trouvee || SessionExpireeConnue(numero);
 }
 
 // The session is of the space and was opened (or identified) from the
@@ -339,11 +340,12 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     const bool duClient = SessionDuClient(client, espace, requete.Session);
     const bool verifiee = VerifierSession(client, espace, requete.Session);
     if (!accueil && !verifiee) {
-        // Its own session, expired; or one the server no longer knows
-        // (ended and purged, or held by the program before a restart):
-        // over for its user all the same, whose window may keep an entry
-        // for his next login (still counted against the address, as any
-        // unknown session is). Another's session is refused as such.
+        // Its own session, expired (or ended by its time); or one the
+        // server no longer knows at all (forgotten since its end, or held
+        // by the program before a restart): over for its user all the
+        // same, whose window may keep an entry for his next login (still
+        // counted against the address, as any unknown session is).
+        // Another's session, live or remembered, is refused as such.
         const bool inconnue = !duClient && !SessionConnue(requete.Session);
         if (duClient || inconnue) {
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
