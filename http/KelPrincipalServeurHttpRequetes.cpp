@@ -543,12 +543,18 @@ std::string RepondrePageProfesseur(const TPageEnregistree &page, TContextePage &
     if (contexte.Genre < PremierePageProfesseur || contexte.Genre >= PageAccueilProfesseur)
         return RepondrePage(page, contexte, true, motif);
     const ControlePageProfesseur &controle = ComposeursPages().ControleProfesseur;
-    const TPageEnregistree gardee{[&page, &controle, detail](const TContextePage &c) {
+    const RelanceSaisieProfesseur &relance = ComposeursPages().RelanceRefusProfesseur;
+    const TPageEnregistree gardee{[&page, &controle, &relance, detail](const TContextePage &c) {
                                       std::string refus;
                                       if (!controle)
                                           return TResultatPage::ErreurDonnees("ensembles autoris\xE9s absents");
-                                      if (!controle(c, detail, refus))
-                                          return TResultatPage::ErreurDonnees(refus);
+                                      if (!controle(c, detail, refus)) {
+                                          // An entry posted (a period closed meanwhile, the base
+                                          // closed to entries...): its refusal page.
+                                          TResultatPage r = TResultatPage::ErreurDonnees(refus);
+                                          return detail && relance ? TResultatPage::SaisiePostee(std::move(r), relance(c))
+                                                                   : r;
+                                      }
                                       if (!page)
                                           return TResultatPage::Indisponible("page non construite");
                                       return page.Composeur(c);

@@ -72,6 +72,10 @@ struct TPageEnregistree {
 // kinds 13 to 24 passes before its composer: False refuses the request
 // (the data-error answer) with the reason.
 using ControlePageProfesseur = std::function<bool(const TContextePage &contexte, bool detail, std::string &motif)>;
+// For a detail request that check refused: the script that shows the page
+// again when the request posted an entry (its refusal page then keeps what
+// was typed, as any entry refused when posted), empty otherwise.
+using RelanceSaisieProfesseur = std::function<Script(const TContextePage &contexte)>;
 
 struct TComposeursPages {
     // Detail pages (kinds 0..11 and 13..24) and frame or menu pages (0..25).
@@ -79,6 +83,7 @@ struct TComposeursPages {
     // The teacher's allowed sets; while none is installed, every teachers'
     // menu and detail request of kinds 13 to 24 is refused.
     ControlePageProfesseur ControleProfesseur;
+    RelanceSaisieProfesseur RelanceRefusProfesseur;
     // The first pages of the spaces (their framesets) and their headers.
     TPageEnregistree CadresParent, CadresProfesseur;
     TPageEnregistree EnteteParent, EnteteProfesseur;

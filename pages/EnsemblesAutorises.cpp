@@ -795,6 +795,11 @@ bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std:
     return e.SelectionAutorisee(contexte.Genre, contexte.Donnees, motif);
 }
 
+Script RelanceSaisieRefuseeProfesseur(const TContextePage &contexte)
+{
+    return contexte.Action == ActionSaisie && PageDeSaisie(contexte.Genre) ? Script(ScriptDetailVarlix) : Script();
+}
+
 bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &r, std::string &motif)
 {
     motif.clear();

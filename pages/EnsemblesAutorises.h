@@ -160,6 +160,10 @@ private:
 // entry names (service, class, pupils, period, slots) and the base open to
 // web entries. False with the reason of the refusal.
 bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std::string &motif);
+// The script that shows again the page of a teachers' detail request that
+// posts an entry (action 1 of kinds 13, 14, 15, 17, 18, 19), empty for any
+// other request.
+Script RelanceSaisieRefuseeProfesseur(const TContextePage &contexte);
 
 // The check of a teachers' entry of the ring when the writer applies it
 // (grades 0/2, statement appreciation 0/3, report-card appreciations 0/4,

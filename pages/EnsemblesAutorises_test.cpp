@@ -287,6 +287,51 @@ TEST_F(EnsemblesDemo, EveryTeachersMenuAndDetailRequestOfTheProgramPassesThrough
     EnregistrerPagesWeb();
 }
 
+// An entry the sets refuse when it is posted (its period closed since the
+// page was shown, a service no longer the teacher's) is answered the
+// refusal page of an entry, which keeps what was typed and shows the page
+// again on request; a selection they refuse is the data-error page.
+TEST_F(EnsemblesDemo, AnEntryTheSetsRefuseWhenPostedKeepsWhatWasTyped)
+{
+    EnregistrerPagesWeb();
+    constexpr uint32_t T1 = 1;
+    const std::string notes = std::to_string(T1) + "^%" + std::to_string(francais3A) + "^%^%^%^%^%^%";
+    const std::string pied = std::to_string(c6A) + "^%" + std::to_string(T1) + "^%" + std::to_string(eleve6A) +
+                             "\xA7|3\xA7|Bon trimestre.\xA7|^%";
+    struct Refus {
+        const char *Quoi;
+        uint8_t Genre;
+        uint32_t Action;
+        std::string Donnees;
+        uint32_t Cloturee;
+        bool PageDeRefus;
+    };
+    const Refus cas[] = {
+        {"grades in a period closed since", PageVarlixSaisieClasse, 1, notes, c3A, true},
+        {"a footer appreciation in a period closed since", PageVarlixSaisieAppreciationPiedPage, 1, pied, c6A, true},
+        {"grades of a colleague's service", PageVarlixSaisieClasse, 1,
+         std::to_string(T1) + "^%" + std::to_string(maths3A) + "^%^%^%^%^%^%", 0, true},
+        {"a selection of a colleague's service", PageVarlixSaisieClasse, 0, Selection(c3A, maths3A, T1, 0), 0, false},
+    };
+    for (const Refus &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        if (c.Cloturee != 0)
+            Cloturer(T1, c.Cloturee, true);
+        TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, c.Genre, martin, 1);
+        contexte.Action = c.Action;
+        contexte.Donnees = c.Donnees;
+        std::string motif;
+        const std::string page = ComposerPageDetail(contexte, motif);
+        if (c.Cloturee != 0)
+            Cloturer(T1, c.Cloturee, false);
+        EXPECT_FALSE(motif.empty());
+        EXPECT_TRUE(Contient(page, "Les donn\xE9" "es de la page sont incorrectes.")) << page;
+        EXPECT_EQ(Contient(page, "MontrerSaisieRefusee"), c.PageDeRefus) << page;
+        EXPECT_EQ(Contient(page, "RendreSaisieRefusee (); top.ongletvarlix.Menu_AffichePageDetail ()"), c.PageDeRefus)
+            << page;
+    }
+}
+
 // Every teachers' grade and appreciation entry is checked again when the
 // writer applies it, by the program's own table: an entry of a teacher the
 // base does not know, or of a service that is not his, is refused with

@@ -184,6 +184,7 @@ void EnregistrerPagesWeb()
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
     c.ControleProfesseur = ControlerRequeteProfesseur;
+    c.RelanceRefusProfesseur = RelanceSaisieRefuseeProfesseur;
 
     // The orientation catalogue and wishes; the writer checks a set of
     // wishes again (phase, step, catalogue) before it applies it.
