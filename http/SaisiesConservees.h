@@ -300,8 +300,9 @@ private:
     const CleChiffrement *cle_ = nullptr;
     int fd_ = -1;
     bool tenu_ = false, aEcrire_ = false, aPart_ = false;
-    // The file it last wrote whole (none at first), and why a write to it failed, for the operator, once that left
-    // it to be written (empty when none did).
+    // The file it last wrote whole (none at first), and why a write to it
+    // failed, for the operator, once that left it to be written (empty
+    // when none did).
     IdentiteFichier ecrit_;
     std::string raisonEcriture_;
     // What the file it appends to holds as written: its size, the CRC of

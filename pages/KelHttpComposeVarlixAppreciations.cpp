@@ -31,7 +31,6 @@ namespace {
 constexpr uint32_t ActionSaisie = 1;
 // The wait page: three seconds, then the detail page again.
 constexpr uint32_t DelaiAttenteSaisie = 3;
-constexpr char ScriptRelance[] = "top.ongletvarlix.Menu_AffichePageDetail ()";
 constexpr char ScriptMasquerMenus[] = "top.ongletvarlix.MasquerMenus ()";
 constexpr uint8_t MasqueSeptBits = 0x7F;
 
@@ -142,14 +141,14 @@ bool LireAppreciationsBulletin(std::string_view texte, std::vector<TAppreciation
 TResultatPage ComposerPageSaisieAppreciationClasse(const TContextePage &contexte)
 {
     return contexte.Action == ActionSaisie
-               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, false), Script(ScriptRelance))
+               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, false), Script(ScriptDetailVarlix))
                : ComposerPageSelection(contexte, false);
 }
 
 TResultatPage ComposerPageSaisieAppreciationGroupe(const TContextePage &contexte)
 {
     return contexte.Action == ActionSaisie
-               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, true), Script(ScriptRelance))
+               ? TResultatPage::SaisiePostee(TraiterPosteSaisieAppreciation(contexte, true), Script(ScriptDetailVarlix))
                : ComposerPageSelection(contexte, true);
 }
 
@@ -279,7 +278,7 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
         references);
     if (etat == FilePageChangee)
         return PageAppreciationsChangee();
-    return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
+    return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptDetailVarlix));
 }
 
 // ---------------------------------------------------------------- applying

@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint32_t ActionSaisie = 1;
 constexpr uint32_t DelaiAttenteSaisie = 3;
-constexpr char ScriptRelance[] = "top.ongletvarlix.Menu_AffichePageDetail ()";
 // The service of a general appreciation.
 constexpr uint32_t AucunService = 0;
 
@@ -169,7 +168,7 @@ bool LireAppreciationsPiedDePage(std::string_view texte, std::vector<TAppreciati
 TResultatPage ComposerPageSaisieAppreciationPiedDePage(const TContextePage &contexte)
 {
     if (contexte.Action == ActionSaisie)
-        return TResultatPage::SaisiePostee(MettreEnFileSaisieAppreciationPiedDePage(contexte), Script(ScriptRelance));
+        return TResultatPage::SaisiePostee(MettreEnFileSaisieAppreciationPiedDePage(contexte), Script(ScriptDetailVarlix));
     TSelectionMenu s;
     if (!ExtraireSelectionMenuPiedDePage(contexte.Donnees, s))
         return TResultatPage::ErreurDonnees("s\xE9lection illisible");
@@ -308,7 +307,7 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
         references);
     if (etat == FilePageChangee)
         return PageAppreciationsChangee();
-    return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptRelance));
+    return TResultatPage::EnFile(etat, Html(), DelaiAttenteSaisie, Script(ScriptDetailVarlix));
 }
 
 void TraiterSaisieAppreciationPiedDePage(const TypeEnregistrementRequeteHttp &r, RefusTraitement &refus)

@@ -8,7 +8,8 @@
 // keeps; leaving the refusal page by a tab asks first. The main server
 // back, the refusal page's button (reached from the keyboard for the
 // marks) shows the page again with the typed values on it, told, as
-// changes not validated; one validation saves them, each page posted
+// changes not validated (leaving the sheet by a tab then asks, naming
+// them); one validation saves them, each page posted
 // twice in all. Then the entries file made unwritable (the file system's
 // immutable attribute): a mark validated is answered « Erreur interne ! »,
 // kept the same way, and saved once the file can be written again. A
@@ -228,6 +229,15 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   assert.ok(/remises dans la page/.test(await Texte(feuille, "#saisiereprise")));
   for (const c of notes.cellules) assert.strictEqual(await feuille.inputValue(c.id), c.note, "the mark given back " + c.id);
   assert.ok(await PageModifiee(notes.page));
+  // Leaving the sheet by a tab asks a question that names what the refusal
+  // gave back; given up, the sheet stays with the marks.
+  const enteteNotes = await N.EnteteChargee(notes.page, PR, true);
+  await Marquer(feuille);
+  const question = await N.Demandees(notes.questions, false, () => enteteNotes.click("#Onglet2"), ATTENTE_QUESTION_MS);
+  assert.ok(question.length === 1 && question[0][0] === "confirm" && /apr\xE8s le refus de leur envoi/.test(question[0][1]),
+            "a tab asks, naming what was given back: " + JSON.stringify(question));
+  assert.ok(await MemeDocument(feuille), "the sheet stays");
+  for (const c of notes.cellules) assert.strictEqual(await feuille.inputValue(c.id), c.note, "still given back " + c.id);
   feuille = await Enregistree(notes.page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
   assert.deepStrictEqual(await MarquesStockees(feuille, notes.cellules), notes.cellules.map((c) => c.note), "the marks saved");
   assert.strictEqual(notes.envois.nombre, 2, "the sheet posted twice in all");
