@@ -159,6 +159,7 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     LabelCertificat->setGeometry(20, 250, 749, 120);
     LabelCertificat->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelCertificat->setWordWrap(true);
+    LabelCertificat->setTextFormat(Qt::PlainText); // file names and settings lines, never markup
     LabelCertificat->hide();
     LabelTitreBase = new QLabel(a);
     LabelTitreBase->setObjectName("LabelTitreBase");
@@ -604,8 +605,12 @@ void TFicheServeurHttp::AfficherEtatServeur()
     Activerleserveur1->setText(TexteQt(bouton));
     ImageServeurBloque->setVisible(etat == EtatServeurHttp::Bloque);
     LabelEtat2->hide();
-    // The certificate served: whatever the state of the site while published.
-    const std::string avis = serveur_ && etat != EtatServeurHttp::Arrete ? serveur_->AvisCertificat() : std::string();
+    // The settings lines not taken, whatever the state; the certificate
+    // served, whatever the state of the site while published.
+    const std::string parametres = serveur_ ? serveur_->AvisParametres() : std::string();
+    const std::string certificat =
+        serveur_ && etat != EtatServeurHttp::Arrete ? serveur_->AvisCertificat() : std::string();
+    const std::string avis = parametres + (parametres.empty() || certificat.empty() ? "" : "\n") + certificat;
     Etiquette(LabelCertificat, LabelCertificat->height(), 10, QColor(204, 0, 0), avis);
     LabelCertificat->setVisible(!avis.empty());
     if (!prete) {

@@ -18,9 +18,10 @@
 // picture ImageServeurBloque, shown while the site is blocked, lists the
 // altered and missing delivered files. Until the base is loaded the state
 // lines show the state of the link, then the state of the service: blocked,
-// in service or stopped; while it is published over HTTPS, LabelCertificat
-// tells a renewed certificate refused and a certificate served that ends
-// soon or has ended. While the service runs, the settings that take
+// in service or stopped; LabelCertificat tells the settings lines not
+// taken (and plain HTTP served while they name a certificate), and, while
+// the service is published over HTTPS, a renewed certificate refused and a
+// certificate served that ends soon or has ended. While the service runs, the settings that take
 // effect at its next start are locked in the two settings windows.
 //
 // The web service's writer applies the web entries while a base is loaded

@@ -238,6 +238,40 @@ TEST_F(FenetrePrincipale, TheEndOfTheCertificateServedIsShownUnderTheState)
     BaseChargee = false;
 }
 
+// A certificate line of the settings not taken is shown under the state
+// from the start, whatever the state of the site, with the line to write;
+// the service started in plain HTTP says so while it serves.
+TEST_F(FenetrePrincipale, SettingsLinesNotTakenAreShownUnderTheState)
+{
+    ParametresServeurHTTP().EcrireChaine("Port", "0");
+    std::string fichier;
+    ASSERT_TRUE(LireFichier(ParametresServeurHTTP().CheminFichier(), fichier));
+    ASSERT_TRUE(EcrireFichierSur(ParametresServeurHTTP().CheminFichier(),
+                                 fichier + "CertificatHTTPS\tstring\t7.0.0.0\tcertificat.pem\n"));
+    DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>());
+    TFicheServeurHttp fenetre;
+    BaseChargee = true;
+    fenetre.DefinirEtapeConnexion(14);
+    const std::string aEcrire = "\"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem\"";
+    EXPECT_FALSE(fenetre.LabelCertificat->isHidden());
+    EXPECT_NE(TexteLatin1(fenetre.LabelCertificat->text()).find(aEcrire), std::string::npos)
+        << TexteLatin1(fenetre.LabelCertificat->text());
+
+    fenetre.ActiverServiceWeb(true, true);
+    ASSERT_TRUE(fenetre.ServiceWebActif());
+    std::string avis = TexteLatin1(fenetre.LabelCertificat->text());
+    EXPECT_NE(avis.find(aEcrire), std::string::npos) << avis;
+    EXPECT_NE(avis.find("Service web en HTTP simple, non chiffr\xE9"), std::string::npos) << avis;
+
+    fenetre.ActiverServiceWeb(true, false);
+    avis = TexteLatin1(fenetre.LabelCertificat->text());
+    EXPECT_FALSE(fenetre.LabelCertificat->isHidden());
+    EXPECT_NE(avis.find(aEcrire), std::string::npos) << avis;
+    EXPECT_EQ(avis.find("HTTP simple"), std::string::npos) << avis;
+    EXPECT_TRUE(messages.Messages.empty()) << "shown, never asked";
+    BaseChargee = false;
+}
+
 // What keeps the service stopped (another version of the HTTP library
 // loaded; the kept entries' file there but not readable whole): the
 // operator is told, and the main window shows why under its state; its

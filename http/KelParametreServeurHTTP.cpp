@@ -77,6 +77,79 @@ std::string_view ChampAvantTabulation(std::string_view &ligne)
     return champ;
 }
 
+// ---------------------------------------------------------------- lines skipped
+
+// A name differing from a declared one by at most this many letters
+// (replaced, added or left out) is taken for it, when it is no nearer to
+// another and is at least LongueurMinNomProche long.
+constexpr size_t EcartMaxNomProche = 2;
+constexpr size_t LongueurMinNomProche = 4;
+
+bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
+
+// The letters to change to go from one name to the other (replaced, added
+// or left out), counted up to `plafond` + 1.
+size_t EcartNoms(std::string_view a, std::string_view b, size_t plafond)
+{
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > plafond)
+        return plafond + 1;
+    std::vector<size_t> precedente(b.size() + 1), courante(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        precedente[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        courante[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j)
+            courante[j] = std::min({precedente[j] + 1, courante[j - 1] + 1,
+                                    precedente[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(precedente, courante);
+    }
+    return std::min(precedente[b.size()], plafond + 1);
+}
+
+// A text of a line shown to the operator: each TAB as "[tab]", other
+// control characters as "?".
+std::string TexteVisible(std::string_view texte)
+{
+    std::string visible;
+    for (char c : texte) {
+        if (c == '\t')
+            visible += "[tab]";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            visible += '?';
+        else
+            visible += c;
+    }
+    return visible;
+}
+
+// A version text: digits and dots, one dot at least.
+bool RessembleAVersion(std::string_view texte)
+{
+    return texte.find('.') != std::string_view::npos &&
+           std::all_of(texte.begin(), texte.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
+// The next field of a line read leniently: the text up to the next blank;
+// the blanks after it go into `separation`.
+std::string_view ChampAvantBlancs(std::string_view &ligne, std::string_view &separation)
+{
+    size_t fin = 0;
+    while (fin < ligne.size() && !EstBlanc(ligne[fin]))
+        ++fin;
+    size_t suite = fin;
+    while (suite < ligne.size() && EstBlanc(ligne[suite]))
+        ++suite;
+    const std::string_view champ = ligne.substr(0, fin);
+    separation = ligne.substr(fin, suite - fin);
+    ligne.remove_prefix(suite);
+    return champ;
+}
+
+void AjouterCause(std::string &causes, const std::string &cause)
+{
+    causes += (causes.empty() ? "" : " ; ") + cause;
+}
+
 constexpr uint32_t PortMaximum = 65535;
 constexpr size_t LongueurMaxNomHote = 253;
 constexpr size_t LongueurMaxEtiquetteNomHote = 63;
@@ -268,32 +341,136 @@ bool TParametresServeurHTTP::EcrireFichier() const
 
 void TParametresServeurHTTP::LireFichier()
 {
+    lignesNonPrises_.clear();
+    lignesNonPrisesOmises_ = 0;
     std::string contenu;
     if (!::LireFichier(CheminFichier(), contenu))
         return;
     std::string_view reste(contenu);
+    size_t numero = 0;
     while (!reste.empty()) {
         const size_t fin = reste.find('\n');
         std::string_view ligne = reste.substr(0, fin);
         reste.remove_prefix(fin == std::string_view::npos ? reste.size() : fin + 1);
+        ++numero;
         if (!ligne.empty() && ligne.back() == '\r')
             ligne.remove_suffix(1);
         if (ligne.empty())
             continue;
+        const std::string_view entiere = ligne;
         const std::string_view nom = ChampAvantTabulation(ligne);
         const std::string_view type = ChampAvantTabulation(ligne);
         const std::string_view version = ChampAvantTabulation(ligne);
-        AppliquerValeurFichier(nom, TypeParametreDepuisTexte(type), version, ligne);
+        if (!AppliquerValeurFichier(nom, TypeParametreDepuisTexte(type), version, ligne))
+            NoterLigneNonPrise(numero, entiere);
     }
 }
 
-void TParametresServeurHTTP::AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version,
+bool TParametresServeurHTTP::AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version,
                                                     std::string_view valeur)
 {
     EnregistrementParametreServeurHTTP *e = Chercher(nom);
     if (e == nullptr || e->Type != type || e->VersionIntroduction != version)
-        return;
+        return false;
     e->Valeur = Couper(valeur, LongueurMaxValeurParametre);
+    return true;
+}
+
+// Reads a skipped line again leniently (blanks around and between the
+// fields, a name in another case or a letter or two off); when it names a
+// declared setting, keeps why it was skipped and the line to write.
+void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view ligne)
+{
+    std::string causes;
+    if (EstBlanc(ligne.front()))
+        AjouterCause(causes, "un blanc en t\xEAte de ligne");
+    while (!ligne.empty() && EstBlanc(ligne.front()))
+        ligne.remove_prefix(1);
+    std::string_view separations[3];
+    std::string_view reste = ligne;
+    const std::string_view nom = ChampAvantBlancs(reste, separations[0]);
+    if (nom.empty())
+        return;
+    // The declared setting: the same name, else the same in another case,
+    // else the only one nearest within a letter or two.
+    const EnregistrementParametreServeurHTTP *e = Chercher(nom);
+    if (e == nullptr) {
+        const std::string minuscules = MinusculesLatin1(nom);
+        size_t meilleur = EcartMaxNomProche + 1;
+        bool seul = false;
+        for (const EnregistrementParametreServeurHTTP &d : parametres_) {
+            const size_t ecart = MinusculesLatin1(d.Nom) == minuscules ? 0 : EcartNoms(nom, d.Nom, EcartMaxNomProche);
+            if (ecart < meilleur) {
+                meilleur = ecart;
+                e = &d;
+                seul = true;
+            } else if (ecart == meilleur) {
+                seul = false;
+            }
+        }
+        if (e == nullptr || !seul || (meilleur > 0 && nom.size() < LongueurMinNomProche))
+            return;
+        AjouterCause(causes, meilleur == 0 ? "le nom \"" + TexteVisible(nom) + "\" au lieu de \"" + e->Nom +
+                                                 "\" : les majuscules comptent"
+                                           : "le nom \"" + TexteVisible(nom) + "\", inconnu, au lieu de \"" + e->Nom +
+                                                 "\"");
+    }
+    // The type and the version, when they are there; otherwise what follows
+    // the name is its value.
+    std::string_view suite = reste;
+    std::string_view type = ChampAvantBlancs(suite, separations[1]);
+    std::string_view version = ChampAvantBlancs(suite, separations[2]);
+    std::string_view valeur = suite;
+    const bool quatreChamps = TypeParametreDepuisTexte(type) != TypeParametreInconnu || RessembleAVersion(version);
+    if (!quatreChamps) {
+        AjouterCause(causes, "le type et la version manquent (il faut quatre champs : nom, type, version, valeur)");
+        valeur = reste;
+    }
+    for (size_t i = 0; quatreChamps && i < 3; ++i) {
+        if (separations[i] == "\t" || (separations[i].empty() && i < 2))
+            continue; // a field missing: told below
+        AjouterCause(causes, separations[i].empty() ? "pas de tabulation apr\xE8s la version (il en faut une, "
+                                                      "m\xEAme devant une valeur vide)"
+                             : separations[i].find(' ') != std::string_view::npos
+                                 ? "des espaces entre les champs au lieu d'une tabulation"
+                                 : "plusieurs tabulations entre deux champs au lieu d'une");
+        break;
+    }
+    const char *typeAttendu = TexteTypeParametre(e->Type);
+    if (quatreChamps && MinusculesLatin1(type) != typeAttendu)
+        AjouterCause(causes, "le type \"" + TexteVisible(type) + "\" au lieu de \"" + typeAttendu + "\"");
+    if (quatreChamps && version != e->VersionIntroduction)
+        AjouterCause(causes, (version.empty() ? std::string("la version manque") : "la version \"" + TexteVisible(version) + "\"") +
+                                 " au lieu de \"" + e->VersionIntroduction + "\", celle o\xF9 le param\xE8tre est apparu");
+    if (causes.empty())
+        return;
+    if (lignesNonPrises_.size() >= MaxLignesNonPrises) {
+        ++lignesNonPrisesOmises_;
+        return;
+    }
+    LigneParametreNonPrise l;
+    l.Numero = numero;
+    l.Nom = e->Nom;
+    l.Valeur = TexteVisible(valeur.substr(0, LongueurMaxValeurParametre));
+    l.Causes = std::move(causes);
+    l.LigneAttendue = e->Nom + "[tab]" + typeAttendu + "[tab]" + e->VersionIntroduction + "[tab]" + l.Valeur;
+    lignesNonPrises_.push_back(std::move(l));
+}
+
+std::vector<std::string> TParametresServeurHTTP::AvisLignesNonPrises() const
+{
+    std::vector<std::string> avis;
+    for (const LigneParametreNonPrise &l : lignesNonPrises_) {
+        const std::string &valeur = Chercher(l.Nom)->Valeur;
+        avis.push_back(CheminFichier() + ", ligne " + std::to_string(l.Numero) + " non prise (" + l.Causes + ") : " +
+                       l.Nom + (valeur.empty() ? " reste vide" : " garde la valeur \"" + TexteVisible(valeur) + "\"") +
+                       ". \xC9" "crivez \xE0 sa place la ligne \"" + l.LigneAttendue +
+                       "\" (chaque [tab] : une tabulation ; rien avant le nom)");
+    }
+    if (lignesNonPrisesOmises_ > 0)
+        avis.push_back(CheminFichier() + " : " + std::to_string(lignesNonPrisesOmises_) +
+                       " autre(s) ligne(s) non prise(s) de la m\xEAme sorte");
+    return avis;
 }
 
 TParametresServeurHTTP &ParametresServeurHTTP()

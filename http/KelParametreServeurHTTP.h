@@ -8,6 +8,12 @@
 // name, type and version; other lines are skipped. Names are looked up
 // exactly (case included).
 //
+// A skipped line that names a declared setting all the same (a blank before
+// the name, blanks between the fields, another type or version, fields
+// missing, the name in another case or a letter or two off) is kept aside
+// with the line that would be taken (LignesNonPrises), for the operator to
+// be told at the start: what is taken stays as described above.
+//
 // Every change of a value rewrites the whole file through a temporary file
 // and a rename, so that a crash never leaves it half written. A value
 // holding a line break or a zero byte is refused (it would inject lines).
@@ -44,6 +50,19 @@ constexpr uint32_t TailleMaxCorpsPostParDefaut = 524288;
 // default: well within the time a system stop gives a service.
 constexpr uint32_t DelaiMaxFermetureParDefaut = 30;
 
+// A line of the file that names a declared setting but was skipped.
+struct LigneParametreNonPrise {
+    size_t Numero = 0;         // in the file, from 1
+    std::string Nom;           // the declared setting it names
+    std::string Valeur;        // the value it gives, as shown (*)
+    std::string Causes;        // why it was skipped, for the operator (French, Latin-1)
+    std::string LigneAttendue; // the line that would be taken, as shown (*)
+};
+// (*) A TAB is shown "[tab]", another control character "?".
+
+// At most this many skipped lines are kept (a file of junk tells no more).
+constexpr size_t MaxLignesNonPrises = 20;
+
 struct EnregistrementParametreServeurHTTP {
     std::string Nom;
     uint8_t Type = TypeParametreInconnu;
@@ -79,19 +98,31 @@ public:
     const std::vector<EnregistrementParametreServeurHTTP> &Parametres() const { return parametres_; }
     std::string CheminFichier() const;
 
+    // The lines skipped by the last reading of the file that name a setting,
+    // in the file's order, and how many more there were.
+    const std::vector<LigneParametreNonPrise> &LignesNonPrises() const { return lignesNonPrises_; }
+    size_t LignesNonPrisesOmises() const { return lignesNonPrisesOmises_; }
+    // One text a skipped line, for the operator: the file and the line, why
+    // it is skipped, the value the setting keeps, and the line to write in
+    // its place (each TAB written "[tab]"). Then how many more, if any.
+    std::vector<std::string> AvisLignesNonPrises() const;
+
     static uint8_t TypeParametreDepuisTexte(std::string_view mot);
     static const char *TexteTypeParametre(uint8_t type);
 
 private:
     void LireFichier();
     bool EcrireFichier() const;
-    void AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version, std::string_view valeur);
+    bool AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version, std::string_view valeur);
+    void NoterLigneNonPrise(size_t numero, std::string_view ligne);
     EnregistrementParametreServeurHTTP *Chercher(std::string_view nom);
     const EnregistrementParametreServeurHTTP *Chercher(std::string_view nom) const;
     bool Ecrire(std::string_view nom, uint8_t type, std::string valeur);
 
     std::string repertoire_;
     std::vector<EnregistrementParametreServeurHTTP> parametres_;
+    std::vector<LigneParametreNonPrise> lignesNonPrises_;
+    size_t lignesNonPrisesOmises_ = 0;
 };
 
 // A port text ("Port", "PortWS", "PortIPPublique"): decimal digits only, 1

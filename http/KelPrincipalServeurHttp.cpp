@@ -162,6 +162,27 @@ std::string ConstatSonde(const TServiceWeb::VueSonde &vue)
            " connexions ou requ\xEAtes d'autres clients trait\xE9" "es pendant la v\xE9rification";
 }
 
+// A service started in plain HTTP while lines of the settings file that
+// are not taken name a certificate or a key (a line taken that names one
+// gives HTTPS, or keeps the service stopped): what to tell.
+std::string AvisHttpsNonServi(const TParametresServeurHTTP &parametres, uint16_t port)
+{
+    std::string nommes;
+    for (const LigneParametreNonPrise &l : parametres.LignesNonPrises()) {
+        const bool certificat = l.Nom == "CertificatHTTPS";
+        if ((!certificat && l.Nom != "CleHTTPS") || l.Valeur.empty())
+            continue;
+        nommes += std::string(nommes.empty() ? "" : " et ") + (certificat ? "le certificat " : "la cl\xE9 ") +
+                  l.Valeur + " (ligne " + std::to_string(l.Numero) + ")";
+    }
+    if (nommes.empty())
+        return {};
+    return "Service web en HTTP simple, non chiffr\xE9, sur le port " + std::to_string(port) + ", alors que " +
+           parametres.CheminFichier() + " nomme " + nommes +
+           " dans des lignes non prises : les mots de passe et les pages passent en clair. Arr\xEAtez le "
+           "programme, corrigez ces lignes comme dit au lancement, puis relancez-le pour servir HTTPS";
+}
+
 } // namespace
 
 bool RequeteDeLaBoucleLocale(const TConnexionHttp &client)
@@ -259,6 +280,20 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     // leaves them: told from the start when another one is loaded.
     if (const std::string refus = RefusBibliothequeHttp(); !refus.empty())
         ::Journaliser(refus + " : le service web ne sera pas d\xE9marr\xE9");
+    // The settings lines that name a setting but are not taken: told from
+    // the start, with the line to write.
+    for (const std::string &avis : parametres_.AvisLignesNonPrises()) {
+        ::Journaliser("Param\xE8tres : " + avis);
+        avisLignes_ += (avisLignes_.empty() ? "" : "\n") + avis;
+    }
+    if (!avisLignes_.empty()) {
+        const std::string relire = "Param\xE8tres : corrigez " + parametres_.CheminFichier() +
+                                   " programme arr\xEAt\xE9, puis relancez-le : il n'est lu qu'au lancement, "
+                                   "et r\xE9\xE9" "crit en entier \xE0 chaque changement fait dans les param\xE8tres "
+                                   "de la fen\xEAtre";
+        ::Journaliser(relire);
+        avisLignes_ += "\n" + relire;
+    }
     Ecriture.AfficherActivite = [this](uint32_t enAttente) {
         if (SurActivite)
             SurActivite(enAttente);
@@ -585,6 +620,11 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
                   (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ", cha\xEEne menant \xE0 l'autorit\xE9 \"" +
                                           tls.Paire->NomAutorite() + "\")"
                                     : ""));
+    // Plain HTTP while the settings file names a certificate or a key in
+    // lines that are not taken: the operator believes the site ciphered.
+    httpSimple_ = ServiceWeb.Tls() ? std::string() : AvisHttpsNonServi(parametres_, ServiceWeb.PortEcoute());
+    if (!httpSimple_.empty())
+        ::Journaliser(httpSimple_);
     AvertirFinCertificat();
     ActiverWebServiceENT();
     Signaler();
@@ -608,6 +648,7 @@ void TPrincipalServeurHttp::DesActivationServiceWeb()
 {
     WebService.Arreter();
     ServicePublie = 0;
+    httpSimple_.clear();
     Signaler();
 }
 
@@ -818,6 +859,11 @@ void TPrincipalServeurHttp::AvertirFinCertificat()
     }
     if (!finCertificat_.empty())
         ::Journaliser(finCertificat_);
+}
+
+std::string TPrincipalServeurHttp::AvisParametres() const
+{
+    return avisLignes_ + (avisLignes_.empty() || httpSimple_.empty() ? "" : "\n") + httpSimple_;
 }
 
 std::string TPrincipalServeurHttp::AvisCertificat() const

@@ -169,6 +169,13 @@ public:
     // refused, its end near or past (or its start to come), a key others
     // may read; empty when there is nothing to tell.
     std::string AvisCertificat() const;
+    // What the main window shows of the settings, whatever the state of the
+    // service: the lines of ServeurHTTP.ini that name a setting but are not
+    // taken (journalled at the start, each with the line to write in its
+    // place); and, while the service serves plain HTTP, that such lines name
+    // a certificate or a key (journalled at each start of the service).
+    // Empty when there is nothing to tell.
+    std::string AvisParametres() const;
     // Asks a page of the service on its own port, in its scheme (HTTP or
     // HTTPS), as the service's own probe, which its door lets in whatever
     // it holds (TServiceWeb::AttendreSonde). A failure is journalled with
@@ -275,6 +282,8 @@ bool SiteBloque(std::string &texte, std::string &cause);
     std::string refusCertificat_;  // the renewed pair refused, as told (empty: none)
     std::string finCertificat_;    // its end near or past, as told (empty: none)
     std::string droitsCle_;        // its key readable by others, as told (empty: none)
+    std::string avisLignes_;       // the settings lines not taken, as told at the start
+    std::string httpSimple_;       // plain HTTP while lines name a certificate, as told (empty: none)
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued

@@ -276,6 +276,55 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     EXPECT_NE(messages[0].Texte.find("absente.pem"), std::string::npos) << messages[0].Texte;
 }
 
+// The certificate lines pasted with their indent are not taken: the site
+// tells them from its start, in the journal and for the main window, each
+// with the line to write; started, it serves plain HTTP and says so while
+// it serves. Taken, the same lines give HTTPS and nothing to tell.
+TEST_F(Site, CertificateLinesNotTakenAreToldAndPlainHttpSaysSo)
+{
+    const std::string lignes[] = {"    CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\n",
+                                  "    CleHTTPS\tstring\t7.1.0.0\tcle.pem\n"};
+    std::string fichier;
+    ASSERT_TRUE(LireFichier(parametres->CheminFichier(), fichier));
+    ASSERT_TRUE(EcrireFichierSur(parametres->CheminFichier(), fichier + lignes[0] + lignes[1]));
+    TParametresServeurHTTP relus(repertoire.Chemin());
+    JournalRetenu journal;
+    TPrincipalServeurHttp site(relus, repertoire.Chemin());
+    for (const char *attendu : {"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem\"",
+                                "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem\""}) {
+        EXPECT_EQ(journal.Nombre(attendu), 1u) << journal.Tout();
+        EXPECT_NE(site.AvisParametres().find(attendu), std::string::npos) << site.AvisParametres();
+    }
+    EXPECT_EQ(journal.Nombre("programme arr\xEAt\xE9, puis relancez-le"), 1u) << journal.Tout();
+
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_FALSE(site.ServiceWeb.Tls());
+    const std::string simple = "Service web en HTTP simple, non chiffr\xE9, sur le port " +
+                               std::to_string(site.ServiceWeb.PortEcoute()) + ", alors que " + relus.CheminFichier() +
+                               " nomme le certificat certificat.pem (ligne ";
+    EXPECT_EQ(journal.Nombre(simple), 1u) << journal.Tout();
+    EXPECT_NE(journal.Tout().find("et la cl\xE9 cle.pem (ligne "), std::string::npos) << journal.Tout();
+    EXPECT_NE(site.AvisParametres().find(simple), std::string::npos) << site.AvisParametres();
+    site.DesActivationServiceWeb();
+    EXPECT_EQ(site.AvisParametres().find("HTTP simple"), std::string::npos) << "only while it serves";
+
+    if (!TServiceWeb::TlsDisponible())
+        return;
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    ASSERT_TRUE(EcrireFichierSur(parametres->CheminFichier(),
+                                 fichier + lignes[0].substr(4) + "CleHTTPS\tstring\t7.1.0.0\t" + (repertoire / "cle.pem") +
+                                     "\n"));
+    TParametresServeurHTTP pris(repertoire.Chemin());
+    journal.Lignes.clear();
+    TPrincipalServeurHttp https(pris, repertoire.Chemin());
+    https.ActivationServiceWeb();
+    EXPECT_TRUE(https.ServiceWeb.Tls());
+    EXPECT_EQ(https.AvisParametres(), "");
+    EXPECT_EQ(journal.Nombre("non prise"), 0u) << journal.Tout();
+    https.DesActivationServiceWeb();
+}
+
 // The site over HTTPS, with files a test authority signed in its
 // directory: "a" (ecole-a, signed by an intermediate, 60 days), "b"
 // (ecole-b, 90 days), "c" (ecole-c, 10 days), the key of each

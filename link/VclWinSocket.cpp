@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,8 +158,52 @@ int CodeErreurSocket(const QAbstractSocket &socket)
     }
 }
 
+int RefusRoute(const AdresseSocket &pair)
+{
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_port = htons(pair.Port);
+    adresse.sin_addr.s_addr = htonl(pair.AdresseIPv4);
+    const int erreur = ::connect(s, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) == 0 ? 0 : errno;
+    ::close(s);
+    return erreur;
+}
+
+int CauseConnexionNonFaite(int code, const AdresseSocket &pair)
+{
+    // The causes a route gives a connection, as Qt folds them.
+    if (code != ECONNREFUSED && code != EHOSTUNREACH && code != ENETUNREACH && code != EACCES && code != EPERM)
+        return code;
+    switch (const int route = RefusRoute(pair)) {
+    case 0:
+        return code;
+    case ENETUNREACH:
+        return ENETUNREACH; // no route at all: told as such already
+    default:
+        return CauseRoute + route;
+    }
+}
+
 std::string TexteCauseConnexion(int code)
 {
+    if (code > CauseRoute) {
+        const std::string table = "rejet\xE9" "e par la table de routage de cette machine (";
+        const std::string rien = " ; rien n'est envoy\xE9 : voir ip route)";
+        switch (code - CauseRoute) {
+        case EINVAL:
+            return table + "une route \xAB blackhole \xBB y \xE9" "carte cette adresse" + rien;
+        case EHOSTUNREACH:
+            return table + "une route \xAB unreachable \xBB y d\xE9" "clare cette adresse injoignable" + rien;
+        case EACCES:
+        case EPERM:
+            return table + "une route \xAB prohibit \xBB y interdit cette adresse" + rien;
+        default:
+            return table + "erreur syst\xE8me " + std::to_string(code - CauseRoute) + rien;
+        }
+    }
     switch (code) {
     case ECONNREFUSED:
         return "connexion refus\xE9" "e (aucun programme n'\xE9" "coute sur ce port \xE0 cette adresse)";
@@ -253,6 +298,10 @@ void TCustomWinSocket::Brancher(QTcpSocket *s)
             if (s != socket_ || erreur == QAbstractSocket::RemoteHostClosedError)
                 return; // a close by the peer comes as a disconnection
             derniereErreur_ = CodeErreurSocket(*s);
+            // A connection not made: the routing table's own refusal, which
+            // Qt tells as the peer's.
+            if (!etabli_)
+                derniereErreur_ = CauseConnexionNonFaite(derniereErreur_, pair_);
             if (SurErreur)
                 SurErreur(etabli_ ? ErreurReception : ErreurConnexion, derniereErreur_);
             connecte_ = false;

@@ -73,8 +73,24 @@ void SansMandataire(QAbstractSocket &socket);
 int CodeErreurSocket(const QAbstractSocket &socket);
 // Why a connection could not be made or ended, for the operator (French,
 // Latin-1), from its system error code: refused, no answer, no route to
-// the host or to its network...; another cause by its number.
+// the host or to its network...; refused by this machine's routing table
+// (CauseRoute); another cause by its number.
 std::string TexteCauseConnexion(int code);
+
+// The routing table of this machine refuses the peer before anything is
+// sent (a "blackhole", "unreachable" or "prohibit" route to it), which Qt
+// tells as a refusal by the peer or as an unreachable host: the cause of a
+// connection not made is then CauseRoute + the system's error code for
+// the route (EINVAL, EHOSTUNREACH, EACCES).
+constexpr int CauseRoute = 1 << 16;
+// The system's error code for the route to the peer, asked without sending
+// anything (a datagram socket connected to it, which only looks the route
+// up); 0 when the route lets it through.
+int RefusRoute(const AdresseSocket &pair);
+// The cause of a connection to `pair` not made, from the socket's code:
+// the route's own refusal when the routing table refuses the peer, else
+// the code as it is.
+int CauseConnexionNonFaite(int code, const AdresseSocket &pair);
 
 class TCustomWinSocket {
 public:

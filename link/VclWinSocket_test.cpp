@@ -6,7 +6,13 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 using aide_reseau::AttendreQue;
 
@@ -204,6 +210,82 @@ TEST(TCustomWinSocket, AConnectionNotMadeGivesTheSystemsCause)
     EXPECT_EQ(TexteCauseConnexion(ETIMEDOUT).find("aucune r\xE9ponse"), 0u);
     EXPECT_EQ(TexteCauseConnexion(EHOSTUNREACH).find("h\xF4te injoignable"), 0u);
     EXPECT_EQ(TexteCauseConnexion(EPROTO), "erreur syst\xE8me " + std::to_string(EPROTO));
+}
+
+// A network of its own for the test, on the main thread only (the sockets
+// it makes while it lasts are made there), given back at its end. Needs the
+// right to make one (root) and the "ip" command.
+class ReseauPropre {
+public:
+    ReseauPropre() : origine_(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+    {
+        if (origine_ < 0 || std::system("command -v ip >/dev/null 2>&1") != 0 || ::unshare(CLONE_NEWNET) != 0)
+            return;
+        pret_ = true;
+        pret_ = Commande("ip link set lo up");
+    }
+    ~ReseauPropre()
+    {
+        if (origine_ >= 0) {
+            ::setns(origine_, CLONE_NEWNET);
+            ::close(origine_);
+        }
+    }
+    bool Pret() const { return pret_; }
+    bool Commande(const std::string &commande) const
+    {
+        return pret_ && std::system((commande + " 2>/dev/null").c_str()) == 0;
+    }
+
+private:
+    int origine_;
+    bool pret_ = false;
+};
+
+// The routing table of this machine refuses the main server before
+// anything is sent: Qt tells a "blackhole" route as a refusal by the peer
+// (nobody listening), an "unreachable" one as a host that does not answer.
+// The cause told is the route's; a peer that refuses, and a network with no
+// route, keep theirs.
+TEST(TCustomWinSocket, AConnectionTheRoutingTableRefusesIsToldAsTheRoutes)
+{
+    ReseauPropre reseau;
+    if (!reseau.Pret())
+        GTEST_SKIP() << "no network of the test's own here (root and the ip command are needed)";
+    const struct {
+        const char *Route;
+        const char *Adresse;
+        int Code;
+        const char *Texte;
+    } cas[] = {
+        {"blackhole", "10.9.9.1", CauseRoute + EINVAL,
+         "rejet\xE9" "e par la table de routage de cette machine (une route \xAB blackhole \xBB"},
+        {"unreachable", "10.9.9.2", CauseRoute + EHOSTUNREACH,
+         "rejet\xE9" "e par la table de routage de cette machine (une route \xAB unreachable \xBB"},
+        {"prohibit", "10.9.9.3", CauseRoute + EACCES,
+         "rejet\xE9" "e par la table de routage de cette machine (une route \xAB prohibit \xBB"},
+        {nullptr, "10.9.9.4", ENETUNREACH, "r\xE9seau injoignable (aucune route vers cette adresse)"},
+        {nullptr, "127.0.0.1", ECONNREFUSED, "connexion refus\xE9" "e (aucun programme n'\xE9" "coute"},
+    };
+    for (const auto &c : cas) {
+        if (c.Route != nullptr) {
+            ASSERT_TRUE(reseau.Commande(std::string("ip route add ") + c.Route + " " + c.Adresse)) << c.Route;
+        }
+    }
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Adresse);
+        TCustomWinSocket socket;
+        int genre = -1, code = 0;
+        socket.SurErreur = [&](int g, int e) {
+            genre = g;
+            code = e;
+        };
+        socket.Connecter(c.Adresse, "49200");
+        ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
+        EXPECT_EQ(genre, ErreurConnexion);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(TexteCauseConnexion(code).find(c.Texte), 0u) << TexteCauseConnexion(code);
+    }
 }
 
 TEST(TCustomWinSocket, OwnCloseHandsOverTheLastBytesThenReportsTheDisconnection)
