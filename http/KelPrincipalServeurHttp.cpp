@@ -168,19 +168,21 @@ std::string ConstatSonde(const TServiceWeb::VueSonde &vue)
 std::string AvisHttpsNonServi(const TParametresServeurHTTP &parametres, uint16_t port)
 {
     std::string nommes;
+    size_t lignes = 0;
     for (const LigneParametreNonPrise &l : parametres.LignesNonPrises()) {
         const bool certificat = l.Nom == "CertificatHTTPS";
         if ((!certificat && l.Nom != "CleHTTPS") || l.Valeur.empty())
             continue;
         nommes += std::string(nommes.empty() ? "" : " et ") + (certificat ? "le certificat " : "la cl\xE9 ") +
                   l.Valeur + " (ligne " + std::to_string(l.Numero) + ")";
+        ++lignes;
     }
     if (nommes.empty())
         return {};
     return "Service web en HTTP simple, non chiffr\xE9, sur le port " + std::to_string(port) + ", alors que " +
            parametres.CheminFichier() + " nomme " + nommes +
-           " dans des lignes non prises : les mots de passe et les pages passent en clair. Arr\xEAtez le "
-           "programme, corrigez ces lignes comme dit au lancement, puis relancez-le pour servir HTTPS";
+           (lignes > 1 ? " dans des lignes non prises" : " dans une ligne non prise") + " : les mots de passe et les pages passent en clair. Arr\xEAtez le "
+           "programme, corrigez-les comme dit au lancement, puis relancez-le pour servir HTTPS";
 }
 
 } // namespace
