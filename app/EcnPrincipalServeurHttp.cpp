@@ -156,7 +156,9 @@ TFicheServeurHttp::TFicheServeurHttp(QWidget *parent) : QWidget(parent)
     LabelEtat2->setAlignment(Qt::AlignCenter);
     LabelCertificat = new QLabel(a);
     LabelCertificat->setObjectName("LabelCertificat");
-    LabelCertificat->setGeometry(20, 250, 749, 120);
+    // Under the button, down to the bottom of the panel: the settings lines
+    // not taken and the certificate's notices may take several lines.
+    LabelCertificat->setGeometry(20, 240, 749, a->height() - 245);
     LabelCertificat->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelCertificat->setWordWrap(true);
     LabelCertificat->setTextFormat(Qt::PlainText); // file names and settings lines, never markup

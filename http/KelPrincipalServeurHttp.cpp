@@ -289,11 +289,11 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         avisLignes_ += (avisLignes_.empty() ? "" : "\n") + avis;
     }
     if (!avisLignes_.empty()) {
-        const std::string relire = "Param\xE8tres : corrigez " + parametres_.CheminFichier() +
+        const std::string relire = "Corrigez " + parametres_.CheminFichier() +
                                    " programme arr\xEAt\xE9, puis relancez-le : il n'est lu qu'au lancement, "
                                    "et r\xE9\xE9" "crit en entier \xE0 chaque changement fait dans les param\xE8tres "
                                    "de la fen\xEAtre";
-        ::Journaliser(relire);
+        ::Journaliser("Param\xE8tres : " + relire);
         avisLignes_ += "\n" + relire;
     }
     Ecriture.AfficherActivite = [this](uint32_t enAttente) {
