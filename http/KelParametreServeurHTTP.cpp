@@ -439,9 +439,11 @@ void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view 
     const char *typeAttendu = TexteTypeParametre(e->Type);
     if (quatreChamps && MinusculesLatin1(type) != typeAttendu)
         AjouterCause(causes, "le type \"" + TexteVisible(type) + "\" au lieu de \"" + typeAttendu + "\"");
-    if (quatreChamps && version != e->VersionIntroduction)
-        AjouterCause(causes, (version.empty() ? std::string("la version manque") : "la version \"" + TexteVisible(version) + "\"") +
-                                 " au lieu de \"" + e->VersionIntroduction + "\", celle o\xF9 le param\xE8tre est apparu");
+    if (quatreChamps && version != e->VersionIntroduction) {
+        const std::string lue = version.empty() ? "la version manque" : "la version \"" + TexteVisible(version) + "\"";
+        AjouterCause(causes, lue + " au lieu de \"" + e->VersionIntroduction +
+                                 "\", celle o\xF9 le param\xE8tre est apparu");
+    }
     if (causes.empty())
         return;
     if (lignesNonPrises_.size() >= MaxLignesNonPrises) {

@@ -98,10 +98,9 @@ public:
     const std::vector<EnregistrementParametreServeurHTTP> &Parametres() const { return parametres_; }
     std::string CheminFichier() const;
 
-    // The lines skipped by the last reading of the file that name a setting,
-    // in the file's order, and how many more there were.
+    // The lines skipped by the reading of the file that name a setting, in
+    // the file's order (the first MaxLignesNonPrises).
     const std::vector<LigneParametreNonPrise> &LignesNonPrises() const { return lignesNonPrises_; }
-    size_t LignesNonPrisesOmises() const { return lignesNonPrisesOmises_; }
     // One text a skipped line, for the operator: the file and the line, why
     // it is skipped, the value the setting keeps, and the line to write in
     // its place (each TAB written "[tab]"). Then how many more, if any.

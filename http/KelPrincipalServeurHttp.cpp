@@ -181,8 +181,9 @@ std::string AvisHttpsNonServi(const TParametresServeurHTTP &parametres, uint16_t
         return {};
     return "Service web en HTTP simple, non chiffr\xE9, sur le port " + std::to_string(port) + ", alors que " +
            parametres.CheminFichier() + " nomme " + nommes +
-           (lignes > 1 ? " dans des lignes non prises" : " dans une ligne non prise") + " : les mots de passe et les pages passent en clair. Arr\xEAtez le "
-           "programme, corrigez-les comme dit au lancement, puis relancez-le pour servir HTTPS";
+           (lignes > 1 ? " dans des lignes non prises" : " dans une ligne non prise") +
+           " : les mots de passe et les pages passent en clair. Arr\xEAtez le programme, corrigez-les comme dit au "
+           "lancement, puis relancez-le pour servir HTTPS";
 }
 
 } // namespace
