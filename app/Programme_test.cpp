@@ -1636,6 +1636,15 @@ bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &ele
     return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
 }
 
+// The program of the folder connects again 20 ms after its link is lost
+// (5 s by default).
+bool ReconnexionRapide(const ServeurAvecTables &principal)
+{
+    return EcrireFichierSur(principal.Repertoire / "orvelle.ini",
+                            "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                            "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n");
+}
+
 // The main server killed in the middle of a grade entry, once it applied
 // the assessment's creation and before its answer went, then started again
 // on the tables it kept: the program reconnects, reads the base and
@@ -1645,9 +1654,7 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
 {
     InscrireUnitesTables();
     ServeurAvecTables principal;
-    ASSERT_TRUE(EcrireFichierSur(principal.Repertoire / "orvelle.ini",
-                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(ReconnexionRapide(principal));
     std::map<uint32_t, int> commandes;
     bool tue = false;
     principal.Serveur.DefinirTraitementRequetes(
@@ -1743,8 +1750,8 @@ bool ParentAvecCompte(uint32_t &responsable, std::string &login)
     return trouve;
 }
 
-// The requests' time-out of these tests (120 s in the program) and the
-// reconnection's delays, short; each put back at the end.
+// The requests' time-out (120 s in the program) short for the life of
+// the guard.
 class DelaiAttenteCourt {
 public:
     explicit DelaiAttenteCourt(int64_t ms) { DefinirDelaiAttenteRequete(ms); }
@@ -1752,12 +1759,6 @@ public:
     DelaiAttenteCourt(const DelaiAttenteCourt &) = delete;
     DelaiAttenteCourt &operator=(const DelaiAttenteCourt &) = delete;
 };
-bool ReconnexionRapide(const ServeurAvecTables &principal)
-{
-    return EcrireFichierSur(principal.Repertoire / "orvelle.ini",
-                            "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                            "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n");
-}
 
 // The main server applies an entry's request and leaves it unanswered past
 // the requests' time-out, then answers again (slow, not dead): the outcome
@@ -1780,7 +1781,7 @@ TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverT
     // A grade entry that creates an assessment with two marks.
     std::set<uint32_t> avant;
     std::vector<uint32_t> eleves;
-    // A parent's new e-mail, the rest as stored.
+    // A parent's new e-mail (the mobile as stored).
     uint32_t responsable = 0;
     const Cas cas[] = {
         {"the creation of an assessment", CM_CREER_DEVOIR,
