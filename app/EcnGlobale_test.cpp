@@ -20,6 +20,7 @@ public:
     bool ViaServeur = false;
     bool ModificationsViaServeur() const override { return ViaServeur; }
     bool EnvoyerRequete(CodeCommande, uint32_t, std::string_view) override { return false; }
+    void AbandonnerLiaison() override {}
 };
 
 class FicheGlobaleTest : public ::testing::Test {

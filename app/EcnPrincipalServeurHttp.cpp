@@ -728,10 +728,15 @@ void TFicheServeurHttp::DemanderArret(std::function<void()> fin)
     const bool pauseArret = !fermetureEnCours_;
     if (pauseArret)
         serveur_->Ecriture.Suspendre();
+    // The closing's bound runs from now, the wait below included.
+    serveur_->DebuterFermeture();
     arret_.Demarrer(IntervalleEssaiArretMs, true, [this, pauseArret] {
         // The signal may come inside a composition, an entry's handler or a
         // request's wait (each pumps events): closing there would cut the
-        // command short and leave its entry reported as failed.
+        // command short and leave its entry reported as failed. A request
+        // the main server leaves unanswered past the bound is given up
+        // (its entry kept for the next start), so that the stop keeps it.
+        serveur_->BornerFermeture();
         if (serveur_->Ecriture.TraitementEnCours() ||
             serveur_->Ecriture.ProfondeurPause() > (pauseArret ? 1u : 0u) || FicheAttente != nullptr)
             return;

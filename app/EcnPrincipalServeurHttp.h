@@ -44,6 +44,9 @@
 // same way without asking anyone, once no page is being composed, no web
 // entry applied and no request waits for the main server's answer (the
 // stop then never cuts a command short); a second stop asked ends at once.
+// The closing's bound ("DelaiMaxFermeture") runs from the stop asked: a
+// request the main server still leaves unanswered then is given up, its
+// outcome unknown, its entry kept on disk for the next start.
 #pragma once
 
 #include "app/ChampsConnexion.h"

@@ -20,13 +20,16 @@
 #include "base/KelService.h"
 #include "base/SelectionBase.h"
 #include "foundation/Crochets.h"
+#include "foundation/Cryptage.h"
 #include "foundation/DBase.h"
 #include "http/AideTestsRefus.h"
 #include "http/AideTestsTls.h"
 #include "http/EncodeursPage.h"
+#include "http/KelHttpConnexion.h"
 #include "link/NetClient.h"
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelDroitsUtilisateur.h"
+#include "tables/KelResponsable.h"
 #include "tables/KelInternetCategorie.h"
 #include "app/KelFichier.h"
 #include "base/FluxBase.h"
@@ -1576,6 +1579,72 @@ uint8_t SaisirDevoirCree(TBufferRequetesVarento &file, const TListesSaisieNotes 
                                    EncoderValeursAffichees(changements));
 }
 
+// The assessments of the replica, by record number.
+std::set<uint32_t> DevoirsDeLaReplique()
+{
+    std::set<uint32_t> devoirs;
+    TableDevoir::Parcourir([&] {
+        devoirs.insert(TableDevoir::Numero());
+        return false;
+    });
+    return devoirs;
+}
+
+// The assessments of the replica that `avant` does not hold, and the marks
+// stored in them, by assessment and pupil (every mark of a cell: one only
+// when nothing was written twice).
+using NotesParCellule = std::map<std::pair<uint32_t, uint32_t>, std::vector<ValeurNote>>;
+std::vector<uint32_t> DevoirsCreesDepuis(const std::set<uint32_t> &avant, NotesParCellule &notes)
+{
+    std::vector<uint32_t> crees;
+    for (uint32_t devoir : DevoirsDeLaReplique())
+        if (!avant.contains(devoir))
+            crees.push_back(devoir);
+    TableNoteDEleve::Parcourir([&] {
+        const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+        if (std::find(crees.begin(), crees.end(), n.Devoir) != crees.end())
+            notes[{n.Devoir, n.Eleve}].push_back(n.Valeur);
+        return false;
+    });
+    return crees;
+}
+
+// The grade entry of the tests below creates an assessment with these marks
+// for the first pupils of its sheet (`eleves`): one assessment created
+// (`crees`), holding each mark once.
+const std::vector<std::string> NotesDuDevoirCree = {"12", "14"};
+void VerifierDevoirCreeUneFois(const std::vector<uint32_t> &crees, const NotesParCellule &stockees,
+                               const std::vector<uint32_t> &eleves)
+{
+    ASSERT_EQ(crees.size(), 1u) << "the assessment, once";
+    ASSERT_EQ(eleves.size(), NotesDuDevoirCree.size());
+    const NotesParCellule attendues = {{{crees[0], eleves[0]}, {ComposerNote(12, 0)}},
+                                       {{crees[0], eleves[1]}, {ComposerNote(14, 0)}}};
+    EXPECT_EQ(stockees, attendues) << "each mark once";
+}
+
+// Queues that entry, as its page does, on the first sheet that allows it
+// in the first term: the pupils it marks, and the assessments before it.
+bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &eleves, std::set<uint32_t> &avant)
+{
+    constexpr uint32_t Trimestre1 = 1;
+    TListesSaisieNotes l;
+    if (!FeuilleAvecCreation(Trimestre1, NotesDuDevoirCree.size(), l))
+        return false;
+    eleves.assign(l.Eleves.begin(), l.Eleves.begin() + NotesDuDevoirCree.size());
+    avant = DevoirsDeLaReplique();
+    return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
+}
+
+// The program of the folder connects again 20 ms after its link is lost
+// (5 s by default).
+bool ReconnexionRapide(const ServeurAvecTables &principal)
+{
+    return EcrireFichierSur(principal.Repertoire / "orvelle.ini",
+                            "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                            "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n");
+}
+
 // The main server killed in the middle of a grade entry, once it applied
 // the assessment's creation and before its answer went, then started again
 // on the tables it kept: the program reconnects, reads the base and
@@ -1585,9 +1654,7 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
 {
     InscrireUnitesTables();
     ServeurAvecTables principal;
-    ASSERT_TRUE(EcrireFichierSur(principal.Repertoire / "orvelle.ini",
-                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(ReconnexionRapide(principal));
     std::map<uint32_t, int> commandes;
     bool tue = false;
     principal.Serveur.DefinirTraitementRequetes(
@@ -1602,28 +1669,18 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
             principal.Serveur.Arreter();
             return reponse;
         });
-    const std::vector<std::string> notes = {"12", "14"};
     size_t enFileApresArret = 0;
     int creesApresArret = -1;
     std::vector<uint32_t> crees;
     std::vector<uint32_t> eleves;
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<ValeurNote>> notesStockees;
+    NotesParCellule notesStockees;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
-                                  constexpr uint32_t Trimestre1 = 1;
-                                  TListesSaisieNotes l;
-                                  if (!FeuilleAvecCreation(Trimestre1, notes.size(), l))
-                                      return 1;
-                                  eleves.assign(l.Eleves.begin(), l.Eleves.begin() + notes.size());
                                   std::set<uint32_t> avant;
-                                  TableDevoir::Parcourir([&] {
-                                      avant.insert(TableDevoir::Numero());
-                                      return false;
-                                  });
                                   {
                                       GardePauseEcriture composition(site.Ecriture);
-                                      if (SaisirDevoirCree(site.FileRequetes, l, "21/10/2025", notes) != RequeteAjoutee)
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant))
                                           return 2;
                                   }
                                   if (!aide_reseau::AttendreQue(
@@ -1640,17 +1697,7 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
                                       return 4;
                                   if (AppliquerCeQuiAttend() != 0)
                                       return 5;
-                                  TableDevoir::Parcourir([&] {
-                                      if (!avant.contains(TableDevoir::Numero()))
-                                          crees.push_back(TableDevoir::Numero());
-                                      return false;
-                                  });
-                                  TableNoteDEleve::Parcourir([&] {
-                                      const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
-                                      if (std::find(crees.begin(), crees.end(), n.Devoir) != crees.end())
-                                          notesStockees[{n.Devoir, n.Eleve}].push_back(n.Valeur);
-                                      return false;
-                                  });
+                                  crees = DevoirsCreesDepuis(avant, notesStockees);
                                   return 0;
                               }),
               0);
@@ -1658,11 +1705,207 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
     EXPECT_EQ(enFileApresArret, 1u) << "the entry waits for the server";
     EXPECT_EQ(creesApresArret, 1);
     EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "not created again";
-    ASSERT_EQ(crees.size(), 1u) << "the assessment, once";
-    ASSERT_EQ(eleves.size(), notes.size());
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<ValeurNote>> attendues = {
-        {{crees[0], eleves[0]}, {ComposerNote(12, 0)}}, {{crees[0], eleves[1]}, {ComposerNote(14, 0)}}};
-    EXPECT_EQ(notesStockees, attendues) << "each mark once";
+    VerifierDevoirCreeUneFois(crees, notesStockees, eleves);
+}
+
+// A main server that applies the first request of `code` and sends nothing
+// for it, neither its orders nor its reply, as one that stalls right then
+// (`ensuite` runs next, while the program waits for that reply); every
+// request counted by code, the passwords by teacher too.
+void RetenirLaPremiere(ServeurAvecTables &principal, uint32_t code, std::map<uint32_t, int> &commandes, bool &retenue,
+                       std::function<void()> ensuite = nullptr)
+{
+    principal.Serveur.DefinirTraitementRequetes(
+        [&principal, code, &commandes, &retenue, ensuite](int32_t, uint32_t recue, uint32_t parametre,
+                                                          std::string_view arguments) -> std::optional<ReponseRequeteSimulee> {
+            ++commandes[recue];
+            if (recue == CM_MODIFIER_MDP_INFOSPROFESSEUR)
+                ++principal.Envois[parametre];
+            if (recue != code || retenue)
+                return std::nullopt;
+            retenue = true;
+            if (ensuite)
+                QTimer::singleShot(0, ensuite);
+            std::optional<ReponseRequeteSimulee> reponse = principal.Tables.TraiterRequete(recue, parametre, arguments);
+            if (reponse)
+                reponse->Retenue = true;
+            return reponse;
+        });
+}
+
+// The first parents record of the replica whose first parent logs in on
+// the web: its number and that parent's login.
+bool ParentAvecCompte(uint32_t &responsable, std::string &login)
+{
+    bool trouve = false;
+    TableResponsable::Parcourir([&] {
+        const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), 1);
+        trouve = ParentIdentifiable(p) && !DebrouillerTexte36(p.Login).empty();
+        if (trouve) {
+            responsable = TableResponsable::Numero();
+            login = DebrouillerTexte36(p.Login);
+        }
+        return trouve;
+    });
+    return trouve;
+}
+
+// The requests' time-out (120 s in the program) short for the life of
+// the guard.
+class DelaiAttenteCourt {
+public:
+    explicit DelaiAttenteCourt(int64_t ms) { DefinirDelaiAttenteRequete(ms); }
+    ~DelaiAttenteCourt() { DefinirDelaiAttenteRequete(DelaiAttenteRequeteDefautMs); }
+    DelaiAttenteCourt(const DelaiAttenteCourt &) = delete;
+    DelaiAttenteCourt &operator=(const DelaiAttenteCourt &) = delete;
+};
+
+// The main server applies an entry's request and leaves it unanswered past
+// the requests' time-out, then answers again (slow, not dead): the outcome
+// is unknown, never a refusal. The link is given up and made again, the
+// base read again, and the entry planned again against it: applied once,
+// nothing created or sent twice, nobody told of a refusal.
+TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverToldRefused)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    constexpr char Email[] = "reprise@exemple.fr";
+    constexpr uint8_t DestinataireEmail = 1, SmsAutorise = 0;
+    struct Cas {
+        const char *Nom;
+        uint32_t Retenue; // the code of the request left unanswered
+        // Queues the entry (inside a page composition); then checks the
+        // replica, read again from the main server, once it is applied.
+        std::function<bool(TPrincipalServeurHttp &site)> Saisir;
+        std::function<void()> Verifier;
+    };
+    // A grade entry that creates an assessment with two marks.
+    std::set<uint32_t> avant;
+    std::vector<uint32_t> eleves;
+    // A parent's new e-mail (the mobile as stored).
+    uint32_t responsable = 0;
+    const Cas cas[] = {
+        {"the creation of an assessment", CM_CREER_DEVOIR,
+         [&](TPrincipalServeurHttp &site) { return SaisirLeDevoirCree(site.FileRequetes, eleves, avant); },
+         [&] {
+             NotesParCellule stockees;
+             const std::vector<uint32_t> crees = DevoirsCreesDepuis(avant, stockees);
+             VerifierDevoirCreeUneFois(crees, stockees, eleves);
+         }},
+        {"a parent's contact details", CM_MODIFIER_RESPONSABLES,
+         [&](TPrincipalServeurHttp &site) {
+             std::string login;
+             if (!ParentAvecCompte(responsable, login) || !TableResponsable::AllerA(responsable))
+                 return false;
+             const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), 1);
+             TypeUtilisateurIdentifie compte;
+             compte.Utilisateur = responsable;
+             compte.NumeroResponsable = 1;
+             return site.FileRequetes.AjouterCoordonneesParent(
+                        login, TexteCompte(compte), Email,
+                        LireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1), DestinataireEmail,
+                        SmsAutorise) == RequeteAjoutee;
+         },
+         [&] {
+             ASSERT_TRUE(TableResponsable::AllerA(responsable));
+             const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), 1);
+             EXPECT_EQ(LireChaineCourte(p.Email, sizeof p.Email - 1), Email);
+         }},
+    };
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        InscrireUnitesTables();
+        ServeurAvecTables principal;
+        ASSERT_TRUE(ReconnexionRapide(principal));
+        std::map<uint32_t, int> commandes;
+        bool retenue = false;
+        RetenirLaPremiere(principal, c.Retenue, commandes, retenue);
+        RefusSaisies().Vider();
+        bool liaisonQuittee = false;
+        EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                                  [&] {
+                                      TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                      {
+                                          GardePauseEcriture composition(site.Ecriture);
+                                          if (!c.Saisir(site))
+                                              return 1;
+                                      }
+                                      // Given up once the time-out passes.
+                                      if (!aide_reseau::AttendreQue(
+                                              [&] { return retenue && FicheServeurHttp->EtapeConnexion() != 14; },
+                                              15000))
+                                          return 2;
+                                      liaisonQuittee = true;
+                                      if (AppliquerCeQuiAttend() != 0)
+                                          return 3;
+                                      c.Verifier();
+                                      return 0;
+                                  }),
+                  0);
+        EXPECT_TRUE(liaisonQuittee);
+        EXPECT_EQ(commandes[c.Retenue], 1) << "not sent again";
+        EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
+    }
+}
+
+// A stop asked while the main server leaves a request unanswered (it
+// stalls, the requests' time-out still far) keeps the closing's bound:
+// the request is given up once the bound has passed, and its entry stays
+// on disk; the next start applies it once (the assessment the stalled
+// server created is found, not created again), and applies nothing again
+// of what was applied before (passwords, taken ahead of it).
+TEST(ProgrammeComplet, AStopWhileTheMainServerStallsKeepsItsBoundAndTheNextStartAppliesEachEntryOnce)
+{
+    constexpr int64_t MargeMs = 10000;
+    InscrireUnitesTables();
+    ServeurAvecTables principal("DelaiMaxFermeture\tcardinal\t7.1.0.0\t1\n");
+    // The stop asked (SIGTERM) while the program waits for the reply.
+    std::map<uint32_t, int> commandes;
+    bool retenue = false, fin = false;
+    QElapsedTimer duree;
+    int64_t arretMs = 0;
+    RetenirLaPremiere(principal, CM_CREER_DEVOIR, commandes, retenue, [&] {
+        duree.start();
+        FicheServeurHttp->DemanderArret([&] {
+            arretMs = duree.elapsed();
+            fin = true;
+        });
+    });
+    std::set<uint32_t> avant;
+    std::vector<uint32_t> eleves;
+    size_t surDisque = 0;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant) ||
+                                          !SaisirMotsDePasse(ProfesseursSaisis))
+                                          return 2;
+                                  }
+                                  if (!aide_reseau::AttendreQue([&] { return fin; }, 30000))
+                                      return 3;
+                                  surDisque = site.SaisiesConservees.Nombre();
+                                  return 0;
+                              }),
+              0);
+    EXPECT_LT(arretMs, 1000 + MargeMs) << "the bound, not the requests' time-out";
+    EXPECT_EQ(surDisque, 1u) << "the entry whose request was left unanswered, kept";
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1);
+
+    NotesParCellule stockees;
+    std::vector<uint32_t> crees;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  if (AppliquerCeQuiAttend() != 0)
+                                      return 1;
+                                  crees = DevoirsCreesDepuis(avant, stockees);
+                                  return 0;
+                              }),
+              0);
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "not created again";
+    VerifierDevoirCreeUneFois(crees, stockees, eleves);
+    EXPECT_TRUE(principal.ChacunUneFois(ProfesseursSaisis)) << principal.Envois.size();
 }
 
 } // namespace

@@ -33,7 +33,6 @@
 #include "widgets/VclDialogue.h"
 
 #include <QEventLoop>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -217,7 +216,6 @@ constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
 constexpr char MotifDelaiFermeture[] = "d\xE9lai de fermeture atteint avant l'envoi au serveur principal";
-constexpr int64_t MillisecondesParSeconde = 1000;
 
 // A synchronous request of the main thread pumps events while it waits for
 // its answer, and one request only waits at a time: an entry taken then
@@ -947,30 +945,50 @@ void TPrincipalServeurHttp::JournaliserRequeteNonAppliquee(const TypeEnregistrem
     Journal.Journaliser(e);
 }
 
+void TPrincipalServeurHttp::DebuterFermeture()
+{
+    if (!debutFermeture_)
+        debutFermeture_ = std::chrono::steady_clock::now();
+}
+
+bool TPrincipalServeurHttp::BornerFermeture()
+{
+    const uint32_t delai = parametres_.LireCardinal("DelaiMaxFermeture");
+    if (!debutFermeture_ || std::chrono::steady_clock::now() - *debutFermeture_ < std::chrono::seconds(delai))
+        return false;
+    if (FicheAttente != nullptr && FicheAttente->Resultat() == AttenteEnCours) {
+        if (!requeteAbandonneeFermeture_)
+            ::Journaliser("Fermeture : " + std::to_string(delai) + " s pass\xE9" "es, une requ\xEAte attend encore la "
+                          "r\xE9ponse du serveur principal : elle est laiss\xE9" "e sans r\xE9ponse, son effet n'est pas "
+                          "connu ; la saisie qui l'a envoy\xE9" "e reste conserv\xE9" "e pour le prochain d\xE9marrage");
+        requeteAbandonneeFermeture_ = true;
+        AbandonnerRequeteSansReponse();
+    }
+    return true;
+}
+
 uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
 {
     if (fileFermee_)
         return restantesFermeture_;
     fileFermee_ = true;
     FileRequetes.Fermer();
+    DebuterFermeture();
     auto aAppliquer = [this] { return FileRequetes.ContientRequetes() && Ecriture.LiaisonUtilisable() && Ecriture.EnMarche(); };
-    bool delaiAtteint = false;
-    if (appliquer && aAppliquer()) {
+    if (appliquer && aAppliquer() && !BornerFermeture()) {
         // The writer's jobs and the handlers' requests need the event loop.
-        const int64_t delaiMs = int64_t{parametres_.LireCardinal("DelaiMaxFermeture")} * MillisecondesParSeconde;
-        QElapsedTimer ecoule;
-        ecoule.start();
+        // The check runs inside a request's wait too: a main server silent
+        // past the bound does not hold the closing.
         QEventLoop boucle;
         QTimer controle;
         QObject::connect(&controle, &QTimer::timeout, &boucle, [&] {
-            delaiAtteint = ecoule.elapsed() >= delaiMs;
-            if (!aAppliquer() || delaiAtteint)
+            if (BornerFermeture() || !aAppliquer())
                 boucle.quit();
         });
         controle.start(IntervalleVidangeMs);
         boucle.exec();
-        delaiAtteint = delaiAtteint && FileRequetes.ContientRequetes();
     }
+    const bool delaiAtteint = appliquer && BornerFermeture() && FileRequetes.ContientRequetes();
     Ecriture.Arreter();
     // What is said kept for the next start is where it reads it: a file
     // that could not be written is tried once more.

@@ -35,8 +35,10 @@
 // the service is not started. Those a previous run left are
 // queued again when the first base is loaded through the link, and checked
 // as any entry is when the writer takes them. Closing waits for the
-// waiting entries at most "DelaiMaxFermeture" seconds; each entry left is
-// written once to the event journal, and the kept ones stay on disk. Every
+// waiting entries at most "DelaiMaxFermeture" seconds from the stop asked,
+// a request to the main server still unanswered then included (left
+// without its answer, its entry kept); each entry left is written once to
+// the event journal, and the kept ones stay on disk. Every
 // entry names its records by their identifiers too (the ring's Referencer,
 // http/ReferencesSaisies.h) and is rewritten with the numbers of the base
 // when the writer takes it, and when a base has been read again through
@@ -63,8 +65,10 @@
 #include "foundation/Crochets.h"
 #include "foundation/Minuteries.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -216,13 +220,23 @@ public:
     void DefinirLiaisonEtablie(bool etablie);
     // Closing: the ring refuses new entries; with `appliquer`, the waiting
     // entries are applied while the event loop runs, for as long as the
-    // link stays usable and at most "DelaiMaxFermeture" seconds; then the
-    // writer stops and every entry left is written to the event journal
-    // once, with the reason (a kept one stays on disk for the next start).
-    // Answers the number of entries left; a second call does nothing more
-    // and answers the same. Never from inside a page composition or a
-    // handler.
+    // link stays usable and until the closing's bound (DebuterFermeture);
+    // then the writer stops and every entry left is written to the event
+    // journal once, with the reason (a kept one stays on disk for the next
+    // start). Answers the number of entries left; a second call does
+    // nothing more and answers the same. Never from inside a page
+    // composition or a handler.
     uint32_t FermerFileRequetes(bool appliquer);
+    // The closing's bound, "DelaiMaxFermeture" seconds, runs from the first
+    // call (a stop asked, then FermerFileRequetes, counts from the stop).
+    void DebuterFermeture();
+    // Once that bound is past, a request still waiting for the main
+    // server's answer is left without it (link/NetClient.h
+    // AbandonnerRequeteSansReponse: its outcome unknown, the link given
+    // up): the entry that sent it goes back to the ring, kept on disk for
+    // the next start, which applies it once. True once the bound is past.
+    // Called while a closing waits, from the event loop.
+    bool BornerFermeture();
     // One event-journal line for an entry that was not applied (without its
     // texts: the entry's kind and numbers only).
     void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif,
@@ -289,6 +303,8 @@ bool SiteBloque(std::string &texte, std::string &cause);
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued
     bool fileFermee_ = false;
     uint32_t restantesFermeture_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> debutFermeture_;
+    bool requeteAbandonneeFermeture_ = false; // journalled once
     // A failure of the refusals' file was journalled, until a write succeeds
     // again: a file that cannot be written is told once, not per refusal.
     bool refusNonConserveDit_ = false, refusNonRetireDit_ = false;

@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
 const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
@@ -342,18 +343,25 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
 {
     // A text posted as the page showed it stays as stored: one typed
     // elsewhere with the page's separator is not written back without it.
+    // True when the stored text changes.
     const auto ecrire = [](char *champ, size_t capacite, const std::string &poste, size_t maximum) {
-        if (!TexteInchange(poste, LireChaineCourte(champ, capacite), SeparateursCoordonnees))
+        const std::string avant = LireChaineCourte(champ, capacite);
+        if (!TexteInchange(poste, avant, SeparateursCoordonnees))
             EcrireChaineCourte(champ, capacite, std::string_view(poste).substr(0, maximum));
+        return LireChaineCourte(champ, capacite) != avant;
     };
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
-        ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent);
-        ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16, LongueurMaxPortableParent);
-        p.Drapeaux2[DrapeauDestinataireEmail] = requete.F1;
-        p.Drapeaux2[DrapeauSmsAutorise] = requete.F2;
-        if (!ModifierResponsable(r))
+        bool change = ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent);
+        change = ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16, LongueurMaxPortableParent) ||
+                 change;
+        change = std::exchange(p.Drapeaux2[DrapeauDestinataireEmail], requete.F1) != requete.F1 || change;
+        change = std::exchange(p.Drapeaux2[DrapeauSmsAutorise], requete.F2) != requete.F2 || change;
+        // The record already as the entry makes it (an entry taken up again
+        // after its answer was lost, found applied in the base read since):
+        // nothing is sent again.
+        if (change && !ModifierResponsable(r))
             refus.emplace_back("modification refus\xE9" "e (parent " + std::to_string(parent) + ")");
     });
     if (!trouve)

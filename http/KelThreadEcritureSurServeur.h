@@ -29,7 +29,9 @@
 // false) is not finished: it stays first in line, marked as taken up again
 // (ValeursAffichees.h MarquerReprise), its refusals neither journalled nor
 // told; it is applied again once the link is back, planned anew against
-// the base read again, and only then counted as applied.
+// the base read again, and only then counted as applied. A request left
+// unanswered past its time-out, whose outcome is unknown, gives the link
+// up (link/NetClient.h): its entry is so taken up again, never refused.
 //
 // Stopping (Arreter, main thread): no entry is taken any more, a job handed
 // over but not begun is cancelled (its entry stays in the ring), and the
@@ -128,8 +130,9 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
 // password T11 (in capitals, tested again first: a refused one changes
 // nothing), the contact details (e-mail T15, at most 50 characters; mobile
 // T16, at most 20; e-mail recipient F1; SMS allowed F2; a text posted as
-// the page showed it leaves the stored one as it is, TexteInchange). The
-// parents table's position is kept.
+// the page showed it leaves the stored one as it is, TexteInchange); a
+// record that holds them already is not sent again. The parents table's
+// position is kept.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's answer T13 to the questionnaire of news item N8 for pupil N3,

@@ -162,10 +162,19 @@ public:
             ExecuterAuTourSuivant([this, code] { Serveur(code); });
         return true;
     }
+    // Counted; what the link's loss does then, where a test needs it.
+    void AbandonnerLiaison() override
+    {
+        ++Abandons;
+        if (SurAbandon)
+            SurAbandon();
+    }
 
     bool ViaServeur = true;
     bool EnvoiPossible = true;
     std::vector<Requete> Envoyees;
+    uint32_t Abandons = 0;
+    std::function<void()> SurAbandon;
     // What the server does once the request is sent (reply, nested calls ...).
     std::function<void(CodeCommande)> Serveur;
 };

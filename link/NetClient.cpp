@@ -1,5 +1,6 @@
 #include "link/NetClient.h"
 
+#include "foundation/Journal.h"
 #include "foundation/Minuteries.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -19,6 +21,8 @@ TAttenteReponseServeur *FicheAttente = nullptr;
 Crochet<FabriqueVueAttenteReponse> FabriqueVueAttente{"FabriqueVueAttente"};
 
 namespace {
+
+constexpr int64_t MillisecondesParSeconde = 1000;
 
 int64_t &Delai()
 {
@@ -60,10 +64,14 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
             fiche.Terminer(AttenteAnnulee);
         if (fiche.Resultat() == AttenteEnCours) {
             TMinuterie delai;
-            delai.Demarrer(Delai(), false, [&fiche] {
-                if (fiche.Resultat() == AttenteEnCours) {
-                    ++ReponsesPerimees;
-                    fiche.Terminer(AttenteAnnulee);
+            delai.Demarrer(Delai(), false, [code] {
+                if (FicheAttente != nullptr && FicheAttente->Resultat() == AttenteEnCours) {
+                    char texteCode[16];
+                    std::snprintf(texteCode, sizeof texteCode, "0x%08X", static_cast<unsigned>(code));
+                    Journaliser("Requ\xEAte " + std::string(texteCode) + " sans r\xE9ponse du serveur principal depuis " +
+                                std::to_string(Delai() / MillisecondesParSeconde) +
+                                " s : son effet n'est pas connu, la liaison est quitt\xE9" "e et refaite, la base relue");
+                    AbandonnerRequeteSansReponse();
                 }
             });
             if (modal && FabriqueVueAttente) {
@@ -73,11 +81,10 @@ uint8_t Requete(CodeCommande code, uint32_t parametre, std::string_view argument
             }
             fiche.Attendre();
             // A wait that ended without its reply (the thread's loops told to
-            // end): that reply still comes, and no other request may take it.
-            if (fiche.Resultat() == AttenteEnCours) {
-                ++ReponsesPerimees;
-                fiche.Terminer(AttenteAnnulee);
-            }
+            // end: a stop asked twice): its outcome is as unknown, and that
+            // reply, should it come, is no other request's.
+            if (fiche.Resultat() == AttenteEnCours)
+                AbandonnerRequeteSansReponse();
         }
         if (fiche.Resultat() == AttenteReponseRecue) {
             statut = fiche.EtatReponse;
@@ -186,4 +193,16 @@ void AbandonnerRequeteEnCours()
     ReponsesPerimees = 0;
     if (FicheAttente != nullptr)
         FicheAttente->Terminer(AttenteAnnulee);
+}
+
+bool AbandonnerRequeteSansReponse()
+{
+    if (FicheAttente == nullptr || FicheAttente->Resultat() != AttenteEnCours)
+        return false;
+    // Its reply, should it still come on this link, is no other request's.
+    ++ReponsesPerimees;
+    FicheAttente->Terminer(AttenteAnnulee);
+    if (ClientRequetes != nullptr)
+        ClientRequetes->AbandonnerLiaison();
+    return true;
 }

@@ -34,6 +34,11 @@ public:
     virtual bool ModificationsViaServeur() const = 0;
     // Sends one request (CM_ENVOI_REQUETE); False when nothing was sent.
     virtual bool EnvoyerRequete(CodeCommande code, uint32_t parametre, std::string_view arguments) = 0;
+    // A request sent is left without its reply (AbandonnerRequeteSansReponse):
+    // whether the main server applied it is unknown. The link is given up,
+    // its loss handled as any other (made again, the base read again), so
+    // that what the main server did is read back, never guessed.
+    virtual void AbandonnerLiaison() = 0;
 };
 
 // The client component through which requests are sent, and the one the
@@ -64,7 +69,8 @@ extern Crochet<void()> CrochetApresRequete;
 // that finds another request waiting when it runs may keep itself again.
 void ExecuterHorsRequete(std::function<void()> action);
 
-// The longest wait for a reply (a setting), in milliseconds; 120 s by default.
+// The longest wait for a reply, in milliseconds; 120 s by default. Past it
+// the request is left without its reply (AbandonnerRequeteSansReponse).
 constexpr int64_t DelaiAttenteRequeteDefautMs = 120000;
 void DefinirDelaiAttenteRequete(int64_t ms);
 int64_t DelaiAttenteRequete();
@@ -122,7 +128,9 @@ extern TAttenteReponseServeur *FicheAttente;
 // byte) is copied into the caller's buffer, at most `capacite` bytes; the
 // buffer is untouched when there is no data. Modal: the wait window is
 // shown modally meanwhile. The wait ends with status 0 when the send fails,
-// the link is lost (AbandonnerRequeteEnCours), or the time-out passes.
+// the link is lost (AbandonnerRequeteEnCours), or the time-out passes; in
+// the last two the request's outcome is unknown, and the link is down
+// when the status comes back.
 uint8_t EnvoyerRequeteEtAttendre(CodeCommande code, uint32_t parametre, std::string_view arguments,
                                  bool modal = false, void *reponse = nullptr, uint32_t capacite = 0);
 // The same, handing the reply data over: `taille` is always set (0 when
@@ -138,3 +146,9 @@ void TraiterReponseRequete(const uint8_t *donnees, uint32_t longueur);
 // The link is lost: the waiting request ends with status 0, and no late
 // reply is expected any more.
 void AbandonnerRequeteEnCours();
+// The waiting request is left without its reply (its time-out, or a
+// closing past its bound): it ends with status 0 and the link is given up
+// (TLiaisonRequetes::AbandonnerLiaison). Its outcome is unknown, not a
+// refusal: what the main server did with it is read back with the base
+// once the link is made again. False when no request waits.
+bool AbandonnerRequeteSansReponse();

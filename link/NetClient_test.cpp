@@ -112,13 +112,69 @@ TEST_F(RequetesTest, ATimeOutEndsTheWaitAndTheLateReplyIsDropped)
     EXPECT_EQ(EnvoyerRequeteEtAttendre(2, 0, {}), 4);
 }
 
+// A request left without its reply, by its time-out or by a closing past
+// its bound, is no refusal: whether the main server applied it is unknown,
+// so the link is given up (its owner makes it again and reads the base),
+// and the reply is no other request's. With nothing waiting, nothing is
+// given up.
+TEST_F(RequetesTest, ARequestLeftWithoutItsReplyGivesTheLinkUp)
+{
+    HorlogeManuelle horloge;
+    MinuteriesManuelles minuteries(horloge);
+    GardeMinuteries garde(&minuteries);
+    DefinirDelaiAttenteRequete(1000);
+    struct Cas {
+        const char *Nom;
+        std::function<void()> Silence; // what passes while the request waits
+        bool Journalise;
+    };
+    const Cas cas[] = {
+        {"time-out", [&] { minuteries.Avancer(1000); }, true},
+        {"a closing past its bound", [] { EXPECT_TRUE(AbandonnerRequeteSansReponse()); }, false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        liaison_.Abandons = 0;
+        JournalEnregistre journal;
+        uint32_t abandonsPendant = 99;
+        liaison_.SurAbandon = [&] { abandonsPendant = liaison_.Abandons; };
+        liaison_.Serveur = [&](CodeCommande) {
+            minuteries.Avancer(999);
+            EXPECT_EQ(liaison_.Abandons, 0u) << "not before its time";
+            c.Silence();
+        };
+        EXPECT_EQ(EnvoyerRequeteEtAttendre(0x80270100, 0, {}), 0);
+        EXPECT_EQ(liaison_.Abandons, 1u);
+        EXPECT_EQ(abandonsPendant, 1u) << "given up once, while the request ended";
+        ASSERT_EQ(journal.Lignes.size(), c.Journalise ? 1u : 0u);
+        if (c.Journalise)
+            EXPECT_NE(journal.Lignes[0].find("0x80270100 sans r\xE9ponse du serveur principal depuis 1 s : son effet "
+                                             "n'est pas connu"),
+                      std::string::npos)
+                << journal.Lignes[0];
+        // Should the link survive (nothing done by its owner), the reply
+        // still owed is dropped.
+        liaison_.Serveur = [](CodeCommande) {
+            Repondre("\x09");
+            Repondre("\x04");
+        };
+        EXPECT_EQ(EnvoyerRequeteEtAttendre(2, 0, {}), 4);
+        EXPECT_EQ(liaison_.Abandons, 1u);
+    }
+    liaison_.SurAbandon = nullptr;
+    EXPECT_FALSE(AbandonnerRequeteSansReponse()) << "no request waits";
+    EXPECT_EQ(liaison_.Abandons, 1u);
+}
+
 // A wait that ends without its reply (the application told its loops to
-// end): the reply it still owes is dropped when it comes, never taken by
-// the next request.
+// end): its outcome is unknown, the link given up as for a time-out, and
+// the reply it still owes is dropped when it comes, never taken by the
+// next request.
 TEST_F(RequetesTest, AWaitEndedWithoutItsReplyLeavesThatReplyToNoOtherRequest)
 {
     liaison_.Serveur = [](CodeCommande) { QCoreApplication::exit(0); };
     EXPECT_EQ(EnvoyerRequeteEtAttendre(1, 0, {}), 0);
+    EXPECT_EQ(liaison_.Abandons, 1u);
     // The application's loop runs again, which clears its exit request.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -1,7 +1,9 @@
 // The client component as the link of the synchronous requests and the
 // table commands: requests go out as CM_ENVOI_REQUETE on its TCP link, its
 // modification orders and request replies reach the replica, and the loss of
-// its TCP link ends a waiting request.
+// its TCP link ends a waiting request. A request left without its reply
+// gives the TCP link up (its deactivation event follows, as for a link
+// lost), for the owner to make it again and read the base again.
 #pragma once
 
 #include "link/NetClient.h"
@@ -21,6 +23,7 @@ public:
     bool ModificationsViaServeur() const override;
     // False when the TCP link is not active.
     bool EnvoyerRequete(CodeCommande code, uint32_t parametre, std::string_view arguments) override;
+    void AbandonnerLiaison() override;
 
     // Makes this link the program's ClientRequetes and ClientModifications.
     void Installer();

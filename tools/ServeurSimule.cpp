@@ -852,6 +852,11 @@ struct TServeurSimule::Etat {
             traitee = tables->TraiterRequete(code, parametre, donnees.substr(19, arguments));
             changeTables = traitee && !traitee->Ordres.empty();
         }
+        if (it == reponsesRequetes.end() && traitee && traitee->Retenue) {
+            if (!traitee->Ordres.empty())
+                emit serveur.tablesModifiees();
+            return;
+        }
         if (it != reponsesRequetes.end()) {
             reponse += static_cast<char>(it->second.first);
             reponse += it->second.second;

@@ -106,10 +106,13 @@ struct OrdreSimule {
 
 // The answer to a synchronous request given by the request handler: the
 // orders sent first (to every logged-in connection), then the reply.
+// Withheld, neither goes out: the request is applied (the tables changed)
+// and left unanswered, as by a main server that stalls right then.
 struct ReponseRequeteSimulee {
     std::vector<OrdreSimule> Ordres;
     uint8_t Statut = 1;
     std::string Donnees;                // the reply data after the status
+    bool Retenue = false;
 };
 
 // The request handler (connection, code, parameter, arguments): an answer,
