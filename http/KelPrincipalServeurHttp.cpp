@@ -1293,17 +1293,34 @@ Html ComposerPageSaisieRefusee(uint32_t session, std::string_view couleur, VueHt
     return page;
 }
 
-Html ComposerPageExpiree(bool parents, uint8_t genre)
+namespace {
+
+// The expired page's script (DiversScript_PageExpiree.js) with its title,
+// and the text it shows in place of the expiry's (none: the expiry's).
+Html ComposerPageFinSession(bool parents, uint8_t genre, std::string_view titre, std::string_view message)
 {
     const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
     const Html balises = BaliseFichierPage(catalogue, "DiversStyle") + FinLigneHtml +
                          BaliseFichierPage(catalogue, "DiversScript_PageExpiree");
-    const Script initialisation =
-        AppelScript("PageExpiree_Initialisation", {ChaineScript(parents ? "parent" : "professeur", true)});
-    return OuverturePageHtml + ComposerEnteteHtml(true, TitrePageExpiree, balises, RobotsNonIndexe, false) +
+    const ArgumentScript espace = ChaineScript(parents ? "parent" : "professeur", true);
+    const Script initialisation = message.empty() ? AppelScript("PageExpiree_Initialisation", {espace})
+                                                  : AppelScript("PageExpiree_Initialisation", {espace, message});
+    return OuverturePageHtml + ComposerEnteteHtml(true, titre, balises, RobotsNonIndexe, false) +
            " <body class=\"Body\" bgcolor=\"" +
            StyleHtml(CouleurFondPage(genre)) + "\">\r\n  " + ElementScript("\r\n   " + initialisation + ";\r\n  ") +
            "\r\n </body>\r\n</html>\r\n";
+}
+
+} // namespace
+
+Html ComposerPageExpiree(bool parents, uint8_t genre)
+{
+    return ComposerPageFinSession(parents, genre, TitrePageExpiree, "");
+}
+
+Html ComposerPageSessionRefusee(bool parents, uint8_t genre, std::string_view message)
+{
+    return ComposerPageFinSession(parents, genre, TitrePageSessionRefusee, message);
 }
 
 Html ComposerPageCommune(bool pageCommune, bool professeur, bool parent)

@@ -379,6 +379,7 @@ constexpr char TitrePageMessage[] = "Message";
 constexpr char TitrePageTraitementEnCours[] = "Traitement en cours";
 constexpr char TitrePageSaisieRefusee[] = "Saisie non enregistr\xE9" "e";
 constexpr char TitrePageExpiree[] = "Session expir\xE9" "e";
+constexpr char TitrePageSessionRefusee[] = "Session refus\xE9" "e";
 constexpr char TitrePageInformationsConnexion[] = "Connexion";
 constexpr char PageBlancheCadre[] = "<html lang=\"fr\"><head><title>Chargement</title></head></html>";
 
@@ -414,8 +415,14 @@ Html ComposerPageTraitementEnCours(uint32_t session, std::string_view couleur, V
 // button that runs it to show that page again as it now stands, where
 // what still applies is put back to be validated anew.
 Html ComposerPageSaisieRefusee(uint32_t session, std::string_view couleur, VueHtml message, VueScript relance);
-// The page of an expired session, in the colour of the kind.
+// The page of an expired session, in the colour of the kind: the entry its
+// window posted is kept for its author's next login, and a button opens a
+// new session (DiversScript_PageExpiree.js).
 Html ComposerPageExpiree(bool parents, uint8_t genre);
+// The same page for a session refused to the request (another address's,
+// or the other space's): `message` (a text) said in place of the expiry,
+// the entry posted kept and the way to log in again offered all the same.
+Html ComposerPageSessionRefusee(bool parents, uint8_t genre, std::string_view message);
 // A page that appends `suffixe` (a keyword of the request table) to its address.
 Html ComposerPageRedirection(std::string_view suffixe);
 // The answer of "commune" from the three settings PublierPageCommune,

@@ -48,51 +48,86 @@ uint8_t PageAccueil(uint8_t espace)
 
 bool EspaceValide(uint8_t espace) { return espace == EspaceWebProfesseurs || espace == EspaceWebParents; }
 
+// An entry posted (a detail request with an action) that the site refuses
+// before reading it.
+struct SaisieNonLue {
+    uint8_t Espace = 0;
+    uint8_t Genre = PageInconnue;
+    uint32_t Action = 0;
+};
+
+// What a refused entry's page says when its space is not published.
+constexpr char TexteEspaceIndisponible[] = "Cet espace est actuellement indisponible.";
+
+// The refusal page of an entry the site refused before reading it: the
+// refusal's message as an alert, and what the page posted kept by its
+// window, given back when that page is shown again (a teachers' page has
+// the button that shows it again). The server read nothing of it.
+std::string PageSaisieNonLue(const SaisieNonLue &saisie, VueHtml message)
+{
+    Script relance;
+    const RelanceSaisieProfesseur &relancer = ComposeursPages().RelanceRefusProfesseur;
+    if (saisie.Espace == EspaceWebProfesseurs && relancer) {
+        TContextePage contexte;
+        contexte.Espace = saisie.Espace;
+        contexte.Genre = saisie.Genre;
+        contexte.Action = saisie.Action;
+        relance = relancer(contexte);
+    }
+    return ComposerPageSaisieRefusee(0, CouleurFondPage(saisie.Genre), message, relance).Texte();
+}
+
 // A refused address: the page and the journal text of a proxy or of a
-// blacklisted address.
-bool RefuserAdresse(TConnexionHttp &client, bool avecPuce, std::string &page)
+// blacklisted address; an entry posted gets its refusal page.
+bool RefuserAdresse(TConnexionHttp &client, bool avecPuce, std::string &page, const SaisieNonLue *saisie = nullptr)
 {
     if (!AdresseRefusee(client))
         return false;
     const bool proxy = TableProxy().Contient(client.AdressePair);
-    page = (avecPuce ? Puce : "") +
-           Traduire(proxy ? "EcnPrincipalServeurHttpEstUnProxy" : "EcnPrincipalServeurHttpEnBlackList");
+    const std::string texte = Traduire(proxy ? "EcnPrincipalServeurHttpEstUnProxy" : "EcnPrincipalServeurHttpEnBlackList");
+    page = saisie != nullptr ? PageSaisieNonLue(*saisie, TexteHtml(texte)) : (avecPuce ? Puce : "") + texte;
     Journal(client, 0, Traduire(proxy ? "EcnPrincipalServeurHttpEstUnProxyLog" : "EcnPrincipalServeurHttpEnBlackListLog"));
     return true;
 }
 
 // The main server in exclusive mode, or the site blocked or without a base:
-// the message page in the colour of the kind.
-bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t genre, std::string &page)
+// the message page in the colour of the kind; an entry posted gets its
+// refusal page.
+bool RefuserSiteIndisponible(TConnexionHttp &client, uint8_t espace, uint8_t genre, std::string &page,
+                             const SaisieNonLue *saisie = nullptr)
 {
+    auto repondre = [&](VueHtml message) {
+        page = saisie != nullptr ? PageSaisieNonLue(*saisie, message)
+                                 : ComposerPageMessage(0, message, CouleurFondPage(genre), "", "").Texte();
+    };
     if (SiteDisponible == 0) {
         const char *cle1 = espace == EspaceWebProfesseurs ? "EcnPrincipalServeurHttpSiteMaintenance1Professeur"
                                                           : "EcnPrincipalServeurHttpSiteMaintenance1Parent";
         const char *cle2 = espace == EspaceWebProfesseurs ? "EcnPrincipalServeurHttpSiteMaintenance2Professeur"
                                                           : "EcnPrincipalServeurHttpSiteMaintenance2Parent";
-        page = ComposerPageMessage(0, HtmlTraduit(Traduire(cle1)) + "<BR>" + HtmlTraduit(Traduire(cle2)),
-                                   CouleurFondPage(genre), "", "")
-                   .Texte();
+        repondre(HtmlTraduit(Traduire(cle1)) + "<BR>" + HtmlTraduit(Traduire(cle2)));
         Journal(client, 0, Traduire("EcnPrincipalServeurHttpModeExclusifLog"));
         return true;
     }
     std::string texte, cause;
     if (SiteBloque(texte, cause)) {
-        page = ComposerPageMessage(0, TexteHtml(texte), CouleurFondPage(genre), "", "").Texte();
+        repondre(TexteHtml(texte));
         Journal(client, 0, cause);
         return true;
     }
     return false;
 }
 
-bool RefuserNonPublie(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace, std::string &page)
+bool RefuserNonPublie(TPrincipalServeurHttp &site, TConnexionHttp &client, uint8_t espace, std::string &page,
+                      const SaisieNonLue *saisie = nullptr)
 {
     const bool publie = ServicePublie != 0 &&
                         (espace != EspaceWebProfesseurs || site.Parametres().LireBooleen("PublierProfesseur")) &&
                         (espace != EspaceWebParents || site.Parametres().LireBooleen("PublierParent"));
     if (publie)
         return false;
-    page = ComposerPageIndisponible().Texte();
+    page = saisie != nullptr ? PageSaisieNonLue(*saisie, TexteHtml(TexteEspaceIndisponible))
+                             : ComposerPageIndisponible().Texte();
     Journal(client, 0, Traduire("EcnPrincipalServeurHttpPageNonPublieeLog"));
     return true;
 }
@@ -313,7 +348,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
 {
     page.clear();
     requete = TypeRequeteAiguillage{};
-    if (!EspaceValide(espace) || RefuserAdresse(client, false, page))
+    if (!EspaceValide(espace))
         return false;
 
     std::string champ = TServiceWeb::ValeurChampPoste(client, ChampPage);
@@ -322,14 +357,21 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     const bool lu = !champ.empty() && ExtraireChaine(champ, SeparateurListe, nom) &&
                     ExtraireEntierOuDefaut(champ, SeparateurListe, action, "", 0);
     requete.Genre = espace == EspaceWebProfesseurs ? PageProfesseurDepuisNom(nom) : PageParentDepuisNom(nom);
+    requete.Action = static_cast<uint32_t>(action);
+    // An entry posted that the site refuses before reading it is kept by
+    // its window (its refusal page), whatever refuses it.
+    const SaisieNonLue saisie{espace, requete.Genre, requete.Action};
+    const SaisieNonLue *postee = detail && lu && action > 0 && requete.Genre != PageInconnue ? &saisie : nullptr;
+    if (RefuserAdresse(client, false, page, postee))
+        return false;
     if (!lu || requete.Genre == PageInconnue) {
         page = TexteErreurRequete;
         return false;
     }
-    requete.Action = static_cast<uint32_t>(action);
     const bool accueil = requete.Genre == PageAccueil(espace);
 
-    if (RefuserSiteIndisponible(client, espace, requete.Genre, page) || RefuserNonPublie(site, client, espace, page))
+    if (RefuserSiteIndisponible(client, espace, requete.Genre, page, postee) ||
+        RefuserNonPublie(site, client, espace, page, postee))
         return false;
     TypeEnteteRequete entete;
     if (!LireEntete(client, entete, page))
@@ -343,18 +385,23 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
         // Its own session, expired (or ended by its time); or one the
         // server no longer knows at all (forgotten since its end, or held
         // by the program before a restart): over for its user all the
-        // same, whose window may keep an entry for his next login (still
-        // counted against the address, as any unknown session is).
-        // Another's session, live or remembered, is refused as such.
-        const bool inconnue = !duClient && !SessionConnue(requete.Session);
-        if (duClient || inconnue) {
+        // same, whose window may keep an entry for his next login. A
+        // session of no one is no attempt on another's: journalled as what
+        // it is, not counted against the address.
+        if (duClient || !SessionConnue(requete.Session)) {
             page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
-            if (inconnue)
-                EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
-            Journal(client, requete.Session, inconnue ? Traduire("EcnPrincipalServeurHttpErreurClientLog") : "");
+            Journal(client, requete.Session, duClient ? "" : Traduire("EcnPrincipalServeurHttpSessionInconnueLog"));
             return false;
         }
-        page = Traduire("EcnPrincipalServeurHttpErreurClient");
+        // Another's session, live or remembered, is refused as such: a
+        // session stays bound to its address and space. The refusal may
+        // be its own window's, seen from another address (a phone gone
+        // from Wi-Fi to mobile data, a proxy with several outgoing
+        // addresses): the window keeps the entry it posted for its
+        // author's next login, as on the expired page.
+        page = ComposerPageSessionRefusee(espace == EspaceWebParents, requete.Genre,
+                                          Traduire("EcnPrincipalServeurHttpErreurClient"))
+                   .Texte();
         EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
         Journal(client, requete.Session, Traduire("EcnPrincipalServeurHttpErreurClientLog"));
         return false;
@@ -426,7 +473,10 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
                                                            true)
                                    : IdentificationSessionInvalide;
         if (statut != IdentificationAcceptee) {
-            EnregistrerEvenementAdresse(client, EvenementIdentificationRefusee);
+            // A logout or a closing that names a session the server no
+            // longer knows (an old window after a restart) tries no one's.
+            if (seConnecter == SeConnecter || SessionConnue(requete.Session))
+                EnregistrerEvenementAdresse(client, EvenementIdentificationRefusee);
         } else if (seConnecter == SeDeconnecter) {
             DeconnecterSession(requete.Session);
             EnregistrerEvenementAdresse(client, EvenementDeconnexion);
@@ -726,8 +776,9 @@ void LierRequetesPages(TPrincipalServeurHttp &site)
                 return;
             page = PageBlanche;
             if (!VerifierSession(client, espace, entete.NumeroSession)) {
-                // Its own session expired is no attempt.
-                if (!SessionDuClient(client, espace, entete.NumeroSession))
+                // Its own session expired, or one the server no longer
+                // knows, is no attempt.
+                if (!SessionDuClient(client, espace, entete.NumeroSession) && SessionConnue(entete.NumeroSession))
                     EnregistrerEvenementAdresse(client, EvenementPagePriveeRefusee);
                 Journal(client, entete.NumeroSession, "<LI>Avis de refus affich\xE9s<LI>Session refus\xE9" "e");
                 return;

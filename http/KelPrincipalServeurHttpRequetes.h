@@ -8,11 +8,15 @@
 //   - the site: the main server in exclusive mode (maintenance texts), the
 //     site blocked by the health check, the service or the space not
 //     published. The header pages (entete*.htm) are refused the same way;
+//     an entry posted refused so gets the refusal page of an entry, which
+//     keeps what was typed (none of it was read);
 //   - frame, menu and detail pages: the field "page" names a page of the
 //     space (the other space's names are unknown here) and an action
 //     number; the field "entete" carries the session. Every request but a
 //     home request must come from the session's own address and space,
-//     detail pages included; the session is then checked (identified,
+//     detail pages included (refused as another station's session, in a
+//     page that lets its window keep an entry it posted and log in again,
+//     as the expired page does); the session is then checked (identified,
 //     not expired, the page key moved on);
 //   - header pages: "seconnecter" asks a login ("1"), a logout ("0"), the
 //     end of the session ("3" identified, "2" not yet); a session is only
@@ -72,9 +76,11 @@ struct TPageEnregistree {
 // kinds 13 to 24 passes before its composer: False refuses the request
 // (the data-error answer) with the reason.
 using ControlePageProfesseur = std::function<bool(const TContextePage &contexte, bool detail, std::string &motif)>;
-// For a detail request that check refused: the script that shows the page
-// again when the request posted an entry (its refusal page then keeps what
-// was typed, as any entry refused when posted), empty otherwise.
+// For a detail request that check refused, or that the site refused before
+// reading it (an address refused, the main server's exclusive mode, the
+// site blocked or not published): the script that shows the page again
+// when the request posted an entry (its refusal page then keeps what was
+// typed, as any entry refused when posted), empty otherwise.
 using RelanceSaisieProfesseur = std::function<Script(const TContextePage &contexte)>;
 
 struct TComposeursPages {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +67,12 @@ struct Requetes : ::testing::Test {
     static std::string EnteteSession(uint32_t session, const std::string &cle = std::string())
     {
         return std::to_string(session) + "^%" + CleSessionPourPage(session) + "^%" + cle + "^%";
+    }
+    // The page of a session refused to the request (another address's or
+    // space's), in the colour of the kind.
+    static std::string SessionRefusee(bool parents, uint8_t genre)
+    {
+        return ComposerPageSessionRefusee(parents, genre, Traduire("EcnPrincipalServeurHttpErreurClient")).Texte();
     }
     SessionOuverte Parent()
     {
@@ -121,9 +129,9 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     for (uint32_t i = 0; i < VerificationsApprentissage; ++i)
         Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}});
     EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(s.Numero)}}, AutreAdresse),
-              Traduire("EcnPrincipalServeurHttpErreurClient"));
+              SessionRefusee(true, PageReleve));
     EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "releve"}, {"entete", EnteteSession(professeur.Numero)}}),
-              Traduire("EcnPrincipalServeurHttpErreurClient"));
+              SessionRefusee(true, PageReleve));
     // A session nobody holds (ended and purged, or held by the program
     // before a restart): over for its user, the expired page, which lets
     // his window keep an entry for his next login.
@@ -225,7 +233,6 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
 // someone else's session.
 TEST_F(Requetes, AnExpiredSessionIsToldSoAtEveryRequestOfItsWindow)
 {
-    const std::string autre = Traduire("EcnPrincipalServeurHttpErreurClient");
     auto expiree = [](const std::string &page) { return page.find("PageExpiree_Initialisation (\"parent\");") != std::string::npos; };
     const SessionOuverte s = Parent();
     const std::string entete = EnteteSession(s.Numero);
@@ -233,8 +240,10 @@ TEST_F(Requetes, AnExpiredSessionIsToldSoAtEveryRequestOfItsWindow)
     EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", entete}})));
     EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "bulletin"}, {"entete", entete}}))) << "again";
     EXPECT_TRUE(expiree(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", entete}}))) << "a tab";
-    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", entete}}, AutreAdresse), autre);
-    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "varlixagenda"}, {"entete", entete}}), autre);
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", entete}}, AutreAdresse),
+              SessionRefusee(true, PageAgenda));
+    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "varlixagenda"}, {"entete", entete}}),
+              SessionRefusee(false, PageVarlixAgenda));
 
     const SessionOuverte t = Parent();
     const std::string enteteT = EnteteSession(t.Numero);
@@ -242,7 +251,184 @@ TEST_F(Requetes, AnExpiredSessionIsToldSoAtEveryRequestOfItsWindow)
     base.Nouvelle(EspaceWebParents, Client(AutreAdresse));
     EXPECT_EQ(NombreSessions(), 1u) << "purged";
     EXPECT_TRUE(expiree(Poster("aiguillageparentdetail.htm", {{"page", "compte^%1"}, {"entete", enteteT}})));
-    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "compte^%1"}, {"entete", enteteT}}, AutreAdresse), autre);
+    EXPECT_EQ(Poster("aiguillageparentdetail.htm", {{"page", "compte^%1"}, {"entete", enteteT}}, AutreAdresse),
+              SessionRefusee(true, PageCompte));
+}
+
+// A session refused to the request stays refused, whichever request of its
+// window it is (a tab, a detail page, an entry posted): it is bound to its
+// address and space, so another address (a phone gone from Wi-Fi to mobile
+// data, a proxy with several outgoing addresses) or space is told it is
+// not its own, counted against that address and journalled as another
+// station's; live or ended by its time. Its page lets the window keep what
+// it posted and log in again, as the expired page does. A session no one
+// holds (ended and forgotten, or held by the program before a restart) is
+// no attempt on another's: the expired page, journalled as what it is,
+// not counted; nor is its own window's session ended by its time.
+TEST_F(Requetes, ARefusedSessionLetsItsWindowKeepItsEntryAndOnlyAnotherSessionCounts)
+{
+    const SessionOuverte parent = Parent();
+    SessionOuverte professeur;
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(AdresseParent), professeur),
+              IdentificationAcceptee);
+    // Both used from their own address past the first checks.
+    for (uint32_t i = 0; i < VerificationsApprentissage; ++i) {
+        Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(parent.Numero)}});
+        Poster("aiguillageprofesseur.htm", {{"page", "varlixagenda"}, {"entete", EnteteSession(professeur.Numero)}});
+    }
+    uint32_t inconnue = 1;
+    ParcourirSessions([&](const TypeEnregistrementSessionHttp &e) {
+        inconnue = std::max(inconnue, e.NumeroSession + 1);
+        return false;
+    });
+    auto refusees = [](const std::string &adresse) {
+        TypeEnregistrementAdresseSuspecte e;
+        return ChercherAdresseSuspecte(adresse, e) ? e.NombreAccesPagePriveeRefuses : 0u;
+    };
+    enum Reponse { Refusee, Expiree };
+    const std::string autrePoste = Traduire("EcnPrincipalServeurHttpErreurClientLog");
+    const std::string sansSession = Traduire("EcnPrincipalServeurHttpSessionInconnueLog");
+    struct Cas {
+        const char *Nom;
+        bool FinDeSession; // past the six hours of both sessions
+        const char *MotCle;
+        std::string Page;
+        uint32_t Session;
+        std::string Adresse;
+        Reponse Attendue;
+        uint8_t Genre;
+        std::string Journal; // empty: none of the two
+    };
+    const Cas cas[] = {
+        {"a tab, another address", false, "aiguillageparent.htm", "agenda", parent.Numero, AutreAdresse, Refusee,
+         PageAgenda, autrePoste},
+        {"a parent's entry, another address", false, "aiguillageparentdetail.htm", "compte^%1", parent.Numero,
+         AutreAdresse, Refusee, PageCompte, autrePoste},
+        {"a teacher's entry, another address", false, "aiguillageprofesseurdetail.htm", "varlixsaisieclasse^%1",
+         professeur.Numero, AutreAdresse, Refusee, PageVarlixSaisieClasse, autrePoste},
+        {"the other space's session", false, "aiguillageprofesseurdetail.htm", "varlixsaisieclasse^%1", parent.Numero,
+         AdresseParent, Refusee, PageVarlixSaisieClasse, autrePoste},
+        {"a session no one holds", false, "aiguillageparentdetail.htm", "compte^%1", inconnue, AdresseParent, Expiree,
+         PageCompte, sansSession},
+        {"ended, another address", true, "aiguillageparentdetail.htm", "compte^%1", parent.Numero, AutreAdresse,
+         Refusee, PageCompte, autrePoste},
+        {"ended, a teacher's entry, another address", true, "aiguillageprofesseurdetail.htm",
+         "varlixsaisieappreciationclasse^%1", professeur.Numero, AutreAdresse, Refusee,
+         PageVarlixSaisieAppreciationClasse, autrePoste},
+        {"ended, its own address", true, "aiguillageparentdetail.htm", "compte^%1", parent.Numero, AdresseParent,
+         Expiree, PageCompte, ""},
+        {"ended, a session no one holds", true, "aiguillageparent.htm", "agenda", inconnue, AutreAdresse, Expiree,
+         PageAgenda, sansSession},
+    };
+    bool finie = false;
+    for (const Cas &c : cas) {
+        if (c.FinDeSession && !finie) {
+            base.AvancerSecondes(7 * 3600);
+            finie = true;
+        }
+        const bool parents = std::string_view(c.MotCle).starts_with("aiguillageparent");
+        const uint32_t avant = refusees(c.Adresse);
+        const std::string page = Poster(c.MotCle, {{"page", c.Page}, {"entete", EnteteSession(c.Session)}}, c.Adresse);
+        EXPECT_EQ(page, c.Attendue == Refusee ? SessionRefusee(parents, c.Genre)
+                                              : ComposerPageExpiree(parents, c.Genre).Texte())
+            << c.Nom;
+        EXPECT_EQ(refusees(c.Adresse) - avant, c.Attendue == Refusee ? 1u : 0u) << c.Nom;
+        for (const std::string &texte : {autrePoste, sansSession})
+            EXPECT_EQ(dernier.SuiviConnexion.find(jsString(texte)) != std::string::npos, texte == c.Journal)
+                << c.Nom << ": " << dernier.SuiviConnexion;
+    }
+
+    // The header of such a window: its logout, or its closing, names a
+    // session no one holds and tries no one's; a login tried on it, or a
+    // logout of another address's session, is a refused identification.
+    auto identificationsRefusees = [](const std::string &adresse) {
+        TypeEnregistrementAdresseSuspecte e;
+        return ChercherAdresseSuspecte(adresse, e) ? e.NombreAuthentificationsRefusees : 0u;
+    };
+    const SessionOuverte vivante = Parent();
+    for (uint32_t i = 0; i < VerificationsApprentissage; ++i)
+        Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(vivante.Numero)}});
+    const struct {
+        uint32_t Session;
+        const char *SeConnecter;
+        uint32_t Refusees;
+    } entetes[] = {
+        {inconnue, "0", 0}, {inconnue, "3", 0}, {inconnue, "1", 1}, {vivante.Numero, "0", 1}, {vivante.Numero, "3", 1},
+    };
+    for (const auto &e : entetes) {
+        base.AvancerSecondes(2);
+        const uint32_t avant = identificationsRefusees(AutreAdresse);
+        Poster("entete.htm", {{"entete", EnteteSession(e.Session, e.SeConnecter == std::string("1") ? "ABCDEF" : "")},
+                              {"seconnecter", e.SeConnecter}},
+               AutreAdresse);
+        EXPECT_EQ(identificationsRefusees(AutreAdresse) - avant, e.Refusees) << e.Session << " " << e.SeConnecter;
+    }
+    EXPECT_TRUE(VerifierSession(Client(AdresseParent), EspaceWebParents, vivante.Numero)) << "still its own";
+}
+
+// An entry the site refuses before reading it (the address refused, the
+// main server in exclusive mode, the link lost, the space not published)
+// is answered the refusal page of an entry, with the refusal's words: its
+// script keeps what the page posted for when that page is shown again
+// (a teachers' page with its button that asks it again). A request that
+// posts nothing gets the refusal as before.
+TEST_F(Requetes, AnEntryTheSiteRefusesBeforeReadingItIsKeptByItsWindow)
+{
+    const SessionOuverte parent = Parent();
+    SessionOuverte professeur;
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", Client(AdresseParent), professeur),
+              IdentificationAcceptee);
+    ComposeursPages().RelanceRefusProfesseur = [](const TContextePage &c) {
+        return c.Action == 1 ? Script("relancer ()") : Script();
+    };
+    constexpr char AdresseProxy[] = "192.0.2.77";
+    const struct {
+        const char *Nom;
+        std::function<void(bool)> Cause; // set, or taken off
+        std::string Adresse;
+        std::string Parents, Professeurs; // the words each space's page says
+        std::string SansSaisie;           // what the request that posts nothing gets
+    } causes[] = {
+        {"a proxy", [&](bool oui) {
+             if (oui)
+                 TableProxy().Ajouter(AdresseProxy);
+             else
+                 TableProxy().Vider();
+         }, AdresseProxy,
+         html(Traduire("EcnPrincipalServeurHttpEstUnProxy")), html(Traduire("EcnPrincipalServeurHttpEstUnProxy")),
+         Traduire("EcnPrincipalServeurHttpEstUnProxy")},
+        {"exclusive mode", [](bool oui) { SiteDisponible = oui ? 0 : 1; }, AdresseParent,
+         Traduire("EcnPrincipalServeurHttpSiteMaintenance1Parent"),
+         Traduire("EcnPrincipalServeurHttpSiteMaintenance1Professeur"),
+         Traduire("EcnPrincipalServeurHttpSiteMaintenance1Parent")},
+        {"the link lost", [](bool oui) { BaseChargee = !oui; }, AdresseParent,
+         html("Le site est momentan\xE9ment indisponible."), html("Le site est momentan\xE9ment indisponible."),
+         html("Le site est momentan\xE9ment indisponible.")},
+        {"not published", [](bool oui) { ServicePublie = oui ? 0 : 1; }, AdresseParent,
+         html("Cet espace est actuellement indisponible."), html("Cet espace est actuellement indisponible."),
+         ComposerPageIndisponible().Texte()},
+    };
+    for (const auto &c : causes) {
+        c.Cause(true);
+        const std::string parents =
+            Poster("aiguillageparentdetail.htm", {{"page", "compte^%2"}, {"entete", EnteteSession(parent.Numero)}},
+                   c.Adresse);
+        const std::string professeurs = Poster("aiguillageprofesseurdetail.htm",
+                                               {{"page", "varlixsaisieclasse^%1"}, {"entete", EnteteSession(professeur.Numero)}},
+                                               c.Adresse);
+        const std::string sansSaisie =
+            Poster("aiguillageparentdetail.htm", {{"page", "compte"}, {"entete", EnteteSession(parent.Numero)}}, c.Adresse);
+        c.Cause(false);
+        for (const auto &[page, message, bouton] : {std::tuple{parents, c.Parents, false},
+                                                    std::tuple{professeurs, c.Professeurs, true}}) {
+            EXPECT_NE(page.find("<title>" + html(TitrePageSaisieRefusee) + "</title>"), std::string::npos) << c.Nom << page;
+            EXPECT_NE(page.find("role=\"alert\" tabindex=\"-1\">" + message), std::string::npos) << c.Nom << page;
+            EXPECT_NE(page.find("MontrerSaisieRefusee (document"), std::string::npos) << c.Nom << page;
+            EXPECT_EQ(page.find("relancer ()") != std::string::npos, bouton) << c.Nom << page;
+        }
+        EXPECT_EQ(sansSaisie.find("MontrerSaisieRefusee"), std::string::npos) << c.Nom << sansSaisie;
+        EXPECT_NE(sansSaisie.find(c.SansSaisie), std::string::npos) << c.Nom << sansSaisie;
+    }
 }
 
 // Every answer of an identified session hands the next page key on,

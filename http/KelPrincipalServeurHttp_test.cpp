@@ -1703,8 +1703,9 @@ TEST_F(PagesCommunesSite, TheCommonPageFollowsTheThreeSettings)
     }
 }
 
-// The delivered scripts of the common, expired and wait pages run the
-// pages as composed, in a document that refuses markup (see the .js).
+// The delivered scripts of the common, expired, refused session's and wait
+// pages run the pages as composed, in a document that refuses markup (see
+// the .js).
 TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
 {
     const std::string nom = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
@@ -1713,10 +1714,16 @@ TEST_F(PagesCommunesSite, TheScriptsOfThePagesShowTheirTextsAsText)
     ASSERT_TRUE(EcrireFichierSur(repertoire / "expiree.htm", ComposerPageExpiree(true, PageAccueilParent).Texte()));
     ASSERT_TRUE(EcrireFichierSur(repertoire / "attente.htm",
                                  PageConnexionEnCours(EspaceWebParents, CatalogueFichiersWeb())));
+    // Markup, quotes and a line end in the message stay text.
+    const std::string message = "Cette <b>session</b> n'est pas la v\xF4tre.\r\n\"</script><img src=x>";
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "message", message));
+    ASSERT_TRUE(EcrireFichierSur(repertoire / "refusee.htm",
+                                 ComposerPageSessionRefusee(false, PageVarlixSaisieClasse, message).Texte()));
     const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelPrincipalServeurHttp_test.js' '" +
                                  VARENTO_BIN + "/wwwroot' '" + repertoire / "commune.htm" + "' '" +
                                  repertoire / "expiree.htm" + "' '" + repertoire / "attente.htm" + "' '" +
-                                 repertoire / "nom" + "' > '" + repertoire / "sortie" + "' 2>&1";
+                                 repertoire / "nom" + "' '" + repertoire / "refusee.htm" + "' '" +
+                                 repertoire / "message" + "' > '" + repertoire / "sortie" + "' 2>&1";
     const int code = std::system(commande.c_str());
     std::string sortie;
     LireFichier(repertoire / "sortie", sortie);

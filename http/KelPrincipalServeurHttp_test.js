@@ -1,16 +1,18 @@
-// The delivered scripts of the common, expired and wait pages against the
-// pages the server composes, run by KelPrincipalServeurHttp_test.cpp:
+// The delivered scripts of the common, expired, refused session's and wait
+// pages against the pages the server composes, run by KelPrincipalServeurHttp_test.cpp:
 //   node KelPrincipalServeurHttp_test.js <wwwroot> <common page> <expired page> <wait page> <name>
+//        <refused session page> <its message>
 // Each page's script files (by their served names) and its inline script
 // run in a small document of our own, which refuses markup: every text of
-// a page must reach it as text. <name> is the establishment's name (a
-// Latin-1 file) that the common page must show exactly. Any failure: exit 1.
+// a page must reach it as text. <name> is the establishment's name and
+// <its message> what the refused session's page says (Latin-1 files),
+// each to be shown exactly. Any failure: exit 1.
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
 
-const [racine, pageCommune, pageExpiree, pageAttente, fichierNom] = process.argv.slice(2);
+const [racine, pageCommune, pageExpiree, pageAttente, fichierNom, pageRefusee, fichierMessage] = process.argv.slice(2);
 let echecs = 0;
 function verifier(condition, message) {
   if (!condition) {
@@ -97,6 +99,20 @@ function executer(fichier) {
   p.fenetre.PageExpiree_Reconnecter("//ailleurs.example");
   verifier(p.corps.trouver((n) => n.balise == "button").length == 1, "no button for another name");
   verifier(p.navigation.length == 1, "no navigation for another name");
+}
+
+// The page of a session refused to the window: its message in place of the
+// expiry's, as text, and the same one way back, to the teachers' space.
+{
+  const message = fs.readFileSync(fichierMessage, "latin1");
+  const p = executer(pageRefusee);
+  const titres = p.corps.trouver((n) => n.className == "PageExpiree_Titre");
+  verifier(titres.length == 1 && titres[0].textContent == message, "the message: " + (titres[0] || {}).textContent);
+  verifier(!p.corps.textContent.includes("expir"), "nothing of an expiry: " + p.corps.textContent);
+  const boutons = p.corps.trouver((n) => n.balise == "button");
+  verifier(boutons.length == 1, "one button");
+  boutons[0].onclick();
+  verifier(p.navigation.join() == "/professeur", "the teachers' space opened: " + p.navigation);
 }
 
 // The wait page: the message's lines as text, then its space again.

@@ -18,11 +18,18 @@
 // gone for its author too. The orientation wishes (the demo of the
 // default day, whose class is in its first entry): a comment typed then
 // erased asks nothing; one validated after the end is given back as well.
+// The browser's address changed between a page and its validation (a
+// forwarder that reaches the program from 127.0.0.1, then from
+// 127.0.0.3): the session stays refused as someone else's, but that page
+// keeps what was posted, a mark of a live session and an e-mail of a
+// session ended by its time, and gives the way to log in again, after
+// which its author gets it back and saves it.
 // Any page error, console error or dialog other than the questions
 // expected fails the test.
 "use strict";
 
 const assert = require("assert");
+const net = require("net");
 const path = require("path");
 const N = require("./Navigateur.js");
 
@@ -38,6 +45,7 @@ const ATTENTE_QUESTION_MS = 1500;
 const ATTENTE_NAVIGATION_MS = 3000;
 const ATTENTE_MS = 30000;
 const EXPIREE = "Votre session a expir\xE9.";
+const AUTRE_POSTE = "Cette session n'est pas la v\xF4tre. Veuillez vous reconnecter.";
 // What the kept entry says of the way back: a teachers' menu page opens by
 // itself after the login, another is to be opened.
 const S_OUVRE_SEULE = "cette page s'ouvrira d'elle-m\xEAme";
@@ -139,6 +147,56 @@ async function Voeux(page, entete) {
                                     "#voeu3commentaire");
   await N.Calme(page);
   return voeux;
+}
+
+// A forwarder between the browser and the program, which it reaches from
+// the loopback address it is given (Source): as a phone gone from Wi-Fi to
+// mobile data, the connections made from the former one are cut.
+// { adresse } stands for the demo's address (N.Identifier).
+async function Relais(demo) {
+  const port = Number(new URL(demo.adresse).port);
+  const r = { source: "127.0.0.1", paires: new Set() };
+  r.serveur = net.createServer((client) => {
+    const programme = net.connect({ host: "127.0.0.1", port, localAddress: r.source });
+    const paire = [client, programme];
+    r.paires.add(paire);
+    const fermer = () => {
+      for (const s of paire) s.destroy();
+      r.paires.delete(paire);
+    };
+    for (const s of paire) {
+      s.on("error", fermer);
+      s.on("close", fermer);
+    }
+    client.pipe(programme);
+    programme.pipe(client);
+  });
+  await new Promise((resolu) => r.serveur.listen(0, "127.0.0.1", resolu));
+  r.adresse = "http://127.0.0.1:" + r.serveur.address().port;
+  r.Source = (source) => {
+    r.source = source;
+    for (const paire of r.paires) for (const s of paire) s.destroy();
+    r.paires.clear();
+  };
+  r.Fermer = () => new Promise((resolu) => {
+    r.Source(r.source);
+    r.serveur.close(resolu);
+  });
+  return r;
+}
+
+// An entry validated from another address: refused as someone else's
+// session, in a page that keeps it, says so and offers the way back.
+async function ValiderDAilleurs(page, relais, nom, cadre, bouton, attendu) {
+  relais.Source("127.0.0.3");
+  const refusee = await N.PageDuCadre(page, nom, () => cadre.click(bouton), "#saisiegardee");
+  await N.Calme(page);
+  const texte = await Texte(refusee, "body");
+  assert.ok(texte.includes(AUTRE_POSTE) && !texte.includes(EXPIREE), texte);
+  assert.ok((await Texte(refusee, "#saisiegardee")).includes(attendu), "the entry listed");
+  assert.ok(await Gardee(page), "the window keeps the entry");
+  assert.ok(await refusee.$(".PageExpiree_Bouton"), "the way back");
+  return refusee;
 }
 
 N.Executer("saisies-gardees", async (demo, navigateur) => {
@@ -351,4 +409,62 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   N.VerifierSansFaute(page, "another account's login");
   await page.context().close();
 
+  // ------------------------------------------------------------ another address between the page and its post
+  const relais = await Relais(demo);
+  try {
+    // A mark, the session live: refused from the new address, kept; a tab
+    // is refused the same way, the mark still kept. The same teacher
+    // logged in again from there gets it back on its sheet, and saves it.
+    page = await N.NouvellePage(navigateur);
+    q = N.Questions(page);
+    entete = await N.Identifier(page, relais, PR, MARTIN);
+    ({ feuille, cellule } = await FeuilleDeNotes(page));
+    const noteAilleurs = parseFloat((await feuille.inputValue(cellule.id)).replace(",", ".")) === 12 ? "13" : "12";
+    await Taper(feuille, cellule.id, noteAilleurs);
+    let refusee = await ValiderDAilleurs(page, relais, "detailvarlix", feuille, "#boutonvalidation1", " : " + noteAilleurs);
+    N.VerifierSansFaute(page, "the mark refused from another address");
+    refusee = await N.PageDuCadre(page, PR.page, () => entete.click("#Onglet2"), "#saisiegardee .SaisieGardee_Liste");
+    assert.ok((await Texte(refusee, "body")).includes(AUTRE_POSTE));
+    assert.ok((await Texte(refusee, "#saisiegardee")).includes(" : " + noteAilleurs));
+    await Reconnecter(page, PR, refusee);
+    feuille = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse),
+                                  "#saisiereprise");
+    await N.Calme(page);
+    assert.strictEqual(await feuille.inputValue(cellule.id), noteAilleurs, "the mark given back");
+    feuille = await Enregistree(page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
+    await N.Calme(page);
+    assert.strictEqual(parseFloat((await feuille.inputValue(cellule.id)).replace(",", ".")), Number(noteAilleurs),
+                       "the mark saved");
+    N.VerifierSansFaute(page, "the mark saved after a login from the new address");
+    await page.context().close();
+
+    // An e-mail, the session ended by its time before it is validated from
+    // the new address: the same refusal, the e-mail kept and given back.
+    relais.Source("127.0.0.1");
+    page = await N.NouvellePage(navigateur);
+    q = N.Questions(page);
+    entete = await N.Identifier(page, relais, PA, MERE);
+    await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+    compte = await N.CadreMontrant(page, "detailcompte", "#email");
+    await N.Calme(page);
+    const courrielAilleurs = "gardee.ailleurs@exemple.fr";
+    await Taper(compte, "#email", courrielAilleurs);
+    await demo.AvancerHorloge(FIN_DE_SESSION_MS);
+    refusee = await ValiderDAilleurs(page, relais, "detailcompte", compte, "#validercoordonnees", courrielAilleurs);
+    await Reconnecter(page, PA, refusee);
+    await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
+    entete = await N.EnteteChargee(page, PA, true);
+    await N.Calme(page);
+    await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+    compte = await N.CadreMontrant(page, "detailcompte", "#saisiereprise");
+    assert.strictEqual(await compte.inputValue("#email"), courrielAilleurs, "the e-mail given back");
+    compte = await Enregistree(page, "detailcompte", compte, "#validercoordonnees", "#email");
+    await compte.waitForFunction(() => /enregistr/.test(document.getElementById("message").textContent), null,
+                                 { timeout: ATTENTE_MS });
+    assert.strictEqual(await compte.inputValue("#email"), courrielAilleurs, "the e-mail saved");
+    N.VerifierSansFaute(page, "the e-mail saved after a login from the new address");
+    await page.context().close();
+  } finally {
+    await relais.Fermer();
+  }
 }, { horloge: true });

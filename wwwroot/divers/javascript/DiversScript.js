@@ -881,13 +881,20 @@ function QuestionDeconnexionSaisieGardee(ATitre, APageModifiee) {
 var TexteSaisieRefuseeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : \xAB Afficher la page de nouveau \xBB " +
   "montre la page telle qu'elle est maintenant, o\xF9 celles qui s'y appliquent encore sont remises pour que vous " +
   "les validiez.";
+// A refusal page without that button (an entry the site refused before
+// reading it, on a page that has no way to ask itself again).
+var IdBoutonReafficher = "reafficherpage";
+var TexteSaisieRefuseeOuvrir = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : ouvrez de nouveau cette page, " +
+  "elles y seront remises pour que vous les validiez.";
 
 function MontrerSaisieRefusee(AParent) {
   var LConnexion = ConnexionDeLEspace();
   var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieRefusee == "function"
              ? LConnexion.Connexion_SaisieRefusee(window) : null;
   if (!LGarde || !AParent) return null;
-  var LBloc = BlocSaisieNonEnregistree(AParent, "saisierefusee", LGarde, TexteSaisieRefuseeSuite);
+  var LBloc = BlocSaisieNonEnregistree(AParent, "saisierefusee", LGarde,
+                                       document.getElementById(IdBoutonReafficher) ? TexteSaisieRefuseeSuite
+                                                                                   : TexteSaisieRefuseeOuvrir);
   GarderSaisies(window);
   MarquerSaisiesNonValidees(true);
   return LBloc;

@@ -21,8 +21,9 @@
 // It keeps, in memory only, the entry an entry page posts (what its author
 // changed, Connexion_GarderSaisie) until the answer comes into the frame
 // it was posted from: any page the server answers forgets it, but the
-// page of an expired session (a session ends six hours after its login)
-// keeps it (Connexion_SaisieGardee): the server read nothing of it. It is
+// page of an expired session (a session ends six hours after its login),
+// or of one refused to this window (seen from another address), keeps it
+// (Connexion_SaisieGardee): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
 // in again (Connexion_ReprendreSaisie), to be validated anew. The refusal
 // page of an entry the server refused when posted keeps it likewise

@@ -2,18 +2,22 @@
 // expired or was never identified: a message and a button that opens the
 // space again, at the top of the window (the header and its frames go).
 //
-// PageExpiree_Initialisation (AEspace): AEspace is "parent" or
+// PageExpiree_Initialisation (AEspace, AMessage): AEspace is "parent" or
 // "professeur"; any other value gives the message without the button.
+// AMessage, when given, is said (as text) in place of the expiry: the
+// page then answers a session refused to this window (another address's),
+// which ends it for this window all the same.
 //
-// The answer to an entry posted after the session's end: the connection
-// frame keeps the entry (DiversScript.js, "entries kept past the session's
-// end"), which the page shows; the button then opens a new session in the
-// header of the same window, which keeps the entry for its author's login.
+// The answer to an entry posted after the session's end (or refused so):
+// the connection frame keeps the entry (DiversScript.js, "entries kept past
+// the session's end"), which the page shows; the button then opens a new
+// session in the header of the same window, which keeps the entry for its
+// author's login.
 "use strict";
 
 var PageExpiree_Espaces = ["parent", "professeur"];
 
-function PageExpiree_Initialisation(AEspace) {
+function PageExpiree_Initialisation(AEspace, AMessage) {
   var LCadre = document.createElement("div");
   LCadre.className = "PageExpiree";
   LCadre.style.margin = "60px auto";
@@ -28,15 +32,18 @@ function PageExpiree_Initialisation(AEspace) {
   LTitre.className = "PageExpiree_Titre";
   LTitre.style.fontSize = "14px";
   LTitre.style.fontWeight = "bold";
-  LTitre.appendChild(document.createTextNode("Votre session a expir\u00e9."));
+  var LRefus = typeof AMessage == "string" && AMessage != "";
+  LTitre.appendChild(document.createTextNode(LRefus ? AMessage : "Votre session a expir\u00e9."));
   LCadre.appendChild(LTitre);
 
-  var LTexte = document.createElement("div");
-  LTexte.className = "PageExpiree_Texte";
-  LTexte.style.fontSize = "12px";
-  LTexte.style.marginTop = "8px";
-  LTexte.appendChild(document.createTextNode("Pour continuer, veuillez vous connecter de nouveau."));
-  LCadre.appendChild(LTexte);
+  if (!LRefus) {
+    var LTexte = document.createElement("div");
+    LTexte.className = "PageExpiree_Texte";
+    LTexte.style.fontSize = "12px";
+    LTexte.style.marginTop = "8px";
+    LTexte.appendChild(document.createTextNode("Pour continuer, veuillez vous connecter de nouveau."));
+    LCadre.appendChild(LTexte);
+  }
 
   var LGarde = PageExpiree_SaisieGardee();
   if (LGarde && typeof MontrerSaisieGardee == "function") {
