@@ -952,8 +952,8 @@ TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
 }
 
 // The health check under the faults it must survive (a door full of
-// silent connections, a proxy the system names, a main thread busy past the
-// probe's wait) and the one
+// silent connections, a proxy the system names, plain or HTTPS, a main
+// thread busy past the probe's wait) and the one
 // it exists for (a listener that takes connections and never answers, seen
 // so by two probes in a row): only that one stops the service; a failure is
 // journalled with what the service saw of the probe.
@@ -1006,10 +1006,13 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
         ::close(autre);
         site.DesActivationServiceWeb();
     }
-    parametres->EcrireChaine("CertificatHTTPS", "");
-    parametres->EcrireChaine("CleHTTPS", "");
-    {
-        SCOPED_TRACE("a proxy named by the system's settings that never answers");
+    for (const bool https : {false, true}) {
+        if (https && !tls)
+            continue;
+        SCOPED_TRACE(std::string("a proxy named by the system's settings that never answers, ") +
+                     (https ? "HTTPS" : "plain HTTP"));
+        parametres->EcrireChaine("CertificatHTTPS", https ? repertoire / "certificat.pem" : "");
+        parametres->EcrireChaine("CleHTTPS", https ? repertoire / "cle.pem" : "");
         const aide_reseau::MandataireMuet mandataire;
         ASSERT_NE(mandataire.Port(), 0);
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
@@ -1024,6 +1027,8 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
         EXPECT_EQ(lignes("V\xE9rification du service web"), 0) << "the probe answered";
         site.DesActivationServiceWeb();
     }
+    parametres->EcrireChaine("CertificatHTTPS", "");
+    parametres->EcrireChaine("CleHTTPS", "");
     {
         SCOPED_TRACE("a main thread busy past the probe's wait");
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
