@@ -114,8 +114,9 @@ std::string NomCommun(X509 *certificat)
 // The names a server's certificate serves: its subjectAltName DNS names
 // and IP addresses, or its common name when it has none.
 struct Noms {
-    std::vector<std::string> Hotes, Adresses; // the addresses as text
-    std::vector<std::string> AdressesBrutes;  // and as bytes
+    std::vector<std::string> Hotes;          // DNS names, wildcards as written
+    std::vector<std::string> Adresses;       // IP addresses as text
+    std::vector<std::string> AdressesBrutes; // and as bytes
 };
 
 Noms NomsServis(X509 *certificat)
@@ -131,11 +132,10 @@ Noms NomsServis(X509 *certificat)
         } else if (n->type == GEN_IPADD) {
             const std::string brute(reinterpret_cast<const char *>(ASN1_STRING_get0_data(n->d.iPAddress)),
                                     static_cast<size_t>(ASN1_STRING_length(n->d.iPAddress)));
-            char texte[TailleAdresse] = {};
-            const int famille = brute.size() == sizeof(in_addr) ? AF_INET : AF_INET6;
             if (brute.size() != sizeof(in_addr) && brute.size() != sizeof(in6_addr))
                 continue;
-            ::inet_ntop(famille, brute.data(), texte, sizeof texte);
+            char texte[TailleAdresse] = {};
+            ::inet_ntop(brute.size() == sizeof(in_addr) ? AF_INET : AF_INET6, brute.data(), texte, sizeof texte);
             noms.Adresses.emplace_back(texte);
             noms.AdressesBrutes.push_back(brute);
         }

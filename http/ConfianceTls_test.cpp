@@ -46,6 +46,7 @@ struct Certificats {
                 CreerCertificatSigne(d, "hote", "ecole-hote", 60, "intermediaire", false, "IP:10.0.0.5") &&
                 CreerCertificatSigne(d, "rsa1024", "ecole-rsa1024", 60, "intermediaire", false, "IP:127.0.0.1",
                                      "rsa:1024") &&
+                CreerCertificatSigne(d, "b1024", "ecole-b1024", 60, "autorite", false, "IP:127.0.0.1", "rsa:1024") &&
                 CreerCertificatSigne(d, "rsa2048", "ecole-rsa2048", 60, "intermediaire", false, "IP:127.0.0.1",
                                      "rsa:2048") &&
                 CreerCertificatSigne(d, "dns", "ent.ecole.fr", 60, "intermediaire", false, dns) &&
@@ -128,6 +129,8 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         {"issued by a certificate that is no authority", enUsageAvecRacine, c.Paire("par-faux", c.Lu("faux.pem")),
          Cause::Invalide, 1},
         {"an RSA key of 1024 bits", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible, 0,
+         "cl\xE9 RSA de 1024 bits"},
+        {"an RSA key of 1024 bits issued by the root itself", enUsage, c.Paire("b1024"), Cause::TropFaible, 0,
          "cl\xE9 RSA de 1024 bits"},
         {"the one in use ended, the new one with a key too weak", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible,
          0, "cl\xE9 RSA de 1024 bits", 61},
