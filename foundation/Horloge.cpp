@@ -35,6 +35,22 @@ TDateTime DateLocale(std::time_t instant, int milliseconde)
            EncoderHeure(local.tm_hour, local.tm_min, local.tm_sec, milliseconde);
 }
 
+std::time_t InstantLocal(TDateTime date)
+{
+    int annee, mois, jour, heure, minute, seconde, milliseconde;
+    DecoderDate(date, annee, mois, jour);
+    DecoderHeure(date, heure, minute, seconde, milliseconde);
+    std::tm local{};
+    local.tm_year = annee - 1900;
+    local.tm_mon = mois - 1;
+    local.tm_mday = jour;
+    local.tm_hour = heure;
+    local.tm_min = minute;
+    local.tm_sec = seconde;
+    local.tm_isdst = -1; // as the local rules have it that day
+    return std::mktime(&local);
+}
+
 const Horloge &HorlogeCourante()
 {
     const Horloge *h = g_horloge.load();

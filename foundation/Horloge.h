@@ -17,6 +17,9 @@ public:
 
 // The local date and time of an instant of the system's clock.
 TDateTime DateLocale(std::time_t instant, int milliseconde = 0);
+// The instant of a local date and time, to the second (DateLocale's
+// inverse; in the hour that comes twice when summer time ends, either).
+std::time_t InstantLocal(TDateTime date);
 
 // The clock in force (the system's own unless one was installed).
 const Horloge &HorlogeCourante();

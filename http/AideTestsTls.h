@@ -57,34 +57,39 @@ inline bool CreerAutorite(const std::string &repertoire)
     return std::system(commande.c_str()) == 0;
 }
 
-// A certificate for 127.0.0.1 whose common name is `nom`, valid `jours`
-// days, made in `repertoire` as "<fichier>.pem" with its new key
-// "<fichier>-cle.pem" (ECDSA P-256) and signed by "<signataire>.pem" (its
-// key "<signataire>-cle.pem"); `autorite` makes it an authority that signs
-// others (an intermediate). False when it could not be made.
+// A certificate whose common name is `nom`, valid `jours` days, made in
+// `repertoire` as "<fichier>.pem" with its new key "<fichier>-cle.pem"
+// (ECDSA P-256, or the key `cle` names as openssl req -newkey does:
+// "rsa:2048") and signed by "<signataire>.pem" (its key
+// "<signataire>-cle.pem"); `autorite` makes it an authority that signs
+// others (an intermediate), else a server's for the subjectAltName `noms`
+// (none when empty). False when it could not be made.
 inline bool CreerCertificatSigne(const std::string &repertoire, const std::string &fichier, const std::string &nom,
-                                 int jours, const std::string &signataire = "autorite", bool autorite = false)
+                                 int jours, const std::string &signataire = "autorite", bool autorite = false,
+                                 const std::string &noms = "IP:127.0.0.1",
+                                 const std::string &cle = "ec -pkeyopt ec_paramgen_curve:P-256")
 {
     const std::string extensions =
         autorite ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
-                 : "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\n";
+                 : "basicConstraints=CA:FALSE\n" + (noms.empty() ? std::string() : "subjectAltName=" + noms + "\n");
     if (!EcrireFichierSur(repertoire + "/" + fichier + ".ext", extensions))
         return false;
     const std::string commande =
-        "cd '" + repertoire + "' && openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj '/CN=" +
-        nom + "' -keyout '" + fichier + "-cle.pem' -out '" + fichier + ".csr' > /dev/null 2>&1 && openssl x509 -req -in '" +
-        fichier + ".csr' -CA '" + signataire + ".pem' -CAkey '" + signataire + "-cle.pem' -CAcreateserial -days " +
+        "cd '" + repertoire + "' && openssl req -new -newkey " + cle + " -nodes -subj '/CN=" + nom + "' -keyout '" +
+        fichier + "-cle.pem' -out '" + fichier + ".csr' > /dev/null 2>&1 && openssl x509 -req -in '" + fichier +
+        ".csr' -CA '" + signataire + ".pem' -CAkey '" + signataire + "-cle.pem' -CAcreateserial -days " +
         std::to_string(jours) + " -extfile '" + fichier + ".ext' -out '" + fichier + ".pem' > /dev/null 2>&1";
     return std::system(commande.c_str()) == 0;
 }
 
-// A certificate for 127.0.0.1 like CreerCertificatSigne's (a server's, its
-// new ECDSA P-256 key beside it), made with the OpenSSL library so that its
-// validity may start another day than today: from `debutJours` days from
-// now (negative: in the past) for `jours` days. False when it could not be
-// made.
+// A certificate like CreerCertificatSigne's (a server's for 127.0.0.1, or
+// an authority's, its new ECDSA P-256 key beside it), made with the
+// OpenSSL library so that its validity may start another day than today:
+// from `debutJours` days from now (negative: in the past) for `jours` days.
+// False when it could not be made.
 inline bool CreerCertificatDate(const std::string &repertoire, const std::string &fichier, const std::string &nom,
-                                int debutJours, int jours, const std::string &signataire = "autorite")
+                                int debutJours, int jours, const std::string &signataire = "autorite",
+                                bool autorite = false)
 {
     constexpr long Jour = 86400;
     const std::string dossier = repertoire + "/";
@@ -107,8 +112,17 @@ inline bool CreerCertificatDate(const std::string &repertoire, const std::string
                 X509_set_issuer_name(certificat, X509_get_subject_name(emetteur)) == 1;
     X509V3_CTX contexte;
     X509V3_set_ctx(&contexte, emetteur, certificat, nullptr, nullptr, 0);
-    for (const auto &[extension, valeur] : {std::pair{NID_basic_constraints, "CA:FALSE"},
-                                             std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
+    const std::pair<int, const char *> extensionsServeur[] = {
+        {NID_basic_constraints, "CA:FALSE"},
+        {NID_subject_alt_name, "IP:127.0.0.1"},
+        {NID_subject_key_identifier, "hash"},
+        {NID_authority_key_identifier, "keyid:always"}};
+    const std::pair<int, const char *> extensionsAutorite[] = {
+        {NID_basic_constraints, "critical,CA:TRUE"},
+        {NID_key_usage, "critical,keyCertSign,cRLSign"},
+        {NID_subject_key_identifier, "hash"},
+        {NID_authority_key_identifier, "keyid:always"}};
+    for (const auto &[extension, valeur] : autorite ? extensionsAutorite : extensionsServeur) {
         X509_EXTENSION *e = fait ? X509V3_EXT_conf_nid(nullptr, &contexte, extension, valeur) : nullptr;
         fait = e != nullptr && X509_add_ext(certificat, e, -1) == 1;
         X509_EXTENSION_free(e);

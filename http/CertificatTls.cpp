@@ -159,6 +159,12 @@ std::shared_ptr<const TCertificatTls> TCertificatTls::Lire(std::string_view cert
     return paire;
 }
 
+std::string_view TCertificatTls::Der(unsigned rang) const
+{
+    const gnutls_datum_t &der = certificats_[rang].cert;
+    return {reinterpret_cast<const char *>(der.data), der.size};
+}
+
 TCertificatTls::~TCertificatTls()
 {
     for (unsigned i = 0; i < nombre_; ++i)

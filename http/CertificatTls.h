@@ -14,8 +14,8 @@
 // Where a chain leads: from the server's certificate, each certificate
 // followed by the one of the file that issued it, as far as they go; the
 // last one reached was issued by an authority that a client must trust
-// (itself, when it signed itself). Two chains that lead to the same
-// authority are trusted by the same clients.
+// (itself, when it signed itself), told to the operator by its name; which
+// clients trust a chain is checked by the keys (ConfianceTls.h).
 //
 // A pair is immutable once read: the HTTP threads of both services show
 // it in their handshakes at the same time, and each connection keeps the
@@ -62,6 +62,9 @@ public:
     // operator, its common name (its whole name when it has none).
     const std::string &Autorite() const { return autorite_; }
     const std::string &NomAutorite() const { return nomAutorite_; }
+
+    // The DER of a certificate of the chain shown, by its rank (< NombreCertificats()).
+    std::string_view Der(unsigned rang) const;
 
     // What a handshake shows: the chain and the key (owned by the pair).
     gnutls_pcert_st *Certificats() const { return certificats_; }

@@ -592,73 +592,162 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
     futur.DesActivationServiceWeb();
 }
 
-// A pair read at a check that would serve worse than the one in use is not
-// taken: a certificate that has ended or has not begun yet (by the
-// program's clock), a chain that stops short of its intermediate, or leads
-// to another authority (a certificate signed by itself). The one in use
-// goes on serving both ports, as a client that checks it against the test
-// authority sees; the operator is told once, by the file, the cause, what
-// to do, and what the next start would serve.
-TEST_F(SiteHttps, ARenewalThatWouldServeWorseLeavesTheOneInUseServed)
+// A pair read at a check replaces the one in use only when a client that
+// trusts the one in use would accept it: renewals of the same authority
+// are taken (another intermediate of it, the root added, RSA and EC keys);
+// each other is not, and the operator is told once, by the file, the
+// cause, what to do, and what the next start would serve: a certificate
+// that has ended or has not begun yet (by the program's clock), an
+// intermediate that has ended, a chain that stops short of its
+// intermediate, or leads to another authority (a certificate signed by
+// itself, another root of the same name but of another key), a
+// certificate that no longer names the host in use, a key too weak for
+// the clients. Whatever came, both ports go on serving a pair that a
+// client checking it against the test authority accepts.
+TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
 {
-    const std::string d = repertoire.Chemin();
-    ASSERT_TRUE(aide_http::CreerCertificatDate(d, "futur", "ecole-futur", 2, 60));
-    ASSERT_TRUE(aide_http::CreerCertificatDate(d, "a2", "ecole-a2", 0, 60, "intermediaire"));
+    const std::string d = repertoire.Chemin(), autre = repertoire / "autre";
+    using aide_http::CreerCertificatDate;
+    using aide_http::CreerCertificatSigne;
+    ASSERT_TRUE(CreerCertificatDate(d, "futur", "ecole-futur", 2, 60));
+    ASSERT_TRUE(CreerCertificatDate(d, "a2", "ecole-a2", 0, 60, "intermediaire"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "intermediaire2", "Intermediaire-essai-2", 30, "autorite", true));
+    ASSERT_TRUE(CreerCertificatSigne(d, "a-i2", "ecole-a-i2", 60, "intermediaire2"));
+    ASSERT_TRUE(CreerCertificatDate(d, "intermediaire-fini", "Intermediaire-fini", -32, 30, "autorite", true));
+    ASSERT_TRUE(CreerCertificatDate(d, "a-fini", "ecole-a-fini", 0, 60, "intermediaire-fini"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "hote", "ecole-hote", 60, "intermediaire", false, "IP:10.0.0.5"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "rsa1024", "ecole-rsa1024", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa:1024"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "rsa", "ecole-rsa", 60, "intermediaire", false, "IP:127.0.0.1", "rsa:2048"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "ec", "ecole-ec", 60, "intermediaire"));
+    const auto openssl = [&d](const std::string &arguments) {
+        return std::system(("cd '" + d + "' && openssl " + arguments + " > /dev/null 2>&1").c_str()) == 0;
+    };
+    ASSERT_TRUE(openssl("rsa -in rsa-cle.pem -out rsa-pkcs1.pem -traditional"));
+    ASSERT_TRUE(openssl("ecparam -name prime256v1 -out parametres.pem"));
+    ASSERT_TRUE(openssl("ec -in ec-cle.pem -out ec-sec1.pem"));
+    ASSERT_TRUE(std::filesystem::create_directory(autre));
+    ASSERT_TRUE(aide_http::CreerAutorite(autre));
+    ASSERT_TRUE(CreerCertificatSigne(autre, "intermediaire", "Intermediaire-essai", 30, "autorite", true));
+    ASSERT_TRUE(CreerCertificatSigne(autre, "a", "ecole-a", 60, "intermediaire"));
     ASSERT_TRUE(std::filesystem::create_directory(repertoire / "propre"));
     ASSERT_TRUE(aide_http::CreerCertificat(repertoire / "propre"));
     const std::string certificat = repertoire / "certificat.pem";
-    const std::string enUsage = Lu("a.pem") + Lu("intermediaire.pem"), cleEnUsage = Lu("a-cle.pem");
+    const std::string i1 = Lu("intermediaire.pem"), racine = Lu("autorite.pem");
+    const std::string autreChaine = Lu("autre/a.pem") + Lu("autre/intermediaire.pem");
+    const std::string chaine = "HTTPS : la cha\xEEne du certificat " + certificat;
+    const std::string autreCle = chaine + " m\xE8ne \xE0 une autorit\xE9 nomm\xE9" "e \"Autorite-essai\" comme celle du "
+                                          "certificat servi, mais d'une autre cl\xE9";
     const std::string autoriteEssai = "\" et non plus \xE0 \"Autorite-essai\" comme celle du certificat servi";
+    const std::string reste = " reste servi ; \xE0 son prochain d\xE9marrage, le service web servirait celui-ci tel qu'il est.";
     MettreHorlogeALHeure();
     const TDateTime debut = horloge.Maintenant();
     const struct {
         const char *Cas;
         std::string Certificat, Cle;
-        double Jours; // the clock at the check, after the start
-        std::string Texte;
+        std::string Texte; // what is told of it; empty: taken
+        std::string Montre; // the certificate both ports show then
+        double Jours = 0;   // the clock at the check, after the start
     } cas[] = {
-        {"ended", Lu("c.pem"), Lu("c-cle.pem"), 20, "HTTPS : le certificat " + certificat + " a expir\xE9 le "},
-        {"not begun yet", Lu("futur.pem"), Lu("futur-cle.pem"), 0,
-         "HTTPS : le certificat " + certificat + " n'est valable qu'\xE0 partir du "},
-        {"the server's certificate without its intermediate", Lu("a2.pem"), Lu("a2-cle.pem"), 0,
-         "HTTPS : la cha\xEEne du certificat " + certificat + " m\xE8ne \xE0 l'autorit\xE9 \"Intermediaire-essai" +
-             autoriteEssai + " (0 certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au lieu de 1)"},
-        {"signed by itself", Lu("propre/certificat.pem"), Lu("propre/cle.pem"), 0,
-         "HTTPS : la cha\xEEne du certificat " + certificat + " m\xE8ne \xE0 l'autorit\xE9 \"127.0.0.1" + autoriteEssai},
+        {"ended", Lu("c.pem"), Lu("c-cle.pem"), "HTTPS : le certificat " + certificat + " a expir\xE9 le ", "ecole-a", 20},
+        {"not begun yet", Lu("futur.pem"), Lu("futur-cle.pem"),
+         "HTTPS : le certificat " + certificat + " n'est valable qu'\xE0 partir du ", "ecole-a"},
+        {"the server's certificate without its intermediate", Lu("a2.pem"), Lu("a2-cle.pem"),
+         chaine + " m\xE8ne \xE0 l'autorit\xE9 \"Intermediaire-essai" + autoriteEssai +
+             " (0 certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au lieu de 1 ; unable to get local "
+             "issuer certificate)",
+         "ecole-a"},
+        {"signed by itself", Lu("propre/certificat.pem"), Lu("propre/cle.pem"),
+         chaine + " m\xE8ne \xE0 l'autorit\xE9 \"127.0.0.1" + autoriteEssai, "ecole-a"},
+        {"another root of the same name", autreChaine, Lu("autre/a-cle.pem"), autreCle, "ecole-a"},
+        {"an intermediate that ended 2 days ago", Lu("a-fini.pem") + Lu("intermediaire-fini.pem"),
+         Lu("a-fini-cle.pem"),
+         "HTTPS : le certificat d'\xE9metteur \"Intermediaire-fini\" de " + certificat + " a expir\xE9 le ", "ecole-a"},
+        {"another host", Lu("hote.pem") + i1, Lu("hote-cle.pem"),
+         "HTTPS : le certificat " + certificat + " ne nomme pas 127.0.0.1, que nomme le certificat servi (il nomme "
+                                                 "10.0.0.5)",
+         "ecole-a"},
+        {"an RSA key of 1024 bits", Lu("rsa1024.pem") + i1, Lu("rsa1024-cle.pem"),
+         "HTTPS : le certificat " + certificat + " a une cl\xE9 RSA de 1024 bits, trop faible", "ecole-a"},
+        {"another intermediate of the same authority", Lu("a-i2.pem") + Lu("intermediaire2.pem"), Lu("a-i2-cle.pem"), "",
+         "ecole-a-i2"},
+        {"the root added", Lu("a2.pem") + i1 + racine, Lu("a2-cle.pem"), "", "ecole-a2"},
+        {"another root of the same name, both roots given", autreChaine + Lu("autre/autorite.pem"),
+         Lu("autre/a-cle.pem"), autreCle, "ecole-a2"},
+        {"an RSA key of 2048 bits, PKCS#1", Lu("rsa.pem") + i1, Lu("rsa-pkcs1.pem"), "", "ecole-rsa"},
+        {"an EC key after its parameters", Lu("ec.pem") + i1, Lu("parametres.pem") + Lu("ec-sec1.pem"), "", "ecole-ec"},
     };
-    for (const auto &c : cas) {
-        SCOPED_TRACE(c.Cas);
-        horloge.DefinirDate(debut);
-        ASSERT_TRUE(Installer(enUsage, cleEnUsage));
+    horloge.DefinirDate(debut);
+    ASSERT_TRUE(Installer(Lu("a.pem") + i1, Lu("a-cle.pem")));
+    {
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
         site.ActivationServiceWeb();
         ASSERT_EQ(ServicePublie, 1);
         const uint16_t port = site.ServiceWeb.PortEcoute(), portSoap = site.WebService.PortEcoute();
-        horloge.DefinirDate(debut + c.Jours);
-        ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+        for (const auto &c : cas) {
+            SCOPED_TRACE(c.Cas);
+            const std::string servi = "certificat \"" + site.ServiceWeb.CertificatMontre()->Nom() + "\" valable jusqu'au " +
+                                      DateHeureVersTexte(DateLocale(site.ServiceWeb.CertificatMontre()->Fin()), true);
+            horloge.DefinirDate(debut + c.Jours);
+            ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+            messages.clear();
+            journal.Lignes.clear();
+            Verifier(site);
+            Verifier(site);
+            Pomper();
+            horloge.DefinirDate(debut);
+            EXPECT_EQ(aide_http::NomCertificatMontre(port), c.Montre);
+            EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), c.Montre);
+            const std::string https = "https://127.0.0.1:";
+            EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(port) + "/robots.txt"}).Code,
+                      200);
+            EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(portSoap) + "/wsdl"}).Code,
+                      200);
+            if (c.Texte.empty()) {
+                EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"" + c.Montre + "\""), 1u)
+                    << journal.Tout();
+                EXPECT_TRUE(messages.empty()) << messages[0].Texte;
+                EXPECT_EQ(site.AvisCertificat(), "");
+                continue;
+            }
+            EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le"), 0u) << journal.Tout();
+            EXPECT_EQ(journal.Nombre(c.Texte), 1u) << journal.Tout();
+            ASSERT_EQ(messages.size(), 1u) << "told once";
+            EXPECT_EQ(messages[0].Titre, "Certificat HTTPS renouvel\xE9 non servi");
+            EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
+            EXPECT_NE(messages[0].Texte.find(". Le " + servi + reste), std::string::npos) << messages[0].Texte;
+            EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
+        }
+        site.DesActivationServiceWeb();
+    }
+
+    // A certificate signed by itself in use: another one of the same name is
+    // not it.
+    ASSERT_TRUE(std::filesystem::create_directory(repertoire / "propre2"));
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire / "propre2"));
+    ASSERT_TRUE(Installer(Lu("propre/certificat.pem"), Lu("propre/cle.pem")));
+    {
+        TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+        site.ActivationServiceWeb();
+        ASSERT_EQ(ServicePublie, 1);
+        const uint16_t port = site.ServiceWeb.PortEcoute();
+        ASSERT_TRUE(Installer(Lu("propre2/certificat.pem"), Lu("propre2/cle.pem")));
         messages.clear();
         journal.Lignes.clear();
         Verifier(site);
-        Verifier(site);
         Pomper();
-        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
-        EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), "ecole-a");
-        const std::string https = "https://127.0.0.1:";
-        EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(port) + "/robots.txt"}).Code, 200);
-        EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(portSoap) + "/wsdl"}).Code, 200);
-        EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le"), 0u) << journal.Tout();
-        EXPECT_EQ(journal.Nombre(c.Texte), 1u) << journal.Tout();
-        ASSERT_EQ(messages.size(), 1u) << "told once";
-        EXPECT_EQ(messages[0].Titre, "Certificat HTTPS renouvel\xE9 non servi");
-        EXPECT_EQ(messages[0].Texte.find(c.Texte), 0u) << messages[0].Texte;
-        EXPECT_NE(messages[0].Texte.find(". Le certificat \"ecole-a\" valable jusqu'au "), std::string::npos);
-        EXPECT_NE(messages[0].Texte.find(" reste servi ; \xE0 son prochain d\xE9marrage, le service web servirait "
-                                         "celui-ci tel qu'il est."),
-                  std::string::npos)
-            << messages[0].Texte;
-        EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
+        const std::string texte = chaine + " m\xE8ne \xE0 une autorit\xE9 nomm\xE9" "e \"127.0.0.1\" comme celle du "
+                                           "certificat servi, mais d'une autre cl\xE9";
+        EXPECT_EQ(journal.Nombre(texte), 1u) << journal.Tout();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Texte.find(texte), 0u) << messages[0].Texte;
+        EXPECT_EQ(Curl({"--cacert", repertoire / "propre/certificat.pem",
+                        "https://127.0.0.1:" + std::to_string(port) + "/robots.txt"})
+                      .Code,
+                  200);
         site.DesActivationServiceWeb();
     }
+    const std::string cleEnUsage = Lu("a-cle.pem"), enUsage = Lu("a.pem") + i1;
 
     // Not begun yet: taken at the first check after its start.
     horloge.DefinirDate(debut);
@@ -1001,8 +1090,8 @@ TEST_F(Site, AServiceThatServesStaysPublishedPastItsHealthChecks)
 }
 
 // The health check under the faults it must survive (a door full of
-// silent connections, a proxy the system names, a main thread busy past the
-// probe's wait) and the one
+// silent connections, a proxy the system names, plain or HTTPS, a main
+// thread busy past the probe's wait) and the one
 // it exists for (a listener that takes connections and never answers, seen
 // so by two probes in a row): only that one stops the service; a failure is
 // journalled with what the service saw of the probe.
@@ -1055,10 +1144,13 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
         ::close(autre);
         site.DesActivationServiceWeb();
     }
-    parametres->EcrireChaine("CertificatHTTPS", "");
-    parametres->EcrireChaine("CleHTTPS", "");
-    {
-        SCOPED_TRACE("a proxy named by the system's settings that never answers");
+    for (const bool https : {false, true}) {
+        if (https && !tls)
+            continue;
+        SCOPED_TRACE(std::string("a proxy named by the system's settings that never answers, ") +
+                     (https ? "HTTPS" : "plain HTTP"));
+        parametres->EcrireChaine("CertificatHTTPS", https ? repertoire / "certificat.pem" : "");
+        parametres->EcrireChaine("CleHTTPS", https ? repertoire / "cle.pem" : "");
         const aide_reseau::MandataireMuet mandataire;
         ASSERT_NE(mandataire.Port(), 0);
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
@@ -1073,6 +1165,8 @@ TEST_F(Site, TheHealthCheckStopsOnlyAServiceThatNoLongerServes)
         EXPECT_EQ(lignes("V\xE9rification du service web"), 0) << "the probe answered";
         site.DesActivationServiceWeb();
     }
+    parametres->EcrireChaine("CertificatHTTPS", "");
+    parametres->EcrireChaine("CleHTTPS", "");
     {
         SCOPED_TRACE("a main thread busy past the probe's wait");
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());

@@ -3,6 +3,7 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "http/CertificatTls.h"
+#include "http/ConfianceTls.h"
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "link/CryptageClientServeur.h"
@@ -145,25 +146,57 @@ std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls 
         return {};
     const TCertificatTls &nouveau = *lu.Paire;
     const std::string &fichier = lu.CheminCertificat;
-    if (DateLocale(nouveau.Fin()) < maintenant)
-        return "HTTPS : le certificat " + fichier + " a expir\xE9 le " +
-               DateHeureVersTexte(DateLocale(nouveau.Fin()), true) +
-               " : les navigateurs le refuseraient. Donnez-y un certificat renouvel\xE9, en cours de validit\xE9";
-    const bool serviValide = DateLocale(servi.Debut()) <= maintenant && maintenant <= DateLocale(servi.Fin());
-    if (serviValide && nouveau.Autorite() != servi.Autorite())
-        return "HTTPS : la cha\xEEne du certificat " + fichier + " m\xE8ne \xE0 l'autorit\xE9 \"" +
-               nouveau.NomAutorite() + "\" et non plus \xE0 \"" + servi.NomAutorite() + "\" comme celle du certificat servi (" +
-               std::to_string(nouveau.Emetteurs()) + " certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au "
-               "lieu de " + std::to_string(servi.Emetteurs()) +
+    const AvisChaineTls avis = ComparerChainesTls(nouveau, servi, InstantLocal(maintenant));
+    using Cause = AvisChaineTls::Cause;
+    // The certificate at fault: the server's, or one that follows it.
+    const std::string quel = avis.Rang == 0 ? "certificat " + fichier
+                                            : "certificat d'\xE9metteur \"" + avis.Certificat + "\" de " + fichier;
+    const std::string certificat = "le " + quel;
+    switch (avis.Refus) {
+    case Cause::Aucune:
+        return {};
+    case Cause::Expire:
+        return "HTTPS : " + certificat + " a expir\xE9 le " + DateHeureVersTexte(DateLocale(avis.Date), true) +
+               " : les navigateurs le refuseraient. " +
+               (avis.Rang == 0 ? "Donnez-y un certificat renouvel\xE9, en cours de validit\xE9"
+                               : "Placez-y, \xE0 la suite du certificat du serveur, les certificats interm\xE9" "diaires "
+                                 "en cours de validit\xE9 que donne l'autorit\xE9 avec le certificat");
+    case Cause::PasEncoreValable:
+        return "HTTPS : " + certificat + " n'est valable qu'\xE0 partir du " +
+               DateHeureVersTexte(DateLocale(avis.Date), true) +
+               " : les navigateurs le refuseraient jusque-l\xE0. Il sera servi \xE0 la premi\xE8re v\xE9rification du "
+               "site qui suivra cette date";
+    case Cause::AutreAutorite: {
+        const std::string ou =
+            nouveau.Autorite() == servi.Autorite()
+                ? " m\xE8ne \xE0 une autorit\xE9 nomm\xE9" "e \"" + nouveau.NomAutorite() +
+                      "\" comme celle du certificat servi, mais d'une autre cl\xE9"
+                : " m\xE8ne \xE0 l'autorit\xE9 \"" + nouveau.NomAutorite() + "\" et non plus \xE0 \"" + servi.NomAutorite() +
+                      "\" comme celle du certificat servi";
+        return "HTTPS : la cha\xEEne du certificat " + fichier + ou + " (" + std::to_string(nouveau.Emetteurs()) +
+               " certificat(s) d'\xE9metteur \xE0 la suite de celui du serveur, au lieu de " +
+               std::to_string(servi.Emetteurs()) + " ; " + avis.Verification +
                ") : les clients qui v\xE9rifient les certificats le refuseraient. Placez \xE0 la suite du certificat du "
                "serveur ses certificats interm\xE9" "diaires, dans l'ordre de leur \xE9mission ; s'il vient \xE0 dessein "
                "d'une autre autorit\xE9, arr\xEAtez puis d\xE9marrez le service web : il sera servi au d\xE9marrage";
-    if (DateLocale(nouveau.Debut()) > maintenant)
-        return "HTTPS : le certificat " + fichier + " n'est valable qu'\xE0 partir du " +
-               DateHeureVersTexte(DateLocale(nouveau.Debut()), true) +
-               " : les navigateurs le refuseraient jusque-l\xE0. Il sera servi \xE0 la premi\xE8re v\xE9rification du "
-               "site qui suivra cette date";
-    return {};
+    }
+    case Cause::TropFaible:
+        return "HTTPS : " + certificat + " a une " + avis.Detail +
+               ", trop faible : les navigateurs et les clients TLS le refuseraient. Demandez un certificat pour une "
+               "cl\xE9 RSA d'au moins 2048 bits ou une cl\xE9 \xE0 courbe elliptique d'au moins 224 bits (openssl req "
+               "-new -newkey rsa:2048 ou -newkey ec -pkeyopt ec_paramgen_curve:P-256), sign\xE9 en SHA-256 ou mieux";
+    case Cause::NomsPerdus:
+        return "HTTPS : le certificat " + fichier + " ne nomme pas " + avis.Detail +
+               ", que nomme le certificat servi (il nomme " + (avis.NomsNouveaux.empty() ? "aucun h\xF4te" : avis.NomsNouveaux) +
+               ") : les clients qui s'adressent au site sous ce nom le refuseraient. Donnez-y un certificat qui le "
+               "nomme aussi ; si le site change de nom \xE0 dessein, arr\xEAtez puis d\xE9marrez le service web : il sera "
+               "servi au d\xE9marrage";
+    case Cause::Invalide:
+        break;
+    }
+    return "HTTPS : la cha\xEEne du certificat " + fichier + " ne se v\xE9rifie pas (" + avis.Verification + ", " + quel +
+           ") : les clients qui v\xE9rifient les certificats la refuseraient. Placez en t\xEAte du fichier le certificat "
+           "du serveur, puis ses certificats interm\xE9" "diaires, tels que les donne l'autorit\xE9";
 }
 
 std::vector<std::pair<std::string, std::string>> EntetesSecuriteReponses(const TParametresServeurHTTP &parametres)

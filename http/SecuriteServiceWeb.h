@@ -10,7 +10,8 @@
 // what to do: it never falls back to plain HTTP by itself. The files are
 // read at each activation, and again at each check of the site while the
 // service serves (a renewed certificate). A pair read at a check replaces
-// the one served only when it serves as well (RefusRenouvellement).
+// the one served only when the clients of the one served would accept it
+// (RefusRenouvellement).
 //
 // Framing: pages may be shown in frames of this server only, and of the
 // outside platform's address (the setting "AdresseIpEntranteWS") while the
@@ -43,17 +44,12 @@ struct CertificatHttps {
 bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
                          CertificatHttps &lu, std::string &erreur);
 // Why a pair read at a check must not replace the one served, for the
-// operator (the file, the cause, what to do); empty when it serves as well.
-// It must be valid `maintenant` (the program's clock): a certificate that
-// has ended or has not begun yet is refused by every browser. And while the
-// one served is valid, its chain must lead to the same authority as the
-// served one's (TCertificatTls::Autorite): a chain that stops short (an
-// intermediate certificate left out) or leads to another authority (or to
-// a certificate signed by itself) fails every client that checks it and
-// trusted the one served; the root of the same authority added or left
-// out, or another intermediate of it, changes nothing. Such a pair is
-// served as it is at the next start of the service, where nothing is
-// served to compare it with.
+// operator (the file, the cause, what to do); empty when every client that
+// accepts the one served would accept it (ConfianceTls.h: the same trust
+// anchor by its key, every certificate valid `maintenant` by the program's
+// clock, the names served still covered, keys at the clients' default
+// level). Such a pair is served as it is at the next start of the service,
+// where nothing is served to compare it with.
 std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant);
 // The settings name a certificate: the service speaks HTTPS, or does not start.
 bool HttpsDemande(const TParametresServeurHTTP &parametres);

@@ -7,6 +7,9 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace {
@@ -32,73 +35,95 @@ void TSondeServiceWeb::Lancer(uint16_t port, std::function<void(int erreur)> fin
         socket_.release()->deleteLater();
     }
     recu_.clear();
-    connecte_ = false;
     fin_ = std::move(fin);
     const bool tls = !certificat.empty();
     // Without a TLS library for Qt, an HTTPS service cannot be asked a
     // page: a listener that accepts the connection is taken as serving.
     const bool accepteSuffit = tls && !QSslSocket::supportsSsl();
-    QSslSocket *chiffre = nullptr;
-    if (tls && !accepteSuffit) {
-        auto ssl = std::make_unique<QSslSocket>();
-        chiffre = ssl.get();
-        socket_ = std::move(ssl);
-    } else {
-        socket_ = std::make_unique<QTcpSocket>();
-    }
+    // The connection is made by a plain socket, over TLS or not: a TLS
+    // socket binds an inner socket of its own that follows the proxy the
+    // environment names, whatever proxy it is told to use itself. Once
+    // connected, the TLS socket takes the connection over.
+    socket_ = std::make_unique<QTcpSocket>();
     QTcpSocket *s = socket_.get();
     // The service is asked straight on the loopback address, never through
-    // a proxy the system's settings name.
+    // a proxy the environment or the system's settings name.
     SansMandataire(*s);
-    const auto demander = [s] {
-        const std::string requete =
-            std::string("GET ") + PageSondee + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        s->write(requete.data(), static_cast<qint64>(requete.size()));
-    };
-    if (chiffre != nullptr) {
-        // The peer is the service itself: the certificate it shows is the
-        // one it was given, whatever names it carries.
+    Brancher(*s, nullptr);
+    if (accepteSuffit) {
+        QObject::connect(s, &QTcpSocket::connected, [this] { Terminer(0); });
+    } else if (tls) {
         const QList<QSslCertificate> attendus =
             QSslCertificate::fromData(QByteArray(certificat.data(), static_cast<qsizetype>(certificat.size())));
-        chiffre->setPeerVerifyMode(QSslSocket::VerifyNone);
-        QObject::connect(chiffre, &QSslSocket::encrypted, [this, chiffre, attendus, demander] {
-            if (attendus.isEmpty() || chiffre->peerCertificate() != attendus.front()) {
-                Terminer(EPROTO);
-                return;
-            }
-            demander();
-        });
-    } else if (accepteSuffit) {
-        QObject::connect(s, &QTcpSocket::connected, [this] { Terminer(0); });
+        QObject::connect(s, &QTcpSocket::connected, [this, attendus] { Chiffrer(attendus); });
     } else {
-        QObject::connect(s, &QTcpSocket::connected, demander);
+        QObject::connect(s, &QTcpSocket::connected, [this] { Demander(); });
     }
-    QObject::connect(s, &QTcpSocket::connected, [this] { connecte_ = true; });
-    QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-        const QByteArray octets = s->readAll();
-        recu_.append(octets.constData(), static_cast<size_t>(octets.size()));
-        if (recu_.size() >= sizeof DebutReponse - 1)
-            Terminer(recu_.compare(0, sizeof DebutReponse - 1, DebutReponse) == 0 ? 0 : EIO);
-    });
-    QObject::connect(s, &QAbstractSocket::errorOccurred, [this, chiffre](QAbstractSocket::SocketError erreur) {
-        if (erreur == QAbstractSocket::ConnectionRefusedError)
-            Terminer(ECONNREFUSED);
-        // Connected, the handshake did not end (refused, or the peer closed
-        // or answered something else first).
-        else if (chiffre != nullptr && connecte_ && !chiffre->isEncrypted())
-            Terminer(EPROTO);
-        else
-            Terminer(EIO);
-    });
     delai_.Demarrer(DelaiReponseMs, false, [this] { Terminer(ETIMEDOUT); });
     // A source port of its own, not shared with any other socket, told
     // before the connection is asked.
     if (annoncer && s->bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress))
         annoncer(s->localPort());
-    if (chiffre != nullptr)
-        chiffre->connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port);
-    else
-        s->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    s->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+void TSondeServiceWeb::Brancher(QTcpSocket &s, const QSslSocket *chiffre)
+{
+    QObject::connect(&s, &QTcpSocket::readyRead, [this, &s] {
+        const QByteArray octets = s.readAll();
+        recu_.append(octets.constData(), static_cast<size_t>(octets.size()));
+        if (recu_.size() >= sizeof DebutReponse - 1)
+            Terminer(recu_.compare(0, sizeof DebutReponse - 1, DebutReponse) == 0 ? 0 : EIO);
+    });
+    QObject::connect(&s, &QAbstractSocket::errorOccurred, [this, chiffre](QAbstractSocket::SocketError erreur) {
+        if (erreur == QAbstractSocket::ConnectionRefusedError)
+            Terminer(ECONNREFUSED);
+        // Connected, the handshake did not end (refused, or the peer closed
+        // or answered something else first).
+        else if (chiffre != nullptr && !chiffre->isEncrypted())
+            Terminer(EPROTO);
+        else
+            Terminer(EIO);
+    });
+}
+
+void TSondeServiceWeb::Chiffrer(const QList<QSslCertificate> &attendus)
+{
+    // The TLS socket gets a descriptor of its own for the connection; the
+    // plain socket's is closed with it, which leaves the connection open.
+    const int descripteur = ::fcntl(static_cast<int>(socket_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<QTcpSocket> plain = std::move(socket_);
+    plain->disconnect();
+    plain->abort();
+    plain.release()->deleteLater(); // its own signal is under way
+    auto ssl = std::make_unique<QSslSocket>();
+    QSslSocket *chiffre = ssl.get();
+    socket_ = std::move(ssl);
+    if (descripteur < 0 || !chiffre->setSocketDescriptor(descripteur)) {
+        if (descripteur >= 0)
+            ::close(descripteur);
+        Terminer(EIO);
+        return;
+    }
+    // The peer is the service itself: the certificate it shows is the one
+    // it was given, whatever names it carries.
+    chiffre->setPeerVerifyMode(QSslSocket::VerifyNone);
+    Brancher(*chiffre, chiffre);
+    QObject::connect(chiffre, &QSslSocket::encrypted, [this, chiffre, attendus] {
+        if (attendus.isEmpty() || chiffre->peerCertificate() != attendus.front()) {
+            Terminer(EPROTO);
+            return;
+        }
+        Demander();
+    });
+    chiffre->startClientEncryption();
+}
+
+void TSondeServiceWeb::Demander()
+{
+    const std::string requete =
+        std::string("GET ") + PageSondee + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    socket_->write(requete.data(), static_cast<qint64>(requete.size()));
 }
 
 void TSondeServiceWeb::Terminer(int erreur)

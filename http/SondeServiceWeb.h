@@ -4,21 +4,26 @@
 // on its socket that the system reports: only an answer proves it serves.
 // The probe speaks the scheme of the service: plain HTTP, or HTTPS when it
 // is given the certificate the service shows (it then takes an answer only
-// from a peer that shows that certificate). Its socket is bound to a port
-// of the loopback address of its own (not shared) before it connects, and
-// that port is told first, so that the service knows its own probe
-// (TServiceWeb::AttendreSonde).
+// from a peer that shows that certificate). It goes straight to the port,
+// never through a proxy the environment names, in either scheme. Its
+// socket is bound to a port of the loopback address of its own (not
+// shared) before it connects, and that port is told first, so that the
+// service knows its own probe (TServiceWeb::AttendreSonde).
 //
 // Main thread only.
 #pragma once
 
 #include "foundation/Minuteries.h"
 
+#include <QtContainerFwd>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+class QSslCertificate;
+class QSslSocket;
 class QTcpSocket;
 
 class TSondeServiceWeb {
@@ -46,11 +51,18 @@ public:
     bool EnCours() const { return socket_ != nullptr; }
 
 private:
+    // The answer read and the failures told, from `s` (a TLS socket, whose
+    // failures before its handshake ends are EPROTO, when `chiffre` is it).
+    void Brancher(QTcpSocket &s, const QSslSocket *chiffre);
+    // The connection made, taken over by a TLS socket that expects the first
+    // of `attendus` from its peer.
+    void Chiffrer(const QList<QSslCertificate> &attendus);
+    // The request written.
+    void Demander();
     void Terminer(int erreur);
 
-    std::unique_ptr<QTcpSocket> socket_;
+    std::unique_ptr<QTcpSocket> socket_; // the plain one, then the TLS one once connected
     std::string recu_;
-    bool connecte_ = false; // the connection was made (the handshake may follow)
     TMinuterie delai_;
     std::function<void(int erreur)> fin_;
 };

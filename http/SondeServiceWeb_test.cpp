@@ -64,27 +64,42 @@ TEST(SondeServiceWeb, HearsTheServiceInItsOwnSchemeOnly)
     }
 }
 
-// A proxy the system's settings name: the probe of a service on the
-// loopback address does not go through it.
-TEST(SondeServiceWeb, AsksTheServiceStraightWhateverProxyTheSystemNames)
+// A proxy the environment names (in every variable, or in http_proxy alone
+// in its lower or upper case, as an HTTP or a SOCKS proxy): the probe of a service on the
+// loopback address, plain or HTTPS, does not go through it, and binds its
+// source port of its own.
+TEST(SondeServiceWeb, AsksTheServiceStraightWhateverProxyTheEnvironmentNames)
 {
-    const aide_reseau::MandataireMuet mandataire;
-    ASSERT_NE(mandataire.Port(), 0);
-    TServiceWeb service;
-    service.DefinirPort("0");
-    service.DefinirTraitement([](TConnexionHttp &, TReponseHttp &reponse) {
-        reponse.Statut = 200;
-        reponse.Corps = "blanche";
-    });
-    ASSERT_EQ(service.DefinirActivation(true), 0);
-    TSondeServiceWeb sonde;
-    std::optional<int> erreur;
-    uint16_t source = 0;
-    sonde.Lancer(service.PortEcoute(), [&erreur](int e) { erreur = e; }, std::string(),
-                 [&source](uint16_t port) { source = port; });
-    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return erreur.has_value(); }, 15000));
-    EXPECT_EQ(*erreur, 0);
-    EXPECT_NE(source, 0) << "the source port of its own was told";
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    RepertoireTemporaire repertoire;
+    std::string certificat, cle;
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin(), &certificat, &cle));
+    for (const char *variable : {static_cast<const char *>(nullptr), "http_proxy", "HTTP_PROXY"})
+        for (const char *schema : {"http", "socks5"})
+            for (const bool tls : {false, true}) {
+                SCOPED_TRACE(std::string(variable ? variable : "every variable") + "=" + schema + "://, " + (tls ? "HTTPS" : "HTTP"));
+                aide_reseau::MandataireMuet mandataire(schema, variable);
+                ASSERT_NE(mandataire.Port(), 0);
+                TServiceWeb service;
+                service.DefinirPort("0");
+                service.DefinirTraitement([](TConnexionHttp &, TReponseHttp &reponse) {
+                    reponse.Statut = 200;
+                    reponse.Corps = "blanche";
+                });
+                if (tls)
+                    service.DefinirTls(certificat, cle);
+                ASSERT_EQ(service.DefinirActivation(true), 0);
+                TSondeServiceWeb sonde;
+                std::optional<int> erreur;
+                uint16_t source = 0;
+                sonde.Lancer(service.PortEcoute(), [&erreur](int e) { erreur = e; }, tls ? certificat : std::string(),
+                             [&source](uint16_t port) { source = port; });
+                ASSERT_TRUE(aide_reseau::AttendreQue([&] { return erreur.has_value(); }, 15000));
+                EXPECT_EQ(*erreur, 0);
+                EXPECT_NE(source, 0) << "the source port of its own was told";
+                EXPECT_EQ(mandataire.ConnexionsRecues(), 0u);
+            }
 }
 
 } // namespace

@@ -125,19 +125,21 @@ private:
 };
 
 // For as long as this lives, the environment names as every scheme's proxy
-// (the system's settings, as a machine behind a school's proxy has them) a
-// listener of 127.0.0.1 that takes connections and never answers, as an
-// HTTP proxy or a SOCKS one (`schema`: "http", "socks5"), and names no host
-// to ask straight.
+// (the system's settings, as a machine behind a school's proxy has them), or
+// in the one `variable` given, a listener of 127.0.0.1 that takes
+// connections and never answers, as an HTTP proxy or a SOCKS one
+// (`schema`: "http", "socks5"), and names no host to ask straight.
 class MandataireMuet {
 public:
-    explicit MandataireMuet(const char *schema = "http") : socket_(SocketBoucleLocale(true, port_))
+    explicit MandataireMuet(const char *schema = "http", const char *variable = nullptr)
+        : socket_(SocketBoucleLocale(true, port_))
     {
         if (socket_ >= 0)
             ::fcntl(socket_, F_SETFL, ::fcntl(socket_, F_GETFL) | O_NONBLOCK); // counted without a wait
         const std::string url = std::string(schema) + "://127.0.0.1:" + std::to_string(port_);
         for (const char *v : Variables)
-            ::setenv(v, url.c_str(), 1);
+            if (variable == nullptr || std::string_view(v) == variable)
+                ::setenv(v, url.c_str(), 1);
         for (const char *v : Exceptions)
             ::unsetenv(v);
     }

@@ -1,0 +1,381 @@
+#include "http/ConfianceTls.h"
+
+#include "foundation/Traduc.h"
+#include "http/CertificatTls.h"
+
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The security level of the verification: 112 bits (OpenSSL's level 2,
+// the default of the clients; GnuTLS's default priority accepts 80).
+constexpr int NiveauSecurite = 2;
+constexpr size_t TailleNom = 1024;
+// The text of an IP address.
+constexpr size_t TailleAdresse = INET6_ADDRSTRLEN;
+
+struct LibererX509 {
+    void operator()(X509 *x) const { X509_free(x); }
+};
+using Certificat = std::unique_ptr<X509, LibererX509>;
+struct LibererMagasin {
+    void operator()(X509_STORE *m) const { X509_STORE_free(m); }
+};
+struct LibererContexte {
+    void operator()(X509_STORE_CTX *c) const { X509_STORE_CTX_free(c); }
+};
+struct LibererPile {
+    void operator()(STACK_OF(X509) * p) const { sk_X509_free(p); }
+};
+struct LibererNoms {
+    void operator()(GENERAL_NAMES *n) const { GENERAL_NAMES_free(n); }
+};
+struct LibererIdentifiant {
+    void operator()(AUTHORITY_KEYID *a) const { AUTHORITY_KEYID_free(a); }
+};
+
+// The certificates of a pair in the order of issue: its chain first
+// (Emetteurs() + 1 of them), then the others of its file.
+struct Chaine {
+    std::vector<Certificat> Tous;
+    size_t Longueur = 0;
+    X509 *Sommet() const { return Tous[Longueur - 1].get(); }
+};
+
+std::optional<Chaine> Lire(const TCertificatTls &paire)
+{
+    Chaine chaine;
+    for (unsigned i = 0; i < paire.NombreCertificats(); ++i) {
+        const std::string_view der = paire.Der(i);
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(der.data());
+        Certificat c(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+        if (!c)
+            return std::nullopt;
+        chaine.Tous.push_back(std::move(c));
+    }
+    chaine.Longueur = std::min<size_t>(paire.Emetteurs() + 1, chaine.Tous.size());
+    if (chaine.Longueur == 0)
+        return std::nullopt;
+    return chaine;
+}
+
+// `emetteur` holds the key that signed `certificat`, and names itself as its issuer.
+bool AEmis(X509 *emetteur, X509 *certificat)
+{
+    EVP_PKEY *cle = X509_get0_pubkey(emetteur);
+    return X509_check_issued(emetteur, certificat) == X509_V_OK && cle != nullptr &&
+           X509_verify(certificat, cle) == 1;
+}
+
+bool ValableA(X509 *certificat, std::time_t instant)
+{
+    return X509_cmp_time(X509_get0_notBefore(certificat), &instant) <= 0 &&
+           X509_cmp_time(X509_get0_notAfter(certificat), &instant) >= 0;
+}
+
+std::time_t Instant(const ASN1_TIME *temps)
+{
+    std::tm tm{};
+    return ASN1_TIME_to_tm(temps, &tm) == 1 ? ::timegm(&tm) : 0;
+}
+
+// The identifier of the key that issued the certificate (its authority
+// key identifier); empty when it names none.
+std::string IdentifiantEmetteur(X509 *certificat)
+{
+    std::unique_ptr<AUTHORITY_KEYID, LibererIdentifiant> id(static_cast<AUTHORITY_KEYID *>(
+        X509_get_ext_d2i(certificat, NID_authority_key_identifier, nullptr, nullptr)));
+    if (!id || id->keyid == nullptr)
+        return {};
+    return std::string(reinterpret_cast<const char *>(ASN1_STRING_get0_data(id->keyid)),
+                       static_cast<size_t>(ASN1_STRING_length(id->keyid)));
+}
+
+std::string NomCommun(X509 *certificat)
+{
+    X509_NAME *nom = X509_get_subject_name(certificat);
+    char texte[TailleNom] = {};
+    if (X509_NAME_get_text_by_NID(nom, NID_commonName, texte, sizeof texte) <= 0)
+        X509_NAME_oneline(nom, texte, sizeof texte);
+    return Utf8VersLatin1(texte);
+}
+
+// The names a server's certificate serves: its subjectAltName DNS names
+// and IP addresses, or its common name when it has none.
+struct Noms {
+    std::vector<std::string> Hotes;          // DNS names, wildcards as written
+    std::vector<std::string> Adresses;       // IP addresses as text
+    std::vector<std::string> AdressesBrutes; // and as bytes
+};
+
+Noms NomsServis(X509 *certificat)
+{
+    Noms noms;
+    std::unique_ptr<GENERAL_NAMES, LibererNoms> alternatifs(
+        static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(certificat, NID_subject_alt_name, nullptr, nullptr)));
+    for (int i = 0; alternatifs && i < sk_GENERAL_NAME_num(alternatifs.get()); ++i) {
+        const GENERAL_NAME *n = sk_GENERAL_NAME_value(alternatifs.get(), i);
+        if (n->type == GEN_DNS) {
+            noms.Hotes.emplace_back(reinterpret_cast<const char *>(ASN1_STRING_get0_data(n->d.dNSName)),
+                                    static_cast<size_t>(ASN1_STRING_length(n->d.dNSName)));
+        } else if (n->type == GEN_IPADD) {
+            const std::string brute(reinterpret_cast<const char *>(ASN1_STRING_get0_data(n->d.iPAddress)),
+                                    static_cast<size_t>(ASN1_STRING_length(n->d.iPAddress)));
+            if (brute.size() != sizeof(in_addr) && brute.size() != sizeof(in6_addr))
+                continue;
+            char texte[TailleAdresse] = {};
+            ::inet_ntop(brute.size() == sizeof(in_addr) ? AF_INET : AF_INET6, brute.data(), texte, sizeof texte);
+            noms.Adresses.emplace_back(texte);
+            noms.AdressesBrutes.push_back(brute);
+        }
+    }
+    if (noms.Hotes.empty() && noms.Adresses.empty()) {
+        char cn[TailleNom] = {};
+        if (X509_NAME_get_text_by_NID(X509_get_subject_name(certificat), NID_commonName, cn, sizeof cn) > 0) {
+            if (ASN1_OCTET_STRING *adresse = a2i_IPADDRESS(cn)) {
+                noms.Adresses.emplace_back(cn);
+                noms.AdressesBrutes.emplace_back(reinterpret_cast<const char *>(ASN1_STRING_get0_data(adresse)),
+                                                 static_cast<size_t>(ASN1_STRING_length(adresse)));
+                ASN1_OCTET_STRING_free(adresse);
+            } else {
+                noms.Hotes.emplace_back(cn);
+            }
+        }
+    }
+    return noms;
+}
+
+std::string Liste(const std::vector<std::string> &noms)
+{
+    std::string texte;
+    for (const std::string &n : noms)
+        texte += (texte.empty() ? "" : ", ") + Utf8VersLatin1(n);
+    return texte;
+}
+
+// The names of `servi` that `nouveau` does not cover, comma separated.
+std::string NomsNonCouverts(X509 *nouveau, X509 *servi)
+{
+    const Noms servis = NomsServis(servi), nouveaux = NomsServis(nouveau);
+    std::vector<std::string> perdus;
+    for (const std::string &hote : servis.Hotes) {
+        // A wildcard of the one in use is covered by the same wildcard only.
+        const bool meme = std::any_of(nouveaux.Hotes.begin(), nouveaux.Hotes.end(), [&hote](const std::string &n) {
+            return n.size() == hote.size() && ::strncasecmp(n.c_str(), hote.c_str(), n.size()) == 0;
+        });
+        if (!meme && (hote.find('*') != std::string::npos ||
+                      X509_check_host(nouveau, hote.data(), hote.size(), 0, nullptr) != 1))
+            perdus.push_back(hote);
+    }
+    for (size_t i = 0; i < servis.Adresses.size(); ++i) {
+        const std::string &brute = servis.AdressesBrutes[i];
+        if (X509_check_ip(nouveau, reinterpret_cast<const unsigned char *>(brute.data()), brute.size(), 0) != 1)
+            perdus.push_back(servis.Adresses[i]);
+    }
+    return Liste(perdus);
+}
+
+std::string NomsCouverts(X509 *certificat)
+{
+    Noms noms = NomsServis(certificat);
+    noms.Hotes.insert(noms.Hotes.end(), noms.Adresses.begin(), noms.Adresses.end());
+    return Liste(noms.Hotes);
+}
+
+// What the verification found, the first fault of each kind.
+struct Constat {
+    int Code = X509_V_OK;
+    int Profondeur = 0;
+    Certificat Sujet;
+};
+struct Constats {
+    Constat Chaine, Niveau, Expire, PasEncore, Autre;
+};
+
+Constat *Classer(Constats &constats, int code)
+{
+    switch (code) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return &constats.Expire;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return &constats.PasEncore;
+    case X509_V_ERR_EE_KEY_TOO_SMALL:
+    case X509_V_ERR_CA_KEY_TOO_SMALL:
+    case X509_V_ERR_CA_MD_TOO_WEAK:
+        return &constats.Niveau;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+        return &constats.Chaine;
+    default:
+        return &constats.Autre;
+    }
+}
+
+int Noter(int correct, X509_STORE_CTX *contexte)
+{
+    if (correct == 0) {
+        auto *constats = static_cast<Constats *>(X509_STORE_CTX_get_app_data(contexte));
+        const int code = X509_STORE_CTX_get_error(contexte);
+        Constat *c = Classer(*constats, code);
+        if (c->Code == X509_V_OK) {
+            c->Code = code;
+            c->Profondeur = X509_STORE_CTX_get_error_depth(contexte);
+            if (X509 *sujet = X509_STORE_CTX_get_current_cert(contexte); sujet != nullptr && X509_up_ref(sujet) == 1)
+                c->Sujet.reset(sujet);
+        }
+    }
+    return 1; // on to the end: every kind of fault is seen
+}
+
+// The chain verified up to `ancre`, as a client that trusts it alone.
+Constats Verifier(const Chaine &nouveau, X509 *ancre, std::time_t maintenant)
+{
+    Constats constats;
+    std::unique_ptr<X509_STORE, LibererMagasin> magasin(X509_STORE_new());
+    std::unique_ptr<STACK_OF(X509), LibererPile> autres(sk_X509_new_null());
+    std::unique_ptr<X509_STORE_CTX, LibererContexte> contexte(X509_STORE_CTX_new());
+    bool pret = magasin && autres && contexte && X509_STORE_add_cert(magasin.get(), ancre) == 1;
+    for (size_t i = 1; pret && i < nouveau.Tous.size(); ++i)
+        pret = sk_X509_push(autres.get(), nouveau.Tous[i].get()) > 0;
+    pret = pret && X509_STORE_CTX_init(contexte.get(), magasin.get(), nouveau.Tous[0].get(), autres.get()) == 1;
+    if (!pret) {
+        constats.Autre.Code = X509_V_ERR_OUT_OF_MEM;
+        return constats;
+    }
+    X509_VERIFY_PARAM *parametres = X509_STORE_CTX_get0_param(contexte.get());
+    // The anchor may be an intermediate: trusted as it is.
+    X509_VERIFY_PARAM_set_flags(parametres, X509_V_FLAG_PARTIAL_CHAIN);
+    X509_VERIFY_PARAM_set_time(parametres, maintenant);
+    X509_VERIFY_PARAM_set_auth_level(parametres, NiveauSecurite);
+    X509_STORE_CTX_set_purpose(contexte.get(), X509_PURPOSE_SSL_SERVER);
+    X509_STORE_CTX_set_app_data(contexte.get(), &constats);
+    X509_STORE_CTX_set_verify_cb(contexte.get(), Noter);
+    if (X509_verify_cert(contexte.get()) != 1 && constats.Chaine.Code == X509_V_OK &&
+        constats.Autre.Code == X509_V_OK && constats.Niveau.Code == X509_V_OK && constats.Expire.Code == X509_V_OK &&
+        constats.PasEncore.Code == X509_V_OK)
+        constats.Autre.Code = X509_STORE_CTX_get_error(contexte.get());
+    return constats;
+}
+
+std::string DecrireNiveau(const Constat &c)
+{
+    if (!c.Sujet)
+        return {};
+    if (c.Code == X509_V_ERR_CA_MD_TOO_WEAK)
+        return std::string("signature ") + OBJ_nid2sn(X509_get_signature_nid(c.Sujet.get()));
+    EVP_PKEY *cle = X509_get0_pubkey(c.Sujet.get());
+    if (cle == nullptr)
+        return {};
+    const int type = EVP_PKEY_get_base_id(cle);
+    const char *nom = type == EVP_PKEY_RSA ? "RSA" : type == EVP_PKEY_DSA ? "DSA" : type == EVP_PKEY_EC ? "EC" : OBJ_nid2sn(type);
+    return std::string("cl\xE9 ") + nom + " de " + std::to_string(EVP_PKEY_get_bits(cle)) + " bits";
+}
+
+AvisChaineTls Avis(AvisChaineTls::Cause cause, const Constat &c)
+{
+    AvisChaineTls avis;
+    avis.Refus = cause;
+    avis.Rang = static_cast<unsigned>(c.Profondeur);
+    if (c.Sujet) {
+        avis.Certificat = NomCommun(c.Sujet.get());
+        if (cause == AvisChaineTls::Cause::Expire)
+            avis.Date = Instant(X509_get0_notAfter(c.Sujet.get()));
+        else if (cause == AvisChaineTls::Cause::PasEncoreValable)
+            avis.Date = Instant(X509_get0_notBefore(c.Sujet.get()));
+    }
+    avis.Verification = X509_verify_cert_error_string(c.Code);
+    return avis;
+}
+
+// The trust anchor of the chain in use: its top when it signed itself, else
+// a certificate of either file that holds the key that signed that top;
+// nullptr when none does.
+X509 *Ancre(const Chaine &enUsage, const Chaine &nouveau)
+{
+    X509 *sommet = enUsage.Sommet();
+    if (AEmis(sommet, sommet))
+        return sommet;
+    for (const Chaine *c : {&nouveau, &enUsage})
+        for (const Certificat &candidat : c->Tous)
+            if (AEmis(candidat.get(), sommet))
+                return candidat.get();
+    return nullptr;
+}
+
+} // namespace
+
+AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertificatTls &servi, std::time_t maintenant)
+{
+    using Cause = AvisChaineTls::Cause;
+    const std::optional<Chaine> lu = Lire(nouveau), enUsage = Lire(servi);
+    if (!lu || !enUsage) {
+        AvisChaineTls avis;
+        avis.Refus = Cause::Invalide;
+        avis.Verification = "unreadable certificate";
+        return avis;
+    }
+    const bool serviValable = std::all_of(enUsage->Tous.begin(), enUsage->Tous.begin() + static_cast<long>(enUsage->Longueur),
+                                          [maintenant](const Certificat &c) { return ValableA(c.get(), maintenant); });
+    Constats constats;
+    if (!serviValable) {
+        // Nothing to keep: valid up to the authority it leads to itself.
+        constats = Verifier(*lu, lu->Sommet(), maintenant);
+    } else if (X509 *ancre = Ancre(*enUsage, *lu)) {
+        constats = Verifier(*lu, ancre, maintenant);
+    } else {
+        // The key that signed the top of the one in use is in neither file:
+        // the new chain must lead to that same certificate, or to one
+        // issued by the same key, as both name it by its identifier.
+        X509 *sommet = enUsage->Sommet(), *autre = lu->Sommet();
+        const std::string identifiant = IdentifiantEmetteur(sommet);
+        const bool memeEmetteur =
+            X509_cmp(autre, sommet) == 0 ||
+            (!identifiant.empty() && IdentifiantEmetteur(autre) == identifiant && !AEmis(autre, autre) &&
+             X509_NAME_cmp(X509_get_issuer_name(autre), X509_get_issuer_name(sommet)) == 0);
+        constats = Verifier(*lu, autre, maintenant);
+        if (!memeEmetteur) {
+            constats.Chaine.Code = X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
+            constats.Chaine.Profondeur = static_cast<int>(lu->Longueur) - 1;
+            if (X509_up_ref(autre) == 1)
+                constats.Chaine.Sujet.reset(autre);
+        }
+    }
+    if (constats.Chaine.Code != X509_V_OK)
+        return Avis(Cause::AutreAutorite, constats.Chaine);
+    if (constats.Autre.Code != X509_V_OK)
+        return Avis(Cause::Invalide, constats.Autre);
+    if (constats.Niveau.Code != X509_V_OK) {
+        AvisChaineTls avis = Avis(Cause::TropFaible, constats.Niveau);
+        avis.Detail = DecrireNiveau(constats.Niveau);
+        return avis;
+    }
+    if (std::string perdus = NomsNonCouverts(lu->Tous[0].get(), enUsage->Tous[0].get()); !perdus.empty()) {
+        AvisChaineTls avis;
+        avis.Refus = Cause::NomsPerdus;
+        avis.Certificat = NomCommun(lu->Tous[0].get());
+        avis.Detail = std::move(perdus);
+        avis.NomsNouveaux = NomsCouverts(lu->Tous[0].get());
+        return avis;
+    }
+    if (constats.Expire.Code != X509_V_OK)
+        return Avis(Cause::Expire, constats.Expire);
+    if (constats.PasEncore.Code != X509_V_OK)
+        return Avis(Cause::PasEncoreValable, constats.PasEncore);
+    return {};
+}

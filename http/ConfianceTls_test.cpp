@@ -1,0 +1,161 @@
+// A chain read to replace the one in use, compared as a client that trusts
+// the one in use checks it: the renewals such a client accepts (another
+// certificate, intermediate or key of the same authority, the root added
+// or left out), and each one it refuses, by its cause and the certificate
+// at fault.
+#include "http/ConfianceTls.h"
+
+#include "http/AideTestsTls.h"
+#include "http/CertificatTls.h"
+#include "testing/RepertoireTemporaire.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Cause = AvisChaineTls::Cause;
+constexpr std::time_t Jour = 86400;
+
+// In one directory: the test authority "autorite" (Autorite-essai), its
+// intermediates "intermediaire" (Intermediaire-essai) and "intermediaire2",
+// and another authority of the same names but of other keys in "autre/".
+struct Certificats {
+    RepertoireTemporaire repertoire;
+    bool Prets = false;
+
+    Certificats()
+    {
+        const std::string d = repertoire.Chemin(), autre = repertoire / "autre";
+        const std::string dns = "DNS:ent.ecole.fr,DNS:*.ecole.fr";
+        std::filesystem::create_directory(autre);
+        std::filesystem::create_directory(repertoire / "propre");
+        std::filesystem::create_directory(repertoire / "propre2");
+        using aide_http::CreerCertificatSigne;
+        Prets = aide_http::CreerAutorite(d) &&
+                CreerCertificatSigne(d, "intermediaire", "Intermediaire-essai", 30, "autorite", true) &&
+                CreerCertificatSigne(d, "intermediaire2", "Intermediaire-essai-2", 30, "autorite", true) &&
+                CreerCertificatSigne(d, "a", "ecole-a", 60, "intermediaire") &&
+                CreerCertificatSigne(d, "a2", "ecole-a2", 60, "intermediaire") &&
+                CreerCertificatSigne(d, "a-i2", "ecole-a-i2", 60, "intermediaire2") &&
+                CreerCertificatSigne(d, "b", "ecole-b", 90) && CreerCertificatSigne(d, "c", "ecole-c", 10) &&
+                CreerCertificatSigne(d, "faux", "Faux-intermediaire", 30) &&
+                CreerCertificatSigne(d, "par-faux", "ecole-par-faux", 30, "faux") &&
+                CreerCertificatSigne(d, "hote", "ecole-hote", 60, "intermediaire", false, "IP:10.0.0.5") &&
+                CreerCertificatSigne(d, "rsa1024", "ecole-rsa1024", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa:1024") &&
+                CreerCertificatSigne(d, "b1024", "ecole-b1024", 60, "autorite", false, "IP:127.0.0.1", "rsa:1024") &&
+                CreerCertificatSigne(d, "rsa2048", "ecole-rsa2048", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa:2048") &&
+                CreerCertificatSigne(d, "dns", "ent.ecole.fr", 60, "intermediaire", false, dns) &&
+                CreerCertificatSigne(d, "dns-inverse", "ecole", 60, "intermediaire", false,
+                                     "DNS:*.ECOLE.fr,DNS:ent.ecole.fr") &&
+                CreerCertificatSigne(d, "dns-seul", "ent.ecole.fr", 60, "intermediaire", false, "DNS:ent.ecole.fr") &&
+                CreerCertificatSigne(d, "cn", "ecole.fr", 60, "intermediaire", false, "") &&
+                CreerCertificatSigne(d, "cn-san", "ecole", 60, "intermediaire", false, "DNS:ecole.fr") &&
+                aide_http::CreerCertificatDate(d, "a3", "ecole-a3", 0, 120, "intermediaire") &&
+                aide_http::CreerCertificatDate(d, "futur", "ecole-futur", 2, 60, "intermediaire") &&
+                aide_http::CreerCertificatDate(d, "intermediaire-fini", "Intermediaire-fini", -32, 30, "autorite",
+                                               true) &&
+                aide_http::CreerCertificatDate(d, "a-fini", "ecole-a-fini", 0, 60, "intermediaire-fini") &&
+                aide_http::CreerAutorite(autre) &&
+                CreerCertificatSigne(autre, "intermediaire", "Intermediaire-essai", 30, "autorite", true) &&
+                CreerCertificatSigne(autre, "a", "ecole-a", 60, "intermediaire") &&
+                aide_http::CreerCertificat(repertoire / "propre") && aide_http::CreerCertificat(repertoire / "propre2");
+    }
+    std::string Lu(const std::string &nom) const
+    {
+        std::string texte;
+        EXPECT_TRUE(LireFichier(repertoire / nom, texte)) << nom;
+        return texte;
+    }
+    // The pair of the server's certificate `nom` (its key "<nom>-cle.pem")
+    // followed by the certificates `suite`.
+    std::shared_ptr<const TCertificatTls> Paire(const std::string &nom, const std::string &suite = "") const
+    {
+        TCertificatTls::Defaut defaut;
+        const std::string cle = nom.ends_with("certificat") ? nom.substr(0, nom.rfind('/') + 1) + "cle" : nom + "-cle";
+        auto paire = TCertificatTls::Lire(Lu(nom + ".pem") + suite, Lu(cle + ".pem"), defaut);
+        EXPECT_EQ(defaut, TCertificatTls::Defaut::Aucun) << nom;
+        return paire;
+    }
+};
+
+TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
+{
+    const Certificats c;
+    ASSERT_TRUE(c.Prets);
+    const std::string i1 = c.Lu("intermediaire.pem"), i2 = c.Lu("intermediaire2.pem"), racine = c.Lu("autorite.pem");
+    const std::string autreI1 = c.Lu("autre/intermediaire.pem"), autreRacine = c.Lu("autre/autorite.pem");
+    const auto enUsage = c.Paire("a", i1), enUsageAvecRacine = c.Paire("a", i1 + racine);
+    const auto propre = c.Paire("propre/certificat"), dns = c.Paire("dns", i1), cn = c.Paire("cn", i1);
+    ASSERT_TRUE(enUsage && enUsageAvecRacine && propre && dns && cn);
+    const struct {
+        const char *Cas;
+        std::shared_ptr<const TCertificatTls> Servi, Nouveau;
+        Cause Attendu;
+        unsigned Rang = 0;      // the certificate at fault
+        std::string Detail = {}; // the names lost, the weak key
+        double Jours = 0;        // the clock, from now
+    } cas[] = {
+        // Accepted.
+        {"another certificate of the same intermediate", enUsage, c.Paire("a2", i1), Cause::Aucune},
+        {"the root added", enUsage, c.Paire("a2", i1 + racine), Cause::Aucune},
+        {"the root left out", enUsageAvecRacine, c.Paire("a2", i1), Cause::Aucune},
+        {"another intermediate of the same authority", enUsage, c.Paire("a-i2", i2), Cause::Aucune},
+        {"another intermediate, the root added", enUsage, c.Paire("a-i2", i2 + racine), Cause::Aucune},
+        {"another intermediate, the root in use", enUsageAvecRacine, c.Paire("a-i2", i2), Cause::Aucune},
+        {"issued by the root itself", enUsage, c.Paire("b"), Cause::Aucune},
+        {"an RSA key of 2048 bits", enUsage, c.Paire("rsa2048", i1), Cause::Aucune},
+        {"the same host names, another order and case", dns, c.Paire("dns-inverse", i1), Cause::Aucune},
+        {"a common name given again as a subjectAltName", cn, c.Paire("cn-san", i1), Cause::Aucune},
+        {"the one in use ended, the new one valid on its own", enUsage, c.Paire("a3"), Cause::Aucune, 0, "", 61},
+        // Refused.
+        {"another root of the same name", enUsage, c.Paire("autre/a", autreI1), Cause::AutreAutorite, 1},
+        {"another root of the same name, both roots given", enUsageAvecRacine, c.Paire("autre/a", autreI1 + autreRacine),
+         Cause::AutreAutorite, 2},
+        {"another self-signed certificate of the same name", propre, c.Paire("propre2/certificat"),
+         Cause::AutreAutorite},
+        {"the server's certificate without its intermediate", enUsage, c.Paire("a2"), Cause::AutreAutorite},
+        {"an intermediate that ended 2 days ago", enUsage, c.Paire("a-fini", c.Lu("intermediaire-fini.pem")),
+         Cause::Expire, 1},
+        {"the server's certificate ended", enUsage, c.Paire("c"), Cause::Expire, 0, "", 20},
+        {"the server's certificate not begun", enUsage, c.Paire("futur", i1), Cause::PasEncoreValable},
+        {"another host", enUsage, c.Paire("hote", i1), Cause::NomsPerdus, 0, "127.0.0.1"},
+        {"a wildcard lost", dns, c.Paire("dns-seul", i1), Cause::NomsPerdus, 0, "*.ecole.fr"},
+        {"a common name lost", cn, c.Paire("a2", i1), Cause::NomsPerdus, 0, "ecole.fr"},
+        {"issued by a certificate that is no authority", enUsageAvecRacine, c.Paire("par-faux", c.Lu("faux.pem")),
+         Cause::Invalide, 1},
+        {"an RSA key of 1024 bits", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible, 0,
+         "cl\xE9 RSA de 1024 bits"},
+        {"an RSA key of 1024 bits issued by the root itself", enUsage, c.Paire("b1024"), Cause::TropFaible, 0,
+         "cl\xE9 RSA de 1024 bits"},
+        {"the one in use ended, the new one with a key too weak", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible,
+         0, "cl\xE9 RSA de 1024 bits", 61},
+    };
+    const std::time_t maintenant = std::time(nullptr);
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Cas);
+        ASSERT_TRUE(k.Servi && k.Nouveau);
+        const AvisChaineTls avis =
+            ComparerChainesTls(*k.Nouveau, *k.Servi, maintenant + static_cast<std::time_t>(k.Jours * Jour));
+        EXPECT_EQ(avis.Refus, k.Attendu) << avis.Verification;
+        if (k.Attendu == Cause::Aucune)
+            continue;
+        EXPECT_EQ(avis.Rang, k.Rang);
+        if (!k.Detail.empty())
+            EXPECT_EQ(avis.Detail, k.Detail);
+    }
+    // What is said of the certificate at fault.
+    const AvisChaineTls fini =
+        ComparerChainesTls(*c.Paire("a-fini", c.Lu("intermediaire-fini.pem")), *enUsage, maintenant);
+    EXPECT_EQ(fini.Certificat, "Intermediaire-fini");
+    EXPECT_NEAR(static_cast<double>(fini.Date - maintenant), -2.0 * Jour, 600);
+    const AvisChaineTls hote = ComparerChainesTls(*c.Paire("hote", i1), *enUsage, maintenant);
+    EXPECT_EQ(hote.NomsNouveaux, "10.0.0.5");
+    EXPECT_EQ(hote.Certificat, "ecole-hote");
+}
+
+} // namespace
