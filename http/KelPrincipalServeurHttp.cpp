@@ -362,6 +362,10 @@ bool TPrincipalServeurHttp::OuvrirSaisiesConservees()
     SaisiesConservees.Ouvrir();
     for (const std::string &anomalie : SaisiesConservees.Anomalies())
         ::Journaliser("Saisies en attente : " + anomalie);
+    // What could not be written (entries refused meanwhile, entries written
+    // aside left to a later start): the operator window says it too.
+    if (const std::string avis = SaisiesConservees.AvisOuverture(); !avis.empty())
+        AfficherMessage(true, avis, TitreFichiersSaisies, GenreConfirmation, BoutonValider, nullptr, false);
     // A file that cannot be read whole is left as it is: nothing of it is
     // told or queued before it can be (the service stays stopped meanwhile).
     if (!SaisiesConservees.FichiersIllisibles().empty())

@@ -1542,6 +1542,20 @@ TSaisiesConservees::~TSaisiesConservees()
 
 void TSaisiesConservees::Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
 
+void TSaisiesConservees::AvisOperateur(std::string texte)
+{
+    std::string avis = texte;
+    avis[0] = MajusculeLatin1(avis[0]);
+    avisOuverture_ += (avisOuverture_.empty() ? "" : "\n") + avis + ".";
+    Anomalie(std::move(texte));
+}
+
+std::string TSaisiesConservees::AvisOuverture()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return std::exchange(avisOuverture_, std::string());
+}
+
 TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string> &anomalies, int &erreur,
                                                         size_t &taille)
 {
@@ -1749,7 +1763,7 @@ bool TSaisiesConservees::Ouvrir()
         int erreur = 0;
         avecCle_ = CreerCle(etatCle == EtatCle::Impropre, erreur);
         if (!avecCle_) {
-            Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ + " : " +
+            AvisOperateur("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ + " : " +
                      (erreur == EEXIST ? RaisonCopieImpossible(cheminCle_, erreur)
                                        : RaisonEcritureImpossible(repertoire_, erreur, cheminCle_)) +
                      ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis relancez le programme");
@@ -1812,12 +1826,12 @@ bool TSaisiesConservees::Ouvrir()
         refusIllisibles_.push_back(std::move(r));
     }
     if (!refus)
-        Anomalie("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() + " : " +
+        AvisOperateur("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() + " : " +
                  refus_.RaisonEchec() + ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste dans le fichier des saisies en "
                  "attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront dits de nouveau \xE0 chaque "
                  "d\xE9marrage (leur auteur en est averti)");
     if (!entrees) {
-        Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() + " : " +
+        AvisOperateur("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() + " : " +
                  entrees_.RaisonEchec() + ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis "
                  "relancez le programme");
         return false;
@@ -2090,14 +2104,15 @@ void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffr
 {
     // It stays where it is, read again at the next start, until it is joined.
     if (!fichier.Ouvert()) {
-        Anomalie("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier : "
-                 "ce qu'il garde n'est repris qu'une fois " + fichier.Chemin() + " \xE9" "crit, au prochain d\xE9marrage "
-                 "qui le pourra (voir plus haut)");
+        AvisOperateur("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier : "
+                      "ce qu'il garde (des saisies r\xE9pondues \xAB Validation en cours ! \xBB, des refus \xE0 dire) "
+                      "n'est repris qu'une fois " + fichier.Chemin() + " \xE9" "crit, au prochain d\xE9marrage qui le "
+                      "pourra (ce qui l'en emp\xEAche est dit \xE0 part)");
         return;
     }
     TFichierChiffre::Jonction bilan;
     if (!fichier.Joindre(reprise, bilan)) {
-        Anomalie("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
+        AvisOperateur("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
                  " qu'en partie (" + fichier.RaisonEchec() + "), il sera repris au prochain d\xE9marrage (sans rien "
                  "reprendre deux fois)");
         return;

@@ -388,6 +388,10 @@ public:
     std::vector<SaisieIllisible> EntreesIllisibles();
     // The texts for the journal of what could not be read or written.
     std::vector<std::string> Anomalies();
+    // What the last opening could not write (a file, the key, what was
+    // written aside left to a later start), for the operator window: what,
+    // why and what to do; empty when it wrote everything (given once).
+    std::string AvisOuverture();
 
     // Whether the program still holds its folder (foundation/VerrouDossier.h):
     // False when the files at its path are no longer this program's, `texte`
@@ -478,6 +482,8 @@ private:
     // and journalled. Answers False.
     bool Arreter(std::string cause);
     void Anomalie(std::string texte);
+    // An anomaly the operator window tells too (AvisOuverture).
+    void AvisOperateur(std::string texte);
     // Verifier under the lock: the texts to tell in `avis` (each once while
     // what it tells lasts).
     bool VerifierTenus(std::vector<std::string> &avis);
@@ -545,4 +551,5 @@ private:
     std::vector<RefusRetenu> refusRelus_;
     std::vector<RefusRetenu> refusIllisibles_;
     std::vector<std::string> anomalies_;
+    std::string avisOuverture_;
 };

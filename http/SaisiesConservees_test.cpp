@@ -1793,9 +1793,9 @@ TEST(SaisiesConservees, AnEntryThatCannotBeWrittenIsToldOnceWithWhy)
 }
 
 // A file that cannot be written at a start is said so with why, as a file
-// that cannot be written while the program runs is: the file made
+// that cannot be written while the program runs is (the file made
 // immutable, its folder made immutable, a full disk, a disk without room
-// for a new file (inodes).
+// for a new file: inodes), in the journal and the operator window.
 TEST(SaisiesConservees, AFileThatCannotBeWrittenAtAStartIsToldWhy)
 {
     enum Faute { FichierImmuable_, DossierImmuable, Plein, SansInode };
@@ -1840,6 +1840,8 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAtAStartIsToldWhy)
         EXPECT_NE(anomalies.find("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + chemin + " : " + c.Dit),
                   std::string::npos)
             << anomalies;
+        const std::string avis = saisies.AvisOuverture();
+        EXPECT_NE(avis.find(c.Dit), std::string::npos) << "the operator window says it too: " << avis;
     }
 }
 
