@@ -213,16 +213,17 @@ uint8_t TBufferRequetesVarento::AjouterConnexionParent(uint8_t genre, std::strin
             if (visitesNonComptees_++ == 0) {
                 premiereNonComptee_ = r.D;
                 avis = "Visites des parents : " + std::to_string(NombreMaxVisitesEnAttente) +
-                       " comptes de visites attendent d'être envoyés au serveur principal : les visites qui "
-                       "s'y ajouteraient ne sont pas compté" "es dans ses statistiques de consultation, jusqu'à ce "
-                       "qu'il en ait reçu (les saisies web n'en sont pas retardé" "es)";
+                       " groupes de visites (d'un compte \xE0 une page en un jour) attendent d'\xEAtre envoy\xE9s au "
+                       "serveur principal : une visite qui en ferait un de plus n'est pas compt\xE9" "e dans ses "
+                       "statistiques de consultation, jusqu'\xE0 ce qu'il en ait re\xE7u (les saisies web n'en sont "
+                       "pas retard\xE9" "es)";
             }
         } else {
             if (visitesNonComptees_ > 0) {
                 avis = "Visites des parents : " + std::to_string(visitesNonComptees_) +
-                       " visite(s) n'ont pas été compté" "es dans les statistiques de consultation, du " +
+                       " visite(s) n'ont pas \xE9t\xE9 compt\xE9" "es dans les statistiques de consultation, du " +
                        DateHeureVersTexte(premiereNonComptee_, true) + " au " + DateHeureVersTexte(r.D, true) +
-                       " : elles attendaient d'être envoyé" "es au serveur principal au-delà de ce que le "
+                       " : elles attendaient d'\xEAtre envoy\xE9" "es au serveur principal au-del\xE0 de ce que le "
                        "programme en garde";
                 visitesNonComptees_ = 0;
             }

@@ -367,7 +367,7 @@ TEST(FileRequetes, VisitsNeverTakeTheRoomOfEntries)
     EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "DUPONT", "1/1", 4), RequeteAjoutee)
         << "joined to its record: still counted";
     ASSERT_EQ(journal.Lignes.size(), 1u) << journal.Tout();
-    EXPECT_NE(journal.Lignes[0].find("ne sont pas compté" "es"), std::string::npos) << journal.Lignes[0];
+    EXPECT_NE(journal.Lignes[0].find("n'est pas compt\xE9" "e dans"), std::string::npos) << journal.Lignes[0];
 
     // The entries keep their whole room: 501 taken, then saturated by them alone.
     Remplir(file, SeuilSaturationFileRequetes + 1);
@@ -401,7 +401,7 @@ TEST(FileRequetes, VisitsNeverTakeTheRoomOfEntries)
     // Room again: the next visit is counted, and the journal says how many were not.
     EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "AUTRE9", "9/2", 4), RequeteAjoutee);
     ASSERT_EQ(journal.Lignes.size(), 2u) << journal.Tout();
-    EXPECT_NE(journal.Lignes[1].find("3 visite(s) n'ont pas été compté" "es"), std::string::npos)
+    EXPECT_NE(journal.Lignes[1].find("3 visite(s) n'ont pas \xE9t\xE9 compt\xE9" "es"), std::string::npos)
         << journal.Lignes[1];
     EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "AUTRE10", "9/2", 4), RequeteAjoutee);
     EXPECT_EQ(journal.Lignes.size(), 2u) << "told once";

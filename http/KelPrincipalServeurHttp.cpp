@@ -961,8 +961,8 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
                       " saisie(s) en attente qu'il gardait : elles sont perdues (voir le journal des \xE9v\xE9nements)");
     // The visits are not kept: one line says how many the main server did not get.
     if (const uint64_t visites = FileRequetes.NombreVisites(); visites > 0)
-        ::Journaliser(std::to_string(visites) + " visite(s) de parents non transmise(s) au serveur principal \xE0 l'arr\xEAt : "
-                      "elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
+        ::Journaliser(std::to_string(visites) + " visite(s) de parents non transmise(s) au serveur principal \xE0 "
+                      "l'arr\xEAt : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
     restantesFermeture_ = static_cast<uint32_t>(restantes.size());
     return restantesFermeture_;
 }

@@ -586,8 +586,8 @@ bool AutresFichiersAvecEnregistrements(const std::string &repertoire, std::initi
         else if (S_ISLNK(etat.st_mode) &&
                  (::stat(chemin.c_str(), &cible) != 0 ||
                   (S_ISREG(cible.st_mode) && static_cast<uint64_t>(cible.st_size) > TailleEntete)))
-            chemins.push_back(chemin + " (lien symbolique vers " + std::filesystem::read_symlink(chemin, erreurLien).string() +
-                              ")");
+            chemins.push_back(chemin + " (lien symbolique vers " +
+                              std::filesystem::read_symlink(chemin, erreurLien).string() + ")");
     }
     return true;
 }
@@ -1201,7 +1201,8 @@ bool TFichierChiffre::TelQuEcrit(bool seul) const
     struct stat etat {};
     uint32_t crc = 0;
     const bool meme = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && MemeFichier(IdentiteDe(fd), ecrit_) &&
-                      (seul ? static_cast<uint64_t>(etat.st_size) == taille_ : static_cast<uint64_t>(etat.st_size) >= taille_) &&
+                      (seul ? static_cast<uint64_t>(etat.st_size) == taille_
+                            : static_cast<uint64_t>(etat.st_size) >= taille_) &&
                       CrcDebut(fd, crc) && crc == crc_;
     ::close(fd);
     return meme;
@@ -1495,10 +1496,6 @@ bool NomDeReprise(const std::string &nom, const std::string &prefixe)
     return n.size() <= ChiffresMaxSuffixe && chiffres(n);
 }
 
-} // namespace
-
-namespace {
-
 // What reads an entry's or a refusal's clear bytes (TFichierChiffre::Relecture).
 bool RelireEntree(std::string_view clair, uint32_t version, std::string &actuelle)
 {
@@ -1522,7 +1519,6 @@ bool RelireRefus(std::string_view clair, uint32_t version, std::string &actuelle
 }
 
 } // namespace
-
 
 TSaisiesConservees::TSaisiesConservees(std::string repertoire)
     : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
@@ -1764,9 +1760,10 @@ bool TSaisiesConservees::Ouvrir()
         avecCle_ = CreerCle(etatCle == EtatCle::Impropre, erreur);
         if (!avecCle_) {
             AvisOperateur("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ + " : " +
-                     (erreur == EEXIST ? RaisonCopieImpossible(cheminCle_, erreur)
-                                       : RaisonEcritureImpossible(repertoire_, erreur, cheminCle_)) +
-                     ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis relancez le programme");
+                          (erreur == EEXIST ? RaisonCopieImpossible(cheminCle_, erreur)
+                                            : RaisonEcritureImpossible(repertoire_, erreur, cheminCle_)) +
+                          ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis relancez le "
+                          "programme");
             return false;
         }
         if (etatCle == EtatCle::Absente && (!octetsEntrees.empty() || !octetsRefus.empty()))
@@ -1827,13 +1824,13 @@ bool TSaisiesConservees::Ouvrir()
     }
     if (!refus)
         AvisOperateur("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() + " : " +
-                 refus_.RaisonEchec() + ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste dans le fichier des saisies en "
-                 "attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront dits de nouveau \xE0 chaque "
-                 "d\xE9marrage (leur auteur en est averti)");
+                      refus_.RaisonEchec() + ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste "
+                      "dans le fichier des saisies en attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront "
+                      "dits de nouveau \xE0 chaque d\xE9marrage (leur auteur en est averti)");
     if (!entrees) {
         AvisOperateur("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() + " : " +
-                 entrees_.RaisonEchec() + ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis "
-                 "relancez le programme");
+                      entrees_.RaisonEchec() + ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, "
+                      "puis relancez le programme");
         return false;
     }
     return true;
@@ -2099,7 +2096,6 @@ bool TSaisiesConservees::EntreesGardees() const
     return entrees_.Tenu() && (!entrees_.AEcrire() || entrees_.TelQuEcrit()) && (!dessaisi_.empty() || !cleAEcrire_);
 }
 
-
 void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffre &reprise)
 {
     // It stays where it is, read again at the next start, until it is joined.
@@ -2112,9 +2108,9 @@ void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffr
     }
     TFichierChiffre::Jonction bilan;
     if (!fichier.Joindre(reprise, bilan)) {
-        AvisOperateur("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
-                 " qu'en partie (" + fichier.RaisonEchec() + "), il sera repris au prochain d\xE9marrage (sans rien "
-                 "reprendre deux fois)");
+        AvisOperateur("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " +
+                      fichier.Chemin() + " qu'en partie (" + fichier.RaisonEchec() + "), il sera repris au prochain "
+                      "d\xE9marrage (sans rien reprendre deux fois)");
         return;
     }
     std::remove(reprise.Chemin().c_str());
@@ -2130,11 +2126,12 @@ TFichierChiffre::Relecture TSaisiesConservees::RelirePour(const TFichierChiffre 
     return &fichier == &entrees_ ? TFichierChiffre::Relecture(RelireEntree) : TFichierChiffre::Relecture(RelireRefus);
 }
 
-std::unique_ptr<TFichierChiffre> TSaisiesConservees::NouveauFichier(const TFichierChiffre &fichier, const std::string &nom) const
+std::unique_ptr<TFichierChiffre> TSaisiesConservees::NouveauFichier(const TFichierChiffre &fichier,
+                                                                    const std::string &nom) const
 {
     const bool entrees = &fichier == &entrees_;
-    return std::make_unique<TFichierChiffre>(repertoire_, nom, entrees ? SignatureSaisies : SignatureRefus, VersionFichiers,
-                                             entrees ? VersionSansReferences : VersionRefusSansEtiquette,
+    return std::make_unique<TFichierChiffre>(repertoire_, nom, entrees ? SignatureSaisies : SignatureRefus,
+                                             VersionFichiers, entrees ? VersionSansReferences : VersionRefusSansEtiquette,
                                              entrees ? "des saisies en attente" : "des refus de saisies",
                                              entrees ? TFichierChiffre::Reecrit::FormePrecedente
                                                      : TFichierChiffre::Reecrit::Etiquette);
@@ -2222,11 +2219,12 @@ void TSaisiesConservees::DireEcriture(bool ecrite, std::vector<std::string> &avi
     if (raison == refusEcriture_)
         return;
     refusEcriture_ = raison;
-    avis.push_back("Une saisie web n'a pu \xEAtre \xE9" "crite dans le fichier des saisies en attente (" + entrees_.Chemin() +
-                   ") : " + raison + ". Elle est refus\xE9" "e \xE0 son auteur (\xAB Erreur interne ! \xBB), comme toute "
-                   "autre tant qu'elle ne peut \xEAtre \xE9" "crite ; ce que le programme gardait n'en est pas touch\xE9. "
-                   "Lib\xE9rez de la place sur le disque du dossier du programme, ou rendez-le modifiable selon la cause : "
-                   "les saisies sont de nouveau accept\xE9" "es d\xE8s qu'elles peuvent \xEAtre \xE9" "crites.");
+    avis.push_back("Une saisie web n'a pu \xEAtre \xE9" "crite dans le fichier des saisies en attente (" +
+                   entrees_.Chemin() + ") : " + raison + ". Elle est refus\xE9" "e \xE0 son auteur (\xAB Erreur "
+                   "interne ! \xBB), comme toute autre tant qu'elle ne peut \xEAtre \xE9" "crite ; ce que le programme "
+                   "gardait n'en est pas touch\xE9. Lib\xE9rez de la place sur le disque du dossier du programme, ou "
+                   "rendez-le modifiable selon la cause : les saisies sont de nouveau accept\xE9" "es d\xE8s qu'elles "
+                   "peuvent \xEAtre \xE9" "crites.");
 }
 
 bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)

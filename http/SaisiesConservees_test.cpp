@@ -1715,7 +1715,8 @@ TEST(SaisiesConservees, AnEntryWhoseRemovalCannotBeWrittenIsNeverReadBackToApply
                     EXPECT_FALSE(saisies.Verifier());
                     EXPECT_TRUE(saisies.EntreesGardees()) << "the file as written holds those it holds";
                     ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
-                    EXPECT_NE(dits[0].find("n'a pu \xEAtre \xE9" "crit : le disque est plein"), std::string::npos) << dits[0];
+                    EXPECT_NE(dits[0].find("n'a pu \xEAtre \xE9" "crit : le disque est plein"), std::string::npos)
+                        << dits[0];
                     EXPECT_NE(dits[0].find("sans arr\xEAter le programme"), std::string::npos) << dits[0];
                 }
             }
@@ -1857,7 +1858,8 @@ TEST(SaisiesConservees, TheOperatorIsToldOfManyFilesInOneLineAndOfCopiesThatTake
         RepertoireTemporaire repertoire;
         constexpr int Nombre = 3000;
         for (int i = 1; i <= Nombre; ++i)
-            std::ofstream(repertoire / (std::string(NomFichierSaisiesConservees) + ".bad." + std::to_string(i))) << std::string(64, 'r');
+            std::ofstream(repertoire / (std::string(NomFichierSaisiesConservees) + ".bad." + std::to_string(i)))
+                << std::string(64, 'r');
         TSaisiesConservees saisies(repertoire.Chemin());
         EXPECT_FALSE(saisies.Ouvrir());
         const std::string cause = saisies.FichiersIllisibles();

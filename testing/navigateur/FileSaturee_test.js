@@ -88,29 +88,6 @@ function Visiter(page, nombre) {
   }, [nombre, PAGE_VISITEE]);
 }
 
-// Contact details of the parent of a window, each a new e-mail posted by a
-// script as his account page posts them, with the window's own session and
-// page keys, until one is answered « saturé »: the count answered
-// « Validation en cours ! » before it.
-function Saturer(page) {
-  return page.mainFrame().evaluate(async () => {
-    const C = window.enteteconnexion;
-    let acceptees = 0;
-    for (let i = 0; ; i++) {
-      const donnees = "0^%saturation." + i + "@exemple.fr^%0^%^%";
-      const corps = "page=" + encodeURIComponent("compte^%2") + "&entete=" + C.Connexion_EncoderLatin1(C.Connexion_Entete("")) +
-                    "&donnees=" + C.Connexion_EncoderLatin1(C.ChiffrerDonneeSession(donnees, C.cle1, false, C.Cryptage_ModeSigne));
-      const r = await fetch("/aiguillageparentdetail.htm", {
-        method: "POST", headers: { "Content-Type": "application/x-www-form-urlencoded" }, body: corps });
-      const texte = await r.text();
-      const cle = /ChangerNumeroAcces \('([^']*)'\)/.exec(texte);
-      if (cle) C.ChangerNumeroAcces(cle[1]);
-      if (/Validation en cours/.test(texte)) acceptees++;
-      else return { acceptees, fin: /Le serveur est satur/.test(texte) ? "saturee" : texte.slice(0, 400) };
-    }
-  });
-}
-
 // The validation refused: the refusal page in its frame, the reason an
 // alert there, what was typed listed; still the same page, the alert
 // whole, TENUE_MS later.
@@ -217,7 +194,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   // ------------------------------------------------------------ the main server paused, the queue full
   demo.SuspendreServeurPrincipal();
   assert.strictEqual(await Visiter(visiteur, VISITES), VISITES, "each visit answered");
-  const saturee = await Saturer(visiteur);
+  const saturee = await N.PosterCoordonnees(visiteur, Infinity);
   assert.deepStrictEqual(saturee, { acceptees: SATURATION, fin: "saturee" },
                          "the visits took none of the entries' room: " + JSON.stringify(saturee));
 
