@@ -49,10 +49,16 @@
 // program holds; one that cannot be for a moment waits in memory, no
 // entry taken meanwhile, and is tried again; a folder no longer held has
 // what the program holds written aside (".reprise"), which the next
-// opening takes back. Every item has an identity of its own, so that an
+// opening reads as it reads the two files (whole, under the key, before
+// anything is written: one it cannot keeps the service stopped, told) and
+// takes back. Every item has an identity of its own, so that an
 // item read from two files (a copy of the folder and what was written
 // aside, a file taken back once already) comes back once, and one taken
-// off in either does not come back.
+// off in either does not come back. An item's removal has its room on
+// the disk taken when the item is written (a full disk does not refuse
+// it); one that cannot be written all the same leaves the file to be
+// written again without the item, as a file that could not be written
+// (only a stop before that reads it back).
 //
 // Safe from any thread (one lock); the request ring calls it on the main
 // thread. Ajouter names the entry's author from the tables: main thread.
