@@ -1091,10 +1091,11 @@ bool TFichierChiffre::Recrire(std::string &raison, std::string *aPart)
     crcDebut_ = Crc(std::string_view(octets).substr(0, debut));
     crc_ = Crc(octets);
     aEcrire_ = false;
-    Constater();
     // Room for the removal of each item it holds (not required: one that
-    // finds none leaves the file to be written again).
+    // finds none leaves the file to be written again); before its change
+    // time is read back, which the room taken may move.
     Reserver(0, vivantes_.size());
+    Constater();
     return true;
 }
 
@@ -1144,9 +1145,9 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
         aEcrire_ = true;
         raisonEcriture_ = raison;
     } else {
-        Constater();
         // The cut gave back the room kept past the end.
         Reserver(0, vivantes_.size());
+        Constater();
     }
     return false;
 }
