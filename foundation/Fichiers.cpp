@@ -609,15 +609,13 @@ std::string NomCopie(const std::string &chemin, int n)
     return chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
 }
 
-constexpr int NombreMaximalCopies = 1000;
-
 // What bears the name `source` moved, without being opened (a link moves,
 // not what it names), to the first free name of the copies of `chemin`,
 // never over an existing one: that name, empty when it could not be
 // (`erreur`).
 std::string MettreDeCote(const std::string &source, const std::string &chemin, int &erreur)
 {
-    for (int n = 0; n < NombreMaximalCopies; ++n) {
+    for (int n = 0; n < NombreMaxCopiesFichier; ++n) {
         const std::string copie = NomCopie(chemin, n);
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, copie.c_str(), RENAME_NOREPLACE) == 0)
             return copie;
@@ -721,7 +719,7 @@ std::string GarderCopieFichier(const std::string &chemin, std::string_view octet
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur)
 {
     erreur = 0;
-    for (int n = 0; n < NombreMaximalCopies; ++n) {
+    for (int n = 0; n < NombreMaxCopiesFichier; ++n) {
         const std::string copie = NomCopie(chemin, n);
         const int fd = ::open(copie.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {

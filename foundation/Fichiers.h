@@ -200,13 +200,16 @@ bool EcrireFichierSur(const std::string &chemin, std::string_view contenu, unsig
 // one step, the name is never empty meanwhile.
 int EcrireFichierSurOuvert(const std::string &chemin, std::string_view contenu, unsigned droits, int &erreur,
                            std::string *aPart = nullptr);
+// How many copies of a file may be kept aside: chemin + ".bad", then
+// ".bad.1" to ".bad.999".
+constexpr int NombreMaxCopiesFichier = 1000;
 // Keeps the bytes of a damaged file beside it, under the first free name
 // of chemin + ".bad", ".bad.1", ".bad.2" ... (created exclusively, never
 // through a link, mode 0600), before the file is replaced. When one of
 // those copies already holds exactly these bytes, nothing is written and
 // its name is answered. Answers the copy's name, empty on failure (nothing
 // of a copy half written is left; `erreur` gets the system's code: ENOSPC
-// for a full disk).
+// for a full disk, EEXIST when every name of a copy is taken).
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets);
 std::string GarderCopieFichier(const std::string &chemin, std::string_view octets, int &erreur);
 // What tells a file from another put at its path since: its device and

@@ -1,12 +1,29 @@
 #include "http/BufferRequetesVarento.h"
 
+#include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
+#include "foundation/Journal.h"
 #include "http/ValeursAffichees.h"
 #include "link/CryptageClientServeur.h"
+
+#include <cmath>
 
 namespace {
 
 constexpr double MillisecondesParJour = 86400000.0;
+
+bool EstVisite(const TypeEnregistrementRequeteHttp &r)
+{
+    return r.Genre == GenreRequeteParent && r.SousGenre == RequeteVisiteParent;
+}
+
+// The visits of one account to one kind of page on one day, the records
+// they name the same: one record.
+bool MemeVisite(const TypeEnregistrementRequeteHttp &a, const TypeEnregistrementRequeteHttp &b)
+{
+    return a.TypePage == b.TypePage && std::floor(a.D) == std::floor(b.D) && a.T14 == b.T14 && a.T10 == b.T10 &&
+           a.References == b.References;
+}
 
 } // namespace
 
@@ -52,7 +69,7 @@ bool TBufferRequetesVarento::EstPlein() const
 bool TBufferRequetesVarento::EstSature() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    return Nombre() > SeuilSaturationFileRequetes;
+    return NombreEntrees() > SeuilSaturationFileRequetes;
 }
 
 bool TBufferRequetesVarento::EnFermeture() const
@@ -67,12 +84,16 @@ void TBufferRequetesVarento::Fermer()
     fermeture_ = true;
 }
 
-bool TBufferRequetesVarento::ContientRequetes() const { return !EstVide(); }
+bool TBufferRequetesVarento::ContientRequetes() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return tete_ != queue_ || !visites_.empty();
+}
 
 uint32_t TBufferRequetesVarento::NombreRequetes() const
 {
     std::lock_guard<std::mutex> garde(verrou_);
-    return Nombre();
+    return NombreEntrees();
 }
 
 bool TBufferRequetesVarento::GenreConserve(uint8_t genre, uint8_t sousGenre)
@@ -106,7 +127,7 @@ uint8_t TBufferRequetesVarento::Ajouter(uint8_t genre, uint8_t sousGenre, bool e
         std::lock_guard<std::mutex> garde(verrou_);
         if (IndiceSuivant(queue_) == tete_)
             return FilePleine;
-        if (Nombre() > SeuilSaturationFileRequetes)
+        if (NombreEntrees() > SeuilSaturationFileRequetes)
             return FileSaturee;
         if (fermeture_)
             return FileEnFermeture;
@@ -165,11 +186,57 @@ uint8_t TBufferRequetesVarento::AjouterConnexionProfesseur(uint8_t genre, uint32
 uint8_t TBufferRequetesVarento::AjouterConnexionParent(uint8_t genre, std::string_view login, std::string_view texte2,
                                                        uint8_t typePage)
 {
-    return Ajouter(genre, RequeteVisiteParent, false, [&](TypeEnregistrementRequeteHttp &r) {
+    std::string avis;
+    bool comptee = true;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (fermeture_)
+            return FileEnFermeture;
+        TypeEnregistrementRequeteHttp r;
+        r.Genre = genre;
+        r.SousGenre = RequeteVisiteParent;
         r.T14 = login;
         r.T10 = texte2;
         r.TypePage = typePage;
-    });
+        r.D = HorlogeCourante().Maintenant();
+        r.N1 = 1;
+        if (Referencer && !Referencer(r, nullptr))
+            return FilePageChangee;
+        for (TypeEnregistrementRequeteHttp &v : visites_)
+            if (MemeVisite(v, r)) {
+                ++v.N1;
+                r.EffacerTextes();
+                return RequeteAjoutee;
+            }
+        if (visites_.size() >= NombreMaxVisitesEnAttente) {
+            comptee = false;
+            if (visitesNonComptees_++ == 0) {
+                premiereNonComptee_ = r.D;
+                avis = "Visites des parents : " + std::to_string(NombreMaxVisitesEnAttente) +
+                       " groupes de visites (d'un compte \xE0 une page en un jour) attendent d'\xEAtre envoy\xE9s au "
+                       "serveur principal : une visite qui en ferait un de plus n'est pas compt\xE9" "e dans ses "
+                       "statistiques de consultation, jusqu'\xE0 ce qu'il en ait re\xE7u (les saisies web n'en sont "
+                       "pas retard\xE9" "es)";
+            }
+        } else {
+            if (visitesNonComptees_ > 0) {
+                avis = "Visites des parents : " + std::to_string(visitesNonComptees_) +
+                       " visite(s) n'ont pas \xE9t\xE9 compt\xE9" "es dans les statistiques de consultation, du " +
+                       DateHeureVersTexte(premiereNonComptee_, true) + " au " + DateHeureVersTexte(r.D, true) +
+                       " : elles attendaient d'\xEAtre envoy\xE9" "es au serveur principal au-del\xE0 de ce que le "
+                       "programme en garde";
+                visitesNonComptees_ = 0;
+            }
+            visites_.push_back(std::move(r));
+        }
+    }
+    if (!avis.empty())
+        ::Journaliser(avis);
+    if (!comptee)
+        return FileSaturee;
+    if (SurNouvelleRequete)
+        SurNouvelleRequete();
+    return RequeteAjoutee;
 }
 
 uint8_t TBufferRequetesVarento::AjouterSaisieNotes(uint32_t n4, uint32_t n6, std::string_view t3, std::string_view t4,
@@ -456,6 +523,12 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
     std::lock_guard<std::mutex> garde(verrou_);
     requete.EffacerTextes();
     requete = TypeEnregistrementRequeteHttp();
+    // The visits only once no entry waits.
+    if (tete_ == queue_ && !visites_.empty()) {
+        Placer(std::move(visites_.front()), 0, false);
+        visites_.erase(visites_.begin());
+        ++visitesDansFile_;
+    }
     if (tete_ == queue_)
         return false;
     durees_[tete_] = HorlogeCourante().Millisecondes();
@@ -507,6 +580,8 @@ void TBufferRequetesVarento::TerminerRequete(bool retirerDuDisque)
         if (tete_ == queue_)
             return;
         durees_[tete_] = HorlogeCourante().Millisecondes() - durees_[tete_];
+        if (EstVisite(requetes_[tete_]) && visitesDansFile_ > 0)
+            --visitesDansFile_;
         requetes_[tete_].EffacerTextes();
         requetes_[tete_].TypePage = TypePageInconnue;
         numero = numeros_[tete_];
@@ -530,6 +605,21 @@ std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Requetes(std:
             numeros->push_back(numeros_[i]);
     }
     return copies;
+}
+
+std::vector<TypeEnregistrementRequeteHttp> TBufferRequetesVarento::Visites() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return visites_;
+}
+
+uint64_t TBufferRequetesVarento::NombreVisites() const
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    uint64_t nombre = 0;
+    for (const TypeEnregistrementRequeteHttp &v : visites_)
+        nombre += v.N1;
+    return nombre;
 }
 
 std::string TexteEtatFileRequetes(uint8_t code)

@@ -11,6 +11,19 @@
 // entry is queued. Passwords and contact details go ahead of the queue:
 // right after the entry being applied, before every waiting one.
 //
+// A parent's visits (one per page of the parents' frames) wait apart from
+// the entries, so that they never take their room nor hold them back: the
+// visits of one account to one kind of page on one day are one record, N1
+// counting them (the main server keeps a count per page kind and day, and
+// a day mark per parent, which one record sets as well as N visits), D the
+// time of the first. A visit is taken by the writer only when no entry
+// waits (it then takes a slot of the ring, and is applied as an entry is),
+// and is counted neither among the waiting entries nor toward their
+// saturation. At most 500 records wait (NombreMaxVisitesEnAttente): a visit
+// that would make another is not counted (answered 1), and the journal says
+// so once when it begins and once when it ends, with how many were left
+// out.
+//
 // The lookups tell a page whether one of its entries still waits, at which
 // place (1 + the entries ahead of it) and whether it is being applied. The
 // duration of each applied entry is kept in its slot to estimate waits;
@@ -50,6 +63,8 @@ constexpr uint32_t NombreEmplacementsFileRequetes = 1000;
 constexpr uint32_t CapaciteFileRequetes = NombreEmplacementsFileRequetes - 1;
 // Above this many waiting entries the ring refuses new ones.
 constexpr uint32_t SeuilSaturationFileRequetes = 500;
+// At most this many records of parents' visits wait apart from the entries.
+constexpr uint32_t NombreMaxVisitesEnAttente = 500;
 
 // Results of an enqueue.
 enum ResultatFileRequetes : uint8_t {
@@ -147,7 +162,10 @@ public:
     // ------------------------------------------------------------ enqueue
     // A teacher's connection: N1 teacher record, N2 session, D date and time.
     uint8_t AjouterConnexionProfesseur(uint8_t genre, uint32_t professeur, uint32_t session, TDateTime date);
-    // A parent's visit: T14 login, T10 second session text, the page kind.
+    // A parent's visit: T14 login, T10 second session text, the page kind;
+    // joined to the waiting record of the same account, page kind and day
+    // (N1 one more), else a record of its own, apart from the entries
+    // (above): 1 when the visits waiting are at their bound.
     uint8_t AjouterConnexionParent(uint8_t genre, std::string_view login, std::string_view texte2, uint8_t typePage);
     // The teachers' entries carry the teacher's record number in N3, so
     // that the writer checks them again against his allowed sets (an
@@ -229,9 +247,13 @@ public:
     bool EtatSaisieNotes(uint32_t n4, uint32_t &jusquALaFin, bool &enTete, double &attente) const;
 
     // ------------------------------------------------------------ writer side
+    // Whether something waits to be applied: an entry, or a visit.
     bool ContientRequetes() const;
+    // The entries in the ring (a visit taken by the writer not counted).
     uint32_t NombreRequetes() const;
-    // The head entry, marked taken; False (an empty record) when the ring is empty.
+    // The head entry, marked taken; when no entry waits, the oldest record
+    // of visits, placed in the ring first; False (an empty record) when
+    // nothing waits.
     bool PrendreRequete(TypeEnregistrementRequeteHttp &requete);
     // The number on disk of the head entry (the one being applied), 0 when
     // it is not kept.
@@ -257,6 +279,10 @@ public:
     // included); with `numeros`, their numbers on disk in the same order (0
     // for an entry not kept), taken at the same moment.
     std::vector<TypeEnregistrementRequeteHttp> Requetes(std::vector<uint64_t> *numeros = nullptr) const;
+    // Copies of the records of visits waiting apart, oldest first.
+    std::vector<TypeEnregistrementRequeteHttp> Visites() const;
+    // The visits they count.
+    uint64_t NombreVisites() const;
 
     // ------------------------------------------------------------ state
     bool EstVide() const;
@@ -280,6 +306,8 @@ private:
                     const ReferencesAffichees *page = nullptr);
     // Places an entry (tests done by the caller, under the lock).
     void Placer(TypeEnregistrementRequeteHttp &&requete, uint64_t numero, bool enTete);
+    // The entries in the ring, the visits taken into it left out (under the lock).
+    uint32_t NombreEntrees() const { return Nombre() - visitesDansFile_; }
     bool Chercher(uint8_t genre, uint8_t sousGenre, const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,
                   uint32_t &position, uint32_t &second, bool &enCours) const;
     uint32_t Nombre() const;
@@ -294,6 +322,14 @@ private:
     std::vector<int64_t> durees_;
     // The number on disk of the entry of each slot, 0 when it is not kept.
     std::vector<uint64_t> numeros_;
+    // The records of visits waiting apart, oldest first; those the writer
+    // took into the ring (at most one: it takes one only when the ring is
+    // empty); the visits left out past the bound since it was reached (none
+    // when it was not), and when the first was.
+    std::vector<TypeEnregistrementRequeteHttp> visites_;
+    uint32_t visitesDansFile_ = 0;
+    uint64_t visitesNonComptees_ = 0;
+    TDateTime premiereNonComptee_ = 0;
 };
 
 // The text a page shows for an enqueue result.

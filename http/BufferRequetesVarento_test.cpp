@@ -3,8 +3,14 @@
 #include "http/BufferRequetesVarento.h"
 
 #include "foundation/Horloge.h"
+#include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -295,23 +301,110 @@ TEST(FileRequetes, EveryEntryKeepsItsFields)
                                              {"a", "b", "c", "d"}),
               RequeteAjoutee);
     std::vector<TypeEnregistrementRequeteHttp> r = file.Requetes();
-    ASSERT_EQ(r.size(), 7u);
+    ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[0].SousGenre, RequeteIdentifiantProfesseur) << "ahead of the queue";
     EXPECT_EQ(r[0].T12, "LOGIN");
     EXPECT_EQ(r[1].N1, 3u);
     EXPECT_EQ(r[1].N2, 44u);
     EXPECT_EQ(r[1].D, 45000.5);
-    EXPECT_EQ(r[2].Genre, GenreRequeteParent);
-    EXPECT_EQ(r[2].SousGenre, RequeteVisiteParent);
-    EXPECT_EQ(r[2].T14, "DUPONT");
-    EXPECT_EQ(r[2].TypePage, 4);
-    EXPECT_EQ(r[3].T3 + r[3].T4 + r[3].T5 + r[3].T6 + r[3].T7 + r[3].T8, "345678");
-    EXPECT_EQ(r[3].N3, 0u);
-    EXPECT_EQ(r[4].N7 * 100 + r[4].N5 * 10 + r[4].N6, 756u);
-    EXPECT_EQ(r[5].T9, "neuf");
-    EXPECT_EQ(r[6].B3[3], 12u);
-    EXPECT_EQ(r[6].Textes[3], "d");
-    EXPECT_EQ(r[6].T2, "CO_DemandeFamilleT2");
+    EXPECT_EQ(r[2].T3 + r[2].T4 + r[2].T5 + r[2].T6 + r[2].T7 + r[2].T8, "345678");
+    EXPECT_EQ(r[2].N3, 0u);
+    EXPECT_EQ(r[3].N7 * 100 + r[3].N5 * 10 + r[3].N6, 756u);
+    EXPECT_EQ(r[4].T9, "neuf");
+    EXPECT_EQ(r[5].B3[3], 12u);
+    EXPECT_EQ(r[5].Textes[3], "d");
+    EXPECT_EQ(r[5].T2, "CO_DemandeFamilleT2");
+    // The visit waits apart from the entries.
+    const std::vector<TypeEnregistrementRequeteHttp> v = file.Visites();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].Genre, GenreRequeteParent);
+    EXPECT_EQ(v[0].SousGenre, RequeteVisiteParent);
+    EXPECT_EQ(v[0].T14, "DUPONT");
+    EXPECT_EQ(v[0].T10, "t2");
+    EXPECT_EQ(v[0].TypePage, 4);
+    EXPECT_EQ(v[0].N1, 1u) << "one visit";
+}
+
+// A parent's visits (one per page of his frames) never take the room of
+// the entries nor hold them back: a flood of them leaves the 500 entries
+// of the saturation threshold to the entries, whose place and count they
+// are not part of; the writer takes them only once no entry waits, each
+// account's visits to one kind of page on one day joined in one record
+// that counts them. Past their own bound, a visit is left out, and the
+// journal says so once when it begins and once when it ends, with how many.
+TEST(FileRequetes, VisitsNeverTakeTheRoomOfEntries)
+{
+    HorlogeManuelle horloge(46000.25, 0);
+    GardeHorloge garde(&horloge);
+    JournalRetenu journal;
+    TBufferRequetesVarento file;
+    // One parent opening the same page in 600 tabs, another's 3 pages, then
+    // the same page the next day.
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "DUPONT", "1/1", 4), RequeteAjoutee);
+    for (uint8_t page : {4, 5, 4})
+        ASSERT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "MARTIN", "2/1", page), RequeteAjoutee);
+    horloge.Avancer(86400000);
+    ASSERT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "DUPONT", "1/1", 4), RequeteAjoutee);
+    std::vector<TypeEnregistrementRequeteHttp> visites = file.Visites();
+    ASSERT_EQ(visites.size(), 4u);
+    std::vector<std::tuple<std::string, int, uint32_t>> vues;
+    for (const TypeEnregistrementRequeteHttp &v : visites)
+        vues.emplace_back(v.T14, v.TypePage, v.N1);
+    EXPECT_EQ(vues, (std::vector<std::tuple<std::string, int, uint32_t>>{
+                        {"DUPONT", 4, 600}, {"MARTIN", 4, 2}, {"MARTIN", 5, 1}, {"DUPONT", 4, 1}}));
+    EXPECT_EQ(std::floor(visites[0].D), 46000.0);
+    EXPECT_EQ(std::floor(visites[3].D), 46001.0);
+    EXPECT_EQ(file.NombreVisites(), 604u);
+    EXPECT_EQ(file.NombreRequetes(), 0u) << "no entry waits";
+    EXPECT_TRUE(file.ContientRequetes()) << "the writer has visits to apply";
+
+    // 500 records of visits: the bound; the next ones left out, told once.
+    for (uint32_t i = 0; visites.size() + i < NombreMaxVisitesEnAttente; ++i)
+        ASSERT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "P" + std::to_string(i), "9/1", 4), RequeteAjoutee);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "AUTRE" + std::to_string(i), "9/2", 4), FileSaturee);
+    EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "DUPONT", "1/1", 4), RequeteAjoutee)
+        << "joined to its record: still counted";
+    ASSERT_EQ(journal.Lignes.size(), 1u) << journal.Tout();
+    EXPECT_NE(journal.Lignes[0].find("n'est pas compt\xE9" "e dans"), std::string::npos) << journal.Lignes[0];
+
+    // The entries keep their whole room: 501 taken, then saturated by them alone.
+    Remplir(file, SeuilSaturationFileRequetes + 1);
+    EXPECT_EQ(file.AjouterReponseQuestionnaire(7, 3, "oui"), FileSaturee);
+    EXPECT_EQ(file.NombreRequetes(), SeuilSaturationFileRequetes + 1);
+
+    // Applied: every entry first, then the visits, oldest first; one
+    // visit taken while an entry comes goes before it, and is not counted
+    // among the entries.
+    TypeEnregistrementRequeteHttp r;
+    for (uint32_t i = 1; i <= SeuilSaturationFileRequetes + 1; ++i) {
+        ASSERT_TRUE(file.PrendreRequete(r));
+        ASSERT_EQ(r.SousGenre, RequeteSaisieNotes) << i;
+        file.TerminerRequete();
+    }
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.SousGenre, RequeteVisiteParent);
+    EXPECT_EQ(r.T14, "DUPONT");
+    EXPECT_EQ(r.N1, 600u);
+    EXPECT_EQ(file.NombreRequetes(), 0u);
+    ASSERT_EQ(file.AjouterSaisieNotes(77, 0, "", "", "", "", "", ""), RequeteAjoutee);
+    EXPECT_EQ(file.NombreRequetes(), 1u);
+    file.TerminerRequete();
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.N4, 77u) << "the entry before the other visits";
+    file.TerminerRequete();
+    ASSERT_TRUE(file.PrendreRequete(r));
+    EXPECT_EQ(r.T14, "MARTIN");
+    file.TerminerRequete();
+
+    // Room again: the next visit is counted, and the journal says how many were not.
+    EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "AUTRE9", "9/2", 4), RequeteAjoutee);
+    ASSERT_EQ(journal.Lignes.size(), 2u) << journal.Tout();
+    EXPECT_NE(journal.Lignes[1].find("3 visite(s) n'ont pas \xE9t\xE9 compt\xE9" "es"), std::string::npos)
+        << journal.Lignes[1];
+    EXPECT_EQ(file.AjouterConnexionParent(GenreRequeteParent, "AUTRE10", "9/2", 4), RequeteAjoutee);
+    EXPECT_EQ(journal.Lignes.size(), 2u) << "told once";
 }
 
 TEST(FileRequetes, NewEntriesAreToldOutsideTheLock)

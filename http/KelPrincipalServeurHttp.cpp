@@ -398,6 +398,10 @@ bool TPrincipalServeurHttp::OuvrirSaisiesConservees()
     SaisiesConservees.Ouvrir();
     for (const std::string &anomalie : SaisiesConservees.Anomalies())
         ::Journaliser("Saisies en attente : " + anomalie);
+    // What could not be written (entries refused meanwhile, entries written
+    // aside left to a later start): the operator window says it too.
+    if (const std::string avis = SaisiesConservees.AvisOuverture(); !avis.empty())
+        AfficherMessage(true, avis, TitreFichiersSaisies, GenreConfirmation, BoutonValider, nullptr, false);
     // A file that cannot be read whole is left as it is: nothing of it is
     // told or queued before it can be (the service stays stopped meanwhile).
     if (!SaisiesConservees.FichiersIllisibles().empty())
@@ -1022,6 +1026,10 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     if (perdues > 0)
         ::Journaliser("Saisies en attente : le programme s'arr\xEAte sans avoir pu \xE9" "crire " + std::to_string(perdues) +
                       " saisie(s) en attente qu'il gardait : elles sont perdues (voir le journal des \xE9v\xE9nements)");
+    // The visits are not kept: one line says how many the main server did not get.
+    if (const uint64_t visites = FileRequetes.NombreVisites(); visites > 0)
+        ::Journaliser(std::to_string(visites) + " visite(s) de parents non transmise(s) au serveur principal \xE0 "
+                      "l'arr\xEAt : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
     restantesFermeture_ = static_cast<uint32_t>(restantes.size());
     return restantesFermeture_;
 }

@@ -611,7 +611,8 @@ TEST_F(Requetes, AParentsVisitNamesTheAccountOfTheSession)
         return TResultatPage::Page(Html("agenda"));
     };
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(s.Numero)}}), "agenda");
-    const std::vector<TypeEnregistrementRequeteHttp> file = site->FileRequetes.Requetes();
+    EXPECT_TRUE(site->FileRequetes.Requetes().empty()) << "a visit waits apart from the entries";
+    const std::vector<TypeEnregistrementRequeteHttp> file = site->FileRequetes.Visites();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(file[0].SousGenre, RequeteVisiteParent);
     EXPECT_EQ(file[0].T14, "LNGUYEN");

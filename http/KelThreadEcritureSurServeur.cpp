@@ -33,6 +33,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -375,7 +376,10 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
         refus.push_back("page " + std::to_string(requete.TypePage) + " hors de l'espace des parents");
         return;
     }
-    const TDateTime jour = std::floor(HorlogeCourante().Maintenant());
+    // The day of the visits (they may wait past midnight), and how many
+    // there were (a record the ring joined them in), one by default.
+    const TDateTime jour = std::floor(requete.D > 0 ? requete.D : HorlogeCourante().Maintenant());
+    const uint32_t visites = std::max<uint32_t>(requete.N1, 1);
     TableStatsUtilisateurInternet::GardePosition gardeUtilisateurs;
     TableStatsPageInternet::GardePosition gardePages;
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
@@ -391,7 +395,7 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
         refus.emplace_back("parent introuvable");
         return;
     }
-    if (!EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour))
+    if (!EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
         refus.emplace_back("consultation de la page refus\xE9" "e");
 }
 

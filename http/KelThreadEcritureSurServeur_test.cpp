@@ -663,7 +663,8 @@ TEST(TraitementsParent, QuestionnaireAnswersOfEveryKind)
 }
 
 // A parent's visits on the demo base: today is marked for the parent of the
-// account, once, and each visit counts one access to its page kind.
+// account, once, and each visit counts one access to its page kind; the
+// visits the ring joined in one record count at once, on their own day.
 TEST(TraitementsParent, VisitsMarkTheParentOfTheAccountAndCountThePage)
 {
     aide_sessions::BaseDemoSessions base;
@@ -683,12 +684,12 @@ TEST(TraitementsParent, VisitsMarkTheParentOfTheAccountAndCountThePage)
     });
     ASSERT_NE(responsable, 0u);
     const TDateTime aujourdhui = std::floor(HorlogeCourante().Maintenant());
-    auto acces = [&](uint8_t page) -> uint32_t {
+    auto acces = [&](uint8_t page, TDateTime jour = 0) -> uint32_t {
         const bool trouve = TableStatsPageInternet::ChercherPar(TableStatsPageInternet::IndexPageUtilisateurDate,
                                                                 [&](EnregistrementStatsPageInternet &e) {
                                                                     e.Page = page;
                                                                     e.Utilisateur = UtilisateurInternetParent;
-                                                                    e.Date = aujourdhui;
+                                                                    e.Date = jour != 0 ? jour : aujourdhui;
                                                                 });
         return trouve ? TableStatsPageInternet::Courant().NombreDAcces : 0;
     };
@@ -717,6 +718,22 @@ TEST(TraitementsParent, VisitsMarkTheParentOfTheAccountAndCountThePage)
     EXPECT_EQ(TableStatsUtilisateurInternet::Nombre(), utilisateurs + 1);
     EXPECT_EQ(acces(PageReleve), releves + 2);
     EXPECT_EQ(acces(PageBulletin), bulletins + 1);
+
+    // Visits the ring joined (N1 of them), made late yesterday and applied
+    // today: counted on their own day, at once.
+    const TDateTime hier = aujourdhui - 1;
+    ASSERT_FALSE(ConnexionUtilisateurMarquee(UtilisateurInternetParent, responsable, parent, hier));
+    const uint32_t relevesHier = acces(PageReleve, hier);
+    r.TypePage = PageReleve;
+    r.N1 = 4;
+    r.D = hier + 0.99;
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_TRUE(refus.empty()) << (refus.empty() ? std::string() : refus.front());
+    EXPECT_EQ(acces(PageReleve, hier), relevesHier + 4);
+    EXPECT_EQ(acces(PageReleve), releves + 2) << "nothing counted today";
+    EXPECT_TRUE(ConnexionUtilisateurMarquee(UtilisateurInternetParent, responsable, parent, hier));
+    r.N1 = 0;
+    r.D = 0;
 
     // Refused, with nothing counted: a login nobody logs in with, a page
     // that is not one of the parents' space, an entry without its account.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -55,6 +56,8 @@ constexpr size_t TailleEntete = TailleSignature + 4 + TailleNonceChiffrement + T
 // entry that has one).
 constexpr size_t TailleCadre = 8;
 constexpr size_t TailleDebutCorps = 9;
+// A removal's record: its frame, its operation and number.
+constexpr size_t TailleRetrait = TailleCadre + TailleDebutCorps;
 constexpr uint8_t OperationAjout = 1;
 constexpr uint8_t OperationRetrait = 2;
 constexpr uint8_t OperationAjoutEtiquete = 3;
@@ -76,6 +79,8 @@ constexpr size_t PasCrc = 64;
 // of it taken off.
 constexpr uint64_t SeuilRecriture = 1024 * 1024;
 constexpr mode_t DroitsProprietaire = 0600;
+// The texts for the operator name at most this many files one by one.
+constexpr size_t NombreMaxFichiersNommes = 5;
 constexpr int64_t MillisecondesParSeconde = 1000;
 // The rights of the group and of the others.
 constexpr mode_t DroitsDesAutres = 077;
@@ -382,13 +387,30 @@ std::string RaisonIllisible(const std::string &chemin, int erreur)
     }
 }
 
-// "a", "a et b".
+// "a", "a et b"; past a few, the first ones and how many more: one line of
+// the journal, however many files a folder holds.
 std::string Liste(const std::vector<std::string> &noms)
 {
+    const size_t cites = noms.size() > NombreMaxFichiersNommes + 1 ? NombreMaxFichiersNommes : noms.size();
     std::string liste;
-    for (size_t i = 0; i < noms.size(); ++i)
+    for (size_t i = 0; i < cites; ++i)
         liste += (i == 0 ? "" : i + 1 == noms.size() ? " et " : ", ") + noms[i];
+    if (cites < noms.size())
+        liste += " et " + std::to_string(noms.size() - cites) + " autres (" + std::to_string(noms.size()) +
+                 " fichiers en tout)";
     return liste;
+}
+
+// What is said of each file, for a few of them, then how many more there
+// are of the same.
+template <class T, class Dire> std::string ChaqueFichier(const std::vector<T> &fichiers, Dire dire)
+{
+    std::string texte;
+    for (size_t i = 0; i < fichiers.size() && i < NombreMaxFichiersNommes; ++i)
+        texte += dire(fichiers[i]);
+    if (fichiers.size() > NombreMaxFichiersNommes)
+        texte += "De m\xEAme pour " + std::to_string(fichiers.size() - NombreMaxFichiersNommes) + " autres fichiers. ";
+    return texte;
 }
 
 // What the operator does when the key of records is missing or another one.
@@ -401,8 +423,7 @@ std::string TexteSansLaCle(const std::vector<std::string> &fichiers)
            "ses saisies seront appliqu\xE9" "es et ses refus dits. Si elle est perdue pour de bon, d\xE9placez " +
            Liste(fichiers) +
            " hors du dossier du programme, sans les supprimer (remis \xE0 leur place avec la cl\xE9 retrouv\xE9" "e, ils "
-           "seront lus), puis activez le service web : il d\xE9marre avec des fichiers neufs, et ce qu'ils gardent "
-           "n'est ni appliqu\xE9 ni dit.";
+           "seront lus), puis activez le service web : ce qu'ils gardent n'est alors ni appliqu\xE9 ni dit.";
 }
 
 // What is wrong with the key: absent, or of another size (`taille`, 0 for
@@ -422,69 +443,102 @@ std::string TexteCleManquante(const std::string &cle, bool absente, size_t taill
            " des enregistrements chiffr\xE9s sous elle. " + TexteSansLaCle(fichiers);
 }
 
+// Why the folder cannot be listed.
+std::string CauseDossierNonParcouru(int erreur)
+{
+    return erreur == EACCES || erreur == EPERM
+               ? "le programme, lanc\xE9 sous l'utilisateur n\xB0 " + std::to_string(::geteuid()) +
+                     ", n'a pas le droit de le lire"
+               : "erreur syst\xE8me " + std::to_string(erreur);
+}
+
 // The key absent or of another size while the folder cannot be listed:
 // whether a file of it holds records cannot be known.
 std::string TexteDossierNonParcouru(const std::string &cle, bool absente, size_t taille, const std::string &dossier,
                                     int erreur)
 {
     return "La cl\xE9 " + cle + " " + EtatCleManquante(absente, taille) + ", et le dossier " + dossier +
-           " ne peut \xEAtre parcouru (" + (erreur == EACCES || erreur == EPERM
-                                                ? "le programme, lanc\xE9 sous l'utilisateur n\xB0 " +
-                                                      std::to_string(::geteuid()) + ", n'a pas le droit de le lire"
-                                                : "erreur syst\xE8me " + std::to_string(erreur)) +
+           " ne peut \xEAtre parcouru (" + CauseDossierNonParcouru(erreur) +
            ") : le programme ne peut s'assurer qu'aucun de ses fichiers ne garde d'enregistrement chiffr\xE9 sous "
            "elle. Rien n'est lu ni remplac\xE9, aucune cl\xE9 neuve n'est faite, et le service web reste arr\xEAt\xE9. "
            "Rendez ce dossier lisible par l'utilisateur du programme, puis activez de nouveau le service web.";
 }
 
+// The folder cannot be listed, the key there: whether a run wrote entries
+// aside in it, to take back, cannot be known.
+std::string TexteAPartNonCherche(const std::string &dossier, int erreur)
+{
+    return "Le dossier " + dossier + " ne peut \xEAtre parcouru (" + CauseDossierNonParcouru(erreur) +
+           ") : le programme ne peut savoir si un programme qui avait perdu ce dossier y a gard\xE9 \xE0 part des "
+           "saisies web en attente (r\xE9pondues \xAB Validation en cours ! \xBB) et des refus \xE0 dire (fichiers " +
+           std::string(NomFichierSaisiesConservees) + SuffixeReprise + "... et " + NomFichierRefusConserves +
+           SuffixeReprise + "...), qu'il doit reprendre. Rien n'est lu ni remplac\xE9, et le service web reste "
+           "arr\xEAt\xE9. Rendez ce dossier lisible par l'utilisateur du programme, puis activez de nouveau le service "
+           "web : ce qui y est gard\xE9 sera repris.";
+}
+
 // Files that hold records none of which opens under the key.
 std::string TexteAutreCle(const std::string &cle, const std::vector<std::string> &fichiers)
 {
-    std::string texte;
-    for (const std::string &f : fichiers)
-        texte += "Le fichier " + f + " ne s'ouvre pas avec la cl\xE9 " + cle +
-                 " : ni son en-t\xEAte ni aucun de ses enregistrements (la cl\xE9 a \xE9t\xE9 remplac\xE9" "e, ou le "
-                 "fichier vient d'ailleurs). ";
-    return texte + TexteSansLaCle(fichiers);
+    return ChaqueFichier(fichiers, [&cle](const std::string &f) {
+               return "Le fichier " + f + " ne s'ouvre pas avec la cl\xE9 " + cle +
+                      " : ni son en-t\xEAte ni aucun de ses enregistrements (la cl\xE9 a \xE9t\xE9 remplac\xE9" "e, "
+                      "ou le fichier vient d'ailleurs). ";
+           }) +
+           TexteSansLaCle(fichiers);
 }
 
-// Damaged files whose copy could not be kept aside.
+// Why the copy of a damaged file could not be kept aside.
+std::string RaisonCopieImpossible(const std::string &chemin, int erreur)
+{
+    if (erreur == EEXIST)
+        return "les " + std::to_string(NombreMaxCopiesFichier) + " noms de copie (" + chemin + ".bad \xE0 " + chemin +
+               ".bad." + std::to_string(NombreMaxCopiesFichier - 1) + ") sont tous pris par des copies plus anciennes";
+    return RaisonEcritureImpossible(chemin.substr(0, chemin.rfind('/') + 1), erreur);
+}
+
+// Damaged files whose copy could not be kept aside: what to do, by cause.
 std::string TexteCopieImpossible(const std::vector<std::pair<std::string, int>> &fichiers)
 {
-    std::string texte;
-    for (const auto &[chemin, erreur] : fichiers) {
-        const std::string raison = RaisonEcritureImpossible(chemin.substr(0, chemin.rfind('/') + 1), erreur);
-        texte += "Le fichier " + chemin + " est endommag\xE9, et la copie de ses octets tels qu'ils sont (" + chemin +
-                 ".bad) n'a pu \xEAtre \xE9" "crite : " + raison + ". ";
-    }
-    return texte + "Il n'est r\xE9\xE9" "crit qu'une fois cette copie faite : rien n'en est lu ni remplac\xE9, et le service "
-                   "web reste arr\xEAt\xE9. Lib\xE9rez de la place sur le disque du dossier du programme, puis activez de "
-                   "nouveau le service web : ses saisies seront appliqu\xE9" "es et ses refus dits.";
+    const bool nomsPris = std::all_of(fichiers.begin(), fichiers.end(), [](const auto &f) { return f.second == EEXIST; });
+    const bool place = std::any_of(fichiers.begin(), fichiers.end(), [](const auto &f) {
+        return f.second == ENOSPC || f.second == EDQUOT;
+    });
+    const std::string faire =
+        nomsPris ? "D\xE9placez hors du dossier du programme les copies plus anciennes (.bad, .bad.1, ...), qui ne "
+                   "servent qu'\xE0 examiner ce qui a \xE9t\xE9 endommag\xE9"
+        : place  ? "Lib\xE9rez de la place sur le disque du dossier du programme"
+                 : "Rendez le dossier du programme modifiable par son utilisateur, ou r\xE9parez son disque";
+    return ChaqueFichier(fichiers,
+                         [](const std::pair<std::string, int> &f) {
+                             return "Le fichier " + f.first + " est endommag\xE9, et la copie de ses octets tels qu'ils "
+                                    "sont (" + f.first + ".bad) n'a pu \xEAtre \xE9" "crite : " +
+                                    RaisonCopieImpossible(f.first, f.second) + ". ";
+                         }) +
+           "Il n'est r\xE9\xE9" "crit qu'une fois cette copie faite : rien n'en est lu ni remplac\xE9, et le service "
+           "web reste arr\xEAt\xE9. " + faire + ", puis activez de nouveau le service web : ses saisies seront "
+           "appliqu\xE9" "es et ses refus dits.";
 }
 
 // The files that could not be read whole, why, and what to do.
 std::string TexteFichiersIllisibles(const std::vector<std::pair<std::string, int>> &illisibles)
 {
-    std::string texte;
-    for (const auto &[chemin, erreur] : illisibles)
-        texte += "Le fichier " + chemin + " ne peut \xEAtre lu : " + RaisonIllisible(chemin, erreur) + ". ";
-    return texte + "Les saisies web en attente (r\xE9pondues \xAB Validation en cours ! \xBB), les refus \xE0 dire \xE0 "
-                   "leurs auteurs et leur cl\xE9 y sont gard\xE9s : rien n'en est lu en partie ni remplac\xE9, et le "
-                   "service web reste arr\xEAt\xE9 tant qu'ils ne peuvent \xEAtre lus. Rendez-les lisibles et "
-                   "modifiables par l'utilisateur du programme (n\xB0 " + std::to_string(::geteuid()) +
+    return ChaqueFichier(illisibles,
+                         [](const std::pair<std::string, int> &f) {
+                             return "Le fichier " + f.first + " ne peut \xEAtre lu : " + RaisonIllisible(f.first, f.second) +
+                                    ". ";
+                         }) +
+           "Les saisies web en attente (r\xE9pondues \xAB Validation en cours ! \xBB), les refus \xE0 dire \xE0 "
+           "leurs auteurs et leur cl\xE9 y sont gard\xE9s : rien n'en est lu en partie ni remplac\xE9, et le "
+           "service web reste arr\xEAt\xE9 tant qu'ils ne peuvent \xEAtre lus. Rendez-les lisibles et "
+           "modifiables par l'utilisateur du programme (n\xB0 " + std::to_string(::geteuid()) +
            "), ou r\xE9parez le disque, sans les supprimer ; puis activez de nouveau le service web : ses saisies "
            "seront appliqu\xE9" "es et ses refus dits.";
 }
 
-// The files of the folder other than the two data files that bear the name
-// of one of them (`noms`) followed by a dot: what a run wrote aside
-// (".reprise-"), a copy kept aside (".bad"), the temporary file of a
-// writing cut short. Each regular file longer than a header may hold
-// records (that only their key can read; without the key, a cut one cannot
-// be told from one that holds some): their paths, by name. False when the
-// folder cannot be listed (`erreur`).
-bool AutresFichiersAvecEnregistrements(const std::string &repertoire, std::initializer_list<const char *> noms,
-                                       std::vector<std::string> &chemins, int &erreur)
+// The names the folder holds (but "." and ".."): False when it cannot be
+// listed (`erreur`).
+bool NomsDuDossier(const std::string &repertoire, std::vector<std::string> &noms, int &erreur)
 {
     const std::string ici = repertoire.empty() ? "." : repertoire;
     DIR *dossier = ::opendir(ici.c_str());
@@ -492,24 +546,49 @@ bool AutresFichiersAvecEnregistrements(const std::string &repertoire, std::initi
         erreur = errno;
         return false;
     }
-    std::vector<std::string> trouves;
     errno = 0;
     for (const struct dirent *e = ::readdir(dossier); e != nullptr; e = ::readdir(dossier)) {
-        const std::string nom = e->d_name;
-        if (std::none_of(noms.begin(), noms.end(), [&nom](const char *n) { return nom.starts_with(std::string(n) + "."); }))
-            continue;
-        struct stat etat {};
-        if (::lstat((repertoire + nom).c_str(), &etat) == 0 && S_ISREG(etat.st_mode) &&
-            static_cast<uint64_t>(etat.st_size) > TailleEntete)
-            trouves.push_back(repertoire + nom);
+        if (std::string_view nom = e->d_name; nom != "." && nom != "..")
+            noms.emplace_back(nom);
         errno = 0;
     }
     erreur = errno;
     ::closedir(dossier);
-    if (erreur != 0)
+    std::sort(noms.begin(), noms.end());
+    return erreur == 0;
+}
+
+// The files of the folder other than the two data files that bear the name
+// of one of them (`noms`) followed by a dot: what a run wrote aside
+// (".reprise-"), a copy kept aside (".bad"), the temporary file of a
+// writing cut short. Each regular file longer than a header may hold
+// records (that only their key can read; without the key, a cut one cannot
+// be told from one that holds some), and so may a symbolic link of such a
+// name to one, or to nothing (a folder not mounted): their paths, by name
+// (a link's with what it names). False when the folder cannot be listed
+// (`erreur`).
+bool AutresFichiersAvecEnregistrements(const std::string &repertoire, std::initializer_list<const char *> noms,
+                                       std::vector<std::string> &chemins, int &erreur)
+{
+    std::vector<std::string> presents;
+    if (!NomsDuDossier(repertoire, presents, erreur))
         return false;
-    std::sort(trouves.begin(), trouves.end());
-    chemins.insert(chemins.end(), trouves.begin(), trouves.end());
+    for (const std::string &nom : presents) {
+        if (std::none_of(noms.begin(), noms.end(), [&nom](const char *n) { return nom.starts_with(std::string(n) + "."); }))
+            continue;
+        const std::string chemin = repertoire + nom;
+        std::error_code erreurLien;
+        struct stat etat {}, cible {};
+        if (::lstat(chemin.c_str(), &etat) != 0)
+            continue;
+        if (S_ISREG(etat.st_mode) && static_cast<uint64_t>(etat.st_size) > TailleEntete)
+            chemins.push_back(chemin);
+        else if (S_ISLNK(etat.st_mode) &&
+                 (::stat(chemin.c_str(), &cible) != 0 ||
+                  (S_ISREG(cible.st_mode) && static_cast<uint64_t>(cible.st_size) > TailleEntete)))
+            chemins.push_back(chemin + " (lien symbolique vers " +
+                              std::filesystem::read_symlink(chemin, erreurLien).string() + ")");
+    }
     return true;
 }
 
@@ -953,6 +1032,7 @@ void TFichierChiffre::Oublier()
     tenu_ = aEcrire_ = aPart_ = false;
     ecrit_ = {};
     raisonEcriture_.clear();
+    raisonEchec_.clear();
     taille_ = tailleDebut_ = 0;
     crc_ = crcDebut_ = 0;
     change_ = {};
@@ -997,6 +1077,7 @@ bool TFichierChiffre::Recrire(std::string &raison, std::string *aPart)
         // Said as the disk stands now, before anything is closed (a file
         // deleted while the program holds it open frees its inode then).
         raison = RaisonEcritureImpossible(repertoire_, erreur, chemin_);
+        raisonEchec_ = raison;
         return false;
     }
     SynchroniserRepertoire(repertoire_);
@@ -1010,6 +1091,10 @@ bool TFichierChiffre::Recrire(std::string &raison, std::string *aPart)
     crcDebut_ = Crc(std::string_view(octets).substr(0, debut));
     crc_ = Crc(octets);
     aEcrire_ = false;
+    // Room for the removal of each item it holds (not required: one that
+    // finds none leaves the file to be written again); before its change
+    // time is read back, which the room taken may move.
+    Reserver(0, vivantes_.size());
     Constater();
     return true;
 }
@@ -1019,6 +1104,20 @@ void TFichierChiffre::Constater()
     struct stat etat {};
     if (fd_ >= 0 && ::fstat(fd_, &etat) == 0 && static_cast<uint64_t>(etat.st_size) == taille_)
         change_ = etat.st_ctim;
+}
+
+bool TFichierChiffre::Reserver(size_t octets, size_t elements)
+{
+    const off_t longueur = static_cast<off_t>(octets + elements * TailleRetrait);
+    if (fd_ < 0 || longueur == 0 ||
+        ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(taille_), longueur) == 0)
+        return true;
+    const int erreur = errno;
+    // A file system that reserves nothing: its writes say for themselves.
+    if (erreur != ENOSPC && erreur != EDQUOT)
+        return true;
+    raisonEchec_ = RaisonEcritureImpossible(repertoire_, erreur, chemin_);
+    return false;
 }
 
 bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
@@ -1037,6 +1136,7 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
     // took no more bytes), said as the disk stands now.
     const int erreur = errno != 0 ? errno : ENOSPC;
     const std::string raison = RaisonEcritureImpossible(repertoire_, erreur, chemin_);
+    raisonEchec_ = raison;
     // Nothing of a record half written stays: the file is brought back.
     if (::ftruncate(fd_, static_cast<off_t>(taille_)) != 0 || ::fdatasync(fd_) != 0) {
         // It may end in half a record: written again from what it holds.
@@ -1045,6 +1145,8 @@ bool TFichierChiffre::EcrireEtSynchroniser(std::string_view octets)
         aEcrire_ = true;
         raisonEcriture_ = raison;
     } else {
+        // The cut gave back the room kept past the end.
+        Reserver(0, vivantes_.size());
         Constater();
     }
     return false;
@@ -1090,7 +1192,7 @@ bool TFichierChiffre::AuChemin()
     return true;
 }
 
-bool TFichierChiffre::TelQuEcrit() const
+bool TFichierChiffre::TelQuEcrit(bool seul) const
 {
     if (ecrit_.Inode == 0)
         return false;
@@ -1100,7 +1202,8 @@ bool TFichierChiffre::TelQuEcrit() const
     struct stat etat {};
     uint32_t crc = 0;
     const bool meme = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && MemeFichier(IdentiteDe(fd), ecrit_) &&
-                      static_cast<uint64_t>(etat.st_size) >= taille_ &&
+                      (seul ? static_cast<uint64_t>(etat.st_size) == taille_
+                            : static_cast<uint64_t>(etat.st_size) >= taille_) &&
                       CrcDebut(fd, crc) && crc == crc_;
     ::close(fd);
     return meme;
@@ -1125,9 +1228,11 @@ bool TFichierChiffre::Remettre(std::string &texte)
                             : "remplac\xE9") +
                     " pendant que le programme tournait";
     // What lies at the path now is nobody's to lose: kept aside whole, never
-    // opened, whatever it is.
+    // opened, whatever it is; but for the file it wrote, just as it wrote it
+    // (a write of its own failed, the file cut back): the file written
+    // holds what that one holds, but for what was taken off since.
     std::string copie, raison;
-    if (!Recrire(raison, &copie)) {
+    if (!Recrire(raison, echec && TelQuEcrit(true) ? nullptr : &copie)) {
         // Never appended to what another left there, nor to a file no
         // longer at its path: what it holds waits in memory.
         if (fd_ >= 0)
@@ -1282,7 +1387,8 @@ uint64_t TFichierChiffre::Ajouter(std::string_view clair, std::string_view etiqu
     if (id == nullptr)
         OctetsAleatoires(nouvelle.data(), nouvelle.size());
     std::string cadre = CadreElement(numero, id != nullptr ? *id : nouvelle, clair, etiquette);
-    if (cadre.empty() || !EcrireEtSynchroniser(cadre))
+    // Its removal, and every other's, will have room on a full disk.
+    if (cadre.empty() || !Reserver(cadre.size(), vivantes_.size() + 1) || !EcrireEtSynchroniser(cadre))
         return 0;
     dernier_ = numero;
     octetsVivants_ += cadre.size();
@@ -1307,7 +1413,8 @@ bool TFichierChiffre::Remplacer(uint64_t numero, std::string_view clair, const s
                                                               : std::string();
     std::string cadre = CadreElement(numero, ids_[numero], clair, label);
     // While the file waits to be written, it is written with what it holds.
-    if (cadre.empty() || (!aEcrire_ && !EcrireEtSynchroniser(cadre) && !aEcrire_))
+    if (cadre.empty() ||
+        (!aEcrire_ && (!Reserver(cadre.size(), vivantes_.size()) || !EcrireEtSynchroniser(cadre)) && !aEcrire_))
         return false;
     octetsVivants_ = octetsVivants_ - it->second.size() + cadre.size();
     it->second = std::move(cadre);
@@ -1325,9 +1432,15 @@ bool TFichierChiffre::Retirer(uint64_t numero)
         return false;
     // While the file waits to be written, it is taken off what it holds
     // (the file written will not hold it); likewise when its removal
-    // left the file to be written again.
-    if (!aEcrire_ && !EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))) && !aEcrire_)
-        return false;
+    // cannot be written: the file is then left to be written again from
+    // what it holds (each check tries), never left holding it as if it were
+    // still to be applied.
+    if (!aEcrire_ && !EcrireEtSynchroniser(Cadre(DebutCorps(OperationRetrait, numero))) && !aEcrire_) {
+        if (fd_ < 0)
+            return false;
+        aEcrire_ = true;
+        raisonEcriture_ = raisonEchec_;
+    }
     octetsVivants_ -= it->second.size();
     vivantes_.erase(it);
     etiquettes_.erase(numero);
@@ -1359,6 +1472,55 @@ bool TFichierChiffre::Retirer(uint64_t numero)
 
 // ---------------------------------------------------------------- the entries and the refusals
 
+namespace {
+
+// A file a run that lost its folder wrote aside: the file's name, the
+// prefix, a process number, and ".N" when that name was taken (never the
+// temporary file of its writing, whose suffix has six characters, nor a
+// copy of it kept aside).
+bool NomDeReprise(const std::string &nom, const std::string &prefixe)
+{
+    constexpr size_t ChiffresMaxSuffixe = 5;
+    if (!nom.starts_with(prefixe))
+        return false;
+    const std::string_view reste = std::string_view(nom).substr(prefixe.size());
+    const size_t point = reste.find('.');
+    const std::string_view pid = reste.substr(0, point);
+    const auto chiffres = [](std::string_view v) {
+        return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!chiffres(pid))
+        return false;
+    if (point == std::string_view::npos)
+        return true;
+    const std::string_view n = reste.substr(point + 1);
+    return n.size() <= ChiffresMaxSuffixe && chiffres(n);
+}
+
+// What reads an entry's or a refusal's clear bytes (TFichierChiffre::Relecture).
+bool RelireEntree(std::string_view clair, uint32_t version, std::string &actuelle)
+{
+    TypeEnregistrementRequeteHttp r;
+    const bool lue = LireSaisie(clair, r, version);
+    // An entry of version 1 takes the form of this one, its References
+    // empty: it names no record by its identifier.
+    if (lue && version != VersionFormeSaisie)
+        actuelle = EcrireSaisie(r);
+    r.EffacerTextes();
+    return lue;
+}
+
+bool RelireRefus(std::string_view clair, uint32_t version, std::string &actuelle)
+{
+    RefusRetenu r;
+    const bool lu = LireRefus(clair, r, version);
+    if (lu && version != VersionFormeRefus)
+        actuelle = EcrireRefus(r);
+    return lu;
+}
+
+} // namespace
+
 TSaisiesConservees::TSaisiesConservees(std::string repertoire)
     : repertoire_(std::move(repertoire)), cheminCle_(repertoire_ + NomCleSaisiesConservees),
       entrees_(repertoire_, NomFichierSaisiesConservees, SignatureSaisies, VersionFichiers, VersionSansReferences,
@@ -1376,6 +1538,20 @@ TSaisiesConservees::~TSaisiesConservees()
 }
 
 void TSaisiesConservees::Anomalie(std::string texte) { anomalies_.push_back(std::move(texte)); }
+
+void TSaisiesConservees::AvisOperateur(std::string texte)
+{
+    std::string avis = texte;
+    avis[0] = MajusculeLatin1(avis[0]);
+    avisOuverture_ += (avisOuverture_.empty() ? "" : "\n") + avis + ".";
+    Anomalie(std::move(texte));
+}
+
+std::string TSaisiesConservees::AvisOuverture()
+{
+    std::lock_guard<std::mutex> garde(verrou_);
+    return std::exchange(avisOuverture_, std::string());
+}
 
 TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string> &anomalies, int &erreur,
                                                         size_t &taille)
@@ -1425,14 +1601,14 @@ void TSaisiesConservees::RestreindreCle(std::vector<std::string> &anomalies)
                         "le permet");
 }
 
-bool TSaisiesConservees::CreerCle(bool impropre)
+bool TSaisiesConservees::CreerCle(bool impropre, int &erreur)
 {
+    erreur = 0;
     // A key of another size is kept aside, never overwritten: no record
     // depends on it (the opening stops when one may), but it is the
     // operator's to look at.
     if (impropre) {
         std::string ancienne;
-        int erreur = 0;
         if (!LireFichierPrive(cheminCle_, ancienne, erreur))
             return false;
         const std::string copie = GarderCopieFichier(cheminCle_, ancienne, erreur);
@@ -1446,13 +1622,21 @@ bool TSaisiesConservees::CreerCle(bool impropre)
     }
     OctetsAleatoires(cle_.data(), cle_.size());
     const int fd = ::open(cheminCle_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, DroitsProprietaire);
-    if (fd < 0)
+    if (fd < 0) {
+        erreur = errno;
         return false;
-    const bool ok =
+    }
+    errno = 0;
+    bool ok =
         EcrireUneFois(cheminCle_, fd, std::string_view(reinterpret_cast<const char *>(cle_.data()), cle_.size())) &&
         ::fsync(fd) == 0;
+    erreur = ok ? 0 : errno != 0 ? errno : ENOSPC;
     cleEcrite_ = IdentiteDe(fd);
-    if (::close(fd) != 0 || !ok) {
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        erreur = errno;
+    }
+    if (!ok) {
         std::remove(cheminCle_.c_str());
         return false;
     }
@@ -1502,6 +1686,35 @@ bool TSaisiesConservees::Ouvrir()
     for (const auto &[fichier, octets] : fichiers)
         if (const int erreur = fichier->LireOctets(*octets); erreur != 0)
             illisibles.emplace_back(fichier->Chemin(), erreur);
+    // What a run that lost its folder wrote aside, to take back: read whole
+    // under the key, and kept aside when damaged, before anything is
+    // written, as the two files are (without the key, any of them that
+    // may hold records keeps the key from being made again, below).
+    std::vector<Reprise> reprises;
+    struct EffacerReprises {
+        std::vector<Reprise> &r;
+        ~EffacerReprises()
+        {
+            for (Reprise &x : r)
+                OPENSSL_cleanse(x.Octets.data(), x.Octets.size());
+        }
+    } effacerReprises{reprises};
+    if (etatCle == EtatCle::Lue) {
+        std::vector<std::string> noms;
+        if (int erreur = 0; !NomsDuDossier(repertoire_, noms, erreur))
+            return Arreter(TexteAPartNonCherche(repertoire_, erreur));
+        for (TFichierChiffre *dans : {&entrees_, &refus_}) {
+            const std::string prefixe = dans->Chemin().substr(repertoire_.size()) + SuffixeReprise;
+            for (const std::string &nom : noms) {
+                if (!NomDeReprise(nom, prefixe))
+                    continue;
+                Reprise r{dans, NouveauFichier(*dans, nom), {}};
+                if (const int erreur = r.Fichier->LireOctets(r.Octets); erreur != 0)
+                    illisibles.emplace_back(r.Fichier->Chemin(), erreur);
+                reprises.push_back(std::move(r));
+            }
+        }
+    }
     if (!illisibles.empty())
         return Arreter(TexteFichiersIllisibles(illisibles));
     // Records that only their key can read: never a new key in its place,
@@ -1518,36 +1731,25 @@ bool TSaisiesConservees::Ouvrir()
         return Arreter(TexteDossierNonParcouru(cheminCle_, absente, tailleCle, repertoire_, erreur));
     if (etatCle != EtatCle::Lue && !avecEnregistrements.empty())
         return Arreter(TexteCleManquante(cheminCle_, absente, tailleCle, avecEnregistrements));
-    const TFichierChiffre::Relecture relireEntree = [](std::string_view clair, uint32_t version, std::string &actuelle) {
-        TypeEnregistrementRequeteHttp r;
-        const bool lue = LireSaisie(clair, r, version);
-        // An entry of version 1 takes the form of this one, its References
-        // empty: it names no record by its identifier.
-        if (lue && version != VersionFormeSaisie)
-            actuelle = EcrireSaisie(r);
-        r.EffacerTextes();
-        return lue;
-    };
-    const TFichierChiffre::Relecture relireRefus = [](std::string_view clair, uint32_t version, std::string &actuelle) {
-        RefusRetenu r;
-        const bool lu = LireRefus(clair, r, version);
-        if (lu && version != VersionFormeRefus)
-            actuelle = EcrireRefus(r);
-        return lu;
-    };
     if (etatCle == EtatCle::Lue) {
         std::vector<std::string> autreCle;
         for (const auto &[fichier, octets] : fichiers)
-            if (fichier->Lire(cle_, fichier == &entrees_ ? relireEntree : relireRefus, *octets) ==
-                TFichierChiffre::Lecture::AutreCle)
+            if (fichier->Lire(cle_, RelirePour(*fichier), *octets) == TFichierChiffre::Lecture::AutreCle)
                 autreCle.push_back(fichier->Chemin());
+        for (Reprise &r : reprises)
+            if (r.Fichier->Lire(cle_, RelirePour(*r.Dans), r.Octets) == TFichierChiffre::Lecture::AutreCle)
+                autreCle.push_back(r.Fichier->Chemin());
         if (!autreCle.empty())
             return Arreter(TexteAutreCle(cheminCle_, autreCle));
-        // A damaged file is written again only once its bytes are kept aside.
+        // A damaged file is written again (or taken back) only once its
+        // bytes are kept aside.
         std::vector<std::pair<std::string, int>> sansCopie;
         for (const auto &[fichier, octets] : fichiers)
             if (int erreur = 0; !fichier->GarderCopie(*octets, erreur))
                 sansCopie.emplace_back(fichier->Chemin(), erreur);
+        for (Reprise &r : reprises)
+            if (int erreur = 0; !r.Fichier->GarderCopie(r.Octets, erreur))
+                sansCopie.emplace_back(r.Fichier->Chemin(), erreur);
         if (!sansCopie.empty())
             return Arreter(TexteCopieImpossible(sansCopie));
     }
@@ -1555,10 +1757,14 @@ bool TSaisiesConservees::Ouvrir()
     if (etatCle != EtatCle::Lue) {
         // No key, and no record anywhere that needs one: a new key, the
         // files begun again under it.
-        avecCle_ = CreerCle(etatCle == EtatCle::Impropre);
+        int erreur = 0;
+        avecCle_ = CreerCle(etatCle == EtatCle::Impropre, erreur);
         if (!avecCle_) {
-            Anomalie("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ +
-                     ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
+            AvisOperateur("cl\xE9 des saisies en attente impossible \xE0 cr\xE9" "er (" + cheminCle_ + " : " +
+                          (erreur == EEXIST ? RaisonCopieImpossible(cheminCle_, erreur)
+                                            : RaisonEcritureImpossible(repertoire_, erreur, cheminCle_)) +
+                          ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, puis relancez le "
+                          "programme");
             return false;
         }
         if (etatCle == EtatCle::Absente && (!octetsEntrees.empty() || !octetsRefus.empty()))
@@ -1569,10 +1775,8 @@ bool TSaisiesConservees::Ouvrir()
     const bool entrees = entrees_.Ouvrir(cle_);
     const bool refus = refus_.Ouvrir(cle_);
     // What a run that lost its folder kept aside comes back with the rest.
-    JoindreReprises(entrees_, relireEntree, SignatureSaisies, VersionFichiers, VersionSansReferences,
-                    "des saisies en attente", TFichierChiffre::Reecrit::FormePrecedente);
-    JoindreReprises(refus_, relireRefus, SignatureRefus, VersionFichiers, VersionRefusSansEtiquette,
-                    "des refus de saisies", TFichierChiffre::Reecrit::Etiquette);
+    for (Reprise &r : reprises)
+        JoindreReprise(*r.Dans, *r.Fichier);
     for (TFichierChiffre *f : {&entrees_, &refus_})
         for (std::string &a : f->Anomalies())
             Anomalie(std::move(a));
@@ -1620,13 +1824,14 @@ bool TSaisiesConservees::Ouvrir()
         refusIllisibles_.push_back(std::move(r));
     }
     if (!refus)
-        Anomalie("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() +
-                 ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste dans le fichier des saisies en "
-                 "attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront dits de nouveau \xE0 chaque "
-                 "d\xE9marrage (leur auteur en est averti)");
+        AvisOperateur("fichier des refus de saisies impossible \xE0 \xE9" "crire (" + refus_.Chemin() + " : " +
+                      refus_.RaisonEchec() + ") : un refus n'est dit qu'avant le prochain arr\xEAt (sa saisie reste "
+                      "dans le fichier des saisies en attente jusqu'\xE0 ce qu'il soit dit), et ceux qui y sont seront "
+                      "dits de nouveau \xE0 chaque d\xE9marrage (leur auteur en est averti)");
     if (!entrees) {
-        Anomalie("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() +
-                 ") : aucune saisie ne peut \xEAtre accept\xE9" "e");
+        AvisOperateur("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + entrees_.Chemin() + " : " +
+                      entrees_.RaisonEchec() + ") : aucune saisie ne peut \xEAtre accept\xE9" "e ; mettez-y bon ordre, "
+                      "puis relancez le programme");
         return false;
     }
     return true;
@@ -1892,83 +2097,45 @@ bool TSaisiesConservees::EntreesGardees() const
     return entrees_.Tenu() && (!entrees_.AEcrire() || entrees_.TelQuEcrit()) && (!dessaisi_.empty() || !cleAEcrire_);
 }
 
-namespace {
-
-// A file a run that lost its folder wrote aside: the file's name, the
-// prefix, a process number, and ".N" when that name was taken (never the
-// temporary file of its writing, whose suffix has six characters, nor a
-// copy of it kept aside).
-bool NomDeReprise(const std::string &nom, const std::string &prefixe)
+void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffre &reprise)
 {
-    constexpr size_t ChiffresMaxSuffixe = 5;
-    if (!nom.starts_with(prefixe))
-        return false;
-    const std::string_view reste = std::string_view(nom).substr(prefixe.size());
-    const size_t point = reste.find('.');
-    const std::string_view pid = reste.substr(0, point);
-    const auto chiffres = [](std::string_view v) {
-        return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!chiffres(pid))
-        return false;
-    if (point == std::string_view::npos)
-        return true;
-    const std::string_view n = reste.substr(point + 1);
-    return n.size() <= ChiffresMaxSuffixe && chiffres(n);
+    // It stays where it is, read again at the next start, until it is joined.
+    if (!fichier.Ouvert()) {
+        AvisOperateur("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier : "
+                      "ce qu'il garde (des saisies r\xE9pondues \xAB Validation en cours ! \xBB, des refus \xE0 dire) "
+                      "n'est repris qu'une fois " + fichier.Chemin() + " \xE9" "crit, au prochain d\xE9marrage qui le "
+                      "pourra (ce qui l'en emp\xEAche est dit \xE0 part)");
+        return;
+    }
+    TFichierChiffre::Jonction bilan;
+    if (!fichier.Joindre(reprise, bilan)) {
+        AvisOperateur("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " +
+                      fichier.Chemin() + " qu'en partie (" + fichier.RaisonEchec() + "), il sera repris au prochain "
+                      "d\xE9marrage (sans rien reprendre deux fois)");
+        return;
+    }
+    std::remove(reprise.Chemin().c_str());
+    SynchroniserRepertoire(repertoire_);
+    Anomalie("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier, repris "
+             "dans " + fichier.Chemin() + " : " + std::to_string(bilan.Ajoutes) + " \xE9l\xE9ment(s) ajout\xE9(s), " +
+             std::to_string(bilan.DejaTenus) + " qu'il gardait d\xE9j\xE0 (lus une fois), " +
+             std::to_string(bilan.Faits) + " appliqu\xE9(s) ou dit(s) entre-temps (laiss\xE9(s) de c\xF4t\xE9)");
 }
 
-} // namespace
-
-void TSaisiesConservees::JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire,
-                                         const char *signature, uint32_t version, uint32_t versionMin,
-                                         const std::string &quoi, TFichierChiffre::Reecrit reecrit)
+TFichierChiffre::Relecture TSaisiesConservees::RelirePour(const TFichierChiffre &fichier) const
 {
-    if (!fichier.Ouvert())
-        return;
-    const std::string prefixe = fichier.Chemin().substr(repertoire_.size()) + SuffixeReprise;
-    std::error_code erreurListe;
-    std::vector<std::string> noms;
-    for (const auto &entree : std::filesystem::directory_iterator(repertoire_.empty() ? "." : repertoire_, erreurListe))
-        if (const std::string nom = entree.path().filename().string(); NomDeReprise(nom, prefixe))
-            noms.push_back(nom);
-    std::sort(noms.begin(), noms.end());
-    for (const std::string &nom : noms) {
-        TFichierChiffre reprise(repertoire_, nom, signature, version, versionMin, quoi, reecrit);
-        std::string octets;
-        if (const int erreur = reprise.LireOctets(octets); erreur != 0) {
-            Anomalie("fichier " + reprise.Chemin() + " illisible (" + RaisonIllisible(reprise.Chemin(), erreur) +
-                     ") : ce qu'il garde n'est pas repris");
-            continue;
-        }
-        const bool lue = reprise.Lire(cle_, relire, octets) == TFichierChiffre::Lecture::Lue;
-        // Damaged: its bytes kept aside before it goes, as any damaged file's.
-        int erreurCopie = 0;
-        const bool copie = !lue || reprise.GarderCopie(octets, erreurCopie);
-        OPENSSL_cleanse(octets.data(), octets.size());
-        if (!lue) {
-            Anomalie("fichier " + reprise.Chemin() + " d'une autre cl\xE9 : ce qu'il garde n'est pas repris");
-            continue;
-        }
-        if (!copie) {
-            Anomalie("fichier " + reprise.Chemin() + " endommag\xE9, et la copie de ses octets tels qu'ils sont (" +
-                     reprise.Chemin() + ".bad) n'a pu \xEAtre \xE9" "crite : " +
-                     RaisonEcritureImpossible(repertoire_, erreurCopie) + " ; il est laiss\xE9 tel quel et sera repris au "
-                     "prochain d\xE9marrage qui pourra la garder");
-            continue;
-        }
-        TFichierChiffre::Jonction bilan;
-        if (!fichier.Joindre(reprise, bilan)) {
-            Anomalie("fichier " + reprise.Chemin() + " : ce qu'il garde n'a pu \xEAtre \xE9" "crit dans " + fichier.Chemin() +
-                     " qu'en partie, il sera repris au prochain d\xE9marrage (sans rien reprendre deux fois)");
-            continue;
-        }
-        std::remove(reprise.Chemin().c_str());
-        SynchroniserRepertoire(repertoire_);
-        Anomalie("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier, repris "
-                 "dans " + fichier.Chemin() + " : " + std::to_string(bilan.Ajoutes) + " \xE9l\xE9ment(s) ajout\xE9(s), " +
-                 std::to_string(bilan.DejaTenus) + " qu'il gardait d\xE9j\xE0 (lus une fois), " +
-                 std::to_string(bilan.Faits) + " appliqu\xE9(s) ou dit(s) entre-temps (laiss\xE9(s) de c\xF4t\xE9)");
-    }
+    return &fichier == &entrees_ ? TFichierChiffre::Relecture(RelireEntree) : TFichierChiffre::Relecture(RelireRefus);
+}
+
+std::unique_ptr<TFichierChiffre> TSaisiesConservees::NouveauFichier(const TFichierChiffre &fichier,
+                                                                    const std::string &nom) const
+{
+    const bool entrees = &fichier == &entrees_;
+    return std::make_unique<TFichierChiffre>(repertoire_, nom, entrees ? SignatureSaisies : SignatureRefus,
+                                             VersionFichiers, entrees ? VersionSansReferences : VersionRefusSansEtiquette,
+                                             entrees ? "des saisies en attente" : "des refus de saisies",
+                                             entrees ? TFichierChiffre::Reecrit::FormePrecedente
+                                                     : TFichierChiffre::Reecrit::Etiquette);
 }
 
 std::string TSaisiesConservees::FichiersIllisibles() const
@@ -2013,8 +2180,10 @@ uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requet
     uint64_t numero = 0;
     {
         std::lock_guard<std::mutex> garde(verrou_);
-        if (VerifierTenus(avis))
+        if (VerifierTenus(avis)) {
             numero = entrees_.Ajouter(clair, EcrireEtiquette(etiquette));
+            DireEcriture(numero != 0, avis);
+        }
         // Its number is answered only once its record is known to be on
         // the file at its path, in a folder still held: else it is not
         // taken, and what is held is put back or kept aside without it.
@@ -2033,6 +2202,30 @@ uint64_t TSaisiesConservees::Ajouter(const TypeEnregistrementRequeteHttp &requet
     EffacerTexte(clair);
     Dire(avis);
     return numero;
+}
+
+void TSaisiesConservees::DireEcriture(bool ecrite, std::vector<std::string> &avis)
+{
+    if (ecrite) {
+        if (!refusEcriture_.empty())
+            avis.push_back("Les saisies web sont de nouveau \xE9" "crites dans le fichier des saisies en attente, et "
+                           "accept\xE9" "es.");
+        refusEcriture_.clear();
+        return;
+    }
+    // Said once while its cause lasts: the journal may be on the same full
+    // disk, the operator window tells it.
+    const std::string raison = entrees_.RaisonEchec().empty() ? std::string("le fichier n'est pas ouvert")
+                                                              : entrees_.RaisonEchec();
+    if (raison == refusEcriture_)
+        return;
+    refusEcriture_ = raison;
+    avis.push_back("Une saisie web n'a pu \xEAtre \xE9" "crite dans le fichier des saisies en attente (" +
+                   entrees_.Chemin() + ") : " + raison + ". Elle est refus\xE9" "e \xE0 son auteur (\xAB Erreur "
+                   "interne ! \xBB), comme toute autre tant qu'elle ne peut \xEAtre \xE9" "crite ; ce que le programme "
+                   "gardait n'en est pas touch\xE9. Lib\xE9rez de la place sur le disque du dossier du programme, ou "
+                   "rendez-le modifiable selon la cause : les saisies sont de nouveau accept\xE9" "es d\xE8s qu'elles "
+                   "peuvent \xEAtre \xE9" "crites.");
 }
 
 bool TSaisiesConservees::Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)

@@ -49,10 +49,16 @@
 // program holds; one that cannot be for a moment waits in memory, no
 // entry taken meanwhile, and is tried again; a folder no longer held has
 // what the program holds written aside (".reprise"), which the next
-// opening takes back. Every item has an identity of its own, so that an
+// opening reads as it reads the two files (whole, under the key, before
+// anything is written: one it cannot keeps the service stopped, told) and
+// takes back. Every item has an identity of its own, so that an
 // item read from two files (a copy of the folder and what was written
 // aside, a file taken back once already) comes back once, and one taken
-// off in either does not come back.
+// off in either does not come back. An item's removal has its room on
+// the disk taken when the item is written (a full disk does not refuse
+// it); one that cannot be written all the same leaves the file to be
+// written again without the item, as a file that could not be written
+// (only a stop before that reads it back).
 //
 // Safe from any thread (one lock); the request ring calls it on the main
 // thread. Ajouter names the entry's author from the tables: main thread.
@@ -69,6 +75,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -223,7 +230,14 @@ public:
     // written with it.
     bool Remplacer(uint64_t numero, std::string_view clair, const std::string *etiquette = nullptr);
     // Takes the item off (applied, or told): its removal appended, or,
-    // while the file waits to be written, taken off what it holds.
+    // while the file waits to be written, taken off what it holds. A
+    // removal that cannot be appended (a disk that fails a write) leaves
+    // the file to be written again from what it holds (AEcrire), the item
+    // taken off: an item taken off is never read back as one to apply or
+    // tell, unless the program stops before the file could be written.
+    // Room for every removal is taken on the disk before an item is
+    // written (past the file's end, its size unchanged), so that a full
+    // disk does not refuse one.
     bool Retirer(uint64_t numero);
     size_t Nombre() const { return vivantes_.size(); }
     const std::string &Chemin() const { return chemin_; }
@@ -260,7 +274,11 @@ public:
     // size written) those it wrote, though it waits to be written (AEcrire:
     // a write of its own failed, a file made immutable): every item it
     // holds has its record there (one taken off since still has its own).
-    bool TelQuEcrit() const;
+    // `seul`: and nothing after them.
+    bool TelQuEcrit(bool seul = false) const;
+    // Why its last write failed, for the operator (without a capital or a
+    // final stop); empty when none did.
+    const std::string &RaisonEchec() const { return raisonEchec_; }
     // The folder was found held: the items taken off until now are on the
     // files at their paths, which any copy taken later holds as they are.
     void OublierRetraits();
@@ -286,6 +304,11 @@ private:
     // operator), the file appended to before staying as it was.
     bool Recrire(std::string &raison, std::string *aPart = nullptr);
     bool EcrireEtSynchroniser(std::string_view octets);
+    // Room on the disk past the file's end for `octets` more, then the
+    // removal of `elements` items: False when the disk has not that room
+    // (RaisonEchec says so); True where the file system keeps none aside
+    // (its writes then tell).
+    bool Reserver(size_t octets, size_t elements);
     // Its change time read back, once its size is the one written.
     void Constater();
     // The CRC of the bytes of the file it appends to (of the descriptor
@@ -304,7 +327,7 @@ private:
     // failed, for the operator, once that left it to be written (empty
     // when none did).
     IdentiteFichier ecrit_;
-    std::string raisonEcriture_;
+    std::string raisonEcriture_, raisonEchec_;
     // What the file it appends to holds as written: its size, the CRC of
     // its bytes, those of its beginning (the header, the identities taken
     // off), and its change time read back after the last write.
@@ -340,18 +363,22 @@ public:
 
     // Reads the key (made when there is none and no data file holds
     // records: the two files, nor any other of the folder bearing one's
-    // name, written aside, kept aside, or cut) and the entries and
-    // refusals left by a previous run, then
-    // writes the files again with them alone. False when the entries' file
-    // cannot be written: no entry can be kept (Ajouter answers 0). What
-    // could not be read is told in Anomalies. A file that is there but
-    // cannot be read whole (the key, the entries, the refusals: rights of
-    // another user, a disk that fails, a symbolic link, a pipe), a key
-    // absent, of another size or another one while a data file holds
-    // records, a damaged file whose copy cannot be kept aside (a full
-    // disk): nothing is read nor written, no key is made, False, and
-    // FichiersIllisibles says which, why and what to do; Ouvrir may then
-    // be called again once the cause is mended.
+    // name, written aside, kept aside, or cut, nor a symbolic link of such
+    // a name to one) and the entries and refusals left by a previous run,
+    // with those a run that lost its folder wrote aside (".reprise"), then
+    // writes the files again with them alone, each item once. False when
+    // the entries' file cannot be written: no entry can be kept (Ajouter
+    // answers 0); why is in Anomalies, as what could not be read. A file
+    // that is there but cannot be read whole (the key, the entries, the
+    // refusals, one written aside: rights of another user, a disk that
+    // fails, a symbolic link, a pipe), a key absent, of another size or
+    // another one while a data file holds records (one written aside that
+    // does not open under the key), a folder that cannot be listed (what
+    // was written aside cannot be found), a damaged file whose copy cannot
+    // be kept aside (a full disk, every copy's name taken): nothing is
+    // read nor written, no key is made, False, and FichiersIllisibles says
+    // which, why and what to do; Ouvrir may then be called again once the
+    // cause is mended.
     bool Ouvrir();
     bool Ouvert() const;
     // The text for the operator of why the last opening read nothing (the
@@ -367,6 +394,10 @@ public:
     std::vector<SaisieIllisible> EntreesIllisibles();
     // The texts for the journal of what could not be read or written.
     std::vector<std::string> Anomalies();
+    // What the last opening could not write (a file, the key, what was
+    // written aside left to a later start), for the operator window: what,
+    // why and what to do; empty when it wrote everything (given once).
+    std::string AvisOuverture();
 
     // Whether the program still holds its folder (foundation/VerrouDossier.h):
     // False when the files at its path are no longer this program's, `texte`
@@ -405,17 +436,22 @@ public:
     bool EntreesGardees() const;
 
     // Writes the entry and syncs it: its number (from 1), 0 when it could not
-    // be written (nothing of it is then left on the file), or when the file
-    // it was written to is no longer the one at its path and cannot be put
-    // back there (Verifier).
+    // be written (nothing of it is then left on the file; why is told,
+    // Signaler, once while it lasts, and when an entry is written again),
+    // or when the file it was written to is no longer the one at its path
+    // and cannot be put back there (Verifier).
     uint64_t Ajouter(const TypeEnregistrementRequeteHttp &requete);
     // Writes the entry again under its number (synced), as it now stands
     // (an entry taken up again after a link fault): the next opening reads
     // this form. False when it is not there or could not be written (the
     // form before stays).
     bool Remplacer(uint64_t numero, const TypeEnregistrementRequeteHttp &requete);
-    // Takes the entry off the file (synced). False when it is not there or
-    // could not be taken off (it would then be read again at the next start).
+    // Takes the entry off the file (synced). A removal that cannot be
+    // written leaves the file to be written again without the entry, which
+    // each check tries (told as a file that could not be written: entries
+    // are refused until it is). False when it is not there, or the file
+    // could not be opened at all (it would then be read again at the next
+    // start).
     bool Retirer(uint64_t numero);
     // The entries on the file now.
     size_t Nombre() const;
@@ -445,12 +481,15 @@ private:
     // Its rights narrowed to its owner when others may read it, said as it
     // turned out.
     void RestreindreCle(std::vector<std::string> &anomalies);
-    // A new key, the one of another size kept aside before it goes.
-    bool CreerCle(bool impropre);
+    // A new key, the one of another size kept aside before it goes: False
+    // when it cannot be made (`erreur`: the system's code).
+    bool CreerCle(bool impropre, int &erreur);
     // Nothing read: both files forgotten, the key wiped, the cause kept
     // and journalled. Answers False.
     bool Arreter(std::string cause);
     void Anomalie(std::string texte);
+    // An anomaly the operator window tells too (AvisOuverture).
+    void AvisOperateur(std::string texte);
     // Verifier under the lock: the texts to tell in `avis` (each once while
     // what it tells lasts).
     bool VerifierTenus(std::vector<std::string> &avis);
@@ -470,14 +509,25 @@ private:
     // put back when deleted or replaced.
     void RessayerAPart(std::vector<std::string> &avis);
     void Dire(const std::vector<std::string> &avis);
+    // An entry that could not be written to the file (`ecrite` False): told
+    // once while its cause lasts, and its end told once one is.
+    void DireEcriture(bool ecrite, std::vector<std::string> &avis);
     // One write under the lock (its result), then the files checked, what
     // was found told outside the lock.
     template <class Ecriture> auto EcrireEtVerifier(Ecriture ecriture);
-    // The ".reprise" files of `fichier` that a run left: joined to it,
-    // opened, then removed.
-    void JoindreReprises(TFichierChiffre &fichier, const TFichierChiffre::Relecture &relire, const char *signature,
-                         uint32_t version, uint32_t versionMin, const std::string &quoi,
-                         TFichierChiffre::Reecrit reecrit);
+    // A ".reprise" file of `fichier` that a run left, read whole (and kept
+    // aside when damaged) before anything was written: joined to it once it
+    // is opened, then removed.
+    struct Reprise {
+        TFichierChiffre *Dans = nullptr;
+        std::unique_ptr<TFichierChiffre> Fichier;
+        std::string Octets;
+    };
+    void JoindreReprise(TFichierChiffre &fichier, TFichierChiffre &reprise);
+    // A file of the same kind as `fichier` (the entries' or the refusals'),
+    // named `nom` in the folder; what reads the items of its kind.
+    std::unique_ptr<TFichierChiffre> NouveauFichier(const TFichierChiffre &fichier, const std::string &nom) const;
+    TFichierChiffre::Relecture RelirePour(const TFichierChiffre &fichier) const;
 
     mutable std::mutex verrou_;
     std::string repertoire_;
@@ -496,6 +546,9 @@ private:
     bool cleAEcrire_ = false;
     // No entry was taken for what was not written (told so).
     bool saisiesSuspendues_ = false;
+    // Why the last entry could not be written to the file, as told (empty
+    // when it was).
+    std::string refusEcriture_;
     std::set<std::string> dejaDits_;
     TFichierChiffre entrees_;
     TFichierChiffre refus_;
@@ -504,4 +557,5 @@ private:
     std::vector<RefusRetenu> refusRelus_;
     std::vector<RefusRetenu> refusIllisibles_;
     std::vector<std::string> anomalies_;
+    std::string avisOuverture_;
 };

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -726,13 +727,14 @@ TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrit
 }
 
 // The names a folder holds.
-std::set<std::string> Noms(const RepertoireTemporaire &repertoire)
+std::set<std::string> NomsDe(const std::string &dossier)
 {
     std::set<std::string> noms;
-    for (const auto &e : std::filesystem::directory_iterator(repertoire.Chemin()))
+    for (const auto &e : std::filesystem::directory_iterator(dossier))
         noms.insert(e.path().filename().string());
     return noms;
 }
+std::set<std::string> Noms(const RepertoireTemporaire &repertoire) { return NomsDe(repertoire.Chemin()); }
 
 // The key, the entries or the refusals there but not readable whole (a
 // disk that fails a read, a file that ends before its size, a directory, a
@@ -1640,9 +1642,12 @@ TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
     ASSERT_TRUE(EcrireFichierSur(reprise, octets, 0600));
     {
         DisqueEnPanne plein(".bad", DisqueEnPanne::DisquePlein);
-        const Relecture r = Relire(repertoire.Chemin());
-        EXPECT_TRUE(r.Entrees.empty()) << "nothing of it taken back before its copy is kept";
-        EXPECT_NE(r.Anomalies.find("le disque est plein"), std::string::npos) << r.Anomalies;
+        TSaisiesConservees saisies(repertoire.Chemin());
+        EXPECT_FALSE(saisies.Ouvrir()) << "nothing of it taken back before its copy is kept: the service stays stopped";
+        EXPECT_TRUE(saisies.EntreesRelues().empty());
+        const std::string cause = saisies.FichiersIllisibles();
+        for (const std::string &dit : {reprise, std::string("le disque est plein"), std::string("Lib\xE9rez de la place")})
+            EXPECT_NE(cause.find(dit), std::string::npos) << dit << ": " << cause;
         std::string encore;
         ASSERT_TRUE(LireFichier(reprise, encore));
         EXPECT_EQ(encore, octets) << "left as it is";
@@ -1660,6 +1665,326 @@ TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
     EXPECT_FALSE(std::filesystem::exists(reprise));
 }
 
+// The writes of the entries' file fail as a disk that fails one (ENOSPC),
+// `fois` times (for ever when negative), for the life of the guard.
+class EcritureEntreesEnPanne {
+public:
+    explicit EcritureEntreesEnPanne(int fois)
+        : fois_(fois), avant_(DefinirEcritureFichier([this](const std::string &chemin, int fd, const void *octets,
+                                                             size_t taille) -> long {
+              if (fois_ == 0 || !chemin.ends_with(NomFichierSaisiesConservees))
+                  return ::write(fd, octets, taille);
+              if (fois_ > 0)
+                  --fois_;
+              errno = ENOSPC;
+              return -1;
+          }))
+    {
+    }
+    ~EcritureEntreesEnPanne() { DefinirEcritureFichier(std::move(avant_)); }
+    EcritureEntreesEnPanne(const EcritureEntreesEnPanne &) = delete;
+    EcritureEntreesEnPanne &operator=(const EcritureEntreesEnPanne &) = delete;
+
+private:
+    int fois_;
+    EcritureFichier avant_;
+};
+
+// An entry applied whose removal cannot be written (a write error once, a
+// disk that stays full for a while) and whose file is cut back: it is
+// taken off what the program holds, and the file is left to be written
+// again without it; each check tries (entries are refused meanwhile, the
+// operator told once), and once the file is written (told) the next start
+// never reads the entry back as one to apply. The file it wrote, as it
+// wrote it, is written over, not kept aside.
+TEST(SaisiesConservees, AnEntryWhoseRemovalCannotBeWrittenIsNeverReadBackToApply)
+{
+    for (const int fois : {1, -1}) {
+        SCOPED_TRACE(fois > 0 ? "a write error once" : "a disk that stays full");
+        RepertoireTemporaire repertoire;
+        std::vector<std::string> dits;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+            {
+                EcritureEntreesEnPanne panne(fois);
+                EXPECT_TRUE(saisies.Retirer(2)) << "applied: taken off what it holds";
+                if (fois < 0) {
+                    EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 0u) << "refused while the file waits";
+                    EXPECT_FALSE(saisies.Verifier());
+                    EXPECT_TRUE(saisies.EntreesGardees()) << "the file as written holds those it holds";
+                    ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
+                    EXPECT_NE(dits[0].find("n'a pu \xEAtre \xE9" "crit : le disque est plein"), std::string::npos)
+                        << dits[0];
+                    EXPECT_NE(dits[0].find("sans arr\xEAter le programme"), std::string::npos) << dits[0];
+                }
+            }
+            EXPECT_TRUE(saisies.Verifier());
+            ASSERT_FALSE(dits.empty());
+            EXPECT_NE(dits.back().find("qui n'avait pu \xEAtre \xE9" "crit, est r\xE9\xE9" "crit avec les 2 "),
+                      std::string::npos)
+                << dits.back();
+            EXPECT_EQ(dits.back().find(".bad"), std::string::npos) << dits.back();
+            EXPECT_NE(saisies.Ajouter(EntreeComplete(5)), 0u);
+        }
+        EXPECT_FALSE(CopieGardee(repertoire)) << "its own file as written is not kept aside";
+        const Relecture apres = Relire(repertoire.Chemin());
+        EXPECT_EQ(apres.Entrees, Entrees({1, 3, 5}));
+    }
+}
+
+// A disk that filled after an entry was kept, the entries' file ending on
+// the end of a block: its removal has the room it needs, kept on the disk
+// when the entry was written, so it is on the file at once; a stop while
+// the disk is still full loses nothing and brings back nothing applied.
+TEST(SaisiesConservees, ARemovalHasRoomOnADiskThatFilledAfterItsEntry)
+{
+    constexpr uintmax_t Bloc = 4096;
+    RepertoireTemporaire parent;
+    DisqueRempli disque(parent / "disque/", "size=256k");
+    if (!disque.Monte())
+        GTEST_SKIP() << "needs the right to mount a tmpfs";
+    const std::string chemin = disque.Dossier() + NomFichierSaisiesConservees;
+    {
+        TSaisiesConservees saisies(disque.Dossier());
+        ASSERT_TRUE(saisies.Ouvrir());
+        const uintmax_t entete = std::filesystem::file_size(chemin);
+        ASSERT_EQ(saisies.Ajouter(EntreeComplete(1)), 1u);
+        // The second entry's record as long as it takes to end on a block.
+        const uintmax_t un = std::filesystem::file_size(chemin);
+        TypeEnregistrementRequeteHttp deux = EntreeComplete(2);
+        deux.T1 += std::string((Bloc - (un + (un - entete)) % Bloc) % Bloc, 'x');
+        ASSERT_EQ(saisies.Ajouter(deux), 2u);
+        ASSERT_EQ(std::filesystem::file_size(chemin) % Bloc, 0u);
+        ASSERT_EQ(disque.Remplir(), ENOSPC);
+        EXPECT_TRUE(saisies.Retirer(2));
+        EXPECT_TRUE(saisies.Verifier()) << "nothing waits to be written";
+    }
+    std::filesystem::remove(disque.Dossier() + "plein");
+    const Relecture apres = Relire(disque.Dossier());
+    EXPECT_EQ(apres.Entrees, Entrees({1}));
+}
+
+// An entry that cannot be written while the program runs (a full disk,
+// whose journal may be on it too) is refused ("Erreur interne !"), and the
+// operator window is told once, with why, and once when entries are
+// written again.
+TEST(SaisiesConservees, AnEntryThatCannotBeWrittenIsToldOnceWithWhy)
+{
+    RepertoireTemporaire repertoire;
+    std::vector<std::string> dits;
+    TSaisiesConservees saisies(repertoire.Chemin());
+    saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
+    ASSERT_TRUE(saisies.Ouvrir());
+    {
+        DisqueEnPanne plein(NomFichierSaisiesConservees, DisqueEnPanne::DisquePlein);
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(1)), 0u);
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(2)), 0u);
+    }
+    ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
+    EXPECT_NE(dits[0].find(repertoire / NomFichierSaisiesConservees), std::string::npos) << dits[0];
+    EXPECT_NE(dits[0].find("le disque est plein"), std::string::npos) << dits[0];
+    EXPECT_NE(dits[0].find("\xAB Erreur interne ! \xBB"), std::string::npos) << dits[0];
+    EXPECT_NE(saisies.Ajouter(EntreeComplete(3)), 0u);
+    ASSERT_EQ(dits.size(), 2u);
+    EXPECT_NE(dits[1].find("de nouveau \xE9" "crites"), std::string::npos) << dits[1];
+    EXPECT_NE(saisies.Ajouter(EntreeComplete(4)), 0u);
+    EXPECT_EQ(dits.size(), 2u);
+}
+
+// A file that cannot be written at a start is said so with why, as a file
+// that cannot be written while the program runs is (the file made
+// immutable, its folder made immutable, a full disk, a disk without room
+// for a new file: inodes), in the journal and the operator window.
+TEST(SaisiesConservees, AFileThatCannotBeWrittenAtAStartIsToldWhy)
+{
+    enum Faute { FichierImmuable_, DossierImmuable, Plein, SansInode };
+    const struct {
+        const char *Nom;
+        Faute Quoi;
+        const char *Dit;
+    } cas[] = {
+        {"the disk full", Plein, "le disque est plein"},
+        {"no file entry left on the disk", SansInode, "le disque n'a plus de place pour de nouveaux fichiers"},
+        {"the file immutable", FichierImmuable_, "le fichier est rendu immuable"},
+        {"the folder immutable", DossierImmuable, "son dossier est rendu immuable"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire parent;
+        std::optional<DisqueRempli> disque;
+        if (c.Quoi == SansInode && !disque.emplace(parent / "disque/", "size=4m,nr_inodes=16").Monte())
+            GTEST_SKIP() << "needs the right to mount a tmpfs";
+        const std::string dossier = disque ? disque->Dossier() : parent.Chemin();
+        const std::string chemin = dossier + NomFichierSaisiesConservees;
+        {
+            TSaisiesConservees saisies(dossier);
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+        }
+        std::optional<FichierImmuable> immuable;
+        std::optional<DisqueEnPanne> plein;
+        if (c.Quoi == FichierImmuable_ && !immuable.emplace(chemin).Pose)
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        if (c.Quoi == DossierImmuable && !immuable.emplace(dossier).Pose)
+            GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+        if (c.Quoi == Plein)
+            plein.emplace(NomFichierSaisiesConservees, DisqueEnPanne::DisquePlein);
+        if (c.Quoi == SansInode)
+            ASSERT_EQ(disque->RemplirFichiers(), ENOSPC);
+        TSaisiesConservees saisies(dossier);
+        EXPECT_FALSE(saisies.Ouvrir());
+        EXPECT_EQ(saisies.EntreesRelues().size(), 3u) << "read all the same";
+        std::string anomalies;
+        for (const std::string &a : saisies.Anomalies())
+            anomalies += a + "\n";
+        EXPECT_NE(anomalies.find("fichier des saisies en attente impossible \xE0 \xE9" "crire (" + chemin + " : " + c.Dit),
+                  std::string::npos)
+            << anomalies;
+        const std::string avis = saisies.AvisOuverture();
+        EXPECT_NE(avis.find(c.Dit), std::string::npos) << "the operator window says it too: " << avis;
+    }
+}
+
+// What tells the operator of the files of the folder names a few and how
+// many there are, whatever their number: one line of the journal. A
+// damaged file whose copy cannot be kept aside because every copy's name
+// is taken is told so, with what to do then (not to free room on a disk
+// that has some).
+TEST(SaisiesConservees, TheOperatorIsToldOfManyFilesInOneLineAndOfCopiesThatTakeEveryName)
+{
+    {
+        SCOPED_TRACE("3000 files that may hold records, the key absent");
+        RepertoireTemporaire repertoire;
+        constexpr int Nombre = 3000;
+        for (int i = 1; i <= Nombre; ++i)
+            std::ofstream(repertoire / (std::string(NomFichierSaisiesConservees) + ".bad." + std::to_string(i)))
+                << std::string(64, 'r');
+        TSaisiesConservees saisies(repertoire.Chemin());
+        EXPECT_FALSE(saisies.Ouvrir());
+        const std::string cause = saisies.FichiersIllisibles();
+        EXPECT_NE(cause.find("(3000 fichiers en tout)"), std::string::npos) << cause.substr(0, 2000);
+        EXPECT_LT(cause.size(), 4096u) << cause.substr(0, 2000);
+        EXPECT_FALSE(std::filesystem::exists(repertoire / NomCleSaisiesConservees)) << "no key made";
+    }
+    const struct {
+        const char *Nom;
+        bool NomsPris;
+        const char *Dit;
+        const char *Faire;
+        const char *Faux;
+    } cas[] = {
+        {"every copy's name taken", true, "noms de copie", "D\xE9placez hors du dossier du programme les copies",
+         "Lib\xE9rez de la place"},
+        {"a full disk", false, "le disque est plein", "Lib\xE9rez de la place", "noms de copie"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire repertoire;
+        const std::string chemin = repertoire / NomFichierSaisiesConservees;
+        {
+            TSaisiesConservees saisies(repertoire.Chemin());
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+        }
+        std::string octets;
+        ASSERT_TRUE(LireFichier(chemin, octets));
+        const std::vector<size_t> places = aide_saisies::PlacesEnregistrements(octets);
+        ASSERT_EQ(places.size(), 3u);
+        octets[places[1] + 20] = static_cast<char>(octets[places[1] + 20] ^ 0x01);
+        ASSERT_TRUE(EcrireFichierSur(chemin, octets, 0600));
+        if (c.NomsPris)
+            for (int n = 0; n < NombreMaxCopiesFichier; ++n)
+                std::ofstream(chemin + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n))) << "ancienne";
+        std::optional<DisqueEnPanne> plein;
+        if (!c.NomsPris)
+            plein.emplace(".bad", DisqueEnPanne::DisquePlein);
+        TSaisiesConservees saisies(repertoire.Chemin());
+        EXPECT_FALSE(saisies.Ouvrir());
+        const std::string cause = saisies.FichiersIllisibles();
+        for (const char *dit : {c.Dit, c.Faire})
+            EXPECT_NE(cause.find(dit), std::string::npos) << dit << ": " << cause;
+        EXPECT_EQ(cause.find(c.Faux), std::string::npos) << cause;
+        std::string encore;
+        ASSERT_TRUE(LireFichier(chemin, encore));
+        EXPECT_EQ(encore, octets) << "left as it is";
+    }
+}
+
+// What a run that lost its folder wrote aside (".reprise") and that a
+// start cannot read under the key (under another key, a symbolic link in
+// its place, a folder of its name) is never left unread unsaid: the start
+// reads and writes nothing, the service stays stopped, and the operator is
+// told which file, why and what to do; once that is done, a start takes it
+// back.
+TEST(SaisiesConservees, WhatWasWrittenAsideIsNeverLeftUnreadUnsaid)
+{
+    enum Defaut { AutreCle, Lien, Dossier };
+    const struct {
+        const char *Nom;
+        Defaut Quoi;
+        const char *Dit;
+    } cas[] = {
+        {"under another key", AutreCle, "ne s'ouvre pas avec la cl\xE9"},
+        {"a symbolic link to it", Lien, "c'est un lien symbolique"},
+        {"a folder of its name", Dossier, "un dossier porte son nom"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        RepertoireTemporaire parent;
+        const std::string d = parent / "D/", ailleurs = parent / "ailleurs/";
+        ASSERT_TRUE(std::filesystem::create_directory(d));
+        ASSERT_TRUE(std::filesystem::create_directory(ailleurs));
+        bool tenu = true;
+        {
+            TSaisiesConservees saisies(d);
+            TenirDossierTantQue(saisies, tenu, "un autre programme tient son verrou");
+            ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
+            tenu = false;
+            EXPECT_FALSE(saisies.Verifier());
+        }
+        const std::string aPart = FichierAPart(d, NomFichierSaisiesConservees);
+        ASSERT_FALSE(aPart.empty());
+        // The folder's own files hold none of them (another program applied them).
+        for (const char *f : {NomFichierSaisiesConservees, NomFichierRefusConserves})
+            std::filesystem::resize_file(d + f, 40);
+        const std::string garde = ailleurs + "reprise";
+        std::filesystem::rename(aPart, garde);
+        std::string cleAutre;
+        if (c.Quoi == AutreCle) {
+            ASSERT_TRUE(std::filesystem::copy_file(garde, aPart));
+            ASSERT_TRUE(LireFichier(d + NomCleSaisiesConservees, cleAutre));
+            ASSERT_TRUE(EcrireFichierSur(d + NomCleSaisiesConservees, std::string(32, 'k'), 0600));
+        } else if (c.Quoi == Lien) {
+            std::filesystem::create_symlink(garde, aPart);
+        } else {
+            std::filesystem::create_directory(aPart);
+        }
+        const std::set<std::string> noms = NomsDe(d);
+        TSaisiesConservees saisies(d);
+        EXPECT_FALSE(saisies.Ouvrir());
+        const std::string cause = saisies.FichiersIllisibles();
+        EXPECT_NE(cause.find(aPart), std::string::npos) << cause;
+        EXPECT_NE(cause.find(c.Dit), std::string::npos) << cause;
+        EXPECT_NE(cause.find("le service web reste arr\xEAt\xE9"), std::string::npos) << cause;
+        EXPECT_EQ(saisies.Ajouter(EntreeComplete(9)), 0u);
+        EXPECT_EQ(NomsDe(d), noms) << "nothing written";
+
+        // Mended: the key put back, or the file itself in its place.
+        if (c.Quoi == AutreCle) {
+            ASSERT_TRUE(EcrireFichierSur(d + NomCleSaisiesConservees, cleAutre, 0600));
+        } else {
+            std::filesystem::remove(aPart);
+            ASSERT_TRUE(std::filesystem::copy_file(garde, aPart));
+        }
+        ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
+        std::multiset<uint32_t> lues;
+        for (const SaisieConservee &e : saisies.EntreesRelues())
+            lues.insert(e.Requete.N1);
+        EXPECT_EQ(lues, Entrees({1, 2, 3}));
+        EXPECT_FALSE(std::filesystem::exists(aPart)) << "taken back";
+    }
+}
+
 // A copy of the folder on a disk that filled (mv D D.old; cp -a D.old D):
 // the copy's key cut to nothing (or gone) and its data files to their
 // header, while the run that lost its folder wrote what it held aside in
@@ -1673,7 +1998,7 @@ TEST(SaisiesConservees, NoNewKeyWhileAnyFileOfTheFolderHoldsRecords)
 {
     constexpr uintmax_t TailleEntete = 40;
     enum Cle { Coupee, Absente };
-    enum Reste { APart, APartCoupe, CopieGardee, EnteteSeule };
+    enum Reste { APart, APartCoupe, CopieGardee, EnteteSeule, LienVersAPart };
     const struct {
         const char *Nom;
         Cle Quoi;
@@ -1684,11 +2009,12 @@ TEST(SaisiesConservees, NoNewKeyWhileAnyFileOfTheFolderHoldsRecords)
         {"written aside, the key gone", Absente, APart, " est absente"},
         {"written aside and cut within its first record", Absente, APartCoupe, " est absente"},
         {"a copy of the refusals kept aside", Coupee, CopieGardee, " n'est pas une cl\xE9 : elle a 0 octet(s)"},
+        {"written aside, a symbolic link to it in its place", Absente, LienVersAPart, " est absente"},
         {"written aside, its header alone", Absente, EnteteSeule, nullptr},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Nom);
-        RepertoireTemporaire repertoire;
+        RepertoireTemporaire repertoire, ailleurs;
         const std::string cle = repertoire / NomCleSaisiesConservees;
         const std::string copieRefus = repertoire / (std::string(NomFichierRefusConserves) + ".bad");
         bool tenu = true;
@@ -1717,6 +2043,11 @@ TEST(SaisiesConservees, NoNewKeyWhileAnyFileOfTheFolderHoldsRecords)
                 std::filesystem::resize_file(f, TailleEntete + (c.Ou == APartCoupe ? 10 : 0));
             if (c.Ou == CopieGardee)
                 std::filesystem::remove(f);
+            if (c.Ou == LienVersAPart) {
+                const std::string cible = ailleurs / std::filesystem::path(f).filename().string();
+                std::filesystem::rename(f, cible);
+                std::filesystem::create_symlink(cible, f);
+            }
         }
         if (c.Ou == CopieGardee) {
             ASSERT_TRUE(EcrireFichierSur(copieRefus, octetsRefus, 0600));
@@ -1742,10 +2073,20 @@ TEST(SaisiesConservees, NoNewKeyWhileAnyFileOfTheFolderHoldsRecords)
         EXPECT_EQ(saisies.Ajouter(EntreeComplete(9)), 0u);
         EXPECT_EQ(Noms(repertoire), noms) << "no key made, nothing written";
 
-        // The key put back (from the folder moved away): read then, once.
+        // The key put back (from the folder moved away): read then, once
+        // (the link, never followed, replaced by the file it names).
         ASSERT_TRUE(EcrireFichierSur(cle, octetsCle, 0600));
+        if (c.Ou == LienVersAPart) {
+            EXPECT_FALSE(saisies.Ouvrir());
+            EXPECT_NE(saisies.FichiersIllisibles().find("c'est un lien symbolique"), std::string::npos)
+                << saisies.FichiersIllisibles();
+            for (const std::string &f : {aPart, aPartRefus}) {
+                std::filesystem::remove(f);
+                std::filesystem::rename(ailleurs / std::filesystem::path(f).filename().string(), f);
+            }
+        }
         ASSERT_TRUE(saisies.Ouvrir()) << saisies.FichiersIllisibles();
-        if (c.Ou != APart)
+        if (c.Ou != APart && c.Ou != LienVersAPart)
             continue;
         std::multiset<uint32_t> lues;
         for (const SaisieConservee &e : saisies.EntreesRelues())

@@ -10,7 +10,7 @@ using E = EnregistrementStatsPageInternet;
 
 } // namespace
 
-bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date)
+bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date, uint32_t nombre)
 {
     const bool trouve = Table::ChercherPar(Table::IndexPageUtilisateurDate, [&](E &e) {
         e.Page = page;
@@ -18,12 +18,12 @@ bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date)
         e.Date = date;
     });
     if (trouve) {
-        const uint32_t nombre = Table::Courant().NombreDAcces + 1;
+        const uint32_t total = Table::Courant().NombreDAcces + nombre;
         EcrivainOctets arguments;
-        arguments.U32(nombre);
+        arguments.U32(total);
         return Table::CommandeModification(CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, arguments.Octets(),
-                                           [nombre](E &e) {
-                                               e.NombreDAcces = nombre;
+                                           [total](E &e) {
+                                               e.NombreDAcces = total;
                                                return true;
                                            });
     }
@@ -32,6 +32,6 @@ bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date)
     nouveau.Page = page;
     nouveau.Utilisateur = utilisateur;
     nouveau.Date = date;
-    nouveau.NombreDAcces = 1;
+    nouveau.NombreDAcces = nombre;
     return Table::CommandeCreation(CM_CREER_STATSPAGEINTERNET, nouveau);
 }

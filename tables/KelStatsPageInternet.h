@@ -52,7 +52,7 @@ struct DescripteurStatsPageInternet {
 };
 using TableStatsPageInternet = EntityTable<DescripteurStatsPageInternet>;
 
-// Counts one access to a kind of page on a day (the caller gives the day
-// without time): the day's record is created with one access, or its count
-// raised by one. Answers the command's success.
-bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date);
+// Counts `nombre` accesses (from 1) to a kind of page on a day (the caller
+// gives the day without time): the day's record is created with them, or
+// its count raised by them, in one command. Answers the command's success.
+bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date, uint32_t nombre = 1);

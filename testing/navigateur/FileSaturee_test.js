@@ -1,8 +1,11 @@
 // Entries the server refuses when they are posted, in a real browser
-// against the demo. The main server paused and the queue filled past its
-// saturation by a script (a parent's visits, each a page of his tab): a
-// teacher validates three marks of her grade sheet, then an appreciation
-// with accents, « » and a line break, and a parent his e-mail and mobile.
+// against the demo. The main server paused, a parent's window opens a page
+// of his tab 600 times (a script): his visits wait apart and take none of
+// the entries' room, so the 501 entries of the saturation threshold are
+// still taken; then, the queue past its saturation by those entries (the
+// same parent's contact details, posted by a script), a teacher validates
+// three marks of her grade sheet, then an appreciation with accents, « »
+// and a line break, and a parent his e-mail and mobile.
 // Each is answered « Le serveur est saturé ! », an alert that is still
 // there seconds later, over the list of what was typed, which the window
 // keeps; leaving the refusal page by a tab asks first. The main server
@@ -29,9 +32,11 @@ const PR = N.ESPACES.professeur;
 const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
 const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
-// Past the queue's saturation (more than 500 entries waiting).
-const VISITES = 520;
+// A parent's tabs opened at once, more than the entries the queue takes.
+const VISITES = 600;
 const PAGE_VISITEE = "vacances";
+// The entries the queue takes before its saturation (more than 500 waiting).
+const SATURATION = 501;
 const SATUREE = /Le serveur est satur\xE9 !/;
 const ERREUR_INTERNE = /Erreur interne !/;
 // How long a refusal must stay (the wait page of the landed build went
@@ -40,8 +45,8 @@ const TENUE_MS = 5000;
 // The entries file checked again every 5 seconds: twice.
 const VERIFICATION_FICHIER_MS = 11000;
 const ATTENTE_MS = 30000;
-// The queue emptied of the visits once the main server is back (some
-// 65 ms each here).
+// The queue emptied of the entries that saturated it once the main server
+// is back (some 65 ms each here).
 const ATTENTE_VIDANGE_MS = 120000;
 const PAS_MS = 200;
 const ATTENTE_QUESTION_MS = 1500;
@@ -189,6 +194,9 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   // ------------------------------------------------------------ the main server paused, the queue full
   demo.SuspendreServeurPrincipal();
   assert.strictEqual(await Visiter(visiteur, VISITES), VISITES, "each visit answered");
+  const saturee = await N.PosterCoordonnees(visiteur, Infinity);
+  assert.deepStrictEqual(saturee, { acceptees: SATURATION, fin: "saturee" },
+                         "the visits took none of the entries' room: " + JSON.stringify(saturee));
 
   for (const c of notes.cellules) await Taper(notes.feuille, c.id, c.note);
   let refus = await Refusee(notes.page, "detailvarlix", notes.feuille, "#boutonvalidation1", SATUREE, "the marks");

@@ -682,6 +682,35 @@ async function PageDemandee(page, espace, action) {
   return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
 }
 
+// Entries of the parent of a parents' window, without his pages: each a
+// new e-mail of his account (« n@exemple.fr »), posted by a script as his
+// account page posts his contact details, with the window's own session
+// and page keys, at most `nombre`, until one is not answered « Validation
+// en cours ! ». How many were, and why the last was not: null when none
+// was refused, "saturee" when the queue was saturated, else the start of
+// that answer.
+function PosterCoordonnees(page, nombre) {
+  return page.mainFrame().evaluate(async (n) => {
+    const C = window.enteteconnexion;
+    let acceptees = 0;
+    for (let i = 0; i < n; i++) {
+      const donnees = "0^%" + i + "@exemple.fr^%0^%^%";
+      const corps = "page=" + encodeURIComponent("compte^%2") + "&entete=" +
+                    C.Connexion_EncoderLatin1(C.Connexion_Entete("")) + "&donnees=" +
+                    C.Connexion_EncoderLatin1(C.ChiffrerDonneeSession(donnees, C.cle1, false, C.Cryptage_ModeSigne));
+      const r = await fetch("/aiguillageparentdetail.htm", {
+        method: "POST", headers: { "Content-Type": "application/x-www-form-urlencoded" }, body: corps });
+      const texte = await r.text();
+      const cle = /ChangerNumeroAcces \('([^']*)'\)/.exec(texte);
+      if (cle) C.ChangerNumeroAcces(cle[1]);
+      if (!/Validation en cours/.test(texte))
+        return { acceptees, fin: /Le serveur est satur/.test(texte) ? "saturee" : texte.slice(0, 400) };
+      acceptees++;
+    }
+    return { acceptees, fin: null };
+  }, nombre);
+}
+
 // A header's tab clicked by its caption, once the server accepted the
 // page it asks and the page settled; the fields it posted (PageDemandee).
 async function OngletDeLibelle(page, espace, entete, libelle) {
@@ -923,7 +952,7 @@ module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, FeuilleDeNotes, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
-  PageDemandee, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
+  PageDemandee, PosterCoordonnees, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

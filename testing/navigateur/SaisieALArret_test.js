@@ -1,6 +1,7 @@
 // An entry validated while the program stops, in a real browser against
-// the demo: the main server slow, so that entries wait (a parent's
-// visits), the program told to stop (SIGTERM), a teacher validates a mark
+// the demo: the main server slow, so that entries wait (a parent's visits
+// to six of his tabs, each counted apart), the program told to stop
+// (SIGTERM), a teacher validates a mark
 // of her grade sheet while the program applies what waits before it ends.
 // It is answered « Le serveur est en cours de fermeture ! », an alert still
 // there seconds later, over the mark typed, which the window keeps. The
@@ -50,13 +51,25 @@ N.Executer("saisie-a-l-arret", async (demo, navigateur) => {
   assert.ok(cellule, "a mark the teacher may change");
   const note = Note(await feuille.inputValue(cellule.id)) === "9" ? "10" : "9";
 
-  // Entries waiting (a parent's visits, each a page of his tab), then the stop.
+  // Entries waiting (a parent's visits, each to another page of his tabs
+  // and sub-tabs: the visits of one page on one day are counted together),
+  // then the stop.
   const visiteur = await N.NouvellePage(navigateur);
   const entete = await N.Identifier(visiteur, demo, PA, BENALI);
-  for (let i = 0; i < VISITES; i++) {
-    await N.PageDemandee(visiteur, PA, () => entete.click("#Onglet" + (1 + (i % 2))));
+  const onglets = (await N.Onglets(entete)).length;
+  let visites = 0;
+  const visiter = async (selecteur) => {
+    await N.PageDemandee(visiteur, PA, () => entete.click(selecteur));
     await N.Calme(visiteur);
+    visites++;
+  };
+  for (let i = 1; i <= onglets && visites < VISITES; i++) {
+    await visiter("#Onglet" + i);
+    const sousOnglets = await entete.$$eval("[id^=btn]", (cellules) =>
+      cellules.filter((c) => c.className !== "hide" && c.className !== "Onglet_SousOngletSelectionne").map((c) => c.id));
+    for (const id of sousOnglets) if (visites < VISITES) await visiter("#" + id);
   }
+  assert.strictEqual(visites, VISITES, "a page for each visit");
   await Taper(feuille, cellule.id, note);
   const arret = demo.ArreterProgramme();
   await N.attendre(DEBUT_ARRET_MS);
