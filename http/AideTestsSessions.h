@@ -29,6 +29,24 @@ inline TConnexionHttp Client(const std::string &adresse = "192.0.2.10")
     return client;
 }
 
+// The address of the visitor of rank n among many: 198.18.x.y (the range
+// kept for benchmarks), 250 to a third number.
+inline std::string AdresseVisiteur(uint32_t rang)
+{
+    return "198.18." + std::to_string(rang / 250) + "." + std::to_string(1 + rang % 250);
+}
+
+// The login page opened by `nombre` visitors, each from an address of its
+// own (AdresseVisiteur), at once.
+inline void OuvrirSessionsVisiteurs(uint32_t nombre, uint8_t espace)
+{
+    for (uint32_t rang = 0; rang < nombre; ++rang) {
+        uint32_t numero = 0;
+        std::string cle;
+        CreerSession(Client(AdresseVisiteur(rang)), espace, numero, cle);
+    }
+}
+
 // The browser's login answer: the challenge ciphered under the login
 // followed by the password, in capitals.
 inline std::string Reponse(const std::string &cle, const std::string &login, const std::string &motDePasse)

@@ -24,10 +24,12 @@
 #include "tables/KelResponsable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 const char ChoixAucunEleve[] = "aucun \xE9l\xE8ve";
@@ -49,6 +51,10 @@ constexpr char MessageAttente[] = "Connexion en cours...<br>Veuillez patienter."
 // (SessionExpireeDuClient): a day, in days.
 constexpr size_t SessionsExpireesMax = 10000;
 constexpr double DureeSouvenirExpiree = 1;
+
+// A session's place in an order of ends: when it ends by its time, then
+// when it took that place (the earlier first among equal ends).
+using PlaceFin = std::pair<TDateTime, uint64_t>;
 
 struct Session {
     TypeEnregistrementSessionHttp S;
@@ -72,6 +78,8 @@ struct Session {
     // The page number before the last move, and when it moved.
     uint32_t NumeroPagePrecedent = 0;
     TDateTime DeplacementPage = 0;
+    // Its place in the order of ends of its kind (EtatSessions).
+    PlaceFin Fin;
 };
 
 struct Jeton {
@@ -95,8 +103,21 @@ struct SessionTerminee {
     TDateTime Fin = 0;
 };
 
+// The sessions not identified of an address made last, by space (the
+// teachers', the parents'): 0 for none.
+using DernieresCreees = std::array<uint32_t, 2>;
+
 struct EtatSessions {
     std::map<uint32_t, Session> Sessions;
+    // Every session by when it ends by its time, the identified ones and
+    // the others apart: a purge takes the ended ones from the front, and
+    // the bound gives up the first not identified. Kept in step with the
+    // table by Placer and Retirer.
+    std::map<PlaceFin, uint32_t> FinsIdentifiees, FinsNonIdentifiees;
+    uint64_t Places = 0;
+    // By address, the last session not identified made there, while it is
+    // so (the one-a-second rule).
+    std::map<std::string, DernieresCreees, std::less<>> Creees;
     std::vector<Jeton> Jetons;
     std::map<std::string, EchecsAdresse, std::less<>> Echecs;
     // The sessions ended by their time, and their numbers in the order
@@ -123,9 +144,43 @@ void OublierPages(uint32_t numero)
     AccusesAvis().OublierSession(numero);
 }
 
+bool EspaceDeSite(uint8_t espace) { return espace == EspaceWebProfesseurs || espace == EspaceWebParents; }
+
+double DureeSession(const Session &s) { return s.S.Utilisateur == 0 ? DureeSessionNonIdentifiee : DureeSessionIdentifiee; }
+
+std::map<PlaceFin, uint32_t> &FinsDe(const Session &s)
+{
+    return s.S.Utilisateur == 0 ? Etat().FinsNonIdentifiees : Etat().FinsIdentifiees;
+}
+
+// The session takes its place in the order of ends as it now stands.
+void Placer(uint32_t numero, Session &s)
+{
+    s.Fin = {s.S.DebutSession + DureeSession(s), ++Etat().Places};
+    FinsDe(s).emplace(s.Fin, numero);
+}
+
+// The session leaves the order of ends and the last made of its address:
+// before what places it there changes (its identification, its logout),
+// or before it goes.
+void Retirer(uint32_t numero, const Session &s)
+{
+    FinsDe(s).erase(s.Fin);
+    if (s.S.Utilisateur != 0 || !EspaceDeSite(s.S.Espace))
+        return;
+    auto &creees = Etat().Creees;
+    const auto it = creees.find(s.S.Adresse);
+    if (it == creees.end() || it->second[s.S.Espace - 1] != numero)
+        return;
+    it->second[s.S.Espace - 1] = 0;
+    if (it->second == DernieresCreees{})
+        creees.erase(it);
+}
+
 // A session ended, what its pages showed with it.
 void EffacerSession(std::map<uint32_t, Session>::iterator it)
 {
+    Retirer(it->first, it->second);
     OublierPages(it->first);
     Etat().Sessions.erase(it);
 }
@@ -145,14 +200,22 @@ void OublierExpirees(TDateTime maintenant)
     }
 }
 
-// A session of a space found ended by its time, remembered.
+// A session of a space ended (by its time, or given up), remembered.
 void NoterExpiree(uint32_t numero, const Session &s, TDateTime maintenant)
 {
-    if (s.S.Espace != EspaceWebProfesseurs && s.S.Espace != EspaceWebParents)
+    if (!EspaceDeSite(s.S.Espace))
         return;
     Etat().Expirees[numero] = SessionTerminee{s.S.Espace, s.S.Adresse, maintenant};
     Etat().OrdreExpirees.emplace_back(numero, maintenant);
     OublierExpirees(maintenant);
+}
+
+// A session ended by its time, or given up for a newer one: remembered as
+// ended (NoterExpiree), and deleted.
+void Terminer(std::map<uint32_t, Session>::iterator it, TDateTime maintenant)
+{
+    NoterExpiree(it->first, it->second, maintenant);
+    EffacerSession(it);
 }
 
 uint32_t LigneUtilisateurs(uint8_t espace) { return espace == EspaceWebProfesseurs ? FichierProfesseur : FichierResponsable; }
@@ -185,11 +248,7 @@ std::string GenererCleSession()
     return cle;
 }
 
-bool Expiree(const Session &s, TDateTime maintenant)
-{
-    const double duree = s.S.Utilisateur == 0 ? DureeSessionNonIdentifiee : DureeSessionIdentifiee;
-    return maintenant - s.S.DebutSession > duree;
-}
+bool Expiree(const Session &s, TDateTime maintenant) { return maintenant - s.S.DebutSession > DureeSession(s); }
 
 // The live session of that number; an expired one is deleted (and told).
 Session *Trouver(uint32_t numero, bool *expiree = nullptr)
@@ -201,8 +260,7 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
         return nullptr;
     const TDateTime maintenant = Maintenant();
     if (Expiree(it->second, maintenant)) {
-        NoterExpiree(numero, it->second, maintenant);
-        EffacerSession(it);
+        Terminer(it, maintenant);
         if (expiree != nullptr)
             *expiree = true;
         return nullptr;
@@ -214,16 +272,44 @@ Session *Trouver(uint32_t numero, bool *expiree = nullptr)
     return &it->second;
 }
 
+// The session at the front of an order of ends, or the end of the table.
+// A place that names no session of its own (never while Placer and
+// Retirer keep them in step) is dropped on the way.
+std::map<uint32_t, Session>::iterator Premiere(std::map<PlaceFin, uint32_t> &fins)
+{
+    while (!fins.empty()) {
+        const auto it = Etat().Sessions.find(fins.begin()->second);
+        if (it != Etat().Sessions.end() && it->second.Fin == fins.begin()->first && &FinsDe(it->second) == &fins)
+            return it;
+        fins.erase(fins.begin());
+    }
+    return Etat().Sessions.end();
+}
+
+// The sessions ended by their time, from the front of each order of ends:
+// each session is looked at once when it ends, whatever the number held.
 void PurgerSessions()
 {
     const TDateTime maintenant = Maintenant();
-    std::erase_if(Etat().Sessions, [maintenant](const auto &e) {
-        if (!Expiree(e.second, maintenant))
-            return false;
-        NoterExpiree(e.first, e.second, maintenant);
-        OublierPages(e.first);
-        return true;
-    });
+    for (auto *fins : {&Etat().FinsIdentifiees, &Etat().FinsNonIdentifiees})
+        for (auto it = Premiere(*fins); it != Etat().Sessions.end() && Expiree(it->second, maintenant);
+             it = Premiere(*fins))
+            Terminer(it, maintenant);
+}
+
+// Room for one more session not identified: beyond the bound, the one
+// that ends first is given up (the oldest; a logged-out one, started again
+// at the start of its day, before any), never an identified one.
+void FaireDeLaPlace()
+{
+    const TDateTime maintenant = Maintenant();
+    auto &fins = Etat().FinsNonIdentifiees;
+    while (fins.size() >= SessionsNonIdentifieesMax) {
+        const auto it = Premiere(fins);
+        if (it == Etat().Sessions.end())
+            return;
+        Terminer(it, maintenant);
+    }
 }
 
 // ------------------------------------------------------------ failed logins
@@ -377,6 +463,9 @@ void InitialiserSessionsHttp()
     for (const auto &[numero, session] : Etat().Sessions)
         OublierPages(numero);
     Etat().Sessions.clear();
+    Etat().FinsIdentifiees.clear();
+    Etat().FinsNonIdentifiees.clear();
+    Etat().Creees.clear();
     Etat().Jetons.clear();
     Etat().Echecs.clear();
     Etat().Expirees.clear();
@@ -387,20 +476,27 @@ void InitialiserSessionsHttp()
 
 bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace)
 {
-    const TDateTime maintenant = Maintenant();
-    return std::any_of(Etat().Sessions.begin(), Etat().Sessions.end(), [&](const auto &e) {
-        const TypeEnregistrementSessionHttp &s = e.second.S;
-        return s.Adresse == adresse && s.Espace == espace && s.Utilisateur == 0 &&
-               maintenant - s.DebutSession < DelaiCreationSession;
-    });
+    // Sessions not identified of an address and a space are made a second
+    // apart at least: only the last one made can be that recent.
+    if (!EspaceDeSite(espace))
+        return false;
+    const auto creees = Etat().Creees.find(adresse);
+    if (creees == Etat().Creees.end())
+        return false;
+    const auto it = Etat().Sessions.find(creees->second[espace - 1]);
+    if (it == Etat().Sessions.end())
+        return false;
+    const TypeEnregistrementSessionHttp &s = it->second.S;
+    return s.Adresse == adresse && s.Espace == espace && s.Utilisateur == 0 &&
+           Maintenant() - s.DebutSession < DelaiCreationSession;
 }
 
 bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero, std::string &cleConnexion)
 {
-    if ((espace != EspaceWebProfesseurs && espace != EspaceWebParents) ||
-        SessionNonIdentifieeRecente(client.AdressePair, espace))
+    if (!EspaceDeSite(espace) || SessionNonIdentifieeRecente(client.AdressePair, espace))
         return false;
     PurgerSessions();
+    FaireDeLaPlace();
     do
         numero = EntierAleatoire(NumeroSessionMax) + 1;
     while (Etat().Sessions.contains(numero));
@@ -415,7 +511,10 @@ bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero
     s.S.CleConnexion = cleConnexion;
     s.S.Adresse = client.AdressePair;
     s.S.DebutSession = s.S.DerniereOperation = Maintenant();
-    Etat().Sessions.emplace(numero, std::move(s));
+    Session &cree = Etat().Sessions.emplace(numero, std::move(s)).first->second;
+    Placer(numero, cree);
+    auto creees = Etat().Creees.try_emplace(client.AdressePair).first;
+    creees->second[espace - 1] = numero;
     return true;
 }
 
@@ -454,6 +553,7 @@ bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t nu
     if (s == nullptr || s->S.Espace != espace || s->S.Utilisateur != 0 || !s->Prouvee || utilisateur == 0 ||
         s->ProuveUtilisateur != utilisateur || s->ProuveResponsable != numeroResponsable)
         return false;
+    Retirer(numero, *s);
     cleSession = GenererCleSession();
     s->S.CleSession = cleSession;
     s->S.Utilisateur = utilisateur;
@@ -471,6 +571,7 @@ bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t nu
     s->Echecs = 0;
     s->Prouvee = false;
     s->ProuveCle.clear();
+    Placer(numero, *s);
     return true;
 }
 
@@ -480,6 +581,7 @@ void DeconnecterSession(uint32_t numero)
     if (s == nullptr)
         return;
     OublierPages(numero);
+    Retirer(numero, *s);
     const TDateTime maintenant = Maintenant();
     s->S.Espace = SansEspaceWeb;
     s->S.Utilisateur = 0;
@@ -494,6 +596,7 @@ void DeconnecterSession(uint32_t numero)
     s->ParJeton = false;
     s->Prouvee = false;
     s->ProuveCle.clear();
+    Placer(numero, *s);
 }
 
 void SupprimerSession(uint32_t numero, bool identifiee)
@@ -626,7 +729,45 @@ void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionH
     }
 }
 
+bool ChercherSession(uint32_t numero, TypeEnregistrementSessionHttp &session)
+{
+    const auto it = Etat().Sessions.find(numero);
+    if (it == Etat().Sessions.end())
+        return false;
+    if (!SuivreUtilisateur(it->second)) {
+        EffacerSession(it);
+        return false;
+    }
+    session = it->second.S;
+    return true;
+}
+
 size_t NombreSessions() { return Etat().Sessions.size(); }
+
+bool IndexSessionsCoherents()
+{
+    const auto &e = Etat();
+    if (e.FinsIdentifiees.size() + e.FinsNonIdentifiees.size() != e.Sessions.size())
+        return false;
+    for (const auto &[numero, s] : e.Sessions) {
+        const auto &fins = s.S.Utilisateur == 0 ? e.FinsNonIdentifiees : e.FinsIdentifiees;
+        const auto place = fins.find(s.Fin);
+        if (place == fins.end() || place->second != numero || s.Fin.first != s.S.DebutSession + DureeSession(s))
+            return false;
+    }
+    for (const auto &[adresse, numeros] : e.Creees) {
+        if (numeros == DernieresCreees{})
+            return false;
+        for (uint8_t espace : {EspaceWebProfesseurs, EspaceWebParents}) {
+            const uint32_t numero = numeros[espace - 1];
+            const auto it = e.Sessions.find(numero);
+            if (numero != 0 && (it == e.Sessions.end() || it->second.S.Utilisateur != 0 ||
+                                it->second.S.Espace != espace || it->second.S.Adresse != adresse))
+                return false;
+        }
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- identification
 

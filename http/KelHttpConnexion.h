@@ -19,11 +19,19 @@
 //     parents record is never taken for a teacher, nor the reverse);
 //   - a session expires 10 minutes after its creation while not identified
 //     and 6 hours after its identification; this is checked at every use
-//     (expired sessions are also purged at each creation). Its number, its
-//     space and its address are then remembered for a day (the last 10,000
-//     ended), so that its own window is told it expired
-//     (SessionExpireeDuClient) however long it waited, and whoever else
-//     opened a session meanwhile;
+//     (expired sessions are also purged at each creation);
+//   - at most SessionsNonIdentifieesMax sessions not identified (logged
+//     out ones included) are held: a creation beyond gives up the oldest
+//     of them. An identified session is never given up;
+//   - a session ended by its time or given up: its number, its space and
+//     its address are remembered for a day (the last 10,000 ended), so
+//     that its own window is told it expired (SessionExpireeDuClient)
+//     however long it waited, and whoever else opened a session meanwhile;
+//   - no request walks the sessions: a session is found by its number, the
+//     one-a-second rule by the address, and the purge and the bound take
+//     from the front of the sessions ordered by their end (each session is
+//     looked at when it ends, not at every request); only ParcourirSessions
+//     walks them all (the journal of the connections, once a minute);
 //   - a logout clears both keys: neither the connection key nor the
 //     session key works afterwards;
 //   - a session is marked identified only as the user that a login on
@@ -91,6 +99,9 @@ enum ResultatIdentification : uint8_t {
 constexpr double DureeSessionNonIdentifiee = 1.0 / 144; // 10 minutes, in days
 constexpr double DureeSessionIdentifiee = 0.25;         // 6 hours
 constexpr double DelaiCreationSession = 1.0 / 86400;    // one second
+// Sessions not identified held at most: a login page opened again and
+// again from many addresses holds no more.
+constexpr size_t SessionsNonIdentifieesMax = 10000;
 // How long a page request may still carry the page key of the number
 // before the last move (a frame asking for its detail while the user
 // clicks elsewhere): 30 seconds, in days.
@@ -160,11 +171,13 @@ bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace);
 // changed during them.
 bool VerifierSession(const TConnexionHttp &client, uint8_t espace, uint32_t numero);
 // A session of that number ended by its time (found so at a use or a
-// purge, at most a day ago, among the last ones remembered) that was of
-// that space and last opened or identified from that address. A new
-// session given the same number ends it being remembered.
+// purge) or given up for a newer one, at most a day ago, among the last
+// ones remembered, that was of that space and last opened or identified
+// from that address. A new session given the same number ends it being
+// remembered.
 bool SessionExpireeDuClient(std::string_view adresse, uint8_t espace, uint32_t numero);
-// A session of that number ended by its time and still remembered, whoever's.
+// A session of that number ended (by its time, or given up) and still
+// remembered, whoever's.
 bool SessionExpireeConnue(uint32_t numero);
 // Marks the session identified as the user that IdentifierUtilisateur just
 // proved on it in login mode: a new session key (given back), a random
@@ -205,9 +218,16 @@ uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std:
 // password here, and may change neither his password nor his login.
 bool SessionParJeton(uint32_t numero);
 // Every session, in number order; the callback may delete the session it
-// sees (SupprimerSession) and stops the walk by answering True.
+// sees (SupprimerSession) and stops the walk by answering True. A walk of
+// them all: never for one session.
 void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel);
+// The session of that number as it stands, expired or not yet purged
+// (following its user as the walk does); False when there is none.
+bool ChercherSession(uint32_t numero, TypeEnregistrementSessionHttp &session);
 size_t NombreSessions();
+// The orders and the addresses of the sessions agree with the sessions
+// (tests).
+bool IndexSessionsCoherents();
 
 // ------------------------------------------------------------ identification
 

@@ -290,6 +290,140 @@ TEST_F(Sessions, ASessionEndedByItsTimeIsRememberedForItsOwnAddressAndSpace)
     EXPECT_TRUE(SessionExpireeDuClient(client.AdressePair, EspaceWebParents, numeros.back()));
 }
 
+// Every kind of change of a session keeps the orders of ends and the
+// last sessions made by address in step with the sessions: the lookup by
+// number, the one-a-second rule, the purge and the bound read them.
+TEST_F(Sessions, TheIndexesFollowEveryChangeOfASession)
+{
+    const TConnexionHttp visiteurs = Client("192.0.2.77");
+    SessionOuverte connectee, visiteur, echouee;
+    auto recente = [&] { return SessionNonIdentifieeRecente(visiteurs.AdressePair, EspaceWebParents); };
+    const struct {
+        const char *Quoi;
+        std::function<void()> Changer;
+    } changements[] = {
+        {"created",
+         [&] {
+             visiteur = base.Nouvelle(EspaceWebParents, visiteurs);
+             EXPECT_TRUE(recente());
+         }},
+        {"deleted within its second",
+         [&] {
+             SupprimerSession(visiteur.Numero, false);
+             EXPECT_FALSE(recente()) << "the rule holds for sessions held only";
+             EXPECT_TRUE(CreerSession(visiteurs, EspaceWebParents, visiteur.Numero, visiteur.CleConnexion));
+         }},
+        {"a failed login",
+         [&] {
+             EXPECT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "faux", echouee), IdentificationRefusee);
+         }},
+        {"logged in within its second",
+         [&] {
+             ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", connectee), IdentificationAcceptee);
+             EXPECT_FALSE(SessionNonIdentifieeRecente(client.AdressePair, EspaceWebProfesseurs));
+         }},
+        {"pages", [&] { EXPECT_EQ(Page(EspaceWebProfesseurs, connectee), IdentificationAcceptee); }},
+        {"logged out", [&] { DeconnecterSession(connectee.Numero); }},
+        {"dropped at its next use",
+         [&] { EXPECT_FALSE(VerifierSession(client, EspaceWebProfesseurs, connectee.Numero)); }},
+        {"found expired at its use",
+         [&] {
+             base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 + 1);
+             EXPECT_FALSE(VerifierSession(visiteurs, EspaceWebParents, visiteur.Numero));
+         }},
+        {"logged in again",
+         [&] { ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", connectee), IdentificationAcceptee); }},
+        {"purged by a creation",
+         [&] {
+             base.AvancerSecondes(DureeSessionIdentifiee * 86400 + 1);
+             visiteur = base.Nouvelle(EspaceWebParents, visiteurs);
+             EXPECT_EQ(NombreSessions(), 1u);
+         }},
+        {"its user gone from a base read again",
+         [&] {
+             ASSERT_EQ(Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", connectee), IdentificationAcceptee);
+             TableProfesseur::GardePosition garde;
+             ASSERT_TRUE(TableProfesseur::AllerA(connectee.Identifie.Utilisateur));
+             ASSERT_TRUE(SupprimerEnregistrement(TableProfesseur::Table()).Reussi);
+             TypeEnregistrementSessionHttp s;
+             EXPECT_FALSE(ChercherSession(connectee.Numero, s));
+         }},
+        {"given up for newer ones",
+         [&] {
+             OuvrirSessionsVisiteurs(SessionsNonIdentifieesMax, EspaceWebProfesseurs);
+             EXPECT_FALSE(VerifierSession(visiteurs, EspaceWebParents, visiteur.Numero));
+         }},
+        {"emptied", [] { InitialiserSessionsHttp(); }},
+    };
+    for (const auto &c : changements) {
+        SCOPED_TRACE(c.Quoi);
+        c.Changer();
+        EXPECT_TRUE(IndexSessionsCoherents());
+    }
+    EXPECT_EQ(NombreSessions(), 0u);
+}
+
+// Beyond SessionsNonIdentifieesMax sessions not identified, each creation
+// gives up the oldest of them, remembered as ended for its address; an
+// identified session is never given up, however old.
+TEST_F(Sessions, TheBoundGivesUpTheOldestNotIdentifiedNeverAnIdentified)
+{
+    SessionOuverte professeur, parent;
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", professeur), IdentificationAcceptee);
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", parent), IdentificationAcceptee);
+    // Made one after the other, each from its address, of both spaces.
+    std::vector<uint32_t> visiteurs;
+    auto ouvrir = [&](uint32_t nombre) {
+        for (uint32_t i = 0; i < nombre; ++i) {
+            const uint32_t rang = static_cast<uint32_t>(visiteurs.size());
+            uint32_t numero = 0;
+            std::string cle;
+            EXPECT_TRUE(CreerSession(Client(AdresseVisiteur(rang)),
+                                     rang % 2 == 0 ? EspaceWebParents : EspaceWebProfesseurs, numero, cle));
+            visiteurs.push_back(numero);
+            base.Horloge().Avancer(1);
+        }
+    };
+    auto tenue = [](uint32_t numero) {
+        TypeEnregistrementSessionHttp s;
+        return ChercherSession(numero, s);
+    };
+    auto nonIdentifiees = [] {
+        size_t n = 0;
+        ParcourirSessions([&n](const TypeEnregistrementSessionHttp &s) {
+            n += s.Utilisateur == 0 ? 1 : 0;
+            return false;
+        });
+        return n;
+    };
+    ouvrir(SessionsNonIdentifieesMax);
+    EXPECT_EQ(nonIdentifiees(), SessionsNonIdentifieesMax);
+    EXPECT_TRUE(tenue(visiteurs.front()));
+
+    const struct {
+        uint32_t Nouvelles;
+        size_t Parties; // the visitors given up since the start, the oldest ones
+    } cas[] = {{1, 1}, {2, 3}, {SessionsNonIdentifieesMax, SessionsNonIdentifieesMax + 3}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nouvelles);
+        ouvrir(c.Nouvelles);
+        EXPECT_EQ(nonIdentifiees(), SessionsNonIdentifieesMax);
+        for (size_t rang : {c.Parties - 1, c.Parties}) {
+            const uint8_t espace = rang % 2 == 0 ? EspaceWebParents : EspaceWebProfesseurs;
+            const bool partie = rang < c.Parties;
+            EXPECT_EQ(tenue(visiteurs[rang]), !partie) << rang;
+            EXPECT_EQ(SessionExpireeDuClient(AdresseVisiteur(static_cast<uint32_t>(rang)), espace, visiteurs[rang]),
+                      partie)
+                << rang;
+        }
+        EXPECT_TRUE(tenue(visiteurs.back()));
+        // The identified ones, made before all of them, are served on.
+        EXPECT_EQ(Page(EspaceWebProfesseurs, professeur), IdentificationAcceptee);
+        EXPECT_EQ(Page(EspaceWebParents, parent), IdentificationAcceptee);
+        EXPECT_TRUE(IndexSessionsCoherents());
+    }
+}
+
 TEST_F(Sessions, LogoutClearsBothKeys)
 {
     SessionOuverte s = base.Nouvelle(EspaceWebParents, client);

@@ -145,9 +145,8 @@ bool LireEntete(TConnexionHttp &client, TypeEnteteRequete &entete, std::string &
 // still remembered, whoever's it is.
 bool SessionConnue(uint32_t numero)
 {
-    bool trouvee = false;
-    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) { return trouvee = s.NumeroSession == numero; });
-    return trouvee || SessionExpireeConnue(numero);
+    TypeEnregistrementSessionHttp s;
+    return ChercherSession(numero, s) || SessionExpireeConnue(numero);
 }
 
 // The session is of the space and was opened (or identified) from the
@@ -155,14 +154,9 @@ bool SessionConnue(uint32_t numero)
 // (deleted since, at its first use after its end or by a purge).
 bool SessionDuClient(const TConnexionHttp &client, uint8_t espace, uint32_t numero)
 {
-    bool trouvee = false;
-    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) {
-        if (s.NumeroSession != numero)
-            return false;
-        trouvee = s.Espace == espace && s.Adresse == client.AdressePair;
-        return true;
-    });
-    return trouvee || SessionExpireeDuClient(client.AdressePair, espace, numero);
+    TypeEnregistrementSessionHttp s;
+    return (ChercherSession(numero, s) && s.Espace == espace && s.Adresse == client.AdressePair) ||
+           SessionExpireeDuClient(client.AdressePair, espace, numero);
 }
 
 // The script that hands the next page key to the connection frame.
@@ -381,6 +375,19 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
     // and space, detail pages included.
     const bool duClient = SessionDuClient(client, espace, requete.Session);
     const bool verifiee = VerifierSession(client, espace, requete.Session);
+    // The home page that follows a login on a session gone (its own, ended
+    // by its time or given up for newer ones, or one the server no longer
+    // knows): the login could not be tried, and the session's challenge
+    // can no longer be answered. The expired page says so; its button "Se
+    // reconnecter" opens a new session in the same window, which keeps what
+    // it holds.
+    if (accueil && !verifiee && !entete.CleConnexionChiffree.empty() &&
+        (duClient || !SessionConnue(requete.Session))) {
+        page = ComposerPageExpiree(espace == EspaceWebParents, requete.Genre).Texte();
+        EnregistrerEvenementAdresse(client, EvenementPagePublique);
+        Journal(client, requete.Session, "");
+        return false;
+    }
     if (!accueil && !verifiee) {
         // Its own session, expired (or ended by its time); or one the
         // server no longer knows at all (forgotten since its end, or held
@@ -473,9 +480,12 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
                                                            true)
                                    : IdentificationSessionInvalide;
         if (statut != IdentificationAcceptee) {
-            // A logout or a closing that names a session the server no
-            // longer knows (an old window after a restart) tries no one's.
-            if (seConnecter == SeConnecter || SessionConnue(requete.Session))
+            // A request on its own session gone (ended by its time, given
+            // up for newer ones) is no failed identification, nor a logout
+            // or a closing that names a session the server no longer knows
+            // (an old window after a restart): they try no one's.
+            if (sessionUtilisable ||
+                (!sessionDuClient && (seConnecter == SeConnecter || SessionConnue(requete.Session))))
                 EnregistrerEvenementAdresse(client, EvenementIdentificationRefusee);
         } else if (seConnecter == SeDeconnecter) {
             DeconnecterSession(requete.Session);

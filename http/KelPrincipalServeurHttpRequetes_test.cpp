@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -172,8 +173,9 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
         Poster("aiguillageprofesseur.htm", {{"page", "varlixreleve"}, {"entete", EnteteSession(professeur.Numero)}}),
         professeur.Numero));
     EXPECT_EQ(controles, (std::vector<std::pair<uint8_t, bool>>{{PageVarlixReleve, false}}));
-    // The home frame with an unknown session is answered; its message
-    // tells of a failed identification only when one was tried.
+    // The home frame with an unknown session is answered, without a
+    // message; after a login tried on it (which could not be), the expired
+    // page opens a new session (ALoginOnASessionGoneIsFollowedByTheExpiredPage).
     std::string message = "?";
     ComposeursPages().Cadre[PageAccueilParent].Composeur = [&message](const TContextePage &c) {
         message = c.Message;
@@ -181,8 +183,9 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     };
     EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%^%"}}), "accueil");
     EXPECT_EQ(message, "");
-    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%ABCDEF^%"}}), "accueil");
-    EXPECT_FALSE(message.empty()) << "a failed identification";
+    EXPECT_NE(Poster("aiguillageparent.htm", {{"page", "accueil"}, {"entete", "4242^%^%ABCDEF^%"}})
+                  .find("PageExpiree_Initialisation (\"parent\");"),
+              std::string::npos);
     // The home frame with a captured page key, from another address: the
     // session is neither moved on nor handed its next page key.
     uint32_t contexte = 99;
@@ -429,6 +432,91 @@ TEST_F(Requetes, AnEntryTheSiteRefusesBeforeReadingItIsKeptByItsWindow)
         EXPECT_EQ(sansSaisie.find("MontrerSaisieRefusee"), std::string::npos) << c.Nom << sansSaisie;
         EXPECT_NE(sansSaisie.find(c.SansSaisie), std::string::npos) << c.Nom << sansSaisie;
     }
+}
+
+// A visitor logs in on a session the server no longer holds: his own not
+// logged in, given up for newer ones or ended by its time, or one it never
+// held (a restart, which also ends the teacher's). The login cannot be
+// tried; the home page that follows it is the expired page, whose "Se
+// reconnecter" button opens a new session in the window, where the same
+// login is accepted. His own session gone is no failed login of his
+// address; a logged-in teacher is served throughout.
+TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
+{
+    SessionOuverte professeur;
+    ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", Client(AdresseParent), professeur),
+              IdentificationAcceptee);
+    std::string cle;
+    ComposeursPages().EnteteProfesseur.Composeur = [&cle](const TContextePage &c) {
+        cle = c.Cle;
+        return TResultatPage::Page(NombreHtml(c.Session) + " " + NombreHtml(c.Contexte));
+    };
+    ComposeursPages().Cadre[PageAccueilProfesseur].Composeur = [](const TContextePage &c) {
+        return TResultatPage::Page("accueil " + TexteHtml(c.Message));
+    };
+    ComposeursPages().Cadre[PageVarlixAgenda].Composeur = [](const TContextePage &) {
+        return TResultatPage::Page(Html("agenda"));
+    };
+    ComposeursPages().ControleProfesseur = [](const TContextePage &, bool, std::string &) { return true; };
+    auto refusees = [](const std::string &adresse) {
+        TypeEnregistrementAdresseSuspecte e;
+        return ChercherAdresseSuspecte(adresse, e) ? e.NombreAuthentificationsRefusees : 0;
+    };
+    // The header page's session and user.
+    auto lire = [](const std::string &page, uint32_t &session, uint32_t &utilisateur) {
+        std::istringstream(page) >> session >> utilisateur;
+    };
+    const struct {
+        const char *Quoi;
+        std::function<void()> Perdre;
+        bool Sienne;
+    } cas[] = {
+        {"given up for newer ones",
+         [] { OuvrirSessionsVisiteurs(SessionsNonIdentifieesMax, EspaceWebProfesseurs); },
+         true},
+        {"ended by its time", [this] { base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 + 1); }, true},
+        {"never held", [] { InitialiserSessionsHttp(); }, false},
+    };
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const auto &c = cas[i];
+        SCOPED_TRACE(c.Quoi);
+        const std::string visiteur = "192.0.2." + std::to_string(50 + i);
+        base.AvancerSecondes(2);
+        uint32_t session = 0, utilisateur = 0;
+        lire(Poster("entetevarlix.htm", {{"entete", "^%^%^%"}}, visiteur), session, utilisateur);
+        ASSERT_NE(session, 0u);
+        c.Perdre();
+        const std::string connexion = std::to_string(session) + "^%^%" + Reponse(cle, "SMARTIN", "sophie2025") + "^%";
+        lire(Poster("entetevarlix.htm", {{"entete", connexion}, {"seconnecter", "1"}}, visiteur), session, utilisateur);
+        EXPECT_EQ(utilisateur, 0u) << "not logged in";
+        EXPECT_EQ(refusees(visiteur), c.Sienne ? 0u : 1u);
+        const std::string accueil =
+            Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", connexion}}, visiteur);
+        EXPECT_NE(accueil.find("PageExpiree_Initialisation (\"professeur\")"), std::string::npos) << accueil;
+
+        // "Se reconnecter": a new session, and the login is accepted.
+        base.AvancerSecondes(2);
+        lire(Poster("entetevarlix.htm", {{"entete", "^%^%^%"}}, visiteur), session, utilisateur);
+        lire(Poster("entetevarlix.htm",
+                    {{"entete", std::to_string(session) + "^%^%" + Reponse(cle, "SMARTIN", "sophie2025") + "^%"},
+                     {"seconnecter", "1"}},
+                    visiteur),
+             session, utilisateur);
+        EXPECT_NE(utilisateur, 0u);
+        if (c.Sienne)
+            EXPECT_EQ(Poster("aiguillageprofesseur.htm",
+                             {{"page", "varlixagenda"}, {"entete", EnteteSession(professeur.Numero)}}),
+                      "agenda");
+    }
+    // A wrong password on a session held is still told so, and counted.
+    base.AvancerSecondes(2);
+    uint32_t session = 0, utilisateur = 0;
+    lire(Poster("entetevarlix.htm", {{"entete", "^%^%^%"}}, AutreAdresse), session, utilisateur);
+    const std::string faux = std::to_string(session) + "^%^%" + Reponse(cle, "SMARTIN", "faux") + "^%";
+    Poster("entetevarlix.htm", {{"entete", faux}, {"seconnecter", "1"}}, AutreAdresse);
+    EXPECT_EQ(refusees(AutreAdresse), 1u);
+    EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", faux}}, AutreAdresse),
+              "accueil " + TexteHtml(Traduire("EcnPrincipalServeurHttpErreurIdentificationProfesseur")).Texte());
 }
 
 // Every answer of an identified session hands the next page key on,

@@ -78,15 +78,11 @@ bool LireChamps(const std::string &donnees, size_t nombre, std::vector<std::stri
 bool CompteDeLaSession(uint32_t session, uint8_t espace, uint32_t &utilisateur, uint32_t &parent)
 {
     utilisateur = parent = 0;
-    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) {
-        if (s.NumeroSession != session)
-            return false;
-        if (s.Espace == espace) {
-            utilisateur = s.Utilisateur;
-            parent = s.NumeroResponsable;
-        }
-        return true;
-    });
+    TypeEnregistrementSessionHttp s;
+    if (ChercherSession(session, s) && s.Espace == espace) {
+        utilisateur = s.Utilisateur;
+        parent = s.NumeroResponsable;
+    }
     return utilisateur != 0;
 }
 

@@ -14,6 +14,9 @@
 // validated, told; picking that page or another choice again asks a
 // question that names it, and given up loses nothing; one validation
 // saves it, once. A logout while it waits for its page asks the same way.
+// The new session opened for the login given up meanwhile (the login page
+// opened from many addresses): the login is followed by the expired page,
+// which still tells what is kept, and its button opens another session.
 // Another account logged in instead never sees it nor gets it, and it is
 // gone for its author too. The orientation wishes (the demo of the
 // default day, whose class is in its first entry): a comment typed then
@@ -29,6 +32,7 @@
 "use strict";
 
 const assert = require("assert");
+const http = require("http");
 const net = require("net");
 const path = require("path");
 const N = require("./Navigateur.js");
@@ -53,6 +57,38 @@ const A_OUVRIR = "connectez-vous de nouveau avec le m\xEAme compte et ouvrez cet
 const DECONNEXION = "vous d\xE9" + "connecter";
 const QUESTION_REPRISE = "remises dans cette page apr\xE8s votre reconnexion, n'ont pas encore \xE9t\xE9 enregistr\xE9" +
                          "es et seront perdues";
+
+// The sessions not logged in that the server holds at most
+// (SessionsNonIdentifieesMax): as many opened after a session give it up.
+const SESSIONS_NON_IDENTIFIEES_MAX = 10000;
+const VISITEURS_SIMULTANES = 16;
+
+// The teachers' login page opened `nombre` times, each from an address of
+// its own (127.2.0.1 on), on a connection of its own.
+async function OuvrirSessions(demo, nombre) {
+  let suivant = 0, ouvertes = 0;
+  const corps = "entete=%5E%25%5E%25%5E%25&seconnecter=";
+  const ouvrir = (i) => new Promise((ok, ko) => {
+    const requete = http.request(demo.adresse + "/entetevarlix.htm", {
+      method: "POST", localAddress: "127.2." + Math.floor(i / 250) + "." + (1 + (i % 250)), agent: false,
+      headers: { "Content-Type": "application/x-www-form-urlencoded", "Content-Length": corps.length,
+                 "Connection": "close" },
+    }, (reponse) => {
+      let page = "";
+      reponse.setEncoding("latin1");
+      reponse.on("data", (d) => { page += d; });
+      reponse.on("end", () => ok(page.includes("ChangerEtatConnexion")));
+    });
+    requete.on("error", ko);
+    requete.end(corps);
+  });
+  const visiteur = async () => {
+    while (suivant < nombre)
+      if (await ouvrir(suivant++)) ++ouvertes;
+  };
+  await Promise.all(Array.from({ length: VISITEURS_SIMULTANES }, visiteur));
+  assert.strictEqual(ouvertes, nombre, "every login page opened a session");
+}
 
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
 const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
@@ -328,6 +364,17 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   await N.Calme(page);
   assert.ok((await Texte(accueil, "#saisiegardee")).includes(appreciation));
   assert.ok(await Gardee(page));
+  // That session given up for newer ones before the login: the expired
+  // page follows the login, the appreciation still kept and told.
+  await OuvrirSessions(demo, SESSIONS_NON_IDENTIFIEES_MAX);
+  expiree = await N.PageDuCadre(page, PR.page, () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse),
+                                "#saisiegardee");
+  await N.Calme(page);
+  assert.ok((await Texte(expiree, "body")).includes(EXPIREE), "the expired page after a login on a session given up");
+  assert.ok((await Texte(expiree, "#saisiegardee")).includes(appreciation));
+  assert.ok(await Gardee(page));
+  N.VerifierSansFaute(page, "a login on a session given up");
+  await Reconnecter(page, PR, expiree);
   // His password typed in capitals: the appreciation's page opens by itself
   // (its tab is not the first), the text back in it.
   liste = await N.PageDuCadre(page, "detailvarlix", () => N.Connecter(page, PR, MARTIN.login, MARTIN.motDePasse.toUpperCase()),
