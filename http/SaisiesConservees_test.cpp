@@ -1774,7 +1774,6 @@ TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
     ASSERT_EQ(file.AjouterConnexionProfesseur(GenreRequeteProfesseur, 1, 2, 0), RequeteAjoutee);
     disqueEnPanne = true;
     EXPECT_EQ(file.AjouterReponseQuestionnaire(3, 2, "non"), FileNonConservee);
-    EXPECT_EQ(TexteEtatFileRequetes(FileNonConservee), "Erreur interne !");
     EXPECT_EQ(file.NombreRequetes(), 2u) << "an entry that cannot be kept is not queued";
     disqueEnPanne = false;
     // An entry read back goes ahead of the queue when its kind does.

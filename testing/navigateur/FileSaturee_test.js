@@ -11,8 +11,10 @@
 // changes not validated (leaving the sheet by a tab then asks, naming
 // them); one validation saves them, each page posted
 // twice in all. Then the entries file made unwritable (the file system's
-// immutable attribute): a mark validated is answered « Erreur interne ! »,
-// kept the same way, and saved once the file can be written again. A
+// immutable attribute): a mark validated is refused, told in words its
+// author can act on (the server's disk, his work kept, try again later)
+// instead of « Erreur interne ! », kept the same way, and saved once the
+// file can be written again. A
 // parent's contact details validated unchanged send nothing and are not
 // said saved. Any page error, console error or dialog other than the
 // questions expected fails the test.
@@ -33,7 +35,7 @@ const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
 const VISITES = 520;
 const PAGE_VISITEE = "vacances";
 const SATUREE = /Le serveur est satur\xE9 !/;
-const ERREUR_INTERNE = /Erreur interne !/;
+const NON_CONSERVEE = /^Le serveur n'a pas pu enregistrer votre saisie : .*disque.* Elle est gard\xE9e dans cette fen\xEAtre : r\xE9essayez/;
 // How long a refusal must stay (the wait page of the landed build went
 // after 3 seconds).
 const TENUE_MS = 5000;
@@ -274,7 +276,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   assert.ok(fs.existsSync(fichier), "no entries file in " + path.dirname(fichier));
   if (!Immuable(fichier, true)) {
     console.log("file-saturee: the entries file cannot be made immutable here (not root, or a file system without " +
-                "the attribute): « Erreur interne ! » is not tried");
+                "the attribute): the entry not kept is not tried");
     return;
   }
   let immuable = true;
@@ -282,7 +284,8 @@ N.Executer("file-saturee", async (demo, navigateur) => {
     const cellule = notes.cellules[0];
     const note = cellule.note === "14" ? "15" : "14";
     await Taper(feuille, cellule.id, note);
-    refus = await Refusee(notes.page, "detailvarlix", feuille, "#boutonvalidation1", ERREUR_INTERNE, "the file unwritable");
+    refus = await Refusee(notes.page, "detailvarlix", feuille, "#boutonvalidation1", NON_CONSERVEE, "the file unwritable");
+    assert.ok(!/Erreur interne/.test(await Texte(refus, "body")), "not an internal error");
     assert.ok((await Texte(refus, "#saisierefusee")).includes(" : " + note));
     assert.ok(Immuable(fichier, false), "the immutable attribute taken off");
     immuable = false;
@@ -295,5 +298,5 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   } finally {
     if (immuable) Immuable(fichier, false);
   }
-  N.VerifierSansFaute(notes.page, "« Erreur interne ! »");
+  N.VerifierSansFaute(notes.page, "the entry not kept");
 });
