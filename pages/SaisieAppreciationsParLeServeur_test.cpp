@@ -429,7 +429,7 @@ TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation
 
 // Another window of the teacher (or a colleague) changed a text since her
 // page was shown: her own text is refused, and given back to her whole in
-// the notice of her next page (line breaks, quotes, \xAB \xBB, markup shown
+// the notice of her next page (line breaks, quotes, guillemets, markup shown
 // as text, a text as long as a post may hold not cut), so that she can put
 // the two together; by class, on the footer and on a statement.
 TEST_F(SaisieAppreciationsParLeServeur, ATextRefusedAsChangedElsewhereIsGivenBackWholeToItsAuthor)

@@ -1588,7 +1588,8 @@ function validationecrannotes() {
   modificationencours(false);
   // Kept until the server answers: refused at the session's end, it is
   // given back to the sheet once the teacher has logged in again.
-  GarderSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_TexteTitre(), SaisieNote_Changements());
+  GarderSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_TexteTitre(), SaisieNote_Changements(),
+               SaisieNote_TexteTitre());
   var LBonus = transformerbonusentexte();
   var LService = transformerserviceentexte();
   var LDevoirs = listenumeroarticleeleve + Separateur2;
@@ -1758,12 +1759,14 @@ function SaisieNote_Rendre(AItem) {
 // The entry kept for this sheet given back, drawn and told above the sheet.
 function SaisieNote_Reprendre() {
   if (!saisienotepossible) return;
-  var R = ReprendreSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_Rendre);
+  // Told above the sheet; one kept for another sheet is told there too.
+  var LTitre = document.getElementById("divpourtitre");
+  var R = ReprendreSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_Rendre, LTitre ? LTitre.parentNode : null,
+                          SaisieNote_TexteTitre());
   if (!R) return;
   SaisieNote_Redessiner();
   SaisieNote_MettreAJourMoyennes();
   SaisieNote_Suivre();
-  var LTitre = document.getElementById("divpourtitre");
   if (LTitre) AnnoncerSaisieReprise(LTitre.parentNode, R);
 }
 
