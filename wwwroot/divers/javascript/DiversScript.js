@@ -761,9 +761,7 @@ function ReprendreSaisie(APage, AFeuille, ARendre, AParent, AFiche) {
   var G = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
         ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
   if (!G) {
-    var LAutre = LConnexion && typeof LConnexion.Connexion_SaisieAutreFeuille == "function"
-               ? LConnexion.Connexion_SaisieAutreFeuille(String(APage), String(AFeuille)) : null;
-    if (LAutre && AParent) AnnoncerSaisieAutreFiche(AParent, LAutre, AFiche === undefined ? FicheDuMenu() : String(AFiche));
+    if (AParent) AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche);
     return null;
   }
   // Refusee: the entry was refused when posted (its refusal page kept it).
@@ -897,16 +895,22 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   return LBloc;
 }
 
-// The entry kept for this page typed for other records (AGarde: Titre,
-// Fiche, Items), this page showing AFiche: told at the top of AParent,
-// given nothing of it.
-function AnnoncerSaisieAutreFiche(AParent, AGarde, AFiche) {
+// The entry kept for the page APage typed for other records than AFeuille,
+// its author logged in again, the page showing AFiche (FicheDuMenu when
+// not given): told at the top of AParent (also on a page that takes no
+// entry), given nothing of it. The block, or null when there is none.
+function AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche) {
+  var LConnexion = ConnexionDeLEspace();
+  var G = LConnexion && typeof LConnexion.Connexion_SaisieAutreFeuille == "function"
+        ? LConnexion.Connexion_SaisieAutreFeuille(String(APage), String(AFeuille)) : null;
+  if (!G || !AParent) return null;
+  var LFiche = AFiche === undefined ? FicheDuMenu() : String(AFiche);
   var LBloc = BlocSaisieGardee("saisieautrefiche");
   AjouterTexte(LBloc.appendChild(document.createElement("p")),
-               TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieAutreFiche[0] +
-               (AFiche ? AFiche : TexteSaisieAutreFicheSansNom) + TexteSaisieAutreFiche[1] + SaisiePour(AGarde) +
+               TexteSaisieGardee[0] + NomSaisieGardee(G) + TexteSaisieAutreFiche[0] +
+               (LFiche ? LFiche : TexteSaisieAutreFicheSansNom) + TexteSaisieAutreFiche[1] + SaisiePour(G) +
                TexteSaisieAutreFiche[2]);
-  ListeItemsSaisis(LBloc, AGarde.Items);
+  ListeItemsSaisis(LBloc, G.Items);
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
 }
@@ -922,8 +926,8 @@ function QuestionSaisieReprise(AGarde, ARefusee) {
          "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
 }
 function QuestionDeconnexionSaisieGardee(AGarde, APageModifiee) {
-  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1] + " Cette fen\xEAtre les garde pour vous les rendre : " +
-         "vous d\xE9" + "connecter les efface." +
+  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1] +
+         " Cette fen\xEAtre les garde pour vous les rendre : vous d\xE9" + "connecter les efface." +
          (APageModifiee ? "\nLes modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es non plus." : "") +
          "\nVoulez-vous vous d\xE9" + "connecter quand m\xEAme ?";
 }

@@ -474,9 +474,9 @@ function Connexion_SaisieGardeeRefusee() {
 // The entry kept for the page APage showing AFeuille ({ Titre, Fiche,
 // Items }), once its author logged in again; forgotten as it is given (the
 // page, whose document is ADocument, then holds its items as changes not
-// validated). Null when there is none: an entry kept for that page showing other records
-// (another pupil, class, period or service) stays kept for them
-// (Connexion_SaisieAutreFeuille).
+// validated). Null when there is none: an entry kept for that page
+// showing other records (another pupil, class, period or service) stays
+// kept for them (Connexion_SaisieAutreFeuille).
 function Connexion_ReprendreSaisie(APage, AFeuille, ADocument) {
   var G = Connexion_Garde;
   if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
