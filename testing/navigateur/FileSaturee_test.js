@@ -19,12 +19,13 @@
 // error or dialog other than the questions expected fails the test.
 //
 // While the queue is full, each page that keeps work against a second
-// record of the same kind (another class, period or pupil of a teacher's
-// sheet, statement, appreciations and footer; another child of a parent
-// for his account and the wishes): the work typed on the first record and
-// refused is kept; the page of the second gets nothing of it, and a
-// teacher's says for which records it is kept; the first record shown
-// again gets it back.
+// record of the same kind (another class, group, period or pupil of a
+// teacher's sheets, statement, appreciations and footer; another child of
+// a parent for his account and the wishes): the work typed on the first
+// record and refused is kept; the page of the second gets nothing of it,
+// and a teacher's says for which records it is kept; the first record
+// shown again gets it back (the account, the parent's own, is given back
+// whichever child is chosen).
 "use strict";
 
 const assert = require("assert");
