@@ -13,6 +13,7 @@
 #include "http/KelHttpProxy.h"
 #include "http/KelParametreServeurHTTP.h"
 #include "http/VCLServiceWeb.h"
+#include "link/EtatConnexion.h"
 #include "link/NetModif.h"
 #include "testing/RepertoireTemporaire.h"
 #include "tools/DemoBase.h"
@@ -83,6 +84,10 @@ public:
         options.Eleves = eleves;
         ConstruireBaseDemo(options);
         BaseChargee = true; // as after a base read: the site composes pages
+        // As after the login of a program allowed to change the base: web
+        // entries are taken.
+        modeAvant_ = ModeConnexion;
+        ModeConnexion = ModeConnexionModification;
         DefinirParametresServeurHTTP(std::make_unique<TParametresServeurHTTP>(repertoire_.Chemin()));
         InitialiserSessionsHttp();
         InitialiserAdressesSuspectes();
@@ -91,6 +96,7 @@ public:
     }
     ~BaseDemoSessions()
     {
+        ModeConnexion = modeAvant_;
         BaseChargee = false;
         InitialiserSessionsHttp();
         InitialiserAdressesSuspectes();
@@ -135,6 +141,7 @@ private:
     // Also the program directory, where the journals go.
     RepertoireTemporaire repertoire_{true};
     HorlogeManuelle horloge_;
+    uint8_t modeAvant_ = ModeConnexionConsultation;
     GardeHorloge garde_;
 };
 

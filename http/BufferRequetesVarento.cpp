@@ -635,6 +635,12 @@ std::string TexteEtatFileRequetes(uint8_t code)
     case FilePageChangee:
         return "La page a chang\xE9 depuis son affichage : votre saisie n'a pas \xE9t\xE9 enregistr\xE9" "e. "
                "Affichez la page de nouveau.";
+    case FileNonConservee:
+        // The cause is the server's (its disk), told to its operator: the
+        // user is told what became of his work and what he can do.
+        return "Le serveur n'a pas pu enregistrer votre saisie : il ne parvient pas \xE0 l'\xE9" "crire sur son disque "
+               "pour le moment (son responsable en est averti). Elle est gard\xE9" "e dans cette fen\xEAtre : "
+               "r\xE9" "essayez dans quelques minutes et, si cela se reproduit, signalez-le \xE0 l'\xE9tablissement.";
     default:
         return "Erreur interne !";
     }

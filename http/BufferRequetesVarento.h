@@ -34,7 +34,8 @@
 // The entries a user typed (every kind but the usage records, a teacher's
 // connection and a parent's visit) are kept on disk before the enqueue
 // answers (Conserver; http/SaisiesConservees.h): an entry that cannot be
-// kept is refused (4, FileNonConservee: "Erreur interne !"). Its slot keeps
+// kept is refused (4, FileNonConservee, told as the server's disk that
+// cannot be written, the work kept by the window). Its slot keeps
 // the entry's number on disk, and freeing the slot (applied or refused)
 // takes it off the disk (Retirer), unless a refusal of it could not be
 // written (it then leaves once told). Entries read back from the disk at the

@@ -67,7 +67,13 @@ TEST(FileRequetes, StateTexts)
     EXPECT_EQ(TexteEtatFileRequetes(1), "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard");
     EXPECT_EQ(TexteEtatFileRequetes(3),
               "Le serveur est en cours de fermeture ! Veuillez r\xE9it\xE9rer votre demande plus tard");
-    EXPECT_EQ(TexteEtatFileRequetes(4), "Erreur interne !");
+    // An entry the server could not keep: told in words its author can act
+    // on (the cause is the server's; his work is kept by his window).
+    const std::string nonConservee = TexteEtatFileRequetes(4);
+    EXPECT_EQ(nonConservee.find("Erreur interne"), std::string::npos) << nonConservee;
+    for (const char *partie : {"n'a pas pu enregistrer votre saisie", "disque", "gard\xE9" "e dans cette fen\xEAtre",
+                               "r\xE9" "essayez"})
+        EXPECT_NE(nonConservee.find(partie), std::string::npos) << partie << " in " << nonConservee;
 }
 
 TEST(FileRequetes, AheadOfTheQueue)

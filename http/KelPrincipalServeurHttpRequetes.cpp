@@ -605,13 +605,15 @@ std::string RepondrePageProfesseur(const TPageEnregistree &page, TContextePage &
     const ControlePageProfesseur &controle = ComposeursPages().ControleProfesseur;
     const RelanceSaisieProfesseur &relance = ComposeursPages().RelanceRefusProfesseur;
     const TPageEnregistree gardee{[&page, &controle, &relance, detail](const TContextePage &c) {
-                                      std::string refus;
+                                      std::string refus, message;
                                       if (!controle)
                                           return TResultatPage::ErreurDonnees("ensembles autoris\xE9s absents");
-                                      if (!controle(c, detail, refus)) {
+                                      if (!controle(c, detail, refus, message)) {
                                           // An entry posted (a period closed meanwhile, the base
-                                          // closed to entries...): its refusal page.
-                                          TResultatPage r = TResultatPage::ErreurDonnees(refus);
+                                          // closed to entries...): its refusal page, which says why.
+                                          TResultatPage r = message.empty()
+                                                                ? TResultatPage::ErreurDonnees(refus)
+                                                                : TResultatPage::ErreurDonnees(refus, TexteHtml(message));
                                           return detail && relance ? TResultatPage::SaisiePostee(std::move(r), relance(c))
                                                                    : r;
                                       }

@@ -74,8 +74,10 @@ struct TPageEnregistree {
 
 // The check every teachers' menu (`detail` False) and detail request of
 // kinds 13 to 24 passes before its composer: False refuses the request
-// (the data-error answer) with the reason.
-using ControlePageProfesseur = std::function<bool(const TContextePage &contexte, bool detail, std::string &motif)>;
+// (the data-error answer) with the reason, and, for an entry posted, the
+// words its author is told (`message`; the data-error text when empty).
+using ControlePageProfesseur =
+    std::function<bool(const TContextePage &contexte, bool detail, std::string &motif, std::string &message)>;
 // For a detail request that check refused, or that the site refused before
 // reading it (an address refused, the main server's exclusive mode, the
 // site blocked or not published): the script that shows the page again

@@ -165,7 +165,8 @@ TEST_F(Requetes, RefusalsOfFrameAndDetailPages)
     EXPECT_NE(sansControle.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")), std::string::npos) << sansControle;
     EXPECT_NE(sansControle.find("ChangerNumeroAcces"), std::string::npos) << sansControle;
     std::vector<std::pair<uint8_t, bool>> controles;
-    ComposeursPages().ControleProfesseur = [&controles](const TContextePage &c, bool detail, std::string &) {
+    ComposeursPages().ControleProfesseur = [&controles](const TContextePage &c, bool detail, std::string &,
+                                                        std::string &) {
         controles.push_back({c.Genre, detail});
         return true;
     };

@@ -1418,7 +1418,7 @@ TEST_F(FileDuSite, AnEntriesFileDeletedOrReplacedWhileRunningLosesNoAnsweredEntr
 
 // The entries' file deleted while the program's folder cannot be written
 // for a moment: what it holds waits in memory, an entry posted meanwhile is
-// answered "Erreur interne !" (not kept), the operator is told once; once
+// refused as not kept (FileNonConservee), the operator is told once; once
 // the folder can be written again the next check (every few seconds)
 // writes the file, and entries are answered again. A closing while it
 // still cannot journals the entries it held as lost, never as kept for the

@@ -2221,8 +2221,8 @@ void TSaisiesConservees::DireEcriture(bool ecrite, std::vector<std::string> &avi
         return;
     refusEcriture_ = raison;
     avis.push_back("Une saisie web n'a pu \xEAtre \xE9" "crite dans le fichier des saisies en attente (" +
-                   entrees_.Chemin() + ") : " + raison + ". Elle est refus\xE9" "e \xE0 son auteur (\xAB Erreur "
-                   "interne ! \xBB), comme toute autre tant qu'elle ne peut \xEAtre \xE9" "crite ; ce que le programme "
+                   entrees_.Chemin() + ") : " + raison + ". Elle est refus\xE9" "e \xE0 son auteur, dont la "
+                   "fen\xEAtre la garde (le serveur n'a pu l'enregistrer sur son disque), comme toute autre tant qu'elle ne peut \xEAtre \xE9" "crite ; ce que le programme "
                    "gardait n'en est pas touch\xE9. Lib\xE9rez de la place sur le disque du dossier du programme, ou "
                    "rendez-le modifiable selon la cause : les saisies sont de nouveau accept\xE9" "es d\xE8s qu'elles "
                    "peuvent \xEAtre \xE9" "crites.");

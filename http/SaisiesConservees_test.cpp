@@ -1767,7 +1767,7 @@ TEST(SaisiesConservees, ARemovalHasRoomOnADiskThatFilledAfterItsEntry)
 }
 
 // An entry that cannot be written while the program runs (a full disk,
-// whose journal may be on it too) is refused ("Erreur interne !"), and the
+// whose journal may be on it too) is refused to its author, and the
 // operator window is told once, with why, and once when entries are
 // written again.
 TEST(SaisiesConservees, AnEntryThatCannotBeWrittenIsToldOnceWithWhy)
@@ -1785,7 +1785,7 @@ TEST(SaisiesConservees, AnEntryThatCannotBeWrittenIsToldOnceWithWhy)
     ASSERT_EQ(dits.size(), 1u) << "told once while it lasts";
     EXPECT_NE(dits[0].find(repertoire / NomFichierSaisiesConservees), std::string::npos) << dits[0];
     EXPECT_NE(dits[0].find("le disque est plein"), std::string::npos) << dits[0];
-    EXPECT_NE(dits[0].find("\xAB Erreur interne ! \xBB"), std::string::npos) << dits[0];
+    EXPECT_NE(dits[0].find("refus\xE9" "e \xE0 son auteur"), std::string::npos) << dits[0];
     EXPECT_NE(saisies.Ajouter(EntreeComplete(3)), 0u);
     ASSERT_EQ(dits.size(), 2u);
     EXPECT_NE(dits[1].find("de nouveau \xE9" "crites"), std::string::npos) << dits[1];
@@ -2115,7 +2115,6 @@ TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
     ASSERT_EQ(file.AjouterConnexionProfesseur(GenreRequeteProfesseur, 1, 2, 0), RequeteAjoutee);
     disqueEnPanne = true;
     EXPECT_EQ(file.AjouterReponseQuestionnaire(3, 2, "non"), FileNonConservee);
-    EXPECT_EQ(TexteEtatFileRequetes(FileNonConservee), "Erreur interne !");
     EXPECT_EQ(file.NombreRequetes(), 2u) << "an entry that cannot be kept is not queued";
     disqueEnPanne = false;
     // An entry read back goes ahead of the queue when its kind does.

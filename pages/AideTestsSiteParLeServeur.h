@@ -192,9 +192,12 @@ protected:
             ADD_FAILURE() << page << "\n" << dernier.SuiviConnexion;
         return oui;
     }
+    // Refused: the data-error page, or the refusal page of an entry (which
+    // says why).
     bool Refusee(const std::string &page) const
     {
-        return page.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")) != std::string::npos;
+        return page.find(Traduire("EcnPrincipalServeurHttpErreurDonnees")) != std::string::npos ||
+               page.find("id=\"refussaisie\" role=\"alert\"") != std::string::npos;
     }
     // Every entry queued so far applied.
     void Attendre(uint64_t appliquees)

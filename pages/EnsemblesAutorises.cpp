@@ -7,6 +7,7 @@
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "base/KelService.h"
+#include "foundation/Traduc.h"
 #include "http/KelHttpChaine.h"
 #include "http/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
@@ -52,6 +53,8 @@ bool Refuser(std::string &motif, std::string texte)
     motif = std::move(texte);
     return false;
 }
+
+using Cause = TRefusEnsembles::Cause;
 
 std::string N(int64_t valeur) { return std::to_string(valeur); }
 
@@ -494,6 +497,12 @@ bool TEnsemblesAutorises::SelectionAutorisee(uint8_t genre, const std::string &d
 
 // ---------------------------------------------------------------- what may be changed
 
+bool TEnsemblesAutorises::RefuserPour(std::string &motif, const TRefusEnsembles &refus, std::string texte)
+{
+    refus_ = refus;
+    return Refuser(motif, std::move(texte));
+}
+
 bool TEnsemblesAutorises::BaseOuverteAuxSaisies() { return ModeConnexion == ModeConnexionModification; }
 
 bool TEnsemblesAutorises::PeriodeOuverte(uint32_t periode, uint32_t classe)
@@ -534,11 +543,12 @@ bool TEnsemblesAutorises::PeutModifierNotes(uint32_t serviceDeTravail, uint32_t 
             offert = offert || ((l.Service == serviceDeTravail || ServiceDeTravail(l.Service) == serviceDeTravail) &&
                                 ClasseOuGroupeAutorise(genre, l.ClasseOuGroupe));
     if (!offert)
-        return Refuser(motif, "service " + N(serviceDeTravail) + " hors des menus du professeur");
+        return RefuserPour(motif, {Cause::ServiceRetire, 0, 0, service},
+                           "service " + N(serviceDeTravail) + " hors des menus du professeur");
     if (!ServiceDuProfesseur(serviceDeTravail, professeur_) || !ServiceDuProfesseur(service, professeur_))
-        return Refuser(motif, "service " + N(service) + " d'un autre professeur");
+        return RefuserPour(motif, {Cause::ServiceRetire, 0, 0, service}, "service " + N(service) + " d'un autre professeur");
     if (!PeriodeAutorisee(PageVarlixSaisieClasse, periode) || periode == 0)
-        return Refuser(motif, "p\xE9riode " + N(periode) + " hors de la liste");
+        return RefuserPour(motif, {Cause::PageChangee}, "p\xE9riode " + N(periode) + " hors de la liste");
     // A class service: the period open for its class (a group service's
     // pupils are checked one by one, each for his own class).
     uint32_t classe = 0;
@@ -548,7 +558,8 @@ bool TEnsemblesAutorises::PeutModifierNotes(uint32_t serviceDeTravail, uint32_t 
             classe = TableService::Courant().Classe;
     }
     if (classe != 0 && !PeriodeOuverte(periode, classe))
-        return Refuser(motif, "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
+        return RefuserPour(motif, {Cause::PeriodeClose, classe, periode},
+                           "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
     return true;
 }
 
@@ -558,11 +569,14 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationReleve(uint32_t eleve, uint32_t 
     if (!existe_)
         return Refuser(motif, "professeur inconnu");
     if (!ProfesseurPrincipalClasse(professeur_, classe) || !AutorisationProfesseurDroit31(professeur_, BlocDroitsB))
-        return Refuser(motif, "pas professeur principal de la classe " + N(classe) + " avec le droit 31");
+        return RefuserPour(motif, {Cause::DroitRetire, classe},
+                           "pas professeur principal de la classe " + N(classe) + " avec le droit 31");
     if (!EleveAutorise(PageVarlixReleve, eleve, classe))
-        return Refuser(motif, "\xE9l\xE8ve " + N(eleve) + " hors de la classe " + N(classe));
+        return RefuserPour(motif, {Cause::EleveRetire, classe, periode, 0, eleve},
+                           "\xE9l\xE8ve " + N(eleve) + " hors de la classe " + N(classe));
     if (!PeriodeAutorisee(PageVarlixReleve, periode) || !PeriodeOuverte(periode, classe))
-        return Refuser(motif, "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
+        return RefuserPour(motif, {Cause::PeriodeClose, classe, periode},
+                           "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
     return true;
 }
 
@@ -598,7 +612,8 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationBulletin(uint32_t service, uint3
         return Refuser(motif, "professeur inconnu");
     if (!ServiceAutorise(PageVarlixSaisieAppreciationClasse, service) &&
         !ServiceAutorise(PageVarlixSaisieAppreciationGroupe, service))
-        return Refuser(motif, "service " + N(service) + " hors des menus du professeur");
+        return RefuserPour(motif, {Cause::ServiceRetire, 0, 0, service},
+                           "service " + N(service) + " hors des menus du professeur");
     if (!ServiceSousService(service, serviceLigne))
         return Refuser(motif, "service " + N(serviceLigne) + " hors de la fiche du service " + N(service));
     if (genreAppreciation < PremiereColonneAppreciation || genreAppreciation > DerniereColonneAppreciation)
@@ -623,10 +638,12 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationBulletin(uint32_t service, uint3
     {
         TableEleve::GardePosition garde;
         if (!TableEleve::AllerA(eleve) || !EleveSuitService(serviceLigne, classe, bornes.Debut, bornes.Fin))
-            return Refuser(motif, "\xE9l\xE8ve " + N(eleve) + " ne suit pas le service " + N(serviceLigne));
+            return RefuserPour(motif, {Cause::EleveRetire, classe, periode, serviceLigne, eleve},
+                               "\xE9l\xE8ve " + N(eleve) + " ne suit pas le service " + N(serviceLigne));
     }
     if (!PeriodeOuverte(periode, classe))
-        return Refuser(motif, "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
+        return RefuserPour(motif, {Cause::PeriodeClose, classe, periode},
+                           "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
     const uint32_t bulletin = BulletinRelationPeriodeClasseDeClasse(classe, periode);
     bool colonne = false;
     if (bulletin != 0 && TableBulletin::Existe()) {
@@ -637,7 +654,8 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationBulletin(uint32_t service, uint3
     if (!colonne)
         return Refuser(motif, "colonne " + N(genreAppreciation) + " inutilis\xE9" "e pour la classe " + N(classe));
     if (!ModifiableSurLaFiche(serviceLigne, eleve))
-        return Refuser(motif, "service " + N(serviceLigne) + " non modifiable par le professeur");
+        return RefuserPour(motif, {Cause::DroitRetire, 0, 0, serviceLigne},
+                           "service " + N(serviceLigne) + " non modifiable par le professeur");
     return true;
 }
 
@@ -648,16 +666,19 @@ bool TEnsemblesAutorises::PeutSaisirAppreciationPiedDePage(uint32_t classe, uint
         return Refuser(motif, "professeur inconnu");
     if (!ProfesseurAccedePiedDePage(professeur_) ||
         !ClasseOuGroupeAutorise(PageVarlixSaisieAppreciationPiedPage, classe))
-        return Refuser(motif, "pas professeur principal de la classe " + N(classe) + " avec le droit 31");
+        return RefuserPour(motif, {Cause::DroitRetire, classe},
+                           "pas professeur principal de la classe " + N(classe) + " avec le droit 31");
     const uint32_t bulletin = BulletinPiedDePage(classe, periode);
     if (bulletin == 0)
         return Refuser(motif, "p\xE9riode " + N(periode) + " sans maquette pour la classe");
     if (!PeriodeOuverte(periode, classe))
-        return Refuser(motif, "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
+        return RefuserPour(motif, {Cause::PeriodeClose, classe, periode},
+                           "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
     if (!EmplacementUtilise(bulletin, emplacement))
         return Refuser(motif, "emplacement " + N(emplacement) + " inutilis\xE9");
     if (!EleveDansClassePeriode(eleve, classe, periode))
-        return Refuser(motif, "\xE9l\xE8ve " + N(eleve) + " hors de la classe " + N(classe));
+        return RefuserPour(motif, {Cause::EleveRetire, classe, periode, 0, eleve},
+                           "\xE9l\xE8ve " + N(eleve) + " hors de la classe " + N(classe));
     return true;
 }
 
@@ -670,7 +691,7 @@ bool ControlerAppreciationsBulletin(TEnsemblesAutorises &e, uint32_t service, ui
                                     std::string &motif)
 {
     if (liste.empty())
-        return Refuser(motif, "aucune appr\xE9" "ciation");
+        return e.RefuserPour(motif, {Cause::Illisible}, "aucune appr\xE9" "ciation");
     while (!liste.empty()) {
         std::string enregistrement, texte;
         int32_t eleve = 0, serviceLigne = 0, classe = 0, genre = 0;
@@ -679,7 +700,7 @@ bool ControlerAppreciationsBulletin(TEnsemblesAutorises &e, uint32_t service, ui
             !ExtraireEntierPositif(enregistrement, SeparateurChampsAppreciation, serviceLigne) ||
             !ExtraireEntierPositif(enregistrement, SeparateurChampsAppreciation, classe) ||
             !ExtraireEntierPositif(enregistrement, SeparateurChampsAppreciation, genre))
-            return Refuser(motif, "appr\xE9" "ciation illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "appr\xE9" "ciation illisible");
         uint32_t classeService = 0;
         if (!e.PeutSaisirAppreciationBulletin(service, static_cast<uint32_t>(serviceLigne), static_cast<uint32_t>(eleve),
                                               periode, static_cast<uint32_t>(genre), classeService, motif))
@@ -698,7 +719,7 @@ bool ControlerAppreciationsPiedDePage(TEnsemblesAutorises &e, uint32_t classe, u
         ExtraireChaine(liste, SeparateurAppreciations, enregistrement);
         if (!ExtraireEntierPositif(enregistrement, SeparateurChampsAppreciation, eleve) ||
             !ExtraireEntierPositif(enregistrement, SeparateurChampsAppreciation, emplacement))
-            return Refuser(motif, "appr\xE9" "ciation illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "appr\xE9" "ciation illisible");
         if (!e.PeutSaisirAppreciationPiedDePage(classe, periode, static_cast<uint32_t>(eleve),
                                                 static_cast<uint32_t>(emplacement), motif))
             return false;
@@ -710,14 +731,14 @@ bool ControlerAppreciationsPiedDePage(TEnsemblesAutorises &e, uint32_t classe, u
 bool ControlerSaisiePostee(TEnsemblesAutorises &e, uint8_t genre, std::string donnees, std::string &motif)
 {
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-        return Refuser(motif, "base ferm\xE9" "e aux saisies");
+        return e.RefuserPour(motif, {Cause::BaseFermee}, MotifBaseFermee);
     int32_t a = 0, b = 0, c = 0;
     switch (genre) {
     case PageVarlixSaisieClasse:
     case PageVarlixSaisieGroupe: {
         // Period, service, then the grades.
         if (!ExtraireEntierPositif(donnees, SeparateurListe, a) || !ExtraireEntierPositif(donnees, SeparateurListe, b))
-            return Refuser(motif, "saisie illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "saisie illisible");
         const uint32_t service = static_cast<uint32_t>(b);
         return e.PeutModifierNotes(TEnsemblesAutorises::ServiceDeTravail(service), service, static_cast<uint32_t>(a),
                                    motif);
@@ -726,7 +747,7 @@ bool ControlerSaisiePostee(TEnsemblesAutorises &e, uint8_t genre, std::string do
         // Pupil, class, period, then the text.
         if (!ExtraireEntierPositif(donnees, SeparateurListe, a) || !ExtraireEntierPositif(donnees, SeparateurListe, b) ||
             !ExtraireEntierPositif(donnees, SeparateurListe, c))
-            return Refuser(motif, "saisie illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "saisie illisible");
         return e.PeutSaisirAppreciationReleve(static_cast<uint32_t>(a), static_cast<uint32_t>(b),
                                               static_cast<uint32_t>(c), motif);
     }
@@ -735,23 +756,27 @@ bool ControlerSaisiePostee(TEnsemblesAutorises &e, uint8_t genre, std::string do
         // Period, service, then the records.
         std::string liste;
         if (!ExtraireEntierPositif(donnees, SeparateurListe, a) || !ExtraireEntierPositif(donnees, SeparateurListe, b))
-            return Refuser(motif, "saisie illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "saisie illisible");
         ExtraireChaine(donnees, SeparateurListe, liste);
         if (!e.ServiceAutorise(genre, static_cast<uint32_t>(b)))
-            return Refuser(motif, "service " + N(b) + " hors des lignes du professeur");
+            return e.RefuserPour(motif, {Cause::ServiceRetire, 0, 0, static_cast<uint32_t>(b)},
+                                 "service " + N(b) + " hors des lignes du professeur");
         return ControlerAppreciationsBulletin(e, static_cast<uint32_t>(b), static_cast<uint32_t>(a), liste, motif);
     }
     case PageVarlixSaisieAppreciationPiedPage: {
         // Class, period, then the records.
         std::string liste;
         if (!ExtraireEntierPositif(donnees, SeparateurListe, a) || !ExtraireEntierPositif(donnees, SeparateurListe, b))
-            return Refuser(motif, "saisie illisible");
+            return e.RefuserPour(motif, {Cause::Illisible}, "saisie illisible");
         ExtraireChaine(donnees, SeparateurListe, liste);
         const uint32_t classe = static_cast<uint32_t>(a), periode = static_cast<uint32_t>(b);
-        if (!e.ClasseOuGroupeAutorise(genre, classe) || e.BulletinPiedDePage(classe, periode) == 0)
+        if (!e.ClasseOuGroupeAutorise(genre, classe))
+            return e.RefuserPour(motif, {Cause::DroitRetire, classe}, "classe " + N(classe) + " hors du menu");
+        if (e.BulletinPiedDePage(classe, periode) == 0)
             return Refuser(motif, "classe " + N(classe) + " ou p\xE9riode " + N(periode) + " hors du menu");
         if (!TEnsemblesAutorises::PeriodeOuverte(periode, classe))
-            return Refuser(motif, "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
+            return e.RefuserPour(motif, {Cause::PeriodeClose, classe, periode},
+                                 "p\xE9riode " + N(periode) + " ferm\xE9" "e pour la classe " + N(classe));
         return ControlerAppreciationsPiedDePage(e, classe, periode, liste, motif);
     }
     default:
@@ -775,29 +800,104 @@ bool PageDeSaisie(uint8_t genre)
     }
 }
 
+// A service named for its teacher: its subject, and its class or group.
+std::string NomServiceNumero(uint32_t service)
+{
+    uint32_t classe = 0, groupe = 0;
+    {
+        TableService::GardePosition garde;
+        if (TableService::AllerA(service))
+            classe = TableService::Courant().Classe, groupe = TableService::Courant().Groupe;
+    }
+    const std::string ou = groupe != 0 ? NomGroupeNumero(groupe) : NomClasseNumero(classe);
+    return "\xAB " + LibelleServiceNumero(service) + (ou.empty() ? std::string() : " - " + ou) + " \xBB";
+}
+
+std::string NomEleveNumero(uint32_t eleve)
+{
+    TableEleve::GardePosition garde;
+    return TableEleve::AllerA(eleve) ? EleveNomPrenom() : std::string();
+}
+
 } // namespace
+
+std::string MessageSaisieRefusee(uint8_t genre, const TRefusEnsembles &refus)
+{
+    using C = TRefusEnsembles::Cause;
+    const std::string non = Traduire(genre == PageVarlixSaisieClasse || genre == PageVarlixSaisieGroupe
+                                         ? "EnsemblesAutorisesNonEnregistreesNotes"
+                                     : genre == PageVarlixReleve ? "EnsemblesAutorisesNonEnregistreeAppreciation"
+                                                                 : "EnsemblesAutorisesNonEnregistreesAppreciations");
+    const std::string periode = LibellePeriodeParNumero(refus.Periode), classe = NomClasseNumero(refus.Classe);
+    switch (refus.Pourquoi) {
+    case C::Illisible:
+        return std::string();
+    case C::BaseFermee:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusBaseFermee"), {non});
+    case C::PageRetiree:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusPageRetiree"), {non});
+    case C::PeriodeClose:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusPeriodeClose"), {periode, classe, non});
+    case C::ServiceRetire:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusServiceRetire"), {NomServiceNumero(refus.Service), non});
+    case C::DroitRetire:
+        return refus.Service != 0
+                   ? FormaterTexte(Traduire("EnsemblesAutorisesRefusDroitService"), {NomServiceNumero(refus.Service), non})
+                   : FormaterTexte(Traduire("EnsemblesAutorisesRefusDroitClasse"), {classe, non});
+    case C::EleveRetire:
+        return refus.Service != 0 ? FormaterTexte(Traduire("EnsemblesAutorisesRefusEleveService"),
+                                                  {NomEleveNumero(refus.Eleve), NomServiceNumero(refus.Service), periode, non})
+                                  : FormaterTexte(Traduire("EnsemblesAutorisesRefusEleveClasse"),
+                                                  {NomEleveNumero(refus.Eleve), classe, periode, non});
+    default:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusPageChangee"), {non});
+    }
+}
 
 bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std::string &motif)
 {
+    std::string message;
+    return ControlerRequeteProfesseur(contexte, detail, motif, message);
+}
+
+bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std::string &motif, std::string &message)
+{
     motif.clear();
+    message.clear();
     if (contexte.Genre < PageVarlixSaisieClasse || contexte.Genre > PageVarlixCompte)
         return Refuser(motif, "page " + N(contexte.Genre) + " hors de l'espace des professeurs");
     TEnsemblesAutorises e(contexte.Professeur());
     if (!e.ProfesseurExiste())
         return Refuser(motif, "professeur " + N(contexte.Professeur()) + " inconnu");
-    if (!e.PageAutorisee(contexte.Genre))
+    const bool saisie = detail && contexte.Action == ActionSaisie && PageDeSaisie(contexte.Genre);
+    if (!e.PageAutorisee(contexte.Genre)) {
+        if (saisie)
+            message = MessageSaisieRefusee(contexte.Genre, {TRefusEnsembles::Cause::PageRetiree});
         return Refuser(motif, "page " + NomPage(contexte.Genre) + " non offerte au professeur");
+    }
     // The menu pages, and the pages of the other tabs, carry no selection.
     if (!detail || !EstGenreMenu(contexte.Genre))
         return true;
-    if (contexte.Action == ActionSaisie && PageDeSaisie(contexte.Genre))
-        return ControlerSaisiePostee(e, contexte.Genre, contexte.Donnees, motif);
+    if (saisie) {
+        if (ControlerSaisiePostee(e, contexte.Genre, contexte.Donnees, motif))
+            return true;
+        message = MessageSaisieRefusee(contexte.Genre, e.DernierRefus());
+        return false;
+    }
     return e.SelectionAutorisee(contexte.Genre, contexte.Donnees, motif);
 }
 
 Script RelanceSaisieRefuseeProfesseur(const TContextePage &contexte)
 {
     return contexte.Action == ActionSaisie && PageDeSaisie(contexte.Genre) ? Script(ScriptDetailVarlix) : Script();
+}
+
+const char MotifBaseFermee[] = "base ferm\xE9" "e aux saisies";
+
+bool ControlerSaisieParent(const TypeEnregistrementRequeteHttp &, std::string &motif)
+{
+    motif.clear();
+    return TEnsemblesAutorises::BaseOuverteAuxSaisies() || Refuser(motif, MotifBaseFermee);
 }
 
 bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &r, std::string &motif)
@@ -809,7 +909,7 @@ bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &r, std::stri
     if (!e.ProfesseurExiste())
         return Refuser(motif, "professeur " + N(r.N3) + " inconnu");
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-        return Refuser(motif, "base ferm\xE9" "e aux saisies");
+        return Refuser(motif, MotifBaseFermee);
     switch (r.SousGenre) {
     case RequeteSaisieNotes:
         return e.PeutModifierNotes(TEnsemblesAutorises::ServiceDeTravail(r.N4), r.N4, r.N6, motif);

@@ -53,6 +53,24 @@
 #include <string>
 #include <vector>
 
+// Why a query of what may be changed refused, with the records it names,
+// for the words its author is told (MessageSaisieRefusee).
+struct TRefusEnsembles {
+    enum class Cause : uint8_t {
+        Aucune,
+        Illisible,     // the entry does not read: the data-error text
+        BaseFermee,    // the base takes no web entry for now
+        PeriodeClose,  // Periode closed for Classe
+        ServiceRetire, // Service no longer on his menus, or no longer his
+        DroitRetire,   // no longer principal teacher of Classe with the right, or allowed on Service
+        EleveRetire,   // Eleve no longer in Classe (or following Service) for the period
+        PageRetiree,   // the page kind no longer offered to him (his services or rights)
+        PageChangee,   // anything else the page showed that no longer holds
+    };
+    Cause Pourquoi = Cause::Aucune;
+    uint32_t Classe = 0, Periode = 0, Service = 0, Eleve = 0;
+};
+
 class TEnsemblesAutorises {
 public:
     explicit TEnsemblesAutorises(uint32_t professeur);
@@ -134,6 +152,13 @@ public:
     // and its appreciations are not those of the service it depends on.
     bool ModifiableSurLaFiche(uint32_t serviceLigne, uint32_t eleve);
 
+    // Why the last of the queries above refused (Cause::Aucune before any
+    // refusal).
+    const TRefusEnsembles &DernierRefus() const { return refus_; }
+    // A refusal of what an entry names as a whole (checked outside the
+    // queries): `refus` kept as the last one, `texte` the reason; False.
+    bool RefuserPour(std::string &motif, const TRefusEnsembles &refus, std::string texte);
+
 private:
 
     // The lists of one teacher, each built on first use; shared by the
@@ -152,7 +177,14 @@ private:
     uint32_t professeur_ = 0;
     bool existe_ = false;
     std::shared_ptr<Listes> listes_;
+    TRefusEnsembles refus_;
 };
+
+// What a teacher is told of an entry of the page kind `genre` refused when
+// posted, for that reason: why, naming the period, the class, the service
+// or the pupil, and what was not saved; empty for an entry that does not
+// read (the data-error text is told).
+std::string MessageSaisieRefusee(uint8_t genre, const TRefusEnsembles &refus);
 
 // The check of a teachers' menu or detail (`detail`) request (kinds 13 to
 // 24) before its composer: the tab test of its kind; for a detail request of kinds
@@ -160,6 +192,9 @@ private:
 // entry names (service, class, pupils, period, slots) and the base open to
 // web entries. False with the reason of the refusal.
 bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std::string &motif);
+// The same; for an entry refused, `message` the words its author is told
+// (MessageSaisieRefusee), empty otherwise.
+bool ControlerRequeteProfesseur(const TContextePage &contexte, bool detail, std::string &motif, std::string &message);
 // The script that shows again the page of a teachers' detail request that
 // posts an entry (action 1 of kinds 13, 14, 15, 17, 18, 19), empty for any
 // other request.
@@ -174,3 +209,12 @@ Script RelanceSaisieRefuseeProfesseur(const TContextePage &contexte);
 // record refused now (a period closed meanwhile for one of a group's
 // classes) is journalled and the others are applied.
 bool ControlerSaisieProfesseur(const TypeEnregistrementRequeteHttp &requete, std::string &motif);
+
+// The check of a parent's contact details, password and questionnaire
+// answer when the writer applies them: the base open to web entries, as
+// when they were queued (every web entry needs it; the wishes have their
+// own check, which holds it too).
+bool ControlerSaisieParent(const TypeEnregistrementRequeteHttp &requete, std::string &motif);
+// The reason journalled of an entry refused with the base closed to web
+// entries.
+extern const char MotifBaseFermee[];

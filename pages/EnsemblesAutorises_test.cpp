@@ -6,8 +6,11 @@
 // detail request and entry of the program passes through them.
 #include "pages/EnsemblesAutorises.h"
 
+#include "base/KelPeriode.h"
+#include "http/Balisage.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsEnsembles.h"
+#include "tables/KelEleve.h"
 #include "pages/AideTestsPages.h"
 
 #include <gtest/gtest.h>
@@ -288,44 +291,104 @@ TEST_F(EnsemblesDemo, EveryTeachersMenuAndDetailRequestOfTheProgramPassesThrough
 }
 
 // An entry the sets refuse when it is posted (its period closed since the
-// page was shown, a service no longer the teacher's) is answered the
-// refusal page of an entry, which keeps what was typed and shows the page
-// again on request; a selection they refuse is the data-error page.
-TEST_F(EnsemblesDemo, AnEntryTheSetsRefuseWhenPostedKeepsWhatWasTyped)
+// page was shown, a service no longer the teacher's, a right taken back, a
+// pupil gone, the base closed to web entries) is answered the refusal page
+// of an entry, which says why in the teacher's words (the period, the
+// class, the service or the pupil named; never the bare data-error text),
+// keeps what was typed and shows the page again on request; an entry that
+// does not read says the data-error text on that page; a selection they
+// refuse is the data-error page.
+TEST_F(EnsemblesDemo, AnEntryTheSetsRefuseWhenPostedSaysWhyAndKeepsWhatWasTyped)
 {
     EnregistrerPagesWeb();
     constexpr uint32_t T1 = 1;
-    const std::string notes = std::to_string(T1) + "^%" + std::to_string(francais3A) + "^%^%^%^%^%^%";
-    const std::string pied = std::to_string(c6A) + "^%" + std::to_string(T1) + "^%" + std::to_string(eleve6A) +
-                             "\xA7|3\xA7|Bon trimestre.\xA7|^%";
+    const std::string periode = LibellePeriodeParNumero(T1);
+    ASSERT_FALSE(periode.empty());
+    auto notes = [](uint32_t service) { return std::to_string(T1) + "^%" + std::to_string(service) + "^%^%^%^%^%^%"; };
+    auto releve = [](uint32_t eleve, uint32_t classe) {
+        return std::to_string(eleve) + "^%" + std::to_string(classe) + "^%" + std::to_string(T1) + "^%Bien.^%";
+    };
+    auto bulletin = [](uint32_t service, uint32_t eleve, uint32_t classe) {
+        return std::to_string(T1) + "^%" + std::to_string(service) + "^%" + std::to_string(eleve) + "\xA7|" +
+               std::to_string(service) + "\xA7|" + std::to_string(classe) + "\xA7|1\xA7|Bien^%";
+    };
+    auto pied = [](uint32_t classe, uint32_t eleve) {
+        return std::to_string(classe) + "^%" + std::to_string(T1) + "^%" + std::to_string(eleve) +
+               "\xA7|3\xA7|Bon trimestre.\xA7|^%";
+    };
+    enum Situation { Ouverte, Close3A, Close6A, Sans31, BaseFermee };
+    const std::string notesNon = "vos notes n'ont pas \xE9t\xE9 enregistr\xE9" "es",
+                      appreciationsNon = "vos appr\xE9" "ciations n'ont pas \xE9t\xE9 enregistr\xE9" "es",
+                      appreciationNon = "votre appr\xE9" "ciation n'a pas \xE9t\xE9 enregistr\xE9" "e";
     struct Refus {
         const char *Quoi;
         uint8_t Genre;
         uint32_t Action;
         std::string Donnees;
-        uint32_t Cloturee;
+        Situation Etat;
+        // The words the refusal page says (none: the data-error text); a
+        // refusal page, or the data-error page of a selection.
+        std::vector<std::string> Mots;
         bool PageDeRefus;
     };
+    const std::string eleve6B = [&] {
+        TableEleve::GardePosition garde;
+        return TableEleve::AllerA(this->eleve6B) ? EleveNomPrenom() : std::string();
+    }();
+    ASSERT_FALSE(eleve6B.empty());
     const Refus cas[] = {
-        {"grades in a period closed since", PageVarlixSaisieClasse, 1, notes, c3A, true},
-        {"a footer appreciation in a period closed since", PageVarlixSaisieAppreciationPiedPage, 1, pied, c6A, true},
-        {"grades of a colleague's service", PageVarlixSaisieClasse, 1,
-         std::to_string(T1) + "^%" + std::to_string(maths3A) + "^%^%^%^%^%^%", 0, true},
-        {"a selection of a colleague's service", PageVarlixSaisieClasse, 0, Selection(c3A, maths3A, T1, 0), 0, false},
+        {"grades in a period closed since", PageVarlixSaisieClasse, 1, notes(francais3A), Close3A,
+         {"\xAB " + periode + " \xBB est maintenant close pour la classe 3A", notesNon}, true},
+        {"grades of a colleague's service", PageVarlixSaisieClasse, 1, notes(maths3A), Ouverte,
+         {"Le service \xAB ", " - 3A \xBB ne vous est plus propos\xE9", notesNon}, true},
+        {"grades of her group with the base closed", PageVarlixSaisieGroupe, 1, notes(serviceGroupeMartin), BaseFermee,
+         {"La base n'accepte pas de saisie depuis le web pour le moment", notesNon, "R\xE9" "essayez plus tard"}, true},
+        {"a statement appreciation in a period closed since", PageVarlixReleve, 1, releve(eleve6A, c6A), Close6A,
+         {"\xAB " + periode + " \xBB est maintenant close pour la classe 6A", appreciationNon}, true},
+        {"a statement appreciation without right 31", PageVarlixReleve, 1, releve(eleve6A, c6A), Sans31,
+         {"Vous ne pouvez plus saisir les appr\xE9" "ciations de la classe 6A", appreciationNon}, true},
+        {"a statement appreciation of a pupil gone", PageVarlixReleve, 1, releve(this->eleve6B, c6A), Ouverte,
+         {eleve6B + " ne fait plus partie de la classe 6A pour la p\xE9riode \xAB " + periode + " \xBB", appreciationNon},
+         true},
+        {"appreciations in a period closed since", PageVarlixSaisieAppreciationClasse, 1,
+         bulletin(francais3A, eleve3A, c3A), Close3A, {"close pour la classe 3A", appreciationsNon}, true},
+        {"appreciations of a colleague's page", PageVarlixSaisieAppreciationClasse, 1, bulletin(francais5A, eleve5A, c5A),
+         Ouverte, {" - 5A \xBB ne vous est plus propos\xE9", appreciationsNon}, true},
+        {"appreciations of her group with the base closed", PageVarlixSaisieAppreciationGroupe, 1,
+         bulletin(serviceGroupeMartin, eleve3A, c3A), BaseFermee, {"depuis le web", appreciationsNon}, true},
+        {"a footer appreciation in a period closed since", PageVarlixSaisieAppreciationPiedPage, 1, pied(c6A, eleve6A),
+         Close6A, {"close pour la classe 6A", appreciationsNon}, true},
+        {"a footer appreciation without right 31", PageVarlixSaisieAppreciationPiedPage, 1, pied(c6A, eleve6A), Sans31,
+         {"Cette page ne vous est plus propos\xE9" "e", appreciationsNon}, true},
+        {"a footer appreciation of a pupil gone", PageVarlixSaisieAppreciationPiedPage, 1, pied(c6A, this->eleve6B),
+         Ouverte, {eleve6B + " ne fait plus partie de la classe 6A", appreciationsNon}, true},
+        {"a footer appreciation with the base closed", PageVarlixSaisieAppreciationPiedPage, 1, pied(c6A, eleve6A),
+         BaseFermee, {"depuis le web", appreciationsNon}, true},
+        {"grades that do not read", PageVarlixSaisieClasse, 1, "x^%", Ouverte, {}, true},
+        {"a selection of a colleague's service", PageVarlixSaisieClasse, 0, Selection(c3A, maths3A, T1, 0), Ouverte, {},
+         false},
     };
     for (const Refus &c : cas) {
         SCOPED_TRACE(c.Quoi);
-        if (c.Cloturee != 0)
-            Cloturer(T1, c.Cloturee, true);
+        if (c.Etat == Close3A || c.Etat == Close6A)
+            Cloturer(T1, c.Etat == Close3A ? c3A : c6A, true);
+        if (c.Etat == Sans31)
+            DonnerProfil(martin, profilSans31);
+        if (c.Etat == BaseFermee)
+            ModeConnexion = ModeConnexionConsultation;
         TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, c.Genre, martin, 1);
         contexte.Action = c.Action;
         contexte.Donnees = c.Donnees;
         std::string motif;
         const std::string page = ComposerPageDetail(contexte, motif);
-        if (c.Cloturee != 0)
-            Cloturer(T1, c.Cloturee, false);
+        ModeConnexion = ModeConnexionModification;
+        DonnerProfil(martin, profilTout);
+        if (c.Etat == Close3A || c.Etat == Close6A)
+            Cloturer(T1, c.Etat == Close3A ? c3A : c6A, false);
         EXPECT_FALSE(motif.empty());
-        EXPECT_TRUE(Contient(page, "Les donn\xE9" "es de la page sont incorrectes.")) << page;
+        EXPECT_EQ(Contient(page, "Les donn\xE9" "es de la page sont incorrectes."), c.Mots.empty()) << page;
+        for (const std::string &mot : c.Mots)
+            EXPECT_TRUE(Contient(page, TexteHtml(mot).Texte())) << mot << "\n" << page;
         EXPECT_EQ(Contient(page, "MontrerSaisieRefusee"), c.PageDeRefus) << page;
         EXPECT_EQ(Contient(page, "RendreSaisieRefusee (); top.ongletvarlix.Menu_AffichePageDetail ()"), c.PageDeRefus)
             << page;

@@ -13,6 +13,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "http/TextesSaisis.h"
+#include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
 
@@ -248,6 +249,9 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
             message = MessageMotDePasseNonValide;
             break;
         }
+        if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
+            return TResultatPage::ErreurDonnees(MotifBaseFermee,
+                                                HtmlTraduit(Traduire("KelHttpComposeCompteBaseFermeeMotDePasse")));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         // The current password is not carried: the session proved it. The
@@ -262,6 +266,9 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
         if (!refus.empty())
             return TResultatPage::ErreurDonnees("coordonn\xE9" "es refus\xE9" "es : " + refus,
                                                 TexteHtml(std::string(CoordonneesNonEnregistrees) + refus));
+        if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
+            return TResultatPage::ErreurDonnees(MotifBaseFermee,
+                                                HtmlTraduit(Traduire("KelHttpComposeCompteBaseFermeeCoordonnees")));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         const uint8_t etat = contexte.File->AjouterCoordonneesParent(login, contexte.Texte2, email, portable, destinataire ? 1 : 0,

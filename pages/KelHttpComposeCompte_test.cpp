@@ -13,7 +13,9 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
 #include "http/RefusSaisies.h"
+#include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
 
@@ -374,6 +376,54 @@ TEST_F(Compte, AChangeRefusedWhenPostedShowsTheAccountPageAgainOnRequest)
         EXPECT_FALSE(Contient(page, "Compte_AffichePageDetail1")) << page;
     }
     EXPECT_TRUE(file.EstVide());
+}
+
+// A parent's contact details and password posted while the base takes no
+// web entry are refused there and then with their reason, on the refusal
+// page that keeps what was typed; one queued before the base closed is
+// refused when the writer applies it, and the base is left as it was.
+TEST_F(Compte, AParentsChangesWaitForTheBaseOpenToWebEntries)
+{
+    SessionOuverte marie;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "MDUPONT", "marie2025", Client(), marie), IdentificationAcceptee);
+    const std::pair<uint32_t, uint32_t> compte = ParentDeLaSession(marie);
+    const auto courriel = [&] {
+        TableResponsable::GardePosition garde;
+        EXPECT_TRUE(TableResponsable::AllerA(compte.first));
+        EnregistrementResponsable r = TableResponsable::Courant();
+        const ParentResponsable &p = *ParentDe(r, compte.second);
+        return LireChaineCourte(p.Email, sizeof p.Email - 1);
+    };
+    const std::string avant = courriel();
+    const struct {
+        const char *Quoi;
+        uint32_t Action;
+        std::string Donnees;
+        const char *Cle;
+    } cas[] = {
+        {"contact details", 2, "1^%ferme@exemple.fr^%1^%0612345678^%", "KelHttpComposeCompteBaseFermeeCoordonnees"},
+        {"a password", 1, "marie2025^%ferme2026^%", "KelHttpComposeCompteBaseFermeeMotDePasse"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        ModeConnexion = ModeConnexionConsultation;
+        std::string motif;
+        const std::string page = Page(marie, PageCompte, c.Action, c.Donnees, &motif);
+        EXPECT_TRUE(Contient(page, Traduire(c.Cle))) << page;
+        EXPECT_TRUE(Contient(page, "RendreSaisieRefusee (); parent.Compte_AffichePageDetail ()\">")) << page;
+        EXPECT_TRUE(Contient(motif, MotifBaseFermee)) << motif;
+        EXPECT_TRUE(file.EstVide());
+
+        ModeConnexion = ModeConnexionModification;
+        ASSERT_TRUE(Attente(Page(marie, PageCompte, c.Action, c.Donnees)));
+        ModeConnexion = ModeConnexionConsultation;
+        const TypeEnregistrementRequeteHttp r = Prendre();
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(r, refus);
+        ModeConnexion = ModeConnexionModification;
+        EXPECT_EQ(refus, RefusTraitement{"non autoris\xE9 : " + std::string(MotifBaseFermee)});
+    }
+    EXPECT_EQ(courriel(), avant);
 }
 
 TEST_F(Compte, ContactDetailsShownWithoutASeparatorAreNotWrittenBackStripped)

@@ -10,6 +10,7 @@
 #include "http/TextesSaisis.h"
 #include "http/VCLBulletinHTML.h"
 #include "http/VclInternetGestionFichierJS.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelEleve.h"
 #include "tables/KelInternetCategorie.h"
@@ -459,6 +460,9 @@ TResultatPage ComposerActualiteOuReponse(const TContextePage &contexte)
                                                 TexteHtml(MotifReponseCoupee));
         if (const std::string defaut = DefautReponseQuestionnaire(contexte.Eleve(), numero, reponse); !defaut.empty())
             return TResultatPage::ErreurDonnees("r\xE9ponse refus\xE9" "e : " + defaut);
+        if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
+            return TResultatPage::ErreurDonnees(MotifBaseFermee,
+                                                HtmlTraduit(Traduire("KelHttpComposeInformationsDiversesBaseFermee")));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         // Its author is the parent of this session: a refusal is told to him.

@@ -10,6 +10,7 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelEleve.h"
 #include "tables/KelInternetCategorie.h"
@@ -362,6 +363,36 @@ TEST_F(Actualites, TheFontSettingStaysAStyleValue)
 // offered (one unless the list takes several); anything else is refused
 // with the data-error page and queues nothing. The queued answer is the
 // one tested; the wait page then asks the item again.
+// An answer posted while the base takes no web entry is refused there and
+// then with its reason, on the refusal page that keeps it; one queued
+// before the base closed is refused when the writer applies it, and the
+// base keeps no answer.
+TEST_F(Actualites, AnAnswerWaitsForTheBaseOpenToWebEntries)
+{
+    const uint32_t image = InformationDeTitre("Droit \xE0 l'image");
+    ASSERT_NE(image, 0u);
+    ModeConnexion = ModeConnexionConsultation;
+    std::string motif;
+    const std::string page = Detail(image, 1, "1", &motif);
+    EXPECT_TRUE(Contient(page, Traduire("KelHttpComposeInformationsDiversesBaseFermee"))) << page;
+    EXPECT_TRUE(Contient(page, "role=\"alert\"") && Contient(page, "MontrerSaisieRefusee")) << page;
+    EXPECT_TRUE(Contient(page, "RendreSaisieRefusee (); top.onglet.Actualites_AffichePageDetail ()")) << page;
+    EXPECT_TRUE(Contient(motif, MotifBaseFermee)) << motif;
+    EXPECT_TRUE(file.EstVide());
+
+    ModeConnexion = ModeConnexionModification;
+    ASSERT_TRUE(Contient(Detail(image, 1, "1"), "Validation en cours !"));
+    ModeConnexion = ModeConnexionConsultation;
+    TypeEnregistrementRequeteHttp r;
+    ASSERT_TRUE(file.PrendreRequete(r));
+    RefusTraitement refus;
+    TraitementsRequetes().Appliquer(r, refus);
+    file.TerminerRequete();
+    ModeConnexion = ModeConnexionModification;
+    EXPECT_EQ(refus, RefusTraitement{"non autoris\xE9 : " + std::string(MotifBaseFermee)});
+    EXPECT_FALSE(ReponseQuestionnaireExiste(numeroEleve, image));
+}
+
 TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
 {
     const uint32_t rentree = InformationDeTitre("Bonne rentr\xE9" "e !"), cantine = InformationDeTitre("Restauration scolaire"),

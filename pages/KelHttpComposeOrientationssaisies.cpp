@@ -445,7 +445,7 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
                                                 HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesSaisieFermee")),
                                                 Relance(espace));
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-            return TResultatPage::SaisieRefusee("base ferm\xE9" "e aux saisies",
+            return TResultatPage::SaisieRefusee(MotifBaseFermee,
                                                 HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesBaseFermee")),
                                                 Relance(espace));
         std::array<TVoeuOrientation, RangsVoeux> voeux;
@@ -547,7 +547,7 @@ bool ControlerSaisieOrientations(const TypeEnregistrementRequeteHttp &r, std::st
         return false;
     }
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies()) {
-        motif = "base ferm\xE9" "e aux saisies";
+        motif = MotifBaseFermee;
         return false;
     }
     const TPhaseOrientation phase = PhaseOrientationsEleve(EspaceWebParents, eleve);

@@ -366,6 +366,19 @@ TResultatPage PageAppreciationsChangee()
     return TResultatPage::ErreurDonnees(MotifAppreciationsPageInconnue, TexteHtml(MotifAppreciationsPageInconnue));
 }
 
+namespace {
+
+// What a refusal of a text changed meanwhile says of the author's own text.
+std::string TexteNonEnregistre(const std::string &postee)
+{
+    // Given back whole (at most the 255 characters a post may hold, its
+    // line breaks kept), so that its author can put it with the other one.
+    return postee.empty() ? std::string("votre effacement du texte n'a pas \xE9t\xE9 enregistr\xE9.")
+                          : "votre texte \xAB " + postee + " \xBB n'a pas \xE9t\xE9 enregistr\xE9.";
+}
+
+} // namespace
+
 bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string &cle, const std::string &replique,
                           const std::string &postee, const std::string &quoi, RefusTraitement &refus)
 {
@@ -374,9 +387,9 @@ bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string
         return true;
     case DecisionValeur::Conflit:
         refus.push_back(EstReprise(changements)
-                            ? MotifConflitApresReprise(quoi)
-                            : quoi + " a \xE9t\xE9 modifi\xE9" "e par ailleurs depuis l'affichage de votre page : votre "
-                                     "texte n'a pas \xE9t\xE9 enregistr\xE9.");
+                            ? MotifConflitApresReprise(quoi) + " Pour m\xE9moire, " + TexteNonEnregistre(postee)
+                            : quoi + " a \xE9t\xE9 modifi\xE9" "e par ailleurs depuis l'affichage de votre page : " +
+                                  TexteNonEnregistre(postee));
         return false;
     default:
         return false;

@@ -108,7 +108,8 @@ bool ChangementsAppreciations(uint32_t session, const std::string &feuille, cons
 TResultatPage PageAppreciationsChangee();
 // Whether the writer sends a posted text: only one the teacher changed,
 // and only where the replica still holds what his page showed; a text
-// changed meanwhile by someone else is a refusal (`quoi` names it).
+// changed meanwhile by someone else is a refusal (`quoi` names it) that
+// gives the author his own text back, whole.
 bool AppreciationAEnvoyer(const ValeursAffichees &changements, const std::string &cle, const std::string &replique,
                           const std::string &postee, const std::string &quoi, RefusTraitement &refus);
 // A pupil's name for the teacher ("l'élève" and his number when he is gone).

@@ -109,7 +109,8 @@ uint32_t ServiceDIdentifiant(uint32_t identifiant)
     return NumeroServiceParIdentifiant(identifiant);
 }
 
-// The label of the subject or sub-subject of a service (record number).
+} // namespace
+
 std::string LibelleServiceNumero(uint32_t service)
 {
     TableService::GardePosition garde;
@@ -127,6 +128,8 @@ std::string NomGroupeNumero(uint32_t groupe)
     TableGroupe::GardePosition garde;
     return groupe != 0 && TableGroupe::AllerA(groupe) ? GroupeNom() : std::string();
 }
+
+namespace {
 
 // The active flags of the period relations of a service, period order from period 1.
 std::vector<uint8_t> PeriodesActivesService(uint32_t service)

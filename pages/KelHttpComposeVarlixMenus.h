@@ -133,6 +133,11 @@ std::vector<TEleveMenu> ListeElevesProfesseur(uint32_t professeur);
 std::vector<TEleveMenu> ListeElevesProfesseurPrincipal(uint32_t professeur);
 std::vector<TPeriodeMenu> ListePeriodesMenu(uint8_t mode);
 TPiedDePageMenu ListeAppreciationsPiedDePage(uint32_t professeur);
+// The names of records by their numbers, as the menus show them: the
+// subject or sub-subject of a service, a class, a group ("" when none).
+std::string LibelleServiceNumero(uint32_t service);
+std::string NomClasseNumero(uint32_t classe);
+std::string NomGroupeNumero(uint32_t groupe);
 // The period a menu opens on: for each period system with classes, the
 // first period not yet closed for one of its classes; the smallest of
 // those, else the current period of the averages. Nothing is changed.

@@ -59,20 +59,6 @@ std::string Note(ValeurNote v) { return NoteEnTexte(v, false, false); }
 // the value posted back unchanged is the stored one.
 std::string CoefficientAffiche(ValeurNote v) { return NoteEnTexteDeuxDecimales(v, false); }
 
-std::string NomClasseNumero(uint32_t classe)
-{
-    TableClasse::GardePosition garde;
-    return TableClasse::AllerA(classe) ? NomClasse() : std::string();
-}
-
-std::string NomGroupeNumero(uint32_t groupe)
-{
-    TableGroupe::GardePosition garde;
-    return TableGroupe::AllerA(groupe)
-               ? LireChaineCourte(TableGroupe::Courant().Nom, sizeof TableGroupe::Courant().Nom - 1)
-               : std::string();
-}
-
 EnregistrementService Service(uint32_t service)
 {
     TableService::GardePosition garde;

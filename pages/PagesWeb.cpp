@@ -183,7 +183,9 @@ void EnregistrerPagesWeb()
     // writer applies it, passes through his allowed sets.
     for (uint8_t genre = PageVarlixSaisieClasse; genre <= PageVarlixBulletin; ++genre)
         c.Cadre[genre] = {ComposerMenuVarlix, FichiersMenuProfesseur};
-    c.ControleProfesseur = ControlerRequeteProfesseur;
+    c.ControleProfesseur = [](const TContextePage &contexte, bool detail, std::string &motif, std::string &message) {
+        return ControlerRequeteProfesseur(contexte, detail, motif, message);
+    };
     c.RelanceRefusProfesseur = RelanceSaisieRefuseeProfesseur;
 
     // The orientation catalogue and wishes; the writer checks a set of
@@ -221,6 +223,10 @@ void EnregistrerPagesWeb()
     // the writer applies them.
     TraitementsRequetes().Definir(GenreRequeteParent, RequeteReponseQuestionnaire,
                                   AppliquerReponseQuestionnaireControlee);
+    // A parent's entries, as every web entry, only while the base takes
+    // them: checked again when applied.
+    for (uint8_t sousGenre : {RequeteReponseQuestionnaire, RequeteCoordonneesParent, RequeteMotDePasseParent})
+        TraitementsRequetes().DefinirControle(GenreRequeteParent, sousGenre, ControlerSaisieParent);
     c.Cadre[PageBulletin] = {ComposerCadreBulletin, FichiersBulletinParent};
     c.Detail[PageBulletin] = {ComposerBulletinDetail, FichiersBulletinParent};
     c.Detail[PageVarlixBulletin] = {ComposerVarlixBulletin, FichiersBulletinProfesseur};

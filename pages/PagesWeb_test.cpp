@@ -11,6 +11,7 @@
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsPages.h"
+#include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,17 @@ TEST(PagesWeb, TheRegistrationInstallsTheHandlerOfTheNewsAnswers)
     TTableTraitementsRequetes().Appliquer(r, refus);
     EXPECT_EQ(refus, RefusTraitement{MotifTraitementIndisponible});
     EnregistrerPagesWeb();
+    // Checked when applied: the base open to web entries, then the answer.
+    const uint8_t mode = ModeConnexion;
+    ModeConnexion = ModeConnexionConsultation;
+    refus.clear();
+    TraitementsRequetes().Appliquer(r, refus);
+    EXPECT_EQ(refus, RefusTraitement{"non autoris\xE9 : " + std::string(MotifBaseFermee)});
+    ModeConnexion = ModeConnexionModification;
     refus.clear();
     TraitementsRequetes().Appliquer(r, refus);
     EXPECT_EQ(refus, RefusTraitement{"\xE9l\xE8ve introuvable"});
+    ModeConnexion = mode;
 }
 
 TEST(PagesWeb, EveryRegisteredPageNamesOnlyDeclaredFiles)

@@ -17,6 +17,7 @@
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsSiteParLeServeur.h"
 #include "pages/FicheAppreciationsService.h"
+#include "pages/KelHttpComposeVarlixAppreciations.h"
 #include "tables/KelAppreciation.h"
 #include "tables/KelEleve.h"
 #include "testing/JournalRetenu.h"
@@ -424,6 +425,70 @@ TEST_F(SaisieAppreciationsParLeServeur, AnOlderPageNeverUndoesANewerAppreciation
     EXPECT_NE(suivante.find("par ailleurs"), std::string::npos);
     EXPECT_EQ(Poster(seconde, classe, 0, selection).find("role=\"alert\""), std::string::npos) << "told once";
     EXPECT_EQ(Poster(premiere, classe, 0, selection).find("role=\"alert\""), std::string::npos);
+}
+
+// Another window of the teacher (or a colleague) changed a text since her
+// page was shown: her own text is refused, and given back to her whole in
+// the notice of her next page (line breaks, quotes, guillemets, markup shown
+// as text, a text as long as a post may hold not cut), so that she can put
+// the two together; by class, on the footer and on a statement.
+TEST_F(SaisieAppreciationsParLeServeur, ATextRefusedAsChangedElsewhereIsGivenBackWholeToItsAuthor)
+{
+    const aide_site::GenerateurAleatoire generateur;
+    const std::vector<uint32_t> eleves = Lignes(francais3A, ModePageClasse, c3A, nullptr);
+    const std::vector<uint32_t> eleves6A = ElevesDe(c6A, Trimestre1);
+    ASSERT_FALSE(eleves.empty());
+    ASSERT_GE(eleves6A.size(), 2u);
+    const uint32_t a = eleves[0], pied = eleves6A[0], releve = eleves6A[1];
+    const struct {
+        const char *Quoi, *Page;
+        std::string Selection;
+        std::function<std::string(const std::string &)> Saisie;
+    } pages[] = {
+        {"by class", "varlixsaisieappreciationclasse", Selection(c3A, francais3A, Trimestre1),
+         [&](const std::string &t) { return SaisieBulletin(Trimestre1, francais3A, {{a, francais3A, c3A, 1, t}}); }},
+        {"footer", "varlixsaisieappreciationpiedpage", SelectionPied(c6A, 1, 0, Trimestre1),
+         [&](const std::string &t) { return SaisiePied(c6A, Trimestre1, {{pied, 1, t}}); }},
+        {"statement", "varlixreleve", Selection(c6A, releve, Trimestre1),
+         [&](const std::string &t) {
+             return std::to_string(releve) + "^%" + std::to_string(c6A) + "^%" + std::to_string(Trimestre1) + "^%" + t +
+                    "^%";
+         }},
+    };
+    const std::string longue = "D\xE9" "but" + std::string(LongueurTexteAppreciationEnregistre - 9, '.') + "fin.";
+    ASSERT_EQ(longue.size(), LongueurTexteAppreciationEnregistre);
+    const std::string textes[] = {
+        "Trimestre \xAB s\xE9rieux \xBB,\r\nmais l'oral \"reste\" \xE0 travailler.",
+        "</p><script>alert(1)</script><img src=x onerror=alert(2)>\r\n&amp; fin",
+        longue,
+    };
+    int tour = 0;
+    for (const auto &p : pages)
+        for (const std::string &texte : textes) {
+            SCOPED_TRACE(std::string(p.Quoi) + ": " + texte.substr(0, 20));
+            refus.clear();
+            uint64_t appliquees = site->Ecriture.RequetesAppliquees();
+            const aide_sessions::SessionOuverte premiere = Connecter("SMARTIN", "sophie2025");
+            const aide_sessions::SessionOuverte seconde = Connecter("SMARTIN", "sophie2025");
+            Montrer(seconde, p.Page, p.Selection);
+            Montrer(premiere, p.Page, p.Selection);
+            const std::string autre = "Texte de l'autre fen\xEAtre " + std::to_string(++tour);
+            ASSERT_TRUE(EnFile(Poster(premiere, p.Page, 1, p.Saisie(autre))));
+            Attendre(++appliquees);
+            ASSERT_TRUE(EnFile(Poster(seconde, p.Page, 1, p.Saisie(texte))));
+            Attendre(++appliquees);
+            ASSERT_EQ(refus.size(), 1u);
+            EXPECT_NE(refus[0].find("par ailleurs"), std::string::npos) << refus[0];
+            EXPECT_NE(refus[0].find("votre texte \xAB " + texte + " \xBB n'a pas"), std::string::npos) << refus[0];
+            // Her next page: the notice holds the text as text, whole.
+            const std::string suivante = Poster(seconde, p.Page, 0, p.Selection);
+            const std::size_t avis = suivante.find("role=\"alert\"");
+            ASSERT_NE(avis, std::string::npos) << suivante;
+            const std::string notice = suivante.substr(avis, suivante.find("</button>", avis) - avis);
+            EXPECT_NE(notice.find(TexteHtml(texte).Texte()), std::string::npos) << notice;
+            EXPECT_EQ(notice.find("<script>alert"), std::string::npos) << notice;
+            EXPECT_EQ(notice.find("<img"), std::string::npos) << notice;
+        }
 }
 
 // What a page showed stays with its session whatever other sessions show:

@@ -14,11 +14,21 @@
 // changes not validated (leaving the sheet by a tab then asks, naming
 // them); one validation saves them, each page posted
 // twice in all. Then the entries file made unwritable (the file system's
-// immutable attribute): a mark validated is answered « Erreur interne ! »,
-// kept the same way, and saved once the file can be written again. A
-// parent's contact details validated unchanged send nothing and are not
-// said saved. Any page error, console error or dialog other than the
-// questions expected fails the test.
+// immutable attribute): a mark validated is refused, told in words its
+// author can act on (the server's disk, his work kept, try again later)
+// instead of « Erreur interne ! », kept the same way, and saved once the
+// file can be written again. A parent's contact details validated
+// unchanged send nothing and are not said saved. Any page error, console
+// error or dialog other than the questions expected fails the test.
+//
+// While the queue is full, each page that keeps work against a second
+// record of the same kind (another class, group, period or pupil of a
+// teacher's sheets, statement, appreciations and footer; another child of
+// a parent for his account and the wishes): the work typed on the first
+// record and refused is kept; the page of the second gets nothing of it,
+// and a teacher's says for which records it is kept; the first record
+// shown again gets it back (the account, the parent's own, is given back
+// whichever child is chosen).
 "use strict";
 
 const assert = require("assert");
@@ -38,7 +48,7 @@ const PAGE_VISITEE = "vacances";
 // The entries the queue takes before its saturation (more than 500 waiting).
 const SATURATION = 501;
 const SATUREE = /Le serveur est satur\xE9 !/;
-const ERREUR_INTERNE = /Erreur interne !/;
+const NON_CONSERVEE = /^Le serveur n'a pas pu enregistrer votre saisie : .*disque.* Elle est gard\xE9e dans cette fen\xEAtre : r\xE9essayez/;
 // How long a refusal must stay (the wait page of the landed build went
 // after 3 seconds).
 const TENUE_MS = 5000;
@@ -155,6 +165,182 @@ async function MarquesStockees(feuille, cellules) {
   return lues;
 }
 
+// ------------------------------------------------------------ a second record of the same kind
+
+// The choices of a menu, in order: each [list id, label (a RegExp or a
+// text), or null for its first item]; one already chosen is left as it is
+// (choosing it again would ask its page again).
+async function ChoisirMenu(page, choix) {
+  const menu = await N.Cadre(page, PR.page);
+  for (const [id, libelle] of choix) {
+    const choisi = await menu.$eval("#" + id, (l) => (l.selectedIndex >= 0 && l.value !== "" ? l.options[l.selectedIndex].text
+                                                                                             : ""))
+      .catch(() => "");
+    if (libelle !== null && choisi !== "" && (libelle instanceof RegExp ? libelle.test(choisi) : choisi === libelle))
+      continue;
+    if (libelle !== null) {
+      await N.ChoisirOption(menu, id, libelle);
+      continue;
+    }
+    await menu.waitForFunction((i) => { const l = document.getElementById(i); return l && !l.disabled && l.options.length > 1; },
+                               id, { timeout: ATTENTE_MS });
+    await menu.selectOption("#" + id, { index: 1 });
+  }
+}
+function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
+
+// A field the teacher may change on the detail page shown: its selector.
+async function ChampModifiable(cadre) {
+  return cadre.evaluate(() => {
+    if (typeof SaisieNote_Devoirs == "function") {
+      const d = SaisieNote_Devoirs().find((x) => SaisieNote_DevoirModifiable(x) && !x.verrouille &&
+                                                document.getElementById("note_0_" + x.index));
+      return d ? "#note_0_" + d.index : null;
+    }
+    const z = Array.from(document.querySelectorAll("textarea")).find((t) => !t.disabled && !t.readOnly);
+    if (!z) return null;
+    return z.id ? "#" + z.id : "textarea[aria-label=" + JSON.stringify(z.getAttribute("aria-label")) + "]";
+  });
+}
+
+// Typed on the detail page of the first record (`a`, its menu choices),
+// refused; the second record's page (`b`) gets nothing of it and says for
+// which records it is kept (`nomA`), what it shows (`nomB`); the first
+// record's page shown again (`retour`, else `a`) gets it back.
+async function SecondeFicheProfesseur(t, c) {
+  const { page, q, entete } = t;
+  q.reponse = true;
+  await N.PageDemandee(page, PR, () => entete.click(c.onglet));
+  await N.PageDemandee(page, PR, () => entete.click(c.sousOnglet));
+  q.reponse = null;
+  await N.Calme(page);
+  await ChoisirMenu(page, c.a);
+  let cadre = await N.CadreMontrant(page, "detailvarlix", c.pret);
+  await N.Calme(page);
+  const champ = await ChampModifiable(cadre);
+  assert.ok(champ, c.quoi + ": a field the teacher may change");
+  const valeur = c.valeur(await cadre.inputValue(champ));
+  await Taper(cadre, champ, valeur);
+  const refus = await N.PageDuCadre(page, "detailvarlix", () => cadre.click(c.valider), "body > div.Message[role=alert]");
+  assert.ok(SATUREE.test(await Texte(refus, "body > div.Message")), c.quoi);
+  assert.ok(await Gardee(page), c.quoi + ": kept");
+  // The second record: leaving the refusal page asks first; agreed, the
+  // window still keeps the work.
+  await N.Demandees(q, true, () => ChoisirMenu(page, c.b), ATTENTE_QUESTION_MS);
+  cadre = await N.CadreMontrant(page, "detailvarlix", "#saisieautrefiche");
+  await N.Calme(page);
+  const annonce = await Texte(cadre, "#saisieautrefiche");
+  assert.ok(annonce.includes("n'ont pas \xE9t\xE9 remises dans cette page") && annonce.includes(c.nomA) &&
+            annonce.includes(c.nomB), c.quoi + ": " + annonce);
+  assert.strictEqual(await cadre.$("#saisiereprise"), null, c.quoi);
+  const autre = await ChampModifiable(cadre);
+  if (autre) assert.notStrictEqual(await cadre.inputValue(autre), valeur, c.quoi + ": nothing put in");
+  assert.ok(await Gardee(page), c.quoi + ": still kept");
+  // The first record again.
+  await ChoisirMenu(page, c.retour || c.a);
+  cadre = await N.CadreMontrant(page, "detailvarlix", "#saisiereprise");
+  await N.Calme(page);
+  assert.strictEqual(await cadre.inputValue(champ), valeur, c.quoi + ": given back");
+  assert.ok(!(await Gardee(page)), c.quoi + ": given back once");
+  N.VerifierSansFaute(page, c.quoi);
+}
+
+const NOTE = (v) => (v === "13,75" ? "13,5" : "13,75");
+const TEXTE = () => "Gard\xE9" + "e pour sa fiche";
+const CAS_PROFESSEUR = [
+  { quoi: "a grade sheet, another class", onglet: "#Onglet1", sousOnglet: "#btnNotes_varlixsaisieclasse",
+    a: [["menuclasse", "4A"], ["menuperiode", "1er trimestre"], ["menuchoix", /^Fran/]],
+    b: [["menuclasse", "3A"], ["menuchoix", /^Fran/]], retour: [["menuclasse", "4A"], ["menuchoix", /^Fran/]],
+    nomA: "4A", nomB: "3A", pret: "#tableaunotes", valeur: NOTE, valider: "#boutonvalidation1" },
+  { quoi: "a grade sheet of a group, another group", onglet: "#Onglet1", sousOnglet: "#btnNotes_varlixsaisiegroupe",
+    a: [["menuclasse", "ESP2 3A-B"], ["menuperiode", "1er trimestre"], ["menuchoix", null]],
+    b: [["menuclasse", "ESP2 6A-B"], ["menuchoix", null]], retour: [["menuclasse", "ESP2 3A-B"], ["menuchoix", null]],
+    nomA: "ESP2 3A-B", nomB: "ESP2 6A-B", pret: "#tableaunotes", valeur: NOTE, valider: "#boutonvalidation1" },
+  { quoi: "a statement, another pupil", onglet: "#Onglet1", sousOnglet: "#btnNotes_varlixreleve",
+    a: [["menuclasse", "6A"], ["menuperiode", "1er trimestre"], ["menuchoix", /^Dupont L/]],
+    b: [["menuchoix", /^Benali R/]], retour: [["menuchoix", /^Dupont L/]], nomA: "Dupont L\xE9a", nomB: "Benali Rayan",
+    pret: "#texteappreciationreleve", valeur: TEXTE, valider: "#validerappreciationreleve" },
+  { quoi: "appreciations of a class, another class", onglet: "#Onglet2",
+    sousOnglet: "#btnbulletin_varlixsaisieappreciationclasse",
+    a: [["menuclasse", "3A"], ["menuperiode", "1er trimestre"], ["menuchoix", /^Fran/]],
+    b: [["menuclasse", "4A"], ["menuchoix", /^Fran/]], retour: [["menuclasse", "3A"], ["menuchoix", /^Fran/]],
+    nomA: "3A", nomB: "4A", pret: ZONE, valeur: TEXTE, valider: "#validerappreciations" },
+  { quoi: "appreciations of a group, another group", onglet: "#Onglet2",
+    sousOnglet: "#btnbulletin_varlixsaisieappreciationgroupe",
+    a: [["menuclasse", "ESP2 3A-B"], ["menuperiode", "1er trimestre"], ["menuchoix", null]],
+    b: [["menuclasse", "ESP2 6A-B"], ["menuchoix", null]], retour: [["menuclasse", "ESP2 3A-B"], ["menuchoix", null]],
+    nomA: "ESP2 3A-B", nomB: "ESP2 6A-B", pret: ZONE, valeur: TEXTE, valider: "#validerappreciations" },
+  { quoi: "footer appreciations, another period", onglet: "#Onglet2",
+    sousOnglet: "#btnbulletin_varlixsaisieappreciationpiedpage",
+    a: [["menuclasse", "6A"], ["menuperiode", "1er trimestre"], ["menuchoix", "Conseil de classe"]],
+    b: [["menuperiode", "2\xE8me trimestre"], ["menuchoix", "Conseil de classe"]],
+    retour: [["menuperiode", "1er trimestre"], ["menuchoix", "Conseil de classe"]], nomA: "1er trimestre",
+    nomB: "2\xE8me trimestre", pret: "#listeappreciationspiedpage textarea", valeur: TEXTE,
+    valider: "#validerappreciationspiedpage" },
+];
+
+// A parent's entry typed for the first child, refused; the second child
+// chosen in the header (which shows the same page for him: `montree`):
+// his page gets it when it is the same record (the account, the parent's
+// own whoever is chosen: `memeFiche`), nothing of it otherwise (the
+// wishes, the child's own), until the first child is chosen again.
+async function SecondeFicheParent(t, c) {
+  const { page, q, entete } = t;
+  const Enfant = async (i) => {
+    if ((await N.Selecteur(entete)).choisi === i) return;
+    await N.Demandees(q, true, () => N.PageDemandee(page, PA, () => entete.selectOption("#idselectcombo", { index: i })),
+                      ATTENTE_QUESTION_MS);
+    await N.Calme(page);
+  };
+  await Enfant(0);
+  let cadre = await c.ouvrir(page, entete);
+  await Taper(cadre, c.champ, c.valeur);
+  const refus = await N.PageDuCadre(page, c.cadre, () => cadre.click(c.valider), "body > div.Message[role=alert]");
+  assert.ok(SATUREE.test(await Texte(refus, "body > div.Message")), c.quoi);
+  await Enfant(1);
+  cadre = await c.montree(page);
+  if (!c.memeFiche) {
+    assert.strictEqual(await cadre.$("#saisiereprise"), null, c.quoi + ": nothing given to another child");
+    assert.ok(await Gardee(page), c.quoi + ": still kept");
+    await Enfant(0);
+    cadre = await c.montree(page);
+  }
+  await cadre.waitForSelector("#saisiereprise", { timeout: ATTENTE_MS });
+  assert.strictEqual(await cadre.inputValue(c.champ), c.valeur, c.quoi + ": given back");
+  N.VerifierSansFaute(page, c.quoi);
+}
+
+async function CompteMontre(page) {
+  const cadre = await N.CadreMontrant(page, "detailcompte", "#email");
+  await N.Calme(page);
+  return cadre;
+}
+async function VoeuxMontres(page) {
+  const onglet = await N.Cadre(page, PA.page);
+  await onglet.waitForSelector("#afficherorientations", { timeout: ATTENTE_MS });
+  const cadre = await N.PageDuCadre(page, "detailorientationssaisies", () => onglet.click("#afficherorientations"), "body");
+  await N.Calme(page);
+  return cadre;
+}
+
+const CAS_PARENT = [
+  { quoi: "the account, another child", memeFiche: true, cadre: "detailcompte", champ: "#email",
+    valeur: "une.fiche@exemple.fr", valider: "#validercoordonnees",
+    ouvrir: async (page, entete) => {
+      await N.OngletDeLibelle(page, PA, entete, "COMPTE");
+      return CompteMontre(page);
+    },
+    montree: CompteMontre },
+  { quoi: "the wishes, another child", memeFiche: false, cadre: "detailorientationssaisies", champ: "#voeu3commentaire",
+    valeur: "Un souhait pour sa fiche", valider: "#validerorientations",
+    ouvrir: async (page, entete) => {
+      await N.PageDemandee(page, PA, () => entete.click("#Onglet2"));
+      await N.PageDemandee(page, PA, () => entete.click("#btnNotes_orientationsaisie"));
+      return VoeuxMontres(page);
+    },
+    montree: VoeuxMontres },
+];
+
 // The immutable attribute of the file system (root, on a file system that
 // has it): True once set or taken off.
 function Immuable(fichier, oui) {
@@ -224,6 +410,18 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   assert.ok(await MemeDocument(compte.refus), "the refusal page stays");
   for (const p of [notes.page, appreciations.page, compte.page]) N.VerifierSansFaute(p, "the refusals");
 
+  // ------------------------------------------------------------ each page that keeps work, a second record
+  const professeur = { page: await N.NouvellePage(navigateur) };
+  professeur.q = N.Questions(professeur.page);
+  professeur.entete = await N.Identifier(professeur.page, demo, PR, MARTIN);
+  for (const c of CAS_PROFESSEUR) await SecondeFicheProfesseur(professeur, c);
+  await professeur.page.context().close();
+  const parent = { page: await N.NouvellePage(navigateur) };
+  parent.q = N.Questions(parent.page);
+  parent.entete = await N.Identifier(parent.page, demo, PA, BENALI);
+  for (const c of CAS_PARENT) await SecondeFicheParent(parent, c);
+  await parent.page.context().close();
+
   // ------------------------------------------------------------ the main server back: each saved by one validation
   demo.ReprendreServeurPrincipal();
 
@@ -282,7 +480,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   assert.ok(fs.existsSync(fichier), "no entries file in " + path.dirname(fichier));
   if (!Immuable(fichier, true)) {
     console.log("file-saturee: the entries file cannot be made immutable here (not root, or a file system without " +
-                "the attribute): « Erreur interne ! » is not tried");
+                "the attribute): the entry not kept is not tried");
     return;
   }
   let immuable = true;
@@ -290,7 +488,8 @@ N.Executer("file-saturee", async (demo, navigateur) => {
     const cellule = notes.cellules[0];
     const note = cellule.note === "14" ? "15" : "14";
     await Taper(feuille, cellule.id, note);
-    refus = await Refusee(notes.page, "detailvarlix", feuille, "#boutonvalidation1", ERREUR_INTERNE, "the file unwritable");
+    refus = await Refusee(notes.page, "detailvarlix", feuille, "#boutonvalidation1", NON_CONSERVEE, "the file unwritable");
+    assert.ok(!/Erreur interne/.test(await Texte(refus, "body")), "not an internal error");
     assert.ok((await Texte(refus, "#saisierefusee")).includes(" : " + note));
     assert.ok(Immuable(fichier, false), "the immutable attribute taken off");
     immuable = false;
@@ -303,5 +502,5 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   } finally {
     if (immuable) Immuable(fichier, false);
   }
-  N.VerifierSansFaute(notes.page, "« Erreur interne ! »");
+  N.VerifierSansFaute(notes.page, "the entry not kept");
 });

@@ -6,7 +6,9 @@
 // the new one;
 // another parent's news audited by axe in every state of every item; a
 // teacher opens his agenda, the menus and the holidays, and changes his
-// login. Any page error, console error or dialog fails the test.
+// login; a parent's answer kept past his session's end for one child is
+// never given to the other (ReponseDUnAutreEnfant). Any page error,
+// console error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -236,8 +238,85 @@ async function Professeur(demo, navigateur) {
   await page.close();
 }
 
+// A parent of two children answers an item for the second, validated once
+// his session is over (six hours after its login): the window keeps the
+// answer for that child. Logged in again, the header chooses the first
+// child: the first page tells what is kept and for which child; the same
+// item of the first child shows her own answer, nothing of it, and says
+// for whom it is kept; the second child chosen, his item gets it back,
+// and one validation saves it for him, the first child's answer unchanged.
+const FIN_DE_SESSION_MS = (6 * 60 + 1) * 60 * 1000;
+async function ReponseDUnAutreEnfant(demo, navigateur) {
+  if (!demo.horlogeDeplacable) {
+    console.log("informations: the program's clock cannot be moved under this build's sanitizer: " +
+                "an answer kept past the session's end is not tried");
+    return;
+  }
+  const MERE = { login: "MDUPONT", motDePasse: "marie*2026" };
+  const IMAGE = "Droit \xE0 l'image", OUI = "input[name=reponse][value='1']", NON = "input[name=reponse][value='2']";
+  const page = await N.NouvellePage(navigateur);
+  let entete = await N.Identifier(page, demo, PA, MERE);
+  const enfants = (await N.Selecteur(entete)).noms;
+  const lea = enfants.findIndex((n) => n.includes("L\xE9a")), hugo = enfants.findIndex((n) => n.includes("Hugo"));
+  assert.ok(lea === 0 && hugo === 1, JSON.stringify(enfants));
+  const Enfant = async (i) => {
+    await N.PageDemandee(page, PA, () => entete.selectOption("#idselectcombo", { index: i }));
+    await N.Calme(page);
+  };
+  const Item = async () => {
+    const onglet = await N.Cadre(page, PA.page);
+    await onglet.waitForSelector("#actualites .Actualites_Lien", { timeout: ATTENTE_MS });
+    const lien = await onglet.$$eval(".Actualites_Lien", (l, t) => l.find((e) => e.textContent.startsWith(t)).id, IMAGE);
+    const detail = await N.PageDuCadre(page, "detailactualite", () => onglet.click("#" + lien), "#valider");
+    await N.Calme(page);
+    return detail;
+  };
+  await Enfant(hugo);
+  let detail = await Item();
+  assert.ok(!(await detail.isChecked(NON)), "Hugo has not answered");
+  await detail.check(NON);
+  await demo.AvancerHorloge(FIN_DE_SESSION_MS);
+  const expiree = await N.PageDuCadre(page, "detailactualite", () => detail.click("#valider"), "#saisiegardee");
+  const gardee = await expiree.textContent("#saisiegardee");
+  assert.ok(gardee.includes("\xAB " + IMAGE + " \xBB pour " + enfants[hugo]), gardee);
+  // Logged in again: the first child chosen, the first page says what is
+  // kept, for which child.
+  await N.attendre(N.DELAI_SESSION_MS);
+  await expiree.click(".PageExpiree_Bouton");
+  await N.EnteteChargee(page, PA, false);
+  await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
+  entete = await N.EnteteChargee(page, PA, true);
+  await N.Calme(page);
+  assert.strictEqual((await N.Selecteur(entete)).choisi, lea);
+  const accueil = await N.CadreMontrant(page, PA.page, "#saisiegardee");
+  const annonce = await accueil.textContent("#saisiegardee");
+  assert.ok(annonce.includes(IMAGE) && annonce.includes("Ouvrez cette page pour " + enfants[hugo]), annonce);
+  // L\xE9a's item: her own answer, nothing of his, and for whom it is kept.
+  detail = await Item();
+  assert.ok(await detail.isChecked(OUI), "L\xE9a's own answer");
+  assert.ok(!(await detail.isChecked(NON)), "nothing put in L\xE9a's item");
+  const autre = await detail.textContent("#saisieautrefiche");
+  assert.ok(autre.includes("pour " + enfants[hugo]) && autre.includes("qui montre " + enfants[lea]), autre);
+  assert.strictEqual(await detail.$("#saisiereprise"), null);
+  // Hugo's: given back, saved for him once validated.
+  await Enfant(hugo);
+  detail = await Item();
+  assert.ok((await detail.textContent("#saisiereprise")).includes(enfants[hugo]));
+  assert.ok(await detail.isChecked(NON), "given back to Hugo's item");
+  await N.PageDuCadre(page, "detailactualite", () => detail.click("#valider"), "#messagetraitement:not(:empty)");
+  detail = await Interne(page, "detailactualite", "#reponseenregistree");
+  assert.ok(await detail.isChecked(NON), "saved for Hugo");
+  await Enfant(lea);
+  detail = await Item();
+  assert.ok(await detail.isChecked(OUI) && !(await detail.isChecked(NON)), "L\xE9a's answer unchanged");
+  assert.strictEqual(await detail.$("#saisieautrefiche"), null, "nothing kept any more");
+  N.VerifierSansFaute(page, "an answer kept for another child");
+  await page.close();
+}
+
 N.Executer("informations", async (demo, navigateur) => {
   await Parent(demo, navigateur);
   await EtatsDesActualites(demo, navigateur);
   await Professeur(demo, navigateur);
-}, { jourBase: N.Aujourdhui() });
+  await ReponseDUnAutreEnfant(demo, navigateur);
+}, { jourBase: N.Aujourdhui(), horloge: true });

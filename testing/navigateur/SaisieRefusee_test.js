@@ -4,8 +4,9 @@
 // second, from its older page, validates another text for the same pupil
 // and column. The second is answered "Validation en cours !" like any
 // entry, then refused when applied (the text changed meanwhile): the page
-// that comes back to the second window says so, in sight, and the first
-// text stays. That page, once displayed, says so to the server, once: the
+// that comes back to the second window says so, in sight, giving its own
+// text back whole (a line break, quotes, markup shown as text), and the
+// first text stays. That page, once displayed, says so to the server, once: the
 // window's next page tells nothing more. Then a second refusal whose page
 // cannot say it was displayed (its acknowledgement blocked): the window's
 // next page, the menu page of a tab, tells it again, in sight at the top of
@@ -31,6 +32,8 @@ const PA = N.ESPACES.parent;
 const PROFESSEUR = { login: "SMARTIN", motDePasse: "sophie2025" };
 const PARENT = { login: "MDUPONT", motDePasse: "marie2025" };
 const ZONE = "#listeappreciations textarea[aria-label=\"Benali Yasmine - Appr\xE9" + "ciation A Comportement\"]";
+// The second window's text: a line break, quotes, guillemets and markup.
+const TEXTE_SECONDE = "Texte \xAB de la seconde \xBB fen\xEAtre,\n\"\xE0 fusionner\" <img src=x onerror=alert(1)>";
 const ATTENTE_MS = 30000;
 const PAS_FAUTE_MS = 50;
 
@@ -161,13 +164,19 @@ N.Executer("saisie-refusee", async (demo, navigateur) => {
   assert.strictEqual(await premiere.detail.inputValue(ZONE), "Texte de la premi\xE8re fen\xEAtre");
   assert.strictEqual(await premiere.detail.$("[role=alert]"), null, "no refusal for the first window");
 
+  // Her own text given back in the notice, whole and as text, so that she
+  // can put the two together.
   const accuse = Accuse(seconde);
-  await Valider(seconde, "Texte de la seconde fen\xEAtre");
+  await Valider(seconde, TEXTE_SECONDE);
   const avis = await seconde.detail.waitForSelector("[role=alert]", { timeout: ATTENTE_MS });
   const texte = await avis.textContent();
   assert.ok(/saisie des appr\xE9ciations/.test(texte), texte);
   assert.ok(/n'a pas \xE9t\xE9 enregistr\xE9e/.test(texte), texte);
   assert.ok(/modifi\xE9e par ailleurs/.test(texte), texte);
+  const lignes = TEXTE_SECONDE.split("\n");
+  assert.ok(texte.includes("votre texte \xAB " + lignes[0]) && texte.includes(lignes[1] + " \xBB n'a pas"), texte);
+  assert.ok((await avis.evaluate((a) => a.innerText)).includes(lignes[0] + "\n" + lignes[1]), "its line break kept");
+  assert.strictEqual(await seconde.detail.$(AVIS + " img"), null, "markup shown as text");
   assert.ok(await avis.isVisible(), "the notice is shown");
   assert.ok((await EnVue(seconde.detail, AVIS)).entier, "the notice is in sight on the sheet");
   assert.strictEqual(await seconde.detail.inputValue(ZONE), "Texte de la premi\xE8re fen\xEAtre",

@@ -54,6 +54,9 @@ var TexteTousLesEleves = "AFFICHER TOUS LES ELEVES";
 var TexteVersionImprimable = "VERSION IMPRIMABLE";
 var TexteModifierDevoir = "Modifier le devoir du ";
 var TexteParametresService = "Param\xE8tres du service";
+// What names the sheet's entry kept past the session's end (its records
+// named by the menu's choice: class or group, period, service).
+var TexteSaisieNotesGardee = "Saisie des notes";
 var LargeurColonneDevoir = 62;
 // The largest bonus, in points, either way.
 var BonusMaximal = 20;
@@ -1588,7 +1591,7 @@ function validationecrannotes() {
   modificationencours(false);
   // Kept until the server answers: refused at the session's end, it is
   // given back to the sheet once the teacher has logged in again.
-  GarderSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_TexteTitre(), SaisieNote_Changements());
+  GarderSaisie(SaisieNote_Page(), SaisieNote_Feuille(), TexteSaisieNotesGardee, SaisieNote_Changements());
   var LBonus = transformerbonusentexte();
   var LService = transformerserviceentexte();
   var LDevoirs = listenumeroarticleeleve + Separateur2;
@@ -1757,13 +1760,18 @@ function SaisieNote_Rendre(AItem) {
 
 // The entry kept for this sheet given back, drawn and told above the sheet.
 function SaisieNote_Reprendre() {
-  if (!saisienotepossible) return;
-  var R = ReprendreSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_Rendre);
+  // Told above the sheet; one kept for another sheet is told there too,
+  // whether this one takes entries or not.
+  var LTitre = document.getElementById("divpourtitre");
+  if (!saisienotepossible) {
+    AnnoncerSaisieAutreFiche(LTitre ? LTitre.parentNode : null, SaisieNote_Page(), SaisieNote_Feuille());
+    return;
+  }
+  var R = ReprendreSaisie(SaisieNote_Page(), SaisieNote_Feuille(), SaisieNote_Rendre, LTitre ? LTitre.parentNode : null);
   if (!R) return;
   SaisieNote_Redessiner();
   SaisieNote_MettreAJourMoyennes();
   SaisieNote_Suivre();
-  var LTitre = document.getElementById("divpourtitre");
   if (LTitre) AnnoncerSaisieReprise(LTitre.parentNode, R);
 }
 

@@ -677,10 +677,13 @@ function SuivreSaisies(ARacine) {
 // entry page leaves what its author changed with the connection frame
 // before it posts (GarderSaisie); the expired page shows it
 // (MontrerSaisieGardee) and the window keeps it, in memory only, until
-// its author logs in again: the same page, shown again, puts it back as
-// changes not validated (ReprendreSaisie), each value only where the page
-// still shows what it showed then (else it is told, not put back), and
-// tells so (AnnoncerSaisieReprise). Nothing is sent without a validation.
+// its author logs in again: the same page, shown again for the same
+// records (the pupil chosen, the class, the period, the service...), puts
+// it back as changes not validated (ReprendreSaisie), each value only
+// where the page still shows what it showed then (else it is told, not
+// put back), and tells so (AnnoncerSaisieReprise). That page showing
+// other records gets nothing of it, and says for which records it is
+// kept (AnnoncerSaisieAutreFiche). Nothing is sent without a validation.
 // An item: { Cle: what names the value in its page, Libelle and Texte:
 // what the author reads, Origine: the value the page showed, Valeur: the
 // value changed }.
@@ -697,12 +700,39 @@ function TexteDuChamp(AChamp) {
   return String(AChamp.value);
 }
 
+// What names to the user the records a page shows: in the teachers' space,
+// the menu's choice of the page shown (class or group, period, service or
+// pupil); "" elsewhere.
+function FicheDuMenu() {
+  try {
+    return top.ongletvarlix && typeof top.ongletvarlix.Menu_NomChoixAffiche == "function"
+           ? String(top.ongletvarlix.Menu_NomChoixAffiche()) : "";
+  } catch (e) {
+    return "";
+  }
+}
+// In the parents' space, the pupil chosen in the header ("" when none).
+function FicheEleveChoisi() {
+  var LConnexion = ConnexionDeLEspace();
+  if (!LConnexion || typeof LConnexion.Connexion_EleveChoisi != "function") return "";
+  var LEleve = String(LConnexion.Connexion_EleveChoisi());
+  return LEleve == LConnexion.Connexion_AucunEleve ? "" : LEleve;
+}
+
+// An entry kept (AGarde: Titre, Fiche) named to its author: its page, and
+// for which records when the page may show others (its title does not
+// name them already).
+function NomSaisieGardee(AGarde) {
+  return "\xAB " + AGarde.Titre + " \xBB" + (AGarde.Fiche != AGarde.Titre ? SaisiePour(AGarde) : "");
+}
+
 // Before an entry of the page APage (the page kind it posts to) showing
-// AFeuille (what names its sheet: a period and a service, a pupil...) is
-// posted from this frame, what its author changed (AItems) is left with
-// the connection frame, ATitre naming the page to him; the teachers' menu
-// gives the choice that shows it again.
-function GarderSaisie(APage, AFeuille, ATitre, AItems) {
+// AFeuille (what names its records as the page compares them: a period
+// and a service, a pupil...) is posted from this frame, what its author
+// changed (AItems) is left with the connection frame, ATitre naming the
+// page to him and AFiche the records (FicheDuMenu when not given); the
+// teachers' menu gives the choice that shows it again.
+function GarderSaisie(APage, AFeuille, ATitre, AItems, AFiche) {
   var LConnexion = ConnexionDeLEspace();
   if (!LConnexion || typeof LConnexion.Connexion_GarderSaisie != "function" || !AItems || AItems.length == 0) return;
   var LMenu = null;
@@ -712,30 +742,37 @@ function GarderSaisie(APage, AFeuille, ATitre, AItems) {
   } catch (e) {
     LMenu = null;
   }
-  LConnexion.Connexion_GarderSaisie({ Page: String(APage), Feuille: String(AFeuille), Titre: String(ATitre), Items: AItems,
+  LConnexion.Connexion_GarderSaisie({ Page: String(APage), Feuille: String(AFeuille), Titre: String(ATitre),
+                                      Fiche: String(AFiche === undefined ? FicheDuMenu() : AFiche), Items: AItems,
                                       Menu: LMenu }, window.frameElement);
 }
 
 // The entry kept for this page (APage, AFeuille), its author logged in
 // again: each item given to ARendre, which puts it back and answers true,
 // or answers false when the page no longer shows its Origine (or no longer
-// has its value). { Rendus, Ecartes }, or null when none waits.
-function ReprendreSaisie(APage, AFeuille, ARendre) {
+// has its value). { Rendus, Ecartes, Titre, Fiche }, or null when none
+// waits. One kept for this page showing other records is not given: it is
+// told at the top of AParent, AFiche naming the records shown
+// (FicheDuMenu when not given).
+function ReprendreSaisie(APage, AFeuille, ARendre, AParent, AFiche) {
   var LConnexion = ConnexionDeLEspace();
   var LRefusee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardeeRefusee == "function" &&
                     LConnexion.Connexion_SaisieGardeeRefusee());
-  var LItems = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
-             ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
-  if (!LItems) return null;
+  var G = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
+        ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
+  if (!G) {
+    if (AParent) AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche);
+    return null;
+  }
   // Refusee: the entry was refused when posted (its refusal page kept it).
-  var R = { Rendus: [], Ecartes: [], Refusee: LRefusee };
-  for (var i = 0; i < LItems.length; i++) (ARendre(LItems[i]) ? R.Rendus : R.Ecartes).push(LItems[i]);
+  var R = { Rendus: [], Ecartes: [], Refusee: LRefusee, Titre: G.Titre, Fiche: G.Fiche };
+  for (var i = 0; i < G.Items.length; i++) (ARendre(G.Items[i]) ? R.Rendus : R.Ecartes).push(G.Items[i]);
   return R;
 }
 
 // The fields of ARacine, followed by SuivreSaisies, given the entry kept
 // for this page (ReprendreSaisie), by their id; told at the top of ARacine.
-function ReprendreChamps(ARacine, APage, AFeuille) {
+function ReprendreChamps(ARacine, APage, AFeuille, AFiche) {
   var R = ReprendreSaisie(APage, AFeuille, function (I) {
     var LChamp = ARacine.querySelector ? ARacine.querySelector("#" + CSS.escape(I.Cle)) : null;
     if (!LChamp || LChamp.type == "password" || LChamp.disabled) return false;
@@ -746,24 +783,31 @@ function ReprendreChamps(ARacine, APage, AFeuille) {
     LChamp.dispatchEvent(new Event("input", { bubbles: true }));
     LChamp.dispatchEvent(new Event("change", { bubbles: true }));
     return true;
-  });
+  }, ARacine, AFiche);
   if (R) AnnoncerSaisieReprise(ARacine, R);
   return R;
 }
 
-var TexteSaisieGardee = ["Vos saisies de la page \xAB ", " \xBB n'ont pas \xE9t\xE9 enregistr\xE9" + "es."];
+var TexteSaisieGardee = ["Vos saisies de la page ", " n'ont pas \xE9t\xE9 enregistr\xE9" + "es."];
 // What gives it back: a page of a teachers' menu opens by itself after the
-// login (its menu's choice kept with the entry); another is to be opened.
-var TexteSaisieGardeeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le m\xEAme " +
-  "compte et ouvrez cette page, elles y seront remises pour que vous les validiez.";
+// login (its menu's choice kept with the entry); another is to be opened
+// (for its records: TexteSaisiePour).
+var TexteSaisieGardeeSuite = ["Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le m\xEAme " +
+  "compte et ouvrez cette page", ", elles y seront remises pour que vous les validiez."];
 var TexteSaisieGardeeSuiteMenu = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : connectez-vous de nouveau avec le " +
   "m\xEAme compte, cette page s'ouvrira d'elle-m\xEAme et elles y seront remises pour que vous les validiez.";
 var TexteSaisieGardeeEffacee = "Fermer la fen\xEAtre ou vous connecter avec un autre compte les efface.";
-var TexteSaisieGardeeOuvrir = "Ouvrez cette page : elles y seront remises pour que vous les validiez.";
-var TexteSaisieReprise = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
-  "la page : v\xE9rifiez-les, puis validez-les.";
-var TexteSaisieRepriseRefusee = "Vos saisies qui n'avaient pas \xE9t\xE9 enregistr\xE9" + "es ont \xE9t\xE9 remises dans " +
-  "la page telle qu'elle est maintenant : v\xE9rifiez-les, puis validez-les.";
+var TexteSaisieGardeeOuvrir = ["Ouvrez cette page", " : elles y seront remises pour que vous les validiez."];
+var TexteSaisiePour = " pour ";
+var TexteSaisieReprise = ["Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
+  "la page", " : v\xE9rifiez-les, puis validez-les."];
+var TexteSaisieRepriseRefusee = ["Vos saisies qui n'avaient pas \xE9t\xE9 enregistr\xE9" + "es ont \xE9t\xE9 remises dans " +
+  "la page", ", telle qu'elle est maintenant : v\xE9rifiez-les, puis validez-les."];
+// An entry kept for the page shown, typed for other records than those it
+// shows: named, and how to get it back.
+var TexteSaisieAutreFiche = [" n'ont pas \xE9t\xE9 remises dans cette page, qui montre ",
+  " : elles restent gard\xE9" + "es. Affichez cette page", " : elles y seront remises pour que vous les validiez."];
+var TexteSaisieAutreFicheSansNom = "d'autres donn\xE9" + "es";
 var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
   "modifiaient (elle a chang\xE9 depuis) :";
 
@@ -795,13 +839,16 @@ function ListeItemsSaisis(AParent, AItems) {
   return LListe;
 }
 
-// An entry kept (AGarde: Titre, Items) told in a block of that id, put in
-// AParent: what was not saved, then ASuite, how to get it back.
+// " pour <records>" of an entry kept (AGarde: Fiche), "" when it names none.
+function SaisiePour(AGarde) { return AGarde.Fiche ? TexteSaisiePour + AGarde.Fiche : ""; }
+
+// An entry kept (AGarde: Titre, Fiche, Items) told in a block of that id,
+// put in AParent: what was not saved, then ASuite, how to get it back.
 function BlocSaisieNonEnregistree(AParent, AId, AGarde, ASuite) {
   var LBloc = BlocSaisieGardee(AId);
   var LTitre = document.createElement("p");
   LTitre.className = "SaisieGardee_Titre";
-  AjouterTexte(LTitre, TexteSaisieGardee[0] + AGarde.Titre + TexteSaisieGardee[1]);
+  AjouterTexte(LTitre, TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1]);
   LBloc.appendChild(LTitre);
   ListeItemsSaisis(LBloc, AGarde.Items);
   AjouterTexte(LBloc.appendChild(document.createElement("p")), ASuite);
@@ -814,8 +861,9 @@ function BlocSaisieNonEnregistree(AParent, AId, AGarde, ASuite) {
 function MontrerSaisieGardee(AParent, AGarde) {
   // Its author logged in again: only the page is left to open.
   return BlocSaisieNonEnregistree(AParent, "saisiegardee", AGarde,
-                                  AGarde.Reconnu ? TexteSaisieGardeeOuvrir
-                                                 : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu : TexteSaisieGardeeSuite) +
+                                  AGarde.Reconnu ? TexteSaisieGardeeOuvrir.join(SaisiePour(AGarde))
+                                                 : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu
+                                                                : TexteSaisieGardeeSuite.join(SaisiePour(AGarde))) +
                                                      " " + TexteSaisieGardeeEffacee);
 }
 
@@ -834,7 +882,7 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   var LBloc = BlocSaisieGardee("saisiereprise");
   if (AReprise.Rendus.length > 0) {
     var LTexte = document.createElement("p");
-    AjouterTexte(LTexte, AReprise.Refusee ? TexteSaisieRepriseRefusee : TexteSaisieReprise);
+    AjouterTexte(LTexte, (AReprise.Refusee ? TexteSaisieRepriseRefusee : TexteSaisieReprise).join(SaisiePour(AReprise)));
     LBloc.appendChild(LTexte);
   }
   if (AReprise.Ecartes.length > 0) {
@@ -847,19 +895,39 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
   return LBloc;
 }
 
+// The entry kept for the page APage typed for other records than AFeuille,
+// its author logged in again, the page showing AFiche (FicheDuMenu when
+// not given): told at the top of AParent (also on a page that takes no
+// entry), given nothing of it. The block, or null when there is none.
+function AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche) {
+  var LConnexion = ConnexionDeLEspace();
+  var G = LConnexion && typeof LConnexion.Connexion_SaisieAutreFeuille == "function"
+        ? LConnexion.Connexion_SaisieAutreFeuille(String(APage), String(AFeuille)) : null;
+  if (!G || !AParent) return null;
+  var LFiche = AFiche === undefined ? FicheDuMenu() : String(AFiche);
+  var LBloc = BlocSaisieGardee("saisieautrefiche");
+  AjouterTexte(LBloc.appendChild(document.createElement("p")),
+               TexteSaisieGardee[0] + NomSaisieGardee(G) + TexteSaisieAutreFiche[0] +
+               (LFiche ? LFiche : TexteSaisieAutreFicheSansNom) + TexteSaisieAutreFiche[1] + SaisiePour(G) +
+               TexteSaisieAutreFiche[2]);
+  ListeItemsSaisis(LBloc, G.Items);
+  AParent.insertBefore(LBloc, AParent.firstChild);
+  return LBloc;
+}
+
 // The questions before what the window keeps of an entry refused at the
-// session's end (or when posted: ARefusee) is lost, naming its page
-// (ATitre): the page given it left while it holds it not validated, or a
-// logout while the window keeps it (APageModifiee: the page shown holds
-// other changes not validated).
-function QuestionSaisieReprise(ATitre, ARefusee) {
-  return TexteSaisieGardee[0] + ATitre + " \xBB, remises dans cette page apr\xE8s " +
+// session's end (or when posted: ARefusee) is lost, naming it (AGarde:
+// Titre, Fiche): the page given it left while it holds it not validated,
+// or a logout while the window keeps it (APageModifiee: the page shown
+// holds other changes not validated).
+function QuestionSaisieReprise(AGarde, ARefusee) {
+  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + ", remises dans cette page apr\xE8s " +
          (ARefusee ? "le refus de leur envoi" : "votre reconnexion") + ", n'ont pas encore " +
          "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
 }
-function QuestionDeconnexionSaisieGardee(ATitre, APageModifiee) {
-  return TexteSaisieGardee[0] + ATitre + TexteSaisieGardee[1] + " Cette fen\xEAtre les garde pour vous les rendre : " +
-         "vous d\xE9" + "connecter les efface." +
+function QuestionDeconnexionSaisieGardee(AGarde, APageModifiee) {
+  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1] +
+         " Cette fen\xEAtre les garde pour vous les rendre : vous d\xE9" + "connecter les efface." +
          (APageModifiee ? "\nLes modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es non plus." : "") +
          "\nVoulez-vous vous d\xE9" + "connecter quand m\xEAme ?";
 }

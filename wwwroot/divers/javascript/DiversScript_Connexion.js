@@ -415,9 +415,11 @@ function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
 }
 
 // An entry page posts an entry from the frame ACadre (its element): what
-// its author changed (AGarde: Page, Feuille, Titre, Items, Menu; a copy
-// is kept) waits for its answer there. Any answer but the expired page
-// forgets it.
+// its author changed (AGarde: Page, Feuille, Titre, Fiche, Items, Menu; a
+// copy is kept) waits for its answer there. Any answer but the expired
+// page forgets it. Feuille names the records it was typed for (the pupil
+// chosen, the class, the period, the service...) as the page compares
+// them, Fiche names them to its author.
 function Connexion_GarderSaisie(AGarde, ACadre) {
   if (!EstConnecte() || Connexion_Preuve == "" || !ACadre || !ACadre.addEventListener) return;
   var G = JSON.parse(JSON.stringify(AGarde));
@@ -470,25 +472,38 @@ function Connexion_SaisieGardeeRefusee() {
   return !!(G && G.Etat == Connexion_Gardee && G.Refusee);
 }
 
-// The items of the entry kept for the page APage showing AFeuille, once
-// its author logged in again; forgotten as they are given (the page, whose
-// document is ADocument, then holds them as changes not validated). Null
-// when there is none.
+// The entry kept for the page APage showing AFeuille ({ Titre, Fiche,
+// Items }), once its author logged in again; forgotten as it is given (the
+// page, whose document is ADocument, then holds its items as changes not
+// validated). Null when there is none: an entry kept for that page
+// showing other records (another pupil, class, period or service) stays
+// kept for them (Connexion_SaisieAutreFeuille).
 function Connexion_ReprendreSaisie(APage, AFeuille, ADocument) {
   var G = Connexion_Garde;
   if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
     return null;
   Connexion_Garde = null;
-  Connexion_Reprise = ADocument ? { Titre: G.Titre, Document: ADocument, Refusee: !!G.Refusee } : null;
-  return G.Items;
+  Connexion_Reprise = ADocument ? { Titre: G.Titre, Fiche: G.Fiche || "", Document: ADocument, Refusee: !!G.Refusee }
+                                : null;
+  return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items };
 }
 
-// The title of the entry given back to the page shown, while that page
-// holds changes not validated; null otherwise.
+// The entry kept for the page APage, its author logged in again, when it
+// was typed for other records than AFeuille: { Titre, Fiche, Items }, or
+// null. It stays kept.
+function Connexion_SaisieAutreFeuille(APage, AFeuille) {
+  var G = Connexion_Garde;
+  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille == AFeuille)
+    return null;
+  return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items };
+}
+
+// What names the entry given back to the page shown ({ Titre, Fiche }),
+// while that page holds changes not validated; null otherwise.
 function Connexion_SaisieReprise() {
   var R = Connexion_Reprise;
   if (R && !R.Document.defaultView) Connexion_Reprise = R = null;
-  return R && PageModifiee ? R.Titre : null;
+  return R && PageModifiee ? { Titre: R.Titre, Fiche: R.Fiche } : null;
 }
 
 // Whether the entry given back to the page shown (Connexion_SaisieReprise)
@@ -520,6 +535,16 @@ function Connexion_PageSaisieGardeeAOuvrir() {
   if (!LMenu || !Connexion_Garde.AOuvrir) return null;
   Connexion_Garde.AOuvrir = false;
   return LMenu.Page || null;
+}
+
+// The entry kept of a page no menu opens (a parents' page), asked once by
+// the first page shown after its author's login, which tells it; null
+// after that, or without one.
+function Connexion_SaisieGardeeAAnnoncer() {
+  var G = Connexion_Garde;
+  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !G.AOuvrir || G.Menu || !EstConnecte()) return null;
+  G.AOuvrir = false;
+  return G;
 }
 
 // The space opened again in this window (from the expired page), the entry

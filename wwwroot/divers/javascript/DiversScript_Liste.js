@@ -122,7 +122,7 @@ function Liste_Reprendre(AElement, APage, AFeuille) {
       return true;
     }
     return false;
-  });
+  }, AElement);
   if (R) AnnoncerSaisieReprise(AElement, R);
   return R;
 }

@@ -377,7 +377,7 @@ function DeconnexionImpossible() {
   var LTerminee = !!(LGarde && typeof LConnexion.Connexion_SessionTerminee == "function" &&
                      LConnexion.Connexion_SessionTerminee());
   if (LGarde && !LTerminee) {
-    if (!window.confirm(QuestionDeconnexionSaisieGardee(LGarde.Titre, !!LConnexion.PageModifiee))) return true;
+    if (!window.confirm(QuestionDeconnexionSaisieGardee(LGarde, !!LConnexion.PageModifiee))) return true;
   } else if (!Onglet_QuitterPageModifiee()) {
     return true;
   }

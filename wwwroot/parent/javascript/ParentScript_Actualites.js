@@ -77,23 +77,30 @@ function Actualites_AffichePageDetail() {
   DemanderPageDetail(Actualites_Cadre, Actualites_Page, 0, Actualites_Choisie + SeparateurListe + SeparateurListe, false);
 }
 
+// What names an item's answer kept past the session's end: its page is
+// the item's, its records the pupil's.
+function Actualites_PageGardee(ANumero) { return Actualites_Page + "/" + ANumero; }
+
 // The item's page.
 function ActualitesDetail_Initialisation(ACle, ADonnees) {
   RecevoirCleDePage(ACle);
   var LInfo = Actualites_LireActualite(DonneesDePage(ADonnees));
   if (!LInfo) return;
   var LSuivi = null;
+  // An answer is the pupil's: kept for the item and the pupil chosen.
+  var LEleve = FicheEleveChoisi();
   var LActualite = Actualites_AfficherActualite(LInfo, function (AReponse) {
     // Kept until answered: refused at the session's end, given back once
     // the parent has logged in again (GarderSaisie).
     var LTitre = document.getElementById("titreactualite");
-    GarderSaisie(Actualites_Page, LInfo.Numero, LTitre ? LTitre.textContent : "", LSuivi.Changements(LActualite));
+    GarderSaisie(Actualites_PageGardee(LInfo.Numero), LEleve, LTitre ? LTitre.textContent : "",
+                 LSuivi.Changements(LActualite), LEleve);
     MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Actualites_Page, Actualites_ActionReponse,
                        LInfo.Numero + SeparateurListe + AReponse + SeparateurListe, false);
   });
   LSuivi = SuivreSaisies(LActualite);
-  ReprendreChamps(LActualite, Actualites_Page, LInfo.Numero);
+  ReprendreChamps(LActualite, Actualites_PageGardee(LInfo.Numero), LEleve, LEleve);
   var LChoisie = false;
   try {
     if (typeof parent.Actualites_DetailAffiche == "function")

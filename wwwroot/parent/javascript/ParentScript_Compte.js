@@ -40,7 +40,8 @@ var Compte_Textes = {
   CoordonneesInchangees: "Vous n'avez modifi\xE9 aucune de vos coordonn\xE9" + "es : rien n'a \xE9t\xE9 envoy\xE9."
 };
 var Compte_LongueurMaxMotDePasse = 12;
-// What names the contact details' entry kept past the session's end.
+// What names the contact details' entry kept past the session's end: the
+// account's, whatever pupil is chosen.
 var Compte_FeuilleCoordonnees = "coordonnees", Compte_TitreCoordonnees = "Compte - Vos coordonn\xE9" + "es";
 
 // ---------------------------------------------------------------- the frame
@@ -154,13 +155,13 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     parent.Compte_CoordonneesEnvoyees = {
       Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
     };
-    GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LChangements);
+    GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LChangements, "");
     MarquerSaisiesNonValidees(false);
     DemanderPageDetail("_self", Compte_Page, Compte_ActionCoordonnees, LDonnees, false);
   });
   InsererALaPlaceDuScript(LCadre);
   LSuivi = SuivreSaisies(LCadre);
-  ReprendreChamps(LCadre, Compte_Page, Compte_FeuilleCoordonnees);
+  ReprendreChamps(LCadre, Compte_Page, Compte_FeuilleCoordonnees, "");
   // Back from a change in the frame that holds the focus: its answer is read.
   if (LChamps[0] != "" && document.hasFocus()) FocaliserMessage(LMessage);
 }

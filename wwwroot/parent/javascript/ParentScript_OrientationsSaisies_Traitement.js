@@ -160,10 +160,7 @@ function OrientationsSaisies_TexteSaisie() {
 // What names the wishes' entry kept past the session's end: the page and
 // the pupil they are for.
 var OrientationsSaisies_PageGardee = "orientationsaisie";
-function OrientationsSaisies_Feuille() {
-  var LConnexion = Parent_Connexion();
-  return LConnexion && typeof LConnexion.Connexion_EleveChoisi == "function" ? LConnexion.Connexion_EleveChoisi() : "";
-}
+function OrientationsSaisies_Feuille() { return FicheEleveChoisi(); }
 
 // The ranks changed, as the items of an entry kept (GarderSaisie).
 function OrientationsSaisies_Changements() {
@@ -181,7 +178,8 @@ function OrientationsSaisies_Changements() {
 // The wishes kept for this pupil given back, each rank that still holds
 // the wish it changed, told above the ranks.
 function OrientationsSaisies_Reprendre() {
-  var R = ReprendreSaisie(OrientationsSaisies_PageGardee, OrientationsSaisies_Feuille(), function (I) {
+  var LEleve = OrientationsSaisies_Feuille();
+  var R = ReprendreSaisie(OrientationsSaisies_PageGardee, LEleve, function (I) {
     var LRang = OrientationsSaisies_Rangs.filter(function (X) { return String(X.Rang) == I.Cle; })[0];
     if (!LRang || OrientationsSaisies_Valeurs(LRang) !== I.Origine) return false;
     var V = String(I.Valeur).split("\n");
@@ -192,7 +190,7 @@ function OrientationsSaisies_Reprendre() {
     OrientationsSaisies_Choix(LRang);
     LRang.Listes.Commentaire.value = V.slice(3).join("\n");
     return OrientationsSaisies_Valeurs(LRang) === I.Valeur;
-  });
+  }, OrientationsSaisies_Zone, LEleve);
   if (!R) return;
   OrientationsSaisies_Modifiee();
   AnnoncerSaisieReprise(OrientationsSaisies_Zone, R);
@@ -202,7 +200,7 @@ function OrientationsSaisies_Valider() {
   var LTexte = OrientationsSaisies_TexteSaisie();
   if (LTexte === null) return;
   GarderSaisie(OrientationsSaisies_PageGardee, OrientationsSaisies_Feuille(), OrientationsSaisies_Textes.titre,
-               OrientationsSaisies_Changements());
+               OrientationsSaisies_Changements(), OrientationsSaisies_Feuille());
   var LConnexion = Parent_Connexion();
   if (LConnexion) LConnexion.PageModifiee = false;
   var LBouton = document.getElementById("validerorientations");

@@ -26,6 +26,8 @@
 //   MasquerMenus ()               a click in the detail page closes the
 //                                 list the menu left open (never moves
 //                                 the focus out of the detail page);
+//   Menu_NomChoixAffiche ()       that choice in words, which names the
+//                                 records of an entry kept;
 //   Menu_ChoixAffiche ()          the choice of the detail page shown,
 //                                 kept with an entry it posts: a menu of
 //                                 that page opened once its author logged
@@ -249,6 +251,27 @@ function Menu_ChoixAffiche() {
   var A = Menu_Etat ? Menu_Etat.Affiche : null;
   var LClasse = A && A.Classe >= 0 ? Menu_Etat.Donnees.ClassesGroupes[A.Classe] : null;
   return LClasse ? { Page: Menu_Etat.Donnees.Page, Classe: LClasse.Numero, Periode: A.Periode, Choix: A.Choix } : null;
+}
+
+// The choice of the detail page shown in words, as the lists name it:
+// "class, period, service" (or pupil, or appreciation); "" before one.
+function Menu_NomChoixAffiche() {
+  var E = Menu_Etat, A = E ? E.Affiche : null;
+  if (!A) return "";
+  var LEnCours = { Classe: E.Classe, Periode: E.Periode, Choix: E.Choix };
+  E.Classe = A.Classe;
+  E.Periode = A.Periode;
+  E.Choix = A.Choix;
+  try {
+    var LClasse = Menu_ClasseChoisie(), LPeriode = Menu_PeriodeChoisie(), LChoix = Menu_ChoixOfferts();
+    var LIndex = Menu_Index(LChoix, E.Choix, Menu_CleChoix);
+    return [LClasse ? LClasse.Nom : "", LPeriode ? Menu_LibellePeriode(LPeriode, LClasse.Systemes) : "",
+            LIndex >= 0 ? LChoix[LIndex].Libelle : ""].filter(function (T) { return T != ""; }).join(", ");
+  } finally {
+    E.Classe = LEnCours.Classe;
+    E.Periode = LEnCours.Periode;
+    E.Choix = LEnCours.Choix;
+  }
 }
 
 // The choice of an entry the window keeps for its author, when it is one

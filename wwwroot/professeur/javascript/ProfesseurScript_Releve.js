@@ -62,6 +62,8 @@ function Releve_Afficher() {
   } else {
     Professeur_Element("div", "Releve_TexteAppreciation", D.Appreciation || Releve_Textes.aucune, LBloc);
     if (D.Droit && D.Close) Professeur_Element("div", "Releve_Close", Releve_Textes.close, LBloc);
+    // An appreciation kept for another statement is told here too.
+    AnnoncerSaisieAutreFiche(LBloc, Releve_Page, Releve_Feuille(D));
   }
   document.body.appendChild(LBloc);
   // The statement again after its validation: the focus where the teacher left it.
