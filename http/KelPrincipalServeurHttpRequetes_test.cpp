@@ -458,7 +458,7 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
     ComposeursPages().Cadre[PageVarlixAgenda].Composeur = [](const TContextePage &) {
         return TResultatPage::Page(Html("agenda"));
     };
-    ComposeursPages().ControleProfesseur = [](const TContextePage &, bool, std::string &) { return true; };
+    ComposeursPages().ControleProfesseur = [](const TContextePage &, bool, std::string &, std::string &) { return true; };
     auto refusees = [](const std::string &adresse) {
         TypeEnregistrementAdresseSuspecte e;
         return ChercherAdresseSuspecte(adresse, e) ? e.NombreAuthentificationsRefusees : 0;

@@ -2104,7 +2104,7 @@ void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffr
         AvisOperateur("fichier " + reprise.Chemin() + ", gard\xE9 \xE0 part par un programme qui avait perdu son dossier : "
                       "ce qu'il garde (des saisies r\xE9pondues \xAB Validation en cours ! \xBB, des refus \xE0 dire) "
                       "n'est repris qu'une fois " + fichier.Chemin() + " \xE9" "crit, au prochain d\xE9marrage qui le "
-                      "pourra (ce qui l'en emp\xEAche est dit \xE0 part)");
+                      "pourra (ce qui l'en emp\xEA" "che est dit \xE0 part)");
         return;
     }
     TFichierChiffre::Jonction bilan;
