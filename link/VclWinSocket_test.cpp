@@ -176,6 +176,23 @@ TEST(TCustomWinSocket, ReachesItsPeerStraightWhateverProxyTheEnvironmentNames)
     }
 }
 
+// A connection to that address and port fails with that cause, whose text
+// for the operator begins so.
+void VerifierCauseConnexion(const char *adresse, const std::string &port, int cause, const char *texte)
+{
+    TCustomWinSocket socket;
+    int genre = -1, code = 0;
+    socket.SurErreur = [&](int g, int e) {
+        genre = g;
+        code = e;
+    };
+    socket.Connecter(adresse, port);
+    ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
+    EXPECT_EQ(genre, ErreurConnexion);
+    EXPECT_EQ(code, cause);
+    EXPECT_EQ(TexteCauseConnexion(code).find(texte), 0u) << TexteCauseConnexion(code);
+}
+
 // A connection that cannot be made gives the system's cause, which Qt
 // folds into fewer kinds (a network error for no route): refused, and no
 // route to a network (a multicast address is never one a connection
@@ -195,17 +212,7 @@ TEST(TCustomWinSocket, AConnectionNotMadeGivesTheSystemsCause)
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Adresse);
-        TCustomWinSocket socket;
-        int genre = -1, code = 0;
-        socket.SurErreur = [&](int g, int e) {
-            genre = g;
-            code = e;
-        };
-        socket.Connecter(c.Adresse, c.Port);
-        ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
-        EXPECT_EQ(genre, ErreurConnexion);
-        EXPECT_EQ(code, c.Code);
-        EXPECT_EQ(TexteCauseConnexion(code).find(c.Texte), 0u) << TexteCauseConnexion(code);
+        VerifierCauseConnexion(c.Adresse, c.Port, c.Code, c.Texte);
     }
     EXPECT_EQ(TexteCauseConnexion(ETIMEDOUT).find("aucune r\xE9ponse"), 0u);
     EXPECT_EQ(TexteCauseConnexion(EHOSTUNREACH).find("h\xF4te injoignable"), 0u);
@@ -274,17 +281,7 @@ TEST(TCustomWinSocket, AConnectionTheRoutingTableRefusesIsToldAsTheRoutes)
     }
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Adresse);
-        TCustomWinSocket socket;
-        int genre = -1, code = 0;
-        socket.SurErreur = [&](int g, int e) {
-            genre = g;
-            code = e;
-        };
-        socket.Connecter(c.Adresse, "49200");
-        ASSERT_TRUE(AttendreQue([&] { return genre >= 0; }));
-        EXPECT_EQ(genre, ErreurConnexion);
-        EXPECT_EQ(code, c.Code);
-        EXPECT_EQ(TexteCauseConnexion(code).find(c.Texte), 0u) << TexteCauseConnexion(code);
+        VerifierCauseConnexion(c.Adresse, "49200", c.Code, c.Texte);
     }
 }
 
