@@ -42,6 +42,9 @@ const PR = N.ESPACES.professeur;
 const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
 const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
+// The parent whose visits and contact details fill the queue: no other
+// window of this test is his, so none finds his own entries pending.
+const NGUYEN = { login: "LNGUYEN", motDePasse: "linh2025" };
 // A parent's tabs opened at once, more than the entries the queue takes.
 const VISITES = 600;
 const PAGE_VISITEE = "vacances";
@@ -375,7 +378,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   compte.saisies = { "#email": "saturee.puis.reprise@exemple.fr", "#portable": "06 12 34 56 78" };
 
   const visiteur = await N.NouvellePage(navigateur);
-  await N.Identifier(visiteur, demo, PA, BENALI);
+  await N.Identifier(visiteur, demo, PA, NGUYEN);
 
   // ------------------------------------------------------------ the main server paused, the queue full
   demo.SuspendreServeurPrincipal();
