@@ -284,6 +284,9 @@ async function ReponseDUnAutreEnfant(demo, navigateur) {
   await N.attendre(N.DELAI_SESSION_MS);
   await expiree.click(".PageExpiree_Bouton");
   await N.EnteteChargee(page, PA, false);
+  // The new window's own first page loaded before the login, so that the
+  // login's answer is the one read.
+  await N.Calme(page);
   await N.PageDemandee(page, PA, () => N.Connecter(page, PA, MERE.login, MERE.motDePasse));
   entete = await N.EnteteChargee(page, PA, true);
   await N.Calme(page);
