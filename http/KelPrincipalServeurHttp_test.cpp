@@ -603,7 +603,9 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
 // itself, another root of the same name but of another key), a
 // certificate that no longer names the host in use, a key too weak for
 // the clients. Whatever came, both ports go on serving a pair that a
-// client checking it against the test authority accepts.
+// client checking it against the test authority accepts, and the check's
+// probe, with a silent proxy named in the environment, reaches the service
+// straight after each renewal taken or refused.
 TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
 {
     const std::string d = repertoire.Chemin(), autre = repertoire / "autre";
@@ -680,6 +682,8 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
     horloge.DefinirDate(debut);
     ASSERT_TRUE(Installer(Lu("a.pem") + i1, Lu("a-cle.pem")));
     {
+        aide_reseau::MandataireMuet mandataire;
+        ASSERT_NE(mandataire.Port(), 0);
         TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
         site.ActivationServiceWeb();
         ASSERT_EQ(ServicePublie, 1);
@@ -698,10 +702,16 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
             horloge.DefinirDate(debut);
             EXPECT_EQ(aide_http::NomCertificatMontre(port), c.Montre);
             EXPECT_EQ(aide_http::NomCertificatMontre(portSoap), c.Montre);
+            EXPECT_EQ(ServicePublie, 1);
+            EXPECT_EQ(journal.Nombre("V\xE9rification du service web"), 0u) << journal.Tout();
             const std::string https = "https://127.0.0.1:";
-            EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(port) + "/robots.txt"}).Code,
+            EXPECT_EQ(Curl({"--noproxy", "*", "--cacert", repertoire / "autorite.pem",
+                            https + std::to_string(port) + "/robots.txt"})
+                          .Code,
                       200);
-            EXPECT_EQ(Curl({"--cacert", repertoire / "autorite.pem", https + std::to_string(portSoap) + "/wsdl"}).Code,
+            EXPECT_EQ(Curl({"--noproxy", "*", "--cacert", repertoire / "autorite.pem",
+                            https + std::to_string(portSoap) + "/wsdl"})
+                          .Code,
                       200);
             if (c.Texte.empty()) {
                 EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"" + c.Montre + "\""), 1u)
@@ -718,6 +728,7 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
             EXPECT_NE(messages[0].Texte.find(". Le " + servi + reste), std::string::npos) << messages[0].Texte;
             EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
         }
+        EXPECT_EQ(mandataire.ConnexionsRecues(), 0u) << "a probe went through the proxy";
         site.DesActivationServiceWeb();
     }
 
