@@ -358,11 +358,6 @@ TEST_F(Actualites, TheFontSettingStaysAStyleValue)
     EXPECT_TRUE(Contient(feuille, ".StyleBoutonLu")) << feuille;
 }
 
-// An answer is queued only when it reads for its item: nothing for an
-// information, a text for a free answer, the positions of the answers
-// offered (one unless the list takes several); anything else is refused
-// with the data-error page and queues nothing. The queued answer is the
-// one tested; the wait page then asks the item again.
 // An answer posted while the base takes no web entry is refused there and
 // then with its reason, on the refusal page that keeps it; one queued
 // before the base closed is refused when the writer applies it, and the
@@ -393,6 +388,11 @@ TEST_F(Actualites, AnAnswerWaitsForTheBaseOpenToWebEntries)
     EXPECT_FALSE(ReponseQuestionnaireExiste(numeroEleve, image));
 }
 
+// An answer is queued only when it reads for its item: nothing for an
+// information, a text for a free answer, the positions of the answers
+// offered (one unless the list takes several); anything else is refused
+// with the data-error page and queues nothing. The queued answer is the
+// one tested; the wait page then asks the item again.
 TEST_F(Actualites, AnAnswerIsQueuedOnlyWhenItReadsForItsItem)
 {
     const uint32_t rentree = InformationDeTitre("Bonne rentr\xE9" "e !"), cantine = InformationDeTitre("Restauration scolaire"),

@@ -255,7 +255,7 @@ TResultatPage TraiterPosteSaisieAppreciation(const TContextePage &contexte, bool
     // A validation while an earlier one of the sheet waits is queued too:
     // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-        return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+        return TResultatPage::ErreurDonnees(MotifBaseFermee);
     std::string message;
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(service), static_cast<uint32_t>(periode),
                                 appreciations, motif, message))

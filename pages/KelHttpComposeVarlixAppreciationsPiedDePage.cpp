@@ -285,7 +285,7 @@ TResultatPage MettreEnFileSaisieAppreciationPiedDePage(const TContextePage &cont
     // A validation while an earlier one of the class waits is queued too:
     // what it changes is checked against what its own page showed.
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-        return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+        return TResultatPage::ErreurDonnees(MotifBaseFermee);
     std::string message;
     if (!ControlerAppreciations(ensembles, static_cast<uint32_t>(classe), static_cast<uint32_t>(periode), appreciations,
                                 motif, message))

@@ -80,7 +80,7 @@ TResultatPage SaisirAppreciationReleve(const TContextePage &contexte)
     std::string motif;
     TEnsemblesAutorises ensembles(contexte.Professeur());
     if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
-        return TResultatPage::ErreurDonnees("base ferm\xE9" "e aux saisies");
+        return TResultatPage::ErreurDonnees(MotifBaseFermee);
     if (!ensembles.PeutSaisirAppreciationReleve(static_cast<uint32_t>(eleve), static_cast<uint32_t>(classe),
                                                 static_cast<uint32_t>(periode), motif))
         return TResultatPage::ErreurDonnees(motif);

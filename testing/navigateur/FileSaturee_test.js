@@ -68,7 +68,7 @@ const ZONE = "#listeappreciations textarea";
 const APPRECIATION = "Trimestre \xAB s\xE9rieux \xBB, \xE0 poursuivre.\nEncore un effort \xE0 l'oral.";
 const DETAIL = /aiguillage(parent|professeur)detail\.htm$/;
 
-const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Gardee, Taper } = N;
 function Texte(cadre, selecteur) { return cadre.$eval(selecteur, (e) => e.textContent); }
 function SansRetours(t) { return String(t).replace(/\r\n/g, "\n"); }
 
@@ -115,7 +115,7 @@ async function Refusee(page, nom, cadre, bouton, motif, etape) {
   assert.ok(arbre.some((n) => n.role === "alert" && motif.test(n.texte)), etape + ": no alert for screen readers");
   assert.ok(arbre.some((n) => n.role === "button" && n.nom === "Afficher la page de nouveau"), etape + ": no button named");
   assert.ok(await PageModifiee(page), etape + ": what was typed is held as not validated");
-  assert.ok(await page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null), etape + ": not kept");
+  assert.ok(await Gardee(page), etape + ": not kept");
   return refus;
 }
 
@@ -190,7 +190,6 @@ async function ChoisirMenu(page, choix) {
     await menu.selectOption("#" + id, { index: 1 });
   }
 }
-function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
 
 // A field the teacher may change on the detail page shown: its selector.
 async function ChampModifiable(cadre) {

@@ -765,6 +765,8 @@ function MarquerDocument(cadre) { return cadre.evaluate((m) => { document[m] = t
 function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE_DOCUMENT).catch(() => false); }
 // Whether the page shown holds changes not validated (the connection frame's flag).
 function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
+// Whether the connection frame keeps an entry of the window for its author.
+function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
 
 // A field typed as a user types (a click, then the keys), so that the
 // page knows a user acted on it.
@@ -953,7 +955,7 @@ module.exports = {
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, FeuilleDeNotes, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, PosterCoordonnees, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
-  MarquerDocument, MemeDocument, PageModifiee, Taper,
+  MarquerDocument, MemeDocument, PageModifiee, Gardee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,
 };

@@ -91,8 +91,7 @@ async function OuvrirSessions(demo, nombre) {
 }
 
 function Demandees(q, reponse, action) { return N.Demandees(q, reponse, action, ATTENTE_QUESTION_MS); }
-const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Taper } = N;
-function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
+const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Gardee, Taper } = N;
 function Texte(cadre, selecteur) { return cadre.$eval(selecteur, (e) => e.textContent); }
 
 // The entry validated once the session is over: the expired page in its
