@@ -689,6 +689,11 @@ TFichierChiffre::TFichierChiffre(std::string repertoire, std::string nom, std::s
 
 TFichierChiffre::~TFichierChiffre() { Oublier(); }
 
+std::unique_ptr<TFichierChiffre> TFichierChiffre::Semblable(const std::string &nom) const
+{
+    return std::make_unique<TFichierChiffre>(repertoire_, nom, signature_, version_, versionMin_, quoi_, reecrit_);
+}
+
 std::string TFichierChiffre::Entete() const
 {
     EcrivainOctets e;
@@ -1708,7 +1713,7 @@ bool TSaisiesConservees::Ouvrir()
             for (const std::string &nom : noms) {
                 if (!NomDeReprise(nom, prefixe))
                     continue;
-                Reprise r{dans, NouveauFichier(*dans, nom), {}};
+                Reprise r{dans, dans->Semblable(nom), {}};
                 if (const int erreur = r.Fichier->LireOctets(r.Octets); erreur != 0)
                     illisibles.emplace_back(r.Fichier->Chemin(), erreur);
                 reprises.push_back(std::move(r));
@@ -2125,17 +2130,6 @@ void TSaisiesConservees::JoindreReprise(TFichierChiffre &fichier, TFichierChiffr
 TFichierChiffre::Relecture TSaisiesConservees::RelirePour(const TFichierChiffre &fichier) const
 {
     return &fichier == &entrees_ ? TFichierChiffre::Relecture(RelireEntree) : TFichierChiffre::Relecture(RelireRefus);
-}
-
-std::unique_ptr<TFichierChiffre> TSaisiesConservees::NouveauFichier(const TFichierChiffre &fichier,
-                                                                    const std::string &nom) const
-{
-    const bool entrees = &fichier == &entrees_;
-    return std::make_unique<TFichierChiffre>(repertoire_, nom, entrees ? SignatureSaisies : SignatureRefus,
-                                             VersionFichiers, entrees ? VersionSansReferences : VersionRefusSansEtiquette,
-                                             entrees ? "des saisies en attente" : "des refus de saisies",
-                                             entrees ? TFichierChiffre::Reecrit::FormePrecedente
-                                                     : TFichierChiffre::Reecrit::Etiquette);
 }
 
 std::string TSaisiesConservees::FichiersIllisibles() const

@@ -150,6 +150,8 @@ public:
     ~TFichierChiffre();
     TFichierChiffre(const TFichierChiffre &) = delete;
     TFichierChiffre &operator=(const TFichierChiffre &) = delete;
+    // A file of the same kind and directory, named `nom`.
+    std::unique_ptr<TFichierChiffre> Semblable(const std::string &nom) const;
 
     struct Element {
         uint64_t Numero = 0;
@@ -524,9 +526,8 @@ private:
         std::string Octets;
     };
     void JoindreReprise(TFichierChiffre &fichier, TFichierChiffre &reprise);
-    // A file of the same kind as `fichier` (the entries' or the refusals'),
-    // named `nom` in the folder; what reads the items of its kind.
-    std::unique_ptr<TFichierChiffre> NouveauFichier(const TFichierChiffre &fichier, const std::string &nom) const;
+    // What reads the items of the kind of `fichier` (the entries' or the
+    // refusals').
     TFichierChiffre::Relecture RelirePour(const TFichierChiffre &fichier) const;
 
     mutable std::mutex verrou_;

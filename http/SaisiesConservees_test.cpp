@@ -1665,31 +1665,6 @@ TEST(SaisiesConservees, ADamagedFileKeptAsideIsKeptBeforeItIsTakenBack)
     EXPECT_FALSE(std::filesystem::exists(reprise));
 }
 
-// The writes of the entries' file fail as a disk that fails one (ENOSPC),
-// `fois` times (for ever when negative), for the life of the guard.
-class EcritureEntreesEnPanne {
-public:
-    explicit EcritureEntreesEnPanne(int fois)
-        : fois_(fois), avant_(DefinirEcritureFichier([this](const std::string &chemin, int fd, const void *octets,
-                                                             size_t taille) -> long {
-              if (fois_ == 0 || !chemin.ends_with(NomFichierSaisiesConservees))
-                  return ::write(fd, octets, taille);
-              if (fois_ > 0)
-                  --fois_;
-              errno = ENOSPC;
-              return -1;
-          }))
-    {
-    }
-    ~EcritureEntreesEnPanne() { DefinirEcritureFichier(std::move(avant_)); }
-    EcritureEntreesEnPanne(const EcritureEntreesEnPanne &) = delete;
-    EcritureEntreesEnPanne &operator=(const EcritureEntreesEnPanne &) = delete;
-
-private:
-    int fois_;
-    EcritureFichier avant_;
-};
-
 // An entry applied whose removal cannot be written (a write error once, a
 // disk that stays full for a while) and whose file is cut back: it is
 // taken off what the program holds, and the file is left to be written
@@ -1699,8 +1674,8 @@ private:
 // wrote it, is written over, not kept aside.
 TEST(SaisiesConservees, AnEntryWhoseRemovalCannotBeWrittenIsNeverReadBackToApply)
 {
-    for (const int fois : {1, -1}) {
-        SCOPED_TRACE(fois > 0 ? "a write error once" : "a disk that stays full");
+    for (const bool dure : {false, true}) {
+        SCOPED_TRACE(dure ? "a disk that stays full" : "a write error once");
         RepertoireTemporaire repertoire;
         std::vector<std::string> dits;
         {
@@ -1708,9 +1683,9 @@ TEST(SaisiesConservees, AnEntryWhoseRemovalCannotBeWrittenIsNeverReadBackToApply
             saisies.Signaler = [&](const std::string &texte) { dits.push_back(texte); };
             ASSERT_NO_FATAL_FAILURE(OuvrirAvecTroisEntreesEtUnRefus(saisies));
             {
-                EcritureEntreesEnPanne panne(fois);
+                DisqueEnPanne panne(NomFichierSaisiesConservees, DisqueEnPanne::DisquePlein);
                 EXPECT_TRUE(saisies.Retirer(2)) << "applied: taken off what it holds";
-                if (fois < 0) {
+                if (dure) {
                     EXPECT_EQ(saisies.Ajouter(EntreeComplete(4)), 0u) << "refused while the file waits";
                     EXPECT_FALSE(saisies.Verifier());
                     EXPECT_TRUE(saisies.EntreesGardees()) << "the file as written holds those it holds";
