@@ -455,7 +455,6 @@ void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view 
     l.Nom = e->Nom;
     l.Valeur = TexteVisible(valeur.substr(0, LongueurMaxValeurParametre));
     l.Causes = std::move(causes);
-    l.LigneAttendue = e->Nom + "[tab]" + typeAttendu + "[tab]" + e->VersionIntroduction + "[tab]" + l.Valeur;
     lignesNonPrises_.push_back(std::move(l));
 }
 
@@ -463,10 +462,12 @@ std::vector<std::string> TParametresServeurHTTP::AvisLignesNonPrises() const
 {
     std::vector<std::string> avis;
     for (const LigneParametreNonPrise &l : lignesNonPrises_) {
-        const std::string &valeur = Chercher(l.Nom)->Valeur;
+        const EnregistrementParametreServeurHTTP &e = *Chercher(l.Nom);
+        const std::string &valeur = e.Valeur;
         avis.push_back(CheminFichier() + ", ligne " + std::to_string(l.Numero) + " non prise (" + l.Causes + ") : " +
                        l.Nom + (valeur.empty() ? " reste vide" : " garde la valeur \"" + TexteVisible(valeur) + "\"") +
-                       ". \xC9" "crivez \xE0 sa place la ligne \"" + l.LigneAttendue +
+                       ". \xC9" "crivez \xE0 sa place la ligne \"" + e.Nom + "[tab]" +
+                       TexteTypeParametre(e.Type) + "[tab]" + e.VersionIntroduction + "[tab]" + l.Valeur +
                        "\" (chaque [tab] : une tabulation ; rien avant le nom)");
     }
     if (lignesNonPrisesOmises_ > 0)

@@ -54,11 +54,9 @@ constexpr uint32_t DelaiMaxFermetureParDefaut = 30;
 struct LigneParametreNonPrise {
     size_t Numero = 0;         // in the file, from 1
     std::string Nom;           // the declared setting it names
-    std::string Valeur;        // the value it gives, as shown (*)
+    std::string Valeur;        // the value it gives, as shown: a TAB "[tab]", another control character "?"
     std::string Causes;        // why it was skipped, for the operator (French, Latin-1)
-    std::string LigneAttendue; // the line that would be taken, as shown (*)
 };
-// (*) A TAB is shown "[tab]", another control character "?".
 
 // At most this many skipped lines are kept (a file of junk tells no more).
 constexpr size_t MaxLignesNonPrises = 20;
