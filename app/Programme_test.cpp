@@ -407,6 +407,15 @@ OptionsServeurSimule PreparerDemo(const RepertoireTemporaire &repertoire, Resume
     return options;
 }
 
+// The program of the folder connects again 20 ms after its link is lost
+// (5 s by default).
+bool ReconnexionRapide(const RepertoireTemporaire &repertoire)
+{
+    return EcrireFichierSur(repertoire / "orvelle.ini",
+                            "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
+                            "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n");
+}
+
 TEST(ProgrammeComplet, UnattendedStartConnectsLogsInAndLoadsTheDemoBase)
 {
     RepertoireTemporaire repertoire(true);
@@ -566,9 +575,7 @@ TEST(ProgrammeComplet, UnattendedTheProgramReconnectsEachTimeTheMainServerComesB
     constexpr int Redemarrages = 20;
     RepertoireTemporaire repertoire(true);
     OptionsServeurSimule options = PreparerDemo(repertoire);
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
-                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(ReconnexionRapide(repertoire));
     TServeurSimule serveur;
     std::string erreur;
     ASSERT_TRUE(serveur.Demarrer(options, &erreur)) << erreur;
@@ -638,9 +645,7 @@ TEST(ProgrammeComplet, WhileTheMainServerIsAwayTheSiteAnswersItsUnavailablePage)
 {
     RepertoireTemporaire repertoire(true);
     OptionsServeurSimule options = PreparerDemo(repertoire);
-    ASSERT_TRUE(EcrireFichierSur(repertoire / "orvelle.ini",
-                                 "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                                 "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n"));
+    ASSERT_TRUE(ReconnexionRapide(repertoire));
     ASSERT_TRUE(EcrireFichierSur(repertoire / "ServeurHTTP.ini", "AutoPublication\tboolean\t7.0.0.0\ttrue\n"
                                                                  "PublierParent\tboolean\t7.0.0.0\ttrue\n"
                                                                  "Port\tstring\t7.0.0.0\t0\n"));
@@ -1636,15 +1641,6 @@ bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &ele
     return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
 }
 
-// The program of the folder connects again 20 ms after its link is lost
-// (5 s by default).
-bool ReconnexionRapide(const ServeurAvecTables &principal)
-{
-    return EcrireFichierSur(principal.Repertoire / "orvelle.ini",
-                            "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\n"
-                            "Reconnexion Delai Initial=20\nReconnexion Delai Maximal=160\n");
-}
-
 // The main server killed in the middle of a grade entry, once it applied
 // the assessment's creation and before its answer went, then started again
 // on the tables it kept: the program reconnects, reads the base and
@@ -1654,7 +1650,7 @@ TEST(ProgrammeComplet, TheMainServerKilledMidEntryThenRestartedHasTheAssessmentO
 {
     InscrireUnitesTables();
     ServeurAvecTables principal;
-    ASSERT_TRUE(ReconnexionRapide(principal));
+    ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
     std::map<uint32_t, int> commandes;
     bool tue = false;
     principal.Serveur.DefinirTraitementRequetes(
@@ -1816,7 +1812,7 @@ TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverT
         SCOPED_TRACE(c.Nom);
         InscrireUnitesTables();
         ServeurAvecTables principal;
-        ASSERT_TRUE(ReconnexionRapide(principal));
+        ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
         std::map<uint32_t, int> commandes;
         bool retenue = false;
         RetenirLaPremiere(principal, c.Retenue, commandes, retenue);

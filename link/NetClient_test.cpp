@@ -136,8 +136,8 @@ TEST_F(RequetesTest, ARequestLeftWithoutItsReplyGivesTheLinkUp)
         SCOPED_TRACE(c.Nom);
         liaison_.Abandons = 0;
         JournalEnregistre journal;
-        uint32_t abandonsPendant = 99;
-        liaison_.SurAbandon = [&] { abandonsPendant = liaison_.Abandons; };
+        bool avantLeStatut = false;
+        liaison_.SurAbandon = [&] { avantLeStatut = FicheAttente != nullptr; };
         liaison_.Serveur = [&](CodeCommande) {
             minuteries.Avancer(999);
             EXPECT_EQ(liaison_.Abandons, 0u) << "not before its time";
@@ -145,13 +145,14 @@ TEST_F(RequetesTest, ARequestLeftWithoutItsReplyGivesTheLinkUp)
         };
         EXPECT_EQ(EnvoyerRequeteEtAttendre(0x80270100, 0, {}), 0);
         EXPECT_EQ(liaison_.Abandons, 1u);
-        EXPECT_EQ(abandonsPendant, 1u) << "given up once, while the request ended";
+        EXPECT_TRUE(avantLeStatut) << "the link is down when the status comes back";
         ASSERT_EQ(journal.Lignes.size(), c.Journalise ? 1u : 0u);
-        if (c.Journalise)
+        if (c.Journalise) {
             EXPECT_NE(journal.Lignes[0].find("0x80270100 sans r\xE9ponse du serveur principal depuis 1 s : son effet "
                                              "n'est pas connu"),
                       std::string::npos)
                 << journal.Lignes[0];
+        }
         // Should the link survive (nothing done by its owner), the reply
         // still owed is dropped.
         liaison_.Serveur = [](CodeCommande) {
