@@ -461,7 +461,7 @@ std::string ScriptConnexionsJournal()
 {
     std::vector<TypeEnregistrementSessionHttp> sessions;
     ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) {
-        if (s.Espace == EspaceWebProfesseurs || s.Espace == EspaceWebParents)
+        if (EspaceWebValide(s.Espace))
             sessions.push_back(s);
         return false;
     });

@@ -144,8 +144,6 @@ void OublierPages(uint32_t numero)
     AccusesAvis().OublierSession(numero);
 }
 
-bool EspaceDeSite(uint8_t espace) { return espace == EspaceWebProfesseurs || espace == EspaceWebParents; }
-
 double DureeSession(const Session &s) { return s.S.Utilisateur == 0 ? DureeSessionNonIdentifiee : DureeSessionIdentifiee; }
 
 std::map<PlaceFin, uint32_t> &FinsDe(const Session &s)
@@ -166,7 +164,7 @@ void Placer(uint32_t numero, Session &s)
 void Retirer(uint32_t numero, const Session &s)
 {
     FinsDe(s).erase(s.Fin);
-    if (s.S.Utilisateur != 0 || !EspaceDeSite(s.S.Espace))
+    if (s.S.Utilisateur != 0 || !EspaceWebValide(s.S.Espace))
         return;
     auto &creees = Etat().Creees;
     const auto it = creees.find(s.S.Adresse);
@@ -203,7 +201,7 @@ void OublierExpirees(TDateTime maintenant)
 // A session of a space ended (by its time, or given up), remembered.
 void NoterExpiree(uint32_t numero, const Session &s, TDateTime maintenant)
 {
-    if (!EspaceDeSite(s.S.Espace))
+    if (!EspaceWebValide(s.S.Espace))
         return;
     Etat().Expirees[numero] = SessionTerminee{s.S.Espace, s.S.Adresse, maintenant};
     Etat().OrdreExpirees.emplace_back(numero, maintenant);
@@ -478,7 +476,7 @@ bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace)
 {
     // Sessions not identified of an address and a space are made a second
     // apart at least: only the last one made can be that recent.
-    if (!EspaceDeSite(espace))
+    if (!EspaceWebValide(espace))
         return false;
     const auto creees = Etat().Creees.find(adresse);
     if (creees == Etat().Creees.end())
@@ -493,7 +491,7 @@ bool SessionNonIdentifieeRecente(std::string_view adresse, uint8_t espace)
 
 bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero, std::string &cleConnexion)
 {
-    if (!EspaceDeSite(espace) || SessionNonIdentifieeRecente(client.AdressePair, espace))
+    if (!EspaceWebValide(espace) || SessionNonIdentifieeRecente(client.AdressePair, espace))
         return false;
     PurgerSessions();
     FaireDeLaPlace();
@@ -716,15 +714,8 @@ void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionH
     for (const auto &e : Etat().Sessions)
         numeros.push_back(e.first);
     for (uint32_t numero : numeros) {
-        auto it = Etat().Sessions.find(numero);
-        if (it == Etat().Sessions.end())
-            continue;
-        if (!SuivreUtilisateur(it->second)) {
-            EffacerSession(it);
-            continue;
-        }
-        const TypeEnregistrementSessionHttp copie = it->second.S;
-        if (rappel(copie))
+        TypeEnregistrementSessionHttp copie;
+        if (ChercherSession(numero, copie) && rappel(copie))
             return;
     }
 }

@@ -89,6 +89,9 @@ enum EspaceWeb : uint8_t {
     EspaceWebParents = 2,
 };
 
+// The space of a page of the site (a session after its logout has none).
+constexpr bool EspaceWebValide(uint8_t espace) { return espace == EspaceWebProfesseurs || espace == EspaceWebParents; }
+
 enum ResultatIdentification : uint8_t {
     IdentificationAcceptee = 0,
     IdentificationRefusee = 1,

@@ -46,8 +46,6 @@ uint8_t PageAccueil(uint8_t espace)
     return espace == EspaceWebProfesseurs ? PageAccueilProfesseur : PageAccueilParent;
 }
 
-bool EspaceValide(uint8_t espace) { return espace == EspaceWebProfesseurs || espace == EspaceWebParents; }
-
 // An entry posted (a detail request with an action) that the site refuses
 // before reading it.
 struct SaisieNonLue {
@@ -342,7 +340,7 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
 {
     page.clear();
     requete = TypeRequeteAiguillage{};
-    if (!EspaceValide(espace))
+    if (!EspaceWebValide(espace))
         return false;
 
     std::string champ = TServiceWeb::ValeurChampPoste(client, ChampPage);
@@ -457,7 +455,7 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
 {
     page.clear();
     requete = TypeRequeteOnglets{};
-    if (!EspaceValide(espace) || RefuserAdresse(client, false, page))
+    if (!EspaceWebValide(espace) || RefuserAdresse(client, false, page))
         return false;
     // The header and the login are refused as the pages are while the site
     // is not available or not published.
