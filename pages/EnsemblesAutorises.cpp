@@ -545,8 +545,10 @@ bool TEnsemblesAutorises::PeutModifierNotes(uint32_t serviceDeTravail, uint32_t 
     if (!offert)
         return RefuserPour(motif, {Cause::ServiceRetire, 0, 0, service},
                            "service " + N(serviceDeTravail) + " hors des menus du professeur");
+    // Offered all the same: another teacher's service of a class he leads,
+    // shown to him for consultation.
     if (!ServiceDuProfesseur(serviceDeTravail, professeur_) || !ServiceDuProfesseur(service, professeur_))
-        return RefuserPour(motif, {Cause::ServiceRetire, 0, 0, service}, "service " + N(service) + " d'un autre professeur");
+        return RefuserPour(motif, {Cause::ServiceLu, 0, 0, service}, "service " + N(service) + " d'un autre professeur");
     if (!PeriodeAutorisee(PageVarlixSaisieClasse, periode) || periode == 0)
         return RefuserPour(motif, {Cause::PageChangee}, "p\xE9riode " + N(periode) + " hors de la liste");
     // A class service: the period open for its class (a group service's
@@ -833,13 +835,15 @@ std::string MessageSaisieRefusee(uint8_t genre, const TRefusEnsembles &refus)
     case C::Illisible:
         return std::string();
     case C::BaseFermee:
-        return FormaterTexte(Traduire("EnsemblesAutorisesRefusBaseFermee"), {non});
+        return MessageBaseFermee(non);
     case C::PageRetiree:
         return FormaterTexte(Traduire("EnsemblesAutorisesRefusPageRetiree"), {non});
     case C::PeriodeClose:
         return FormaterTexte(Traduire("EnsemblesAutorisesRefusPeriodeClose"), {periode, classe, non});
     case C::ServiceRetire:
         return FormaterTexte(Traduire("EnsemblesAutorisesRefusServiceRetire"), {NomServiceNumero(refus.Service), non});
+    case C::ServiceLu:
+        return FormaterTexte(Traduire("EnsemblesAutorisesRefusServiceLu"), {NomServiceNumero(refus.Service), non});
     case C::DroitRetire:
         return refus.Service != 0
                    ? FormaterTexte(Traduire("EnsemblesAutorisesRefusDroitService"), {NomServiceNumero(refus.Service), non})
@@ -893,6 +897,11 @@ Script RelanceSaisieRefuseeProfesseur(const TContextePage &contexte)
 }
 
 const char MotifBaseFermee[] = "base ferm\xE9" "e aux saisies";
+
+std::string MessageBaseFermee(std::string_view nonEnregistre)
+{
+    return FormaterTexte(Traduire("EnsemblesAutorisesRefusBaseFermee"), {std::string(nonEnregistre)});
+}
 
 bool ControlerSaisieParent(const TypeEnregistrementRequeteHttp &, std::string &motif)
 {

@@ -62,6 +62,7 @@ struct TRefusEnsembles {
         BaseFermee,    // the base takes no web entry for now
         PeriodeClose,  // Periode closed for Classe
         ServiceRetire, // Service no longer on his menus, or no longer his
+        ServiceLu,     // Service offered on his menus for consultation only (another teacher's)
         DroitRetire,   // no longer principal teacher of Classe with the right, or allowed on Service
         EleveRetire,   // Eleve no longer in Classe (or following Service) for the period
         PageRetiree,   // the page kind no longer offered to him (his services or rights)
@@ -218,3 +219,7 @@ bool ControlerSaisieParent(const TypeEnregistrementRequeteHttp &requete, std::st
 // The reason journalled of an entry refused with the base closed to web
 // entries.
 extern const char MotifBaseFermee[];
+// What the author of an entry refused with the base closed to web entries
+// is told, in either space: that cause, then `nonEnregistre` (what was not
+// saved: "vos coordonn\xE9es n'ont pas \xE9t\xE9 enregistr\xE9es").
+std::string MessageBaseFermee(std::string_view nonEnregistre);

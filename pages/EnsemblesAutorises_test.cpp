@@ -330,17 +330,28 @@ TEST_F(EnsemblesDemo, AnEntryTheSetsRefuseWhenPostedSaysWhyAndKeepsWhatWasTyped)
         // refusal page, or the data-error page of a selection.
         std::vector<std::string> Mots;
         bool PageDeRefus;
+        uint32_t Professeur = 0; // 0: Sophie Martin
     };
     const std::string eleve6B = [&] {
         TableEleve::GardePosition garde;
         return TableEleve::AllerA(this->eleve6B) ? EleveNomPrenom() : std::string();
     }();
     ASSERT_FALSE(eleve6B.empty());
+    // Mathematics in 6B, which Julien Lef\xE8vre leads and teaches French
+    // in: his menu offers its sheet for consultation.
+    const uint32_t maths6B = ServiceTel([&](const EnregistrementService &s) {
+        return s.ServiceMatiere == ServiceDeMatiere && s.Matiere == MatiereDeCode("MATHS") && s.Classe == c6B &&
+               s.Groupe == 0;
+    });
+    ASSERT_NE(maths6B, 0u);
     const Refus cas[] = {
         {"grades in a period closed since", PageVarlixSaisieClasse, 1, notes(francais3A), Close3A,
          {"\xAB " + periode + " \xBB est maintenant close pour la classe 3A", notesNon}, true},
         {"grades of a colleague's service", PageVarlixSaisieClasse, 1, notes(maths3A), Ouverte,
          {"Le service \xAB ", " - 3A \xBB ne vous est plus propos\xE9", notesNon}, true},
+        {"grades of the sheet his menu offers for consultation", PageVarlixSaisieClasse, 1, notes(maths6B), Ouverte,
+         {"La feuille du service \xAB ", " - 6B \xBB ne vous est propos\xE9" "e qu'en consultation", notesNon}, true,
+         lefevre},
         {"grades of her group with the base closed", PageVarlixSaisieGroupe, 1, notes(serviceGroupeMartin), BaseFermee,
          {"La base n'accepte pas de saisie depuis le web pour le moment", notesNon, "R\xE9" "essayez plus tard"}, true},
         {"a statement appreciation in a period closed since", PageVarlixReleve, 1, releve(eleve6A, c6A), Close6A,
@@ -376,7 +387,8 @@ TEST_F(EnsemblesDemo, AnEntryTheSetsRefuseWhenPostedSaysWhyAndKeepsWhatWasTyped)
             DonnerProfil(martin, profilSans31);
         if (c.Etat == BaseFermee)
             ModeConnexion = ModeConnexionConsultation;
-        TContextePage contexte = aide_pages::ContextePage(EspaceWebProfesseurs, c.Genre, martin, 1);
+        TContextePage contexte =
+            aide_pages::ContextePage(EspaceWebProfesseurs, c.Genre, c.Professeur != 0 ? c.Professeur : martin, 1);
         contexte.Action = c.Action;
         contexte.Donnees = c.Donnees;
         std::string motif;

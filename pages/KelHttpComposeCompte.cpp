@@ -251,7 +251,7 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
         }
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
             return TResultatPage::ErreurDonnees(MotifBaseFermee,
-                                                HtmlTraduit(Traduire("KelHttpComposeCompteBaseFermeeMotDePasse")));
+                                                HtmlTraduit(MessageBaseFermee(Traduire("KelHttpComposeCompteMotDePasseNonModifie"))));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         // The current password is not carried: the session proved it. The
@@ -268,7 +268,7 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
                                                 TexteHtml(std::string(CoordonneesNonEnregistrees) + refus));
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
             return TResultatPage::ErreurDonnees(MotifBaseFermee,
-                                                HtmlTraduit(Traduire("KelHttpComposeCompteBaseFermeeCoordonnees")));
+                                                HtmlTraduit(MessageBaseFermee(Traduire("KelHttpComposeCompteCoordonneesNonEnregistrees"))));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         const uint8_t etat = contexte.File->AjouterCoordonneesParent(login, contexte.Texte2, email, portable, destinataire ? 1 : 0,

@@ -399,17 +399,20 @@ TEST_F(Compte, AParentsChangesWaitForTheBaseOpenToWebEntries)
         const char *Quoi;
         uint32_t Action;
         std::string Donnees;
-        const char *Cle;
+        const char *NonEnregistre;
     } cas[] = {
-        {"contact details", 2, "1^%ferme@exemple.fr^%1^%0612345678^%", "KelHttpComposeCompteBaseFermeeCoordonnees"},
-        {"a password", 1, "marie2025^%ferme2026^%", "KelHttpComposeCompteBaseFermeeMotDePasse"},
+        {"contact details", 2, "1^%ferme@exemple.fr^%1^%0612345678^%", "vos coordonn\xE9" "es n'ont pas \xE9t\xE9 enregistr\xE9" "es"},
+        {"a password", 1, "marie2025^%ferme2026^%", "votre mot de passe n'a pas \xE9t\xE9 modifi\xE9"},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Quoi);
         ModeConnexion = ModeConnexionConsultation;
         std::string motif;
         const std::string page = Page(marie, PageCompte, c.Action, c.Donnees, &motif);
-        EXPECT_TRUE(Contient(page, Traduire(c.Cle))) << page;
+        // Its cause, as teachers are told it, then what was not saved.
+        EXPECT_TRUE(Contient(page, "La base n'accepte pas de saisie depuis le web pour le moment : " +
+                                       std::string(c.NonEnregistre) + ". R\xE9" "essayez plus tard."))
+            << page;
         EXPECT_TRUE(Contient(page, "RendreSaisieRefusee (); parent.Compte_AffichePageDetail ()\">")) << page;
         EXPECT_TRUE(Contient(motif, MotifBaseFermee)) << motif;
         EXPECT_TRUE(file.EstVide());

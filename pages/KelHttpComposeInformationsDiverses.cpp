@@ -462,7 +462,7 @@ TResultatPage ComposerActualiteOuReponse(const TContextePage &contexte)
             return TResultatPage::ErreurDonnees("r\xE9ponse refus\xE9" "e : " + defaut);
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
             return TResultatPage::ErreurDonnees(MotifBaseFermee,
-                                                HtmlTraduit(Traduire("KelHttpComposeInformationsDiversesBaseFermee")));
+                                                HtmlTraduit(MessageBaseFermee(Traduire("KelHttpComposeInformationsDiversesReponseNonEnregistree"))));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
         // Its author is the parent of this session: a refusal is told to him.

@@ -369,7 +369,9 @@ TEST_F(Actualites, AnAnswerWaitsForTheBaseOpenToWebEntries)
     ModeConnexion = ModeConnexionConsultation;
     std::string motif;
     const std::string page = Detail(image, 1, "1", &motif);
-    EXPECT_TRUE(Contient(page, Traduire("KelHttpComposeInformationsDiversesBaseFermee"))) << page;
+    EXPECT_TRUE(Contient(page, "La base n'accepte pas de saisie depuis le web pour le moment : votre r\xE9ponse n'a pas "
+                               "\xE9t\xE9 enregistr\xE9" "e. R\xE9" "essayez plus tard."))
+        << page;
     EXPECT_TRUE(Contient(page, "role=\"alert\"") && Contient(page, "MontrerSaisieRefusee")) << page;
     EXPECT_TRUE(Contient(page, "RendreSaisieRefusee (); top.onglet.Actualites_AffichePageDetail ()")) << page;
     EXPECT_TRUE(Contient(motif, MotifBaseFermee)) << motif;

@@ -446,7 +446,7 @@ TResultatPage ComposerPageOrientationsSaisies(const TContextePage &contexte, uin
                                                 Relance(espace));
         if (!TEnsemblesAutorises::BaseOuverteAuxSaisies())
             return TResultatPage::SaisieRefusee(MotifBaseFermee,
-                                                HtmlTraduit(Traduire("KelHttpComposeOrientationsSaisiesBaseFermee")),
+                                                HtmlTraduit(MessageBaseFermee(Traduire("KelHttpComposeOrientationsSaisiesNonEnregistres"))),
                                                 Relance(espace));
         std::array<TVoeuOrientation, RangsVoeux> voeux;
         std::string raison;

@@ -256,7 +256,9 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
     const TResultatPage r = ComposerPageOrientationsSaisiesParent(
         Contexte(eleve3A, file, 1, Post("x", {voeu, Rang(0, 0, 0), Rang(0, 0, 0), Rang(0, 0, 0)})));
     EXPECT_TRUE(r.RefusSaisie());
-    EXPECT_TRUE(Contient(r.Texte.Texte(), "vos souhaits n'ont pas \xE9t\xE9 enregistr\xE9s")) << r.Texte.Texte();
+    EXPECT_TRUE(Contient(r.Texte.Texte(), "La base n'accepte pas de saisie depuis le web pour le moment : vos souhaits "
+                                          "n'ont pas \xE9t\xE9 enregistr\xE9s. R\xE9" "essayez plus tard."))
+        << r.Texte.Texte();
     EXPECT_TRUE(file.EstVide());
 }
 

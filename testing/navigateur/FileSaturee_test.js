@@ -58,28 +58,14 @@ const TENUE_MS = 5000;
 // The entries file checked again every 5 seconds: twice.
 const VERIFICATION_FICHIER_MS = 11000;
 const ATTENTE_MS = 30000;
-// The queue emptied of the entries that saturated it once the main server
-// is back (some 65 ms each here).
-const ATTENTE_VIDANGE_MS = 120000;
-const PAS_MS = 200;
 const ATTENTE_QUESTION_MS = 1500;
 const BOUTON = "#reafficherpage";
 const ZONE = "#listeappreciations textarea";
 const APPRECIATION = "Trimestre \xAB s\xE9rieux \xBB, \xE0 poursuivre.\nEncore un effort \xE0 l'oral.";
-const DETAIL = /aiguillage(parent|professeur)detail\.htm$/;
 
 const { MarquerDocument: Marquer, MemeDocument, PageModifiee, Gardee, Taper } = N;
 function Texte(cadre, selecteur) { return cadre.$eval(selecteur, (e) => e.textContent); }
 function SansRetours(t) { return String(t).replace(/\r\n/g, "\n"); }
-
-// The entries a window posts (a detail page asked with an action).
-function CompterEnvois(page) {
-  const envois = { nombre: 0 };
-  page.on("request", (r) => {
-    if (r.method() === "POST" && DETAIL.test(r.url()) && /^[a-z]+\^%[1-9]/.test(N.Champ(r, "page") || "")) envois.nombre++;
-  });
-  return envois;
-}
 
 // The visits of a parent's window, each a page of his tab asked by a script
 // with the window's own session and page keys: each is queued, none
@@ -129,22 +115,6 @@ async function Reprise(page, nom, refus, selecteur) {
   return cadre;
 }
 
-// One validation, accepted: the wait page, then the page again once the
-// entry is applied (behind what the queue still holds).
-async function Enregistree(page, nom, cadre, bouton, selecteur) {
-  const attente = await N.PageDuCadre(page, nom, () => cadre.click(bouton), "body");
-  await attente.waitForFunction(() => /Validation en cours/.test(document.body.textContent), null, { timeout: ATTENTE_MS });
-  for (const limite = Date.now() + ATTENTE_VIDANGE_MS; ;) {
-    const c = page.frame({ name: nom });
-    if (c && (await c.evaluate((s) => document.readyState === "complete" && document.querySelector(s) !== null, selecteur)
-      .catch(() => false))) break;
-    assert.ok(Date.now() < limite, "the page never came back after its validation");
-    await N.attendre(PAS_MS);
-  }
-  await N.Calme(page);
-  return page.frame({ name: nom });
-}
-
 // The grade sheet of French in 4A, first term, and three pupils' cells of
 // an assessment the teacher may change, each with a mark other than its own.
 async function FeuilleDeNotes(page) {
@@ -169,27 +139,6 @@ async function MarquesStockees(feuille, cellules) {
 }
 
 // ------------------------------------------------------------ a second record of the same kind
-
-// The choices of a menu, in order: each [list id, label (a RegExp or a
-// text), or null for its first item]; one already chosen is left as it is
-// (choosing it again would ask its page again).
-async function ChoisirMenu(page, choix) {
-  const menu = await N.Cadre(page, PR.page);
-  for (const [id, libelle] of choix) {
-    const choisi = await menu.$eval("#" + id, (l) => (l.selectedIndex >= 0 && l.value !== "" ? l.options[l.selectedIndex].text
-                                                                                             : ""))
-      .catch(() => "");
-    if (libelle !== null && choisi !== "" && (libelle instanceof RegExp ? libelle.test(choisi) : choisi === libelle))
-      continue;
-    if (libelle !== null) {
-      await N.ChoisirOption(menu, id, libelle);
-      continue;
-    }
-    await menu.waitForFunction((i) => { const l = document.getElementById(i); return l && !l.disabled && l.options.length > 1; },
-                               id, { timeout: ATTENTE_MS });
-    await menu.selectOption("#" + id, { index: 1 });
-  }
-}
 
 // A field the teacher may change on the detail page shown: its selector.
 async function ChampModifiable(cadre) {
@@ -216,7 +165,7 @@ async function SecondeFicheProfesseur(t, c) {
   await N.PageDemandee(page, PR, () => entete.click(c.sousOnglet));
   q.reponse = null;
   await N.Calme(page);
-  await ChoisirMenu(page, c.a);
+  await N.ChoisirMenu(page, c.a);
   let cadre = await N.CadreMontrant(page, "detailvarlix", c.pret);
   await N.Calme(page);
   const champ = await ChampModifiable(cadre);
@@ -228,7 +177,7 @@ async function SecondeFicheProfesseur(t, c) {
   assert.ok(await Gardee(page), c.quoi + ": kept");
   // The second record: leaving the refusal page asks first; agreed, the
   // window still keeps the work.
-  await N.Demandees(q, true, () => ChoisirMenu(page, c.b), ATTENTE_QUESTION_MS);
+  await N.Demandees(q, true, () => N.ChoisirMenu(page, c.b), ATTENTE_QUESTION_MS);
   cadre = await N.CadreMontrant(page, "detailvarlix", "#saisieautrefiche");
   await N.Calme(page);
   const annonce = await Texte(cadre, "#saisieautrefiche");
@@ -239,7 +188,7 @@ async function SecondeFicheProfesseur(t, c) {
   if (autre) assert.notStrictEqual(await cadre.inputValue(autre), valeur, c.quoi + ": nothing put in");
   assert.ok(await Gardee(page), c.quoi + ": still kept");
   // The first record again.
-  await ChoisirMenu(page, c.retour || c.a);
+  await N.ChoisirMenu(page, c.retour || c.a);
   cadre = await N.CadreMontrant(page, "detailvarlix", "#saisiereprise");
   await N.Calme(page);
   assert.strictEqual(await cadre.inputValue(champ), valeur, c.quoi + ": given back");
@@ -353,12 +302,12 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   // ------------------------------------------------------------ the windows, before the pause
   const notes = { page: await N.NouvellePage(navigateur) };
   notes.questions = N.Questions(notes.page);
-  notes.envois = CompterEnvois(notes.page);
+  notes.envois = N.CompterEnvois(notes.page);
   await N.Identifier(notes.page, demo, PR, MARTIN);
   Object.assign(notes, await FeuilleDeNotes(notes.page));
 
   const appreciations = { page: await N.NouvellePage(navigateur) };
-  appreciations.envois = CompterEnvois(appreciations.page);
+  appreciations.envois = N.CompterEnvois(appreciations.page);
   appreciations.entete = await N.Identifier(appreciations.page, demo, PR, MARTIN);
   await N.PageDemandee(appreciations.page, PR, () => appreciations.entete.click("#Onglet2"));
   let menu = await N.Cadre(appreciations.page, PR.page);
@@ -369,7 +318,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
 
   const compte = { page: await N.NouvellePage(navigateur) };
   compte.questions = N.Questions(compte.page);
-  compte.envois = CompterEnvois(compte.page);
+  compte.envois = N.CompterEnvois(compte.page);
   compte.entete = await N.Identifier(compte.page, demo, PA, MERE);
   await N.OngletDeLibelle(compte.page, PA, compte.entete, "COMPTE");
   compte.cadre = await N.CadreMontrant(compte.page, "detailcompte", "#portable");
@@ -446,20 +395,20 @@ N.Executer("file-saturee", async (demo, navigateur) => {
             "a tab asks, naming what was given back: " + JSON.stringify(question));
   assert.ok(await MemeDocument(feuille), "the sheet stays");
   for (const c of notes.cellules) assert.strictEqual(await feuille.inputValue(c.id), c.note, "still given back " + c.id);
-  feuille = await Enregistree(notes.page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
+  feuille = await N.SaisieEnregistree(notes.page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
   assert.deepStrictEqual(await MarquesStockees(feuille, notes.cellules), notes.cellules.map((c) => c.note), "the marks saved");
   assert.strictEqual(notes.envois.nombre, 2, "the sheet posted twice in all");
 
   let liste2 = await Reprise(appreciations.page, "detailvarlix", appreciations.refus, ZONE);
   assert.strictEqual(SansRetours(await liste2.inputValue(ZONE)), APPRECIATION, "the appreciation given back");
-  liste2 = await Enregistree(appreciations.page, "detailvarlix", liste2, "#validerappreciations", ZONE);
+  liste2 = await N.SaisieEnregistree(appreciations.page, "detailvarlix", liste2, "#validerappreciations", ZONE);
   assert.strictEqual(SansRetours(await liste2.inputValue(ZONE)), APPRECIATION, "the appreciation saved");
   assert.strictEqual(appreciations.envois.nombre, 2, "the appreciations posted twice in all");
 
   let cadre = await Reprise(compte.page, "detailcompte", compte.refus, "#portable");
   for (const [id, valeur] of Object.entries(compte.saisies)) assert.strictEqual(await cadre.inputValue(id), valeur, id);
   assert.ok(!/enregistr\xE9es\./.test(await Texte(cadre, "#message")), "nothing said saved before it is");
-  cadre = await Enregistree(compte.page, "detailcompte", cadre, "#validercoordonnees", "#portable");
+  cadre = await N.SaisieEnregistree(compte.page, "detailcompte", cadre, "#validercoordonnees", "#portable");
   await cadre.waitForFunction(() => /ont \xE9t\xE9 enregistr\xE9es/.test(document.getElementById("message").textContent), null,
                               { timeout: ATTENTE_MS });
   for (const [id, valeur] of Object.entries(compte.saisies)) assert.strictEqual(await cadre.inputValue(id), valeur, id);
@@ -498,7 +447,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
     await N.attendre(VERIFICATION_FICHIER_MS);
     feuille = await Reprise(notes.page, "detailvarlix", refus, "#tableaunotes");
     assert.strictEqual(await feuille.inputValue(cellule.id), note, "the mark given back");
-    feuille = await Enregistree(notes.page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
+    feuille = await N.SaisieEnregistree(notes.page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
     assert.strictEqual(String(parseFloat((await feuille.inputValue(cellule.id)).replace(",", "."))), note, "saved");
     assert.strictEqual(notes.envois.nombre, 4, "the sheet posted twice more");
   } finally {

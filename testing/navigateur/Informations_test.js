@@ -240,7 +240,8 @@ async function Professeur(demo, navigateur) {
 
 // A parent of two children answers an item for the second, validated once
 // his session is over (six hours after its login): the window keeps the
-// answer for that child. Logged in again, the header chooses the first
+// answer for that child, listed by its question with the answer chosen.
+// Logged in again, the header chooses the first
 // child: the first page tells what is kept and for which child; the same
 // item of the first child shows her own answer, nothing of it, and says
 // for whom it is kept; the second child chosen, his item gets it back,
@@ -275,10 +276,14 @@ async function ReponseDUnAutreEnfant(demo, navigateur) {
   let detail = await Item();
   assert.ok(!(await detail.isChecked(NON)), "Hugo has not answered");
   await detail.check(NON);
+  // What names the answer kept: the question, then the answer chosen.
+  const question = (await detail.textContent("#titrequestion")).trim();
+  const choisie = question + " : " + (await detail.$eval(NON, (e) => e.parentNode.textContent)).trim();
   await demo.AvancerHorloge(FIN_DE_SESSION_MS);
   const expiree = await N.PageDuCadre(page, "detailactualite", () => detail.click("#valider"), "#saisiegardee");
   const gardee = await expiree.textContent("#saisiegardee");
   assert.ok(gardee.includes("\xAB " + IMAGE + " \xBB pour " + enfants[hugo]), gardee);
+  assert.deepStrictEqual(await expiree.$$eval("#saisiegardee li", (l) => l.map((e) => e.textContent)), [choisie]);
   // Logged in again: the first child chosen, the first page says what is
   // kept, for which child.
   await N.attendre(N.DELAI_SESSION_MS);
@@ -294,6 +299,7 @@ async function ReponseDUnAutreEnfant(demo, navigateur) {
   const accueil = await N.CadreMontrant(page, PA.page, "#saisiegardee");
   const annonce = await accueil.textContent("#saisiegardee");
   assert.ok(annonce.includes(IMAGE) && annonce.includes("Ouvrez cette page pour " + enfants[hugo]), annonce);
+  assert.deepStrictEqual(await accueil.$$eval("#saisiegardee li", (l) => l.map((e) => e.textContent)), [choisie]);
   // L\xE9a's item: her own answer, nothing of his, and for whom it is kept.
   detail = await Item();
   assert.ok(await detail.isChecked(OUI), "L\xE9a's own answer");

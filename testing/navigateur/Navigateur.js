@@ -654,6 +654,68 @@ async function FeuilleDeNotes(page, classe) {
   return feuille;
 }
 
+// The choices of a teacher's menu (the page frame's), in order: each
+// [list id, label (a RegExp or a text matched whole), or null for its
+// first item]; one already chosen is left as it is (choosing it again
+// would ask its page again).
+async function ChoisirMenu(page, choix) {
+  const menu = await Cadre(page, ESPACES.professeur.page);
+  for (const [id, libelle] of choix) {
+    const choisi = await menu.$eval("#" + id, (l) => (l.selectedIndex >= 0 && l.value !== ""
+                                                     ? { texte: l.options[l.selectedIndex].text, rang: l.selectedIndex }
+                                                     : { texte: "", rang: -1 }))
+      .catch(() => ({ texte: "", rang: -1 }));
+    if (libelle === null ? choisi.rang === 1
+                         : choisi.texte !== "" && (libelle instanceof RegExp ? libelle.test(choisi.texte)
+                                                                              : choisi.texte === libelle))
+      continue;
+    if (libelle !== null) {
+      await ChoisirOption(menu, id, libelle);
+      continue;
+    }
+    await menu.waitForFunction((i) => { const l = document.getElementById(i); return l && !l.disabled && l.options.length > 1; },
+                               id, { timeout: ATTENTE_LISTE_MS });
+    await menu.selectOption("#" + id, { index: 1 });
+  }
+}
+
+// The entries a window posts (a detail page asked with an action): how
+// many in all (nombre), and by page kind (parPage, by the name it posts).
+const AIGUILLAGES_DETAIL = /aiguillage(parent|professeur)detail\.htm$/;
+function CompterEnvois(page) {
+  const envois = { nombre: 0, parPage: {} };
+  page.on("request", (r) => {
+    const champ = Champ(r, "page") || "";
+    if (r.method() !== "POST" || !AIGUILLAGES_DETAIL.test(r.url()) || !/^[a-z]+\^%[1-9]/.test(champ)) return;
+    const nom = champ.split("^%")[0];
+    envois.nombre++;
+    envois.parPage[nom] = (envois.parPage[nom] || 0) + 1;
+  });
+  return envois;
+}
+
+// An entry validated with the button of the page in the frame `nom`, and
+// accepted: the wait page, then the page again (where `selecteur` shows)
+// once the entry is applied, behind what the queue still holds: at most
+// ATTENTE_VIDANGE_MS (a queue of 500 entries emptied once the main server
+// is back, some 65 ms each). Its frame.
+const ATTENTE_VIDANGE_MS = 120000;
+async function SaisieEnregistree(page, nom, cadre, bouton, selecteur) {
+  const attente = await PageDuCadre(page, nom, () => cadre.click(bouton), "body");
+  await attente.waitForFunction(() => /Validation en cours/.test(document.body.textContent), null,
+                                { timeout: ATTENTE_CADRE_MONTRANT_MS });
+  for (const limite = Date.now() + ATTENTE_VIDANGE_MS; ;) {
+    const c = page.frame({ name: nom });
+    if (c && (await c.evaluate((s) => document.readyState === "complete" && document.querySelector(s) !== null &&
+                                      !/Validation en cours/.test(document.body.textContent), selecteur).catch(() => false)))
+      break;
+    assert.ok(Date.now() < limite, "the page never came back after its validation");
+    await attendre(PAS_CALME_MS);
+  }
+  await Calme(page);
+  return page.frame({ name: nom });
+}
+
 // A field of a request, read back from its posted body (ISO-8859-1,
 // percent-encoded).
 function Champ(requete, nom) {
@@ -765,8 +827,9 @@ function MarquerDocument(cadre) { return cadre.evaluate((m) => { document[m] = t
 function MemeDocument(cadre) { return cadre.evaluate((m) => document[m] === true, MARQUE_DOCUMENT).catch(() => false); }
 // Whether the page shown holds changes not validated (the connection frame's flag).
 function PageModifiee(page) { return page.mainFrame().evaluate(() => !!window.enteteconnexion.PageModifiee); }
-// Whether the connection frame keeps an entry of the window for its author.
-function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Garde !== null); }
+// Whether the connection frame holds an entry of the window for its
+// author (kept, or posted and waiting for its answer).
+function Gardee(page) { return page.mainFrame().evaluate(() => window.enteteconnexion.Connexion_Gardes.length > 0); }
 
 // A field typed as a user types (a click, then the keys), so that the
 // page knows a user acted on it.
@@ -953,7 +1016,7 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
-  Champ, ChoisirOption, FeuilleDeNotes, CadreMontrant, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
+  Champ, ChoisirOption, ChoisirMenu, FeuilleDeNotes, CadreMontrant, CompterEnvois, SaisieEnregistree, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, PosterCoordonnees, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Gardee, Taper,
   // The start and the stop of one program (see lancer and arreter).

@@ -26,7 +26,8 @@
 // 127.0.0.3): the session stays refused as someone else's, but that page
 // keeps what was posted, a mark of a live session and an e-mail of a
 // session ended by its time, and gives the way to log in again, after
-// which its author gets it back and saves it.
+// which its author gets it back, told why it had not been saved, and
+// saves it.
 // Any page error, console error or dialog other than the questions
 // expected fails the test.
 "use strict";
@@ -57,6 +58,17 @@ const A_OUVRIR = "connectez-vous de nouveau avec le m\xEAme compte et ouvrez cet
 const DECONNEXION = "vous d\xE9" + "connecter";
 const QUESTION_REPRISE = "remises dans cette page apr\xE8s votre reconnexion, n'ont pas encore \xE9t\xE9 enregistr\xE9" +
                          "es et seront perdues";
+// Why what is given back had not been saved: the session's end, or the
+// session refused (the window's requests seen from another address).
+const REPRISE_FIN = "Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises";
+const REPRISE_AUTRE_ADRESSE = "Vos saisies non enregistr\xE9" + "es quand le serveur a refus\xE9 votre session (vos pages " +
+                              "lui parvenaient d'une autre adresse) ont \xE9t\xE9 remises";
+// What a given-back page says of why, checked against `attendu`.
+async function ReprisePour(cadre, attendu) {
+  const texte = await Texte(cadre, "#saisiereprise");
+  assert.ok(texte.includes(attendu) && [REPRISE_FIN, REPRISE_AUTRE_ADRESSE].filter((t) => texte.includes(t)).length === 1,
+            texte);
+}
 
 // The sessions not logged in that the server holds at most
 // (SessionsNonIdentifieesMax): as many opened after a session give it up.
@@ -320,6 +332,7 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
   await N.Calme(page);
   entete = await N.EnteteChargee(page, PR, true);
   assert.strictEqual(await feuille.inputValue(cellule.id), note, "the mark given back");
+  await ReprisePour(feuille, REPRISE_FIN);
   assert.ok(await PageModifiee(page), "a change not validated");
   assert.ok(!(await Gardee(page)), "given back once");
   await page.screenshot({ path: path.join(demo.travail, "saisies-gardees-reprise.png") });
@@ -477,6 +490,7 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
                                   "#saisiereprise");
     await N.Calme(page);
     assert.strictEqual(await feuille.inputValue(cellule.id), noteAilleurs, "the mark given back");
+    await ReprisePour(feuille, REPRISE_AUTRE_ADRESSE);
     feuille = await Enregistree(page, "detailvarlix", feuille, "#boutonvalidation1", "#tableaunotes");
     await N.Calme(page);
     assert.strictEqual(parseFloat((await feuille.inputValue(cellule.id)).replace(",", ".")), Number(noteAilleurs),
@@ -504,6 +518,7 @@ N.Executer("saisies-gardees", async (demo, navigateur) => {
     await N.OngletDeLibelle(page, PA, entete, "COMPTE");
     compte = await N.CadreMontrant(page, "detailcompte", "#saisiereprise");
     assert.strictEqual(await compte.inputValue("#email"), courrielAilleurs, "the e-mail given back");
+    await ReprisePour(compte, REPRISE_AUTRE_ADRESSE);
     compte = await Enregistree(page, "detailcompte", compte, "#validercoordonnees", "#email");
     await compte.waitForFunction(() => /enregistr/.test(document.getElementById("message").textContent), null,
                                  { timeout: ATTENTE_MS });

@@ -656,14 +656,18 @@ function SuivreSaisies(ARacine) {
     return LChamps.some(function (AChamp, i) { return !APartie.contains(AChamp) && LValeur(AChamp) !== LOrigines[i]; });
   };
   // The fields of APartie changed, as the items of an entry kept past the
-  // session's end (GarderSaisie): by their id, never a password.
+  // session's end (GarderSaisie): by their id, never a password. The
+  // button of a single choice that another one checked unchecks is kept
+  // (its value is given back too) but not listed (Masque): the one
+  // checked tells the choice.
   LSuivi.Changements = function (APartie) {
     var LItems = [];
     LChamps.forEach(function (AChamp, i) {
       if (!APartie.contains(AChamp) || AChamp.id == "" || AChamp.type == "password" || LValeur(AChamp) === LOrigines[i])
         return;
       LItems.push({ Cle: AChamp.id, Libelle: NomDuChamp(AChamp), Texte: TexteDuChamp(AChamp),
-                    Origine: ValeurDuChamp(LOrigines[i]), Valeur: ValeurDuChamp(LValeur(AChamp)) });
+                    Origine: ValeurDuChamp(LOrigines[i]), Valeur: ValeurDuChamp(LValeur(AChamp)),
+                    Masque: AChamp.type == "radio" && !AChamp.checked && GroupeDuChamp(AChamp) !== null });
     });
     return LItems;
   };
@@ -676,26 +680,52 @@ function SuivreSaisies(ARacine) {
 // answered the expired page, and the server read nothing of it. So an
 // entry page leaves what its author changed with the connection frame
 // before it posts (GarderSaisie); the expired page shows it
-// (MontrerSaisieGardee) and the window keeps it, in memory only, until
+// (MontrerSaisiesGardees) and the window keeps it, in memory only, until
 // its author logs in again: the same page, shown again for the same
 // records (the pupil chosen, the class, the period, the service...), puts
 // it back as changes not validated (ReprendreSaisie), each value only
 // where the page still shows what it showed then (else it is told, not
-// put back), and tells so (AnnoncerSaisieReprise). That page showing
-// other records gets nothing of it, and says for which records it is
-// kept (AnnoncerSaisieAutreFiche). Nothing is sent without a validation.
+// put back), and tells so (AnnoncerSaisieReprise), with the entries the
+// window still keeps for other pages. That page showing other records
+// gets nothing of it, and says for which records it is kept
+// (AnnoncerSaisieAutreFiche). The window keeps every entry so, each for
+// its own page and records: entries posted meanwhile for other records
+// leave it as it is. Nothing is sent without a validation.
 // An item: { Cle: what names the value in its page, Libelle and Texte:
 // what the author reads, Origine: the value the page showed, Valeur: the
 // value changed }.
 
-// What a field holds, and its name, for an item.
+// What a field holds, and its name, for an item: the name its user reads
+// (its label, or the title it is labelled by: a questionnaire's answer by
+// its question); a choice among others, by the name of its group: a
+// button of a single choice (AChamp.type "radio") is named by the group,
+// and holds the name of the choice checked; a box of a multiple choice
+// by the group and its own name.
 function ValeurDuChamp(AValeur) { return AValeur === true ? "1" : AValeur === false ? "0" : String(AValeur); }
+function NomAccessible(AElement) {
+  var LNom = AElement.getAttribute("aria-label") || "";
+  var LIds = AElement.getAttribute("aria-labelledby");
+  if (LNom == "" && LIds && AElement.ownerDocument)
+    LNom = LIds.split(/\s+/).map(function (AId) {
+      var E = AElement.ownerDocument.getElementById(AId);
+      return E ? E.textContent : "";
+    }).join(" ");
+  if (LNom == "" && AElement.labels && AElement.labels[0]) LNom = AElement.labels[0].textContent;
+  return String(LNom).replace(/\s+/g, " ").replace(/^ | $/g, "");
+}
+function GroupeDuChamp(AChamp) {
+  if ((AChamp.type != "checkbox" && AChamp.type != "radio") || typeof AChamp.closest != "function") return null;
+  var LGroupe = AChamp.closest("[role=radiogroup], [role=group]");
+  return LGroupe && NomAccessible(LGroupe) != "" ? LGroupe : null;
+}
 function NomDuChamp(AChamp) {
-  var LNom = AChamp.getAttribute("aria-label") || (AChamp.labels && AChamp.labels[0] ? AChamp.labels[0].textContent : "");
-  return String(LNom || AChamp.id).replace(/\s+/g, " ").replace(/^ | $/g, "");
+  var LGroupe = GroupeDuChamp(AChamp), LNom = NomAccessible(AChamp);
+  if (LGroupe) LNom = NomAccessible(LGroupe) + (AChamp.type == "radio" ? "" : " - " + LNom);
+  return LNom || AChamp.id;
 }
 var TexteCaseCochee = "oui", TexteCaseNonCochee = "non";
 function TexteDuChamp(AChamp) {
+  if (AChamp.type == "radio" && GroupeDuChamp(AChamp)) return AChamp.checked ? NomAccessible(AChamp) : TexteCaseNonCochee;
   if (AChamp.type == "checkbox" || AChamp.type == "radio") return AChamp.checked ? TexteCaseCochee : TexteCaseNonCochee;
   return String(AChamp.value);
 }
@@ -724,6 +754,13 @@ function FicheEleveChoisi() {
 // name them already).
 function NomSaisieGardee(AGarde) {
   return "\xAB " + AGarde.Titre + " \xBB" + (AGarde.Fiche != AGarde.Titre ? SaisiePour(AGarde) : "");
+}
+// Entries kept named together: "de la page \xAB A \xBB", "des pages \xAB A
+// \xBB et \xAB B \xBB"...
+function NomSaisiesGardees(AGardes) {
+  var LNoms = AGardes.map(NomSaisieGardee);
+  return (LNoms.length > 1 ? "des pages " : "de la page ") +
+         (LNoms.length > 1 ? LNoms.slice(0, -1).join(", ") + " et " + LNoms[LNoms.length - 1] : LNoms[0]);
 }
 
 // Before an entry of the page APage (the page kind it posts to) showing
@@ -756,28 +793,36 @@ function GarderSaisie(APage, AFeuille, ATitre, AItems, AFiche) {
 // (FicheDuMenu when not given).
 function ReprendreSaisie(APage, AFeuille, ARendre, AParent, AFiche) {
   var LConnexion = ConnexionDeLEspace();
-  var LRefusee = !!(LConnexion && typeof LConnexion.Connexion_SaisieGardeeRefusee == "function" &&
-                    LConnexion.Connexion_SaisieGardeeRefusee());
   var G = LConnexion && typeof LConnexion.Connexion_ReprendreSaisie == "function"
         ? LConnexion.Connexion_ReprendreSaisie(String(APage), String(AFeuille), document) : null;
   if (!G) {
     if (AParent) AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche);
     return null;
   }
-  // Refusee: the entry was refused when posted (its refusal page kept it).
-  var R = { Rendus: [], Ecartes: [], Refusee: LRefusee, Titre: G.Titre, Fiche: G.Fiche };
+  // Cause: why it was kept (Refusee: refused when posted, its refusal page
+  // kept it); AutresPages: what the window keeps for other pages.
+  var R = { Rendus: [], Ecartes: [], Refusee: G.Refusee, Cause: G.Cause, Titre: G.Titre, Fiche: G.Fiche,
+            AutresPages: LConnexion.Connexion_SaisiesAutresPages(String(APage)) };
   for (var i = 0; i < G.Items.length; i++) (ARendre(G.Items[i]) ? R.Rendus : R.Ecartes).push(G.Items[i]);
   return R;
 }
 
 // The fields of ARacine, followed by SuivreSaisies, given the entry kept
 // for this page (ReprendreSaisie), by their id; told at the top of ARacine.
+// Each is compared with what the page shows before any is put back (a
+// choice put back unchecks the others of its group).
 function ReprendreChamps(ARacine, APage, AFeuille, AFiche) {
+  var LMontre = {};
+  if (ARacine.querySelectorAll)
+    Array.prototype.forEach.call(ARacine.querySelectorAll("input, textarea, select"), function (AChamp) {
+      if (AChamp.id != "")
+        LMontre[AChamp.id] = ValeurDuChamp(AChamp.type == "checkbox" || AChamp.type == "radio" ? AChamp.checked : AChamp.value);
+    });
   var R = ReprendreSaisie(APage, AFeuille, function (I) {
     var LChamp = ARacine.querySelector ? ARacine.querySelector("#" + CSS.escape(I.Cle)) : null;
     if (!LChamp || LChamp.type == "password" || LChamp.disabled) return false;
     var LCase = LChamp.type == "checkbox" || LChamp.type == "radio";
-    if (ValeurDuChamp(LCase ? LChamp.checked : LChamp.value) !== I.Origine) return false;
+    if (LMontre[LChamp.id] !== I.Origine) return false;
     if (LCase) LChamp.checked = I.Valeur == "1";
     else LChamp.value = I.Valeur;
     LChamp.dispatchEvent(new Event("input", { bubbles: true }));
@@ -801,6 +846,11 @@ var TexteSaisieGardeeOuvrir = ["Ouvrez cette page", " : elles y seront remises p
 var TexteSaisiePour = " pour ";
 var TexteSaisieReprise = ["Vos saisies non enregistr\xE9" + "es \xE0 la fin de votre session ont \xE9t\xE9 remises dans " +
   "la page", " : v\xE9rifiez-les, puis validez-les."];
+// Kept when the server refused the session to this window, its requests
+// coming from another address than the one it was opened from.
+var TexteSaisieRepriseAutreAdresse = ["Vos saisies non enregistr\xE9" + "es quand le serveur a refus\xE9 votre session " +
+  "(vos pages lui parvenaient d'une autre adresse) ont \xE9t\xE9 remises dans la page", " : v\xE9rifiez-les, puis " +
+  "validez-les."];
 var TexteSaisieRepriseRefusee = ["Vos saisies qui n'avaient pas \xE9t\xE9 enregistr\xE9" + "es ont \xE9t\xE9 remises dans " +
   "la page", ", telle qu'elle est maintenant : v\xE9rifiez-les, puis validez-les."];
 // An entry kept for the page shown, typed for other records than those it
@@ -810,6 +860,9 @@ var TexteSaisieAutreFiche = [" n'ont pas \xE9t\xE9 remises dans cette page, qui 
 var TexteSaisieAutreFicheSansNom = "d'autres donn\xE9" + "es";
 var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
   "modifiaient (elle a chang\xE9 depuis) :";
+// The entries the window keeps for other pages, told where one is given back.
+var TexteSaisiesAutresPages = ["Cette fen\xEAtre garde aussi vos saisies ",
+  " : elles y seront remises quand vous l'ouvrirez.", " : elles y seront remises quand vous les ouvrirez."];
 
 // The block that tells an entry kept: in the colours of a notice, black
 // on a light yellow, whatever the page's own sheet.
@@ -826,11 +879,13 @@ function BlocSaisieGardee(AId) {
   return AnnoncerMessage(LBloc, false);
 }
 
-// A list of items (Libelle : Texte) in AParent.
+// A list of items (Libelle : Texte) in AParent, but those not to be listed
+// (Masque).
 function ListeItemsSaisis(AParent, AItems) {
   var LListe = document.createElement("ul");
   LListe.className = "SaisieGardee_Liste";
   for (var i = 0; i < AItems.length; i++) {
+    if (AItems[i].Masque) continue;
     var LItem = document.createElement("li");
     AjouterTexte(LItem, AItems[i].Libelle + (AItems[i].Texte !== "" ? " : " + AItems[i].Texte : ""));
     LListe.appendChild(LItem);
@@ -856,33 +911,42 @@ function BlocSaisieNonEnregistree(AParent, AId, AGarde, ASuite) {
   return LBloc;
 }
 
-// The entry kept past the session's end (AGarde: Titre, Items) shown in
-// AParent, as a status: what was not saved and how to get it back.
-function MontrerSaisieGardee(AParent, AGarde) {
-  // Its author logged in again: only the page is left to open.
-  return BlocSaisieNonEnregistree(AParent, "saisiegardee", AGarde,
-                                  AGarde.Reconnu ? TexteSaisieGardeeOuvrir.join(SaisiePour(AGarde))
-                                                 : (AGarde.Menu ? TexteSaisieGardeeSuiteMenu
-                                                                : TexteSaisieGardeeSuite.join(SaisiePour(AGarde))) +
-                                                     " " + TexteSaisieGardeeEffacee);
+// The entries kept past the session's end (AGardes, in order: each Titre,
+// Items, Menu, Reconnu) shown in AParent, each as a status (the first of
+// id "saisiegardee"): what was not saved and how to get it back. After
+// the login, the first teachers' menu page opens the page of the first
+// kept from a menu; the others are to be opened.
+function MontrerSaisiesGardees(AParent, AGardes) {
+  var LSOuvrira = AGardes.filter(function (G) { return G.Menu; })[0];
+  return AGardes.map(function (G, i) {
+    // Its author logged in again: only the page is left to open.
+    return BlocSaisieNonEnregistree(AParent, "saisiegardee" + (i > 0 ? "-" + (i + 1) : ""), G,
+                                    G.Reconnu ? TexteSaisieGardeeOuvrir.join(SaisiePour(G))
+                                              : (G === LSOuvrira ? TexteSaisieGardeeSuiteMenu
+                                                                 : TexteSaisieGardeeSuite.join(SaisiePour(G))) +
+                                                  " " + TexteSaisieGardeeEffacee);
+  });
 }
 
-// The entry the window keeps past the session's end, shown in AParent
-// (the home page) while it waits for its author.
+// The entries the window keeps past the session's end, shown in AParent
+// (the home page) while they wait for their author.
 function MontrerSaisieEnAttente(AParent) {
   var LConnexion = ConnexionDeLEspace();
-  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function"
-             ? LConnexion.Connexion_SaisieGardee(null) : null;
-  return LGarde ? MontrerSaisieGardee(AParent, LGarde) : null;
+  var LGardes = LConnexion && typeof LConnexion.Connexion_SaisiesGardees == "function"
+              ? LConnexion.Connexion_SaisiesGardees(null) : [];
+  return MontrerSaisiesGardees(AParent, LGardes);
 }
 
 // The entry kept, given back to its page (AReprise from ReprendreSaisie),
-// told at the top of AParent: what was put back, what was not and why.
+// told at the top of AParent: what was put back (and why it had been
+// kept), what was not and why; then what the window keeps for other pages.
 function AnnoncerSaisieReprise(AParent, AReprise) {
   var LBloc = BlocSaisieGardee("saisiereprise");
   if (AReprise.Rendus.length > 0) {
     var LTexte = document.createElement("p");
-    AjouterTexte(LTexte, (AReprise.Refusee ? TexteSaisieRepriseRefusee : TexteSaisieReprise).join(SaisiePour(AReprise)));
+    AjouterTexte(LTexte, (AReprise.Refusee ? TexteSaisieRepriseRefusee
+                          : AReprise.Cause == "autreadresse" ? TexteSaisieRepriseAutreAdresse
+                                                             : TexteSaisieReprise).join(SaisiePour(AReprise)));
     LBloc.appendChild(LTexte);
   }
   if (AReprise.Ecartes.length > 0) {
@@ -891,26 +955,33 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
     LBloc.appendChild(LEcartes);
     ListeItemsSaisis(LBloc, AReprise.Ecartes);
   }
+  if (AReprise.AutresPages && AReprise.AutresPages.length > 0)
+    AjouterTexte(LBloc.appendChild(document.createElement("p")),
+                 TexteSaisiesAutresPages[0] + NomSaisiesGardees(AReprise.AutresPages) +
+                 TexteSaisiesAutresPages[AReprise.AutresPages.length > 1 ? 2 : 1]);
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
 }
 
-// The entry kept for the page APage typed for other records than AFeuille,
-// its author logged in again, the page showing AFiche (FicheDuMenu when
-// not given): told at the top of AParent (also on a page that takes no
-// entry), given nothing of it. The block, or null when there is none.
+// The entries kept for the page APage typed for other records than
+// AFeuille, their author logged in again, the page showing AFiche
+// (FicheDuMenu when not given): told at the top of AParent (also on a page
+// that takes no entry), given nothing of them. The block, or null when
+// there is none.
 function AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche) {
   var LConnexion = ConnexionDeLEspace();
-  var G = LConnexion && typeof LConnexion.Connexion_SaisieAutreFeuille == "function"
-        ? LConnexion.Connexion_SaisieAutreFeuille(String(APage), String(AFeuille)) : null;
-  if (!G || !AParent) return null;
+  var LGardes = LConnexion && typeof LConnexion.Connexion_SaisiesAutresFeuilles == "function"
+              ? LConnexion.Connexion_SaisiesAutresFeuilles(String(APage), String(AFeuille)) : [];
+  if (LGardes.length == 0 || !AParent) return null;
   var LFiche = AFiche === undefined ? FicheDuMenu() : String(AFiche);
   var LBloc = BlocSaisieGardee("saisieautrefiche");
-  AjouterTexte(LBloc.appendChild(document.createElement("p")),
-               TexteSaisieGardee[0] + NomSaisieGardee(G) + TexteSaisieAutreFiche[0] +
-               (LFiche ? LFiche : TexteSaisieAutreFicheSansNom) + TexteSaisieAutreFiche[1] + SaisiePour(G) +
-               TexteSaisieAutreFiche[2]);
-  ListeItemsSaisis(LBloc, G.Items);
+  LGardes.forEach(function (G) {
+    AjouterTexte(LBloc.appendChild(document.createElement("p")),
+                 TexteSaisieGardee[0] + NomSaisieGardee(G) + TexteSaisieAutreFiche[0] +
+                 (LFiche ? LFiche : TexteSaisieAutreFicheSansNom) + TexteSaisieAutreFiche[1] + SaisiePour(G) +
+                 TexteSaisieAutreFiche[2]);
+    ListeItemsSaisis(LBloc, G.Items);
+  });
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
 }
@@ -918,15 +989,15 @@ function AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche) {
 // The questions before what the window keeps of an entry refused at the
 // session's end (or when posted: ARefusee) is lost, naming it (AGarde:
 // Titre, Fiche): the page given it left while it holds it not validated,
-// or a logout while the window keeps it (APageModifiee: the page shown
-// holds other changes not validated).
+// or a logout while the window keeps entries (AGardes; APageModifiee: the
+// page shown holds other changes not validated).
 function QuestionSaisieReprise(AGarde, ARefusee) {
   return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + ", remises dans cette page apr\xE8s " +
          (ARefusee ? "le refus de leur envoi" : "votre reconnexion") + ", n'ont pas encore " +
          "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
 }
-function QuestionDeconnexionSaisieGardee(AGarde, APageModifiee) {
-  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1] +
+function QuestionDeconnexionSaisieGardee(AGardes, APageModifiee) {
+  return "Vos saisies " + NomSaisiesGardees(AGardes) + TexteSaisieGardee[1] +
          " Cette fen\xEAtre les garde pour vous les rendre : vous d\xE9" + "connecter les efface." +
          (APageModifiee ? "\nLes modifications de cette page n'ont pas \xE9t\xE9 enregistr\xE9" + "es non plus." : "") +
          "\nVoulez-vous vous d\xE9" + "connecter quand m\xEAme ?";
@@ -944,8 +1015,8 @@ function QuestionDeconnexionSaisieGardee(AGarde, APageModifiee) {
 // page still shows what it changed (ReprendreSaisie). Until then the
 // refusal page holds changes not validated: leaving it another way asks
 // first, and the window keeps them all the same (given back when that page
-// is shown again, told on the home page) until a logout, another account
-// or another entry posted.
+// is shown again, told on the home page) until a logout or another
+// account: entries posted meanwhile for other records leave them kept.
 var TexteSaisieRefuseeSuite = "Elles sont gard\xE9" + "es dans cette fen\xEAtre : \xAB Afficher la page de nouveau \xBB " +
   "montre la page telle qu'elle est maintenant, o\xF9 celles qui s'y appliquent encore sont remises pour que vous " +
   "les validiez.";

@@ -23,22 +23,28 @@
 // it was posted from: any page the server answers forgets it, but the
 // page of an expired session (a session ends six hours after its login),
 // or of one refused to this window (seen from another address), keeps it
-// (Connexion_SaisieGardee): the server read nothing of it. It is
+// (Connexion_SaisiesGardees): the server read nothing of it. It is
 // then shown, and given back to the same page once its author has logged
 // in again (Connexion_ReprendreSaisie), to be validated anew. The refusal
 // page of an entry the server refused when posted keeps it likewise
 // (Connexion_SaisieRefusee), its author known already: given back when
-// he shows the page again. Only the credentials it was typed under take
-// it back, read as the server reads them (login and password in
-// capitals): a login of another account forgets it, and so do a logout
-// agreed and the window closed (which asks first). A proof of the
-// credentials of the login (a random text ciphered under them,
-// Connexion_Preuve) is all that is kept of them. The logout of a session
-// found ended (an expired page shown for it) loses nothing: it only
-// brings the login of a new session, the entry kept for it. After its
-// author's login, the first teachers' menu page opens the entry's page
-// (Connexion_PageSaisieGardeeAOuvrir); while the page given it holds it
-// not validated, the questions before it is left name it
+// he shows the page again. The window keeps every entry so kept, each for
+// its own page and records, until it is given back to them: an entry
+// posted meanwhile from any page, for other records, leaves them all as
+// they are (a second one kept for the same page and records joins the
+// first, the newer values taking the place of the older). Only the
+// credentials they were typed under take them back, read as the server
+// reads them (login and password in capitals): a login of another account
+// forgets them, and so do a logout agreed and the window closed (which
+// ask first). A proof of the credentials of the login (a random text
+// ciphered under them, Connexion_Preuve) is all that is kept of them. The
+// logout of a session found ended (an expired page shown for it) loses
+// nothing: it only brings the login of a new session, the entries kept
+// for it. After its author's login, the first teachers' menu page opens
+// the page of the first entry kept from a menu
+// (Connexion_PageSaisieGardeeAOuvrir), and each menu page chooses the
+// records of the first one kept for its page; while the page given one
+// holds it not validated, the questions before it is left name it
 // (Connexion_SaisieReprise).
 //
 // Once loaded it asks for the header of its space (entete.htm for the
@@ -76,12 +82,19 @@ var Connexion_MotDePasse = "";
 var Connexion_Reponse = "";
 var Connexion_ChoixEleve = Connexion_AucunEleve;
 var Connexion_MessageAccueil = "";
-// The entry kept past the session's end (see above) and the proof of the
-// credentials of the login in force.
-var Connexion_Garde = null;
+// The entries of the window (see above), in the order they were posted,
+// each { Page, Feuille, Titre, Fiche, Items, Menu } as its page gave it,
+// with its state: Etat (posted, waiting for its answer in the frame Cadre;
+// or kept), Preuve (the proof of the credentials it was typed under),
+// Cause (why it is kept: Connexion_CauseFin, Connexion_CauseAutreAdresse
+// or Connexion_CauseRefus, Refusee then true), Reconnu (its author logged
+// in since it was kept) and AOuvrir (its page not opened since his
+// login); and the proof of the credentials of the login in force.
+var Connexion_Gardes = [];
 var Connexion_Preuve = "";
 var Connexion_LongueurPreuve = 16;
 var Connexion_Envoyee = "envoyee", Connexion_Gardee = "gardee";
+var Connexion_CauseFin = "fin", Connexion_CauseAutreAdresse = "autreadresse", Connexion_CauseRefus = "refus";
 // The number of the session an expired page was shown for; the entry
 // given back to a page ({ Titre, Document: the page's document }).
 var Connexion_SessionFinie = "";
@@ -202,8 +215,8 @@ function SeConnecter(AFormulaire) {
 
 function SeDeconnecter(AFormulaire) {
   // The logout of a session found ended only brings the login of a new
-  // one: the entry kept still waits for its author.
-  if (!(Connexion_SessionTerminee() && Connexion_SaisieGardee(null))) Connexion_Garde = null;
+  // one: the entries kept still wait for their author.
+  Connexion_Gardes = Connexion_SessionTerminee() ? Connexion_SaisiesGardees(null) : [];
   Connexion_Reprise = null;
   Connexion_Preuve = "";
   AFormulaire.entete.value = Connexion_Entete("");
@@ -402,16 +415,23 @@ function Connexion_CleAuteur(ALogin, AMotDePasse) {
   return "Saisies\n" + MajusculesLatin1(TexteLatin1(ALogin)) + "\n" + MajusculesLatin1(TexteLatin1(AMotDePasse));
 }
 
-// A login accepted with these credentials: an entry kept under others is
-// forgotten (never shown nor given to another account), one kept under
-// the same is given back to its page; the proof of the new login made.
+// A login accepted with these credentials: the entries kept under others
+// are forgotten (never shown nor given to another account), those kept
+// under the same are given back to their pages; the proof of the new
+// login made.
 function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
   var LCle = Connexion_CleAuteur(ALogin, AMotDePasse);
-  var G = Connexion_Garde;
-  if (G && (G.Etat != Connexion_Gardee || DechiffrerTexte(G.Preuve, LCle) == "")) Connexion_Garde = null;
-  else if (G) G.Reconnu = G.AOuvrir = true;
+  Connexion_Gardes = Connexion_Gardes.filter(function (G) {
+    return G.Etat == Connexion_Gardee && DechiffrerTexte(G.Preuve, LCle) != "";
+  });
+  Connexion_Gardes.forEach(function (G) { G.Reconnu = G.AOuvrir = true; });
   Connexion_Reprise = null;
   Connexion_Preuve = ChiffrerTexte(TexteAleatoire(Connexion_LongueurPreuve), LCle);
+}
+
+function Connexion_Oublier(G) {
+  var i = Connexion_Gardes.indexOf(G);
+  if (i >= 0) Connexion_Gardes.splice(i, 1);
 }
 
 // An entry page posts an entry from the frame ACadre (its element): what
@@ -419,34 +439,59 @@ function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
 // copy is kept) waits for its answer there. Any answer but the expired
 // page forgets it. Feuille names the records it was typed for (the pupil
 // chosen, the class, the period, the service...) as the page compares
-// them, Fiche names them to its author.
+// them, Fiche names them to its author. The entries the window keeps stay
+// as they are; an earlier post of that frame still without its answer
+// gives way to this one (its answer will not come into the frame).
 function Connexion_GarderSaisie(AGarde, ACadre) {
   if (!EstConnecte() || Connexion_Preuve == "" || !ACadre || !ACadre.addEventListener) return;
   var G = JSON.parse(JSON.stringify(AGarde));
   G.Etat = Connexion_Envoyee;
   G.Preuve = Connexion_Preuve;
   G.Cadre = ACadre;
-  Connexion_Garde = G;
+  Connexion_Gardes = Connexion_Gardes.filter(function (A) { return A.Etat != Connexion_Envoyee || A.Cadre !== ACadre; });
+  Connexion_Gardes.push(G);
   var LReponse = function () {
     ACadre.removeEventListener("load", LReponse);
-    if (Connexion_Garde === G && G.Etat == Connexion_Envoyee) Connexion_Garde = null;
+    if (G.Etat == Connexion_Envoyee) Connexion_Oublier(G);
   };
   ACadre.addEventListener("load", LReponse);
 }
 
-// The expired page shown in the window AFenetre: the entry posted from
-// that frame, whose answer it is, is kept. The entry kept, or null.
-function Connexion_SaisieGardee(AFenetre) {
-  var G = Connexion_Garde;
-  if (G && AFenetre && G.Etat == Connexion_Envoyee && G.Cadre && G.Cadre.contentWindow === AFenetre) {
-    G.Etat = Connexion_Gardee;
-    G.Cadre = null;
-  } else if (G && AFenetre && G.Etat == Connexion_Gardee && G.Refusee) {
-    // An entry refused when posted, its session since found over: its
-    // author logs in again before it is given back.
-    G.Reconnu = false;
+// The entry posted from the frame that shows AFenetre, kept for ACause; one
+// the window kept already for the same page and records joins it, its
+// values that this one does not change kept. The entry, or null.
+function Connexion_Garder(AFenetre, ACause) {
+  var G = null;
+  Connexion_Gardes.forEach(function (A) {
+    if (A.Etat == Connexion_Envoyee && A.Cadre && A.Cadre.contentWindow === AFenetre) G = A;
+  });
+  if (!G) return null;
+  G.Etat = Connexion_Gardee;
+  G.Cadre = null;
+  G.Cause = ACause;
+  G.Refusee = ACause == Connexion_CauseRefus;
+  Connexion_Gardes.filter(function (A) {
+    return A !== G && A.Etat == Connexion_Gardee && A.Page == G.Page && A.Feuille == G.Feuille;
+  }).forEach(function (A) {
+    var LCles = G.Items.map(function (I) { return I.Cle; });
+    G.Items = A.Items.filter(function (I) { return LCles.indexOf(I.Cle) < 0; }).concat(G.Items);
+    Connexion_Oublier(A);
+  });
+  return G;
+}
+
+// The expired page shown in the window AFenetre, or the page of its
+// session refused to this window (seen from another address: ACause
+// Connexion_CauseAutreAdresse): the entry posted from that frame, whose
+// answer it is, is kept; the session is over, so that none is given back
+// before its author logs in again. Every entry kept, in order (AFenetre
+// null: only that).
+function Connexion_SaisiesGardees(AFenetre, ACause) {
+  if (AFenetre) {
+    Connexion_Gardes.forEach(function (G) { G.Reconnu = false; });
+    Connexion_Garder(AFenetre, ACause == Connexion_CauseAutreAdresse ? ACause : Connexion_CauseFin);
   }
-  return G && G.Etat == Connexion_Gardee ? G : null;
+  return Connexion_Gardes.filter(function (G) { return G.Etat == Connexion_Gardee; });
 }
 
 // The refusal page of the entry posted from the frame that shows AFenetre
@@ -456,46 +501,45 @@ function Connexion_SaisieGardee(AFenetre) {
 // (the same session, still logged in), to be given back to its page when
 // he shows it again (Connexion_ReprendreSaisie). The entry kept, or null.
 function Connexion_SaisieRefusee(AFenetre) {
-  var G = Connexion_Garde;
-  if (!G || !AFenetre || !EstConnecte() || G.Etat != Connexion_Envoyee || !G.Cadre || G.Cadre.contentWindow !== AFenetre)
-    return null;
-  G.Etat = Connexion_Gardee;
-  G.Cadre = null;
-  G.Reconnu = true;
-  G.Refusee = true;
+  if (!AFenetre || !EstConnecte()) return null;
+  var G = Connexion_Garder(AFenetre, Connexion_CauseRefus);
+  if (G) G.Reconnu = true;
   return G;
 }
 
-// Whether the entry kept was refused when posted (not at the session's end).
-function Connexion_SaisieGardeeRefusee() {
-  var G = Connexion_Garde;
-  return !!(G && G.Etat == Connexion_Gardee && G.Refusee);
+// The entries kept that their author, logged in again, may be given.
+function Connexion_SaisiesReconnues() {
+  return EstConnecte() ? Connexion_Gardes.filter(function (G) { return G.Etat == Connexion_Gardee && G.Reconnu; }) : [];
 }
 
 // The entry kept for the page APage showing AFeuille ({ Titre, Fiche,
-// Items }), once its author logged in again; forgotten as it is given (the
-// page, whose document is ADocument, then holds its items as changes not
-// validated). Null when there is none: an entry kept for that page
-// showing other records (another pupil, class, period or service) stays
-// kept for them (Connexion_SaisieAutreFeuille).
+// Items, Refusee, Cause }), once its author logged in again; forgotten by
+// the window as it is given (the page, whose document is ADocument, then
+// holds its items as changes not validated). Null when there is none:
+// those kept for that page showing other records (another pupil, class,
+// period or service) stay kept for them (Connexion_SaisiesAutresFeuilles).
 function Connexion_ReprendreSaisie(APage, AFeuille, ADocument) {
-  var G = Connexion_Garde;
-  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille != AFeuille)
-    return null;
-  Connexion_Garde = null;
+  var G = Connexion_SaisiesReconnues().filter(function (A) { return A.Page == APage && A.Feuille == AFeuille; })[0];
+  if (!G) return null;
+  Connexion_Oublier(G);
   Connexion_Reprise = ADocument ? { Titre: G.Titre, Fiche: G.Fiche || "", Document: ADocument, Refusee: !!G.Refusee }
                                 : null;
-  return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items };
+  return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items, Refusee: !!G.Refusee, Cause: G.Cause };
 }
 
-// The entry kept for the page APage, its author logged in again, when it
-// was typed for other records than AFeuille: { Titre, Fiche, Items }, or
-// null. It stays kept.
-function Connexion_SaisieAutreFeuille(APage, AFeuille) {
-  var G = Connexion_Garde;
-  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !EstConnecte() || G.Page != APage || G.Feuille == AFeuille)
-    return null;
-  return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items };
+// The entries kept for the page APage, their author logged in again, that
+// were typed for other records than AFeuille: each { Titre, Fiche, Items }.
+// They stay kept.
+function Connexion_SaisiesAutresFeuilles(APage, AFeuille) {
+  return Connexion_SaisiesReconnues().filter(function (G) { return G.Page == APage && G.Feuille != AFeuille; })
+    .map(function (G) { return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items }; });
+}
+
+// The entries kept, their author logged in again, for other pages than
+// APage: each { Titre, Fiche, Items, Menu }. They stay kept.
+function Connexion_SaisiesAutresPages(APage) {
+  return Connexion_SaisiesReconnues().filter(function (G) { return G.Page != APage; })
+    .map(function (G) { return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items, Menu: G.Menu || null }; });
 }
 
 // What names the entry given back to the page shown ({ Titre, Fiche }),
@@ -521,34 +565,35 @@ function Connexion_SessionExpiree() {
 // shown for it) and no other opened since.
 function Connexion_SessionTerminee() { return Connexion_SessionFinie != "" && Connexion_SessionFinie == Connexion_Session; }
 
-// The menu choice of the entry kept for its author logged in again, or null.
-function Connexion_MenuSaisieGardee() {
-  var G = Connexion_Garde;
-  return G && G.Etat == Connexion_Gardee && G.Reconnu && EstConnecte() ? G.Menu || null : null;
+// The menu choice of the first entry kept for its author logged in again
+// from the menu of the page APage, or null.
+function Connexion_MenuSaisieGardee(APage) {
+  var G = Connexion_SaisiesReconnues().filter(function (A) { return A.Menu && A.Menu.Page == APage; })[0];
+  return G ? G.Menu : null;
 }
 
-// The page (its name in the teachers' menus) of the entry kept, asked
-// once, by the first menu page shown after its author's login, which opens
-// it; null after that, or without one.
+// The page (its name in the teachers' menus) of the first entry kept from
+// a menu, asked once, by the first menu page shown after its author's
+// login, which opens it; null after that, or without one.
 function Connexion_PageSaisieGardeeAOuvrir() {
-  var LMenu = Connexion_MenuSaisieGardee();
-  if (!LMenu || !Connexion_Garde.AOuvrir) return null;
-  Connexion_Garde.AOuvrir = false;
-  return LMenu.Page || null;
+  var LMenus = Connexion_SaisiesReconnues().filter(function (G) { return G.Menu; });
+  var G = LMenus.filter(function (A) { return A.AOuvrir; })[0];
+  LMenus.forEach(function (A) { A.AOuvrir = false; });
+  return G ? G.Menu.Page || null : null;
 }
 
-// The entry kept of a page no menu opens (a parents' page), asked once by
-// the first page shown after its author's login, which tells it; null
-// after that, or without one.
-function Connexion_SaisieGardeeAAnnoncer() {
-  var G = Connexion_Garde;
-  if (!G || G.Etat != Connexion_Gardee || !G.Reconnu || !G.AOuvrir || G.Menu || !EstConnecte()) return null;
-  G.AOuvrir = false;
-  return G;
+// The entries kept of pages no menu opens (a parents' page), asked once by
+// the first page shown after their author's login, which tells them; none
+// after that.
+function Connexion_SaisiesGardeesAAnnoncer() {
+  var LGardes = Connexion_SaisiesReconnues().filter(function (G) { return G.AOuvrir && !G.Menu; });
+  LGardes.forEach(function (G) { G.AOuvrir = false; });
+  return LGardes;
 }
 
-// The space opened again in this window (from the expired page), the entry
-// kept: a new session asked for the header, whose page the user logs in.
+// The space opened again in this window (from the expired page), the
+// entries kept: a new session asked for the header, whose page the user
+// logs in.
 function Connexion_Reouvrir() {
   cle1 = "";
   Connexion_Connecte = false;
@@ -574,11 +619,10 @@ window.addEventListener("load", function () {
     LPremierCadre = "";
   }
   GEspaceENT = LPremierCadre != "" && LPremierCadre != "espace";
-  // The window left while it keeps an entry past the session's end: the
-  // browser asks first.
+  // The window left while it keeps entries: the browser asks first.
   try {
     top.addEventListener("beforeunload", function (AEvenement) {
-      if (!Connexion_Garde || Connexion_Garde.Etat != Connexion_Gardee) return;
+      if (Connexion_SaisiesGardees(null).length == 0) return;
       AEvenement.preventDefault();
       AEvenement.returnValue = "";
     });

@@ -366,18 +366,18 @@ function Onglet_QuitterPageModifiee() {
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }
 // A logout agreed gives the changes up at once: the header that follows
-// it brings the home page without asking again. While the window keeps an
-// entry refused at the session's end, the question names it (a logout
-// forgets it), unless that session is over: its logout then only brings
-// the login, the entry kept (SeDeconnecter), and nothing is lost.
+// it brings the home page without asking again. While the window keeps
+// entries refused at the session's end, the question names them (a logout
+// forgets them), unless that session is over: its logout then only brings
+// the login, the entries kept (SeDeconnecter), and nothing is lost.
 function DeconnexionImpossible() {
   var LConnexion = Onglet_Connexion();
-  var LGarde = LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function"
-             ? LConnexion.Connexion_SaisieGardee(null) : null;
-  var LTerminee = !!(LGarde && typeof LConnexion.Connexion_SessionTerminee == "function" &&
-                     LConnexion.Connexion_SessionTerminee());
-  if (LGarde && !LTerminee) {
-    if (!window.confirm(QuestionDeconnexionSaisieGardee(LGarde, !!LConnexion.PageModifiee))) return true;
+  var LGardes = LConnexion && typeof LConnexion.Connexion_SaisiesGardees == "function"
+              ? LConnexion.Connexion_SaisiesGardees(null) : [];
+  var LTerminee = LGardes.length > 0 && typeof LConnexion.Connexion_SessionTerminee == "function" &&
+                  LConnexion.Connexion_SessionTerminee();
+  if (LGardes.length > 0 && !LTerminee) {
+    if (!window.confirm(QuestionDeconnexionSaisieGardee(LGardes, !!LConnexion.PageModifiee))) return true;
   } else if (!Onglet_QuitterPageModifiee()) {
     return true;
   }

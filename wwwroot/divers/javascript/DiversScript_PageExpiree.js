@@ -10,9 +10,9 @@
 //
 // The answer to an entry posted after the session's end (or refused so):
 // the connection frame keeps the entry (DiversScript.js, "entries kept past
-// the session's end"), which the page shows; the button then opens a new
-// session in the header of the same window, which keeps the entry for its
-// author's login.
+// the session's end"), which the page shows with the others the window
+// keeps; the button then opens a new session in the header of the same
+// window, which keeps them for their author's login.
 "use strict";
 
 var PageExpiree_Espaces = ["parent", "professeur"];
@@ -45,12 +45,12 @@ function PageExpiree_Initialisation(AEspace, AMessage) {
     LCadre.appendChild(LTexte);
   }
 
-  var LGarde = PageExpiree_SaisieGardee();
-  if (LGarde && typeof MontrerSaisieGardee == "function") {
+  var LGardes = PageExpiree_SaisiesGardees(LRefus);
+  if (LGardes.length > 0 && typeof MontrerSaisiesGardees == "function") {
     LCadre.style.width = "";
     LCadre.style.maxWidth = "560px";
     LCadre.style.textAlign = "left";
-    MontrerSaisieGardee(LCadre, LGarde);
+    MontrerSaisiesGardees(LCadre, LGardes);
   }
   if (PageExpiree_Espaces.indexOf(AEspace) >= 0) {
     var LBouton = document.createElement("button");
@@ -59,7 +59,7 @@ function PageExpiree_Initialisation(AEspace, AMessage) {
     LBouton.style.marginTop = "12px";
     LBouton.appendChild(document.createTextNode("Se reconnecter"));
     LBouton.onclick = function () {
-      if (LGarde && PageExpiree_ReconnecterIci()) return;
+      if (LGardes.length > 0 && PageExpiree_ReconnecterIci()) return;
       PageExpiree_Reconnecter(AEspace);
     };
     LCadre.appendChild(LBouton);
@@ -68,16 +68,19 @@ function PageExpiree_Initialisation(AEspace, AMessage) {
   return LCadre;
 }
 
-// The entry of this frame kept by the connection frame, or null; the
-// connection frame told that its session is over.
-function PageExpiree_SaisieGardee() {
+// The entries the connection frame keeps, the one posted from this frame
+// with them (kept because the session was refused to this window, seen
+// from another address: AAutreAdresse; else at its end); the connection
+// frame told that its session is over.
+function PageExpiree_SaisiesGardees(AAutreAdresse) {
   try {
     var LConnexion = top.enteteconnexion;
     if (LConnexion && typeof LConnexion.Connexion_SessionExpiree == "function") LConnexion.Connexion_SessionExpiree();
-    return LConnexion && typeof LConnexion.Connexion_SaisieGardee == "function" ? LConnexion.Connexion_SaisieGardee(window)
-                                                                                : null;
+    return LConnexion && typeof LConnexion.Connexion_SaisiesGardees == "function"
+           ? LConnexion.Connexion_SaisiesGardees(window, AAutreAdresse ? LConnexion.Connexion_CauseAutreAdresse
+                                                                       : LConnexion.Connexion_CauseFin) : [];
   } catch (e) {
-    return null;
+    return [];
   }
 }
 

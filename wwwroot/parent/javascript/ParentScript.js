@@ -143,19 +143,19 @@ function Parent_LireCatalogue(ATexte) {
            Options: LLire(LSections[2], false), Etablissements: LLire(LSections[3], true) };
 }
 
-// The entry the window keeps for a parent who logs in again (typed in a
-// page, then kept at his session's end or refused when posted) waits for
-// him to open its page, which no menu opens by itself: the first page of
-// a tab shown after his login tells it at its top, once (its page, the
-// pupil it was typed for, what it holds).
+// The entries the window keeps for a parent who logs in again (typed in
+// pages, then kept at his session's end or refused when posted) wait for
+// him to open their pages, which no menu opens by itself: the first page
+// of a tab shown after his login tells them at its top, once (each page,
+// the pupil it was typed for, what it holds).
 var Parent_CadreOnglet = "onglet";
 function Parent_AnnoncerSaisieGardee() {
   var LConnexion = Parent_Connexion();
-  var G = LConnexion && typeof LConnexion.Connexion_SaisieGardeeAAnnoncer == "function"
-        ? LConnexion.Connexion_SaisieGardeeAAnnoncer() : null;
-  if (!G || !document.body || typeof MontrerSaisieGardee != "function") return;
+  var LGardes = LConnexion && typeof LConnexion.Connexion_SaisiesGardeesAAnnoncer == "function"
+              ? LConnexion.Connexion_SaisiesGardeesAAnnoncer() : [];
+  if (LGardes.length == 0 || !document.body || typeof MontrerSaisiesGardees != "function") return;
   var LBloc = document.createElement("div");
   document.body.insertBefore(LBloc, document.body.firstChild);
-  MontrerSaisieGardee(LBloc, G);
+  MontrerSaisiesGardees(LBloc, LGardes);
 }
 if (window.name == Parent_CadreOnglet) Parent_AuChargement(Parent_AnnoncerSaisieGardee);

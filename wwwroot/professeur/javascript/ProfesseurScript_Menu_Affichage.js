@@ -274,27 +274,28 @@ function Menu_NomChoixAffiche() {
   }
 }
 
-// The choice of an entry the window keeps for its author, when it is one
-// of this menu: chosen, and its page asked. Just after his login, the
-// entry of another menu: that menu opened, from the header (once the
-// page is read).
+// The choice of the first entry the window keeps for its author from this
+// menu: chosen, and its page asked. Just after his login, when the first
+// entry kept from a menu is another menu's: that menu opened, from the
+// header (once the page is read).
 function Menu_ReprendreSaisieGardee() {
   var LConnexion = Menu_Connexion();
-  var G = LConnexion && typeof LConnexion.Connexion_MenuSaisieGardee == "function"
-        ? LConnexion.Connexion_MenuSaisieGardee() : null;
   var LAOuvrir = LConnexion && typeof LConnexion.Connexion_PageSaisieGardeeAOuvrir == "function"
                ? LConnexion.Connexion_PageSaisieGardeeAOuvrir() : null;
-  if (G && G.Page != Menu_Etat.Donnees.Page && LAOuvrir == G.Page) {
+  if (LAOuvrir && LAOuvrir != Menu_Etat.Donnees.Page) {
     setTimeout(function () {
       try {
         if (top.entetevarlix && typeof top.entetevarlix.Onglet_OuvrirPage == "function")
-          top.entetevarlix.Onglet_OuvrirPage(G.Page);
+          top.entetevarlix.Onglet_OuvrirPage(LAOuvrir);
       } catch (e) {
         // Outside the frameset: the menu stays.
       }
     }, 0);
+    return;
   }
-  if (!G || G.Page != Menu_Etat.Donnees.Page) return;
+  var G = LConnexion && typeof LConnexion.Connexion_MenuSaisieGardee == "function"
+        ? LConnexion.Connexion_MenuSaisieGardee(Menu_Etat.Donnees.Page) : null;
+  if (!G) return;
   var LClasse = Menu_Index(Menu_Etat.Donnees.ClassesGroupes, G.Classe, function (C) { return C.Numero; });
   if (LClasse < 0) return;
   Menu_Etat.Classe = LClasse;
