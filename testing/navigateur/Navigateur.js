@@ -1016,7 +1016,8 @@ async function Executer(nom, test, options) {
 module.exports = {
   Executer, DemarrerDemo, NouvellePage, Calme, VerifierSansFaute, Cadre, PageDuCadre, attendre, Aujourdhui,
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
-  Champ, ChoisirOption, ChoisirMenu, FeuilleDeNotes, CadreMontrant, CompterEnvois, SaisieEnregistree, OngletDeLibelle, Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
+  Champ, ChoisirOption, ChoisirMenu, FeuilleDeNotes, CadreMontrant, CompterEnvois, SaisieEnregistree, OngletDeLibelle,
+  Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
   PageDemandee, PosterCoordonnees, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Gardee, Taper,
   // The start and the stop of one program (see lancer and arreter).

@@ -265,12 +265,16 @@ const GENRES = {
 };
 // The group pages are the class pages' own scripts.
 GENRES.notesGroupe = Object.assign({}, GENRES.notes, {
-  page: "varlixsaisiegroupe", nom: "grade sheet of a group", ouvrir: PageProfesseur("#Onglet1", "#btnNotes_varlixsaisiegroupe") });
+  page: "varlixsaisiegroupe", nom: "grade sheet of a group",
+  ouvrir: PageProfesseur("#Onglet1", "#btnNotes_varlixsaisiegroupe") });
 GENRES.appreciationsGroupe = Object.assign({}, GENRES.appreciations, {
-  page: "varlixsaisieappreciationgroupe", nom: "appreciations of a group", ouvrir: PageProfesseur("#Onglet2", "#btnbulletin_varlixsaisieappreciationgroupe") });
+  page: "varlixsaisieappreciationgroupe", nom: "appreciations of a group",
+  ouvrir: PageProfesseur("#Onglet2", "#btnbulletin_varlixsaisieappreciationgroupe") });
 
 const T1 = "1er trimestre", T2 = "2\xE8me trimestre";
-function Menu(classe, periode, choix) { return { menu: [["menuclasse", classe], ["menuperiode", periode], ["menuchoix", choix]] }; }
+function Menu(classe, periode, choix) {
+  return { menu: [["menuclasse", classe], ["menuperiode", periode], ["menuchoix", choix]] };
+}
 
 // ---------------------------------------------------------------- the cases
 

@@ -799,10 +799,12 @@ function ReprendreSaisie(APage, AFeuille, ARendre, AParent, AFiche) {
     if (AParent) AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche);
     return null;
   }
-  // Cause: why it was kept (Refusee: refused when posted, its refusal page
-  // kept it); AutresPages: what the window keeps for other pages.
-  var R = { Rendus: [], Ecartes: [], Refusee: G.Refusee, Cause: G.Cause, Titre: G.Titre, Fiche: G.Fiche,
-            AutresPages: LConnexion.Connexion_SaisiesAutresPages(String(APage)) };
+  // Why it was kept: refused when posted, its refusal page kept it
+  // (Refusee); its session refused to this window, seen from another
+  // address (AutreAdresse); else at the session's end. Autres: the entries
+  // the window still keeps.
+  var R = { Rendus: [], Ecartes: [], Refusee: G.Refusee, AutreAdresse: G.Cause == LConnexion.Connexion_CauseAutreAdresse,
+            Titre: G.Titre, Fiche: G.Fiche, Autres: LConnexion.Connexion_SaisiesEnAttente() };
   for (var i = 0; i < G.Items.length; i++) (ARendre(G.Items[i]) ? R.Rendus : R.Ecartes).push(G.Items[i]);
   return R;
 }
@@ -860,8 +862,8 @@ var TexteSaisieAutreFiche = [" n'ont pas \xE9t\xE9 remises dans cette page, qui 
 var TexteSaisieAutreFicheSansNom = "d'autres donn\xE9" + "es";
 var TexteSaisieEcartee = "Celles-ci n'ont pas \xE9t\xE9 remises, car la page ne montre plus la valeur qu'elles " +
   "modifiaient (elle a chang\xE9 depuis) :";
-// The entries the window keeps for other pages, told where one is given back.
-var TexteSaisiesAutresPages = ["Cette fen\xEAtre garde aussi vos saisies ",
+// The entries the window keeps besides, told where one is given back.
+var TexteSaisiesAutres = ["Cette fen\xEAtre garde aussi vos saisies ",
   " : elles y seront remises quand vous l'ouvrirez.", " : elles y seront remises quand vous les ouvrirez."];
 
 // The block that tells an entry kept: in the colours of a notice, black
@@ -939,13 +941,13 @@ function MontrerSaisieEnAttente(AParent) {
 
 // The entry kept, given back to its page (AReprise from ReprendreSaisie),
 // told at the top of AParent: what was put back (and why it had been
-// kept), what was not and why; then what the window keeps for other pages.
+// kept), what was not and why; then what else the window keeps.
 function AnnoncerSaisieReprise(AParent, AReprise) {
   var LBloc = BlocSaisieGardee("saisiereprise");
   if (AReprise.Rendus.length > 0) {
     var LTexte = document.createElement("p");
     AjouterTexte(LTexte, (AReprise.Refusee ? TexteSaisieRepriseRefusee
-                          : AReprise.Cause == "autreadresse" ? TexteSaisieRepriseAutreAdresse
+                          : AReprise.AutreAdresse ? TexteSaisieRepriseAutreAdresse
                                                              : TexteSaisieReprise).join(SaisiePour(AReprise)));
     LBloc.appendChild(LTexte);
   }
@@ -955,10 +957,10 @@ function AnnoncerSaisieReprise(AParent, AReprise) {
     LBloc.appendChild(LEcartes);
     ListeItemsSaisis(LBloc, AReprise.Ecartes);
   }
-  if (AReprise.AutresPages && AReprise.AutresPages.length > 0)
+  if (AReprise.Autres && AReprise.Autres.length > 0)
     AjouterTexte(LBloc.appendChild(document.createElement("p")),
-                 TexteSaisiesAutresPages[0] + NomSaisiesGardees(AReprise.AutresPages) +
-                 TexteSaisiesAutresPages[AReprise.AutresPages.length > 1 ? 2 : 1]);
+                 TexteSaisiesAutres[0] + NomSaisiesGardees(AReprise.Autres) +
+                 TexteSaisiesAutres[AReprise.Autres.length > 1 ? 2 : 1]);
   AParent.insertBefore(LBloc, AParent.firstChild);
   return LBloc;
 }

@@ -535,11 +535,10 @@ function Connexion_SaisiesAutresFeuilles(APage, AFeuille) {
     .map(function (G) { return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items }; });
 }
 
-// The entries kept, their author logged in again, for other pages than
-// APage: each { Titre, Fiche, Items, Menu }. They stay kept.
-function Connexion_SaisiesAutresPages(APage) {
-  return Connexion_SaisiesReconnues().filter(function (G) { return G.Page != APage; })
-    .map(function (G) { return { Titre: G.Titre, Fiche: G.Fiche || "", Items: G.Items, Menu: G.Menu || null }; });
+// The entries kept that their author, logged in again, has not been given
+// yet: each { Titre, Fiche }. They stay kept.
+function Connexion_SaisiesEnAttente() {
+  return Connexion_SaisiesReconnues().map(function (G) { return { Titre: G.Titre, Fiche: G.Fiche || "" }; });
 }
 
 // What names the entry given back to the page shown ({ Titre, Fiche }),
