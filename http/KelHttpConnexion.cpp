@@ -18,6 +18,7 @@
 #include "http/ValeursAffichees.h"
 #include "http/VCLServiceWeb.h"
 #include "http/VclInternetGestionFichierJS.h"
+#include "link/NetModif.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
 #include "tables/KelPublicationSurInternet.h"
@@ -221,9 +222,13 @@ uint32_t LigneUtilisateurs(uint8_t espace) { return espace == EspaceWebProfesseu
 // A session outlives a base read again, which moves records: its user is
 // found again by his identifier, and the session follows him. False when he
 // is gone (the session then ends: its number would name someone else).
+// While no base is loaded (from the loss of the link until a base has been
+// read whole again) nobody can be found, and nobody is gone either: the
+// session is held as it stands, and follows its user at its first use once
+// the base is back.
 bool SuivreUtilisateur(Session &s)
 {
-    if (s.S.Utilisateur == 0 || s.IdentifiantUtilisateur == 0)
+    if (s.S.Utilisateur == 0 || s.IdentifiantUtilisateur == 0 || !BaseChargee)
         return true;
     const uint32_t ligne = LigneUtilisateurs(s.S.Espace);
     if (IdentifiantDeReference(ligne, s.S.Utilisateur) == s.IdentifiantUtilisateur)

@@ -38,7 +38,10 @@
 //     that very session proved (SessionIdentifiee); it keeps his record's
 //     identifier and, at every use, follows his record when a base read
 //     again moved it (a number may then name another user); a user gone
-//     ends his sessions;
+//     ends his sessions. While no base is loaded (BaseChargee false, from
+//     the loss of the link until a base is read again) no user can be
+//     found, and none is gone: whatever finds or walks a session then
+//     keeps it as it stands (only its time ends it);
 //   - what a session's pages showed (ValeursAffichees.h) is forgotten when
 //     the session can no longer post: logged out, expired, deleted;
 //   - parents and teachers without a login or a password (an absent second

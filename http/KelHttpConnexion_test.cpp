@@ -3,8 +3,10 @@
 // tickets and the delays after failed logins.
 #include "http/KelHttpConnexion.h"
 
+#include "base/FluxBase.h"
 #include "base/KelInfosProfesseur.h"
 #include "base/KelProfesseur.h"
+#include "base/ToutesTables.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
@@ -585,6 +587,106 @@ TEST_F(Sessions, PupilChoiceOfAParent)
     EXPECT_EQ(identifie.Personne, enfants[2].second);
     EXPECT_EQ(Page(EspaceWebParents, s, identifie, client, "Dupont Hugo"), IdentificationRefusee)
         << "another family's child";
+}
+
+// The link lost, the base is closed until it has been read again, and the
+// records after one deleted meanwhile move. Meanwhile the sessions are held,
+// whatever walks them (the journal of the connections, the operator's page
+// of them); once the base is back each follows its own user to his new
+// record, never whoever took his number, with the same child chosen; a user
+// gone from the base ends his sessions.
+TEST_F(Sessions, SessionsOutliveTheBaseClosedAndFollowTheirUsersWhenItIsReadAgain)
+{
+    struct Compte {
+        uint8_t Espace;
+        const char *Login, *MotDePasse;
+        bool Part; // his record is deleted before the base is read again
+        SessionOuverte S;
+    } comptes[] = {
+        {EspaceWebProfesseurs, "SMARTIN", "sophie2025", false, {}},
+        {EspaceWebProfesseurs, "JLEFEVRE", "julien2025", false, {}},
+        {EspaceWebParents, "MDUPONT", "marie2025", false, {}},
+        {EspaceWebParents, "SBENALI", "samira2025", false, {}},
+    };
+    // The second child of the Benali family chosen.
+    std::string enfant;
+    uint32_t identifiantEnfant = 0, rang = 0;
+    ParcourirElevesDuResponsableNumero(ResponsableDuLogin("SBENALI"), [&] {
+        if (++rang == 2) {
+            enfant = EleveNomPrenom();
+            identifiantEnfant = TableEleve::Courant().Identifiant;
+        }
+        return rang == 2;
+    });
+    ASSERT_NE(identifiantEnfant, 0u);
+    auto choix = [&enfant](const Compte &c) { return std::string(c.Login) == "SBENALI" ? enfant : std::string(); };
+    for (Compte &c : comptes)
+        ASSERT_EQ(Connecter(c.Espace, c.Login, c.MotDePasse, c.S, choix(c)), IdentificationAcceptee) << c.Login;
+    // Of each space, the user of the lower record leaves the base: the other moves down.
+    for (size_t i : {size_t{0}, size_t{2}}) {
+        Compte &a = comptes[i], &b = comptes[i + 1];
+        (a.S.Identifie.Utilisateur < b.S.Identifie.Utilisateur ? a : b).Part = true;
+    }
+    for (const Compte &c : comptes) {
+        if (!c.Part)
+            continue;
+        if (c.Espace == EspaceWebProfesseurs) {
+            TableProfesseur::GardePosition garde;
+            ASSERT_TRUE(TableProfesseur::AllerA(c.S.Identifie.Utilisateur));
+            ASSERT_TRUE(SupprimerEnregistrement(TableProfesseur::Table()).Reussi);
+        } else {
+            TableResponsable::GardePosition garde;
+            ASSERT_TRUE(TableResponsable::AllerA(c.S.Identifie.Utilisateur));
+            ASSERT_TRUE(SupprimerEnregistrement(TableResponsable::Table()).Reussi);
+        }
+    }
+    TFluxMemoire ecrit;
+    EcrireNomBaseFlux(ecrit, OptionsBaseDemo().Nom);
+    ASSERT_TRUE(EcrireFluxBase(ecrit));
+
+    // The link lost: no base until it is read again.
+    BaseChargee = false;
+    LibererToutesTablesBase0();
+    const std::string connexions = ComposerPageConnexionsEnCours();
+    EXPECT_NE(connexions.find("AjouterNombreConnectes (\"2\", \"2\""), std::string::npos) << connexions;
+    for (const Compte &c : comptes) {
+        TypeEnregistrementSessionHttp s;
+        EXPECT_TRUE(ChercherSession(c.S.Numero, s)) << c.Login << ": held while no base is loaded";
+    }
+
+    TFluxMemoire lu(ecrit.Octets());
+    ASSERT_EQ(LireFluxBase(lu), ResultatLectureBase::Lue);
+    BaseChargee = true;
+    for (const Compte &c : comptes) {
+        SCOPED_TRACE(c.Login);
+        TypeUtilisateurIdentifie identifie;
+        const uint8_t resultat = Page(c.Espace, c.S, identifie, client, choix(c));
+        if (c.Part) {
+            EXPECT_EQ(resultat, IdentificationSessionInvalide) << "his record is gone";
+            TypeEnregistrementSessionHttp s;
+            EXPECT_FALSE(ChercherSession(c.S.Numero, s));
+            continue;
+        }
+        ASSERT_EQ(resultat, IdentificationAcceptee);
+        EXPECT_LT(identifie.Utilisateur, c.S.Identifie.Utilisateur) << "his record moved";
+        EXPECT_EQ(identifie.Login, c.Login);
+        EXPECT_EQ(LoginUtilisateurSession(c.S.Numero), c.Login);
+        EXPECT_EQ(identifie.NumeroResponsable, c.S.Identifie.NumeroResponsable);
+        if (c.Espace == EspaceWebParents) {
+            EXPECT_EQ(ResponsableDuLogin(c.Login), identifie.Utilisateur);
+            EXPECT_EQ(identifie.Personne, choix(c).empty() ? c.S.Identifie.Personne : identifiantEnfant)
+                << "the same child";
+            EXPECT_NE(ResponsableLogin(c.S.Identifie.Utilisateur, c.S.Identifie.NumeroResponsable), c.Login)
+                << "his former number names another family";
+        } else {
+            EXPECT_EQ(LoginProfesseurNumero(identifie.Utilisateur), c.Login);
+            EXPECT_NE(LoginProfesseurNumero(c.S.Identifie.Utilisateur), c.Login)
+                << "his former number names another teacher";
+        }
+        EXPECT_EQ(Page(c.Espace, c.S, identifie, client, choix(c)), IdentificationAcceptee)
+            << "the page key chain goes on";
+    }
+    EXPECT_TRUE(IndexSessionsCoherents());
 }
 
 TEST_F(Sessions, ParentsLogInWithTheirNameBeforeTheFirstConnectionDate)

@@ -13,7 +13,9 @@
 // contexts accept it; { jourBase: "YYYY-MM-DD" } makes the demo base on
 // that day, N.Aujourdhui() for today; { delaiReponse: ms } has the
 // simulated main server answer each synchronous request that late (a slow
-// main server); { controle: true } gives the
+// main server); { reconnexionRapide: true } has the program connect again
+// at most RECONNEXION_RAPIDE_MS after its link is lost (5 s doubled up to
+// 5 min by default); { controle: true } gives the
 // simulated main server a control file: await demo.Controler(line) runs a
 // line of its control language, e.g. "reply 0x80260200 0", whose grammar
 // main-server-sim --help gives; { horloge: true } runs the program under
@@ -21,7 +23,10 @@
 // day (never its monotonic one) that far ahead, demo.horlogeDeplacable
 // says whether it can, which a sanitizer build's runtime may forbid);
 // demo.SuspendreServeurPrincipal () pauses the simulated main server
-// (SIGSTOP) until demo.ReprendreServeurPrincipal (); demo.ArreterProgramme ()
+// (SIGSTOP) until demo.ReprendreServeurPrincipal (); await
+// demo.TuerServeurPrincipal () kills it (SIGKILL) and await
+// demo.RelancerServeurPrincipal () starts it again on its port with the
+// base it kept; demo.ArreterProgramme ()
 // stops the program (SIGTERM) and answers what went wrong with it, and
 // demo.RelancerProgramme () starts it again on its directory and ports;
 // and drives a space with the helpers below (ESPACES names the frames and
@@ -63,6 +68,8 @@ const ATTENTE_SERVICE_MS = 90000;
 // main-server-sim reads its control file every 200 ms: a line is run within two readings.
 const LECTURE_CONTROLE_MS = 450;
 const PAS_ATTENTE_MS = 200;
+// The longest wait between two tries to connect again (options.reconnexionRapide).
+const RECONNEXION_RAPIDE_MS = 2000;
 // The browser the start-up probe says it is (an unknown one gets the
 // incompatible-browser page).
 const AGENT_SONDE = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
@@ -273,6 +280,26 @@ async function DemarrerDemo(nom, options) {
       if (m) portSimule = m[1];
       else await attendre(PAS_ATTENTE_MS);
     }
+    // The simulated main server killed (SIGKILL: the link drops at once, as
+    // a main server that crashes), then started again on the same port with
+    // the base it kept, its output beside the first one's.
+    let redemarragesSimule = 0;
+    demo.TuerServeurPrincipal = async () => {
+      const simule = demo.processus[0];
+      demo.ReprendreServeurPrincipal();
+      simule.kill("SIGKILL");
+      await simule.termine;
+    };
+    demo.RelancerServeurPrincipal = async () => {
+      const suite = path.join(travail, "main-server-sim-" + ++redemarragesSimule + ".log");
+      demo.processus[0] = lancer(path.join(BIN, "main-server-sim"), argumentsSimule.concat(["--tcp-port", portSimule]),
+                                 suite);
+      for (let essai = 0; !/^tcp-port \d+$/m.test(fs.existsSync(suite) ? fs.readFileSync(suite, "latin1") : "");
+           essai++) {
+        assert.ok(essai < ATTENTE_SERVICE_MS / PAS_ATTENTE_MS, "main-server-sim did not start again; see " + suite);
+        await attendre(PAS_ATTENTE_MS);
+      }
+    };
 
     // The program's directory: the program (a hard link keeps its
     // directory here), its translation file and its web files.
@@ -285,6 +312,10 @@ async function DemarrerDemo(nom, options) {
     }
     fs.symlinkSync(path.join(BIN, "KELT70FR"), path.join(programme, "KELT70FR"));
     fs.symlinkSync(path.join(BIN, "wwwroot"), path.join(programme, "wwwroot"));
+    if (options.reconnexionRapide)
+      fs.writeFileSync(path.join(programme, "orvelle.ini"),
+                       "[Software\\Orvelle\\VARENTO Monoposte\\7.0\\Client]\nReconnexion Delai Initial=" +
+                       RECONNEXION_RAPIDE_MS / 4 + "\nReconnexion Delai Maximal=" + RECONNEXION_RAPIDE_MS + "\n");
     let cle = null;
     if (options.https) {
       // A certificate made for the test, for the address the browser uses.
