@@ -33,7 +33,6 @@
 // (connexionencours.htm) counts.
 #include "bench/NavigationBanc.h"
 #include "http/AideTestsSessions.h"
-#include "tables/KelResponsable.h"
 
 #include <QCoreApplication>
 
@@ -152,6 +151,22 @@ struct Inondation {
 
 // ---------------------------------------------------------------- what the program counts
 
+// The arguments of the journal's script call at `p` (each a quoted
+// script string, read back).
+std::vector<std::string> ArgumentsAppel(const std::string &page, size_t p)
+{
+    std::vector<std::string> arguments;
+    const size_t fin = page.find(");", p);
+    for (size_t d = page.find('"', p); d < fin; d = page.find('"', d + 1)) {
+        size_t f = d + 1;
+        while (f < page.size() && page[f] != '"')
+            f += page[f] == '\\' ? 2 : 1;
+        arguments.push_back(LireChaineScript(std::string_view(page).substr(d + 1, f - d - 1)));
+        d = f;
+    }
+    return arguments;
+}
+
 // The "AjouterBlacklist" call of an address on the suspect addresses' page:
 // in quarantine, and its refused identifications. False when the address is
 // not in the table.
@@ -160,13 +175,7 @@ bool CompteAdresse(uint16_t port, const std::string &adresse, bool &quarantaine,
     const ReponseHttp r = Demander(port, Boucle, "/blacklistencours.htm", nullptr);
     const std::string appel = "AjouterBlacklist (";
     for (size_t p = r.Corps.find(appel); p != std::string::npos; p = r.Corps.find(appel, p + 1)) {
-        const size_t fin = r.Corps.find(");", p);
-        std::vector<std::string> arguments;
-        for (size_t d = r.Corps.find('"', p); d < fin; d = r.Corps.find('"', d + 1)) {
-            const size_t f = r.Corps.find('"', d + 1);
-            arguments.push_back(LireChaineScript(std::string_view(r.Corps).substr(d + 1, f - d - 1)));
-            d = f;
-        }
+        const std::vector<std::string> arguments = ArgumentsAppel(r.Corps, p);
         if (arguments.size() >= 7 && arguments[1] == adresse) {
             quarantaine = arguments[0] == "1";
             refusees = static_cast<uint32_t>(std::stoul(arguments[6]));
@@ -184,12 +193,7 @@ std::string NombresConnexions(uint16_t port)
     const size_t p = r.Corps.find("AjouterNombreConnectes (");
     if (p == std::string::npos)
         return "none";
-    std::vector<std::string> n;
-    for (size_t d = r.Corps.find('"', p), fin = r.Corps.find(");", p); d < fin; d = r.Corps.find('"', d + 1)) {
-        const size_t f = r.Corps.find('"', d + 1);
-        n.push_back(r.Corps.substr(d + 1, f - d - 1));
-        d = f;
-    }
+    const std::vector<std::string> n = ArgumentsAppel(r.Corps, p);
     if (n.size() != 4)
         return "unreadable";
     return "teachers " + n[0] + " logged in and " + n[2] + " not, parents " + n[1] + " logged in and " + n[3] + " not";
@@ -197,20 +201,9 @@ std::string NombresConnexions(uint16_t port)
 
 // ---------------------------------------------------------------- the users
 
-struct CompteParent {
-    std::string Login, MotDePasse;
-};
-
 std::vector<CompteParent> ParentsEcole(uint32_t nombre)
 {
-    std::vector<CompteParent> comptes;
-    TableResponsable::Parcourir([&] {
-        const uint32_t r = TableResponsable::Numero();
-        CompteParent c{ResponsableLogin(r, 1), ResponsableMotDePasse(r, 1)};
-        if (!c.Login.empty() && !c.MotDePasse.empty())
-            comptes.push_back(c);
-        return comptes.size() >= nombre;
-    });
+    std::vector<CompteParent> comptes = ParentsQuiSeConnectent(nombre);
     if (comptes.size() < nombre)
         throw std::runtime_error("the demo school has too few parents");
     return comptes;

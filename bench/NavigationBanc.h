@@ -2,12 +2,14 @@
 // HTTP: one POST a connection from an address of 127/8, the header page's
 // connection state read back, a login made as the header's script makes
 // it (the challenge ciphered under the login and the password), the page
-// key handed on by each answer. Blocking; each Navigation on one thread.
+// key handed on by each answer; and the parents of the base in memory who
+// can log in. Blocking; each Navigation on one thread.
 #pragma once
 
 #include "foundation/Collation.h"
 #include "http/CryptageInternet.h"
 #include "http/KelHttpCryptage.h"
+#include "tables/KelResponsable.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -253,5 +255,24 @@ struct Navigation {
         return r;
     }
 };
+
+struct CompteParent {
+    std::string Login, MotDePasse;
+};
+
+// The first parents of the parents records who have a login and a password,
+// at most `nombre` (main thread).
+inline std::vector<CompteParent> ParentsQuiSeConnectent(uint32_t nombre)
+{
+    std::vector<CompteParent> comptes;
+    TableResponsable::Parcourir([&] {
+        const uint32_t r = TableResponsable::Numero();
+        CompteParent c{ResponsableLogin(r, 1), ResponsableMotDePasse(r, 1)};
+        if (!c.Login.empty() && !c.MotDePasse.empty())
+            comptes.push_back(c);
+        return comptes.size() >= nombre;
+    });
+    return comptes;
+}
 
 } // namespace banc

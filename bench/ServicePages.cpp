@@ -140,10 +140,6 @@ bool AfficherFeuille(Navigation &n, const std::string &selection, std::string &m
 
 // ---------------------------------------------------------------- the school
 
-struct CompteParent {
-    std::string Login, MotDePasse;
-};
-
 // The demo school under a clock after the year (every report card
 // published), the site with the program's pages, listening on a port of
 // the system's choice.
@@ -182,18 +178,7 @@ struct Ecole {
     }
 
     // Parents who can log in.
-    static std::vector<CompteParent> Parents(uint32_t nombre)
-    {
-        std::vector<CompteParent> comptes;
-        TableResponsable::Parcourir([&] {
-            const uint32_t r = TableResponsable::Numero();
-            CompteParent c{ResponsableLogin(r, 1), ResponsableMotDePasse(r, 1)};
-            if (!c.Login.empty() && !c.MotDePasse.empty())
-                comptes.push_back(c);
-            return comptes.size() >= nombre;
-        });
-        return comptes;
-    }
+    static std::vector<CompteParent> Parents(uint32_t nombre) { return ParentsQuiSeConnectent(nombre); }
 
     void AfficherAttentes(const char *titre)
     {
