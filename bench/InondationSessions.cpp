@@ -71,10 +71,15 @@ struct Options {
     uint32_t Compte = 0;
 };
 
-// The address of rank n of a block of 127/8: 127.<bloc>.x.y, y from 1 to 250.
+// The addresses of a block of 127/8: 127.<bloc>.x.y, y from 1 to 250.
+constexpr uint32_t AdressesParOctet = 250;
+constexpr uint32_t AdressesParBloc = AdressesParOctet * AdressesParOctet;
+
+// The address of rank n of a block.
 std::string Adresse(uint32_t bloc, uint32_t rang)
 {
-    return "127." + std::to_string(bloc) + "." + std::to_string(rang / 250) + "." + std::to_string(1 + rang % 250);
+    return "127." + std::to_string(bloc) + "." + std::to_string(rang / AdressesParOctet) + "." +
+           std::to_string(1 + rang % AdressesParOctet);
 }
 
 double Secondes(Instant::time_point debut) { return std::chrono::duration<double>(Instant::now() - debut).count(); }
@@ -355,9 +360,9 @@ int Compte(const Options &o)
         fils.emplace_back([&] {
             for (uint32_t i; (i = suivant++) < o.Compte;) {
                 // Each address at most once a second (the creation rule).
-                const auto depart = debut + std::chrono::seconds(i / (250 * 250));
+                const auto depart = debut + std::chrono::seconds(i / AdressesParBloc);
                 std::this_thread::sleep_until(depart);
-                Navigation n{o.Port, Adresse(4, i % (250 * 250)), compte.Login, compte.MotDePasse};
+                Navigation n{o.Port, Adresse(4, i % AdressesParBloc), compte.Login, compte.MotDePasse};
                 if (std::string erreur; n.SeConnecter(erreur))
                     ++acceptes;
             }
