@@ -11,7 +11,8 @@
 #               service against nginx with wrk (installs both when missing),
 #               the program's composed pages while the simulated main
 #               server answers late, and the program under attack (slow
-#               connections, slow bodies, a journal flood), then the
+#               connections, slow bodies, a journal flood, floods of
+#               login pages while parents log in), then the
 #               report cards of both spaces and the grade sheet for
 #               logged-in sessions beside nginx (BENCH_TOURS rounds of
 #               BENCH_DUREE each, medians), and the report-card evening
@@ -64,6 +65,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	@BUILD=$(BENCH_BUILD) scripts/bench-http
 	@BUILD=$(BENCH_BUILD) scripts/bench-pages
 	@BUILD=$(BENCH_BUILD) scripts/bench-attaques
+	@BUILD=$(BENCH_BUILD) scripts/bench-sessions
 	@BUILD=$(BENCH_BUILD) scripts/bench-service
 
 # The sanitizer builds: the compiler and its run-time libraries come with them.

@@ -31,6 +31,7 @@
 //       replica, which has them from the main server's orders. Status 1 on
 //       any error.
 #include "base/KelClasse.h"
+#include "bench/NavigationBanc.h"
 #include "bench/TexteValidationNotes.h"
 #include "base/KelNoteDEleve.h"
 #include "base/KelPeriode.h"
@@ -85,7 +86,7 @@
 namespace {
 
 using namespace aide_sessions;
-using Instant = std::chrono::steady_clock;
+using namespace banc;
 
 constexpr uint32_t ElevesBanc = 2000;
 constexpr uint32_t PeriodeNotes = 1;        // the first term
@@ -103,13 +104,9 @@ constexpr auto AttenteFeuilleMax = std::chrono::seconds(60);
 constexpr auto PauseFeuille = std::chrono::milliseconds(100);
 constexpr uint32_t FilsClients = 32;
 constexpr int AttenteVidangeMaxMs = 600000;
-constexpr int DelaiSocketSecondes = 60;
 constexpr char Boucle[] = "127.0.0.1";
 constexpr char AdresseProfesseur[] = "127.2.0.1";
-constexpr char Navigateur[] =
-    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
 constexpr char LoginProfesseur[] = "SMARTIN", MotDePasseProfesseur[] = "sophie2025";
-
 
 // A clock that runs with the system's from a chosen date; safe from any thread.
 class HorlogeBanc : public Horloge {
@@ -124,230 +121,24 @@ private:
     Instant::time_point debut_;
 };
 
-double Quantile(std::vector<double> valeurs, double q)
+// The grade sheet of the selection shown, asked again while the page that
+// waits for the sheet's entry in the ring answers.
+bool AfficherFeuille(Navigation &n, const std::string &selection, std::string &motif)
 {
-    if (valeurs.empty())
-        return 0;
-    std::sort(valeurs.begin(), valeurs.end());
-    return valeurs[std::min(valeurs.size() - 1, static_cast<size_t>(q * static_cast<double>(valeurs.size())))];
-}
-
-std::string Resume(const std::vector<double> &ms)
-{
-    char texte[160];
-    std::snprintf(texte, sizeof texte, "%zu, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms", ms.size(),
-                  Quantile(ms, 0.5), Quantile(ms, 0.99), Quantile(ms, 1.0));
-    return texte;
-}
-
-// ---------------------------------------------------------------- the browser's side
-
-std::string EncoderChamp(std::string_view valeur)
-{
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string t;
-    for (unsigned char c : valeur)
-        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.')
-            t += static_cast<char>(c);
-        else
-            t += {'%', Hex[c >> 4], Hex[c & 15]};
-    return t;
-}
-
-std::string Formulaire(const std::vector<std::pair<std::string, std::string>> &champs)
-{
-    std::string corps;
-    for (const auto &[nom, valeur] : champs)
-        corps += (corps.empty() ? "" : "&") + nom + "=" + EncoderChamp(valeur);
-    return corps;
-}
-
-struct ReponseHttp {
-    int Statut = 0;
-    std::string Corps;
-    double Ms = 0;
-};
-
-// One POST on a connection of its own from `source` (an address of 127/8).
-ReponseHttp Poster(uint16_t port, const std::string &source, const std::string &chemin, const std::string &corps)
-{
-    ReponseHttp r;
-    const auto debut = Instant::now();
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return r;
-    timeval delai{DelaiSocketSecondes, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
-    sockaddr_in locale{}, distante{};
-    locale.sin_family = distante.sin_family = AF_INET;
-    inet_pton(AF_INET, source.c_str(), &locale.sin_addr);
-    distante.sin_port = htons(port);
-    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string requete = "POST " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + Navigateur +
-                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
-    std::string recu;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&locale), sizeof locale) == 0 &&
-        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) == 0 &&
-        ::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
-        char tampon[65536];
-        for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;)
-            recu.append(tampon, static_cast<size_t>(n));
-    }
-    ::close(s);
-    r.Ms = std::chrono::duration<double, std::milli>(Instant::now() - debut).count();
-    const size_t fin = recu.find("\r\n\r\n");
-    if (recu.starts_with("HTTP/1.1 ") && fin != std::string::npos) {
-        r.Statut = std::atoi(recu.c_str() + 9);
-        r.Corps = recu.substr(fin + 4);
-    }
-    return r;
-}
-
-// A script string argument as the page writes it, read back.
-std::string LireChaineScript(std::string_view texte)
-{
-    std::string t;
-    for (size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] != '\\' || i + 1 >= texte.size()) {
-            t += texte[i];
-            continue;
-        }
-        const char c = texte[++i];
-        if (c == 'x' && i + 2 < texte.size()) {
-            t += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else if (c == 'u' && i + 4 < texte.size()) {
-            t += static_cast<char>(std::stoi(std::string(texte.substr(i + 1, 4)), nullptr, 16));
-            i += 4;
-        } else {
-            t += c;
-        }
-    }
-    return t;
-}
-
-// The arguments of the header's ChangerEtatConnexion call: connected, session, page key, challenge, ciphered key.
-bool LireEtatConnexion(const std::string &page, std::vector<std::string> &arguments)
-{
-    constexpr std::string_view appel = "ChangerEtatConnexion (";
-    size_t p = page.find(appel);
-    if (p == std::string::npos)
-        return false;
-    p += appel.size();
-    arguments.clear();
-    while (arguments.size() < 5) {
-        const size_t debut = page.find('\'', p);
-        if (debut == std::string::npos)
-            return false;
-        size_t fin = debut + 1;
-        while (fin < page.size() && page[fin] != '\'')
-            fin += page[fin] == '\\' ? 2 : 1;
-        if (fin >= page.size())
-            return false;
-        arguments.push_back(LireChaineScript(std::string_view(page).substr(debut + 1, fin - debut - 1)));
-        p = fin + 1;
-    }
-    return true;
-}
-
-// The page key an answer hands to the connection frame (the next request's).
-std::string CleSuivante(const std::string &page)
-{
-    size_t p = page.find("ChangerNumeroAcces (");
-    if (p == std::string::npos)
-        return {};
-    p = page.find_first_of("'\"&", p);
-    while (p < page.size() && std::isalnum(static_cast<unsigned char>(page[p])) == 0)
-        p = page[p] == '&' ? page.find(';', p) + 1 : p + 1;
-    const size_t fin = page.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", p);
-    return page.substr(p, fin - p);
-}
-
-// A user logged in through the header page, as a browser does it.
-struct Navigation {
-    uint16_t Port = 0;
-    std::string Adresse, Login, MotDePasse;
-    bool Professeur = false;
-    uint32_t Session = 0;
-    std::string ClePage, CleSession;
-    std::vector<double> Temps;
-
-    std::string Entete() const { return std::to_string(Session) + "^%" + ClePage + "^%^%"; }
-    std::string Signer(const std::string &texte) const { return SignerTexte(CompleterBloc(texte), CleSession); }
-    std::string CheminEntete() const { return Professeur ? "/entetevarlix.htm" : "/entete.htm"; }
-    std::string CheminDetail() const
-    {
-        return Professeur ? "/aiguillageprofesseurdetail.htm" : "/aiguillageparentdetail.htm";
-    }
-
-    bool SeConnecter(std::string &erreur)
-    {
-        const ReponseHttp accueil = Poster(Port, Adresse, CheminEntete(), Formulaire({{"entete", "^%^%^%"}}));
-        Temps.push_back(accueil.Ms);
-        std::vector<std::string> a;
-        if (accueil.Statut != 200 || !LireEtatConnexion(accueil.Corps, a)) {
-            erreur = "header page " + std::to_string(accueil.Statut);
+    const auto limite = Instant::now() + AttenteFeuilleMax;
+    for (;;) {
+        const ReponseHttp r = n.Detail("varlixsaisieclasse", selection);
+        if (r.Statut == 200 && r.Corps.find("SaisieNote_Initialisation") != std::string::npos)
+            return true;
+        if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos || Instant::now() > limite) {
+            motif = std::to_string(r.Statut) + " " + r.Corps.substr(0, 160);
             return false;
         }
-        Session = static_cast<uint32_t>(std::stoul(a[1]));
-        const std::string reponse = ChiffrerTexte(a[3], MajusculesLatin1(Login + MotDePasse));
-        const ReponseHttp login =
-            Poster(Port, Adresse, CheminEntete(),
-                   Formulaire({{"entete", std::to_string(Session) + "^%^%" + reponse + "^%"}, {"seconnecter", "1"}}));
-        Temps.push_back(login.Ms);
-        if (login.Statut != 200 || !LireEtatConnexion(login.Corps, a) || a[0] != "1") {
-            erreur = "login " + std::to_string(login.Statut);
-            return false;
-        }
-        ClePage = a[2];
-        CleSession = DechiffrerIdentification(a[4], Login, MotDePasse);
-        if (CleSession.empty()) {
-            erreur = "session key unreadable";
-            return false;
-        }
-        return true;
+        std::this_thread::sleep_for(PauseFeuille);
     }
-
-    std::string CorpsDetail(const std::string &page, const std::string &donnees) const
-    {
-        return Formulaire({{"page", page}, {"entete", Entete()}, {"donnees", Signer(donnees)}});
-    }
-
-    // A detail page; the page key moves on with its answer.
-    ReponseHttp Detail(const std::string &page, const std::string &donnees)
-    {
-        ReponseHttp r = Poster(Port, Adresse, CheminDetail(), CorpsDetail(page, donnees));
-        Temps.push_back(r.Ms);
-        if (const std::string cle = CleSuivante(r.Corps); !cle.empty())
-            ClePage = cle;
-        return r;
-    }
-
-    // The grade sheet of the selection shown, asked again while the page
-    // that waits for the sheet's entry in the ring answers.
-    bool AfficherFeuille(const std::string &selection, std::string &motif)
-    {
-        const auto limite = Instant::now() + AttenteFeuilleMax;
-        for (;;) {
-            const ReponseHttp r = Detail("varlixsaisieclasse", selection);
-            if (r.Statut == 200 && r.Corps.find("SaisieNote_Initialisation") != std::string::npos)
-                return true;
-            if (r.Statut != 200 || r.Corps.find("TraitementEnCours") == std::string::npos ||
-                Instant::now() > limite) {
-                motif = std::to_string(r.Statut) + " " + r.Corps.substr(0, 160);
-                return false;
-            }
-            std::this_thread::sleep_for(PauseFeuille);
-        }
-    }
-};
+}
 
 // ---------------------------------------------------------------- the school
-
-struct CompteParent {
-    std::string Login, MotDePasse;
-};
 
 // The demo school under a clock after the year (every report card
 // published), the site with the program's pages, listening on a port of
@@ -387,18 +178,7 @@ struct Ecole {
     }
 
     // Parents who can log in.
-    static std::vector<CompteParent> Parents(uint32_t nombre)
-    {
-        std::vector<CompteParent> comptes;
-        TableResponsable::Parcourir([&] {
-            const uint32_t r = TableResponsable::Numero();
-            CompteParent c{ResponsableLogin(r, 1), ResponsableMotDePasse(r, 1)};
-            if (!c.Login.empty() && !c.MotDePasse.empty())
-                comptes.push_back(c);
-            return comptes.size() >= nombre;
-        });
-        return comptes;
-    }
+    static std::vector<CompteParent> Parents(uint32_t nombre) { return ParentsQuiSeConnectent(nombre); }
 
     void AfficherAttentes(const char *titre)
     {
@@ -772,7 +552,7 @@ int ModeSoiree(Ecole &ecole, int delaiMs)
             // As his browser does: the sheet shown first (the service
             // keeps what it showed, which the entry is read against),
             // once the entry before is applied; then the validation.
-            if (std::string motif; !n.AfficherFeuille(feuille.Selection, motif)) {
+            if (std::string motif; !AfficherFeuille(n, feuille.Selection, motif)) {
                 erreur("teacher: sheet before validation " + std::to_string(tour) + " " + motif);
                 break;
             }

@@ -6,10 +6,15 @@
 // key handed on) on the demo school, on the main thread as the service
 // runs it; the sessions are opened before each run, untimed.
 //
-// One run per number of sessions opened (0, 10,000, 30,000), in that order:
-// each run opens the sessions that the number adds to those already open.
-// Counters: the sessions held, the sessions opened, and the memory of the
-// process (RSS, MB) once they are open.
+// One run per number of sessions opened (0, 10,000, 50,000: the bound of a
+// space, 150,000: three times past it, each new one giving up the oldest of
+// an address that holds the most), in that order: each run opens the
+// sessions that the number adds to those already open. Counters: the
+// sessions held, the sessions opened, and the memory of the process (RSS,
+// MB) once they are open.
+//
+// Then the cost of opening one more at the bound (the flood's own cost:
+// the address's rule, the purge, the bound's choice and the session made).
 #include "http/AideTestsSessions.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
@@ -18,6 +23,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +118,21 @@ void BM_PageProfesseur(benchmark::State &etat)
     etat.counters["rss_mo"] = rss;
     etat.counters["octets"] = static_cast<double>(octets);
 }
-BENCHMARK(BM_PageProfesseur)->Arg(0)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageProfesseur)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(SessionsNonIdentifieesParEspaceMax)
+    ->Arg(3 * SessionsNonIdentifieesParEspaceMax)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OuvrirSessionALaBorne(benchmark::State &etat)
+{
+    LeBanc->Ouvrir(std::max<uint32_t>(LeBanc->Ouvertes, SessionsNonIdentifieesParEspaceMax));
+    for (auto _ : etat)
+        LeBanc->Ouvrir(LeBanc->Ouvertes + 1);
+    etat.counters["sessions_tenues"] = static_cast<double>(NombreSessionsNonIdentifiees(EspaceWebProfesseurs));
+}
+BENCHMARK(BM_OuvrirSessionALaBorne)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

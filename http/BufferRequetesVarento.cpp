@@ -539,14 +539,18 @@ bool TBufferRequetesVarento::PrendreRequete(TypeEnregistrementRequeteHttp &reque
 
 void TBufferRequetesVarento::RemettreRequete(const TypeEnregistrementRequeteHttp &requete)
 {
-    std::lock_guard<std::mutex> garde(verrou_);
-    if (tete_ == queue_)
-        return;
-    requetes_[tete_].EffacerTextes();
-    requetes_[tete_] = requete;
-    requetes_[tete_].Etat = RequeteEnAttente;
-    if (numeros_[tete_] != 0 && Remplacer)
-        Remplacer(numeros_[tete_], requetes_[tete_]);
+    std::vector<uint64_t> nonReecrites;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (tete_ == queue_)
+            return;
+        requetes_[tete_].EffacerTextes();
+        requetes_[tete_] = requete;
+        requetes_[tete_].Etat = RequeteEnAttente;
+        if (numeros_[tete_] != 0 && Remplacer && !Remplacer(numeros_[tete_], requetes_[tete_]))
+            nonReecrites.push_back(numeros_[tete_]);
+    }
+    DireNonReecrites(nonReecrites);
 }
 
 void TBufferRequetesVarento::ChangerRequetesEnAttente(const std::function<void(TypeEnregistrementRequeteHttp &)> &changer)
@@ -560,10 +564,21 @@ void TBufferRequetesVarento::ChangerRequetesEnAttente(const std::function<void(T
 void TBufferRequetesVarento::ReecrireRequetesEnAttente(
     const std::function<bool(TypeEnregistrementRequeteHttp &)> &changer)
 {
-    std::lock_guard<std::mutex> garde(verrou_);
-    for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
-        if (requetes_[i].Etat == RequeteEnAttente && changer(requetes_[i]) && numeros_[i] != 0 && Remplacer)
-            Remplacer(numeros_[i], requetes_[i]);
+    std::vector<uint64_t> nonReecrites;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        for (uint32_t i = tete_; i != queue_; i = IndiceSuivant(i))
+            if (requetes_[i].Etat == RequeteEnAttente && changer(requetes_[i]) && numeros_[i] != 0 && Remplacer &&
+                !Remplacer(numeros_[i], requetes_[i]))
+                nonReecrites.push_back(numeros_[i]);
+    }
+    DireNonReecrites(nonReecrites);
+}
+
+void TBufferRequetesVarento::DireNonReecrites(const std::vector<uint64_t> &numeros)
+{
+    if (!numeros.empty() && NonReecrites)
+        NonReecrites(numeros);
 }
 
 uint64_t TBufferRequetesVarento::NumeroRequetePrise() const

@@ -155,10 +155,15 @@ public:
     Crochet<uint64_t(const TypeEnregistrementRequeteHttp &requete)> Conserver{"TBufferRequetesVarento.Conserver"};
     // Takes a kept entry off the disk once its slot is freed (outside the lock).
     Crochet<void(uint64_t numero)> Retirer{"TBufferRequetesVarento.Retirer"};
-    // Writes a kept entry again as it now stands (RemettreRequete), under
-    // the lock, before it can be taken again.
-    Crochet<void(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)> Remplacer{
+    // Writes a kept entry again as it now stands (RemettreRequete,
+    // ReecrireRequetesEnAttente), under the lock, before it can be taken
+    // again; False when it could not be written.
+    Crochet<bool(uint64_t numero, const TypeEnregistrementRequeteHttp &requete)> Remplacer{
         "TBufferRequetesVarento.Remplacer"};
+    // Told once a rewrite is done, outside the lock, the numbers of the kept
+    // entries that Remplacer could not write again: one call for them all,
+    // however many.
+    Crochet<void(const std::vector<uint64_t> &numeros)> NonReecrites{"TBufferRequetesVarento.NonReecrites"};
 
     // ------------------------------------------------------------ enqueue
     // A teacher's connection: N1 teacher record, N2 session, D date and time.
@@ -274,7 +279,8 @@ public:
     // from it.
     void ChangerRequetesEnAttente(const std::function<void(TypeEnregistrementRequeteHttp &)> &changer);
     // The same, each entry that `changer` changed (True) written again on
-    // disk as it now stands (Remplacer), under the lock.
+    // disk as it now stands (Remplacer), under the lock; those that could
+    // not be are told together (NonReecrites).
     void ReecrireRequetesEnAttente(const std::function<bool(TypeEnregistrementRequeteHttp &)> &changer);
     // Copies of the waiting entries, oldest first (the one being applied
     // included); with `numeros`, their numbers on disk in the same order (0
@@ -312,6 +318,8 @@ private:
     bool Chercher(uint8_t genre, uint8_t sousGenre, const std::function<bool(const TypeEnregistrementRequeteHttp &)> &cle,
                   uint32_t &position, uint32_t &second, bool &enCours) const;
     uint32_t Nombre() const;
+    // Outside the lock.
+    void DireNonReecrites(const std::vector<uint64_t> &numeros);
 
     mutable std::mutex verrou_;
     bool fermeture_ = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -451,15 +452,23 @@ TEST(FileRequetes, AStatementAppreciationIsFoundByItsPupil)
 
 // Waiting entries rewritten in place: each one changed is written again on
 // disk under its own number, as it now stands; the entry being applied and
-// those left as they were are not.
+// those left as they were are not. Those that could not be written are
+// told together, once a rewrite is done.
 TEST(FileRequetes, RewrittenWaitingEntriesAreKeptAgainAsTheyNowStand)
 {
     TBufferRequetesVarento file;
     uint64_t suivant = 0;
     file.Conserver = [&suivant](const TypeEnregistrementRequeteHttp &) { return ++suivant; };
     std::vector<std::pair<uint64_t, std::string>> reecrites;
-    file.Remplacer = [&reecrites](uint64_t numero, const TypeEnregistrementRequeteHttp &r) {
+    std::set<uint64_t> enEchec;
+    file.Remplacer = [&](uint64_t numero, const TypeEnregistrementRequeteHttp &r) {
         reecrites.emplace_back(numero, r.T3);
+        return !enEchec.contains(numero);
+    };
+    std::vector<std::vector<uint64_t>> dites;
+    file.NonReecrites = [&](const std::vector<uint64_t> &numeros) {
+        EXPECT_EQ(file.Requetes().size(), 4u) << "told outside the lock";
+        dites.push_back(numeros);
     };
     Remplir(file, 4);
     TypeEnregistrementRequeteHttp prise;
@@ -474,10 +483,18 @@ TEST(FileRequetes, RewrittenWaitingEntriesAreKeptAgainAsTheyNowStand)
     });
     EXPECT_EQ(donnees, (std::vector<uint32_t>{2, 3, 4})) << "the entry being applied is not given";
     EXPECT_EQ(reecrites, (std::vector<std::pair<uint64_t, std::string>>{{2, "vu 2"}, {4, "vu 4"}}));
+    EXPECT_TRUE(dites.empty());
     const std::vector<TypeEnregistrementRequeteHttp> restees = file.Requetes();
     ASSERT_EQ(restees.size(), 4u);
     EXPECT_EQ(restees[1].T3, "vu 2");
     EXPECT_EQ(restees[2].T3, "");
+
+    // A disk that takes none of them: one call names them all; the entry
+    // put back first in line likewise, alone.
+    enEchec = {1, 2, 3, 4};
+    file.ReecrireRequetesEnAttente([](TypeEnregistrementRequeteHttp &r) { return r.N4 != 3; });
+    file.RemettreRequete(prise);
+    EXPECT_EQ(dites, (std::vector<std::vector<uint64_t>>{{2, 4}, {1}}));
 }
 
 } // namespace

@@ -45,6 +45,8 @@ constexpr Variation Variations[] = {
 struct EtatAdresses {
     std::map<std::string, TypeEnregistrementAdresseSuspecte, std::less<>> Adresses;
     TDateTime DernierJournal = 0;
+    // The day's file that was told full.
+    std::string JournalPlein;
 };
 
 EtatAdresses &Etat()
@@ -134,7 +136,7 @@ var Professeur = 0;
 var Parent = 1;
 var Couleurs = ["green", "purple", "blue", "gray"];
 var NbrCriteres = 4;
-var MaxLogs = 1000, MaxConnexions = 100, MaxBlacklist = 200;
+var MaxLogs = 1000, MaxConnexions = 200, MaxBlacklist = 200;
 var Logs = [];
 var LogCourant = null;
 function AjouterLog(AInformations, AConnexions, ABlacklist) {
@@ -372,10 +374,14 @@ std::string AvecFinsDeLigne(std::string_view texte)
 
 } // namespace
 
+const char LigneJournalConnexionsPlein[] =
+    "<DIV class=\"information\">Journal du jour plein : les relev\xE9s suivants ne sont plus \xE9" "crits</DIV>\r\n";
+
 void InitialiserAdressesSuspectes()
 {
     Etat().Adresses.clear();
     Etat().DernierJournal = Maintenant();
+    Etat().JournalPlein.clear();
 }
 
 uint32_t DureeQuarantaineEnMinutes(uint32_t choix)
@@ -459,8 +465,9 @@ std::string ScriptInformationsJournal()
 
 std::string ScriptConnexionsJournal()
 {
+    // The logged-in sessions, listed; the others, counted.
     std::vector<TypeEnregistrementSessionHttp> sessions;
-    ParcourirSessions([&](const TypeEnregistrementSessionHttp &s) {
+    ParcourirSessionsIdentifiees([&](const TypeEnregistrementSessionHttp &s) {
         if (EspaceWebValide(s.Espace))
             sessions.push_back(s);
         return false;
@@ -469,14 +476,18 @@ std::string ScriptConnexionsJournal()
     std::stable_sort(sessions.begin(), sessions.end(), [](const auto &a, const auto &b) {
         return a.Espace != b.Espace ? a.Espace < b.Espace : a.DerniereOperation > b.DerniereOperation;
     });
-    uint32_t nombres[4] = {};
+    size_t nombres[4] = {0, 0, NombreSessionsNonIdentifiees(EspaceWebProfesseurs),
+                         NombreSessionsNonIdentifiees(EspaceWebParents)};
     for (const TypeEnregistrementSessionHttp &s : sessions)
-        ++nombres[(s.Espace == EspaceWebParents ? 1 : 0) + (s.Utilisateur == 0 ? 2 : 0)];
+        ++nombres[s.Espace == EspaceWebParents ? 1 : 0];
     std::string texte = std::string(" <SCRIPT>") + FinLigne + "  AjouterNombreConnectes (";
     for (int i = 0; i < 4; ++i)
         texte += (i > 0 ? ", " : "") + Argument(std::to_string(nombres[i]));
     texte += std::string(");") + FinLigne;
+    size_t listees[2] = {};
     for (const TypeEnregistrementSessionHttp &s : sessions) {
+        if (listees[s.Espace - 1]++ >= ConnexionsListeesParEspaceMax)
+            continue;
         texte += s.Espace == EspaceWebProfesseurs ? "  AjouterConnexion (Professeur, " : "  AjouterConnexion (Parent, ";
         texte += Argument(NomUtilisateur(s)) + ", " + Argument(s.Adresse) + ", " +
                  Argument(DateEtHeure(s.DebutSession, " - ")) + ", " + Argument(DateEtHeure(s.DerniereOperation, " - ")) +
@@ -492,8 +503,13 @@ std::string ScriptBlacklistJournal(bool duJourSeulement)
     for (const auto &[adresse, e] : Etat().Adresses)
         if (!duJourSeulement || JourDeDate(e.DernierEvenement) == aujourdhui)
             entrees.push_back(&e);
-    std::stable_sort(entrees.begin(), entrees.end(),
-                     [](const auto *a, const auto *b) { return a->EnQuarantaine < b->EnQuarantaine; });
+    // Those in quarantine first, then the latest met.
+    std::sort(entrees.begin(), entrees.end(), [](const auto *a, const auto *b) {
+        return a->EnQuarantaine != b->EnQuarantaine ? a->EnQuarantaine > b->EnQuarantaine
+                                                    : a->DernierEvenement > b->DernierEvenement;
+    });
+    if (entrees.size() > AdressesListeesMax)
+        entrees.resize(AdressesListeesMax);
     std::string texte = std::string(" <SCRIPT>") + FinLigne;
     for (const TypeEnregistrementAdresseSuspecte *e : entrees) {
         texte += "  AjouterBlacklist (" + Argument(e->EnQuarantaine != 0 ? "1" : "0") + ", " + Argument(e->Adresse) +
@@ -523,6 +539,8 @@ bool EcrireJournalConnexions(const std::string &repertoire)
     if (maintenant - Etat().DernierJournal < UneMinute)
         return false;
     const std::string fichier = FichierJournalConnexions(repertoire);
+    if (Etat().JournalPlein == fichier)
+        return false;
     if (!CreerArborescencePrivee(fichier.substr(0, fichier.rfind('/') + 1)))
         return false;
     std::unique_ptr<FILE, int (*)(FILE *)> f(OuvrirJournalPrive(fichier), std::fclose);
@@ -530,12 +548,20 @@ bool EcrireJournalConnexions(const std::string &repertoire)
         return false;
     std::string texte;
     std::fseek(f.get(), 0, SEEK_END);
-    if (std::ftell(f.get()) == 0)
+    const long taille = std::ftell(f.get());
+    if (taille == 0)
         texte = EnteteJournalConnexions() + FinLigne;
     texte += ScriptInformationsJournal() + FinLigne + ScriptConnexionsJournal() + ScriptBlacklistJournal(true);
+    Etat().DernierJournal = maintenant;
+    if (taille < 0 || static_cast<uint64_t>(taille) + texte.size() > TailleMaxJournalConnexionsJour) {
+        // Full for the day: said once, then nothing more.
+        Etat().JournalPlein = fichier;
+        std::fputs(LigneJournalConnexionsPlein, f.get());
+        std::fclose(f.release());
+        return false;
+    }
     bool ok = std::fwrite(texte.data(), 1, texte.size(), f.get()) == texte.size();
     ok = std::fclose(f.release()) == 0 && ok;
-    Etat().DernierJournal = maintenant;
     return ok;
 }
 

@@ -22,7 +22,13 @@
 // filter form. Every argument of a call is one escaped script string (a
 // name or an address can never end the call), texts are cut to 255
 // characters first, and the viewer puts every text in the page as text.
-// Sessions are listed under their own space; logged-out ones are not.
+// Both stay bounded whatever the sessions and addresses held: the sessions
+// of each space are counted, logged in or not, and the logged-in ones
+// listed under their own space, at most ConnexionsListeesParEspaceMax
+// (latest request first); logged-out ones are neither. At most
+// AdressesListeesMax addresses are listed, those in quarantine first, then
+// the latest met. The day's file stops at TailleMaxJournalConnexionsJour
+// bytes, one last line saying so (a restart may say it once more).
 //
 // Main thread only; the clock in force gives every time.
 #pragma once
@@ -49,6 +55,11 @@ constexpr uint32_t ScoreQuarantaine = 800;     // above it: quarantine
 constexpr uint32_t PenaliteFinQuarantaine = 300;
 constexpr size_t MaxAdressesSuspectes = 2000;
 constexpr size_t LongueurMaxTexteJournal = 255;
+constexpr size_t ConnexionsListeesParEspaceMax = 100;
+constexpr size_t AdressesListeesMax = 200;
+constexpr uint64_t TailleMaxJournalConnexionsJour = 64ULL << 20;
+// The last line of a day's file grown to its bound.
+extern const char LigneJournalConnexionsPlein[];
 
 struct TypeEnregistrementAdresseSuspecte {
     std::string Adresse;
@@ -82,7 +93,8 @@ size_t NombreAdressesSuspectes();
 
 // Appends the snapshot to the day's journal of the folder (ending with
 // "/"; the program's "journaux/connexions/" when empty) unless one was
-// written less than a minute ago. False when nothing was written.
+// written less than a minute ago, or the file would grow past its bound.
+// False when no snapshot was written.
 bool EcrireJournalConnexions(const std::string &repertoire = std::string());
 std::string FichierJournalConnexions(const std::string &repertoire = std::string());
 
@@ -90,7 +102,8 @@ std::string FichierJournalConnexions(const std::string &repertoire = std::string
 std::string EnteteJournalConnexions();
 std::string ScriptInformationsJournal();
 std::string ScriptConnexionsJournal();
-// The suspect addresses whose last event is today, or all of them.
+// The suspect addresses whose last event is today, or all of them (at
+// most AdressesListeesMax).
 std::string ScriptBlacklistJournal(bool duJourSeulement = true);
 
 // The operator's pages (loopback only): the viewer with one snapshot of

@@ -6,11 +6,17 @@
 #include "foundation/Traduc.h"
 #include "base/KelProfesseur.h"
 #include "http/AideTestsSessions.h"
+#include "http/JournalEvenementsHttp.h"
 #include "link/AideTestsTables.h"
+#include "tables/KelResponsable.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -134,7 +140,8 @@ TEST_F(Quarantaine, AFullTableDropsItsOldestEntry)
 }
 
 // The journal: one snapshot a minute, the head with the day's first one,
-// every name escaped, every session under its own space.
+// every name escaped, every logged-in session under its own space, the
+// others counted.
 TEST(JournalConnexions, SnapshotsReadBackByTheViewer)
 {
     aide_tables::JournalEnregistre sortie;
@@ -204,7 +211,7 @@ TEST(JournalConnexions, SnapshotsReadBackByTheViewer)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("{\"Site\":1,\"Nom\":\"Benali Samira\",\"IP\":\"192.0.2.2\""), std::string::npos) << log;
-    EXPECT_NE(log.find("{\"Site\":0,\"Nom\":\"\",\"IP\":\"192.0.2.4\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("192.0.2.4"), std::string::npos) << "a session not logged in is counted, not listed";
     EXPECT_EQ(log.find("192.0.2.3"), std::string::npos) << "a logged-out session is not listed";
     EXPECT_NE(log.find("\"Quarantaine\":false,\"IP\":\"192.0.2.66\""), std::string::npos) << log;
     EXPECT_NE(log.find("\"Version\":\"7.0.2.12\""), std::string::npos);
@@ -216,6 +223,98 @@ TEST(JournalConnexions, SnapshotsReadBackByTheViewer)
     EXPECT_TRUE(contenu.starts_with(EnteteJournalConnexions()));
     EXPECT_EQ(contenu.find("192.0.2.66"), std::string::npos);
     EXPECT_NE(ComposerPageListeNoire().find("192.0.2.66"), std::string::npos);
+}
+
+// Whatever the sessions and addresses held, a snapshot lists at most
+// ConnexionsListeesParEspaceMax logged-in sessions of each space (the
+// latest requests) and AdressesListeesMax addresses (those in quarantine
+// first), and counts every session; the day's file stops at its bound with
+// one line that says so, and the next day starts a file again.
+TEST(JournalConnexions, SnapshotsAndTheDaysFileStayBounded)
+{
+    aide_tables::JournalEnregistre sortie;
+    BaseDemoSessions base(ConnexionsListeesParEspaceMax);
+    const std::string dossier = base.Repertoire().Chemin() + "connexions/";
+    InitialiserAdressesSuspectes();
+    // Every parent who can log in, the first ones also again and again.
+    std::vector<std::pair<std::string, std::string>> comptes;
+    TableResponsable::Parcourir([&] {
+        for (uint32_t p = 1; p <= ParentsParResponsable; ++p) {
+            const std::string login = ResponsableLogin(TableResponsable::Numero(), p);
+            const std::string motDePasse = ResponsableMotDePasse(TableResponsable::Numero(), p);
+            if (!login.empty() && !motDePasse.empty())
+                comptes.emplace_back(login, motDePasse);
+        }
+        return false;
+    });
+    std::vector<std::string> adressesConnectees;
+    for (size_t i = 0; i < comptes.size() + 2 * SessionsParCompteMax; ++i) {
+        const auto &[login, motDePasse] = comptes[i % comptes.size()];
+        adressesConnectees.push_back("198.51." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(EspaceWebParents, login, motDePasse, Client(adressesConnectees.back()), s),
+                  IdentificationAcceptee)
+            << login;
+    }
+    size_t connectees = 0;
+    ParcourirSessionsIdentifiees([&connectees](const TypeEnregistrementSessionHttp &) {
+        ++connectees;
+        return false;
+    });
+    ASSERT_GT(connectees, ConnexionsListeesParEspaceMax);
+    constexpr size_t Visiteurs = 5000;
+    OuvrirSessionsVisiteurs(Visiteurs, EspaceWebParents);
+    // Addresses met today: the oldest ones in quarantine.
+    constexpr size_t EnQuarantaine = 3;
+    for (size_t i = 0; i < AdressesListeesMax * 2; ++i) {
+        const std::string adresse = "203.0.113." + std::to_string(i % 250) + (i >= 250 ? "0" : "");
+        for (int fois = 0; fois < (i < EnQuarantaine ? 5 : 1); ++fois)
+            EnregistrerEvenementAdresse(adresse, i < EnQuarantaine ? EvenementIdentificationRefusee
+                                                                  : EvenementPagePublique);
+        base.Horloge().Avancer(10);
+    }
+
+    base.AvancerSecondes(60);
+    ASSERT_TRUE(EcrireJournalConnexions(dossier));
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(FichierJournalConnexions(dossier), contenu));
+    auto compter = [&contenu](const std::string &texte) {
+        size_t n = 0;
+        for (size_t p = contenu.find(texte); p != std::string::npos; p = contenu.find(texte, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(compter("AjouterConnexion (Parent, "), ConnexionsListeesParEspaceMax);
+    EXPECT_EQ(compter("AjouterConnexion (Professeur, "), 0u);
+    EXPECT_NE(contenu.find("AjouterNombreConnectes (\"0\", \"" + std::to_string(connectees) + "\", \"0\", \"" +
+                           std::to_string(Visiteurs) + "\")"),
+              std::string::npos)
+        << contenu.substr(contenu.find("AjouterNombreConnectes ("), 200);
+    // The latest logged in are those listed.
+    const size_t premiereListee = adressesConnectees.size() - ConnexionsListeesParEspaceMax;
+    EXPECT_NE(contenu.find(ArgumentJournal(adressesConnectees[premiereListee])), std::string::npos);
+    EXPECT_EQ(contenu.find(ArgumentJournal(adressesConnectees[premiereListee - 1])), std::string::npos);
+    EXPECT_EQ(compter("AjouterBlacklist ("), AdressesListeesMax);
+    EXPECT_EQ(compter("AjouterBlacklist (\"1\""), EnQuarantaine);
+
+    // The day's file near its bound: the next snapshot does not fit, one
+    // line says so, and nothing is written after it that day.
+    {
+        std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(FichierJournalConnexions(dossier).c_str(), "r+"), std::fclose);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(::ftruncate(::fileno(f.get()), static_cast<off_t>(TailleMaxJournalConnexionsJour - 1000)), 0);
+    }
+    for (int minute = 0; minute < 3; ++minute) {
+        base.AvancerSecondes(61);
+        EXPECT_FALSE(EcrireJournalConnexions(dossier));
+    }
+    ASSERT_TRUE(LireFichier(FichierJournalConnexions(dossier), contenu));
+    EXPECT_EQ(contenu.size(), TailleMaxJournalConnexionsJour - 1000 + std::strlen(LigneJournalConnexionsPlein));
+    EXPECT_TRUE(contenu.ends_with(LigneJournalConnexionsPlein));
+    const std::string hier = FichierJournalConnexions(dossier);
+    base.AvancerSecondes(86400);
+    ASSERT_TRUE(EcrireJournalConnexions(dossier));
+    EXPECT_NE(FichierJournalConnexions(dossier), hier);
 }
 
 } // namespace

@@ -24,12 +24,18 @@
 #include "tables/KelPublicationSurInternet.h"
 #include "tables/KelResponsable.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -108,6 +114,96 @@ struct SessionTerminee {
 // teachers', the parents'): 0 for none.
 using DernieresCreees = std::array<uint32_t, 2>;
 
+// Sessions by their place in an order of ends (the first to end first).
+using PlacesSessions = std::set<std::pair<PlaceFin, uint32_t>>;
+
+// The sessions not identified of a space, by group of addresses
+// (GroupeAdresses), and the groups by how many sessions they hold, the
+// most first; among equals, the one whose oldest session ends first. The
+// bound gives up the oldest session of the first group.
+class GroupesSessions {
+public:
+    void Ajouter(const std::string &groupe, PlaceFin place, uint32_t numero)
+    {
+        auto it = groupes_.try_emplace(groupe).first;
+        Declasser(it);
+        it->second.emplace(place, numero);
+        Classer(it);
+        ++nombre_;
+    }
+    void Oter(const std::string &groupe, PlaceFin place, uint32_t numero)
+    {
+        const auto it = groupes_.find(groupe);
+        if (it == groupes_.end() || !it->second.contains({place, numero}))
+            return;
+        Declasser(it);
+        it->second.erase({place, numero});
+        --nombre_;
+        if (it->second.empty())
+            groupes_.erase(it);
+        else
+            Classer(it);
+    }
+    // The session to give up first; 0 when none is held.
+    uint32_t AAbandonner() const
+    {
+        return rangs_.empty() ? 0 : rangs_.begin()->second->second.begin()->second;
+    }
+    size_t Nombre() const { return nombre_; }
+    void Vider()
+    {
+        rangs_.clear();
+        groupes_.clear();
+        nombre_ = 0;
+    }
+    // The session is held under that group at that place, and the groups
+    // are ranked as they hold (tests).
+    bool Tient(const std::string &groupe, PlaceFin place, uint32_t numero) const
+    {
+        const auto it = groupes_.find(groupe);
+        return it != groupes_.end() && it->second.contains({place, numero});
+    }
+    bool Coherent() const
+    {
+        size_t total = 0;
+        for (auto it = groupes_.begin(); it != groupes_.end(); ++it) {
+            if (it->second.empty())
+                return false;
+            const auto rang = rangs_.find(Rang{it->second.size(), it->second.begin()->first});
+            if (rang == rangs_.end() || rang->second != it)
+                return false;
+            total += it->second.size();
+        }
+        return total == nombre_ && rangs_.size() == groupes_.size();
+    }
+
+private:
+    using Groupes = std::map<std::string, PlacesSessions, std::less<>>;
+    struct Rang {
+        size_t Nombre;
+        PlaceFin Premiere;
+        bool operator<(const Rang &autre) const
+        {
+            return Nombre != autre.Nombre ? Nombre > autre.Nombre : Premiere < autre.Premiere;
+        }
+    };
+    void Declasser(Groupes::iterator it)
+    {
+        if (!it->second.empty())
+            rangs_.erase(Rang{it->second.size(), it->second.begin()->first});
+    }
+    void Classer(Groupes::iterator it) { rangs_.emplace(Rang{it->second.size(), it->second.begin()->first}, it); }
+
+    Groupes groupes_;
+    std::map<Rang, Groupes::iterator> rangs_;
+    size_t nombre_ = 0;
+};
+
+// An account whose identified sessions are bounded together: its space,
+// its record by identifier (by number when its table has none: that number
+// does not move), and the parent of the record.
+using CleCompte = std::tuple<uint8_t, uint32_t, uint32_t, uint32_t>;
+
 struct EtatSessions {
     std::map<uint32_t, Session> Sessions;
     // Every session by when it ends by its time, the identified ones and
@@ -119,6 +215,11 @@ struct EtatSessions {
     // By address, the last session not identified made there, while it is
     // so (the one-a-second rule).
     std::map<std::string, DernieresCreees, std::less<>> Creees;
+    // The sessions not identified of each space (the teachers', the
+    // parents') by group of addresses, and the identified ones by account:
+    // what the bounds give up.
+    std::array<GroupesSessions, 2> NonIdentifiees;
+    std::map<CleCompte, PlacesSessions> Comptes;
     std::vector<Jeton> Jetons;
     std::map<std::string, EchecsAdresse, std::less<>> Echecs;
     // The sessions ended by their time, and their numbers in the order
@@ -152,21 +253,40 @@ std::map<PlaceFin, uint32_t> &FinsDe(const Session &s)
     return s.S.Utilisateur == 0 ? Etat().FinsNonIdentifiees : Etat().FinsIdentifiees;
 }
 
-// The session takes its place in the order of ends as it now stands.
+CleCompte CompteDe(const Session &s)
+{
+    return {s.S.Espace, s.IdentifiantUtilisateur, s.IdentifiantUtilisateur != 0 ? 0 : s.S.Utilisateur,
+            s.S.NumeroResponsable};
+}
+
+// The session takes its place in the order of ends as it now stands, and
+// among the sessions of its group of addresses (not identified, of a
+// space) or of its account (identified).
 void Placer(uint32_t numero, Session &s)
 {
     s.Fin = {s.S.DebutSession + DureeSession(s), ++Etat().Places};
     FinsDe(s).emplace(s.Fin, numero);
+    if (s.S.Utilisateur != 0)
+        Etat().Comptes[CompteDe(s)].emplace(s.Fin, numero);
+    else if (EspaceWebValide(s.S.Espace))
+        Etat().NonIdentifiees[s.S.Espace - 1].Ajouter(GroupeAdresses(s.S.Adresse), s.Fin, numero);
 }
 
-// The session leaves the order of ends and the last made of its address:
-// before what places it there changes (its identification, its logout),
-// or before it goes.
+// The session leaves the order of ends, its group or its account, and the
+// last made of its address: before what places it there changes (its
+// identification, its logout), or before it goes.
 void Retirer(uint32_t numero, const Session &s)
 {
     FinsDe(s).erase(s.Fin);
-    if (s.S.Utilisateur != 0 || !EspaceWebValide(s.S.Espace))
+    if (s.S.Utilisateur != 0) {
+        const auto compte = Etat().Comptes.find(CompteDe(s));
+        if (compte != Etat().Comptes.end() && compte->second.erase({s.Fin, numero}) > 0 && compte->second.empty())
+            Etat().Comptes.erase(compte);
         return;
+    }
+    if (!EspaceWebValide(s.S.Espace))
+        return;
+    Etat().NonIdentifiees[s.S.Espace - 1].Oter(GroupeAdresses(s.S.Adresse), s.Fin, numero);
     auto &creees = Etat().Creees;
     const auto it = creees.find(s.S.Adresse);
     if (it == creees.end() || it->second[s.S.Espace - 1] != numero)
@@ -300,18 +420,35 @@ void PurgerSessions()
             Terminer(it, maintenant);
 }
 
-// Room for one more session not identified: beyond the bound, the one
-// that ends first is given up (the oldest; a logged-out one, started again
-// at the start of its day, before any), never an identified one.
-void FaireDeLaPlace()
+// Room for one more session not identified of the space: beyond the
+// bound, the oldest of the group of addresses that holds the most is given
+// up, never an identified one nor one of the other space.
+void FaireDeLaPlace(uint8_t espace)
 {
     const TDateTime maintenant = Maintenant();
-    auto &fins = Etat().FinsNonIdentifiees;
-    while (fins.size() >= SessionsNonIdentifieesMax) {
-        const auto it = Premiere(fins);
+    const GroupesSessions &groupes = Etat().NonIdentifiees[espace - 1];
+    while (groupes.Nombre() >= SessionsNonIdentifieesParEspaceMax) {
+        const auto it = Etat().Sessions.find(groupes.AAbandonner());
+        // Never while Placer and Retirer keep them in step.
         if (it == Etat().Sessions.end())
             return;
         Terminer(it, maintenant);
+    }
+}
+
+// The account of the session just identified holds no more than its bound:
+// its oldest sessions are given up, as ended by their time.
+void BornerCompte(const CleCompte &compte)
+{
+    const TDateTime maintenant = Maintenant();
+    for (auto places = Etat().Comptes.find(compte);
+         places != Etat().Comptes.end() && places->second.size() > SessionsParCompteMax;
+         places = Etat().Comptes.find(compte)) {
+        const auto it = Etat().Sessions.find(places->second.begin()->second);
+        if (it == Etat().Sessions.end())
+            places->second.erase(places->second.begin());
+        else
+            Terminer(it, maintenant);
     }
 }
 
@@ -469,6 +606,9 @@ void InitialiserSessionsHttp()
     Etat().FinsIdentifiees.clear();
     Etat().FinsNonIdentifiees.clear();
     Etat().Creees.clear();
+    for (GroupesSessions &groupes : Etat().NonIdentifiees)
+        groupes.Vider();
+    Etat().Comptes.clear();
     Etat().Jetons.clear();
     Etat().Echecs.clear();
     Etat().Expirees.clear();
@@ -499,7 +639,7 @@ bool CreerSession(const TConnexionHttp &client, uint8_t espace, uint32_t &numero
     if (!EspaceWebValide(espace) || SessionNonIdentifieeRecente(client.AdressePair, espace))
         return false;
     PurgerSessions();
-    FaireDeLaPlace();
+    FaireDeLaPlace(espace);
     do
         numero = EntierAleatoire(NumeroSessionMax) + 1;
     while (Etat().Sessions.contains(numero));
@@ -575,6 +715,7 @@ bool SessionIdentifiee(const TConnexionHttp &client, uint8_t espace, uint32_t nu
     s->Prouvee = false;
     s->ProuveCle.clear();
     Placer(numero, *s);
+    BornerCompte(CompteDe(*s));
     return true;
 }
 
@@ -725,6 +866,43 @@ void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionH
     }
 }
 
+void ParcourirSessionsIdentifiees(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel)
+{
+    std::vector<uint32_t> numeros;
+    numeros.reserve(Etat().FinsIdentifiees.size());
+    for (const auto &[fin, numero] : Etat().FinsIdentifiees)
+        numeros.push_back(numero);
+    for (uint32_t numero : numeros) {
+        TypeEnregistrementSessionHttp copie;
+        if (ChercherSession(numero, copie) && copie.Utilisateur != 0 && rappel(copie))
+            return;
+    }
+}
+
+size_t NombreSessionsNonIdentifiees(uint8_t espace)
+{
+    return EspaceWebValide(espace) ? Etat().NonIdentifiees[espace - 1].Nombre() : 0;
+}
+
+std::string GroupeAdresses(std::string_view adresse)
+{
+    const std::string texte(adresse);
+    in6_addr ipv6{};
+    if (::inet_pton(AF_INET6, texte.c_str(), &ipv6) != 1)
+        return texte;
+    char groupe[INET6_ADDRSTRLEN] = {};
+    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
+        in_addr ipv4{};
+        std::memcpy(&ipv4, &ipv6.s6_addr[12], sizeof ipv4);
+        ::inet_ntop(AF_INET, &ipv4, groupe, sizeof groupe);
+        return groupe;
+    }
+    constexpr int BitsParOctet = 8;
+    std::fill(std::begin(ipv6.s6_addr) + PrefixeGroupeIpv6 / BitsParOctet, std::end(ipv6.s6_addr), 0);
+    ::inet_ntop(AF_INET6, &ipv6, groupe, sizeof groupe);
+    return std::string(groupe) + "/" + std::to_string(PrefixeGroupeIpv6);
+}
+
 bool ChercherSession(uint32_t numero, TypeEnregistrementSessionHttp &session)
 {
     const auto it = Etat().Sessions.find(numero);
@@ -745,12 +923,37 @@ bool IndexSessionsCoherents()
     const auto &e = Etat();
     if (e.FinsIdentifiees.size() + e.FinsNonIdentifiees.size() != e.Sessions.size())
         return false;
+    size_t nonIdentifiees = 0, identifiees = 0;
     for (const auto &[numero, s] : e.Sessions) {
         const auto &fins = s.S.Utilisateur == 0 ? e.FinsNonIdentifiees : e.FinsIdentifiees;
         const auto place = fins.find(s.Fin);
         if (place == fins.end() || place->second != numero || s.Fin.first != s.S.DebutSession + DureeSession(s))
             return false;
+        if (s.S.Utilisateur != 0) {
+            const auto compte = e.Comptes.find(CompteDe(s));
+            if (compte == e.Comptes.end() || !compte->second.contains({s.Fin, numero}))
+                return false;
+            ++identifiees;
+        } else if (EspaceWebValide(s.S.Espace)) {
+            if (!e.NonIdentifiees[s.S.Espace - 1].Tient(GroupeAdresses(s.S.Adresse), s.Fin, numero))
+                return false;
+            ++nonIdentifiees;
+        }
     }
+    size_t tenues = 0;
+    for (const GroupesSessions &groupes : e.NonIdentifiees) {
+        if (!groupes.Coherent())
+            return false;
+        tenues += groupes.Nombre();
+    }
+    size_t parCompte = 0;
+    for (const auto &[compte, places] : e.Comptes) {
+        if (places.empty())
+            return false;
+        parCompte += places.size();
+    }
+    if (tenues != nonIdentifiees || parCompte != identifiees)
+        return false;
     for (const auto &[adresse, numeros] : e.Creees) {
         if (numeros == DernieresCreees{})
             return false;

@@ -20,18 +20,30 @@
 //   - a session expires 10 minutes after its creation while not identified
 //     and 6 hours after its identification; this is checked at every use
 //     (expired sessions are also purged at each creation);
-//   - at most SessionsNonIdentifieesMax sessions not identified (logged
-//     out ones included) are held: a creation beyond gives up the oldest
-//     of them. An identified session is never given up;
+//   - at most SessionsNonIdentifieesParEspaceMax sessions not identified
+//     are held in each space: a creation beyond gives up one of that space,
+//     chosen by address so that a flood pays for itself: the oldest of the
+//     group of addresses (GroupeAdresses) that holds the most, the oldest
+//     of all only when every group holds as many. A visitor's lone session
+//     is never given up while a group holds more, nor for the other
+//     space's visitors. A logged-out session (no space) ends with its day's
+//     first ten minutes, when the purges drop it;
+//   - at most SessionsParCompteMax identified sessions of one account (a
+//     teacher, or one parent of a parents record): a login beyond gives up
+//     the account's oldest, as a session ended by its time (its window is
+//     told it expired, and keeps what it holds). No other identified
+//     session is ever given up;
 //   - a session ended by its time or given up: its number, its space and
 //     its address are remembered for a day (the last 10,000 ended), so
 //     that its own window is told it expired (SessionExpireeDuClient)
 //     however long it waited, and whoever else opened a session meanwhile;
 //   - no request walks the sessions: a session is found by its number, the
-//     one-a-second rule by the address, and the purge and the bound take
-//     from the front of the sessions ordered by their end (each session is
-//     looked at when it ends, not at every request); only ParcourirSessions
-//     walks them all (the journal of the connections, once a minute);
+//     one-a-second rule by the address, the purge takes from the front of
+//     the sessions ordered by their end (each session is looked at when it
+//     ends, not at every request), and the bounds from the groups of
+//     addresses ordered by what they hold and from the account's sessions;
+//     only ParcourirSessions walks them all, and ParcourirSessionsIdentifiees
+//     the identified ones (the journal of the connections, once a minute);
 //   - a logout clears both keys: neither the connection key nor the
 //     session key works afterwards;
 //   - a session is marked identified only as the user that a login on
@@ -105,9 +117,14 @@ enum ResultatIdentification : uint8_t {
 constexpr double DureeSessionNonIdentifiee = 1.0 / 144; // 10 minutes, in days
 constexpr double DureeSessionIdentifiee = 0.25;         // 6 hours
 constexpr double DelaiCreationSession = 1.0 / 86400;    // one second
-// Sessions not identified held at most: a login page opened again and
-// again from many addresses holds no more.
-constexpr size_t SessionsNonIdentifieesMax = 10000;
+// Sessions not identified held at most in each space: a login page opened
+// again and again from many addresses holds no more (about 0.5 KB each).
+constexpr size_t SessionsNonIdentifieesParEspaceMax = 50000;
+// Identified sessions of one account held at most (its windows, its
+// browsers).
+constexpr size_t SessionsParCompteMax = 10;
+// The IPv6 prefix of one subscriber's network, in bits.
+constexpr int PrefixeGroupeIpv6 = 64;
 // How long a page request may still carry the page key of the number
 // before the last move (a frame asking for its detail while the user
 // clicks elsewhere): 30 seconds, in days.
@@ -227,6 +244,15 @@ bool SessionParJeton(uint32_t numero);
 // sees (SupprimerSession) and stops the walk by answering True. A walk of
 // them all: never for one session.
 void ParcourirSessions(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel);
+// The same for the identified sessions alone, in the order they end.
+void ParcourirSessionsIdentifiees(const std::function<bool(const TypeEnregistrementSessionHttp &)> &rappel);
+// The sessions not identified of a space held now (the bound counts them).
+size_t NombreSessionsNonIdentifiees(uint8_t espace);
+// The group of addresses whose sessions not identified are counted
+// together: an IPv4 address alone (written as IPv6 too), an IPv6 address
+// by its PrefixeGroupeIpv6 first bits ("2001:db8:1:2::/64"); any other
+// text as it is.
+std::string GroupeAdresses(std::string_view adresse);
 // The session of that number as it stands, expired or not yet purged
 // (following its user as the walk does); False when there is none.
 bool ChercherSession(uint32_t numero, TypeEnregistrementSessionHttp &session);

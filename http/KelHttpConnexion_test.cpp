@@ -352,8 +352,13 @@ TEST_F(Sessions, TheIndexesFollowEveryChangeOfASession)
          }},
         {"given up for newer ones",
          [&] {
-             OuvrirSessionsVisiteurs(SessionsNonIdentifieesMax, EspaceWebProfesseurs);
+             OuvrirSessionsVisiteurs(SessionsNonIdentifieesParEspaceMax, EspaceWebParents);
              EXPECT_FALSE(VerifierSession(visiteurs, EspaceWebParents, visiteur.Numero));
+         }},
+        {"an account logged in past its bound",
+         [&] {
+             for (size_t i = 0; i <= SessionsParCompteMax; ++i)
+                 ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", connectee), IdentificationAcceptee);
          }},
         {"emptied", [] { InitialiserSessionsHttp(); }},
     };
@@ -365,23 +370,25 @@ TEST_F(Sessions, TheIndexesFollowEveryChangeOfASession)
     EXPECT_EQ(NombreSessions(), 0u);
 }
 
-// Beyond SessionsNonIdentifieesMax sessions not identified, each creation
-// gives up the oldest of them, remembered as ended for its address; an
-// identified session is never given up, however old.
-TEST_F(Sessions, TheBoundGivesUpTheOldestNotIdentifiedNeverAnIdentified)
+// Beyond SessionsNonIdentifieesParEspaceMax sessions not identified of a
+// space, each creation of that space gives up one of them, remembered as
+// ended for its address: while every address holds one, the oldest. The
+// other space's sessions and identified ones are never given up, however
+// old.
+TEST_F(Sessions, TheBoundOfASpaceGivesUpItsOldestNeverAnotherSpacesNorAnIdentified)
 {
     SessionOuverte professeur, parent;
     ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", professeur), IdentificationAcceptee);
     ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", parent), IdentificationAcceptee);
-    // Made one after the other, each from its address, of both spaces.
+    const SessionOuverte autreEspace = base.Nouvelle(EspaceWebProfesseurs, Client("192.0.2.77"));
+    // The parents' visitors, one after the other, each from its address.
     std::vector<uint32_t> visiteurs;
-    auto ouvrir = [&](uint32_t nombre) {
-        for (uint32_t i = 0; i < nombre; ++i) {
+    auto ouvrir = [&](size_t nombre) {
+        for (size_t i = 0; i < nombre; ++i) {
             const uint32_t rang = static_cast<uint32_t>(visiteurs.size());
             uint32_t numero = 0;
             std::string cle;
-            EXPECT_TRUE(CreerSession(Client(AdresseVisiteur(rang)),
-                                     rang % 2 == 0 ? EspaceWebParents : EspaceWebProfesseurs, numero, cle));
+            EXPECT_TRUE(CreerSession(Client(AdresseVisiteur(rang)), EspaceWebParents, numero, cle));
             visiteurs.push_back(numero);
             base.Horloge().Avancer(1);
         }
@@ -390,40 +397,145 @@ TEST_F(Sessions, TheBoundGivesUpTheOldestNotIdentifiedNeverAnIdentified)
         TypeEnregistrementSessionHttp s;
         return ChercherSession(numero, s);
     };
-    auto nonIdentifiees = [] {
-        size_t n = 0;
-        ParcourirSessions([&n](const TypeEnregistrementSessionHttp &s) {
-            n += s.Utilisateur == 0 ? 1 : 0;
-            return false;
-        });
-        return n;
-    };
-    ouvrir(SessionsNonIdentifieesMax);
-    EXPECT_EQ(nonIdentifiees(), SessionsNonIdentifieesMax);
+    ouvrir(SessionsNonIdentifieesParEspaceMax);
+    EXPECT_EQ(NombreSessionsNonIdentifiees(EspaceWebParents), SessionsNonIdentifieesParEspaceMax);
     EXPECT_TRUE(tenue(visiteurs.front()));
 
     const struct {
-        uint32_t Nouvelles;
+        size_t Nouvelles;
         size_t Parties; // the visitors given up since the start, the oldest ones
-    } cas[] = {{1, 1}, {2, 3}, {SessionsNonIdentifieesMax, SessionsNonIdentifieesMax + 3}};
+    } cas[] = {{1, 1}, {2, 3}, {SessionsNonIdentifieesParEspaceMax, SessionsNonIdentifieesParEspaceMax + 3}};
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Nouvelles);
         ouvrir(c.Nouvelles);
-        EXPECT_EQ(nonIdentifiees(), SessionsNonIdentifieesMax);
+        EXPECT_EQ(NombreSessionsNonIdentifiees(EspaceWebParents), SessionsNonIdentifieesParEspaceMax);
         for (size_t rang : {c.Parties - 1, c.Parties}) {
-            const uint8_t espace = rang % 2 == 0 ? EspaceWebParents : EspaceWebProfesseurs;
             const bool partie = rang < c.Parties;
             EXPECT_EQ(tenue(visiteurs[rang]), !partie) << rang;
-            EXPECT_EQ(SessionExpireeDuClient(AdresseVisiteur(static_cast<uint32_t>(rang)), espace, visiteurs[rang]),
+            EXPECT_EQ(SessionExpireeDuClient(AdresseVisiteur(static_cast<uint32_t>(rang)), EspaceWebParents,
+                                             visiteurs[rang]),
                       partie)
                 << rang;
         }
         EXPECT_TRUE(tenue(visiteurs.back()));
-        // The identified ones, made before all of them, are served on.
+        EXPECT_TRUE(VerifierSession(Client("192.0.2.77"), EspaceWebProfesseurs, autreEspace.Numero));
+        EXPECT_EQ(NombreSessionsNonIdentifiees(EspaceWebProfesseurs), 1u);
         EXPECT_EQ(Page(EspaceWebProfesseurs, professeur), IdentificationAcceptee);
         EXPECT_EQ(Page(EspaceWebParents, parent), IdentificationAcceptee);
         EXPECT_TRUE(IndexSessionsCoherents());
     }
+}
+
+// A flood pays for itself: the bound gives up the oldest session of the
+// group of addresses that holds the most (an IPv6 network by its prefix),
+// never a visitor's lone session while a group holds more, however long he
+// takes to log in; each flooding address keeps its newest.
+TEST_F(Sessions, TheBoundGivesUpTheFloodsSessionsBeforeALoneVisitors)
+{
+    const std::vector<std::string> seuls = {"192.0.2.77", "2001:db8:0:2::5", "::ffff:192.0.2.78"};
+    std::vector<SessionOuverte> visiteurs;
+    for (const std::string &adresse : seuls)
+        visiteurs.push_back(base.Nouvelle(EspaceWebParents, Client(adresse)));
+    // 2,500 addresses of 198.18/15, each once a second, and one IPv6
+    // network whose every address asks once.
+    constexpr uint32_t Adresses = 2500;
+    // The sessions of one flooding address, in the order made.
+    const std::string suivie = AdresseVisiteur(1);
+    std::vector<uint32_t> deLAdresse;
+    uint32_t faites = 0;
+    auto inonder = [&](size_t nombre) {
+        for (size_t i = 0; i < nombre; ++i, ++faites) {
+            if (faites % Adresses == 0)
+                base.AvancerSecondes(1);
+            char reseau[48];
+            std::snprintf(reseau, sizeof reseau, "2001:db8:0:1::%x", faites % 60000 + 1);
+            const std::string adresse = faites % 5 == 0 ? std::string(reseau) : AdresseVisiteur(faites % Adresses);
+            uint32_t numero = 0;
+            std::string cle;
+            ASSERT_TRUE(CreerSession(Client(adresse), EspaceWebParents, numero, cle)) << adresse;
+            if (adresse == suivie)
+                deLAdresse.push_back(numero);
+        }
+    };
+    inonder(SessionsNonIdentifieesParEspaceMax);
+    // Three times round the bound, within the ten minutes of a login page.
+    for (int tour = 0; tour < 3; ++tour) {
+        SCOPED_TRACE(tour);
+        inonder(SessionsNonIdentifieesParEspaceMax);
+        EXPECT_EQ(NombreSessionsNonIdentifiees(EspaceWebParents), SessionsNonIdentifieesParEspaceMax);
+        for (size_t i = 0; i < seuls.size(); ++i)
+            EXPECT_TRUE(VerifierSession(Client(seuls[i]), EspaceWebParents, visiteurs[i].Numero)) << seuls[i];
+        EXPECT_TRUE(IndexSessionsCoherents());
+    }
+    // A flooding address gave up its oldest sessions, the last one given up
+    // remembered for its window, and holds its newest ones.
+    auto tenue = [](uint32_t numero) {
+        TypeEnregistrementSessionHttp s;
+        return ChercherSession(numero, s);
+    };
+    const auto premiereTenue = std::find_if(deLAdresse.begin(), deLAdresse.end(), tenue);
+    ASSERT_NE(premiereTenue, deLAdresse.begin());
+    ASSERT_NE(premiereTenue, deLAdresse.end());
+    EXPECT_TRUE(std::all_of(premiereTenue, deLAdresse.end(), tenue));
+    EXPECT_TRUE(SessionExpireeDuClient(suivie, EspaceWebParents, *(premiereTenue - 1)));
+    ASSERT_LT(base.Horloge().Maintenant() - OptionsBaseDemo().Date, DureeSessionNonIdentifiee);
+    // Each visitor still logs in on his session.
+    SessionOuverte s = visiteurs.front();
+    EXPECT_EQ(IdentifierUtilisateur(Client(seuls.front()), EspaceWebParents,
+                                    Entete(s.Numero, "", Reponse(s.CleConnexion, "MDUPONT", "marie2025")), true,
+                                    s.Identifie),
+              IdentificationAcceptee);
+}
+
+// One account holds at most SessionsParCompteMax identified sessions: a
+// login beyond gives up its oldest, remembered as ended for its address
+// (its window is told it expired); other accounts, of the same parents
+// record too, keep theirs.
+TEST_F(Sessions, AnAccountHoldsAtMostItsBoundOfSessions)
+{
+    SessionOuverte professeur, autreParent;
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", professeur), IdentificationAcceptee);
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", autreParent), IdentificationAcceptee);
+    std::vector<SessionOuverte> sessions;
+    std::vector<std::string> adresses;
+    for (size_t i = 0; i < SessionsParCompteMax + 3; ++i) {
+        adresses.push_back("192.0.2." + std::to_string(100 + i));
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(EspaceWebParents, "LNGUYEN", "linh2025", Client(adresses.back()), s),
+                  IdentificationAcceptee);
+        sessions.push_back(s);
+        EXPECT_TRUE(IndexSessionsCoherents());
+    }
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const bool partie = i < 3;
+        TypeUtilisateurIdentifie identifie;
+        EXPECT_EQ(Page(EspaceWebParents, sessions[i], identifie, Client(adresses[i])),
+                  partie ? IdentificationSessionInvalide : IdentificationAcceptee)
+            << i;
+        EXPECT_EQ(SessionExpireeDuClient(adresses[i], EspaceWebParents, sessions[i].Numero), partie) << i;
+    }
+    EXPECT_EQ(Page(EspaceWebParents, autreParent), IdentificationAcceptee);
+    EXPECT_EQ(Page(EspaceWebProfesseurs, professeur), IdentificationAcceptee);
+    EXPECT_EQ(NombreSessions(), SessionsParCompteMax + 2);
+}
+
+// The groups whose sessions the bound counts together.
+TEST(GroupeAdresses, AnIpv4AddressAloneAnIpv6NetworkByItsPrefix)
+{
+    const struct {
+        const char *Adresse, *Groupe;
+    } cas[] = {
+        {"192.0.2.10", "192.0.2.10"},
+        {"::ffff:192.0.2.10", "192.0.2.10"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2::9", "2001:db8:1:2::/64"},
+        {"2001:db8::1", "2001:db8::/64"},
+        {"fe80::1%eth0", "fe80::1%eth0"},
+        {"", ""},
+        {"pas une adresse", "pas une adresse"},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(GroupeAdresses(c.Adresse), c.Groupe) << c.Adresse;
 }
 
 TEST_F(Sessions, LogoutClearsBothKeys)

@@ -185,6 +185,25 @@ std::string AvisHttpsNonServi(const TParametresServeurHTTP &parametres, uint16_t
            "lancement, puis relancez-le pour servir HTTPS";
 }
 
+// The journal's line for the waiting entries that one rewrite could not
+// write again on their file: one line for them all, the first numbers named.
+std::string TexteSaisiesNonReecrites(const std::vector<uint64_t> &numeros, const std::string &chemin)
+{
+    constexpr size_t NumerosNommes = 5;
+    if (numeros.size() == 1)
+        return "Saisies en attente : la saisie n\xB0 " + std::to_string(numeros[0]) +
+               " n'a pu \xEAtre r\xE9\xE9" "crite dans le fichier " + chemin +
+               " : elle sera reprise comme elle y est au prochain d\xE9marrage";
+    std::string liste;
+    for (size_t i = 0; i < numeros.size() && i < NumerosNommes; ++i)
+        liste += (i > 0 ? ", " : "") + std::to_string(numeros[i]);
+    if (numeros.size() > NumerosNommes)
+        liste += " et " + std::to_string(numeros.size() - NumerosNommes) + " autres";
+    return "Saisies en attente : " + std::to_string(numeros.size()) + " saisies (n\xB0 " + liste +
+           ") n'ont pu \xEAtre r\xE9\xE9" "crites dans le fichier " + chemin +
+           " : elles seront reprises comme elles y sont au prochain d\xE9marrage";
+}
+
 } // namespace
 
 bool RequeteDeLaBoucleLocale(const TConnexionHttp &client)
@@ -331,10 +350,12 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
                           " : elle sera pr\xE9sent\xE9" "e de nouveau au prochain d\xE9marrage");
     };
     FileRequetes.Remplacer = [this](uint64_t numero, const TypeEnregistrementRequeteHttp &requete) {
-        if (!SaisiesConservees.Remplacer(numero, requete))
-            ::Journaliser("Saisies en attente : la saisie n\xB0 " + std::to_string(numero) +
-                          " n'a pu \xEAtre r\xE9\xE9" "crite dans le fichier " + SaisiesConservees.Chemin() +
-                          " : elle sera reprise comme elle y est au prochain d\xE9marrage");
+        return SaisiesConservees.Remplacer(numero, requete);
+    };
+    // One line for all the entries a rewrite could not write (a full disk
+    // fails each of them alike).
+    FileRequetes.NonReecrites = [this](const std::vector<uint64_t> &numeros) {
+        ::Journaliser(TexteSaisiesNonReecrites(numeros, SaisiesConservees.Chemin()));
     };
     if (SiteCourant == nullptr) {
         SiteCourant = this;

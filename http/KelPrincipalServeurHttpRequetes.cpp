@@ -479,11 +479,12 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
                                    : IdentificationSessionInvalide;
         if (statut != IdentificationAcceptee) {
             // A request on its own session gone (ended by its time, given
-            // up for newer ones) is no failed identification, nor a logout
-            // or a closing that names a session the server no longer knows
-            // (an old window after a restart): they try no one's.
-            if (sessionUtilisable ||
-                (!sessionDuClient && (seConnecter == SeConnecter || SessionConnue(requete.Session))))
+            // up for newer ones) is no failed identification, nor one that
+            // names a session the server does not know, or no longer knows
+            // (an old window after a restart, a login page given up long
+            // ago): it tries no one's, and no password can be guessed on a
+            // challenge the server no longer holds.
+            if (sessionUtilisable || (!sessionDuClient && SessionConnue(requete.Session)))
                 EnregistrerEvenementAdresse(client, EvenementIdentificationRefusee);
         } else if (seConnecter == SeDeconnecter) {
             DeconnecterSession(requete.Session);

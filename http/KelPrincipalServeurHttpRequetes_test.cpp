@@ -342,9 +342,10 @@ TEST_F(Requetes, ARefusedSessionLetsItsWindowKeepItsEntryAndOnlyAnotherSessionCo
                 << c.Nom << ": " << dernier.SuiviConnexion;
     }
 
-    // The header of such a window: its logout, or its closing, names a
-    // session no one holds and tries no one's; a login tried on it, or a
-    // logout of another address's session, is a refused identification.
+    // The header of such a window: its logout, its closing or a login tried
+    // on it names a session no one holds and tries no one's (no challenge
+    // is held to guess a password on); a login, a logout or a closing of
+    // another address's session is a refused identification.
     auto identificationsRefusees = [](const std::string &adresse) {
         TypeEnregistrementAdresseSuspecte e;
         return ChercherAdresseSuspecte(adresse, e) ? e.NombreAuthentificationsRefusees : 0u;
@@ -357,7 +358,8 @@ TEST_F(Requetes, ARefusedSessionLetsItsWindowKeepItsEntryAndOnlyAnotherSessionCo
         const char *SeConnecter;
         uint32_t Refusees;
     } entetes[] = {
-        {inconnue, "0", 0}, {inconnue, "3", 0}, {inconnue, "1", 1}, {vivante.Numero, "0", 1}, {vivante.Numero, "3", 1},
+        {inconnue, "0", 0},       {inconnue, "3", 0},       {inconnue, "1", 0},
+        {vivante.Numero, "0", 1}, {vivante.Numero, "3", 1}, {vivante.Numero, "1", 1},
     };
     for (const auto &e : entetes) {
         base.AvancerSecondes(2);
@@ -440,8 +442,10 @@ TEST_F(Requetes, AnEntryTheSiteRefusesBeforeReadingItIsKeptByItsWindow)
 // held (a restart, which also ends the teacher's). The login cannot be
 // tried; the home page that follows it is the expired page, whose "Se
 // reconnecter" button opens a new session in the window, where the same
-// login is accepted. His own session gone is no failed login of his
-// address; a logged-in teacher is served throughout.
+// login is accepted. A session gone is no failed login of his address, his
+// own or one no longer remembered: pressing "Se reconnecter" again and
+// again never puts it in quarantine. A logged-in teacher is served
+// throughout.
 TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
 {
     SessionOuverte professeur;
@@ -473,8 +477,7 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
         bool Sienne;
     } cas[] = {
         {"given up for newer ones",
-         [] { OuvrirSessionsVisiteurs(SessionsNonIdentifieesMax, EspaceWebProfesseurs); },
-         true},
+         [] { OuvrirSessionsVisiteurs(SessionsNonIdentifieesParEspaceMax, EspaceWebProfesseurs); }, true},
         {"ended by its time", [this] { base.AvancerSecondes(DureeSessionNonIdentifiee * 86400 + 1); }, true},
         {"never held", [] { InitialiserSessionsHttp(); }, false},
     };
@@ -488,9 +491,14 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
         ASSERT_NE(session, 0u);
         c.Perdre();
         const std::string connexion = std::to_string(session) + "^%^%" + Reponse(cle, "SMARTIN", "sophie2025") + "^%";
-        lire(Poster("entetevarlix.htm", {{"entete", connexion}, {"seconnecter", "1"}}, visiteur), session, utilisateur);
-        EXPECT_EQ(utilisateur, 0u) << "not logged in";
-        EXPECT_EQ(refusees(visiteur), c.Sienne ? 0u : 1u);
+        for (int fois = 0; fois < 5; ++fois) {
+            lire(Poster("entetevarlix.htm", {{"entete", connexion}, {"seconnecter", "1"}}, visiteur), session,
+                 utilisateur);
+            EXPECT_EQ(utilisateur, 0u) << "not logged in";
+        }
+        EXPECT_EQ(refusees(visiteur), 0u);
+        TypeEnregistrementAdresseSuspecte suspecte;
+        EXPECT_FALSE(ChercherAdresseSuspecte(visiteur, suspecte) && suspecte.EnQuarantaine != 0);
         const std::string accueil =
             Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", connexion}}, visiteur);
         EXPECT_NE(accueil.find("PageExpiree_Initialisation (\"professeur\")"), std::string::npos) << accueil;
@@ -518,6 +526,35 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
     EXPECT_EQ(refusees(AutreAdresse), 1u);
     EXPECT_EQ(Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", faux}}, AutreAdresse),
               "accueil " + TexteHtml(Traduire("EcnPrincipalServeurHttpErreurIdentificationProfesseur")).Texte());
+}
+
+// One account logged in past its bound: its oldest session is given up as
+// one ended by its time. Its window, at its next tab or entry, gets the
+// expired page (which keeps what it holds), not counted against its
+// address; the newest sessions are served on.
+TEST_F(Requetes, AnAccountsOldestSessionGivenUpGetsTheExpiredPage)
+{
+    ComposeursPages().Cadre[PageAgenda].Composeur = [](const TContextePage &) {
+        return TResultatPage::Page(Html("agenda"));
+    };
+    std::vector<SessionOuverte> sessions;
+    for (size_t i = 0; i <= SessionsParCompteMax; ++i)
+        sessions.push_back(Parent());
+    auto refusees = [] {
+        TypeEnregistrementAdresseSuspecte e;
+        return ChercherAdresseSuspecte(AdresseParent, e) ? e.NombreAccesPagePriveeRefuses : 0u;
+    };
+    const uint32_t avant = refusees();
+    for (const char *motCle : {"aiguillageparent.htm", "aiguillageparentdetail.htm"})
+        EXPECT_EQ(Poster(motCle, {{"page", std::string(motCle).ends_with("detail.htm") ? "compte^%1" : "agenda"},
+                                  {"entete", EnteteSession(sessions.front().Numero)}}),
+                  ComposerPageExpiree(true, std::string(motCle).ends_with("detail.htm") ? PageCompte : PageAgenda).Texte())
+            << motCle;
+    EXPECT_EQ(refusees(), avant);
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(sessions[1].Numero)}}),
+              "agenda");
+    EXPECT_EQ(Poster("aiguillageparent.htm", {{"page", "agenda"}, {"entete", EnteteSession(sessions.back().Numero)}}),
+              "agenda");
 }
 
 // Every answer of an identified session hands the next page key on,

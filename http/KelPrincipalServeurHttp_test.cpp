@@ -1498,6 +1498,42 @@ TEST_F(FileDuSite, AnEntriesFileThatCannotBeWrittenAgainTakesNoEntryUntilItIsAnd
 // entry is queued again (the link came meanwhile), every refusal kept to
 // tell; then each entry is applied or refused and told, and leaves the
 // disk, and the refusal is told.
+// The waiting entries rewritten on disk at once (a teacher's grade entry
+// changes the lists his other ones were typed against) on a disk that takes
+// nothing: one journal line tells them all, with their count, and each
+// stays on its file as it was written, taken again at the next start.
+TEST_F(FileDuSite, AFailedRewriteOfTheWaitingEntriesIsOneJournalLine)
+{
+    constexpr uint32_t Saisies = 40;
+    RepertoireTemporaire dossier;
+    JournalRetenu journal;
+    {
+        TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+        for (uint32_t p = 1; p <= Saisies; ++p) {
+            GardePauseEcriture composition(site.Ecriture);
+            ASSERT_EQ(site.FileRequetes.AjouterMotDePasseProfesseur(p, "SECRET" + std::to_string(p)), RequeteAjoutee);
+        }
+        const auto changer = [](TypeEnregistrementRequeteHttp &requete) {
+            requete.T13 = "chang\xE9" "e";
+            return true;
+        };
+        {
+            DisqueEnPanne plein(NomFichierSaisiesConservees, DisqueEnPanne::DisquePlein);
+            site.FileRequetes.ReecrireRequetesEnAttente(changer);
+        }
+        const std::string texte = "n'ont pu \xEAtre r\xE9\xE9" "crites dans le fichier " + site.SaisiesConservees.Chemin();
+        EXPECT_EQ(journal.Nombre("r\xE9\xE9" "crite"), 1u) << journal.Tout();
+        EXPECT_EQ(journal.Nombre("Saisies en attente : " + std::to_string(Saisies) + " saisies (n\xB0 "), 1u)
+            << journal.Tout();
+        EXPECT_EQ(journal.Nombre(texte), 1u) << journal.Tout();
+        // The disk back: nothing more to tell.
+        site.FileRequetes.ReecrireRequetesEnAttente(changer);
+        EXPECT_EQ(journal.Nombre("r\xE9\xE9" "crite"), 1u) << journal.Tout();
+    }
+    TPrincipalServeurHttp site(*parametres, dossier.Chemin());
+    EXPECT_EQ(site.SaisiesConservees.Nombre(), Saisies);
+}
+
 TEST_F(FileDuSite, KeptEntriesThatCannotBeReadKeepTheServiceStoppedUntilTheyAreRead)
 {
     using aide_saisies::Illisible;

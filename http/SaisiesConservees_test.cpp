@@ -2127,7 +2127,11 @@ TEST(FileConservee, AnEntryTakenUpAgainIsOnDiskAsItNowStandsAndEveryEntryReadBac
         ASSERT_TRUE(disque.Ouvrir());
         TBufferRequetesVarento file;
         file.Conserver = [&](const TypeEnregistrementRequeteHttp &r) { return disque.Ajouter(r); };
-        file.Remplacer = [&](uint64_t n, const TypeEnregistrementRequeteHttp &r) { EXPECT_TRUE(disque.Remplacer(n, r)); };
+        file.Remplacer = [&](uint64_t n, const TypeEnregistrementRequeteHttp &r) {
+            const bool ecrite = disque.Remplacer(n, r);
+            EXPECT_TRUE(ecrite);
+            return ecrite;
+        };
         ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 4, 1, "Bien", montre), RequeteAjoutee);
         ASSERT_EQ(file.AjouterSaisieAppreciationBulletin(3, 5, 1, "Assez bien", montre), RequeteAjoutee);
         TypeEnregistrementRequeteHttp prise;

@@ -70,13 +70,14 @@ async function ReprisePour(cadre, attendu) {
             texte);
 }
 
-// The sessions not logged in that the server holds at most
-// (SessionsNonIdentifieesMax): as many opened after a session give it up.
-const SESSIONS_NON_IDENTIFIEES_MAX = 10000;
+// The sessions not logged in that the server holds at most in a space
+// (SessionsNonIdentifieesParEspaceMax): as many opened after a session,
+// each from an address of its own (none holding more than it), give it up.
+const SESSIONS_NON_IDENTIFIEES_MAX = 50000;
 const VISITEURS_SIMULTANES = 16;
 
 // The teachers' login page opened `nombre` times, each from an address of
-// its own (127.2.0.1 on), on a connection of its own.
+// its own (127.2.0.1 on, 250 to a third number), on a connection of its own.
 async function OuvrirSessions(demo, nombre) {
   let suivant = 0, ouvertes = 0;
   const corps = "entete=%5E%25%5E%25%5E%25&seconnecter=";
