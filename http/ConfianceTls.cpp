@@ -106,14 +106,16 @@ std::string IdentifiantEmetteur(X509 *certificat)
                        static_cast<size_t>(ASN1_STRING_length(id->keyid)));
 }
 
-std::string NomCommun(X509 *certificat)
+// A name as the operator is told it: its common name, else the whole name.
+std::string NomLisible(X509_NAME *nom)
 {
-    X509_NAME *nom = X509_get_subject_name(certificat);
     char texte[TailleNom] = {};
     if (X509_NAME_get_text_by_NID(nom, NID_commonName, texte, sizeof texte) <= 0)
         X509_NAME_oneline(nom, texte, sizeof texte);
     return Utf8VersLatin1(texte);
 }
+
+std::string NomCommun(X509 *certificat) { return NomLisible(X509_get_subject_name(certificat)); }
 
 // The names a server's certificate serves: its subjectAltName DNS names
 // and IP addresses, or its common name when it has none.
@@ -343,16 +345,8 @@ std::string Der(X509 *certificat)
     return texte;
 }
 
-// The common name of the authority that issued a certificate (its whole
-// name when it has none).
-std::string NomEmetteur(X509 *certificat)
-{
-    X509_NAME *nom = X509_get_issuer_name(certificat);
-    char texte[TailleNom] = {};
-    if (X509_NAME_get_text_by_NID(nom, NID_commonName, texte, sizeof texte) <= 0)
-        X509_NAME_oneline(nom, texte, sizeof texte);
-    return Utf8VersLatin1(texte);
-}
+// The authority that issued a certificate, by its name.
+std::string NomEmetteur(X509 *certificat) { return NomLisible(X509_get_issuer_name(certificat)); }
 
 // The usages a key usage extension gives, by their names, comma separated.
 std::string Usages(uint32_t usages)

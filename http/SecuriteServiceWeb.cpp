@@ -204,7 +204,7 @@ std::string TexteRefus(const AvisChaineTls &avis, const TCertificatTls &nouveau,
         return "HTTPS : le certificat " + fichier + " ne nomme pas " + avis.Detail +
                ", que nomme le certificat servi (il nomme " + (avis.NomsNouveaux.empty() ? "aucun h\xF4te" : avis.NomsNouveaux) +
                ") : les clients qui s'adressent au site sous ce nom le refuseraient. Donnez-y un certificat qui le "
-               "nomme aussi ; si le site change de nom \xE0 dessein, arr\xEAtez puis d\xE9marrez le service web : il sera "
+               "nomme aussi, dans son subjectAltName (les navigateurs ne lisent pas le nom commun) ; si le site change de nom \xE0 dessein, arr\xEAtez puis d\xE9marrez le service web : il sera "
                "servi au d\xE9marrage";
     case Cause::UsageCle:
         return "HTTPS : la cl\xE9 du certificat " + fichier + " ne peut servir qu'\xE0 " + avis.Detail +
