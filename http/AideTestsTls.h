@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -47,14 +48,35 @@ inline bool CreerCertificat(const std::string &repertoire, std::string *certific
 }
 
 // A test authority made by openssl in `repertoire`: "autorite.pem" and its
-// key "autorite-cle.pem"; false when it could not be made.
-inline bool CreerAutorite(const std::string &repertoire)
+// key "autorite-cle.pem"; false when it could not be made. Its key
+// identifier is the one given ("0A:2C:..."), as another authority's may be
+// copied, else its key's.
+inline bool CreerAutorite(const std::string &repertoire, const std::string &identifiant = "")
 {
-    const std::string commande = "cd '" + repertoire +
-                                 "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
-                                 "-days 30 -subj /CN=Autorite-essai -keyout autorite-cle.pem -out autorite.pem "
-                                 "> /dev/null 2>&1";
+    const std::string commande =
+        "cd '" + repertoire +
+        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
+        "-days 30 -subj /CN=Autorite-essai -keyout autorite-cle.pem -out autorite.pem" +
+        (identifiant.empty() ? std::string() : " -addext subjectKeyIdentifier=" + identifiant) + " > /dev/null 2>&1";
     return std::system(commande.c_str()) == 0;
+}
+
+// The key identifier a PEM certificate gives itself ("0A:2C:..."); empty
+// when it gives none.
+inline std::string IdentifiantCle(const std::string &certificat)
+{
+    BIO *lecture = BIO_new_mem_buf(certificat.data(), static_cast<int>(certificat.size()));
+    X509 *x = lecture != nullptr ? PEM_read_bio_X509(lecture, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(lecture);
+    const ASN1_OCTET_STRING *id = x != nullptr ? X509_get0_subject_key_id(x) : nullptr;
+    std::string texte;
+    for (int i = 0; id != nullptr && i < ASN1_STRING_length(id); ++i) {
+        char octet[4];
+        std::snprintf(octet, sizeof octet, "%s%02X", i == 0 ? "" : ":", ASN1_STRING_get0_data(id)[i]);
+        texte += octet;
+    }
+    X509_free(x);
+    return texte;
 }
 
 // A certificate whose common name is `nom`, valid `jours` days, made in
@@ -63,15 +85,18 @@ inline bool CreerAutorite(const std::string &repertoire)
 // "rsa:2048") and signed by "<signataire>.pem" (its key
 // "<signataire>-cle.pem"); `autorite` makes it an authority that signs
 // others (an intermediate), else a server's for the subjectAltName `noms`
-// (none when empty). False when it could not be made.
+// (none when empty), with the key usage `usages` when given
+// ("digitalSignature,keyEncipherment"). False when it could not be made.
 inline bool CreerCertificatSigne(const std::string &repertoire, const std::string &fichier, const std::string &nom,
                                  int jours, const std::string &signataire = "autorite", bool autorite = false,
                                  const std::string &noms = "IP:127.0.0.1",
-                                 const std::string &cle = "ec -pkeyopt ec_paramgen_curve:P-256")
+                                 const std::string &cle = "ec -pkeyopt ec_paramgen_curve:P-256",
+                                 const std::string &usages = "")
 {
     const std::string extensions =
         autorite ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
-                 : "basicConstraints=CA:FALSE\n" + (noms.empty() ? std::string() : "subjectAltName=" + noms + "\n");
+                 : "basicConstraints=CA:FALSE\n" + (noms.empty() ? std::string() : "subjectAltName=" + noms + "\n") +
+                       (usages.empty() ? std::string() : "keyUsage=critical," + usages + "\n");
     if (!EcrireFichierSur(repertoire + "/" + fichier + ".ext", extensions))
         return false;
     const std::string commande =

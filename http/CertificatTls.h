@@ -28,6 +28,10 @@
 #include <string_view>
 #include <vector>
 
+// The protocols and ciphers of the services' TLS: GnuTLS's normal set, TLS
+// 1.2 and 1.3 only.
+inline constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
 struct gnutls_pcert_st;
 struct gnutls_privkey_st;
 

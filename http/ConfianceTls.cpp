@@ -2,7 +2,10 @@
 
 #include "foundation/Traduc.h"
 #include "http/CertificatTls.h"
+#include "http/PoigneeTls.h"
 
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,14 +106,16 @@ std::string IdentifiantEmetteur(X509 *certificat)
                        static_cast<size_t>(ASN1_STRING_length(id->keyid)));
 }
 
-std::string NomCommun(X509 *certificat)
+// A name as the operator is told it: its common name, else the whole name.
+std::string NomLisible(X509_NAME *nom)
 {
-    X509_NAME *nom = X509_get_subject_name(certificat);
     char texte[TailleNom] = {};
     if (X509_NAME_get_text_by_NID(nom, NID_commonName, texte, sizeof texte) <= 0)
         X509_NAME_oneline(nom, texte, sizeof texte);
     return Utf8VersLatin1(texte);
 }
+
+std::string NomCommun(X509 *certificat) { return NomLisible(X509_get_subject_name(certificat)); }
 
 // The names a server's certificate serves: its subjectAltName DNS names
 // and IP addresses, or its common name when it has none.
@@ -117,6 +123,7 @@ struct Noms {
     std::vector<std::string> Hotes;          // DNS names, wildcards as written
     std::vector<std::string> Adresses;       // IP addresses as text
     std::vector<std::string> AdressesBrutes; // and as bytes
+    bool DuNomCommun = false;                // the common name, for want of a subjectAltName
 };
 
 Noms NomsServis(X509 *certificat)
@@ -141,6 +148,7 @@ Noms NomsServis(X509 *certificat)
         }
     }
     if (noms.Hotes.empty() && noms.Adresses.empty()) {
+        noms.DuNomCommun = true;
         char cn[TailleNom] = {};
         if (X509_NAME_get_text_by_NID(X509_get_subject_name(certificat), NID_commonName, cn, sizeof cn) > 0) {
             if (ASN1_OCTET_STRING *adresse = a2i_IPADDRESS(cn)) {
@@ -164,6 +172,14 @@ std::string Liste(const std::vector<std::string> &noms)
     return texte;
 }
 
+// How a client looks for a host name of the one in use in a certificate:
+// a name of its subjectAltName in the subjectAltName only (browsers never
+// read the common name), its common name as it was found.
+unsigned RechercheHote(const Noms &servis)
+{
+    return servis.DuNomCommun ? 0 : X509_CHECK_FLAG_NEVER_CHECK_SUBJECT;
+}
+
 // The names of `servi` that `nouveau` does not cover, comma separated.
 std::string NomsNonCouverts(X509 *nouveau, X509 *servi)
 {
@@ -175,7 +191,7 @@ std::string NomsNonCouverts(X509 *nouveau, X509 *servi)
             return n.size() == hote.size() && ::strncasecmp(n.c_str(), hote.c_str(), n.size()) == 0;
         });
         if (!meme && (hote.find('*') != std::string::npos ||
-                      X509_check_host(nouveau, hote.data(), hote.size(), 0, nullptr) != 1))
+                      X509_check_host(nouveau, hote.data(), hote.size(), RechercheHote(servis), nullptr) != 1))
             perdus.push_back(hote);
     }
     for (size_t i = 0; i < servis.Adresses.size(); ++i) {
@@ -318,6 +334,126 @@ X509 *Ancre(const Chaine &enUsage, const Chaine &nouveau)
     return nullptr;
 }
 
+std::string Der(X509 *certificat)
+{
+    unsigned char *der = nullptr;
+    const int taille = i2d_X509(certificat, &der);
+    if (taille <= 0)
+        return {};
+    std::string texte(reinterpret_cast<const char *>(der), static_cast<size_t>(taille));
+    OPENSSL_free(der);
+    return texte;
+}
+
+// The authority that issued a certificate, by its name.
+std::string NomEmetteur(X509 *certificat) { return NomLisible(X509_get_issuer_name(certificat)); }
+
+// The usages a key usage extension gives, by their names, comma separated.
+std::string Usages(uint32_t usages)
+{
+    constexpr std::pair<uint32_t, const char *> Noms[] = {
+        {KU_DIGITAL_SIGNATURE, "digitalSignature"}, {KU_NON_REPUDIATION, "nonRepudiation"},
+        {KU_KEY_ENCIPHERMENT, "keyEncipherment"},   {KU_DATA_ENCIPHERMENT, "dataEncipherment"},
+        {KU_KEY_AGREEMENT, "keyAgreement"},         {KU_KEY_CERT_SIGN, "keyCertSign"},
+        {KU_CRL_SIGN, "cRLSign"},                   {KU_ENCIPHER_ONLY, "encipherOnly"},
+        {KU_DECIPHER_ONLY, "decipherOnly"}};
+    std::string texte;
+    for (const auto &[bit, nom] : Noms)
+        if ((usages & bit) != 0)
+            texte += (texte.empty() ? "" : ", ") + std::string(nom);
+    return texte.empty() ? "aucun" : texte;
+}
+
+// The kind of a server's key when browsers do not sign with it ("Ed25519",
+// "EC P-521"); empty for RSA and the curves P-256 and P-384.
+std::string CleNonNavigateurs(X509 *certificat)
+{
+    EVP_PKEY *cle = X509_get0_pubkey(certificat);
+    if (cle == nullptr)
+        return {};
+    switch (EVP_PKEY_get_base_id(cle)) {
+    case EVP_PKEY_RSA:
+        return {};
+    case EVP_PKEY_RSA_PSS:
+        return "RSA-PSS";
+    case EVP_PKEY_ED25519:
+        return "Ed25519";
+    case EVP_PKEY_ED448:
+        return "Ed448";
+    case EVP_PKEY_EC: {
+        char courbe[TailleNom] = {};
+        size_t taille = 0;
+        if (EVP_PKEY_get_group_name(cle, courbe, sizeof courbe, &taille) != 1)
+            return "EC";
+        const int nid = OBJ_sn2nid(courbe);
+        if (nid == NID_X9_62_prime256v1 || nid == NID_secp384r1)
+            return {};
+        const char *nist = nid != NID_undef ? EC_curve_nid2nist(nid) : nullptr;
+        return std::string("EC ") + (nist != nullptr ? nist : courbe);
+    }
+    default:
+        break;
+    }
+    const char *nom = OBJ_nid2sn(EVP_PKEY_get_base_id(cle));
+    return nom != nullptr ? nom : "d'un type inconnu";
+}
+
+// A name the one in use answers to, as a client asks for it: a wildcard
+// as one of the names it covers.
+std::string NomDemande(const std::string &hote)
+{
+    std::string nom = hote;
+    if (const size_t joker = nom.find('*'); joker != std::string::npos)
+        nom.replace(joker, 1, "www");
+    return nom;
+}
+
+// What a failed handshake says, and what the server's certificate explains of it.
+AvisChaineTls AvisPoignee(const IssuePoigneeTls &issue, X509 *serveur, const std::string &nom)
+{
+    using Cause = AvisChaineTls::Cause;
+    AvisChaineTls avis;
+    avis.Nom = Utf8VersLatin1(nom);
+    avis.Certificat = NomCommun(serveur);
+    avis.Verification = !issue.Serveur.empty() ? "serveur : " + issue.Serveur : "client : " + issue.Client;
+    if ((X509_get_extension_flags(serveur) & EXFLAG_KUSAGE) != 0 &&
+        (X509_get_key_usage(serveur) & KU_DIGITAL_SIGNATURE) == 0) {
+        avis.Refus = Cause::UsageCle;
+        avis.Detail = Usages(X509_get_key_usage(serveur));
+    } else if (const std::string cle = CleNonNavigateurs(serveur); !cle.empty()) {
+        avis.Refus = Cause::TypeCle;
+        avis.Detail = "cl\xE9 " + cle;
+    } else {
+        avis.Refus = Cause::Poignee;
+    }
+    return avis;
+}
+
+// The handshakes of the new pair with a client that trusts `confiance`,
+// one for each name the one in use answers to (one without a name when it
+// answers to none): the first that fails, or nothing.
+AvisChaineTls Poignees(const TCertificatTls &nouveau, X509 *serveur, X509 *servi, X509 *confiance,
+                       std::time_t maintenant)
+{
+    const Noms noms = NomsServis(servi);
+    DemandePoigneeTls demande;
+    demande.Ancre = Der(confiance);
+    demande.Instant = maintenant;
+    demande.NomCommunAdmis = noms.DuNomCommun;
+    std::vector<std::string> demandes;
+    for (const std::string &hote : noms.Hotes)
+        demandes.push_back(NomDemande(hote));
+    demandes.insert(demandes.end(), noms.Adresses.begin(), noms.Adresses.end());
+    if (demandes.empty())
+        demandes.emplace_back();
+    for (const std::string &nom : demandes) {
+        demande.Nom = nom;
+        if (const IssuePoigneeTls issue = EssayerPoigneeTls(nouveau, demande); !issue.Reussie)
+            return AvisPoignee(issue, serveur, nom);
+    }
+    return {};
+}
+
 } // namespace
 
 AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertificatTls &servi, std::time_t maintenant)
@@ -333,15 +469,22 @@ AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertifica
     const bool serviValable = std::all_of(enUsage->Tous.begin(), enUsage->Tous.begin() + static_cast<long>(enUsage->Longueur),
                                           [maintenant](const Certificat &c) { return ValableA(c.get(), maintenant); });
     Constats constats;
+    // What the handshakes' client trusts; the top of the new chain when no
+    // file holds the authority, whose link to it is then told.
+    X509 *confiance = lu->Sommet();
+    bool nonRelie = false;
     if (!serviValable) {
         // Nothing to keep: valid up to the authority it leads to itself.
-        constats = Verifier(*lu, lu->Sommet(), maintenant);
+        constats = Verifier(*lu, confiance, maintenant);
     } else if (X509 *ancre = Ancre(*enUsage, *lu)) {
+        confiance = ancre;
         constats = Verifier(*lu, ancre, maintenant);
     } else {
         // The key that signed the top of the one in use is in neither file:
-        // the new chain must lead to that same certificate, or to one
-        // issued by the same key, as both name it by its identifier.
+        // the new chain must lead to that same certificate, or to one that
+        // names the same issuing key by its identifier, and the same
+        // issuer. Nothing here can verify that link: told when the top is
+        // neither the one in use nor of its key.
         X509 *sommet = enUsage->Sommet(), *autre = lu->Sommet();
         const std::string identifiant = IdentifiantEmetteur(sommet);
         const bool memeEmetteur =
@@ -349,6 +492,7 @@ AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertifica
             (!identifiant.empty() && IdentifiantEmetteur(autre) == identifiant && !AEmis(autre, autre) &&
              X509_NAME_cmp(X509_get_issuer_name(autre), X509_get_issuer_name(sommet)) == 0);
         constats = Verifier(*lu, autre, maintenant);
+        nonRelie = X509_cmp(autre, sommet) != 0 && EVP_PKEY_eq(X509_get0_pubkey(autre), X509_get0_pubkey(sommet)) != 1;
         if (!memeEmetteur) {
             constats.Chaine.Code = X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
             constats.Chaine.Profondeur = static_cast<int>(lu->Longueur) - 1;
@@ -377,5 +521,11 @@ AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertifica
         return Avis(Cause::Expire, constats.Expire);
     if (constats.PasEncore.Code != X509_V_OK)
         return Avis(Cause::PasEncoreValable, constats.PasEncore);
-    return {};
+    AvisChaineTls avis = Poignees(nouveau, lu->Tous[0].get(), enUsage->Tous[0].get(), confiance, maintenant);
+    if (avis.Refus == Cause::Aucune && nonRelie) {
+        avis.Rang = static_cast<unsigned>(lu->Longueur) - 1;
+        avis.NonRelie = NomCommun(confiance);
+        avis.AutoriteNonVerifiee = NomEmetteur(confiance);
+    }
+    return avis;
 }

@@ -2,7 +2,9 @@
 // the one in use checks it: the renewals such a client accepts (another
 // certificate, intermediate or key of the same authority, the root added
 // or left out), and each one it refuses, by its cause and the certificate
-// at fault.
+// at fault, the rules first, then the handshakes browsers would make with
+// it; and, when the root is in neither file, the link that could not be
+// checked.
 #include "http/ConfianceTls.h"
 
 #include "http/AideTestsTls.h"
@@ -21,7 +23,9 @@ constexpr std::time_t Jour = 86400;
 
 // In one directory: the test authority "autorite" (Autorite-essai), its
 // intermediates "intermediaire" (Intermediaire-essai) and "intermediaire2",
-// and another authority of the same names but of other keys in "autre/".
+// another authority of the same names but of other keys in "autre/", and
+// in "copie/" one that also gives itself the key identifier of the test
+// authority.
 struct Certificats {
     RepertoireTemporaire repertoire;
     bool Prets = false;
@@ -33,6 +37,9 @@ struct Certificats {
         std::filesystem::create_directory(autre);
         std::filesystem::create_directory(repertoire / "propre");
         std::filesystem::create_directory(repertoire / "propre2");
+        const std::string copie = repertoire / "copie";
+        std::filesystem::create_directory(copie);
+        const std::string p256 = "ec -pkeyopt ec_paramgen_curve:P-256";
         using aide_http::CreerCertificatSigne;
         Prets = aide_http::CreerAutorite(d) &&
                 CreerCertificatSigne(d, "intermediaire", "Intermediaire-essai", 30, "autorite", true) &&
@@ -63,7 +70,23 @@ struct Certificats {
                 aide_http::CreerAutorite(autre) &&
                 CreerCertificatSigne(autre, "intermediaire", "Intermediaire-essai", 30, "autorite", true) &&
                 CreerCertificatSigne(autre, "a", "ecole-a", 60, "intermediaire") &&
-                aide_http::CreerCertificat(repertoire / "propre") && aide_http::CreerCertificat(repertoire / "propre2");
+                aide_http::CreerCertificat(repertoire / "propre") && aide_http::CreerCertificat(repertoire / "propre2") &&
+                // Keys and key usages browsers do not sign with.
+                CreerCertificatSigne(d, "chiffrement", "ecole-chiffrement", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa:2048", "keyEncipherment") &&
+                CreerCertificatSigne(d, "accord", "ecole-accord", 60, "intermediaire", false, "IP:127.0.0.1", p256,
+                                     "keyAgreement") &&
+                CreerCertificatSigne(d, "ed25519", "ecole-ed25519", 120, "intermediaire", false, "IP:127.0.0.1",
+                                     "ed25519") &&
+                CreerCertificatSigne(d, "p521", "ecole-p521", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "ec -pkeyopt ec_paramgen_curve:P-521") &&
+                CreerCertificatSigne(d, "pss", "ecole-pss", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa-pss -pkeyopt rsa_keygen_bits:2048") &&
+                // A host name left to the common name, an address in the subjectAltName.
+                CreerCertificatSigne(d, "ip-cn", "ent.ecole.fr", 60, "intermediaire", false, "IP:127.0.0.1") &&
+                aide_http::CreerAutorite(copie, aide_http::IdentifiantCle(Lu("autorite.pem"))) &&
+                CreerCertificatSigne(copie, "intermediaire", "Intermediaire-essai", 30, "autorite", true) &&
+                CreerCertificatSigne(copie, "a", "ecole-a", 60, "intermediaire");
     }
     std::string Lu(const std::string &nom) const
     {
@@ -89,6 +112,7 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
     ASSERT_TRUE(c.Prets);
     const std::string i1 = c.Lu("intermediaire.pem"), i2 = c.Lu("intermediaire2.pem"), racine = c.Lu("autorite.pem");
     const std::string autreI1 = c.Lu("autre/intermediaire.pem"), autreRacine = c.Lu("autre/autorite.pem");
+    const std::string copieI1 = c.Lu("copie/intermediaire.pem");
     const auto enUsage = c.Paire("a", i1), enUsageAvecRacine = c.Paire("a", i1 + racine);
     const auto propre = c.Paire("propre/certificat"), dns = c.Paire("dns", i1), cn = c.Paire("cn", i1);
     ASSERT_TRUE(enUsage && enUsageAvecRacine && propre && dns && cn);
@@ -97,17 +121,21 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         std::shared_ptr<const TCertificatTls> Servi, Nouveau;
         Cause Attendu;
         unsigned Rang = 0;      // the certificate at fault
-        std::string Detail = {}; // the names lost, the weak key
+        std::string Detail = {}; // the names lost, the weak key, the key usages, the kind of key
         double Jours = 0;        // the clock, from now
+        std::string NonRelie = {}; // accepted: the intermediate whose link to its authority was not checked
     } cas[] = {
         // Accepted.
         {"another certificate of the same intermediate", enUsage, c.Paire("a2", i1), Cause::Aucune},
         {"the root added", enUsage, c.Paire("a2", i1 + racine), Cause::Aucune},
         {"the root left out", enUsageAvecRacine, c.Paire("a2", i1), Cause::Aucune},
-        {"another intermediate of the same authority", enUsage, c.Paire("a-i2", i2), Cause::Aucune},
+        {"another intermediate of the same authority", enUsage, c.Paire("a-i2", i2), Cause::Aucune, 0, "", 0,
+         "Intermediaire-essai-2"},
+        {"an authority's copy of the same name and key identifier, the root in neither file", enUsage,
+         c.Paire("copie/a", copieI1), Cause::Aucune, 0, "", 0, "Intermediaire-essai"},
         {"another intermediate, the root added", enUsage, c.Paire("a-i2", i2 + racine), Cause::Aucune},
         {"another intermediate, the root in use", enUsageAvecRacine, c.Paire("a-i2", i2), Cause::Aucune},
-        {"issued by the root itself", enUsage, c.Paire("b"), Cause::Aucune},
+        {"issued by the root itself", enUsage, c.Paire("b"), Cause::Aucune, 0, "", 0, "ecole-b"},
         {"an RSA key of 2048 bits", enUsage, c.Paire("rsa2048", i1), Cause::Aucune},
         {"the same host names, another order and case", dns, c.Paire("dns-inverse", i1), Cause::Aucune},
         {"a common name given again as a subjectAltName", cn, c.Paire("cn-san", i1), Cause::Aucune},
@@ -116,6 +144,8 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         {"another root of the same name", enUsage, c.Paire("autre/a", autreI1), Cause::AutreAutorite, 1},
         {"another root of the same name, both roots given", enUsageAvecRacine, c.Paire("autre/a", autreI1 + autreRacine),
          Cause::AutreAutorite, 2},
+        {"an authority's copy of the same name and key identifier, the root in use", enUsageAvecRacine,
+         c.Paire("copie/a", copieI1), Cause::AutreAutorite, 1},
         {"another self-signed certificate of the same name", propre, c.Paire("propre2/certificat"),
          Cause::AutreAutorite},
         {"the server's certificate without its intermediate", enUsage, c.Paire("a2"), Cause::AutreAutorite},
@@ -126,6 +156,8 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         {"another host", enUsage, c.Paire("hote", i1), Cause::NomsPerdus, 0, "127.0.0.1"},
         {"a wildcard lost", dns, c.Paire("dns-seul", i1), Cause::NomsPerdus, 0, "*.ecole.fr"},
         {"a common name lost", cn, c.Paire("a2", i1), Cause::NomsPerdus, 0, "ecole.fr"},
+        {"host names left to the common name", dns, c.Paire("ip-cn", i1), Cause::NomsPerdus, 0,
+         "ent.ecole.fr, *.ecole.fr"},
         {"issued by a certificate that is no authority", enUsageAvecRacine, c.Paire("par-faux", c.Lu("faux.pem")),
          Cause::Invalide, 1},
         {"an RSA key of 1024 bits", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible, 0,
@@ -134,6 +166,14 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
          "cl\xE9 RSA de 1024 bits"},
         {"the one in use ended, the new one with a key too weak", enUsage, c.Paire("rsa1024", i1), Cause::TropFaible,
          0, "cl\xE9 RSA de 1024 bits", 61},
+        // Refused by the handshake.
+        {"an RSA key for key encipherment only", enUsage, c.Paire("chiffrement", i1), Cause::UsageCle, 0,
+         "keyEncipherment"},
+        {"an EC key for key agreement only", enUsage, c.Paire("accord", i1), Cause::UsageCle, 0, "keyAgreement"},
+        {"an Ed25519 key", enUsage, c.Paire("ed25519", i1), Cause::TypeCle, 0, "cl\xE9 Ed25519"},
+        {"a P-521 key", enUsage, c.Paire("p521", i1), Cause::TypeCle, 0, "cl\xE9 EC P-521"},
+        {"an RSA-PSS key", enUsage, c.Paire("pss", i1), Cause::TypeCle, 0, "cl\xE9 RSA-PSS"},
+        {"an Ed25519 key, the one in use ended", enUsage, c.Paire("ed25519"), Cause::TypeCle, 0, "cl\xE9 Ed25519", 61},
     };
     const std::time_t maintenant = std::time(nullptr);
     for (const auto &k : cas) {
@@ -142,6 +182,8 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         const AvisChaineTls avis =
             ComparerChainesTls(*k.Nouveau, *k.Servi, maintenant + static_cast<std::time_t>(k.Jours * Jour));
         EXPECT_EQ(avis.Refus, k.Attendu) << avis.Verification;
+        EXPECT_EQ(avis.NonRelie, k.NonRelie);
+        EXPECT_EQ(avis.AutoriteNonVerifiee, k.NonRelie.empty() ? "" : "Autorite-essai");
         if (k.Attendu == Cause::Aucune)
             continue;
         EXPECT_EQ(avis.Rang, k.Rang);
@@ -156,6 +198,13 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
     const AvisChaineTls hote = ComparerChainesTls(*c.Paire("hote", i1), *enUsage, maintenant);
     EXPECT_EQ(hote.NomsNouveaux, "10.0.0.5");
     EXPECT_EQ(hote.Certificat, "ecole-hote");
+    // The handshake that failed: the name it asked for, the end that failed.
+    const AvisChaineTls poignee = ComparerChainesTls(*c.Paire("ed25519", i1), *dns, maintenant);
+    EXPECT_EQ(poignee.Refus, Cause::NomsPerdus) << "the rules first";
+    const AvisChaineTls ed25519 = ComparerChainesTls(*c.Paire("ed25519", i1), *enUsage, maintenant);
+    EXPECT_EQ(ed25519.Nom, "127.0.0.1");
+    EXPECT_EQ(ed25519.Certificat, "ecole-ed25519");
+    EXPECT_TRUE(ed25519.Verification.starts_with("serveur : ")) << ed25519.Verification;
 }
 
 } // namespace

@@ -642,6 +642,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     certificatSonde_ = ServiceWeb.Tls() ? tls.Certificat : std::string();
     cheminCertificat_ = tls.CheminCertificat;
     refusCertificat_.clear();
+    refusEmpreinte_.clear();
     ::Journaliser(std::string("Service web actif sur le port ") + std::to_string(ServiceWeb.PortEcoute()) +
                   (ServiceWeb.Tls() ? " (HTTPS, " + DecrireCertificat(*tls.Paire) + ", cha\xEEne menant \xE0 l'autorit\xE9 \"" +
                                           tls.Paire->NomAutorite() + "\")"
@@ -797,6 +798,7 @@ void TPrincipalServeurHttp::SuivreCertificatHttps()
     const std::shared_ptr<const TCertificatTls> servi = ServiceWeb.CertificatMontre();
     if (ServicePublie == 0 || !servi) {
         refusCertificat_.clear();
+        refusEmpreinte_.clear();
         finCertificat_.clear();
         droitsCle_.clear();
         return;
@@ -804,27 +806,32 @@ void TPrincipalServeurHttp::SuivreCertificatHttps()
     CertificatHttps lu;
     std::string erreur;
     const std::string resteServi = ". Le " + DecrireCertificat(*servi) + " reste servi";
+    // Each pair of files refused is told once: the files stay as they are
+    // until someone mends them, or puts others in their place.
+    const auto refuser = [this, &lu](const std::string &refus, const std::string &texte, const char *titre) {
+        if (refus == refusCertificat_ && lu.Empreinte == refusEmpreinte_)
+            return;
+        refusCertificat_ = refus;
+        refusEmpreinte_ = lu.Empreinte;
+        SignalerPlusTard(texte, texte, titre);
+    };
     if (!LireCertificatHttps(parametres_, RepertoireApplication(), lu, erreur)) {
-        // Told once: the files stay as they are until someone mends them.
-        if (erreur != refusCertificat_) {
-            refusCertificat_ = erreur;
-            const std::string texte = erreur + resteServi +
-                                      " tant que le service tourne ; \xE0 son prochain d\xE9marrage (au lancement du "
-                                      "programme, ou au retour de la base apr\xE8s une liaison perdue), le service web "
-                                      "restera arr\xEAt\xE9 tant que ces fichiers ne seront pas r\xE9par\xE9s.";
-            SignalerPlusTard(texte, texte, lu.FichiersLus ? TitreCertificat : TitreFichiersCertificat);
-        }
+        refuser(erreur,
+                erreur + resteServi +
+                    " tant que le service tourne ; \xE0 son prochain d\xE9marrage (au lancement du programme, ou au "
+                    "retour de la base apr\xE8s une liaison perdue), le service web restera arr\xEAt\xE9 tant que ces "
+                    "fichiers ne seront pas r\xE9par\xE9s.",
+                lu.FichiersLus ? TitreCertificat : TitreFichiersCertificat);
     } else if (lu.Paire && !lu.Paire->MemeChaine(*servi)) {
-        if (const std::string refus = RefusRenouvellement(lu, *servi, HorlogeCourante().Maintenant()); !refus.empty()) {
-            if (refus != refusCertificat_) {
-                refusCertificat_ = refus;
-                const std::string texte = refus + resteServi +
-                                          " ; \xE0 son prochain d\xE9marrage, le service web servirait celui-ci tel "
-                                          "qu'il est.";
-                SignalerPlusTard(texte, texte, TitreCertificat);
-            }
+        if (const AvisRenouvellement examen = ExaminerRenouvellement(lu, *servi, HorlogeCourante().Maintenant());
+            !examen.Refus.empty()) {
+            refuser(examen.Refus,
+                    examen.Refus + resteServi +
+                        " ; \xE0 son prochain d\xE9marrage, le service web servirait celui-ci tel qu'il est.",
+                    TitreCertificat);
         } else {
             refusCertificat_.clear();
+            refusEmpreinte_.clear();
             droitsCle_.clear(); // the new key's rights are told afresh
             // Both services show it to their new connections from now on.
             ServiceWeb.DefinirTls(lu.Paire);
@@ -833,9 +840,12 @@ void TPrincipalServeurHttp::SuivreCertificatHttps()
             cheminCertificat_ = lu.CheminCertificat;
             ::Journaliser("HTTPS : certificat renouvel\xE9, le " + DecrireCertificat(*lu.Paire) + " (" +
                           lu.CheminCertificat + ") est d\xE9sormais servi");
+            if (!examen.NonVerifie.empty())
+                ::Journaliser(examen.NonVerifie);
         }
     } else {
         refusCertificat_.clear();
+        refusEmpreinte_.clear();
     }
     // The key's rights, told once each time they let others read it.
     if (lu.Paire && lu.Paire->MemeChaine(*ServiceWeb.CertificatMontre()))

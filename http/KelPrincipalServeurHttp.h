@@ -157,13 +157,15 @@ public:
     // While the service is published over HTTPS: the certificate and key
     // the settings name are read again; a new pair (renewed on disk, in
     // place or by a rename) that serves as well as the one in use (valid
-    // now, its chain leading to the same authority: RefusRenouvellement) is
-    // shown by both services to every new connection from then on, without
-    // a stop (connections under way keep theirs), and journalled with its
-    // end. A pair that cannot be read or used, or does not serve as well,
-    // leaves the one in use served, and is told once for as long as the
-    // files stay so (journal and a message: the file, the cause, what to
-    // do, and what the next start of the service would do with them). A
+    // now, its chain leading to the same authority, a handshake with it
+    // made as browsers make it: ExaminerRenouvellement) is shown by both
+    // services to every new connection from then on, without a stop
+    // (connections under way keep theirs), and journalled with its end, and
+    // with what could not be checked of it. A pair that cannot be read or
+    // used, or does not serve as well, leaves the one in use served, and
+    // each such pair of files is told once (journal and a message: the
+    // file, the cause, what to do, and what the next start of the service
+    // would do with them), another pair refused for the same cause too. A
     // key file that others may read is journalled once each time it becomes
     // so. Then the certificate served is told when it ends within
     // JoursAvisFinCertificat days, has ended or has not begun (journal,
@@ -294,6 +296,7 @@ bool SiteBloque(std::string &texte, std::string &cause);
     std::string certificatSonde_; // the certificate it shows over HTTPS (empty: plain HTTP)
     std::string cheminCertificat_; // its file
     std::string refusCertificat_;  // the renewed pair refused, as told (empty: none)
+    std::string refusEmpreinte_;   // and its files (CertificatHttps::Empreinte)
     std::string finCertificat_;    // its end near or past, as told (empty: none)
     std::string droitsCle_;        // its key readable by others, as told (empty: none)
     std::string avisLignes_;       // the settings lines not taken, as told at the start

@@ -602,10 +602,14 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
 // intermediate, or leads to another authority (a certificate signed by
 // itself, another root of the same name but of another key), a
 // certificate that no longer names the host in use, a key too weak for
-// the clients. Whatever came, both ports go on serving a pair that a
-// client checking it against the test authority accepts, and the check's
-// probe, with a silent proxy named in the environment, reaches the service
-// straight after each renewal taken or refused.
+// the clients, a pair with which the handshake browsers make fails (a key
+// usage that does not allow signing, a kind of key they do not sign
+// with). Another intermediate of the same authority, the root in neither
+// file, is taken and its link to the authority told as not checked.
+// Whatever came, both ports go on serving a pair that a client checking it
+// against the test authority accepts, and the check's probe, with a silent
+// proxy named in the environment, reaches the service straight after each
+// renewal taken or refused.
 TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
 {
     const std::string d = repertoire.Chemin(), autre = repertoire / "autre";
@@ -622,6 +626,17 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
                                      "rsa:1024"));
     ASSERT_TRUE(CreerCertificatSigne(d, "rsa", "ecole-rsa", 60, "intermediaire", false, "IP:127.0.0.1", "rsa:2048"));
     ASSERT_TRUE(CreerCertificatSigne(d, "ec", "ecole-ec", 60, "intermediaire"));
+    const std::string p256 = "ec -pkeyopt ec_paramgen_curve:P-256";
+    ASSERT_TRUE(CreerCertificatSigne(d, "chiffrement", "ecole-chiffrement", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa:2048", "keyEncipherment"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "accord", "ecole-accord", 60, "intermediaire", false, "IP:127.0.0.1", p256,
+                                     "keyAgreement"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "ed25519", "ecole-ed25519", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "ed25519"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "p521", "ecole-p521", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "ec -pkeyopt ec_paramgen_curve:P-521"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "pss", "ecole-pss", 60, "intermediaire", false, "IP:127.0.0.1",
+                                     "rsa-pss -pkeyopt rsa_keygen_bits:2048"));
     const auto openssl = [&d](const std::string &arguments) {
         return std::system(("cd '" + d + "' && openssl " + arguments + " > /dev/null 2>&1").c_str()) == 0;
     };
@@ -642,6 +657,13 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
                                           "certificat servi, mais d'une autre cl\xE9";
     const std::string autoriteEssai = "\" et non plus \xE0 \"Autorite-essai\" comme celle du certificat servi";
     const std::string reste = " reste servi ; \xE0 son prochain d\xE9marrage, le service web servirait celui-ci tel qu'il est.";
+    const std::string usage = "HTTPS : la cl\xE9 du certificat " + certificat + " ne peut servir qu'\xE0 ";
+    const std::string signature = " (son usage de cl\xE9, keyUsage) et non \xE0 signer (digitalSignature), ce que demande "
+                                  "toute poign\xE9" "e de main TLS des navigateurs : celle faite avec lui pour 127.0.0.1 a "
+                                  "\xE9" "chou\xE9 (serveur : ";
+    const std::string sorte = "HTTPS : le certificat " + certificat + " a une cl\xE9 ";
+    const std::string navigateurs = ", avec laquelle les navigateurs ne font pas de poign\xE9" "e de main TLS : celle faite "
+                                    "avec lui comme la font les navigateurs pour 127.0.0.1 a \xE9" "chou\xE9 (serveur : ";
     MettreHorlogeALHeure();
     const TDateTime debut = horloge.Maintenant();
     const struct {
@@ -650,6 +672,7 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
         std::string Texte; // what is told of it; empty: taken
         std::string Montre; // the certificate both ports show then
         double Jours = 0;   // the clock at the check, after the start
+        std::string Note = {}; // taken: what is journalled after it
     } cas[] = {
         {"ended", Lu("c.pem"), Lu("c-cle.pem"), "HTTPS : le certificat " + certificat + " a expir\xE9 le ", "ecole-a", 20},
         {"not begun yet", Lu("futur.pem"), Lu("futur-cle.pem"),
@@ -671,8 +694,18 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
          "ecole-a"},
         {"an RSA key of 1024 bits", Lu("rsa1024.pem") + i1, Lu("rsa1024-cle.pem"),
          "HTTPS : le certificat " + certificat + " a une cl\xE9 RSA de 1024 bits, trop faible", "ecole-a"},
+        {"an RSA key for key encipherment only", Lu("chiffrement.pem") + i1, Lu("chiffrement-cle.pem"),
+         usage + "keyEncipherment" + signature, "ecole-a"},
+        {"an EC key for key agreement only", Lu("accord.pem") + i1, Lu("accord-cle.pem"), usage + "keyAgreement" + signature,
+         "ecole-a"},
+        {"an Ed25519 key", Lu("ed25519.pem") + i1, Lu("ed25519-cle.pem"), sorte + "Ed25519" + navigateurs, "ecole-a"},
+        {"a P-521 key", Lu("p521.pem") + i1, Lu("p521-cle.pem"), sorte + "EC P-521" + navigateurs, "ecole-a"},
+        {"an RSA-PSS key", Lu("pss.pem") + i1, Lu("pss-cle.pem"), sorte + "RSA-PSS" + navigateurs, "ecole-a"},
         {"another intermediate of the same authority", Lu("a-i2.pem") + Lu("intermediaire2.pem"), Lu("a-i2-cle.pem"), "",
-         "ecole-a-i2"},
+         "ecole-a-i2", 0,
+         "HTTPS : le lien du certificat servi \xE0 l'autorit\xE9 \"Autorite-essai\" n'a pu \xEAtre v\xE9rifi\xE9 : la "
+         "cha\xEEne de " + certificat + " m\xE8ne au certificat d'\xE9metteur \"Intermediaire-essai-2\", qui se dit \xE9mis "
+         "par elle, mais son certificat racine n'est dans aucun des deux fichiers"},
         {"the root added", Lu("a2.pem") + i1 + racine, Lu("a2-cle.pem"), "", "ecole-a2"},
         {"another root of the same name, both roots given", autreChaine + Lu("autre/autorite.pem"),
          Lu("autre/a-cle.pem"), autreCle, "ecole-a2"},
@@ -716,6 +749,9 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
             if (c.Texte.empty()) {
                 EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"" + c.Montre + "\""), 1u)
                     << journal.Tout();
+                EXPECT_EQ(journal.Nombre("n'a pu \xEAtre v\xE9rifi\xE9"), c.Note.empty() ? 0u : 1u) << journal.Tout();
+                if (!c.Note.empty())
+                    EXPECT_EQ(journal.Nombre(c.Note), 1u) << journal.Tout();
                 EXPECT_TRUE(messages.empty()) << messages[0].Texte;
                 EXPECT_EQ(site.AvisCertificat(), "");
                 continue;
@@ -782,6 +818,56 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
     ASSERT_TRUE(Installer(Lu("a3.pem"), Lu("a3-cle.pem")));
     Verifier(site);
     EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a3");
+    site.DesActivationServiceWeb();
+}
+
+// Each pair of files refused is told once, however many checks find it:
+// another pair refused for the same cause after it (a second wrong pair
+// installed) is told in its turn, whether it could not be used or would
+// not serve; the same files written again are not told again.
+TEST_F(SiteHttps, EachRefusedPairIsToldOnceAndTheNextOneForTheSameCauseToo)
+{
+    const std::string d = repertoire.Chemin();
+    using aide_http::CreerCertificatSigne;
+    for (const char *nom : {"ed1", "ed2"})
+        ASSERT_TRUE(CreerCertificatSigne(d, nom, std::string("ecole-") + nom, 60, "intermediaire", false, "IP:127.0.0.1",
+                                         "ed25519"));
+    const std::string i1 = Lu("intermediaire.pem");
+    const std::string ed25519 = "HTTPS : le certificat " + repertoire / "certificat.pem" + " a une cl\xE9 Ed25519";
+    const std::string etrangere = "HTTPS : la cl\xE9 " + repertoire / "cle.pem" + " n'est pas celle du certificat";
+    const struct {
+        const char *Cas;
+        std::string Certificat, Cle, Texte;
+        bool Dit; // told at its first check
+    } cas[] = {
+        {"a first pair whose key browsers do not sign with", Lu("ed1.pem") + i1, Lu("ed1-cle.pem"), ed25519, true},
+        {"the same files again", Lu("ed1.pem") + i1, Lu("ed1-cle.pem"), ed25519, false},
+        {"a second pair of the same kind", Lu("ed2.pem") + i1, Lu("ed2-cle.pem"), ed25519, true},
+        {"a pair whose key is another certificate's", Lu("b.pem"), Lu("c-cle.pem"), etrangere, true},
+        {"a second such pair", Lu("c.pem"), Lu("b-cle.pem"), etrangere, true},
+        {"the same files again", Lu("c.pem"), Lu("b-cle.pem"), etrangere, false},
+    };
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    const uint16_t port = site.ServiceWeb.PortEcoute();
+    messages.clear();
+    size_t dits = 0;
+    std::map<std::string, size_t> fois; // each text, as often as told
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Cas);
+        ASSERT_TRUE(Installer(c.Certificat, c.Cle));
+        Verifier(site);
+        Verifier(site);
+        Pomper();
+        dits += c.Dit ? 1 : 0;
+        fois[c.Texte] += c.Dit ? 1 : 0;
+        ASSERT_EQ(messages.size(), dits);
+        EXPECT_EQ(messages.back().Texte.find(c.Texte), 0u) << messages.back().Texte;
+        EXPECT_EQ(journal.Nombre(c.Texte), fois[c.Texte]) << journal.Tout();
+        EXPECT_NE(site.AvisCertificat().find(c.Texte), std::string::npos) << site.AvisCertificat();
+        EXPECT_EQ(aide_http::NomCertificatMontre(port), "ecole-a");
+    }
     site.DesActivationServiceWeb();
 }
 

@@ -8,6 +8,8 @@
 #include "http/KelParametreServeurHTTP.h"
 #include "link/CryptageClientServeur.h"
 
+#include <openssl/evp.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,16 @@ std::string LirePem(const std::string &chemin, const char *marque, bool feminin,
         return feminin ? "ne contient pas de cl\xE9 priv\xE9" "e au format PEM"
                        : "ne contient pas de certificat au format PEM";
     return {};
+}
+
+// The SHA-256 digest of a file's bytes.
+std::string Empreinte(std::string_view octets)
+{
+    unsigned char empreinte[EVP_MAX_MD_SIZE];
+    unsigned int taille = 0;
+    if (EVP_Digest(octets.data(), octets.size(), empreinte, &taille, EVP_sha256(), nullptr) != 1)
+        return {};
+    return std::string(reinterpret_cast<const char *>(empreinte), taille);
 }
 
 // Why the pair of these files cannot be used, and what to do.
@@ -112,6 +124,7 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     std::string cle;
     const std::string causeCertificat = LirePem(lu.CheminCertificat, "-----BEGIN CERTIFICATE-----", false, lu.Certificat);
     const std::string causeCle = LirePem(lu.CheminCle, "PRIVATE KEY-----", true, cle);
+    lu.Empreinte = Empreinte(lu.Certificat) + Empreinte(cle);
     if (!causeCertificat.empty() || !causeCle.empty()) {
         erreur = "HTTPS : ";
         if (!causeCertificat.empty())
@@ -140,13 +153,15 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     return true;
 }
 
-std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant)
+namespace {
+
+// The name a failed handshake asked for, in the refusal.
+std::string PourNom(const AvisChaineTls &avis) { return avis.Nom.empty() ? std::string() : " pour " + avis.Nom; }
+
+// Why a pair read at a check must not replace the one served (ExaminerRenouvellement).
+std::string TexteRefus(const AvisChaineTls &avis, const TCertificatTls &nouveau, const TCertificatTls &servi,
+                       const std::string &fichier)
 {
-    if (!lu.Paire)
-        return {};
-    const TCertificatTls &nouveau = *lu.Paire;
-    const std::string &fichier = lu.CheminCertificat;
-    const AvisChaineTls avis = ComparerChainesTls(nouveau, servi, InstantLocal(maintenant));
     using Cause = AvisChaineTls::Cause;
     // The certificate at fault: the server's, or one that follows it.
     const std::string quel = avis.Rang == 0 ? "certificat " + fichier
@@ -189,14 +204,57 @@ std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls 
         return "HTTPS : le certificat " + fichier + " ne nomme pas " + avis.Detail +
                ", que nomme le certificat servi (il nomme " + (avis.NomsNouveaux.empty() ? "aucun h\xF4te" : avis.NomsNouveaux) +
                ") : les clients qui s'adressent au site sous ce nom le refuseraient. Donnez-y un certificat qui le "
-               "nomme aussi ; si le site change de nom \xE0 dessein, arr\xEAtez puis d\xE9marrez le service web : il sera "
+               "nomme aussi, dans son subjectAltName (les navigateurs ne lisent pas le nom commun) ; si le site change de nom \xE0 dessein, arr\xEAtez puis d\xE9marrez le service web : il sera "
                "servi au d\xE9marrage";
+    case Cause::UsageCle:
+        return "HTTPS : la cl\xE9 du certificat " + fichier + " ne peut servir qu'\xE0 " + avis.Detail +
+               " (son usage de cl\xE9, keyUsage) et non \xE0 signer (digitalSignature), ce que demande toute poign\xE9" "e "
+               "de main TLS des navigateurs : celle faite avec lui" + PourNom(avis) + " a \xE9" "chou\xE9 (" +
+               avis.Verification + "), les navigateurs et les clients TLS le refuseraient. Demandez un certificat dont "
+               "l'usage de cl\xE9 comprend digitalSignature (keyUsage=digitalSignature, et keyEncipherment pour une "
+               "cl\xE9 RSA)";
+    case Cause::TypeCle:
+        return "HTTPS : le certificat " + fichier + " a une " + avis.Detail +
+               ", avec laquelle les navigateurs ne font pas de poign\xE9" "e de main TLS : celle faite avec lui comme "
+               "la font les navigateurs" + PourNom(avis) + " a \xE9" "chou\xE9 (" + avis.Verification +
+               "). Demandez un certificat pour une cl\xE9 RSA d'au moins 2048 bits ou une cl\xE9 \xE0 courbe elliptique "
+               "P-256 ou P-384 (openssl req -new -newkey rsa:2048 ou -newkey ec -pkeyopt ec_paramgen_curve:P-256)";
+    case Cause::Poignee:
+        return "HTTPS : la poign\xE9" "e de main TLS faite avec le certificat " + fichier +
+               " et sa cl\xE9, comme la font les navigateurs" + PourNom(avis) + ", a \xE9" "chou\xE9 (" +
+               avis.Verification + ") : les navigateurs le refuseraient. Donnez-y un certificat et une cl\xE9 que les "
+               "navigateurs acceptent ; s'il doit \xEAtre servi tel quel, arr\xEAtez puis d\xE9marrez le service web : "
+               "il sera servi au d\xE9marrage";
     case Cause::Invalide:
         break;
     }
     return "HTTPS : la cha\xEEne du certificat " + fichier + " ne se v\xE9rifie pas (" + avis.Verification + ", " + quel +
            ") : les clients qui v\xE9rifient les certificats la refuseraient. Placez en t\xEAte du fichier le certificat "
            "du serveur, puis ses certificats interm\xE9" "diaires, tels que les donne l'autorit\xE9";
+}
+
+} // namespace
+
+AvisRenouvellement ExaminerRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant)
+{
+    AvisRenouvellement examen;
+    if (!lu.Paire)
+        return examen;
+    const AvisChaineTls avis = ComparerChainesTls(*lu.Paire, servi, InstantLocal(maintenant));
+    examen.Refus = TexteRefus(avis, *lu.Paire, servi, lu.CheminCertificat);
+    if (examen.Refus.empty() && !avis.NonRelie.empty())
+        examen.NonVerifie =
+            "HTTPS : le lien du certificat servi \xE0 l'autorit\xE9 \"" + avis.AutoriteNonVerifiee +
+            "\" n'a pu \xEAtre v\xE9rifi\xE9 : " +
+            (avis.Rang == 0 ? "le certificat " + lu.CheminCertificat + " se dit \xE9mis par elle"
+                            : "la cha\xEEne de " + lu.CheminCertificat + " m\xE8ne au certificat d'\xE9metteur \"" +
+                                  avis.NonRelie + "\", qui se dit \xE9mis par elle") +
+            ", mais son certificat racine n'est dans aucun des deux fichiers : seuls son nom et l'identifiant de sa cl\xE9 "
+            "ont pu \xEAtre compar\xE9s \xE0 ceux que nommait la cha\xEEne servie jusque-l\xE0. Placez le certificat "
+            "racine de l'autorit\xE9 \xE0 la fin de " + lu.CheminCertificat +
+            " : la v\xE9rification suivante du site v\xE9rifiera ce lien, et chaque renouvellement sera v\xE9rifi\xE9 "
+            "jusqu'\xE0 elle";
+    return examen;
 }
 
 std::vector<std::pair<std::string, std::string>> EntetesSecuriteReponses(const TParametresServeurHTTP &parametres)

@@ -11,7 +11,7 @@
 // read at each activation, and again at each check of the site while the
 // service serves (a renewed certificate). A pair read at a check replaces
 // the one served only when the clients of the one served would accept it
-// (RefusRenouvellement).
+// (ExaminerRenouvellement).
 //
 // Framing: pages may be shown in frames of this server only, and of the
 // outside platform's address (the setting "AdresseIpEntranteWS") while the
@@ -37,20 +37,29 @@ struct CertificatHttps {
     std::shared_ptr<const TCertificatTls> Paire; // nullptr for plain HTTP
     bool CleLisibleParAutres = false;            // the key file's rights let others read it
     bool FichiersLus = false;                    // both files were read (the pair may not serve)
+    std::string Empreinte; // the bytes read of both files (SHA-256 of each): one pair of files from another
 };
 // The pair of the settings (none for plain HTTP); False with the reason
 // (for the operator: the file, the cause, what to do) when they name files
 // that cannot be used.
 bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::string &repertoire,
                          CertificatHttps &lu, std::string &erreur);
-// Why a pair read at a check must not replace the one served, for the
-// operator (the file, the cause, what to do); empty when every client that
-// accepts the one served would accept it (ConfianceTls.h: the same trust
-// anchor by its key, every certificate valid `maintenant` by the program's
-// clock, the names served still covered, keys at the clients' default
-// level). Such a pair is served as it is at the next start of the service,
-// where nothing is served to compare it with.
-std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant);
+// What a pair read at a check is told, for the operator.
+struct AvisRenouvellement {
+    // Why it must not replace the one served (the file, the cause, what to
+    // do); empty when every client that accepts the one served would
+    // accept it (ConfianceTls.h: the same trust anchor by its key, every
+    // certificate valid `maintenant` by the program's clock, the names
+    // served still answered to, keys at the clients' default level, then
+    // a handshake with it, as browsers make it, for each of those names).
+    // Such a pair is served as it is at the next start of the service,
+    // where nothing is served to compare it with.
+    std::string Refus;
+    // Accepted, what could not be checked of it and how to let it be: the
+    // link of its chain to its authority, the root in neither file.
+    std::string NonVerifie;
+};
+AvisRenouvellement ExaminerRenouvellement(const CertificatHttps &lu, const TCertificatTls &servi, TDateTime maintenant);
 // The settings name a certificate: the service speaks HTTPS, or does not start.
 bool HttpsDemande(const TParametresServeurHTTP &parametres);
 // The headers added to every answer of the spaces.

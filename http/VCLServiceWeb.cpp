@@ -71,12 +71,10 @@ constexpr uint64_t SeuilRenduMemoire = 8ULL << 20;
 // base, the link, the services' own: about 50 at rest) beside the places of
 // every service, so that at least 100 stay free with every place taken.
 constexpr rlim_t DescripteursReserves = 256;
-// The protocols and ciphers of TLS: GnuTLS's normal set, TLS 1.2 and 1.3 only.
 // Every place taken, a body counts as late once it has not come at the
 // minimum rate from its head, this first part of a second granted (not the
 // first seconds of its deadline): a newcomer may then take its place.
 constexpr int64_t GraceCorpsPorteePleineMs = 1000;
-constexpr char PrioritesTls[] = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
 constexpr char TexteServeurSature[] = "Le serveur est satur\xE9 ! Veuillez r\xE9it\xE9rer votre demande plus tard";
 // A body refused for its address's share of the bodies' budget: the
 // address's own bodies being sent hold it.
