@@ -26,6 +26,9 @@ std::string Chemin(const std::string &repertoire, const std::string &nom)
     return nom.starts_with("/") ? nom : repertoire + nom;
 }
 
+// A file named in a message: between quotes, so that a blank at its ends shows.
+std::string Cite(const std::string &chemin) { return "\"" + chemin + "\""; }
+
 // Why a PEM file cannot be read, in a few words after its name (empty when
 // it was read); `texte` holds it then.
 std::string LirePem(const std::string &chemin, const char *marque, bool feminin, std::string &texte)
@@ -115,11 +118,11 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     if (!causeCertificat.empty() || !causeCle.empty()) {
         erreur = "HTTPS : ";
         if (!causeCertificat.empty())
-            erreur += "le certificat " + lu.CheminCertificat + " " + causeCertificat;
+            erreur += "le certificat " + Cite(lu.CheminCertificat) + " " + causeCertificat;
         if (!causeCertificat.empty() && !causeCle.empty())
             erreur += ", et ";
         if (!causeCle.empty())
-            erreur += "la cl\xE9 " + lu.CheminCle + " " + causeCle;
+            erreur += "la cl\xE9 " + Cite(lu.CheminCle) + " " + causeCle;
         erreur += " : remettez en place le certificat du serveur (suivi de ses certificats interm\xE9" "diaires) et "
                   "sa cl\xE9 priv\xE9" "e, au format PEM, la cl\xE9 lisible par le seul utilisateur du programme, "
                   "ou nommez dans CertificatHTTPS et CleHTTPS les fichiers qui les remplacent";
@@ -132,7 +135,7 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     lu.Paire = TCertificatTls::Lire(lu.Certificat, cle, defaut);
     EffacerTexte(cle);
     if (!lu.Paire) {
-        erreur = TexteDefaut(defaut, lu.CheminCertificat, lu.CheminCle);
+        erreur = TexteDefaut(defaut, Cite(lu.CheminCertificat), Cite(lu.CheminCle));
         return false;
     }
     struct stat etat {};
@@ -145,7 +148,7 @@ std::string RefusRenouvellement(const CertificatHttps &lu, const TCertificatTls 
     if (!lu.Paire)
         return {};
     const TCertificatTls &nouveau = *lu.Paire;
-    const std::string &fichier = lu.CheminCertificat;
+    const std::string fichier = Cite(lu.CheminCertificat);
     const AvisChaineTls avis = ComparerChainesTls(nouveau, servi, InstantLocal(maintenant));
     using Cause = AvisChaineTls::Cause;
     // The certificate at fault: the server's, or one that follows it.
