@@ -259,7 +259,7 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     const auto r = Curl({"--cacert", repertoire / "certificat.pem", "https://127.0.0.1:" + port + "/robots.txt"});
     EXPECT_EQ(r.Code, 200);
     EXPECT_EQ(Entete(r, "Content-Security-Policy"), "frame-ancestors 'self' http://127.0.0.1:* https://127.0.0.1:*");
-    EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 0);
+    EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 400) << "http:// on the HTTPS port";
     const auto wsdl = Curl({"--cacert", repertoire / "certificat.pem",
                             "https://127.0.0.1:" + std::to_string(site.WebService.PortEcoute()) + "/wsdl"});
     EXPECT_EQ(wsdl.Code, 200) << "the SOAP service speaks HTTPS too";
@@ -274,6 +274,94 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     EXPECT_FALSE(site.ServiceWeb.Activation());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Texte.find("absente.pem"), std::string::npos) << messages[0].Texte;
+}
+
+// An address typed with http:// on the HTTPS ports: a short page in clear
+// says to write https://, with the link to follow when the request's Host
+// and path are plain; each is a line of the event journal, and the
+// diagnostic journal tells it once a start of each service. Clients of
+// HTTPS are served as before, after and beside it.
+TEST_F(Site, PlainHttpOnTheHttpsPortIsToldToWriteHttps)
+{
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    parametres->EcrireChaine("CertificatHTTPS", "certificat.pem");
+    parametres->EcrireChaine("CleHTTPS", "cle.pem");
+    parametres->EcrireBooleen("PublierPourENT", true);
+    parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
+    parametres->EcrireChaine("PortWS", "0");
+    JournalRetenu diagnostic;
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    ASSERT_TRUE(site.WebService.Actif());
+    const std::string port = std::to_string(site.ServiceWeb.PortEcoute());
+    const std::string web = "127.0.0.1:" + port, soap = "127.0.0.1:" + std::to_string(site.WebService.PortEcoute());
+    const std::string https = "https://" + web + "/robots.txt";
+    const std::vector<std::string> confiance = {"--cacert", repertoire / "certificat.pem"};
+    const auto enHttps = [&](const std::string &adresse) {
+        std::vector<std::string> arguments = confiance;
+        arguments.push_back(adresse);
+        return Curl(arguments).Code;
+    };
+    EXPECT_EQ(enHttps(https), 200);
+    const std::string ecrire = "\xE9" "crivez son adresse avec https:// au lieu de http://";
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Lien; // the link of the page, empty: none
+        const char *Methode, *Chemin;
+    } cas[] = {
+        {{"http://" + web + "/parent"}, "https://" + web + "/parent", "GET", "/parent"},
+        {{"http://" + web + "/robots.txt?x=1"}, "https://" + web + "/robots.txt", "GET", "/robots.txt"},
+        {{"-H", "Host: ecole.example:" + port, "http://" + web + "/professeur"},
+         "https://ecole.example:" + port + "/professeur", "GET", "/professeur"},
+        {{"--data", "a=1", "http://" + web + "/parent"}, "https://" + web + "/parent", "POST", "/parent"},
+        {{"-H", "Host: \"><script>x</script>", "http://" + web + "/parent"}, "", "GET", "/parent"},
+        {{"--path-as-is", "http://" + web + "/a\"b<c>"}, "https://" + web + "/", "GET", "/a\"b<c>"},
+        {{"http://" + soap + "/wsdl"}, "https://" + soap + "/wsdl", "GET", "/wsdl"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Arguments.back());
+        const auto r = Curl(c.Arguments);
+        EXPECT_EQ(r.Code, 400);
+        EXPECT_EQ(r.Sortie, 0) << "a whole answer, not a reset";
+        EXPECT_EQ(Entete(r, "Content-Type"), "text/html; charset=ISO-8859-1");
+        EXPECT_EQ(Entete(r, "Connection"), "close");
+        EXPECT_NE(r.Corps.find(ecrire), std::string::npos) << r.Corps;
+        if (c.Lien.empty())
+            EXPECT_EQ(r.Corps.find("<a "), std::string::npos) << r.Corps;
+        else
+            EXPECT_NE(r.Corps.find("<a href=\"" + c.Lien + "\">" + c.Lien + "</a>"), std::string::npos) << r.Corps;
+        EXPECT_EQ(r.Corps.find("<script>"), std::string::npos) << r.Corps;
+        EXPECT_EQ(enHttps(https), 200) << "HTTPS beside it";
+    }
+    const auto head = Curl({"-I", "http://" + web + "/parent"});
+    EXPECT_EQ(head.Code, 400);
+    EXPECT_EQ(head.Corps, "");
+    for (const std::string &service : {"Service web sur le port " + port, "Service SOAP sur le port " + soap.substr(10)})
+        EXPECT_EQ(diagnostic.Nombre(service + " : une requ\xEAte en HTTP simple (http://) de 127.0.0.1"), 1u)
+            << diagnostic.Tout();
+    site.Journal.Vider();
+    std::string evenements;
+    ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), evenements));
+    for (const auto &c : cas)
+        if (c.Arguments.back().find(web) != std::string::npos && std::string_view(c.Chemin).find('"') == std::string::npos)
+            EXPECT_NE(evenements.find("\"" + std::string(c.Methode) + "\", \"\\\\" + std::string(c.Chemin).substr(1) +
+                                      "\", \"400\""),
+                      std::string::npos)
+                << c.Chemin << evenements;
+
+    // Told again from the next start.
+    site.DesActivationServiceWeb();
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_EQ(Curl({"http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/parent"}).Code, 400);
+    EXPECT_EQ(diagnostic.Nombre("Service web sur le port " + std::to_string(site.ServiceWeb.PortEcoute()) +
+                                " : une requ\xEAte en HTTP simple"),
+              1u)
+        << diagnostic.Tout();
+    site.DesActivationServiceWeb();
 }
 
 // The settings file as an operator writes it, one mistake a file: what the
