@@ -90,6 +90,8 @@ TEST_F(Site, CurlTable)
     std::string md5, logo;
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/divers/javascript/DiversScript_MD5.js", md5));
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/images/logo.gif", logo));
+    std::string icone;
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/favicon.ico", icone));
 
     const std::string refuse = "acc\xe8s refus\xe9";
     const struct {
@@ -103,6 +105,7 @@ TEST_F(Site, CurlTable)
         {{url + "/divers/javascript/DiversScript_MD5.js"}, 404, "", ""},  // the unversioned name is not served
         {{url + "/images/logo.gif"}, 200, logo, "image/gif"},             // pictures under their own names
         {{url + "/images/logo-1.1.gif"}, 404, "", ""},
+        {{url + "/favicon.ico"}, 200, icone, "image/x-icon"},             // the icon browsers ask for
         {{url + "/KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/../KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/javascript/%2e%2e/%2e%2e/KELT70FR"}, 404, "", ""},

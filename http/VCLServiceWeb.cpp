@@ -187,6 +187,8 @@ std::string TypeContenu(std::string_view nom)
         return "image/jpeg";
     if (extension == ".png")
         return "image/png";
+    if (extension == ".ico")
+        return "image/x-icon";
     if (extension == ".txt")
         return "text/plain; charset=ISO-8859-1";
     if (extension == ".htm" || extension == ".html")
