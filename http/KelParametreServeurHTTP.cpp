@@ -474,13 +474,15 @@ std::string_view Rogner(std::string_view texte)
 {
     while (const size_t n = Blanc(texte, 0))
         texte.remove_prefix(n);
+    // At the end, the longest first: a UTF-8 no-break space ends in the
+    // byte of a Latin-1 one.
+    constexpr size_t LongueurMaxBlanc = 3;
     for (bool encore = true; encore && !texte.empty();) {
         encore = false;
-        for (size_t n = 1; n <= 3 && n <= texte.size(); ++n)
+        for (size_t n = std::min(LongueurMaxBlanc, texte.size()); n >= 1 && !encore; --n)
             if (Blanc(texte, texte.size() - n) == n) {
                 texte.remove_suffix(n);
                 encore = true;
-                break;
             }
     }
     return texte;

@@ -110,7 +110,7 @@ TEST(ParametresServeurHTTP, EveryLineNotTakenIsToldWithTheLineToWriteForTheSetti
         // No-break spaces look like spaces: Latin-1, and UTF-8 from an editor.
         {"CleHTTPS\xA0string\xA0" "7.1.0.0\xA0" "cle.pem", "des espaces ins\xE9" "cables entre les champs",
          "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem", "", true},
-        {"Port\xC2\xA0string\xC2\xA0" "7.0.0.0\xC2\xA0" "9090", "des espaces ins\xE9" "cables entre les champs",
+        {"Port\xC2\xA0string\xC2\xA0" "7.0.0.0\xC2\xA0" "9090\xC2\xA0", "des espaces ins\xE9" "cables entre les champs",
          "Port[tab]string[tab]7.0.0.0[tab]9090", "", false},
         // Names of no setting that tell the file they give.
         {"CertificatTLS\tstring\t7.1.0.0\tcertificat.pem", "le nom \"CertificatTLS\", inconnu, au lieu de \"CertificatHTTPS\"",
