@@ -3,9 +3,11 @@
 #               clang compiles every file the build compiled (the sanitizer
 #               and fuzz builds use clang; scripts/verifier-clang), and runs
 #               every test
-#   make run    installs, builds and starts the demo: the simulated main
-#               server with the demo base, and the program, which connects,
-#               logs in and loads the base (Ctrl+C stops both)
+#   make run    installs, builds the programs it starts (RUN_TARGETS: not
+#               the tests nor the benchmarks, which make test builds) and
+#               starts the demo: the simulated main server with the demo
+#               base, and the program, which connects, logs in and loads
+#               the base (Ctrl+C stops both)
 #   make bench  builds the benchmarks optimised (RelWithDebInfo, in
 #               $(BUILD)-bench) and runs them, then measures the HTTP
 #               service against nginx with wrk (installs both when missing),
@@ -50,7 +52,12 @@ test: build
 	@FUZZ_DIRS="$(FUZZ_DIRS)" CLANG_CXX=$(SAN_CXX) CLANG_CC=$(SAN_CC) scripts/verifier-clang $(BUILD) $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+# The programs scripts/run starts; the web files and the translation file
+# beside them come with the program.
+RUN_TARGETS ?= varento-net main-server-sim demo-base
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@BUILD=$(BUILD) scripts/run
 
 BENCH_BUILD ?= $(BUILD)-bench

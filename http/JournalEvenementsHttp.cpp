@@ -29,6 +29,7 @@ constexpr const char *LignesEntete[] = {
     "<HTML>",
     " <HEAD>",
     "<META http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">",
+    "<TITLE>Journal des \xE9v\xE9nements du service web</TITLE>",
     "<STYLE id=\"Style\">",
     ".hide { display: none; }",
     ".saisietexte, .bouton, .case, .contenu, .contenuborddroit, .contenubordgauche, .contenuvide,",

@@ -446,7 +446,8 @@ size_t NombreAdressesSuspectes() { return Etat().Adresses.size(); }
 
 std::string EnteteJournalConnexions()
 {
-    std::string texte = "<HTML>\n <HEAD>\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n";
+    std::string texte = "<HTML>\n <HEAD>\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n"
+                        "<TITLE>Journal des connexions du service web</TITLE>\n";
     texte += StylesVisionneuse;
     texte += ScriptVisionneuse;
     texte += " </HEAD>\n<BODY onload=\"AfficherPage ()\">\n<DIV id=\"Criteres\"></DIV>\n"

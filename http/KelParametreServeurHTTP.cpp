@@ -80,30 +80,77 @@ std::string_view ChampAvantTabulation(std::string_view &ligne)
 // ---------------------------------------------------------------- lines skipped
 
 // A name differing from a declared one by at most this many letters
-// (replaced, added or left out) is taken for it, when it is no nearer to
-// another and is at least LongueurMinNomProche long.
+// (replaced, added, left out or two swapped), case aside, is taken for it
+// when it is no nearer to another: one letter from LongueurMinNomProche
+// letters on, two from LongueurMinNomDeuxLettres on (a shorter name two
+// letters off is as near to other settings as to the one meant: "PortWeb"
+// to "PortWS").
 constexpr size_t EcartMaxNomProche = 2;
 constexpr size_t LongueurMinNomProche = 4;
+constexpr size_t LongueurMinNomDeuxLettres = 8;
+
+// The byte-order marks some editors write at the head of a file: UTF-8,
+// skipped; UTF-16, whose file no line of can be read.
+constexpr std::string_view MarqueUtf8("\xEF\xBB\xBF");
+constexpr std::string_view MarquesUtf16[] = {"\xFF\xFE", "\xFE\xFF"};
+
+// The blank at `i`, its length (0: none): a space, a TAB, or a no-break
+// space (Latin-1, or UTF-8 from an editor, the narrow one too), which
+// looks like a space.
+size_t Blanc(std::string_view ligne, size_t i, bool *insecable = nullptr)
+{
+    const std::string_view reste = ligne.substr(i);
+    size_t n = 0;
+    if (!reste.empty() && (reste[0] == ' ' || reste[0] == '\t'))
+        return 1;
+    if (!reste.empty() && reste[0] == '\xA0')
+        n = 1;
+    else if (reste.starts_with("\xC2\xA0"))
+        n = 2;
+    else if (reste.starts_with("\xE2\x80\xAF"))
+        n = 3;
+    if (n > 0 && insecable != nullptr)
+        *insecable = true;
+    return n;
+}
 
 bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
 
-// The letters to change to go from one name to the other (replaced, added
-// or left out), counted up to `plafond` + 1.
+std::string_view SansBlancs(std::string_view texte)
+{
+    while (!texte.empty() && EstBlanc(texte.front()))
+        texte.remove_prefix(1);
+    while (!texte.empty() && EstBlanc(texte.back()))
+        texte.remove_suffix(1);
+    return texte;
+}
+
+// The letters to change to go from one name to the other (replaced, added,
+// left out, two neighbours swapped), counted up to `plafond` + 1.
 size_t EcartNoms(std::string_view a, std::string_view b, size_t plafond)
 {
     if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > plafond)
         return plafond + 1;
-    std::vector<size_t> precedente(b.size() + 1), courante(b.size() + 1);
+    std::vector<size_t> avant(b.size() + 1), precedente(b.size() + 1), courante(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j)
         precedente[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         courante[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
+        for (size_t j = 1; j <= b.size(); ++j) {
             courante[j] = std::min({precedente[j] + 1, courante[j - 1] + 1,
                                     precedente[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                courante[j] = std::min(courante[j], avant[j - 2] + 1);
+        }
+        std::swap(avant, precedente);
         std::swap(precedente, courante);
     }
     return std::min(precedente[b.size()], plafond + 1);
+}
+
+size_t EcartAdmis(size_t longueur)
+{
+    return longueur >= LongueurMinNomDeuxLettres ? EcartMaxNomProche : longueur >= LongueurMinNomProche ? 1 : 0;
 }
 
 // A text of a line shown to the operator: each TAB as "[tab]", other
@@ -129,25 +176,61 @@ bool RessembleAVersion(std::string_view texte)
            std::all_of(texte.begin(), texte.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
-// The next field of a line read leniently: the text up to the next blank;
-// the blanks after it go into `separation`.
-std::string_view ChampAvantBlancs(std::string_view &ligne, std::string_view &separation)
+// The next field of a line read leniently: the text up to the next blank
+// (or "=" after a name); the blanks after it go into `separation`.
+std::string_view ChampAvantBlancs(std::string_view &ligne, std::string_view &separation, bool egal = false)
 {
     size_t fin = 0;
-    while (fin < ligne.size() && !EstBlanc(ligne[fin]))
+    while (fin < ligne.size() && Blanc(ligne, fin) == 0 && !(egal && ligne[fin] == '='))
         ++fin;
     size_t suite = fin;
-    while (suite < ligne.size() && EstBlanc(ligne[suite]))
-        ++suite;
+    while (suite < ligne.size())
+        if (const size_t n = Blanc(ligne, suite); n > 0)
+            suite += n;
+        else
+            break;
     const std::string_view champ = ligne.substr(0, fin);
     separation = ligne.substr(fin, suite - fin);
     ligne.remove_prefix(suite);
     return champ;
 }
 
+// The kind of blanks between two fields, when they are not one TAB.
+const char *CauseSeparation(std::string_view separation)
+{
+    bool insecable = false;
+    for (size_t i = 0; i < separation.size(); i += std::max<size_t>(Blanc(separation, i, &insecable), 1)) {
+    }
+    if (insecable)
+        return "des espaces ins\xE9" "cables entre les champs au lieu d'une tabulation";
+    if (separation.find(' ') != std::string_view::npos)
+        return "des espaces entre les champs au lieu d'une tabulation";
+    return "plusieurs tabulations entre deux champs au lieu d'une";
+}
+
 void AjouterCause(std::string &causes, const std::string &cause)
 {
     causes += (causes.empty() ? "" : " ; ") + cause;
+}
+
+// What a name no setting has tells of, in lower case: the files of HTTPS
+// (the certificate, its key, or either), a port.
+constexpr const char *MotsCertificat[] = {"cert", "crt"};
+constexpr const char *MotsCle[] = {"cle", "cl\xE9", "key"};
+constexpr const char *MotsHttps[] = {"tls", "ssl", "https", "pem"};
+constexpr const char *ExtensionsCertificat[] = {".crt", ".cer"};
+constexpr const char *ExtensionsCle[] = {".key"};
+constexpr const char *ExtensionsHttps[] = {".pem"};
+
+template <size_t N> bool Contient(const std::string &texte, const char *const (&mots)[N])
+{
+    return std::any_of(std::begin(mots), std::end(mots),
+                       [&texte](const char *mot) { return texte.find(mot) != std::string::npos; });
+}
+
+template <size_t N> bool FinitPar(const std::string &texte, const char *const (&fins)[N])
+{
+    return std::any_of(std::begin(fins), std::end(fins), [&texte](const char *fin) { return texte.ends_with(fin); });
 }
 
 constexpr uint32_t PortMaximum = 65535;
@@ -343,10 +426,18 @@ void TParametresServeurHTTP::LireFichier()
 {
     lignesNonPrises_.clear();
     lignesNonPrisesOmises_ = 0;
+    fichierUtf16_ = false;
     std::string contenu;
     if (!::LireFichier(CheminFichier(), contenu))
         return;
     std::string_view reste(contenu);
+    if (std::any_of(std::begin(MarquesUtf16), std::end(MarquesUtf16),
+                    [&reste](std::string_view marque) { return reste.starts_with(marque); })) {
+        fichierUtf16_ = true;
+        return;
+    }
+    if (reste.starts_with(MarqueUtf8))
+        reste.remove_prefix(MarqueUtf8.size());
     size_t numero = 0;
     while (!reste.empty()) {
         const size_t fin = reste.find('\n');
@@ -355,7 +446,7 @@ void TParametresServeurHTTP::LireFichier()
         ++numero;
         if (!ligne.empty() && ligne.back() == '\r')
             ligne.remove_suffix(1);
-        if (ligne.empty())
+        if (SansBlancs(ligne).empty())
             continue;
         const std::string_view entiere = ligne;
         const std::string_view nom = ChampAvantTabulation(ligne);
@@ -370,109 +461,221 @@ bool TParametresServeurHTTP::AppliquerValeurFichier(std::string_view nom, uint8_
                                                     std::string_view valeur)
 {
     EnregistrementParametreServeurHTTP *e = Chercher(nom);
-    if (e == nullptr || e->Type != type || e->VersionIntroduction != version)
+    if (nom.empty() || e == nullptr || e->Type != type || e->VersionIntroduction != version)
         return false;
-    e->Valeur = Couper(valeur, LongueurMaxValeurParametre);
+    e->Valeur = Couper(SansBlancs(valeur), LongueurMaxValeurParametre);
     return true;
 }
 
+namespace {
+
+// A field without the blanks around it, no-break spaces included.
+std::string_view Rogner(std::string_view texte)
+{
+    while (const size_t n = Blanc(texte, 0))
+        texte.remove_prefix(n);
+    // At the end, the longest first: a UTF-8 no-break space ends in the
+    // byte of a Latin-1 one.
+    constexpr size_t LongueurMaxBlanc = 3;
+    for (bool encore = true; encore && !texte.empty();) {
+        encore = false;
+        for (size_t n = std::min(LongueurMaxBlanc, texte.size()); n >= 1 && !encore; --n)
+            if (Blanc(texte, texte.size() - n) == n) {
+                texte.remove_suffix(n);
+                encore = true;
+            }
+    }
+    return texte;
+}
+
+// A value of "name = value" without the quotes around it.
+std::string_view SansGuillemets(std::string_view texte)
+{
+    if (texte.size() >= 2 && (texte.front() == '"' || texte.front() == '\'') && texte.back() == texte.front())
+        return texte.substr(1, texte.size() - 2);
+    return texte;
+}
+
+} // namespace
+
+const EnregistrementParametreServeurHTTP *TParametresServeurHTTP::ParametreProche(std::string_view nom,
+                                                                                   std::string &proches) const
+{
+    const std::string minuscules = MinusculesLatin1(nom);
+    const size_t admis = EcartAdmis(nom.size());
+    size_t meilleur = EcartMaxNomProche + 1;
+    std::vector<const EnregistrementParametreServeurHTTP *> egaux;
+    for (const EnregistrementParametreServeurHTTP &d : parametres_) {
+        const size_t ecart = EcartNoms(minuscules, MinusculesLatin1(d.Nom), EcartMaxNomProche);
+        if (ecart < meilleur) {
+            meilleur = ecart;
+            egaux.clear();
+        }
+        if (ecart == meilleur && ecart <= EcartMaxNomProche)
+            egaux.push_back(&d);
+    }
+    if (egaux.size() == 1 && meilleur <= admis)
+        return egaux.front();
+    // Several as near: named, none taken.
+    for (size_t i = 0; egaux.size() > 1 && i < egaux.size(); ++i)
+        proches += std::string(i == 0 ? "il est aussi proche de \"" : i + 1 == egaux.size() ? " que de \"" : ", de \"") +
+                   egaux[i]->Nom + "\"";
+    return nullptr;
+}
+
 // Reads a skipped line again leniently (blanks around and between the
-// fields, a name in another case or a letter or two off); when it names a
-// declared setting, keeps why it was skipped and the line to write.
+// fields, "name = value", a name in another case or a letter or two off),
+// and keeps why it was skipped: for the setting it stands for, the line to
+// write; without one, what its name tells of.
 void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view ligne)
 {
-    std::string causes;
-    if (EstBlanc(ligne.front()))
-        AjouterCause(causes, "un blanc en t\xEAte de ligne");
-    while (!ligne.empty() && EstBlanc(ligne.front()))
-        ligne.remove_prefix(1);
-    std::string_view separations[3];
-    std::string_view reste = ligne;
-    const std::string_view nom = ChampAvantBlancs(reste, separations[0]);
-    if (nom.empty())
-        return;
-    // The declared setting: the same name, else the same in another case,
-    // else the only one nearest within a letter or two.
-    const EnregistrementParametreServeurHTTP *e = Chercher(nom);
-    if (e == nullptr) {
-        const std::string minuscules = MinusculesLatin1(nom);
-        size_t meilleur = EcartMaxNomProche + 1;
-        bool seul = false;
-        for (const EnregistrementParametreServeurHTTP &d : parametres_) {
-            const size_t ecart = MinusculesLatin1(d.Nom) == minuscules ? 0 : EcartNoms(nom, d.Nom, EcartMaxNomProche);
-            if (ecart < meilleur) {
-                meilleur = ecart;
-                e = &d;
-                seul = true;
-            } else if (ecart == meilleur) {
-                seul = false;
-            }
-        }
-        if (e == nullptr || !seul || (meilleur > 0 && nom.size() < LongueurMinNomProche))
-            return;
-        AjouterCause(causes, meilleur == 0 ? "le nom \"" + TexteVisible(nom) + "\" au lieu de \"" + e->Nom +
-                                                 "\" : les majuscules comptent"
-                                           : "le nom \"" + TexteVisible(nom) + "\", inconnu, au lieu de \"" + e->Nom +
-                                                 "\"");
-    }
-    // The type and the version, when they are there; otherwise what follows
-    // the name is its value.
-    std::string_view suite = reste;
-    std::string_view type = ChampAvantBlancs(suite, separations[1]);
-    std::string_view version = ChampAvantBlancs(suite, separations[2]);
-    std::string_view valeur = suite;
-    const bool quatreChamps = TypeParametreDepuisTexte(type) != TypeParametreInconnu || RessembleAVersion(version);
-    if (!quatreChamps) {
-        AjouterCause(causes, "le type et la version manquent (il faut quatre champs : nom, type, version, valeur)");
-        valeur = reste;
-    }
-    for (size_t i = 0; quatreChamps && i < 3; ++i) {
-        if (separations[i] == "\t" || (separations[i].empty() && i < 2))
-            continue; // a field missing: told below
-        AjouterCause(causes, separations[i].empty() ? "pas de tabulation apr\xE8s la version (il en faut une, "
-                                                      "m\xEAme devant une valeur vide)"
-                             : separations[i].find(' ') != std::string_view::npos
-                                 ? "des espaces entre les champs au lieu d'une tabulation"
-                                 : "plusieurs tabulations entre deux champs au lieu d'une");
-        break;
-    }
-    const char *typeAttendu = TexteTypeParametre(e->Type);
-    if (quatreChamps && MinusculesLatin1(type) != typeAttendu)
-        AjouterCause(causes, "le type \"" + TexteVisible(type) + "\" au lieu de \"" + typeAttendu + "\"");
-    if (quatreChamps && version != e->VersionIntroduction) {
-        const std::string lue = version.empty() ? "la version manque" : "la version \"" + TexteVisible(version) + "\"";
-        AjouterCause(causes, lue + " au lieu de \"" + e->VersionIntroduction +
-                                 "\", celle o\xF9 le param\xE8tre est apparu");
-    }
-    if (causes.empty())
-        return;
-    if (lignesNonPrises_.size() >= MaxLignesNonPrises) {
-        ++lignesNonPrisesOmises_;
-        return;
-    }
     LigneParametreNonPrise l;
     l.Numero = numero;
-    l.Nom = e->Nom;
+    std::string causes;
+    size_t tete = 0;
+    while (const size_t n = Blanc(ligne, tete))
+        tete += n;
+    std::string_view reste = ligne.substr(tete);
+    if (reste.empty())
+        return; // no-break spaces alone: a blank line
+    if (tete > 0)
+        AjouterCause(causes, "un blanc en t\xEAte de ligne");
+    if (reste.front() == '#' || reste.front() == ';') {
+        l.Causes = "un commentaire, que le fichier ne garde pas : le programme le r\xE9\xE9" "crit sans \xE0 chaque "
+                   "changement fait dans les param\xE8tres de la fen\xEAtre";
+        GarderLigneNonPrise(std::move(l));
+        return;
+    }
+    // The fields: "name = value", or name, type, version and value when a
+    // type or a version is there; otherwise what follows the name is its value.
+    std::string_view separations[3];
+    const std::string_view nom = ChampAvantBlancs(reste, separations[0], true);
+    const bool egal = !reste.empty() && reste.front() == '=';
+    std::string_view type, version, valeur;
+    bool quatreChamps = false;
+    if (egal) {
+        valeur = SansGuillemets(Rogner(reste.substr(1)));
+    } else {
+        std::string_view suite = reste;
+        type = ChampAvantBlancs(suite, separations[1]);
+        version = ChampAvantBlancs(suite, separations[2]);
+        quatreChamps = TypeParametreDepuisTexte(type) != TypeParametreInconnu || RessembleAVersion(version);
+        valeur = quatreChamps ? suite : reste;
+    }
+    valeur = Rogner(valeur);
+    // The declared setting: the same name, else the same in another case,
+    // else the only one nearest within a letter or two; else, for a name of
+    // the files of HTTPS, the certificate's or the key's when it tells which.
+    const EnregistrementParametreServeurHTTP *e = nom.empty() ? nullptr : Chercher(nom);
+    const std::string nomVu = "le nom \"" + TexteVisible(nom) + "\"";
+    std::string proches;
+    if (e == nullptr && !nom.empty()) {
+        e = ParametreProche(nom, proches);
+        if (e != nullptr)
+            AjouterCause(causes, MinusculesLatin1(nom) == MinusculesLatin1(e->Nom)
+                                     ? nomVu + " au lieu de \"" + e->Nom + "\" : les majuscules comptent"
+                                     : nomVu + ", inconnu, au lieu de \"" + e->Nom + "\"");
+    }
+    if (e == nullptr) {
+        const std::string mots = MinusculesLatin1(nom);
+        const std::string fichier = MinusculesLatin1(valeur);
+        // A name of both is the certificate's key ("SSLCertificateKeyFile").
+        const bool cle = Contient(mots, MotsCle) || FinitPar(fichier, ExtensionsCle);
+        const bool certificat = !cle && (Contient(mots, MotsCertificat) || FinitPar(fichier, ExtensionsCertificat));
+        l.Https = certificat || cle || Contient(mots, MotsHttps) || FinitPar(fichier, ExtensionsHttps);
+        if (certificat || cle) {
+            e = Chercher(certificat ? "CertificatHTTPS" : "CleHTTPS");
+            AjouterCause(causes, nomVu + ", inconnu, au lieu de \"" + e->Nom + "\"");
+        } else {
+            AjouterCause(causes, (nom.empty() ? std::string("pas de nom avant \"=\"")
+                                              : nomVu + " n'est celui d'aucun param\xE8tre") +
+                                     (proches.empty() ? "" : " ; " + proches));
+            const auto ligneHttps = [this](const char *parametre) {
+                const EnregistrementParametreServeurHTTP &h = *Chercher(parametre);
+                return "\"" + h.Nom + "[tab]" + TexteTypeParametre(h.Type) + "[tab]" + h.VersionIntroduction +
+                       "[tab]<fichier>\"";
+            };
+            if (l.Https)
+                l.Conseil = "le certificat de HTTPS se donne par la ligne " + ligneHttps("CertificatHTTPS") +
+                            ", sa cl\xE9 par la ligne " + ligneHttps("CleHTTPS") +
+                            " (chaque [tab] : une tabulation ; rien avant le nom)";
+            else if (mots.find("port") != std::string::npos)
+                l.Conseil = "le port du service web se donne par le param\xE8tre Port, celui du service SOAP par "
+                            "PortWS, et le port public que nomment les pages du service SOAP par PortIPPublique";
+        }
+    }
+    if (e != nullptr)
+        l.Https = e->Nom == "CertificatHTTPS" || e->Nom == "CleHTTPS";
+    if (egal) {
+        AjouterCause(causes, "\xE9" "crite \"nom = valeur\" au lieu de quatre champs s\xE9par\xE9s chacun par une "
+                             "tabulation : nom, type, version, valeur");
+    } else if (!quatreChamps) {
+        if (e != nullptr)
+            AjouterCause(causes, "le type et la version manquent (il faut quatre champs : nom, type, version, valeur)");
+    } else {
+        for (size_t i = 0; i < 3; ++i) {
+            if (separations[i] == "\t" || (separations[i].empty() && i < 2))
+                continue; // a field missing: told below
+            AjouterCause(causes, separations[i].empty() ? "pas de tabulation apr\xE8s la version (il en faut une, "
+                                                          "m\xEAme devant une valeur vide)"
+                                                        : CauseSeparation(separations[i]));
+            break;
+        }
+    }
+    if (e != nullptr && quatreChamps) {
+        const char *typeAttendu = TexteTypeParametre(e->Type);
+        if (MinusculesLatin1(type) != typeAttendu)
+            AjouterCause(causes, "le type \"" + TexteVisible(type) + "\" au lieu de \"" + typeAttendu + "\"");
+        if (version != e->VersionIntroduction) {
+            const std::string lue =
+                version.empty() ? "la version manque" : "la version \"" + TexteVisible(version) + "\"";
+            AjouterCause(causes, lue + " au lieu de \"" + e->VersionIntroduction +
+                                     "\", celle o\xF9 le param\xE8tre est apparu");
+        }
+    }
+    // Read leniently, nothing is out of place: what is not, is not seen.
+    if (causes.empty())
+        AjouterCause(causes, "elle ne se lit pas comme nom[tab]type[tab]version[tab]valeur");
+    if (e != nullptr)
+        l.Nom = e->Nom;
     l.Valeur = TexteVisible(valeur.substr(0, LongueurMaxValeurParametre));
     l.Causes = std::move(causes);
-    lignesNonPrises_.push_back(std::move(l));
+    GarderLigneNonPrise(std::move(l));
+}
+
+void TParametresServeurHTTP::GarderLigneNonPrise(LigneParametreNonPrise ligne)
+{
+    if (lignesNonPrises_.size() >= MaxLignesNonPrises)
+        ++lignesNonPrisesOmises_;
+    else
+        lignesNonPrises_.push_back(std::move(ligne));
 }
 
 std::vector<std::string> TParametresServeurHTTP::AvisLignesNonPrises() const
 {
     std::vector<std::string> avis;
+    if (fichierUtf16_)
+        avis.push_back(CheminFichier() + " est enregistr\xE9 en UTF-16 (\"Unicode\") : aucune de ses lignes n'est "
+                                         "prise, chaque param\xE8tre garde sa valeur par d\xE9" "faut. Enregistrez-le "
+                                         "en UTF-8 ou en ANSI");
     for (const LigneParametreNonPrise &l : lignesNonPrises_) {
-        const EnregistrementParametreServeurHTTP &e = *Chercher(l.Nom);
-        const std::string &valeur = e.Valeur;
-        avis.push_back(CheminFichier() + ", ligne " + std::to_string(l.Numero) + " non prise (" + l.Causes + ") : " +
-                       l.Nom + (valeur.empty() ? " reste vide" : " garde la valeur \"" + TexteVisible(valeur) + "\"") +
-                       ". \xC9" "crivez \xE0 sa place la ligne \"" + e.Nom + "[tab]" +
-                       TexteTypeParametre(e.Type) + "[tab]" + e.VersionIntroduction + "[tab]" + l.Valeur +
-                       "\" (chaque [tab] : une tabulation ; rien avant le nom)");
+        std::string texte = CheminFichier() + ", ligne " + std::to_string(l.Numero) + " non prise (" + l.Causes + ")";
+        if (!l.Nom.empty()) {
+            const EnregistrementParametreServeurHTTP &e = *Chercher(l.Nom);
+            const std::string &valeur = e.Valeur;
+            texte += " : " + l.Nom +
+                     (valeur.empty() ? " reste vide" : " garde la valeur \"" + TexteVisible(valeur) + "\"") +
+                     ". \xC9" "crivez \xE0 sa place la ligne \"" + e.Nom + "[tab]" + TexteTypeParametre(e.Type) +
+                     "[tab]" + e.VersionIntroduction + "[tab]" + l.Valeur +
+                     "\" (chaque [tab] : une tabulation ; rien avant le nom)";
+        } else if (!l.Conseil.empty()) {
+            texte += " : " + l.Conseil;
+        }
+        avis.push_back(std::move(texte));
     }
     if (lignesNonPrisesOmises_ > 0)
         avis.push_back(CheminFichier() + " : " + std::to_string(lignesNonPrisesOmises_) +
-                       " autre(s) ligne(s) non prise(s) de la m\xEAme sorte");
+                       " autre(s) ligne(s) non prise(s)");
     return avis;
 }
 

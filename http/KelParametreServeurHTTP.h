@@ -5,14 +5,19 @@
 // in the program directory, holds one line per setting in declaration
 // order: name TAB type word TAB version TAB value, ended by a line feed. A
 // line overrides a default only when a declared setting has exactly that
-// name, type and version; other lines are skipped. Names are looked up
-// exactly (case included).
+// name, type and version; the blanks (spaces, TABs) around its value are
+// not part of it. A byte-order mark before the first line (as some editors
+// write) is skipped. Names are looked up exactly (case included).
 //
-// A skipped line that names a declared setting all the same (a blank before
-// the name, blanks between the fields, another type or version, fields
-// missing, the name in another case or a letter or two off) is kept aside
-// with the line that would be taken (LignesNonPrises), for the operator to
-// be told at the start: what is taken stays as described above.
+// Every other line that is not blank is skipped and kept aside with why
+// (LignesNonPrises), for the operator to be told at the start: a line that
+// names a declared setting all the same (a blank before the name, blanks
+// or no-break spaces between the fields, "name = value", another type or
+// version, fields missing, the name in another case or a letter or two
+// off) with the line to write in its place; a line of a name no setting
+// has, with the settings of its kind when its name tells it (a port, the
+// certificate or key of HTTPS); a comment. What is taken stays as described
+// above.
 //
 // Every change of a value rewrites the whole file through a temporary file
 // and a rename, so that a crash never leaves it half written. A value
@@ -50,12 +55,14 @@ constexpr uint32_t TailleMaxCorpsPostParDefaut = 524288;
 // default: well within the time a system stop gives a service.
 constexpr uint32_t DelaiMaxFermetureParDefaut = 30;
 
-// A line of the file that names a declared setting but was skipped.
+// A line of the file that was skipped (blank lines aside).
 struct LigneParametreNonPrise {
     size_t Numero = 0;         // in the file, from 1
-    std::string Nom;           // the declared setting it names
+    std::string Nom;           // the declared setting it stands for; empty when none is sure
     std::string Valeur;        // the value it gives, as shown: a TAB "[tab]", another control character "?"
     std::string Causes;        // why it was skipped, for the operator (French, Latin-1)
+    std::string Conseil;       // without a setting: what to write instead, when its name tells it (else empty)
+    bool Https = false;        // it names the certificate or key of HTTPS, or has a name like theirs
 };
 
 // At most this many skipped lines are kept (a file of junk tells no more).
@@ -96,12 +103,14 @@ public:
     const std::vector<EnregistrementParametreServeurHTTP> &Parametres() const { return parametres_; }
     std::string CheminFichier() const;
 
-    // The lines skipped by the reading of the file that name a setting, in
-    // the file's order (the first MaxLignesNonPrises).
+    // The lines skipped by the reading of the file, in the file's order
+    // (the first MaxLignesNonPrises).
     const std::vector<LigneParametreNonPrise> &LignesNonPrises() const { return lignesNonPrises_; }
     // One text a skipped line, for the operator: the file and the line, why
-    // it is skipped, the value the setting keeps, and the line to write in
-    // its place (each TAB written "[tab]"). Then how many more, if any.
+    // it is skipped, and for a setting the value it keeps and the line to
+    // write in its place (each TAB written "[tab]"); without one, what the
+    // line's name tells of. Then how many more, if any. A file none of
+    // whose lines can be read (written in UTF-16) is one text.
     std::vector<std::string> AvisLignesNonPrises() const;
 
     static uint8_t TypeParametreDepuisTexte(std::string_view mot);
@@ -112,6 +121,10 @@ private:
     bool EcrireFichier() const;
     bool AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version, std::string_view valeur);
     void NoterLigneNonPrise(size_t numero, std::string_view ligne);
+    void GarderLigneNonPrise(LigneParametreNonPrise ligne);
+    // The only declared setting nearest to a name not declared, within the
+    // letters its length admits; nullptr, with those as near when several.
+    const EnregistrementParametreServeurHTTP *ParametreProche(std::string_view nom, std::string &proches) const;
     EnregistrementParametreServeurHTTP *Chercher(std::string_view nom);
     const EnregistrementParametreServeurHTTP *Chercher(std::string_view nom) const;
     bool Ecrire(std::string_view nom, uint8_t type, std::string valeur);
@@ -120,6 +133,7 @@ private:
     std::vector<EnregistrementParametreServeurHTTP> parametres_;
     std::vector<LigneParametreNonPrise> lignesNonPrises_;
     size_t lignesNonPrisesOmises_ = 0;
+    bool fichierUtf16_ = false;
 };
 
 // A port text ("Port", "PortWS", "PortIPPublique"): decimal digits only, 1

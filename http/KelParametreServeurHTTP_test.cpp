@@ -64,74 +64,124 @@ TEST(ParametresServeurHTTP, LinesOfTheFile)
     EXPECT_EQ(p.LireChaine("Port"), "8080");
 }
 
-// A line that names a setting but is not taken (pasted with an indent,
-// typed with spaces, another version or type, fields missing, the name
-// mistyped) is told once, with why and the line to write; what is taken
-// stays as it was. Lines that name no setting, or one among several, are
-// not told.
-TEST(ParametresServeurHTTP, ALineNamingASettingButNotTakenIsToldWithTheLineToWrite)
+// Every line that is not taken is told once with its number and why: for
+// the setting it stands for (pasted with an indent, typed with spaces or
+// no-break spaces, written "name = value", another version or type, fields
+// missing, the name mistyped or of the files of HTTPS), the line to write,
+// and nothing else where no setting is sure (a name of no setting, or as
+// near to two); what is taken stays as it was.
+TEST(ParametresServeurHTTP, EveryLineNotTakenIsToldWithTheLineToWriteForTheSettingMeantOnly)
 {
     const struct {
         const char *Ligne;
-        const char *Cause;    // empty: not told
-        const char *AEcrire;
+        const char *Cause;
+        const char *AEcrire; // empty: no line to write
+        const char *Conseil; // what else is said (empty: nothing is checked)
+        bool Https;          // a certificate or key of HTTPS
     } cas[] = {
         {"    CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem", "un blanc en t\xEAte de ligne",
-         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem"},
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem", "CertificatHTTPS reste vide", true},
         {"\tCleHTTPS\tstring\t7.1.0.0\tcle.pem", "un blanc en t\xEAte de ligne",
-         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem"},
+         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem", "", true},
         {"CertificatHTTPS string 7.1.0.0 mon certificat.pem",
          "des espaces entre les champs au lieu d'une tabulation",
-         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]mon certificat.pem"},
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]mon certificat.pem", "", true},
         {"CleHTTPS\tstring\t7.0.0.0\tcle.pem", "la version \"7.0.0.0\" au lieu de \"7.1.0.0\"",
-         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem"},
+         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem", "", true},
         {"Port\tcardinal\t7.0.0.0\t9090", "le type \"cardinal\" au lieu de \"string\"",
-         "Port[tab]string[tab]7.0.0.0[tab]9090"},
+         "Port[tab]string[tab]7.0.0.0[tab]9090", "Port garde la valeur \"8080\"", false},
         {"portWS\tstring\t7.0.0.0\t9091", "le nom \"portWS\" au lieu de \"PortWS\"",
-         "PortWS[tab]string[tab]7.0.0.0[tab]9091"},
+         "PortWS[tab]string[tab]7.0.0.0[tab]9091", "", false},
         {"CertificatHTTP\tstring\t7.1.0.0\tc.pem", "le nom \"CertificatHTTP\", inconnu, au lieu de \"CertificatHTTPS\"",
-         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]c.pem"},
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]c.pem", "", true},
+        {"Prot\tstring\t7.0.0.0\t9090", "le nom \"Prot\", inconnu, au lieu de \"Port\"",
+         "Port[tab]string[tab]7.0.0.0[tab]9090", "", false},
         {"DelaiMaxFermeture\t10", "le type et la version manquent",
-         "DelaiMaxFermeture[tab]cardinal[tab]7.1.0.0[tab]10"},
+         "DelaiMaxFermeture[tab]cardinal[tab]7.1.0.0[tab]10", "", false},
         {"IPPublique\tstring\t7.0.0.0", "pas de tabulation apr\xE8s la version",
-         "IPPublique[tab]string[tab]7.0.0.0[tab]"},
+         "IPPublique[tab]string[tab]7.0.0.0[tab]", "", false},
         {"TailleMaxCorpsPost\t\tcardinal\t7.1.0.0\t1000", "plusieurs tabulations entre deux champs",
-         "TailleMaxCorpsPost[tab]cardinal[tab]7.1.0.0[tab]1000"},
-        {"Inconnu\tstring\t7.0.0.0\tx", "", ""},
-        {"sans tabulation", "", ""},
-        {"PublierProfesseurW\tboolean\t7.0.0.0\tfalse", "", ""}, // as near PublierProfesseur as ...WS
-        {"Pot\tstring\t7.0.0.0\t1", "", ""},                     // too short to be taken for Port
-        {"AutoPublication\tboolean\t7.0.0.0\ttrue", "", ""},     // taken
+         "TailleMaxCorpsPost[tab]cardinal[tab]7.1.0.0[tab]1000", "", false},
+        // As other servers' files are written: the value is what follows "=".
+        {"CertificatHTTPS=certificat.pem", "\xE9" "crite \"nom = valeur\"",
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem", "", true},
+        {"CertificatHTTPS = \"certificat.pem\" ", "\xE9" "crite \"nom = valeur\"",
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem", "", true},
+        // No-break spaces look like spaces: Latin-1, and UTF-8 from an editor.
+        {"CleHTTPS\xA0string\xA0" "7.1.0.0\xA0" "cle.pem", "des espaces ins\xE9" "cables entre les champs",
+         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem", "", true},
+        {"Port\xC2\xA0string\xC2\xA0" "7.0.0.0\xC2\xA0" "9090\xC2\xA0", "des espaces ins\xE9" "cables entre les champs",
+         "Port[tab]string[tab]7.0.0.0[tab]9090", "", false},
+        // Names of no setting that tell the file they give.
+        {"CertificatTLS\tstring\t7.1.0.0\tcertificat.pem", "le nom \"CertificatTLS\", inconnu, au lieu de \"CertificatHTTPS\"",
+         "CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem", "", true},
+        {"CleTLS\tstring\t7.1.0.0\tcle.pem", "le nom \"CleTLS\", inconnu, au lieu de \"CleHTTPS\"",
+         "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem", "", true},
+        {"SSLCertificateKeyFile /etc/ssl/site.pem", "le nom \"SSLCertificateKeyFile\", inconnu, au lieu de \"CleHTTPS\"",
+         "CleHTTPS[tab]string[tab]7.1.0.0[tab]/etc/ssl/site.pem", "", true},
+        {"FichierTLS\tstring\t7.1.0.0\tsite.pem", "le nom \"FichierTLS\" n'est celui d'aucun param\xE8tre", "",
+         "le certificat de HTTPS se donne par la ligne \"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]<fichier>\", "
+         "sa cl\xE9 par la ligne \"CleHTTPS[tab]string[tab]7.1.0.0[tab]<fichier>\"",
+         true},
+        // A name two letters off a short one is as near to others: no setting
+        // is named for it, nor the other service's port for the web port.
+        {"PortWeb\tstring\t7.0.0.0\t28884", "le nom \"PortWeb\" n'est celui d'aucun param\xE8tre", "",
+         "le port du service web se donne par le param\xE8tre Port, celui du service SOAP par PortWS", false},
+        {"PublierProfesseurW\tboolean\t7.0.0.0\tfalse",
+         "n'est celui d'aucun param\xE8tre ; il est aussi proche de \"PublierProfesseur\" que de \"PublierProfesseurWS\"", "", "",
+         false},
+        {"Pot\tstring\t7.0.0.0\t1", "le nom \"Pot\" n'est celui d'aucun param\xE8tre", "", "", false},
+        {"Inconnu\tstring\t7.0.0.0\tx", "le nom \"Inconnu\" n'est celui d'aucun param\xE8tre", "", "", false},
+        {"sans tabulation", "le nom \"sans\" n'est celui d'aucun param\xE8tre", "", "", false},
+        {"# CertificatHTTPS\tstring\t7.1.0.0\tancien.pem", "un commentaire", "", "", false},
+        {"AutoPublication\tboolean\t7.0.0.0\ttrue", nullptr, "", "", false}, // taken
+        {" \t ", nullptr, "", "", false},                                   // blank
     };
-    std::string fichier;
-    for (const auto &c : cas)
-        fichier += std::string(c.Ligne) + "\n";
+    // Files of a few lines each, well within the lines told.
+    constexpr size_t LignesParFichier = 10;
     RepertoireTemporaire repertoire;
-    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP, fichier));
-    TParametresServeurHTTP p(repertoire.Chemin());
-    EXPECT_EQ(p.LireChaine("CertificatHTTPS"), "");
-    EXPECT_EQ(p.LireChaine("CleHTTPS"), "");
-    EXPECT_EQ(p.LireChaine("Port"), "8080");
-    EXPECT_EQ(p.LireCardinal("DelaiMaxFermeture"), DelaiMaxFermetureParDefaut);
-    EXPECT_TRUE(p.LireBooleen("AutoPublication"));
-    const std::vector<std::string> avis = p.AvisLignesNonPrises();
-    for (size_t i = 0; i < std::size(cas); ++i) {
-        const auto &c = cas[i];
-        SCOPED_TRACE(c.Ligne);
-        const std::string ligne = p.CheminFichier() + ", ligne " + std::to_string(i + 1) + " non prise (";
-        const auto dits = std::count_if(avis.begin(), avis.end(), [&](const std::string &a) { return a.starts_with(ligne); });
-        if (*c.Cause == '\0') {
-            EXPECT_EQ(dits, 0);
-            continue;
+    for (size_t debut = 0; debut < std::size(cas); debut += LignesParFichier) {
+        const size_t fin = std::min(debut + LignesParFichier, std::size(cas));
+        std::string fichier;
+        for (size_t i = debut; i < fin; ++i)
+            fichier += std::string(cas[i].Ligne) + "\n";
+        ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP, fichier));
+        TParametresServeurHTTP p(repertoire.Chemin());
+        for (const char *chaine : {"CertificatHTTPS", "CleHTTPS", "IPPublique"})
+            EXPECT_EQ(p.LireChaine(chaine), "") << chaine;
+        EXPECT_EQ(p.LireChaine("Port"), "8080");
+        EXPECT_EQ(p.LireChaine("PortWS"), "8081");
+        EXPECT_EQ(p.LireCardinal("DelaiMaxFermeture"), DelaiMaxFermetureParDefaut);
+        EXPECT_EQ(p.LireCardinal("TailleMaxCorpsPost"), TailleMaxCorpsPostParDefaut);
+        EXPECT_EQ(p.LireBooleen("AutoPublication"), fin == std::size(cas));
+        const std::vector<std::string> avis = p.AvisLignesNonPrises();
+        for (size_t i = debut; i < fin; ++i) {
+            const auto &c = cas[i];
+            SCOPED_TRACE(c.Ligne);
+            const std::string ligne = p.CheminFichier() + ", ligne " + std::to_string(i - debut + 1) + " non prise (";
+            const auto dits =
+                std::count_if(avis.begin(), avis.end(), [&](const std::string &a) { return a.starts_with(ligne); });
+            if (c.Cause == nullptr) {
+                EXPECT_EQ(dits, 0);
+                continue;
+            }
+            ASSERT_EQ(dits, 1);
+            const std::string &a =
+                *std::find_if(avis.begin(), avis.end(), [&](const std::string &a) { return a.starts_with(ligne); });
+            EXPECT_NE(a.find(c.Cause), std::string::npos) << a;
+            if (*c.AEcrire != '\0')
+                EXPECT_NE(a.find("la ligne \"" + std::string(c.AEcrire) + "\" (chaque [tab] : une tabulation"),
+                          std::string::npos)
+                    << a;
+            else
+                EXPECT_EQ(a.find("crivez \xE0 sa place"), std::string::npos) << a;
+            EXPECT_NE(a.find(c.Conseil), std::string::npos) << a;
+            const auto l = std::find_if(p.LignesNonPrises().begin(), p.LignesNonPrises().end(),
+                                        [&](const LigneParametreNonPrise &l) { return l.Numero == i - debut + 1; });
+            ASSERT_NE(l, p.LignesNonPrises().end());
+            EXPECT_EQ(l->Https, c.Https);
         }
-        ASSERT_EQ(dits, 1);
-        const std::string &a = *std::find_if(avis.begin(), avis.end(), [&](const std::string &a) { return a.starts_with(ligne); });
-        EXPECT_NE(a.find(c.Cause), std::string::npos) << a;
-        EXPECT_NE(a.find("la ligne \"" + std::string(c.AEcrire) + "\" (chaque [tab] : une tabulation"), std::string::npos)
-            << a;
     }
-    EXPECT_NE(avis[0].find("CertificatHTTPS reste vide"), std::string::npos) << avis[0];
-    EXPECT_NE(avis[4].find("Port garde la valeur \"8080\""), std::string::npos) << avis[4];
 
     // A file of junk tells its first lines, then how many more.
     std::string junk;
@@ -141,6 +191,40 @@ TEST(ParametresServeurHTTP, ALineNamingASettingButNotTakenIsToldWithTheLineToWri
     const std::vector<std::string> borne = TParametresServeurHTTP(repertoire.Chemin()).AvisLignesNonPrises();
     ASSERT_EQ(borne.size(), MaxLignesNonPrises + 1);
     EXPECT_NE(borne.back().find(": 5 autre(s) ligne(s) non prise(s)"), std::string::npos) << borne.back();
+}
+
+// The file as editors write it: a byte-order mark before the first line
+// (skipped), line ends of two characters, blanks after a value (not part
+// of it); saved in UTF-16, it is told whole, its settings keeping their
+// defaults.
+TEST(ParametresServeurHTTP, TheFileAsEditorsWriteIt)
+{
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP,
+                                 "\xEF\xBB\xBF" "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\r\n"
+                                 "CleHTTPS\tstring\t7.1.0.0\tcle.pem \r\n"
+                                 "Port\tstring\t7.0.0.0\t28884 \r\n"
+                                 "PortWS\tstring\t7.0.0.0\t 28885\t\r\n"
+                                 "AutoPublication\tboolean\t7.0.0.0\ttrue  \r\n"));
+    const TParametresServeurHTTP p(repertoire.Chemin());
+    EXPECT_EQ(p.LireChaine("CertificatHTTPS"), "certificat.pem");
+    EXPECT_EQ(p.LireChaine("CleHTTPS"), "cle.pem");
+    EXPECT_EQ(p.LireChaine("Port"), "28884");
+    EXPECT_EQ(p.LireChaine("PortWS"), "28885");
+    EXPECT_TRUE(p.LireBooleen("AutoPublication"));
+    EXPECT_TRUE(p.AvisLignesNonPrises().empty()) << p.AvisLignesNonPrises().front();
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Port\tstring\t7.0.0.0\t9090\r\n"))
+        utf16 += std::string{c, '\0'};
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP, utf16));
+    const TParametresServeurHTTP unicode(repertoire.Chemin());
+    EXPECT_EQ(unicode.LireChaine("Port"), "8080");
+    ASSERT_EQ(unicode.AvisLignesNonPrises().size(), 1u);
+    EXPECT_EQ(unicode.AvisLignesNonPrises()[0],
+              unicode.CheminFichier() + " est enregistr\xE9 en UTF-16 (\"Unicode\") : aucune de ses lignes n'est prise, "
+                                        "chaque param\xE8tre garde sa valeur par d\xE9" "faut. Enregistrez-le en UTF-8 "
+                                        "ou en ANSI");
 }
 
 // A line break in a value would add setting lines to the file.

@@ -162,26 +162,27 @@ std::string ConstatSonde(const TServiceWeb::VueSonde &vue)
 }
 
 // A service started in plain HTTP while lines of the settings file that
-// are not taken name a certificate or a key (a line taken that names one
-// gives HTTPS, or keeps the service stopped): what to tell.
+// are not taken name a certificate or a key, or have a name like theirs (a
+// line taken that names one gives HTTPS, or keeps the service stopped):
+// what to tell.
 std::string AvisHttpsNonServi(const TParametresServeurHTTP &parametres, uint16_t port)
 {
     std::string nommes;
     size_t lignes = 0;
     for (const LigneParametreNonPrise &l : parametres.LignesNonPrises()) {
-        const bool certificat = l.Nom == "CertificatHTTPS";
-        if ((!certificat && l.Nom != "CleHTTPS") || l.Valeur.empty())
+        if (!l.Https || l.Valeur.empty())
             continue;
-        nommes += std::string(nommes.empty() ? "" : " et ") + (certificat ? "le certificat " : "la cl\xE9 ") +
-                  l.Valeur + " (ligne " + std::to_string(l.Numero) + ")";
+        const char *quoi = l.Nom == "CertificatHTTPS" ? "le certificat " : l.Nom == "CleHTTPS" ? "la cl\xE9 " : "";
+        nommes += std::string(nommes.empty() ? "" : " et ") + quoi + "\"" + l.Valeur + "\" (ligne " +
+                  std::to_string(l.Numero) + ")";
         ++lignes;
     }
     if (nommes.empty())
         return {};
-    return "Service web en HTTP simple, non chiffr\xE9, sur le port " + std::to_string(port) + ", alors que " +
-           parametres.CheminFichier() + " nomme " + nommes +
+    return "Service web en HTTP simple, non chiffr\xE9, sur le port " + std::to_string(port) +
+           " : HTTPS n'est pas en place, alors que " + parametres.CheminFichier() + " nomme " + nommes +
            (lignes > 1 ? " dans des lignes non prises" : " dans une ligne non prise") +
-           " : les mots de passe et les pages passent en clair. Arr\xEAtez le programme, corrigez-les comme dit au "
+           " ; les mots de passe et les pages passent en clair. Arr\xEAtez le programme, corrigez-les comme dit au "
            "lancement, puis relancez-le pour servir HTTPS";
 }
 
@@ -308,7 +309,7 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     }
     if (!avisLignes_.empty()) {
         const std::string relire = "Corrigez " + parametres_.CheminFichier() +
-                                   " programme arr\xEAt\xE9, puis relancez-le : il n'est lu qu'au lancement, "
+                                   ", programme arr\xEAt\xE9, puis relancez-le : il n'est lu qu'au lancement, "
                                    "et r\xE9\xE9" "crit en entier \xE0 chaque changement fait dans les param\xE8tres "
                                    "de la fen\xEAtre";
         ::Journaliser("Param\xE8tres : " + relire);
@@ -631,7 +632,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses());
     if (const int erreur = ServiceWeb.DefinirActivation(true); erreur != 0) {
         ServiceWeb.DefinirActivation(false);
-        SignalerErreurPort(port, erreur);
+        SignalerErreurPort("Port", port, erreur);
         DesActivationServiceWeb();
         return;
     }
@@ -665,10 +666,24 @@ void TPrincipalServeurHttp::ActiverWebServiceENT()
     const std::string port = parametres_.LireChaine("PortWS");
     WebService.DefinirPort(port);
     if (const int erreur = WebService.Demarrer(); erreur != 0) {
-        SignalerErreurPort(port, erreur);
+        SignalerErreurPort("PortWS", port, erreur);
         return;
     }
-    ::Journaliser("Service SOAP actif sur le port " + std::to_string(WebService.PortEcoute()));
+    // The frames of its pages name the web service by the public address
+    // and port of the settings: told, and where they cannot reach it.
+    const std::string adresse = parametres_.LireChaine("IPPublique");
+    const std::string portPublic = parametres_.LireChaine("PortIPPublique");
+    const std::string cadres = std::string(SchemaServiceWeb()) + adresse + ":" + portPublic + "/";
+    uint16_t numero = 0;
+    std::string defaut;
+    if (!AdressePubliqueValide(adresse) || !LireNumeroPort(portPublic, numero))
+        defaut = " : ce n'est pas une adresse ; donnez IPPublique et PortIPPublique dans les param\xE8tres";
+    else if (adresse.starts_with("127.") && numero != ServiceWeb.PortEcoute())
+        defaut = " : le service web n'\xE9" "coute pas sur ce port de cette machine, mais sur le port " +
+                 std::to_string(ServiceWeb.PortEcoute()) + " ; donnez-le pour PortIPPublique dans les param\xE8tres";
+    ::Journaliser("Service SOAP actif sur le port " + std::to_string(WebService.PortEcoute()) +
+                  (WebService.Tls() ? " (HTTPS)" : "") + " ; ses pages nomment le service web \xE0 l'adresse " +
+                  cadres + defaut);
 }
 
 void TPrincipalServeurHttp::DesActivationServiceWeb()
@@ -762,10 +777,16 @@ bool TPrincipalServeurHttp::TexteFichiersDefectueux(std::string &texte, std::str
 
 // ---------------------------------------------------------------- listening socket
 
-void TPrincipalServeurHttp::SignalerErreurPort(const std::string &port, int erreur) const
+void TPrincipalServeurHttp::SignalerErreurPort(const char *parametre, const std::string &port, int erreur) const
 {
     std::string cause;
-    if (erreur == EACCES)
+    // The service takes digits alone, up to 65535 (0: any port, for tests).
+    uint16_t numero = 0;
+    if (erreur == EINVAL && !LireNumeroPort(port, numero))
+        cause = "n'est pas un num\xE9ro de port : \xE9" "crivez pour " + std::string(parametre) + " dans " +
+                parametres_.CheminFichier() + " un nombre de 1 \xE0 65535, sans autre caract\xE8re, ou changez-le "
+                "dans les param\xE8tres de la fen\xEAtre";
+    else if (erreur == EACCES)
         cause = "n'est accessible que par le super utilisateur";
     else if (erreur == EINVAL || erreur == EADDRINUSE || erreur == EADDRNOTAVAIL)
         cause = Traduire("EcnprincipalserveurhttpEstUtiliseParUneAutreApplication");
@@ -786,7 +807,7 @@ bool TPrincipalServeurHttp::SignalerErreurSocket()
         return false;
     const int erreur = CodeErreurSocket;
     CodeErreurSocket = 0;
-    SignalerErreurPort(parametres_.LireChaine("Port"), erreur);
+    SignalerErreurPort("Port", parametres_.LireChaine("Port"), erreur);
     DesActivationServiceWeb();
     return true;
 }
@@ -861,8 +882,8 @@ void TPrincipalServeurHttp::SuivreDroitsCle(const CertificatHttps &lu)
     }
     if (!droitsCle_.empty())
         return;
-    droitsCle_ = "HTTPS : la cl\xE9 " + lu.CheminCle + " est lisible par d'autres que son propri\xE9taire : "
-                 "retirez-leur ce droit (chmod 600 " + lu.CheminCle + ")";
+    droitsCle_ = "HTTPS : la cl\xE9 \"" + lu.CheminCle + "\" est lisible par d'autres que son propri\xE9taire : "
+                 "retirez-leur ce droit (chmod 600 \"" + lu.CheminCle + "\")";
     ::Journaliser(droitsCle_);
 }
 

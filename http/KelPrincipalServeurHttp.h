@@ -277,7 +277,9 @@ bool SiteBloque(std::string &texte, std::string &cause);
     void RefuserSaisieAncienne(SaisieConservee &saisie);
     void Signaler() const;
     void ActualiserLiaison();
-    void SignalerErreurPort(const std::string &port, int erreur) const;
+    // A port of the setting `parametre` that the service could not listen
+    // on: told with the cause (a text that is no port told as such).
+    void SignalerErreurPort(const char *parametre, const std::string &port, int erreur) const;
     void ActiverWebServiceENT();
     // The end of the certificate served, near or past, or its start to
     // come: journalled, kept for the main window.

@@ -90,6 +90,8 @@ TEST_F(Site, CurlTable)
     std::string md5, logo;
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/divers/javascript/DiversScript_MD5.js", md5));
     ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/images/logo.gif", logo));
+    std::string icone;
+    ASSERT_TRUE(LireFichier(std::string(VARENTO_RACINE) + "/wwwroot/favicon.ico", icone));
 
     const std::string refuse = "acc\xe8s refus\xe9";
     const struct {
@@ -103,6 +105,7 @@ TEST_F(Site, CurlTable)
         {{url + "/divers/javascript/DiversScript_MD5.js"}, 404, "", ""},  // the unversioned name is not served
         {{url + "/images/logo.gif"}, 200, logo, "image/gif"},             // pictures under their own names
         {{url + "/images/logo-1.1.gif"}, 404, "", ""},
+        {{url + "/favicon.ico"}, 200, icone, "image/x-icon"},             // the icon browsers ask for
         {{url + "/KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/../KELT70FR"}, 404, "", ""},
         {{"--path-as-is", url + "/divers/javascript/%2e%2e/%2e%2e/KELT70FR"}, 404, "", ""},
@@ -259,7 +262,7 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     const auto r = Curl({"--cacert", repertoire / "certificat.pem", "https://127.0.0.1:" + port + "/robots.txt"});
     EXPECT_EQ(r.Code, 200);
     EXPECT_EQ(Entete(r, "Content-Security-Policy"), "frame-ancestors 'self' http://127.0.0.1:* https://127.0.0.1:*");
-    EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 0);
+    EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 400) << "http:// on the HTTPS port";
     const auto wsdl = Curl({"--cacert", repertoire / "certificat.pem",
                             "https://127.0.0.1:" + std::to_string(site.WebService.PortEcoute()) + "/wsdl"});
     EXPECT_EQ(wsdl.Code, 200) << "the SOAP service speaks HTTPS too";
@@ -276,53 +279,208 @@ TEST_F(Site, HttpsWhenTheSettingsNameACertificate)
     EXPECT_NE(messages[0].Texte.find("absente.pem"), std::string::npos) << messages[0].Texte;
 }
 
-// The certificate lines pasted with their indent are not taken: the site
-// tells them from its start, in the journal and for the main window, each
-// with the line to write; started, it serves plain HTTP and says so while
-// it serves. Taken, the same lines give HTTPS and nothing to tell.
-TEST_F(Site, CertificateLinesNotTakenAreToldAndPlainHttpSaysSo)
+// An address typed with http:// on the HTTPS ports: a short page in clear
+// says to write https://, with the link to follow when the request's Host
+// and path are plain; each is a line of the event journal, and the
+// diagnostic journal tells it once a start of each service. Clients of
+// HTTPS are served as before, after and beside it.
+TEST_F(Site, PlainHttpOnTheHttpsPortIsToldToWriteHttps)
 {
-    const std::string lignes[] = {"    CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\n",
-                                  "    CleHTTPS\tstring\t7.1.0.0\tcle.pem\n"};
-    std::string fichier;
-    ASSERT_TRUE(LireFichier(parametres->CheminFichier(), fichier));
-    ASSERT_TRUE(EcrireFichierSur(parametres->CheminFichier(), fichier + lignes[0] + lignes[1]));
-    TParametresServeurHTTP relus(repertoire.Chemin());
-    JournalRetenu journal;
-    TPrincipalServeurHttp site(relus, repertoire.Chemin());
-    for (const char *attendu : {"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem\"",
-                                "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem\""}) {
-        EXPECT_EQ(journal.Nombre(attendu), 1u) << journal.Tout();
-        EXPECT_NE(site.AvisParametres().find(attendu), std::string::npos) << site.AvisParametres();
-    }
-    EXPECT_EQ(journal.Nombre("programme arr\xEAt\xE9, puis relancez-le"), 1u) << journal.Tout();
-
+    if (!TServiceWeb::TlsDisponible())
+        GTEST_SKIP() << "libmicrohttpd without TLS";
+    ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
+    parametres->EcrireChaine("CertificatHTTPS", "certificat.pem");
+    parametres->EcrireChaine("CleHTTPS", "cle.pem");
+    parametres->EcrireBooleen("PublierPourENT", true);
+    parametres->EcrireChaine("AdresseIpEntranteWS", "127.0.0.1");
+    parametres->EcrireChaine("PortWS", "0");
+    JournalRetenu diagnostic;
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
     site.ActivationServiceWeb();
     ASSERT_EQ(ServicePublie, 1);
-    EXPECT_FALSE(site.ServiceWeb.Tls());
-    const std::string simple = "Service web en HTTP simple, non chiffr\xE9, sur le port " +
-                               std::to_string(site.ServiceWeb.PortEcoute()) + ", alors que " + relus.CheminFichier() +
-                               " nomme le certificat certificat.pem (ligne ";
-    EXPECT_EQ(journal.Nombre(simple), 1u) << journal.Tout();
-    EXPECT_NE(journal.Tout().find("et la cl\xE9 cle.pem (ligne "), std::string::npos) << journal.Tout();
-    EXPECT_NE(site.AvisParametres().find(simple), std::string::npos) << site.AvisParametres();
-    site.DesActivationServiceWeb();
-    EXPECT_EQ(site.AvisParametres().find("HTTP simple"), std::string::npos) << "only while it serves";
+    ASSERT_TRUE(site.WebService.Actif());
+    const std::string port = std::to_string(site.ServiceWeb.PortEcoute());
+    const std::string web = "127.0.0.1:" + port, soap = "127.0.0.1:" + std::to_string(site.WebService.PortEcoute());
+    const std::string https = "https://" + web + "/robots.txt";
+    const std::vector<std::string> confiance = {"--cacert", repertoire / "certificat.pem"};
+    const auto enHttps = [&](const std::string &adresse) {
+        std::vector<std::string> arguments = confiance;
+        arguments.push_back(adresse);
+        return Curl(arguments).Code;
+    };
+    EXPECT_EQ(enHttps(https), 200);
+    const std::string ecrire = "\xE9" "crivez son adresse avec https:// au lieu de http://";
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Lien; // the link of the page, empty: none
+        const char *Methode, *Chemin;
+    } cas[] = {
+        {{"http://" + web + "/parent"}, "https://" + web + "/parent", "GET", "/parent"},
+        {{"http://" + web + "/robots.txt?x=1"}, "https://" + web + "/robots.txt", "GET", "/robots.txt"},
+        {{"-H", "Host: ecole.example:" + port, "http://" + web + "/professeur"},
+         "https://ecole.example:" + port + "/professeur", "GET", "/professeur"},
+        {{"--data", "a=1", "http://" + web + "/parent"}, "https://" + web + "/parent", "POST", "/parent"},
+        {{"-H", "Host: \"><script>x</script>", "http://" + web + "/parent"}, "", "GET", "/parent"},
+        {{"--path-as-is", "http://" + web + "/a\"b<c>"}, "https://" + web + "/", "GET", "/a\"b<c>"},
+        {{"http://" + soap + "/wsdl"}, "https://" + soap + "/wsdl", "GET", "/wsdl"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Arguments.back());
+        const auto r = Curl(c.Arguments);
+        EXPECT_EQ(r.Code, 400);
+        EXPECT_EQ(r.Sortie, 0) << "a whole answer, not a reset";
+        EXPECT_EQ(Entete(r, "Content-Type"), "text/html; charset=ISO-8859-1");
+        EXPECT_EQ(Entete(r, "Connection"), "close");
+        EXPECT_NE(r.Corps.find(ecrire), std::string::npos) << r.Corps;
+        if (c.Lien.empty())
+            EXPECT_EQ(r.Corps.find("<a "), std::string::npos) << r.Corps;
+        else
+            EXPECT_NE(r.Corps.find("<a href=\"" + c.Lien + "\">" + c.Lien + "</a>"), std::string::npos) << r.Corps;
+        EXPECT_EQ(r.Corps.find("<script>"), std::string::npos) << r.Corps;
+        EXPECT_EQ(enHttps(https), 200) << "HTTPS beside it";
+    }
+    const auto head = Curl({"-I", "http://" + web + "/parent"});
+    EXPECT_EQ(head.Code, 400);
+    EXPECT_EQ(head.Corps, "");
+    for (const std::string &service : {"Service web sur le port " + port, "Service SOAP sur le port " + soap.substr(10)})
+        EXPECT_EQ(diagnostic.Nombre(service + " : une requ\xEAte en HTTP simple (http://) de 127.0.0.1"), 1u)
+            << diagnostic.Tout();
+    site.Journal.Vider();
+    std::string evenements;
+    ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), evenements));
+    for (const auto &c : cas)
+        if (c.Arguments.back().find(web) != std::string::npos && std::string_view(c.Chemin).find('"') == std::string::npos)
+            EXPECT_NE(evenements.find("\"" + std::string(c.Methode) + "\", \"\\\\" + std::string(c.Chemin).substr(1) +
+                                      "\", \"400\""),
+                      std::string::npos)
+                << c.Chemin << evenements;
 
+    // Told again from the next start.
+    site.DesActivationServiceWeb();
+    site.ActivationServiceWeb();
+    ASSERT_EQ(ServicePublie, 1);
+    EXPECT_EQ(Curl({"http://127.0.0.1:" + std::to_string(site.ServiceWeb.PortEcoute()) + "/parent"}).Code, 400);
+    EXPECT_EQ(diagnostic.Nombre("Service web sur le port " + std::to_string(site.ServiceWeb.PortEcoute()) +
+                                " : une requ\xEAte en HTTP simple"),
+              1u)
+        << diagnostic.Tout();
+    site.DesActivationServiceWeb();
+}
+
+// The settings file as an operator writes it, one mistake a file: what the
+// site tells from its start (in the journal, and for the main window), and
+// what it serves: HTTPS, plain HTTP saying while it serves that HTTPS is
+// not in place when a line not taken names a certificate or a key, or
+// nothing, with the true cause told at the activation.
+TEST_F(Site, TheSettingsFileAsAnOperatorWritesIt)
+{
     if (!TServiceWeb::TlsDisponible())
-        return;
+        GTEST_SKIP() << "libmicrohttpd without TLS";
     ASSERT_TRUE(aide_http::CreerCertificat(repertoire.Chemin()));
-    ASSERT_TRUE(EcrireFichierSur(parametres->CheminFichier(),
-                                 fichier + lignes[0].substr(4) + "CleHTTPS\tstring\t7.1.0.0\t" + (repertoire / "cle.pem") +
-                                     "\n"));
-    TParametresServeurHTTP pris(repertoire.Chemin());
-    journal.Lignes.clear();
-    TPrincipalServeurHttp https(pris, repertoire.Chemin());
-    https.ActivationServiceWeb();
-    EXPECT_TRUE(https.ServiceWeb.Tls());
-    EXPECT_EQ(https.AvisParametres(), "");
-    EXPECT_EQ(journal.Nombre("non prise"), 0u) << journal.Tout();
-    https.DesActivationServiceWeb();
+    // The settings as the program writes them, but for the pair of HTTPS:
+    // the operator's lines alone give it.
+    std::string ecrits, reglages;
+    ASSERT_TRUE(LireFichier(parametres->CheminFichier(), ecrits));
+    for (size_t debut = 0, fin; debut < ecrits.size(); debut = fin + 1) {
+        fin = ecrits.find('\n', debut);
+        const std::string ligne = ecrits.substr(debut, fin - debut + 1);
+        if (!ligne.starts_with("CertificatHTTPS\t") && !ligne.starts_with("CleHTTPS\t"))
+            reglages += ligne;
+    }
+    enum class Servi { Https, Http, HttpSansHttps, Rien };
+    const std::string chemin = parametres->CheminFichier();
+    const std::string pasEnPlace = " : HTTPS n'est pas en place, alors que " + chemin + " nomme ";
+    const struct {
+        const char *Nom;
+        std::string Tete, Lignes;      // written before and after the settings
+        std::vector<std::string> Dits; // told from the start
+        Servi Service;
+        std::string Avis; // what plain HTTP names, or what the activation tells
+    } cas[] = {
+        {"taken", "", "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n", {},
+         Servi::Https, ""},
+        {"a byte-order mark, blanks after a value", "\xEF\xBB\xBF" "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem \r\n",
+         "CleHTTPS\tstring\t7.1.0.0\tcle.pem\t\r\n", {}, Servi::Https, ""},
+        {"pasted with an indent", "",
+         "    CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\n    CleHTTPS\tstring\t7.1.0.0\tcle.pem\n",
+         {"(un blanc en t\xEAte de ligne) : CertificatHTTPS reste vide. \xC9" "crivez \xE0 sa place la ligne "
+          "\"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem\"",
+          "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem\""},
+         Servi::HttpSansHttps, "le certificat \"certificat.pem\" (ligne "},
+        {"names of another server", "", "CertificatTLS\tstring\t7.1.0.0\tcertificat.pem\nCleTLS\tstring\t7.1.0.0\tcle.pem\n",
+         {"le nom \"CertificatTLS\", inconnu, au lieu de \"CertificatHTTPS\"", "CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem\""},
+         Servi::HttpSansHttps, "la cl\xE9 \"cle.pem\" (ligne "},
+        {"name = value", "", "CertificatHTTPS = certificat.pem\nCleHTTPS=cle.pem\n",
+         {"ligne 24 non prise (\xE9" "crite \"nom = valeur\"", "la ligne \"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]certificat.pem\""},
+         Servi::HttpSansHttps, "le certificat \"certificat.pem\" (ligne "},
+        {"no-break spaces", "",
+         "CertificatHTTPS\xA0string\xA0" "7.1.0.0\xA0" "certificat.pem\nCleHTTPS\xC2\xA0string\xC2\xA0" "7.1.0.0\xC2\xA0"
+         "cle.pem\n",
+         {"ligne 23 non prise (des espaces ins\xE9" "cables entre les champs",
+          "la ligne \"CleHTTPS[tab]string[tab]7.1.0.0[tab]cle.pem\""},
+         Servi::HttpSansHttps, "la cl\xE9 \"cle.pem\" (ligne "},
+        {"names of another server's file", "", "SSLCertificateFile\t/etc/ssl/site.pem\nTLS\t/etc/ssl/site.pem\n",
+         {"le nom \"SSLCertificateFile\", inconnu, au lieu de \"CertificatHTTPS\"",
+          "(le nom \"TLS\" n'est celui d'aucun param\xE8tre) : le certificat de HTTPS se donne par la ligne "
+          "\"CertificatHTTPS[tab]string[tab]7.1.0.0[tab]<fichier>\""},
+         Servi::HttpSansHttps, "nomme le certificat \"/etc/ssl/site.pem\" (ligne 23) et \"/etc/ssl/site.pem\" (ligne 24)"},
+        {"commented out", "", "# CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\n", {"non prise (un commentaire"},
+         Servi::Http, ""},
+        {"the web port by another name", "", "PortWeb\tstring\t7.0.0.0\t28884\n",
+         {"(le nom \"PortWeb\" n'est celui d'aucun param\xE8tre) : le port du service web se donne par le param\xE8tre Port"},
+         Servi::Http, ""},
+        {"one of the pair taken", "", "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS string 7.1.0.0 cle.pem\n",
+         {"des espaces entre les champs"}, Servi::Rien,
+         "HTTPS : le certificat et sa cl\xE9 doivent \xEAtre donn\xE9s ensemble"},
+        {"a port out of range", "", "Port\tstring\t7.0.0.0\t70000\n", {}, Servi::Rien,
+         "Le port HTTP \"70000\" n'est pas un num\xE9ro de port : \xE9" "crivez pour Port dans " + chemin +
+             " un nombre de 1 \xE0 65535"},
+        {"a file absent, a blank in its name", "",
+         "CertificatHTTPS\tstring\t7.1.0.0\tcertificat .pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n", {}, Servi::Rien,
+         "le certificat \"" + repertoire / "certificat .pem" + "\" est absent"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ASSERT_TRUE(EcrireFichierSur(chemin, c.Tete + reglages + c.Lignes));
+        TParametresServeurHTTP lus(repertoire.Chemin());
+        JournalRetenu journal;
+        messages.clear();
+        TPrincipalServeurHttp site(lus, repertoire.Chemin());
+        for (const std::string &dit : c.Dits) {
+            EXPECT_EQ(journal.Nombre(dit), 1u) << dit << "\n" << journal.Tout();
+            EXPECT_NE(site.AvisParametres().find(dit), std::string::npos) << dit << "\n" << site.AvisParametres();
+        }
+        const size_t nonPrises = journal.Nombre(" non prise (");
+        EXPECT_EQ(nonPrises, lus.LignesNonPrises().size()) << journal.Tout();
+        EXPECT_EQ(nonPrises > 0, !c.Dits.empty()) << journal.Tout();
+        EXPECT_EQ(journal.Nombre(chemin + ", programme arr\xEAt\xE9, puis relancez-le"), nonPrises > 0 ? 1u : 0u)
+            << journal.Tout();
+
+        site.ActivationServiceWeb();
+        const std::string port = std::to_string(site.ServiceWeb.PortEcoute());
+        if (c.Service == Servi::Rien) {
+            EXPECT_EQ(ServicePublie, 0);
+            EXPECT_FALSE(site.ServiceWeb.Activation());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].Texte.find(c.Avis), std::string::npos) << messages[0].Texte;
+            continue;
+        }
+        ASSERT_EQ(ServicePublie, 1);
+        EXPECT_TRUE(messages.empty()) << messages[0].Texte;
+        EXPECT_EQ(site.ServiceWeb.Tls(), c.Service == Servi::Https);
+        if (c.Service == Servi::Https)
+            EXPECT_EQ(Curl({"--cacert", repertoire / "certificat.pem", "https://127.0.0.1:" + port + "/robots.txt"}).Code,
+                      200);
+        else
+            EXPECT_EQ(Curl({"http://127.0.0.1:" + port + "/robots.txt"}).Code, 200);
+        const std::string simple = "Service web en HTTP simple, non chiffr\xE9, sur le port " + port + pasEnPlace;
+        const bool sansHttps = c.Service == Servi::HttpSansHttps;
+        EXPECT_EQ(journal.Nombre(simple), sansHttps ? 1u : 0u) << journal.Tout();
+        EXPECT_EQ(site.AvisParametres().find(simple) != std::string::npos, sansHttps) << site.AvisParametres();
+        EXPECT_NE(site.AvisParametres().find(c.Avis), std::string::npos) << site.AvisParametres();
+        site.DesActivationServiceWeb();
+        EXPECT_EQ(site.AvisParametres().find("HTTP simple"), std::string::npos) << "only while it serves";
+    }
 }
 
 // The site over HTTPS, with files a test authority signed in its
@@ -456,7 +614,9 @@ TEST_F(SiteHttps, AnUnusableCertificateIsToldByItsFileAndItsCause)
                              "' -aes256 -passout pass:phrase > /dev/null 2>&1")
                                 .c_str()) == 0);
     const std::string b = Lu("b.pem"), cleB = Lu("b-cle.pem");
-    const std::string certificat = repertoire / "certificat.pem", cle = repertoire / "cle.pem";
+    // Named between quotes.
+    const std::string certificat = "\"" + repertoire / "certificat.pem" + "\"",
+                      cle = "\"" + repertoire / "cle.pem" + "\"";
     const struct {
         const char *Cas;
         std::string Certificat, Cle;
@@ -649,7 +809,7 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
     ASSERT_TRUE(CreerCertificatSigne(autre, "a", "ecole-a", 60, "intermediaire"));
     ASSERT_TRUE(std::filesystem::create_directory(repertoire / "propre"));
     ASSERT_TRUE(aide_http::CreerCertificat(repertoire / "propre"));
-    const std::string certificat = repertoire / "certificat.pem";
+    const std::string certificat = "\"" + repertoire / "certificat.pem" + "\""; // named between quotes
     const std::string i1 = Lu("intermediaire.pem"), racine = Lu("autorite.pem");
     const std::string autreChaine = Lu("autre/a.pem") + Lu("autre/intermediaire.pem");
     const std::string chaine = "HTTPS : la cha\xEEne du certificat " + certificat;
@@ -881,28 +1041,30 @@ TEST_F(SiteHttps, FilesThatCannotBeReadAreEachToldByTheirCause)
     const std::string certificat = repertoire / "certificat.pem", cle = repertoire / "cle.pem";
     const std::string enUsage = Lu("certificat.pem"), cleEnUsage = Lu("cle.pem");
     const std::string remettre = " : remettez en place le certificat du serveur";
+    // The files as messages name them: between quotes.
+    const std::string certificatNomme = "\"" + certificat + "\"", cleNommee = "\"" + cle + "\"";
     const auto retirer = [&](const std::string &chemin) { std::filesystem::remove(chemin); };
     const struct {
         const char *Cas;
         std::function<void()> Defaire;
         std::string Texte;
     } cas[] = {
-        {"key removed", [&] { retirer(cle); }, "HTTPS : la cl\xE9 " + cle + " est absente" + remettre},
-        {"certificate removed", [&] { retirer(certificat); }, "HTTPS : le certificat " + certificat + " est absent" + remettre},
+        {"key removed", [&] { retirer(cle); }, "HTTPS : la cl\xE9 " + cleNommee + " est absente" + remettre},
+        {"certificate removed", [&] { retirer(certificat); }, "HTTPS : le certificat " + certificatNomme + " est absent" + remettre},
         {"both removed",
          [&] {
              retirer(certificat);
              retirer(cle);
          },
-         "HTTPS : le certificat " + certificat + " est absent, et la cl\xE9 " + cle + " est absente" + remettre},
+         "HTTPS : le certificat " + certificatNomme + " est absent, et la cl\xE9 " + cleNommee + " est absente" + remettre},
         {"a folder in place of the certificate",
          [&] {
              retirer(certificat);
              std::filesystem::create_directory(certificat);
          },
-         "HTTPS : le certificat " + certificat + " n'est pas un fichier" + remettre},
+         "HTTPS : le certificat " + certificatNomme + " n'est pas un fichier" + remettre},
         {"a certificate file without a certificate", [&] { EcrireFichierSur(certificat, cleEnUsage); },
-         "HTTPS : le certificat " + certificat + " ne contient pas de certificat au format PEM" + remettre},
+         "HTTPS : le certificat " + certificatNomme + " ne contient pas de certificat au format PEM" + remettre},
     };
     // A start of the service with the files as they are: stopped, and told.
     const auto demarreArrete = [&](TPrincipalServeurHttp &site, const std::string &texte) {
@@ -959,8 +1121,8 @@ TEST_F(SiteHttps, FilesThatCannotBeReadAreEachToldByTheirCause)
     ASSERT_EQ(ServicePublie, 1);
     journal.Lignes.clear();
     messages.clear();
-    const std::string lisible = "HTTPS : la cl\xE9 " + cle + " est lisible par d'autres que son propri\xE9taire : "
-                                "retirez-leur ce droit (chmod 600 " + cle + ")";
+    const std::string lisible = "HTTPS : la cl\xE9 " + cleNommee + " est lisible par d'autres que son propri\xE9taire : "
+                                "retirez-leur ce droit (chmod 600 " + cleNommee + ")";
     const auto droits = [&](std::filesystem::perms p) { std::filesystem::permissions(cle, p); };
     using std::filesystem::perms;
     droits(perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);

@@ -86,6 +86,8 @@ public:
     void Arreter();
     bool Actif() const { return actif_; }
     uint16_t PortEcoute() const { return serveur_.PortEcoute(); }
+    // It speaks HTTPS (from its start).
+    bool Tls() const { return serveur_.Tls(); }
 
     // The WSDL answered on GET /wsdl, and the page answered on other GETs
     // (none when empty).

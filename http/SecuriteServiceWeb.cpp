@@ -28,6 +28,9 @@ std::string Chemin(const std::string &repertoire, const std::string &nom)
     return nom.starts_with("/") ? nom : repertoire + nom;
 }
 
+// A file named in a message: between quotes, so that a blank at its ends shows.
+std::string Cite(const std::string &chemin) { return "\"" + chemin + "\""; }
+
 // Why a PEM file cannot be read, in a few words after its name (empty when
 // it was read); `texte` holds it then.
 std::string LirePem(const std::string &chemin, const char *marque, bool feminin, std::string &texte)
@@ -128,11 +131,11 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     if (!causeCertificat.empty() || !causeCle.empty()) {
         erreur = "HTTPS : ";
         if (!causeCertificat.empty())
-            erreur += "le certificat " + lu.CheminCertificat + " " + causeCertificat;
+            erreur += "le certificat " + Cite(lu.CheminCertificat) + " " + causeCertificat;
         if (!causeCertificat.empty() && !causeCle.empty())
             erreur += ", et ";
         if (!causeCle.empty())
-            erreur += "la cl\xE9 " + lu.CheminCle + " " + causeCle;
+            erreur += "la cl\xE9 " + Cite(lu.CheminCle) + " " + causeCle;
         erreur += " : remettez en place le certificat du serveur (suivi de ses certificats interm\xE9" "diaires) et "
                   "sa cl\xE9 priv\xE9" "e, au format PEM, la cl\xE9 lisible par le seul utilisateur du programme, "
                   "ou nommez dans CertificatHTTPS et CleHTTPS les fichiers qui les remplacent";
@@ -145,7 +148,7 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     lu.Paire = TCertificatTls::Lire(lu.Certificat, cle, defaut);
     EffacerTexte(cle);
     if (!lu.Paire) {
-        erreur = TexteDefaut(defaut, lu.CheminCertificat, lu.CheminCle);
+        erreur = TexteDefaut(defaut, Cite(lu.CheminCertificat), Cite(lu.CheminCle));
         return false;
     }
     struct stat etat {};
@@ -241,17 +244,18 @@ AvisRenouvellement ExaminerRenouvellement(const CertificatHttps &lu, const TCert
     if (!lu.Paire)
         return examen;
     const AvisChaineTls avis = ComparerChainesTls(*lu.Paire, servi, InstantLocal(maintenant));
-    examen.Refus = TexteRefus(avis, *lu.Paire, servi, lu.CheminCertificat);
+    const std::string fichier = Cite(lu.CheminCertificat);
+    examen.Refus = TexteRefus(avis, *lu.Paire, servi, fichier);
     if (examen.Refus.empty() && !avis.NonRelie.empty())
         examen.NonVerifie =
             "HTTPS : le lien du certificat servi \xE0 l'autorit\xE9 \"" + avis.AutoriteNonVerifiee +
             "\" n'a pu \xEAtre v\xE9rifi\xE9 : " +
-            (avis.Rang == 0 ? "le certificat " + lu.CheminCertificat + " se dit \xE9mis par elle"
-                            : "la cha\xEEne de " + lu.CheminCertificat + " m\xE8ne au certificat d'\xE9metteur \"" +
+            (avis.Rang == 0 ? "le certificat " + fichier + " se dit \xE9mis par elle"
+                            : "la cha\xEEne de " + fichier + " m\xE8ne au certificat d'\xE9metteur \"" +
                                   avis.NonRelie + "\", qui se dit \xE9mis par elle") +
             ", mais son certificat racine n'est dans aucun des deux fichiers : seuls son nom et l'identifiant de sa cl\xE9 "
             "ont pu \xEAtre compar\xE9s \xE0 ceux que nommait la cha\xEEne servie jusque-l\xE0. Placez le certificat "
-            "racine de l'autorit\xE9 \xE0 la fin de " + lu.CheminCertificat +
+            "racine de l'autorit\xE9 \xE0 la fin de " + fichier +
             " : la v\xE9rification suivante du site v\xE9rifiera ce lien, et chaque renouvellement sera v\xE9rifi\xE9 "
             "jusqu'\xE0 elle";
     return examen;

@@ -1566,7 +1566,10 @@ TEST_F(Protections, HttpsWithACertificateAndItsKey)
     }
     EXPECT_EQ(Curl({"--tls-max", "1.1", "--cacert", repertoire / "certificat.pem", https + "/page"}).Code, 0)
         << "no TLS before 1.2";
-    EXPECT_EQ(Curl({url + "/page"}).Code, 0) << "no plain HTTP on the port";
+    const auto enClair = Curl({url + "/page"});
+    EXPECT_EQ(enClair.Code, 400) << "no plain HTTP on the port: a page to write https://";
+    EXPECT_NE(enClair.Corps, "page");
+    EXPECT_NE(enClair.Corps.find(https + "/page"), std::string::npos) << enClair.Corps;
     // A key that is not the certificate's: the service does not start.
     service.DefinirActivation(false);
     ASSERT_EQ(std::system(("openssl genrsa -out '" + repertoire / "autre.pem" + "' 2048 > /dev/null 2>&1").c_str()), 0);

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr char DebutReponse[] = "HTTP/1.";
+// The status line up to its code ("HTTP/1.1 200"). A service that speaks
+// HTTPS answers plain HTTP with 400 (to write https://): no proof that it
+// serves in the probe's scheme; its page is answered 200.
+constexpr size_t LongueurJusquAuStatut = sizeof "HTTP/1.1 200" - 1;
+constexpr std::string_view StatutRefus = "400";
 
 } // namespace
 
@@ -72,8 +77,11 @@ void TSondeServiceWeb::Brancher(QTcpSocket &s, const QSslSocket *chiffre)
     QObject::connect(&s, &QTcpSocket::readyRead, [this, &s] {
         const QByteArray octets = s.readAll();
         recu_.append(octets.constData(), static_cast<size_t>(octets.size()));
-        if (recu_.size() >= sizeof DebutReponse - 1)
-            Terminer(recu_.compare(0, sizeof DebutReponse - 1, DebutReponse) == 0 ? 0 : EIO);
+        if (recu_.size() >= LongueurJusquAuStatut)
+            Terminer(recu_.starts_with(DebutReponse) &&
+                             recu_.compare(LongueurJusquAuStatut - StatutRefus.size(), StatutRefus.size(), StatutRefus) != 0
+                         ? 0
+                         : EIO);
     });
     QObject::connect(&s, &QAbstractSocket::errorOccurred, [this, chiffre](QAbstractSocket::SocketError erreur) {
         if (erreur == QAbstractSocket::ConnectionRefusedError)

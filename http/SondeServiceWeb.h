@@ -40,9 +40,10 @@ public:
 
     // Asks the page of the port, over TLS when `certificat` (PEM, the
     // service's own, its first certificate the one it shows) is not empty;
-    // `fin` is told once, from the event loop: 0 when an HTTP answer came,
-    // else the system error code of the failure (ECONNREFUSED, ETIMEDOUT,
-    // EPROTO for a TLS handshake that failed or a peer that showed another
+    // `fin` is told once, from the event loop: 0 when an HTTP answer came
+    // (but 400, what a service speaking HTTPS answers plain HTTP), else the
+    // system error code of the failure (ECONNREFUSED, ETIMEDOUT, EPROTO for
+    // a TLS handshake that failed or a peer that showed another
     // certificate, EIO for any other). A probe under way is dropped (its
     // `fin` is never told). `annoncer` is told the source port before the
     // connection is asked (not told when no port could be bound).

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -184,6 +185,8 @@ std::string TypeContenu(std::string_view nom)
         return "image/jpeg";
     if (extension == ".png")
         return "image/png";
+    if (extension == ".ico")
+        return "image/x-icon";
     if (extension == ".txt")
         return "text/plain; charset=ISO-8859-1";
     if (extension == ".htm" || extension == ".html")
@@ -522,6 +525,10 @@ struct TServiceWeb::Suivi {
     std::shared_ptr<const TCertificatTls> Certificat;
     // The service's own probe: its number (AttendreSonde), 0 for any other.
     uint64_t Sonde = 0;
+    // Under TLS: its service, and whether its first byte was looked at
+    // (its HTTP thread's only).
+    TServiceWeb *Service = nullptr;
+    bool PremierOctetVu = false;
 };
 
 // One job for the main thread, and its answer.
@@ -556,6 +563,82 @@ struct TServiceWeb::Contexte {
 };
 
 std::string TConnexionHttp::Entete(std::string_view nom) const { return std::string(ValeurEntete(Entetes, nom)); }
+
+// ---------------------------------------------------------------- plain HTTP on HTTPS
+
+namespace {
+
+// What is read of a plain HTTP request on the HTTPS port, at most.
+constexpr size_t TeteHttpSurHttpsMax = 4096;
+constexpr size_t LongueurMaxMethode = 16;
+constexpr size_t LongueurMaxHote = 255;
+constexpr size_t LongueurMaxCheminLien = 255;
+
+struct RequeteEnClair {
+    std::string Methode; // capital letters, else empty
+    std::string Chemin;  // the target as it came, up to its query
+    std::string Hote;    // a Host of letters, digits, "-", ".", ":", "[" and "]", else empty
+};
+
+RequeteEnClair LireRequeteEnClair(std::string_view recu)
+{
+    RequeteEnClair requete;
+    const std::string_view ligne = recu.substr(0, recu.find_first_of("\r\n"));
+    const size_t espace = ligne.find(' ');
+    const std::string_view methode = ligne.substr(0, std::min(espace, ligne.size()));
+    if (!methode.empty() && methode.size() <= LongueurMaxMethode &&
+        std::all_of(methode.begin(), methode.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        requete.Methode = methode;
+    if (espace != std::string_view::npos) {
+        const std::string_view cible = ligne.substr(espace + 1);
+        requete.Chemin = cible.substr(0, cible.find_first_of(" ?"));
+    }
+    for (size_t debut = recu.find('\n'); debut != std::string_view::npos; debut = recu.find('\n', debut + 1)) {
+        const std::string_view entete = recu.substr(debut + 1, recu.find_first_of("\r\n", debut + 1) - debut - 1);
+        if (entete.size() < 5 || !EgauxSansCasseAscii(entete.substr(0, 5), "host:"))
+            continue;
+        const size_t valeur = entete.find_first_not_of(" \t", 5);
+        const std::string_view hote = valeur == std::string_view::npos ? std::string_view() : entete.substr(valeur);
+        if (!hote.empty() && hote.size() <= LongueurMaxHote &&
+            std::all_of(hote.begin(), hote.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-.:[]", c) != nullptr;
+            }))
+            requete.Hote = hote;
+        break;
+    }
+    return requete;
+}
+
+// The page: to write https://, and the address to follow when it is
+// plain (no character of it then needs escaping in the page).
+std::string ReponseHttpSurHttps(const RequeteEnClair &requete, const EntetesHttp &communes)
+{
+    const bool cheminSimple =
+        requete.Chemin.starts_with('/') && requete.Chemin.size() <= LongueurMaxCheminLien &&
+        std::all_of(requete.Chemin.begin(), requete.Chemin.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._~%-", c) != nullptr;
+        });
+    const std::string lien =
+        requete.Hote.empty() ? std::string() : "https://" + requete.Hote + (cheminSimple ? requete.Chemin : "/");
+    const std::string corps =
+        "<!DOCTYPE html>\r\n<html lang=\"fr\"><head><meta charset=\"ISO-8859-1\"><title>Adresse en https://</title>"
+        "</head>\r\n<body><p>Ce site se consulte en HTTPS, chiffr\xE9 : \xE9" "crivez son adresse avec https:// au "
+        "lieu de http://" +
+        (lien.empty() ? std::string() : std::string(", ici <a href=\"") + lien + "\">" + lien + "</a>") +
+        ".</p></body></html>\r\n";
+    std::string reponse = "HTTP/1.1 400 Bad Request\r\nContent-Type: text/html; charset=ISO-8859-1\r\n"
+                          "Content-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n"
+                          "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+                          "Referrer-Policy: same-origin\r\n";
+    for (const auto &[nom, valeur] : communes)
+        reponse += nom + ": " + valeur + "\r\n";
+    reponse += "\r\n";
+    if (requete.Methode != "HEAD")
+        reponse += corps;
+    return reponse;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- HTTP threads
 
@@ -778,7 +861,18 @@ struct AppelsMhd {
             suivi->Adresse = AdressePair(connexion);
             suivi->Debut = MaintenantMs();
             suivi->Certificat = service.CertificatMontre();
+            suivi->Service = &service;
             *contexteSocket = suivi;
+            // Under TLS, its first bytes are looked at before the handshake
+            // reads them (LireTls); what it sends goes as the library sends it.
+            const MHD_ConnectionInfo *tls = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_GNUTLS_SESSION);
+            if (suivi->Certificat && tls != nullptr && tls->tls_session != nullptr && suivi->Fd >= 0) {
+                auto session = static_cast<gnutls_session_t>(tls->tls_session);
+                gnutls_transport_set_ptr2(session, suivi, reinterpret_cast<gnutls_transport_ptr_t>(
+                                                              static_cast<intptr_t>(suivi->Fd)));
+                gnutls_transport_set_pull_function(session, &AppelsMhd::LireTls);
+                gnutls_transport_set_pull_timeout_function(session, &AppelsMhd::AttendreTls);
+            }
             const MHD_ConnectionInfo *pair = MHD_get_connection_info(connexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             const uint16_t portPair = pair == nullptr ? 0 : PortBoucleLocale(pair->client_addr);
             std::lock_guard<std::mutex> garde(service.verrouSuivi_);
@@ -832,6 +926,68 @@ struct AppelsMhd {
         }
         delete suivi;
         *contexteSocket = nullptr;
+    }
+
+    // What a TLS session reads: a plain HTTP request among its first bytes
+    // (the capital letter of a method, where a TLS record begins with its
+    // type, 20 to 24) is answered and ends the connection (the library
+    // then sees its handshake fail); any other bytes are TLS's, read as
+    // the library reads them without this.
+    static ssize_t LireTls(gnutls_transport_ptr_t ptr, void *donnees, size_t taille)
+    {
+        auto *suivi = static_cast<TServiceWeb::Suivi *>(ptr);
+        if (!suivi->PremierOctetVu) {
+            char premier = 0;
+            const ssize_t n = ::recv(suivi->Fd, &premier, 1, MSG_PEEK);
+            if (n <= 0)
+                return n;
+            suivi->PremierOctetVu = true;
+            if (premier >= 'A' && premier <= 'Z') {
+                RepondreHttpSurHttps(*suivi);
+                errno = ECONNRESET;
+                return -1;
+            }
+        }
+        return ::recv(suivi->Fd, donnees, taille, 0);
+    }
+
+    static int AttendreTls(gnutls_transport_ptr_t ptr, unsigned int ms)
+    {
+        pollfd attente{static_cast<TServiceWeb::Suivi *>(ptr)->Fd, POLLIN, 0};
+        return ::poll(&attente, 1, ms == GNUTLS_INDEFINITE_TIMEOUT ? -1 : static_cast<int>(ms));
+    }
+
+    // The answer to a plain HTTP request on the HTTPS port, in clear; its
+    // connection is then closed in two steps (its request may not have
+    // come whole).
+    static void RepondreHttpSurHttps(TServiceWeb::Suivi &suivi)
+    {
+        TServiceWeb &service = *suivi.Service;
+        std::string recu;
+        char tampon[TeteHttpSurHttpsMax];
+        for (ssize_t n; recu.size() < TeteHttpSurHttpsMax &&
+                        (n = ::recv(suivi.Fd, tampon, TeteHttpSurHttpsMax - recu.size(), MSG_DONTWAIT)) > 0;)
+            recu.append(tampon, static_cast<size_t>(n));
+        const RequeteEnClair requete = LireRequeteEnClair(recu);
+        const std::string reponse = ReponseHttpSurHttps(requete, service.InstantaneCourant()->EntetesCommunes);
+        for (size_t envoye = 0; envoye < reponse.size();) {
+            const ssize_t n = ::send(suivi.Fd, reponse.data() + envoye, reponse.size() - envoye, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            envoye += static_cast<size_t>(n);
+        }
+        suivi.EnDeuxTemps = true;
+        JournalAdresse(service, suivi.Adresse, requete.Methode.c_str(), requete.Chemin, MHD_HTTP_BAD_REQUEST);
+        sockaddr_in locale{};
+        socklen_t taille = sizeof locale;
+        const uint16_t port = ::getsockname(suivi.Fd, reinterpret_cast<sockaddr *>(&locale), &taille) == 0
+                                  ? ntohs(locale.sin_port)
+                                  : 0;
+        if (!service.httpSurHttpsDit_.exchange(true))
+            ::Journaliser(service.nom_ + " sur le port " + std::to_string(port) +
+                          " : une requ\xEAte en HTTP simple (http://) de " + suivi.Adresse +
+                          ", sur ce port qui sert HTTPS, a re\xE7u une page lui disant d'\xE9" "crire https:// ; "
+                          "les suivantes sont dans le journal des \xE9v\xE9nements (statut 400)");
     }
 
     // The certificate chain and key a TLS handshake shows: those of its
@@ -1639,6 +1795,7 @@ int TServiceWeb::DefinirActivation(bool active)
     // and on most of the ways a start fails.
     struct stat ecoute {};
     ::fstat(s, &ecoute);
+    httpSurHttpsDit_ = false;
     daemon_ = MHD_start_daemon(
         drapeaux, 0, &AppelsMhd::Admettre, this, &AppelsMhd::Requete, this, MHD_OPTION_LISTEN_SOCKET, s,
         MHD_OPTION_THREAD_POOL_SIZE, FilsHttp, MHD_OPTION_CONNECTION_TIMEOUT,

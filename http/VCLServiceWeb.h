@@ -121,7 +121,12 @@
 // threads wait for its bytes), as after it. A pair given while the
 // service speaks HTTPS (a renewed certificate) is shown from then on to
 // every new connection, without a stop: a connection keeps the pair it
-// came under for as long as it lives.
+// came under for as long as it lives. A plain HTTP request on a service
+// speaking HTTPS (an address typed with http://) is answered in clear, 400,
+// with a short page saying to write https:// (with the link to follow
+// when its Host and path are plain), and its connection ends; it is a line
+// of the event journal, and told once in the diagnostic journal from each
+// activation.
 //
 // The library: the reading of requests in its buffer is written for one
 // version of libmicrohttpd (VersionBibliothequeHttpAttendue); the shared
@@ -439,6 +444,9 @@ private:
     // the stop; guarded by verrouTls_.
     mutable std::mutex verrouTls_;
     std::shared_ptr<const TCertificatTls> certificatMontre_;
+    // A plain HTTP request was told in the diagnostic journal since the
+    // activation.
+    std::atomic<bool> httpSurHttpsDit_{false};
     // The connections open, for their limits and their deadlines; guarded
     // by verrouSuivi_ (a connection's record lives from its start to its
     // close; its HTTP thread updates its phase without the lock).

@@ -14,7 +14,7 @@ TEST(GestionFichierjs, TagsAndNamesOfTheDeclaredFiles)
 {
     TGestionFichierjs catalogue(std::string(VARENTO_BIN) + "/wwwroot/");
     RemplirDeclarationsFichierjs(catalogue);
-    EXPECT_EQ(NombreDeclarationsFichiersjs, 116u);
+    EXPECT_EQ(NombreDeclarationsFichiersjs, 117u);
     EXPECT_EQ(catalogue.BaliseScript("DiversScript_AES", true),
               "<script src=\"divers/javascript/DiversScript_AES-1.5.2.1.js\"></script>");
     EXPECT_EQ(catalogue.BaliseScript("DiversScript_AES", false), "divers/javascript/DiversScript_AES-1.5.2.1.js");
@@ -24,6 +24,7 @@ TEST(GestionFichierjs, TagsAndNamesOfTheDeclaredFiles)
               "<link rel=stylesheet type=\"text/css\" href=\"parent/css/ParentStyle-1.9.css\">");
     EXPECT_EQ(catalogue.NomFichier("logo"), "images/logo.gif");
     EXPECT_EQ(catalogue.NomFichier("robots"), "robots.txt");
+    EXPECT_EQ(catalogue.NomFichier("favicon"), "favicon.ico");
 }
 
 // Every file delivered with the program is there, beside the programs,

@@ -1,8 +1,9 @@
 // The parents' space over HTTPS, the program given a certificate and its
 // key made for the test: the frames come over HTTPS, a parent logs in and
 // gets the parents' tabs, the pages carry the headers that protect them,
-// and the port speaks no plain HTTP. Any page error, console error or
-// dialog fails the test.
+// and the port speaks no plain HTTP: an address typed with http:// gets a
+// page saying to write https://, whose link leads to the space. Any page
+// error, console error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -53,6 +54,16 @@ N.Executer("espace-https", async (demo, navigateur) => {
   assert.strictEqual(entetes["referrer-policy"], "same-origin");
   assert.strictEqual(entetes["content-security-policy"], "frame-ancestors 'self'");
 
-  // No plain HTTP on the port.
-  assert.strictEqual(await EnClair(demo.adresse + P.adresse), null);
+  // No plain HTTP on the port: a page in clear says to write https://.
+  assert.strictEqual(await EnClair(demo.adresse + P.adresse), 400);
+  const clair = await N.NouvellePage(navigateur);
+  await clair.goto(demo.adresse.replace(/^https:/, "http:") + P.adresse);
+  assert.match(await clair.textContent("body"), /crivez son adresse avec https:\/\/ au lieu de http:\/\//);
+  const lien = clair.locator("a");
+  assert.strictEqual(await lien.getAttribute("href"), demo.adresse + P.adresse);
+  await Promise.all([clair.waitForNavigation(), lien.click()]);
+  await N.EnteteChargee(clair, P, false);
+  // The status of the page in clear is its only console line.
+  clair.fautes = clair.fautes.filter((f) => !/status of 400/.test(f));
+  N.VerifierSansFaute(clair, "the space reached from its address in http://");
 }, { https: true });
