@@ -369,6 +369,38 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
         refus.emplace_back("parent introuvable");
 }
 
+namespace {
+
+// The day's count of a page that a record of visits sent last (an absolute
+// value: the count the replica held, its visits added), while the main
+// server's answer has not come: the link given up meanwhile, whether it
+// was taken is unknown, until the record, planned anew first in line,
+// reads the count in the base read again.
+struct CompteVisitesEnvoye {
+    bool SansReponse = false;
+    // The record (its parent's login, page kind, first visit and visits).
+    std::string Login;
+    uint8_t Page = 0;
+    TDateTime Premiere = 0;
+    uint32_t Visites = 0;
+    // The count before, and the one sent.
+    uint32_t Avant = 0;
+    uint32_t Envoye = 0;
+
+    bool De(const TypeEnregistrementRequeteHttp &r) const
+    {
+        return Login == r.T14 && Page == r.TypePage && Premiere == r.D && Visites == r.N1;
+    }
+};
+
+CompteVisitesEnvoye &CompteEnvoye()
+{
+    static CompteVisitesEnvoye compte;
+    return compte;
+}
+
+} // namespace
+
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
     // Only the pages of the parents' space are counted.
@@ -395,7 +427,26 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
         refus.emplace_back("parent introuvable");
         return;
     }
-    if (!EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
+    const uint32_t avant = AccesPage(requete.TypePage, UtilisateurInternetParent, jour);
+    CompteVisitesEnvoye &envoi = CompteEnvoye();
+    // This record's count sent before the link was given up: the base read
+    // since holds it (taken: counted, never twice), or the count before
+    // (sent again); a count changed otherwise takes the visits added.
+    if (envoi.SansReponse && envoi.De(requete)) {
+        envoi.SansReponse = false;
+        if (avant == envoi.Envoye)
+            return;
+    }
+    envoi.SansReponse = true;
+    envoi.Login = requete.T14;
+    envoi.Page = requete.TypePage;
+    envoi.Premiere = requete.D;
+    envoi.Visites = requete.N1;
+    envoi.Avant = avant;
+    envoi.Envoye = avant + visites;
+    if (EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
+        envoi.SansReponse = false;
+    else
         refus.emplace_back("consultation de la page refus\xE9" "e");
 }
 

@@ -146,8 +146,12 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
 void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's visit to a page of the parents' space (page kind, 0 to 12):
 // today marked as a connection day of the parent the entry names (T10,
-// with the login T14, as above), then one access to the page kind counted
-// for today.
+// with the login T14, as above), then its visits (N1) counted for the page
+// kind on the day of the first (D). The main server takes the day's count
+// as a value, the visits added to what the replica holds: a record whose
+// count was left without its answer (the link given up, then made again)
+// finds, taken again, the count it sent in the base read since (nothing
+// sent again) or the one before (sent again): its visits are counted once.
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // The orientation wishes of the pupil whose identifier is N3, at step 1
 // (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank
