@@ -40,6 +40,7 @@
 
 const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
 const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
+const char MotifNonAutorise[] = "non autoris\xE9 : ";
 
 namespace {
 
@@ -185,7 +186,9 @@ void TTableTraitementsRequetes::Appliquer(const TypeEnregistrementRequeteHttp &r
         if (controle != controles_.end() && controle->second) {
             std::string motif;
             if (!controle->second(requete, motif)) {
-                refus.push_back("non autoris\xE9 : " + motif);
+                // A check may tell what the main server holds of an entry
+                // taken up again, the reason within (MotifEnregistreeEnPartie).
+                refus.push_back(motif.starts_with(DebutEnregistreeEnPartie) ? motif : MotifNonAutorise + motif);
                 return;
             }
         } else if (ControleRequis(requete.Genre, requete.SousGenre)) {

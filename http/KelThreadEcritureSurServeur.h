@@ -80,6 +80,8 @@ constexpr size_t LongueurMaxDescriptionRequete = 1000;
 extern const char MotifTraitementIndisponible[];
 // The refusal of an entry whose kind needs a check that is not installed.
 extern const char MotifControleAbsent[];
+// What opens the refusal of an entry its check refuses, before the check's reason.
+extern const char MotifNonAutorise[];
 
 class TTableTraitementsRequetes {
 public:

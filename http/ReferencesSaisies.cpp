@@ -684,14 +684,20 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         return false;
     }
     // A grade entry loses the assessments its author's earlier entry
-    // deleted since its page was shown, of which it changes nothing.
+    // deleted since its page was shown, of which it changes nothing; taken
+    // up again, every assessment deleted since (what it changed of one is
+    // told), so that the rest of it is applied.
     ValeursAffichees changements;
     if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes &&
-        DecoderValeursAffichees(requete.Affiche, changements))
-        RetirerDevoirsSupprimesParLAuteur(requete.T4, changements, [&references](uint32_t devoir) {
+        DecoderValeursAffichees(requete.Affiche, changements)) {
+        const auto identifiant = [&references](uint32_t devoir) {
             const auto r = references.find({FichierDevoir, devoir});
             return r == references.end() ? 0u : r->second;
-        });
+        };
+        RetirerDevoirsSupprimesParLAuteur(requete.T4, changements, identifiant);
+        RetirerDevoirsDisparusDeLaReprise(requete.T4, changements, identifiant);
+        requete.Affiche = EncoderValeursAffichees(changements);
+    }
     ReferencesAffichees nouvelles;
     const IssueReferences issue = ParcourirReferences(
         requete,
@@ -719,7 +725,7 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         return false;
     }
     if (!issue.Complet) {
-        refus.push_back(issue.Motif);
+        refus.push_back(MotifSaisieNotesInachevee(requete, issue.Motif));
         return false;
     }
     return true;
