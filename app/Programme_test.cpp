@@ -58,6 +58,7 @@
 #include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/ReferencesSaisies.h"
 #include "http/RefusSaisies.h"
 #include "http/SaisiesConservees.h"
 #include "http/ValeursAffichees.h"
@@ -1630,13 +1631,19 @@ void VerifierDevoirCreeUneFois(const std::vector<uint32_t> &crees, const NotesPa
 }
 
 // Queues that entry, as its page does, on the first sheet that allows it
-// in the first term: the pupils it marks, and the assessments before it.
-bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &eleves, std::set<uint32_t> &avant)
+// in the first term: the pupils it marks, and the assessments before it;
+// with `montres`, the identifiers of the assessments its page showed
+// (which it returns as they were).
+bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &eleves, std::set<uint32_t> &avant,
+                        std::vector<uint32_t> *montres = nullptr)
 {
     constexpr uint32_t Trimestre1 = 1;
     TListesSaisieNotes l;
     if (!FeuilleAvecCreation(Trimestre1, NotesDuDevoirCree.size(), l))
         return false;
+    if (montres != nullptr)
+        for (const DevoirAttendu &d : l.Devoirs)
+            montres->push_back(IdentifiantEnregistrement(FichierDevoir, d.Numero));
     eleves.assign(l.Eleves.begin(), l.Eleves.begin() + NotesDuDevoirCree.size());
     avant = DevoirsDeLaReplique();
     return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
@@ -1843,6 +1850,78 @@ TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverT
         EXPECT_EQ(commandes[c.Retenue], 1) << "not sent again";
         EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
     }
+}
+
+// A grade entry creates an assessment; the main server applies the
+// creation and falls silent, and meanwhile another assessment its page
+// showed (returned as it was) is deleted there. The link is given up and
+// made again, the entry planned anew against the base read again: the
+// assessment it created is found, and gets its marks; the deleted one is
+// left out of it. Nothing is created twice, nobody told of a refusal.
+TEST(ProgrammeComplet, AGradeEntryLeftUnansweredIsAppliedWithoutAnAssessmentDeletedMeanwhile)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+    std::map<uint32_t, int> commandes;
+    bool retenue = false;
+    std::vector<uint32_t> montres;
+    bool supprime = false;
+    RetenirLaPremiere(principal, CM_CREER_DEVOIR, commandes, retenue, [&] {
+        const std::optional<ReponseRequeteSimulee> r =
+            principal.Tables.TraiterRequete(CM_SUPPRIMER_DEVOIR, montres.front(), {});
+        supprime = r && r->Statut == 1;
+    });
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    RefusSaisies().Vider();
+    std::set<uint32_t> avant, identifiantsAvant;
+    std::vector<uint32_t> eleves;
+    // The marks of each assessment created, by its identifier (record
+    // numbers move when the base is read again without the deleted one).
+    std::map<uint32_t, std::vector<ValeurNote>> crees;
+    bool montreDisparu = false;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant, &montres) ||
+                                          montres.empty())
+                                          return 1;
+                                  }
+                                  for (uint32_t numero : avant)
+                                      identifiantsAvant.insert(IdentifiantEnregistrement(FichierDevoir, numero));
+                                  if (!aide_reseau::AttendreQue(
+                                          [&] { return retenue && FicheServeurHttp->EtapeConnexion() != 14; }, 15000))
+                                      return 2;
+                                  if (AppliquerCeQuiAttend() != 0)
+                                      return 3;
+                                  montreDisparu = NumeroEnregistrement(FichierDevoir, montres.front()) == 0;
+                                  TableDevoir::Parcourir([&] {
+                                      const uint32_t id = TableDevoir::Courant().Identifiant;
+                                      if (!identifiantsAvant.contains(id))
+                                          crees[id];
+                                      return false;
+                                  });
+                                  TableNoteDEleve::Parcourir([&] {
+                                      const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+                                      const auto c = crees.find(IdentifiantEnregistrement(FichierDevoir, n.Devoir));
+                                      if (c != crees.end())
+                                          c->second.push_back(n.Valeur);
+                                      return false;
+                                  });
+                                  return 0;
+                              }),
+              0);
+    EXPECT_TRUE(supprime);
+    EXPECT_TRUE(montreDisparu);
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "not created again";
+    ASSERT_EQ(crees.size(), 1u) << "the assessment, once";
+    std::vector<ValeurNote> notes = crees.begin()->second;
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<ValeurNote>{ComposerNote(12, 0), ComposerNote(14, 0)})) << "with its marks, once";
+    EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
 }
 
 // The account text of the first parent of a parents record, as his
