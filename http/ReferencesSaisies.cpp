@@ -688,8 +688,8 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
     // up again, every assessment deleted since (what it changed of one is
     // told), so that the rest of it is applied.
     ValeursAffichees changements;
-    if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes &&
-        DecoderValeursAffichees(requete.Affiche, changements)) {
+    const bool lisibles = DecoderValeursAffichees(requete.Affiche, changements);
+    if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes && lisibles) {
         const auto identifiant = [&references](uint32_t devoir) {
             const auto r = references.find({FichierDevoir, devoir});
             return r == references.end() ? 0u : r->second;
@@ -718,8 +718,10 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         },
         true);
     requete.References = EncoderReferences(nouvelles);
-    for (const std::string &retrait : issue.Retraits)
-        refus.push_back(retrait);
+    // What was taken off, when the rest is applied: told as such.
+    if (issue.Lisible && issue.Complet)
+        for (const std::string &retrait : issue.Retraits)
+            refus.push_back(MotifEnregistreeEnPartie(retrait, lisibles && EstReprise(changements)));
     if (!issue.Lisible) {
         refus.emplace_back(MotifIllisible);
         return false;

@@ -129,13 +129,14 @@ bool EstReprise(const ValeursAffichees &changements);
 extern const char DebutConflitApresReprise[];
 std::string MotifConflitApresReprise(const std::string &quoi);
 
-// An entry taken up again that could be applied only in part (what it
-// names deleted since), or not at all while the main server holds part of
-// it: its reason opens with these words (the refusal's text takes them as
-// its own, RefusSaisies.h: "recorded in part", never "not recorded"), then
-// says what was and what was not recorded (`quoi`).
+// An entry applied only in part (a record it names deleted since), or,
+// taken up again, not at all while the main server holds part of it: its
+// reason opens with these words (the refusal's text takes them as its own,
+// RefusSaisies.h: "recorded in part", never "not recorded"), `reprise`
+// says that it was taken up again (the link fell, or the program stopped,
+// while it was applied), then what was and what was not recorded (`quoi`).
 extern const char DebutEnregistreeEnPartie[];
-std::string MotifEnregistreeEnPartie(const std::string &quoi);
+std::string MotifEnregistreeEnPartie(const std::string &quoi, bool reprise = true);
 
 enum class DecisionValeur : uint8_t {
     Inchangee, // the user did not change it: nothing to write
