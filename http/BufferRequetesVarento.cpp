@@ -371,7 +371,7 @@ uint8_t TBufferRequetesVarento::AjouterMotDePasseParent(uint32_t n3, std::string
 
 uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, std::string_view t10,
                                                          std::string_view t15, std::string_view t16, uint8_t f1,
-                                                         uint8_t f2)
+                                                         uint8_t f2, std::string_view affiche)
 {
     return Ajouter(GenreRequeteParent, RequeteCoordonneesParent, true, [&](TypeEnregistrementRequeteHttp &r) {
         r.T14 = t14;
@@ -380,6 +380,7 @@ uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, s
         r.T16 = t16;
         r.F1 = f1;
         r.F2 = f2;
+        r.Affiche = affiche;
     });
 }
 

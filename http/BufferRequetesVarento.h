@@ -204,9 +204,10 @@ public:
     uint8_t AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12);
     // Ahead of the queue: N3, T14 login, T10 second text, T11 new password.
     uint8_t AjouterMotDePasseParent(uint32_t n3, std::string_view t14, std::string_view t10, std::string_view t11);
-    // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2.
+    // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2; what
+    // the page showed of the values the parent changed (Affiche).
     uint8_t AjouterCoordonneesParent(std::string_view t14, std::string_view t10, std::string_view t15,
-                                     std::string_view t16, uint8_t f1, uint8_t f2);
+                                     std::string_view t16, uint8_t f1, uint8_t f2, std::string_view affiche = {});
     // N3 pupil record, N8 news item, T13 answer text; T14 and T10 the
     // login and account text of the parent who posted it (its author, to
     // whom a refusal is told).

@@ -303,6 +303,11 @@ constexpr size_t LongueurMaxEmailParent = 50;
 constexpr size_t LongueurMaxPortableParent = 20;
 constexpr size_t DrapeauSmsAutorise = 0;
 constexpr size_t DrapeauDestinataireEmail = 1;
+// The keys of the contact details a page showed (ValeursCoordonneesParent).
+constexpr char CleCourrielParent[] = "courriel";
+constexpr char CleDestinataireParent[] = "destinataire";
+constexpr char ClePortableParent[] = "portable";
+constexpr char CleSmsParent[] = "sms";
 
 // Runs `modifier` on the one parent the entry names (its account text T10,
 // TexteCompte), the parents record current, while that parent can still log
@@ -343,8 +348,25 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
         refus.emplace_back("parent introuvable");
 }
 
+ValeursAffichees ValeursCoordonneesParent(std::string_view email, bool destinataire, bool avecSms,
+                                          std::string_view portable, bool smsAutorise)
+{
+    ValeursAffichees v;
+    v[CleCourrielParent] = TexteAffiche(email, SeparateursCoordonnees);
+    v[CleDestinataireParent] = destinataire ? "1" : "0";
+    if (avecSms) {
+        v[ClePortableParent] = TexteAffiche(portable, SeparateursCoordonnees);
+        v[CleSmsParent] = smsAutorise ? "1" : "0";
+    }
+    return v;
+}
+
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
+    // The values the parent changed on his page, when the entry says so.
+    ValeursAffichees changements;
+    const bool parChangements = !requete.Affiche.empty() && DecoderValeursAffichees(requete.Affiche, changements);
+    const auto changee = [&](const char *cle) { return !parChangements || changements.contains(cle); };
     // A text posted as the page showed it stays as stored: one typed
     // elsewhere with the page's separator is not written back without it.
     // True when the stored text changes.
@@ -354,14 +376,21 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
             EcrireChaineCourte(champ, capacite, std::string_view(poste).substr(0, maximum));
         return LireChaineCourte(champ, capacite) != avant;
     };
+    const auto drapeau = [](uint8_t &champ, uint8_t poste) { return std::exchange(champ, poste) != poste; };
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
-        bool change = ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent);
-        change = ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16, LongueurMaxPortableParent) ||
-                 change;
-        change = std::exchange(p.Drapeaux2[DrapeauDestinataireEmail], requete.F1) != requete.F1 || change;
-        change = std::exchange(p.Drapeaux2[DrapeauSmsAutorise], requete.F2) != requete.F2 || change;
+        bool change = false;
+        if (changee(CleCourrielParent))
+            change = ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent) || change;
+        if (changee(ClePortableParent))
+            change = ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16,
+                            LongueurMaxPortableParent) ||
+                     change;
+        if (changee(CleDestinataireParent))
+            change = drapeau(p.Drapeaux2[DrapeauDestinataireEmail], requete.F1) || change;
+        if (changee(CleSmsParent))
+            change = drapeau(p.Drapeaux2[DrapeauSmsAutorise], requete.F2) || change;
         // The record already as the entry makes it (an entry taken up again
         // after its answer was lost, found applied in the base read since):
         // nothing is sent again.

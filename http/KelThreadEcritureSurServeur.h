@@ -135,8 +135,22 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
 // the page showed it leaves the stored one as it is, TexteInchange); a
 // record that holds them already is not sent again. The parents table's
 // position is kept.
+// An entry of contact details that carries the changes of its post
+// (Affiche: what the account page showed of each value the parent
+// changed, ValeursCoordonneesParent) writes those values only: a value
+// posted as the page showed it is never written, so that a page shown
+// before a change made in another window does not write back the value it
+// showed, nor one the page does not show (the mobile and the SMS consent
+// without the SMS option). An entry without (kept by an earlier version)
+// is applied as the values it carries.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// A parent's contact details as his account page shows them, and as its
+// post gives them, by key: the e-mail as shown (TexteAffiche) and whether
+// it receives the e-mails; with the SMS option, the mobile and whether SMS
+// are allowed.
+ValeursAffichees ValeursCoordonneesParent(std::string_view email, bool destinataire, bool avecSms,
+                                          std::string_view portable, bool smsAutorise);
 // A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
 // dated today and marked answered on the web: an acknowledgement, a free
 // text (a long text, left as stored when posted as the page showed it), or
