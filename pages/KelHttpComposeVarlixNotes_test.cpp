@@ -337,6 +337,23 @@ protected:
         const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
         return {r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
     }
+    // The program's writer applies the head entry, and the link falls
+    // before the main server answers its batch of marks (what came before
+    // confirmed): the entry stays, marked as taken up again.
+    bool CouperAvantLesNotes(TThreadEcritureSurServeur &ecriture)
+    {
+        coupure_ = [&ecriture](uint32_t code) {
+            if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
+                return false;
+            ecriture.DefinirLiaisonUtilisable(false);
+            return true;
+        };
+        ecriture.DefinirLiaisonUtilisable(true);
+        const bool coupee = aide_reseau::AttendreQue(
+            [&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); });
+        coupure_ = nullptr;
+        return coupee;
+    }
     static std::string Taper(int eleve, int devoir, std::string_view texte)
     {
         return "taper(" + std::to_string(eleve) + ", " + std::to_string(devoir) + ", '" + std::string(texte) + "');\n";
@@ -1340,14 +1357,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
         journal.push_back(motif);
     };
-    coupure_ = [&](uint32_t code) {
-        if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
-            return false;
-        ecriture.DefinirLiaisonUtilisable(false);
-        return true;
-    };
-    ecriture.DefinirLiaisonUtilisable(true);
-    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
+    ASSERT_TRUE(CouperAvantLesNotes(ecriture));
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1) << "created";
     EXPECT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
     EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
@@ -1357,7 +1367,6 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     const TypeEnregistrementRequeteHttp reprise = restees[0];
 
     // The link back, the entry is applied anew against the replica.
-    coupure_ = nullptr;
     const int creations = commandes_[CM_CREER_DEVOIR];
     lots_.clear();
     ecriture.DefinirLiaisonUtilisable(true);
@@ -1476,16 +1485,8 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainIsAppliedWithoutTheAssessment
     ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
         journal.push_back(motif);
     };
-    coupure_ = [&](uint32_t code) {
-        if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
-            return false;
-        ecriture.DefinirLiaisonUtilisable(false);
-        return true;
-    };
-    ecriture.DefinirLiaisonUtilisable(true);
-    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
+    ASSERT_TRUE(CouperAvantLesNotes(ecriture));
     ASSERT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
-    coupure_ = nullptr;
     ASSERT_TRUE(SupprimerDevoirParNumero(inchange));
     ASSERT_TRUE(SupprimerDevoirParNumero(change));
 
@@ -1565,16 +1566,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainThatCannotBeAppliedTellsTheAs
         RefusSaisies().Vider();
         TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
         ecriture.Resoudre = ResoudreSaisie;
-        coupure_ = [&](uint32_t code) {
-            if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
-                return false;
-            ecriture.DefinirLiaisonUtilisable(false);
-            return true;
-        };
-        ecriture.DefinirLiaisonUtilisable(true);
-        ASSERT_TRUE(
-            aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
-        coupure_ = nullptr;
+        ASSERT_TRUE(CouperAvantLesNotes(ecriture));
         k.Changer();
         const int creations = commandes_[CM_CREER_DEVOIR];
         ecriture.DefinirLiaisonUtilisable(true);
