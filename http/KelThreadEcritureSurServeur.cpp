@@ -415,8 +415,7 @@ struct CompteVisitesEnvoye {
     uint8_t Page = 0;
     TDateTime Premiere = 0;
     uint32_t Visites = 0;
-    // The count before, and the one sent.
-    uint32_t Avant = 0;
+    // The count sent.
     uint32_t Envoye = 0;
 
     bool De(const TypeEnregistrementRequeteHttp &r) const
@@ -474,7 +473,6 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
     envoi.Page = requete.TypePage;
     envoi.Premiere = requete.D;
     envoi.Visites = requete.N1;
-    envoi.Avant = avant;
     envoi.Envoye = avant + visites;
     if (EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
         envoi.SansReponse = false;
