@@ -30,6 +30,7 @@
 #include "tables/KelCoefficientGeneral.h"
 #include "tables/KelDroitsUtilisateur.h"
 #include "tables/KelResponsable.h"
+#include "tables/KelStatsPageInternet.h"
 #include "tables/KelInternetCategorie.h"
 #include "app/KelFichier.h"
 #include "base/FluxBase.h"
@@ -57,6 +58,7 @@
 #include "tools/BaseSimulee.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/ReferencesSaisies.h"
 #include "http/RefusSaisies.h"
 #include "http/SaisiesConservees.h"
 #include "http/ValeursAffichees.h"
@@ -1629,13 +1631,19 @@ void VerifierDevoirCreeUneFois(const std::vector<uint32_t> &crees, const NotesPa
 }
 
 // Queues that entry, as its page does, on the first sheet that allows it
-// in the first term: the pupils it marks, and the assessments before it.
-bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &eleves, std::set<uint32_t> &avant)
+// in the first term: the pupils it marks, and the assessments before it;
+// with `montres`, the identifiers of the assessments its page showed
+// (which it returns as they were).
+bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &eleves, std::set<uint32_t> &avant,
+                        std::vector<uint32_t> *montres = nullptr)
 {
     constexpr uint32_t Trimestre1 = 1;
     TListesSaisieNotes l;
     if (!FeuilleAvecCreation(Trimestre1, NotesDuDevoirCree.size(), l))
         return false;
+    if (montres != nullptr)
+        for (const DevoirAttendu &d : l.Devoirs)
+            montres->push_back(IdentifiantEnregistrement(FichierDevoir, d.Numero));
     eleves.assign(l.Eleves.begin(), l.Eleves.begin() + NotesDuDevoirCree.size());
     avant = DevoirsDeLaReplique();
     return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
@@ -1841,6 +1849,237 @@ TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverT
         EXPECT_TRUE(liaisonQuittee);
         EXPECT_EQ(commandes[c.Retenue], 1) << "not sent again";
         EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
+    }
+}
+
+// A grade entry creates an assessment; the main server applies the
+// creation and falls silent, and meanwhile another assessment its page
+// showed (returned as it was) is deleted there. The link is given up and
+// made again, the entry planned anew against the base read again: the
+// assessment it created is found, and gets its marks; the deleted one is
+// left out of it. Nothing is created twice, nobody told of a refusal.
+TEST(ProgrammeComplet, AGradeEntryLeftUnansweredIsAppliedWithoutAnAssessmentDeletedMeanwhile)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+    std::map<uint32_t, int> commandes;
+    bool retenue = false;
+    std::vector<uint32_t> montres;
+    bool supprime = false;
+    RetenirLaPremiere(principal, CM_CREER_DEVOIR, commandes, retenue, [&] {
+        const std::optional<ReponseRequeteSimulee> r =
+            principal.Tables.TraiterRequete(CM_SUPPRIMER_DEVOIR, montres.front(), {});
+        supprime = r && r->Statut == 1;
+    });
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    RefusSaisies().Vider();
+    std::set<uint32_t> avant, identifiantsAvant;
+    std::vector<uint32_t> eleves;
+    // The marks of each assessment created, by its identifier (record
+    // numbers move when the base is read again without the deleted one).
+    std::map<uint32_t, std::vector<ValeurNote>> crees;
+    bool montreDisparu = false;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant, &montres) ||
+                                          montres.empty())
+                                          return 1;
+                                  }
+                                  for (uint32_t numero : avant)
+                                      identifiantsAvant.insert(IdentifiantEnregistrement(FichierDevoir, numero));
+                                  if (!aide_reseau::AttendreQue(
+                                          [&] { return retenue && FicheServeurHttp->EtapeConnexion() != 14; }, 15000))
+                                      return 2;
+                                  if (AppliquerCeQuiAttend() != 0)
+                                      return 3;
+                                  montreDisparu = NumeroEnregistrement(FichierDevoir, montres.front()) == 0;
+                                  TableDevoir::Parcourir([&] {
+                                      const uint32_t id = TableDevoir::Courant().Identifiant;
+                                      if (!identifiantsAvant.contains(id))
+                                          crees[id];
+                                      return false;
+                                  });
+                                  TableNoteDEleve::Parcourir([&] {
+                                      const EnregistrementNoteDEleve &n = TableNoteDEleve::Courant();
+                                      const auto c = crees.find(IdentifiantEnregistrement(FichierDevoir, n.Devoir));
+                                      if (c != crees.end())
+                                          c->second.push_back(n.Valeur);
+                                      return false;
+                                  });
+                                  return 0;
+                              }),
+              0);
+    EXPECT_TRUE(supprime);
+    EXPECT_TRUE(montreDisparu);
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "not created again";
+    ASSERT_EQ(crees.size(), 1u) << "the assessment, once";
+    std::vector<ValeurNote> notes = crees.begin()->second;
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<ValeurNote>{ComposerNote(12, 0), ComposerNote(14, 0)})) << "with its marks, once";
+    EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
+}
+
+// The account text of the first parent of a parents record, as his
+// session gives it to the entries he posts.
+std::string CompteDuParent(uint32_t responsable)
+{
+    TypeUtilisateurIdentifie compte;
+    compte.Utilisateur = responsable;
+    compte.NumeroResponsable = 1;
+    return TexteCompte(compte);
+}
+
+// The records of one table of the main server's base that hold a text.
+size_t EnregistrementsAvec(const TBaseSimulee &base, uint32_t ligne, std::string_view texte)
+{
+    size_t n = 0;
+    for (const auto &[numero, disque] : base.Enregistrements(ligne))
+        n += disque.find(texte) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A parent changes his e-mail in one window, then in another (two
+// sessions), both validated while the main server is busy with another
+// entry: the changes are applied as he made them, and the main server
+// keeps the newer one.
+TEST(ProgrammeComplet, AParentsNewerContactDetailsStayWhenBothChangesWaitedBehindAnotherEntry)
+{
+    const std::vector<std::string> courriels = {"fenetre-a@exemple.fr", "fenetre-b@exemple.fr"};
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    uint32_t responsable = 0;
+    std::string login;
+    size_t ajoutees = 0;
+    bool pendantUneSaisie = false;
+    // While the main server applies a teacher's new password, the parent
+    // validates each window.
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            if (code != CM_MODIFIER_MDP_INFOSPROFESSEUR || pendantUneSaisie)
+                return std::nullopt;
+            pendantUneSaisie = true;
+            TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+            for (const std::string &courriel : courriels)
+                ajoutees += site.FileRequetes.AjouterCoordonneesParent(login, CompteDuParent(responsable), courriel,
+                                                                      "", 1, 0) == RequeteAjoutee;
+            return std::nullopt;
+        });
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  if (!ParentAvecCompte(responsable, login))
+                                      return 1;
+                                  if (!SaisirMotsDePasse(1))
+                                      return 2;
+                                  return AppliquerCeQuiAttend() == 0 ? 0 : 3;
+                              }),
+              0);
+    ASSERT_TRUE(pendantUneSaisie);
+    EXPECT_EQ(ajoutees, courriels.size());
+    EXPECT_EQ(EnregistrementsAvec(principal.Tables, FichierResponsable, courriels[1]), 1u) << "the newer one, kept";
+    EXPECT_EQ(EnregistrementsAvec(principal.Tables, FichierResponsable, courriels[0]), 0u);
+}
+
+// The day's count of a page of the parents' space on the main server, by
+// its base (every day: the tests count visits of one day).
+uint32_t AccesDeLaPage(const TBaseSimulee &base, uint8_t page)
+{
+    constexpr size_t PlacePage = 4, PlaceUtilisateur = 5, PlaceNombreDAcces = 16;
+    uint32_t nombre = 0;
+    for (const auto &[numero, disque] : base.Enregistrements(FichierStatsPageInternet))
+        if (static_cast<uint8_t>(disque[PlacePage]) == page && disque[PlaceUtilisateur] == 0)
+            nombre += LireU32LE(disque.data() + PlaceNombreDAcces);
+    return nombre;
+}
+
+// A parent's visits are counted on the main server by the day's count of
+// the page with them added, an absolute value. The request of that count
+// left unanswered is planned anew against the base read again: the main
+// server applied it (its answer lost), and it is not sent again; or it
+// was lost on the way, and it is sent again. Each visit is counted once,
+// whether the request created the day's count or raised it.
+TEST(ProgrammeComplet, VisitsWhoseCountWasLeftUnansweredAreCountedOnce)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    constexpr uint8_t Page = PremierePageParent;
+    constexpr uint32_t VisitesRetenues = 2;
+    struct Cas {
+        const char *Nom;
+        uint32_t Retenue;      // the code of the request left unanswered
+        uint32_t VisitesAvant; // counted before, once
+        bool Appliquee;        // by the main server, before it fell silent
+    };
+    const Cas cas[] = {
+        {"the day's count created", CM_CREER_STATSPAGEINTERNET, 0, true},
+        {"the day's count raised", CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, 1, true},
+        {"the day's count lost on the way", CM_MODIFIER_NOMBREDACCES_STATSPAGEINTERNET, 1, false},
+    };
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        InscrireUnitesTables();
+        ServeurAvecTables principal;
+        ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+        std::map<uint32_t, int> commandes;
+        bool retenue = false, liaisonQuittee = false;
+        RetenirLaPremiere(principal, c.Retenue, commandes, retenue);
+        if (!c.Appliquee)
+            principal.Serveur.DefinirTraitementRequetes(
+                [&](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+                    ++commandes[code];
+                    if (code != c.Retenue || retenue)
+                        return std::nullopt;
+                    retenue = true;
+                    ReponseRequeteSimulee perdue;
+                    perdue.Retenue = true;
+                    return perdue;
+                });
+        RefusSaisies().Vider();
+        EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                                  [&] {
+                                      TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                      uint32_t responsable = 0;
+                                      std::string login;
+                                      if (!ParentAvecCompte(responsable, login))
+                                          return 1;
+                                      const auto visiter = [&](uint32_t visites) {
+                                          GardePauseEcriture composition(site.Ecriture);
+                                          for (uint32_t i = 0; i < visites; ++i)
+                                              if (site.FileRequetes.AjouterConnexionParent(
+                                                      GenreRequeteParent, login, CompteDuParent(responsable), Page) !=
+                                                  RequeteAjoutee)
+                                                  return false;
+                                          return true;
+                                      };
+                                      const auto comptees = [&] {
+                                          return aide_reseau::AttendreQue(
+                                              [&] {
+                                                  return FicheServeurHttp->EtapeConnexion() == 14 &&
+                                                         !site.FileRequetes.ContientRequetes() &&
+                                                         !site.Ecriture.TraitementEnCours();
+                                              },
+                                              15000);
+                                      };
+                                      if (c.VisitesAvant > 0 && (!visiter(c.VisitesAvant) || !comptees()))
+                                          return 2;
+                                      if (!visiter(VisitesRetenues))
+                                          return 3;
+                                      if (!aide_reseau::AttendreQue(
+                                              [&] { return retenue && FicheServeurHttp->EtapeConnexion() != 14; },
+                                              15000))
+                                          return 4;
+                                      liaisonQuittee = true;
+                                      return comptees() ? 0 : 5;
+                                  }),
+                  0);
+        EXPECT_TRUE(liaisonQuittee);
+        EXPECT_EQ(AccesDeLaPage(principal.Tables, Page), c.VisitesAvant + VisitesRetenues) << "each visit once";
+        EXPECT_EQ(commandes[c.Retenue], c.Appliquee ? 1 : 2) << "sent again only when it was not taken";
+        EXPECT_EQ(RefusSaisies().Nombre(), 0u);
     }
 }
 

@@ -17,6 +17,11 @@ bool EstVisite(const TypeEnregistrementRequeteHttp &r)
     return r.Genre == GenreRequeteParent && r.SousGenre == RequeteVisiteParent;
 }
 
+bool PasseDevant(const TypeEnregistrementRequeteHttp &r)
+{
+    return TBufferRequetesVarento::PasseDevantLaFile(r.Genre, r.SousGenre);
+}
+
 // The visits of one account to one kind of page on one day, the records
 // they name the same: one record.
 bool MemeVisite(const TypeEnregistrementRequeteHttp &a, const TypeEnregistrementRequeteHttp &b)
@@ -96,6 +101,14 @@ uint32_t TBufferRequetesVarento::NombreRequetes() const
     return NombreEntrees();
 }
 
+bool TBufferRequetesVarento::PasseDevantLaFile(uint8_t genre, uint8_t sousGenre)
+{
+    return (genre == GenreRequeteProfesseur &&
+            (sousGenre == RequeteMotDePasseProfesseur || sousGenre == RequeteIdentifiantProfesseur)) ||
+           (genre == GenreRequeteParent &&
+            (sousGenre == RequeteMotDePasseParent || sousGenre == RequeteCoordonneesParent));
+}
+
 bool TBufferRequetesVarento::GenreConserve(uint8_t genre, uint8_t sousGenre)
 {
     return !(genre == GenreRequeteProfesseur && sousGenre == RequeteConnexionProfesseur) &&
@@ -106,9 +119,12 @@ void TBufferRequetesVarento::Placer(TypeEnregistrementRequeteHttp &&requete, uin
 {
     uint32_t place = queue_;
     if (enTete) {
-        // The waiting entries move back one slot; the one being applied stays.
+        // The waiting entries move back one slot, but the one being applied
+        // and those that went ahead before it: entries ahead of the queue
+        // keep the order they were queued in among themselves, so that two
+        // changes of one record are applied as their author made them.
         for (uint32_t precedente = IndicePrecedent(place);
-             place != tete_ && requetes_[precedente].Etat != RequetePrise;
+             place != tete_ && requetes_[precedente].Etat != RequetePrise && !PasseDevant(requetes_[precedente]);
              place = precedente, precedente = IndicePrecedent(place)) {
             requetes_[place] = std::move(requetes_[precedente]);
             numeros_[place] = numeros_[precedente];
@@ -162,10 +178,7 @@ uint8_t TBufferRequetesVarento::Reprendre(const TypeEnregistrementRequeteHttp &r
         TypeEnregistrementRequeteHttp r = requete;
         r.Etat = RequeteEnAttente;
         r.Affiche = MarquerReprise(r.Affiche);
-        const bool enTete = (r.Genre == GenreRequeteProfesseur && (r.SousGenre == RequeteMotDePasseProfesseur ||
-                                                                    r.SousGenre == RequeteIdentifiantProfesseur)) ||
-                            (r.Genre == GenreRequeteParent &&
-                             (r.SousGenre == RequeteMotDePasseParent || r.SousGenre == RequeteCoordonneesParent));
+        const bool enTete = PasseDevant(r);
         Placer(std::move(r), numero, enTete);
     }
     if (SurNouvelleRequete)
@@ -358,7 +371,7 @@ uint8_t TBufferRequetesVarento::AjouterMotDePasseParent(uint32_t n3, std::string
 
 uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, std::string_view t10,
                                                          std::string_view t15, std::string_view t16, uint8_t f1,
-                                                         uint8_t f2)
+                                                         uint8_t f2, std::string_view affiche)
 {
     return Ajouter(GenreRequeteParent, RequeteCoordonneesParent, true, [&](TypeEnregistrementRequeteHttp &r) {
         r.T14 = t14;
@@ -367,6 +380,7 @@ uint8_t TBufferRequetesVarento::AjouterCoordonneesParent(std::string_view t14, s
         r.T16 = t16;
         r.F1 = f1;
         r.F2 = f2;
+        r.Affiche = affiche;
     });
 }
 

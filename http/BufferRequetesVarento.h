@@ -8,8 +8,12 @@
 // and the ring is full with 999 entries. An enqueue answers, in this order
 // of tests: 2 the ring is full, 1 more than 500 entries wait, 3 the ring is
 // closing (once Fermer was called: the program is stopping), else 0 and the
-// entry is queued. Passwords and contact details go ahead of the queue:
-// right after the entry being applied, before every waiting one.
+// entry is queued. Passwords, logins and contact details go ahead of the
+// queue: after the entry being applied and the waiting entries that went
+// ahead before them, before every other waiting one. Among themselves they
+// keep the order they were queued in (a person's two changes of his
+// contact details, from two windows, are applied as he made them: the
+// newer one last), and so do those read back at a start.
 //
 // A parent's visits (one per page of the parents' frames) wait apart from
 // the entries, so that they never take their room nor hold them back: the
@@ -205,9 +209,10 @@ public:
     uint8_t AjouterIdentifiantProfesseur(uint32_t n3, std::string_view t12);
     // Ahead of the queue: N3, T14 login, T10 second text, T11 new password.
     uint8_t AjouterMotDePasseParent(uint32_t n3, std::string_view t14, std::string_view t10, std::string_view t11);
-    // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2.
+    // Ahead of the queue: T14 login, T10 second text, T15, T16, F1, F2; what
+    // the page showed of the values the parent changed (Affiche).
     uint8_t AjouterCoordonneesParent(std::string_view t14, std::string_view t10, std::string_view t15,
-                                     std::string_view t16, uint8_t f1, uint8_t f2);
+                                     std::string_view t16, uint8_t f1, uint8_t f2, std::string_view affiche = {});
     // N3 pupil record, N8 news item, T13 answer text; T14 and T10 the
     // login and account text of the parent who posted it (its author, to
     // whom a refusal is told).
@@ -227,6 +232,9 @@ public:
     uint8_t Reprendre(const TypeEnregistrementRequeteHttp &requete, uint64_t numero);
     // Whether entries of this kind are kept on disk (all but the usage records).
     static bool GenreConserve(uint8_t genre, uint8_t sousGenre);
+    // Whether entries of this kind go ahead of the queue (passwords, logins,
+    // contact details).
+    static bool PasseDevantLaFile(uint8_t genre, uint8_t sousGenre);
 
     // ------------------------------------------------------------ lookups
     // True when a matching entry is in the ring: its place (1 + the entries

@@ -79,7 +79,8 @@ TEST(FileRequetes, StateTexts)
 
 TEST(FileRequetes, AheadOfTheQueue)
 {
-    // Nothing being applied: first place; being applied: second place.
+    // Nothing being applied: first place; being applied: second place;
+    // behind the entries that went ahead before it.
     for (bool enCours : {false, true}) {
         TBufferRequetesVarento file;
         Remplir(file, 3);
@@ -90,29 +91,92 @@ TEST(FileRequetes, AheadOfTheQueue)
         ASSERT_EQ(file.AjouterMotDePasseProfesseur(12, "neuf"), RequeteAjoutee);
         uint32_t position = 0, second = 0;
         bool traitement = true;
-        ASSERT_TRUE(file.EtatMotDePasseProfesseur(12, position, second, traitement));
+        ASSERT_TRUE(file.EtatCoordonneesParent("DUPONT", "x", position, second, traitement));
         EXPECT_EQ(position, enCours ? 2u : 1u);
         EXPECT_EQ(second, 1u);
         EXPECT_FALSE(traitement);
-        ASSERT_TRUE(file.EtatCoordonneesParent("DUPONT", "x", position, second, traitement));
-        EXPECT_EQ(position, enCours ? 3u : 2u) << "a later entry ahead of the queue goes before an earlier one too";
+        ASSERT_TRUE(file.EtatMotDePasseProfesseur(12, position, second, traitement));
+        EXPECT_EQ(position, enCours ? 3u : 2u) << "a later entry ahead of the queue goes behind an earlier one";
         EXPECT_FALSE(file.EtatCoordonneesParent("DUPONT", "y", position, second, traitement));
         // The order of the others is kept.
         std::vector<uint32_t> ordre;
         for (const TypeEnregistrementRequeteHttp &e : file.Requetes())
             ordre.push_back(e.SousGenre == RequeteSaisieNotes ? e.N4 : 100 + e.SousGenre);
         if (enCours)
-            EXPECT_EQ(ordre, (std::vector<uint32_t>{1, 106, 110, 2, 3}));
+            EXPECT_EQ(ordre, (std::vector<uint32_t>{1, 110, 106, 2, 3}));
         else
-            EXPECT_EQ(ordre, (std::vector<uint32_t>{106, 110, 1, 2, 3}));
+            EXPECT_EQ(ordre, (std::vector<uint32_t>{110, 106, 1, 2, 3}));
         if (!enCours)
             ASSERT_TRUE(file.PrendreRequete(r));
         if (enCours) {
             file.TerminerRequete();
             ASSERT_TRUE(file.PrendreRequete(r));
         }
-        EXPECT_EQ(r.SousGenre, RequeteMotDePasseProfesseur);
-        EXPECT_EQ(r.T11, "neuf");
+        EXPECT_EQ(r.SousGenre, RequeteCoordonneesParent);
+        EXPECT_EQ(r.T15, "a@b.fr");
+    }
+}
+
+// A person's changes of one record that go ahead of the queue (his contact
+// details from two windows, a teacher's password twice) are applied in the
+// order they were queued, the newer last, whatever is being applied, and
+// so are they when read back from the disk at a start (oldest first): the
+// newer value is never overwritten by the older one.
+TEST(FileRequetes, ChangesAheadOfTheQueueKeepTheirOrder)
+{
+    enum class EnCours { Rien, UneSaisie, UnChangementDuMemeCompte, UneSaisieRemise };
+    for (EnCours enCours : {EnCours::Rien, EnCours::UneSaisie, EnCours::UnChangementDuMemeCompte,
+                            EnCours::UneSaisieRemise}) {
+        SCOPED_TRACE(static_cast<int>(enCours));
+        for (bool relues : {false, true}) {
+            SCOPED_TRACE(relues ? "read back at a start" : "queued by the pages");
+            TBufferRequetesVarento file;
+            TypeEnregistrementRequeteHttp r;
+            if (enCours == EnCours::UnChangementDuMemeCompte)
+                ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "1/1", "avant@b.fr", "", 1, 0), RequeteAjoutee);
+            Remplir(file, 2);
+            if (enCours != EnCours::Rien)
+                ASSERT_TRUE(file.PrendreRequete(r));
+            if (enCours == EnCours::UneSaisieRemise)
+                file.RemettreRequete(r); // the link fell while it was applied
+            // Window A, then window B, then the password twice.
+            const std::vector<std::string> courriels = {"a@b.fr", "b@b.fr"};
+            const std::vector<std::string> motsDePasse = {"PREMIER", "SECOND"};
+            for (size_t i = 0; i < courriels.size(); ++i) {
+                if (relues) {
+                    TypeEnregistrementRequeteHttp c;
+                    c.Genre = GenreRequeteParent;
+                    c.SousGenre = RequeteCoordonneesParent;
+                    c.T14 = "DUPONT";
+                    c.T10 = "1/1";
+                    c.T15 = courriels[i];
+                    ASSERT_EQ(file.Reprendre(c, 10 + i), RequeteAjoutee);
+                    TypeEnregistrementRequeteHttp m;
+                    m.Genre = GenreRequeteProfesseur;
+                    m.SousGenre = RequeteMotDePasseProfesseur;
+                    m.N3 = 12;
+                    m.T11 = motsDePasse[i];
+                    ASSERT_EQ(file.Reprendre(m, 20 + i), RequeteAjoutee);
+                } else {
+                    ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "1/1", courriels[i], "", 1, 0), RequeteAjoutee);
+                    ASSERT_EQ(file.AjouterMotDePasseProfesseur(12, motsDePasse[i]), RequeteAjoutee);
+                }
+            }
+            // What each is applied with, in order: the last one of each
+            // record is what stays.
+            std::vector<std::string> ordre;
+            if (enCours == EnCours::UneSaisie || enCours == EnCours::UnChangementDuMemeCompte)
+                file.TerminerRequete();
+            while (file.PrendreRequete(r)) {
+                ordre.push_back(r.SousGenre == RequeteSaisieNotes ? "notes " + std::to_string(r.N4)
+                                                                   : r.T15 + r.T11);
+                file.TerminerRequete();
+            }
+            std::vector<std::string> attendu = {"a@b.fr", "PREMIER", "b@b.fr", "SECOND", "notes 1", "notes 2"};
+            if (enCours == EnCours::UneSaisie)
+                attendu.erase(attendu.end() - 2); // the first grade entry, applied first
+            EXPECT_EQ(ordre, attendu);
+        }
     }
 }
 

@@ -59,6 +59,24 @@ bool Refus(std::string &motif, std::string texte)
 
 std::string Date(TDateTime date) { return DateHeureVersTexte(date, false); }
 
+// The mark, among the changes of an entry taken up again, of an assessment
+// it changed that was deleted since (followed by its identifier; its date).
+constexpr char CleDevoirDisparu[] = "!disparu.";
+
+// What an entry taken up again could not do of the assessments deleted
+// since, one text each.
+std::vector<std::string> DevoirsDisparus(const ValeursAffichees &changements)
+{
+    std::vector<std::string> textes;
+    for (auto it = changements.lower_bound(CleDevoirDisparu);
+         it != changements.end() && it->first.starts_with(CleDevoirDisparu); ++it)
+        textes.push_back(MotifEnregistreeEnPartie(
+            (it->second.empty() ? std::string("un devoir") : "le devoir du " + it->second) +
+            " a \xE9t\xE9 supprim\xE9 de la base depuis : ce que vous y changiez n'a pu y \xEAtre enregistr\xE9, le "
+            "reste l'a \xE9t\xE9."));
+    return textes;
+}
+
 // ------------------------------------------------------------ reading
 
 bool LireListeNumeros(std::string_view texte, std::string_view separateur, std::vector<uint32_t> &numeros)
@@ -1039,12 +1057,15 @@ std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t per
            std::to_string(periode);
 }
 
-std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
-                                                        const std::function<uint32_t(uint32_t devoir)> &identifiant)
+namespace {
+
+// The returned assessments of a post (the text of T4) that `retirer` takes
+// off, given each one's number and the text of its date: taken off the
+// text; their numbers. Nothing is taken off a text that does not read as
+// returned assessments.
+std::vector<uint32_t> RetirerDevoirsRenvoyes(std::string &texteDevoirs,
+                                             const std::function<bool(uint32_t devoir, std::string_view date)> &retirer)
 {
-    const std::set<uint32_t> supprimes = EffetsAuteur(changements).Supprimes;
-    if (supprimes.empty())
-        return {};
     const std::string_view s = SeparateurNotes2;
     const std::string_view texte = texteDevoirs;
     // The pupil list, then each assessment's fields, each closed by the separator.
@@ -1065,13 +1086,10 @@ std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoir
             fin = p + s.size();
         }
         std::string_view champNumero = texte.substr(numero, texte.find(s, numero) - numero);
+        const size_t date = numero + champNumero.size() + s.size();
         int32_t devoir = 0;
-        const bool retire =
-            ExtraireEntierPositif(champNumero, std::string_view(), devoir) && devoir != 0 &&
-            supprimes.contains(identifiant(static_cast<uint32_t>(devoir))) &&
-            NumeroEnregistrement(FichierDevoir, identifiant(static_cast<uint32_t>(devoir))) == 0 &&
-            !AChangement(changements, PrefixeDevoir(static_cast<uint32_t>(devoir))) &&
-            !AChangement(changements, PrefixeNotes(static_cast<uint32_t>(devoir)));
+        const bool retire = ExtraireEntierPositif(champNumero, std::string_view(), devoir) && devoir != 0 &&
+                            retirer(static_cast<uint32_t>(devoir), texte.substr(date, texte.find(s, date) - date));
         if (retire)
             retires.push_back(static_cast<uint32_t>(devoir));
         else
@@ -1080,6 +1098,47 @@ std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoir
     }
     texteDevoirs = std::move(gardes);
     return retires;
+}
+
+// An assessment of whose values the changes hold none (no field, no grade).
+bool DevoirInchange(const ValeursAffichees &changements, uint32_t devoir)
+{
+    return !AChangement(changements, PrefixeDevoir(devoir)) && !AChangement(changements, PrefixeNotes(devoir));
+}
+
+} // namespace
+
+std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
+                                                        const std::function<uint32_t(uint32_t devoir)> &identifiant)
+{
+    const std::set<uint32_t> supprimes = EffetsAuteur(changements).Supprimes;
+    if (supprimes.empty())
+        return {};
+    return RetirerDevoirsRenvoyes(texteDevoirs, [&](uint32_t devoir, std::string_view) {
+        const uint32_t id = identifiant(devoir);
+        return supprimes.contains(id) && NumeroEnregistrement(FichierDevoir, id) == 0 &&
+               DevoirInchange(changements, devoir);
+    });
+}
+
+void RetirerDevoirsDisparusDeLaReprise(std::string &texteDevoirs, ValeursAffichees &changements,
+                                       const std::function<uint32_t(uint32_t devoir)> &identifiant)
+{
+    if (!EstReprise(changements))
+        return;
+    ValeursAffichees disparus;
+    RetirerDevoirsRenvoyes(texteDevoirs, [&](uint32_t devoir, std::string_view date) {
+        const uint32_t id = identifiant(devoir);
+        if (id == 0 || NumeroEnregistrement(FichierDevoir, id) != 0)
+            return false;
+        if (!DevoirInchange(changements, devoir)) {
+            TDateTime jour = 0;
+            disparus[CleDevoirDisparu + std::to_string(id)] =
+                ExtraireDate(date, std::string_view(), jour) ? Date(jour) : std::string();
+        }
+        return true;
+    });
+    changements.merge(disparus);
 }
 
 ValeursAffichees ValeursFeuilleNotes(const TListesSaisieNotes &listes)
@@ -1349,6 +1408,74 @@ TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TList
     return TResultatPage::EnFile(etat, Html(), DelaiRelanceSaisieNotes, Script("top.ongletvarlix.Menu_AffichePageDetail ()"));
 }
 
+std::string MotifSaisieNotesInachevee(const TypeEnregistrementRequeteHttp &requete, const std::string &motif)
+{
+    ValeursAffichees changements;
+    TSaisieNotes saisie;
+    std::string erreur;
+    if (requete.Genre != GenreRequeteProfesseur || requete.SousGenre != RequeteSaisieNotes ||
+        !DecoderValeursAffichees(requete.Affiche, changements) || !EstReprise(changements) ||
+        !LireSaisieNotes(requete, saisie, erreur))
+        return motif;
+    GardesPositions gardes;
+    std::set<uint32_t> pris;
+    for (const DevoirSaisi &d : saisie.Devoirs)
+        if (d.Numero != 0)
+            pris.insert(d.Numero);
+    // Each assessment it created, found as the main server holds it (an
+    // assessment it returns, or found for another, is not), and its marks
+    // there of those the entry gives it.
+    std::vector<std::string> crees;
+    for (const DevoirSaisi &d : saisie.Devoirs) {
+        if (d.Numero != 0)
+            continue;
+        uint32_t trouve = 0;
+        TableDevoir::Parcourir([&] {
+            const uint32_t n = TableDevoir::Numero();
+            if (!pris.contains(n) && DevoirCreeParLaSaisie(d, n))
+                trouve = n;
+            return trouve != 0;
+        });
+        if (trouve == 0)
+            continue;
+        pris.insert(trouve);
+        size_t donnees = 0, tenues = 0;
+        for (size_t j = 0; j < d.Notes.size() && j < saisie.Eleves.size(); ++j) {
+            const ValeurNote code = d.Notes[j];
+            if (code == NoteCelluleNonSuivie || code == NoteCelluleVideDouble || code == NoteCelluleVide)
+                continue;
+            ++donnees;
+            ValeurNote stockee = NoteSansValeur;
+            tenues += NoteStockee(trouve, saisie.Eleves[j], stockee) && stockee == code ? 1 : 0;
+        }
+        std::string texte = "le devoir du " + Date(d.Date) + " qu'elle cr\xE9" "ait a \xE9t\xE9 cr\xE9\xE9";
+        if (donnees > 0)
+            texte += tenues == 0         ? ", sans ses notes"
+                     : tenues == donnees ? ", avec ses notes"
+                                         : ", avec " + std::to_string(tenues) + " de ses " + std::to_string(donnees) +
+                                               " notes";
+        crees.push_back(std::move(texte));
+    }
+    if (crees.empty())
+        return motif;
+    std::string texte;
+    for (const std::string &cree : crees)
+        texte += (texte.empty() ? "" : " ; ") + cree;
+    // The reason as a clause of the text: its first letter small, its
+    // final stop its own.
+    std::string raison = motif;
+    while (!raison.empty() && (raison.back() == '.' || raison.back() == ' '))
+        raison.pop_back();
+    if (!raison.empty() && raison[0] >= 'A' && raison[0] <= 'Z')
+        raison[0] = static_cast<char>(raison[0] - 'A' + 'a');
+    const bool plusieurs = crees.size() > 1;
+    return MotifEnregistreeEnPartie(texte + ". Le reste n'a pu l'\xEAtre : " + raison +
+                                    ". Sur la page affich\xE9" "e de nouveau, compl\xE9tez " +
+                                    (plusieurs ? "ces devoirs" : "ce devoir") + " de ce qui " +
+                                    (plusieurs ? "leur" : "lui") + " manque, sans " + (plusieurs ? "les" : "le") +
+                                    " cr\xE9" "er de nouveau.");
+}
+
 void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TListesSaisieNotes &listes,
                         RefusTraitement &refus)
 {
@@ -1364,9 +1491,11 @@ void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TLis
         return;
     }
     if (!LireSaisieNotes(requete, saisie, motif) || !PlanifierSaisieNotes(saisie, listes, plan, motif, &changements)) {
-        refus.push_back(motif);
+        refus.push_back(MotifSaisieNotesInachevee(requete, motif));
         return;
     }
+    for (const std::string &disparu : DevoirsDisparus(changements))
+        refus.push_back(disparu);
     for (const std::string &conflit : plan.Conflits)
         refus.push_back(conflit);
     EffetsDevoirs effets;

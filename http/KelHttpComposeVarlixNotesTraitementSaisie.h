@@ -275,6 +275,16 @@ std::string CleFeuilleNotes(bool parGroupe, uint32_t serviceChoisi, uint32_t per
 // assessments.
 std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
                                                         const std::function<uint32_t(uint32_t devoir)> &identifiant);
+// The same for a grade entry taken up again (EstReprise: the link fell, or
+// the program stopped, while it was applied; part of it may be on the main
+// server already): every assessment it returns that is gone from the
+// replica (deleted elsewhere since) is taken off, so that what it still
+// can do is applied rather than refused whole. One of which it changes
+// something (a field, a grade) is marked among its changes (by a key that
+// names no record): once the rest is applied, its author is told that
+// this was not (TraiterSaisieNotes). Nothing for an entry not taken up again.
+void RetirerDevoirsDisparusDeLaReprise(std::string &texteDevoirs, ValeursAffichees &changements,
+                                       const std::function<uint32_t(uint32_t devoir)> &identifiant);
 
 // Sends the commands of a plan, in this order: deletions, each assessment's
 // changes or creation, the grade batches (CapaciteTableauNotesSaisie at a
@@ -301,6 +311,15 @@ bool TracerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const std::
 // wait page with the ring's answer (three seconds, then the detail page
 // again).
 TResultatPage MettreEnFileSaisieNotes(const TContextePage &contexte, const TListesSaisieNotes &listes);
+
+// The reason told of a grade entry taken up again (the link fell, or the
+// program stopped, while it was applied) that cannot be applied (`motif`):
+// each assessment it created that the main server holds already is told
+// as created, with which of its marks it holds, then why the rest was not
+// recorded and what its author is to do (complete it, not create it
+// again: MotifEnregistreeEnPartie); `motif` as it is when none is found,
+// or for any other entry.
+std::string MotifSaisieNotesInachevee(const TypeEnregistrementRequeteHttp &requete, const std::string &motif);
 
 // The writer's handler: the entry read again and checked against lists
 // rebuilt now, then applied (a trace first when "ConserverFichierSaisie"

@@ -40,6 +40,7 @@
 
 const char MotifTraitementIndisponible[] = "traitement non disponible dans cette version";
 const char MotifControleAbsent[] = "saisie non contr\xF4l\xE9" "e : refus\xE9" "e";
+const char MotifNonAutorise[] = "non autoris\xE9 : ";
 
 namespace {
 
@@ -185,7 +186,9 @@ void TTableTraitementsRequetes::Appliquer(const TypeEnregistrementRequeteHttp &r
         if (controle != controles_.end() && controle->second) {
             std::string motif;
             if (!controle->second(requete, motif)) {
-                refus.push_back("non autoris\xE9 : " + motif);
+                // A check may tell what the main server holds of an entry
+                // taken up again, the reason within (MotifEnregistreeEnPartie).
+                refus.push_back(motif.starts_with(DebutEnregistreeEnPartie) ? motif : MotifNonAutorise + motif);
                 return;
             }
         } else if (ControleRequis(requete.Genre, requete.SousGenre)) {
@@ -300,6 +303,11 @@ constexpr size_t LongueurMaxEmailParent = 50;
 constexpr size_t LongueurMaxPortableParent = 20;
 constexpr size_t DrapeauSmsAutorise = 0;
 constexpr size_t DrapeauDestinataireEmail = 1;
+// The keys of the contact details a page showed (ValeursCoordonneesParent).
+constexpr char CleCourrielParent[] = "courriel";
+constexpr char CleDestinataireParent[] = "destinataire";
+constexpr char ClePortableParent[] = "portable";
+constexpr char CleSmsParent[] = "sms";
 
 // Runs `modifier` on the one parent the entry names (its account text T10,
 // TexteCompte), the parents record current, while that parent can still log
@@ -340,8 +348,25 @@ void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, Ref
         refus.emplace_back("parent introuvable");
 }
 
+ValeursAffichees ValeursCoordonneesParent(std::string_view email, bool destinataire, bool avecSms,
+                                          std::string_view portable, bool smsAutorise)
+{
+    ValeursAffichees v;
+    v[CleCourrielParent] = TexteAffiche(email, SeparateursCoordonnees);
+    v[CleDestinataireParent] = destinataire ? "1" : "0";
+    if (avecSms) {
+        v[ClePortableParent] = TexteAffiche(portable, SeparateursCoordonnees);
+        v[CleSmsParent] = smsAutorise ? "1" : "0";
+    }
+    return v;
+}
+
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
+    // The values the parent changed on his page, when the entry says so.
+    ValeursAffichees changements;
+    const bool parChangements = !requete.Affiche.empty() && DecoderValeursAffichees(requete.Affiche, changements);
+    const auto changee = [&](const char *cle) { return !parChangements || changements.contains(cle); };
     // A text posted as the page showed it stays as stored: one typed
     // elsewhere with the page's separator is not written back without it.
     // True when the stored text changes.
@@ -351,14 +376,21 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
             EcrireChaineCourte(champ, capacite, std::string_view(poste).substr(0, maximum));
         return LireChaineCourte(champ, capacite) != avant;
     };
+    const auto drapeau = [](uint8_t &champ, uint8_t poste) { return std::exchange(champ, poste) != poste; };
     const bool trouve = ParentDuCompte(requete, [&](uint32_t parent) {
         EnregistrementResponsable r = TableResponsable::Courant();
         ParentResponsable &p = *ParentDe(r, parent);
-        bool change = ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent);
-        change = ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16, LongueurMaxPortableParent) ||
-                 change;
-        change = std::exchange(p.Drapeaux2[DrapeauDestinataireEmail], requete.F1) != requete.F1 || change;
-        change = std::exchange(p.Drapeaux2[DrapeauSmsAutorise], requete.F2) != requete.F2 || change;
+        bool change = false;
+        if (changee(CleCourrielParent))
+            change = ecrire(p.Email, sizeof p.Email - 1, requete.T15, LongueurMaxEmailParent) || change;
+        if (changee(ClePortableParent))
+            change = ecrire(p.TelephonePortable, sizeof p.TelephonePortable - 1, requete.T16,
+                            LongueurMaxPortableParent) ||
+                     change;
+        if (changee(CleDestinataireParent))
+            change = drapeau(p.Drapeaux2[DrapeauDestinataireEmail], requete.F1) || change;
+        if (changee(CleSmsParent))
+            change = drapeau(p.Drapeaux2[DrapeauSmsAutorise], requete.F2) || change;
         // The record already as the entry makes it (an entry taken up again
         // after its answer was lost, found applied in the base read since):
         // nothing is sent again.
@@ -368,6 +400,37 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
     if (!trouve)
         refus.emplace_back("parent introuvable");
 }
+
+namespace {
+
+// The day's count of a page that a record of visits sent last (an absolute
+// value: the count the replica held, its visits added), while the main
+// server's answer has not come: the link given up meanwhile, whether it
+// was taken is unknown, until the record, planned anew first in line,
+// reads the count in the base read again.
+struct CompteVisitesEnvoye {
+    bool SansReponse = false;
+    // The record (its parent's login, page kind, first visit and visits).
+    std::string Login;
+    uint8_t Page = 0;
+    TDateTime Premiere = 0;
+    uint32_t Visites = 0;
+    // The count sent.
+    uint32_t Envoye = 0;
+
+    bool De(const TypeEnregistrementRequeteHttp &r) const
+    {
+        return Login == r.T14 && Page == r.TypePage && Premiere == r.D && Visites == r.N1;
+    }
+};
+
+CompteVisitesEnvoye &CompteEnvoye()
+{
+    static CompteVisitesEnvoye compte;
+    return compte;
+}
+
+} // namespace
 
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus)
 {
@@ -395,7 +458,25 @@ void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTr
         refus.emplace_back("parent introuvable");
         return;
     }
-    if (!EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
+    const uint32_t avant = AccesPage(requete.TypePage, UtilisateurInternetParent, jour);
+    CompteVisitesEnvoye &envoi = CompteEnvoye();
+    // This record's count sent before the link was given up: the base read
+    // since holds it (taken: counted, never twice), or the count before
+    // (sent again); a count changed otherwise takes the visits added.
+    if (envoi.SansReponse && envoi.De(requete)) {
+        envoi.SansReponse = false;
+        if (avant == envoi.Envoye)
+            return;
+    }
+    envoi.SansReponse = true;
+    envoi.Login = requete.T14;
+    envoi.Page = requete.TypePage;
+    envoi.Premiere = requete.D;
+    envoi.Visites = requete.N1;
+    envoi.Envoye = avant + visites;
+    if (EnregistrerAccesPage(requete.TypePage, UtilisateurInternetParent, jour, visites))
+        envoi.SansReponse = false;
+    else
         refus.emplace_back("consultation de la page refus\xE9" "e");
 }
 

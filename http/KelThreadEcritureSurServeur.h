@@ -80,6 +80,8 @@ constexpr size_t LongueurMaxDescriptionRequete = 1000;
 extern const char MotifTraitementIndisponible[];
 // The refusal of an entry whose kind needs a check that is not installed.
 extern const char MotifControleAbsent[];
+// What opens the refusal of an entry its check refuses, before the check's reason.
+extern const char MotifNonAutorise[];
 
 class TTableTraitementsRequetes {
 public:
@@ -133,8 +135,22 @@ void AppliquerIdentifiantProfesseur(const TypeEnregistrementRequeteHttp &requete
 // the page showed it leaves the stored one as it is, TexteInchange); a
 // record that holds them already is not sent again. The parents table's
 // position is kept.
+// An entry of contact details that carries the changes of its post
+// (Affiche: what the account page showed of each value the parent
+// changed, ValeursCoordonneesParent) writes those values only: a value
+// posted as the page showed it is never written, so that a page shown
+// before a change made in another window does not write back the value it
+// showed, nor one the page does not show (the mobile and the SMS consent
+// without the SMS option). An entry without (kept by an earlier version)
+// is applied as the values it carries.
 void AppliquerMotDePasseParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
+// A parent's contact details as his account page shows them, and as its
+// post gives them, by key: the e-mail as shown (TexteAffiche) and whether
+// it receives the e-mails; with the SMS option, the mobile and whether SMS
+// are allowed.
+ValeursAffichees ValeursCoordonneesParent(std::string_view email, bool destinataire, bool avecSms,
+                                          std::string_view portable, bool smsAutorise);
 // A parent's answer T13 to the questionnaire of news item N8 for pupil N3,
 // dated today and marked answered on the web: an acknowledgement, a free
 // text (a long text, left as stored when posted as the page showed it), or
@@ -146,8 +162,12 @@ void AppliquerCoordonneesParent(const TypeEnregistrementRequeteHttp &requete, Re
 void AppliquerReponseQuestionnaire(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // A parent's visit to a page of the parents' space (page kind, 0 to 12):
 // today marked as a connection day of the parent the entry names (T10,
-// with the login T14, as above), then one access to the page kind counted
-// for today.
+// with the login T14, as above), then its visits (N1) counted for the page
+// kind on the day of the first (D). The main server takes the day's count
+// as a value, the visits added to what the replica holds: a record whose
+// count was left without its answer (the link given up, then made again)
+// finds, taken again, the count it sent in the base read since (nothing
+// sent again) or the one before (sent again): its visits are counted once.
 void AppliquerVisiteParent(const TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 // The orientation wishes of the pupil whose identifier is N3, at step 1
 // (T2 "CO_DemandeFamilleT2", provisional) or 2 (definitive): for each rank

@@ -354,12 +354,12 @@ TEST_F(Ecriture, RefusalsAreJournalledWithoutPasswordsOrLogins)
     ecriture.DefinirLiaisonUtilisable(true);
     ASSERT_TRUE(principal.Executer(ecriture, [&] { return file.NombreRequetes() == 0; }));
     ASSERT_EQ(lignes.size(), 4u);
-    // Both ahead of the queue: the later one first.
-    EXPECT_EQ(lignes[0], "Coordonn\xE9" "es d'un parent F1=1 F2=0 T10=\"t2\" T15=\"a@b.fr\" "
-                         "T16=\"0600\" : parent 1 introuvable");
-    EXPECT_TRUE(lignes[1].ends_with(": parent 2 introuvable"));
-    EXPECT_EQ(lignes[2], "Mot de passe d'un parent N3=4 T10=\"t2\" : " +
+    // Both ahead of the queue, in the order they were queued.
+    EXPECT_EQ(lignes[0], "Mot de passe d'un parent N3=4 T10=\"t2\" : " +
                              std::string(MotifTraitementIndisponible));
+    EXPECT_EQ(lignes[1], "Coordonn\xE9" "es d'un parent F1=1 F2=0 T10=\"t2\" T15=\"a@b.fr\" "
+                         "T16=\"0600\" : parent 1 introuvable");
+    EXPECT_TRUE(lignes[2].ends_with(": parent 2 introuvable"));
     EXPECT_EQ(lignes[3], "Voeux d'orientation N3=9 : erreur : table absente");
     EXPECT_EQ(traitements.Appliquees, (std::vector<uint32_t>{5}));
 }

@@ -684,14 +684,20 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         return false;
     }
     // A grade entry loses the assessments its author's earlier entry
-    // deleted since its page was shown, of which it changes nothing.
+    // deleted since its page was shown, of which it changes nothing; taken
+    // up again, every assessment deleted since (what it changed of one is
+    // told), so that the rest of it is applied.
     ValeursAffichees changements;
-    if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes &&
-        DecoderValeursAffichees(requete.Affiche, changements))
-        RetirerDevoirsSupprimesParLAuteur(requete.T4, changements, [&references](uint32_t devoir) {
+    const bool lisibles = DecoderValeursAffichees(requete.Affiche, changements);
+    if (requete.Genre == GenreRequeteProfesseur && requete.SousGenre == RequeteSaisieNotes && lisibles) {
+        const auto identifiant = [&references](uint32_t devoir) {
             const auto r = references.find({FichierDevoir, devoir});
             return r == references.end() ? 0u : r->second;
-        });
+        };
+        RetirerDevoirsSupprimesParLAuteur(requete.T4, changements, identifiant);
+        RetirerDevoirsDisparusDeLaReprise(requete.T4, changements, identifiant);
+        requete.Affiche = EncoderValeursAffichees(changements);
+    }
     ReferencesAffichees nouvelles;
     const IssueReferences issue = ParcourirReferences(
         requete,
@@ -712,14 +718,16 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         },
         true);
     requete.References = EncoderReferences(nouvelles);
-    for (const std::string &retrait : issue.Retraits)
-        refus.push_back(retrait);
+    // What was taken off, when the rest is applied: told as such.
+    if (issue.Lisible && issue.Complet)
+        for (const std::string &retrait : issue.Retraits)
+            refus.push_back(MotifEnregistreeEnPartie(retrait, lisibles && EstReprise(changements)));
     if (!issue.Lisible) {
         refus.emplace_back(MotifIllisible);
         return false;
     }
     if (!issue.Complet) {
-        refus.push_back(issue.Motif);
+        refus.push_back(MotifSaisieNotesInachevee(requete, issue.Motif));
         return false;
     }
     return true;

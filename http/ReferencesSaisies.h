@@ -107,8 +107,12 @@ bool ReferencerSaisie(TypeEnregistrementRequeteHttp &requete, const ReferencesAf
 // (References too). False, the reason in `refus`, when a record it names
 // is gone (its author is named again where he still is, else 0: nobody is
 // told in his place), or when the entry carries no References (kept by an
-// earlier version of the program, whose numbers cannot be trusted); what
-// was taken off is added to `refus`, one text each.
+// earlier version of the program, whose numbers cannot be trusted); for a
+// grade entry taken up again, the reason tells what the main server holds
+// of it (MotifSaisieNotesInachevee). True, what was taken off is added to
+// `refus`, one text each, as recorded in part (MotifEnregistreeEnPartie).
+// A grade entry taken up again also loses the assessments deleted since
+// (RetirerDevoirsDisparusDeLaReprise).
 bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);
 
 // The reason given for an entry kept by an earlier version of the program.

@@ -71,8 +71,9 @@ std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif,
     std::string texte = NomSaisie(genre, sousGenre);
     if (texte.empty())
         return texte;
-    // Taken up again and found changed since: it may have been recorded.
-    if (motif.starts_with(DebutConflitApresReprise))
+    // Taken up again and found changed since: it may have been recorded;
+    // applied in part: what was recorded is said.
+    if (motif.starts_with(DebutConflitApresReprise) || motif.starts_with(DebutEnregistreeEnPartie))
         return Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") " + std::string(motif));
     texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ")" +
                       (peutEtreAppliquee ? " a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du "

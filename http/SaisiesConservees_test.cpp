@@ -2106,7 +2106,7 @@ TEST(FileConservee, EntriesAreKeptBeforeTheyAreQueuedAndTakenOffWhenFreed)
     TypeEnregistrementRequeteHttp prise;
     while (file.PrendreRequete(prise))
         file.TerminerRequete();
-    EXPECT_EQ(retirees, (std::vector<uint64_t>{6, 5, 11})) << "a usage record is not on disk";
+    EXPECT_EQ(retirees, (std::vector<uint64_t>{5, 6, 11})) << "a usage record is not on disk; read back in order";
 }
 
 // An entry taken up again after its link fell is on disk as it now

@@ -179,6 +179,15 @@ std::string MotifConflitApresReprise(const std::string &quoi)
                                              "v\xE9rifiez-le, et saisissez de nouveau ce que vous voulez y mettre.";
 }
 
+const char DebutEnregistreeEnPartie[] = "n'a \xE9t\xE9 enregistr\xE9" "e qu'en partie";
+
+std::string MotifEnregistreeEnPartie(const std::string &quoi, bool reprise)
+{
+    return DebutEnregistreeEnPartie +
+           std::string(reprise ? ", reprise apr\xE8s un red\xE9marrage du serveur ou une coupure de sa liaison" : "") +
+           " : " + quoi;
+}
+
 DecisionValeur DeciderValeur(const ValeursAffichees &changements, const std::string &cle, std::string_view replique,
                              std::string_view postee)
 {

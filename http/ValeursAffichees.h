@@ -129,6 +129,15 @@ bool EstReprise(const ValeursAffichees &changements);
 extern const char DebutConflitApresReprise[];
 std::string MotifConflitApresReprise(const std::string &quoi);
 
+// An entry applied only in part (a record it names deleted since), or,
+// taken up again, not at all while the main server holds part of it: its
+// reason opens with these words (the refusal's text takes them as its own,
+// RefusSaisies.h: "recorded in part", never "not recorded"), `reprise`
+// says that it was taken up again (the link fell, or the program stopped,
+// while it was applied), then what was and what was not recorded (`quoi`).
+extern const char DebutEnregistreeEnPartie[];
+std::string MotifEnregistreeEnPartie(const std::string &quoi, bool reprise = true);
+
 enum class DecisionValeur : uint8_t {
     Inchangee, // the user did not change it: nothing to write
     Ecrire,    // the replica still holds what the page showed

@@ -197,6 +197,14 @@ std::optional<TResultatPage> LireActionAvecMotDePasse(const TContextePage &conte
 
 // ---------------------------------------------------------------- parents
 
+namespace {
+
+// The contact details a session's account page showed, in the memory of
+// the pages shown (http/ValeursAffichees.h).
+constexpr char FeuilleCoordonneesParent[] = "compte:coordonnees";
+
+} // namespace
+
 TResultatPage ComposerPageCompte(const TContextePage &contexte)
 {
     if (contexte.Eleve() == 0 || NumeroEleveParIdentifiant(contexte.Eleve()) == 0)
@@ -271,8 +279,19 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
                                                 HtmlTraduit(MessageBaseFermee(Traduire("KelHttpComposeCompteCoordonneesNonEnregistrees"))));
         if (contexte.File == nullptr)
             return TResultatPage::Indisponible("pas de file des saisies");
+        // What the parent changed of what this session's page showed: only
+        // that is written (a value his page showed before a change made in
+        // another window is not written back). A page not kept, or one
+        // that showed other fields, is a page changed.
+        const ValeursAffichees *affichees =
+            MemoireValeursAffichees().Trouver(contexte.Session, FeuilleCoordonneesParent);
+        ValeursAffichees changements;
+        if (affichees == nullptr ||
+            !ChangementsPoste(*affichees, ValeursCoordonneesParent(email, destinataire, sms, portable, autorise),
+                              changements))
+            return SaisieEnFile(FilePageChangee, DelaiApresSaisie, RelanceApresCoordonnees);
         const uint8_t etat = contexte.File->AjouterCoordonneesParent(login, contexte.Texte2, email, portable, destinataire ? 1 : 0,
-                                                                     autorise ? 1 : 0);
+                                                                     autorise ? 1 : 0, EncoderValeursAffichees(changements));
         return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresCoordonnees);
     }
     case ActionVerifierMotDePasse:
@@ -288,6 +307,9 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
         return *page;
 
     const CoordonneesParent c = LireCoordonnees(responsable, parent);
+    MemoireValeursAffichees().Retenir(contexte.Session, FeuilleCoordonneesParent,
+                                      ValeursCoordonneesParent(c.Email, c.DestinataireEmail, sms, c.Portable,
+                                                               c.SmsAutorise));
     TChaineDonneesPage d({SeparateurListe});
     // The message is a text of this unit, with its line break as markup.
     d.ChampHtml(Html::Brut(message))

@@ -13,6 +13,7 @@
 #include "http/BufferRequetesVarento.h"
 #include "http/KelHttpChaine.h"
 #include "http/RefusSaisies.h"
+#include "http/ValeursAffichees.h"
 #include "http/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
@@ -20,6 +21,8 @@
 #include "tables/KelResponsable.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -335,6 +338,68 @@ TEST_F(Compte, ContactDetailsAndWhatThePageShows)
     EXPECT_EQ(file.NombreRequetes(), 0u);
 }
 
+// Each window of a parent posts what he changed of what it showed: a page
+// shown before a change made in another window (another session) writes
+// back neither the e-mail it showed, nor, without the SMS option, the
+// mobile and the SMS consent it does not show: the newer e-mail stays. A
+// post from a page the session was not shown (or no longer keeps) is
+// refused as a page changed, nothing queued.
+TEST_F(Compte, EachWindowWritesOnlyWhatItsParentChanged)
+{
+    SessionOuverte a, b;
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "ALEMAIRE", "agnes2025", Client(), a), IdentificationAcceptee);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "ALEMAIRE", "agnes2025", Client(), b), IdentificationAcceptee);
+    const std::pair<uint32_t, uint32_t> compte = ParentDeLaSession(a);
+    using Coordonnees = std::tuple<std::string, std::string, uint8_t, uint8_t>; // e-mail, mobile, recipient, SMS
+    const auto coordonnees = [&] {
+        TableResponsable::GardePosition garde;
+        EXPECT_TRUE(TableResponsable::AllerA(compte.first));
+        const ParentResponsable &p = *ParentDe(TableResponsable::Courant(), compte.second);
+        return Coordonnees(LireChaineCourte(p.Email, sizeof p.Email - 1),
+                           LireChaineCourte(p.TelephonePortable, sizeof p.TelephonePortable - 1), p.Drapeaux2[1],
+                           p.Drapeaux2[0]);
+    };
+    {
+        ASSERT_TRUE(TableResponsable::AllerA(compte.first));
+        EnregistrementResponsable r = TableResponsable::Courant();
+        ParentResponsable &p = *ParentDe(r, compte.second);
+        EcrireChaineCourte(p.Email, 50, "ancien@exemple.fr");
+        EcrireChaineCourte(p.TelephonePortable, 20, "0601");
+        p.Drapeaux2[0] = p.Drapeaux2[1] = 1;
+        ASSERT_TRUE(ModifierResponsable(r));
+    }
+    const auto appliquer = [&](const SessionOuverte &s, const std::string &donnees) {
+        ASSERT_TRUE(Attente(Page(s, PageCompte, 2, donnees)));
+        RefusTraitement refus;
+        TraitementsRequetes().Appliquer(Prendre(), refus);
+        EXPECT_TRUE(refus.empty()) << refus.front();
+    };
+    Page(a, PageCompte);
+    Page(b, PageCompte);
+    // Window A: a new e-mail.
+    appliquer(a, "1^%nouveau@exemple.fr^%1^%0601^%");
+    EXPECT_EQ(coordonnees(), Coordonnees("nouveau@exemple.fr", "0601", 1, 1));
+    // Window B, shown before: a new mobile, the e-mail as it showed it.
+    appliquer(b, "1^%ancien@exemple.fr^%1^%0702^%");
+    EXPECT_EQ(coordonnees(), Coordonnees("nouveau@exemple.fr", "0702", 1, 1)) << "the newer e-mail stays";
+
+    // Without the SMS option the page shows neither the mobile nor the consent.
+    const uint8_t optionSms = ParametresCourants().BlocConserve2[OctetOptionSms];
+    ParametresCourants().BlocConserve2[OctetOptionSms] = 0;
+    Page(a, PageCompte);
+    appliquer(a, "0^%autre@exemple.fr^%");
+    EXPECT_EQ(coordonnees(), Coordonnees("autre@exemple.fr", "0702", 0, 1)) << "the mobile and consent kept";
+    ParametresCourants().BlocConserve2[OctetOptionSms] = optionSms;
+
+    // A page the session no longer keeps.
+    MemoireValeursAffichees().OublierSession(b.Numero);
+    const std::string page = Page(b, PageCompte, 2, "1^%perdu@exemple.fr^%1^%0702^%");
+    EXPECT_FALSE(Attente(page));
+    EXPECT_TRUE(Contient(page, TexteHtml(TexteEtatFileRequetes(FilePageChangee)).Texte())) << page;
+    EXPECT_TRUE(file.EstVide());
+    EXPECT_EQ(std::get<0>(coordonnees()), "autre@exemple.fr");
+}
+
 // Contact details typed in the main server's own screens with the page's
 // separator are shown without it: a parent who changes only his mobile
 // posts the e-mail as shown, and it stays as stored, never written back
@@ -364,6 +429,7 @@ TEST_F(Compte, AChangeRefusedWhenPostedShowsTheAccountPageAgainOnRequest)
         {"a teacher's login", sophie, PageVarlixCompte, 2, "sophie2025^%^%smartin2^%", TexteEtatFileRequetes(FileEnFermeture)},
         {"contact details that do not read", marie, PageCompte, 2, "1^%neuf@exemple.fr^%", "n'ont pas \xE9t\xE9 enregistr\xE9" "es"},
     };
+    Page(marie, PageCompte); // the page the contact details are posted from
     file.Fermer();
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Quoi);
@@ -404,6 +470,7 @@ TEST_F(Compte, AParentsChangesWaitForTheBaseOpenToWebEntries)
         {"contact details", 2, "1^%ferme@exemple.fr^%1^%0612345678^%", "vos coordonn\xE9" "es n'ont pas \xE9t\xE9 enregistr\xE9" "es"},
         {"a password", 1, "marie2025^%ferme2026^%", "votre mot de passe n'a pas \xE9t\xE9 modifi\xE9"},
     };
+    Page(marie, PageCompte); // the page the contact details are posted from
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Quoi);
         ModeConnexion = ModeConnexionConsultation;

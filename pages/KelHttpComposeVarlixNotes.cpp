@@ -955,7 +955,7 @@ void AppliquerSaisieNotes(const TypeEnregistrementRequeteHttp &requete, RefusTra
     TListesSaisieNotes listes;
     if (!ConstruireListesSaisieNotes(requete.N3, requete.TypePage == PageVarlixSaisieGroupe, requete.N5, requete.N6,
                                      listes)) {
-        refus.emplace_back("service ou p\xE9riode inconnus");
+        refus.push_back(MotifSaisieNotesInachevee(requete, "service ou p\xE9riode inconnus"));
         return;
     }
     TraiterSaisieNotes(requete, listes, refus);

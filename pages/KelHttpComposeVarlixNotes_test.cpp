@@ -337,6 +337,23 @@ protected:
         const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
         return {r.CoefficientService, r.CoefficientNoteHaute, r.CoefficientNoteBasse};
     }
+    // The program's writer applies the head entry, and the link falls
+    // before the main server answers its batch of marks (what came before
+    // confirmed): the entry stays, marked as taken up again.
+    bool CouperAvantLesNotes(TThreadEcritureSurServeur &ecriture)
+    {
+        coupure_ = [&ecriture](uint32_t code) {
+            if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
+                return false;
+            ecriture.DefinirLiaisonUtilisable(false);
+            return true;
+        };
+        ecriture.DefinirLiaisonUtilisable(true);
+        const bool coupee = aide_reseau::AttendreQue(
+            [&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); });
+        coupure_ = nullptr;
+        return coupee;
+    }
     static std::string Taper(int eleve, int devoir, std::string_view texte)
     {
         return "taper(" + std::to_string(eleve) + ", " + std::to_string(devoir) + ", '" + std::string(texte) + "');\n";
@@ -1340,14 +1357,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
         journal.push_back(motif);
     };
-    coupure_ = [&](uint32_t code) {
-        if (code != CM_CREERMODIFIER_TABLEAUNOTES_D_ELEVE)
-            return false;
-        ecriture.DefinirLiaisonUtilisable(false);
-        return true;
-    };
-    ecriture.DefinirLiaisonUtilisable(true);
-    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return !ecriture.LiaisonUtilisable() && !ecriture.TraitementEnCours(); }));
+    ASSERT_TRUE(CouperAvantLesNotes(ecriture));
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1) << "created";
     EXPECT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
     EXPECT_EQ(ecriture.RequetesAppliquees(), 0u);
@@ -1357,7 +1367,6 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainAfterItsLinkFellSendsNothingT
     const TypeEnregistrementRequeteHttp reprise = restees[0];
 
     // The link back, the entry is applied anew against the replica.
-    coupure_ = nullptr;
     const int creations = commandes_[CM_CREER_DEVOIR];
     lots_.clear();
     ecriture.DefinirLiaisonUtilisable(true);
@@ -1430,6 +1439,157 @@ TEST_F(SaisieNotesParLeServeur, AnEntryReadBackAfterACrashFindsTheAssessmentItCr
     EXPECT_EQ(TableDevoir::Nombre(), devoirs + 1);
     ASSERT_EQ(lots_.size(), 1u);
     EXPECT_EQ(lots_[0], 1u) << "its mark, once";
+}
+
+// The assessments of the replica.
+std::set<uint32_t> Devoirs()
+{
+    std::set<uint32_t> devoirs;
+    TableDevoir::Parcourir([&] {
+        devoirs.insert(TableDevoir::Numero());
+        return false;
+    });
+    return devoirs;
+}
+
+// The link falls between an assessment's creation and its marks; meanwhile
+// two assessments of the page are deleted on the main server: one the
+// entry returns as it was, one it changes a mark of. Taken up again, the
+// entry is applied without them rather than refused whole: the assessment
+// it created is found, not created again, and gets its marks; its author
+// is told the one change that could not be recorded, as such, never that
+// the entry was not recorded.
+TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainIsAppliedWithoutTheAssessmentsDeletedMeanwhile)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    TListesSaisieNotes l;
+    ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+    ASSERT_GE(l.Devoirs.size(), 2u);
+    const uint32_t inchange = l.Devoirs[0].Numero, change = l.Devoirs[1].Numero;
+    const std::string dateChange = DateHeureVersTexte(DateDe(change), false);
+    const std::set<uint32_t> avant = Devoirs();
+    // Named by identifiers when queued, found again when applied, as the program does.
+    file_.Referencer = [](TypeEnregistrementRequeteHttp &r, const ReferencesAffichees *page) {
+        return ReferencerSaisie(r, page);
+    };
+    const std::string texte =
+        Poster(c, Page(c, false, service, Trimestre1),
+               "var n = creerDevoir('21/10/2025'); taper(0, n, '12'); taper(1, n, '14');\n" + Taper(1, 2, "13"));
+    ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
+
+    RefusSaisies().Vider();
+    TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
+    ecriture.Resoudre = ResoudreSaisie;
+    std::vector<std::string> journal;
+    ecriture.JournaliserRefus = [&](const TypeEnregistrementRequeteHttp &, const std::string &motif) {
+        journal.push_back(motif);
+    };
+    ASSERT_TRUE(CouperAvantLesNotes(ecriture));
+    ASSERT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
+    ASSERT_TRUE(SupprimerDevoirParNumero(inchange));
+    ASSERT_TRUE(SupprimerDevoirParNumero(change));
+
+    const int creations = commandes_[CM_CREER_DEVOIR];
+    lots_.clear();
+    ecriture.DefinirLiaisonUtilisable(true);
+    ASSERT_TRUE(aide_reseau::AttendreQue([&] { return ecriture.RequetesAppliquees() == 1; }));
+    EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
+    std::vector<uint32_t> crees;
+    for (uint32_t d : Devoirs())
+        if (!avant.contains(d))
+            crees.push_back(d);
+    ASSERT_EQ(crees.size(), 1u);
+    EXPECT_EQ(NoteDe(crees[0], l.Eleves[0]), ComposerNote(12, 0));
+    EXPECT_EQ(NoteDe(crees[0], l.Eleves[1]), ComposerNote(14, 0));
+    const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
+    ASSERT_EQ(textes.size(), 1u) << "the change of the deleted assessment, alone";
+    EXPECT_NE(textes[0].find("n'a \xE9t\xE9 enregistr\xE9" "e qu'en partie"), std::string::npos) << textes[0];
+    EXPECT_NE(textes[0].find("le devoir du " + dateChange + " a \xE9t\xE9 supprim\xE9"), std::string::npos)
+        << textes[0];
+    EXPECT_EQ(textes[0].find("n'a pas \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << textes[0];
+    EXPECT_EQ(journal.size(), 1u);
+}
+
+// The link falls between an assessment's creation and its marks, and the
+// entry, taken up again, cannot be applied at all: its author is told
+// that the assessment was created without its marks, and to complete it
+// rather than create it again; never that the entry was not recorded.
+TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainThatCannotBeAppliedTellsTheAssessmentItCreated)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const uint32_t classe = ClasseNommee("4A");
+    const auto cloturer = [&](uint8_t cloture) {
+        TableRelationPeriodeClasse::GardePosition g;
+        ASSERT_TRUE(TableRelationPeriodeClasse::ChercherPar(TableRelationPeriodeClasse::IndexClassePeriode,
+                                                            [&](EnregistrementRelationPeriodeClasse &x) {
+                                                                x.Classe = classe;
+                                                                x.Periode = Trimestre1;
+                                                            }));
+        TableRelationPeriodeClasse::Courant().Cloture = cloture;
+        ModifierEnregistrement(TableRelationPeriodeClasse::Table());
+    };
+    struct Cas {
+        const char *Nom;
+        const char *Jour; // of the assessment it creates
+        std::function<void()> Changer, Remettre;
+        const char *Motif; // what the reason says of it
+    };
+    // Named by identifiers when queued, found again when applied, as the program does.
+    file_.Referencer = [](TypeEnregistrementRequeteHttp &r, const ReferencesAffichees *page) {
+        return ReferencerSaisie(r, page);
+    };
+    uint32_t eleve = 0;
+    const Cas cas[] = {
+        {"the base closed to web entries", "21/10/2025", [] { ModeConnexion = ModeConnexionConsultation; },
+         [] { ModeConnexion = ModeConnexionModification; }, "non autoris\xE9 : base ferm\xE9" "e aux saisies"},
+        {"the term closed for the class", "22/10/2025", [&] { cloturer(1); }, [&] { cloturer(0); }, ""},
+        {"a pupil of the sheet deleted", "23/10/2025",
+         [&] {
+             TableEleve::GardePosition g;
+             ASSERT_TRUE(TableEleve::AllerA(eleve));
+             ASSERT_TRUE(SupprimerEnregistrement(TableEleve::Table()).Reussi);
+         },
+         [] {}, "un \xE9l\xE8ve qu'elle nomme a \xE9t\xE9 supprim\xE9"},
+    };
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.Nom);
+        TListesSaisieNotes l;
+        ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+        eleve = l.Eleves.back();
+        const std::set<uint32_t> avant = Devoirs();
+        const std::string texte = Poster(c, Page(c, false, service, Trimestre1),
+                                         "var n = creerDevoir('" + std::string(k.Jour) + "'); taper(0, n, '12');\n");
+        ASSERT_EQ(Valider(c, false, texte).Issue, IssuePage::EnFile);
+
+        RefusSaisies().Vider();
+        TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
+        ecriture.Resoudre = ResoudreSaisie;
+        ASSERT_TRUE(CouperAvantLesNotes(ecriture));
+        k.Changer();
+        const int creations = commandes_[CM_CREER_DEVOIR];
+        ecriture.DefinirLiaisonUtilisable(true);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return file_.NombreRequetes() == 0 && !ecriture.TraitementEnCours(); }));
+        k.Remettre();
+        EXPECT_EQ(commandes_[CM_CREER_DEVOIR], creations) << "not created again";
+        size_t crees = 0;
+        for (uint32_t d : Devoirs())
+            crees += avant.contains(d) ? 0 : 1;
+        EXPECT_EQ(crees, 1u);
+        const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
+        ASSERT_EQ(textes.size(), 1u);
+        const std::string &t = textes[0];
+        EXPECT_NE(t.find("n'a \xE9t\xE9 enregistr\xE9" "e qu'en partie"), std::string::npos) << t;
+        EXPECT_NE(t.find("le devoir du " + std::string(k.Jour) + " qu'elle cr\xE9" "ait a \xE9t\xE9 cr\xE9\xE9, sans ses "
+                         "notes. Le reste n'a pu l'\xEAtre : " + k.Motif),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("compl\xE9tez ce devoir de ce qui lui manque, sans le cr\xE9" "er de nouveau"),
+                  std::string::npos)
+            << t;
+        EXPECT_EQ(t.find("n'a pas \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << t;
+    }
 }
 
 // The folder restored from an earlier backup after a mark was recorded

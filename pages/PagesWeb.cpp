@@ -196,9 +196,17 @@ void EnregistrerPagesWeb()
     c.Detail[PageOrientationSaisie] = {ComposerPageOrientationsSaisiesParent, FichiersOrientationsSaisies};
     c.Detail[PageVarlixOrientationSaisie] = {ComposerPageOrientationsSaisiesProfesseur, FichiersOrientationsSaisies};
     TraitementsRequetes().DefinirControle(GenreRequeteParent, RequeteSaisieOrientations, ControlerSaisieOrientations);
-    for (uint8_t sousGenre : {RequeteSaisieNotes, RequeteAppreciationReleve, RequeteAppreciationBulletin,
-                              RequeteAppreciationPiedDePage})
+    for (uint8_t sousGenre : {RequeteAppreciationReleve, RequeteAppreciationBulletin, RequeteAppreciationPiedDePage})
         TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, sousGenre, ControlerSaisieProfesseur);
+    // A grade entry taken up again that its check refuses tells what the
+    // main server holds of it already.
+    TraitementsRequetes().DefinirControle(GenreRequeteProfesseur, RequeteSaisieNotes,
+                                          [](const TypeEnregistrementRequeteHttp &r, std::string &motif) {
+                                              if (ControlerSaisieProfesseur(r, motif))
+                                                  return true;
+                                              motif = MotifSaisieNotesInachevee(r, MotifNonAutorise + motif);
+                                              return false;
+                                          });
 
     c.Cadre[PageInfoDiv] = {ComposerPageActualites, FichiersActualites};
     c.Detail[PageInfoDiv] = {ComposerPageActualitesDetail, FichiersActualites};

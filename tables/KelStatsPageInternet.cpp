@@ -10,14 +10,28 @@ using E = EnregistrementStatsPageInternet;
 
 } // namespace
 
-bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date, uint32_t nombre)
+namespace {
+
+bool ChercherJour(uint8_t page, uint8_t utilisateur, TDateTime date)
 {
-    const bool trouve = Table::ChercherPar(Table::IndexPageUtilisateurDate, [&](E &e) {
+    return Table::ChercherPar(Table::IndexPageUtilisateurDate, [&](E &e) {
         e.Page = page;
         e.Utilisateur = utilisateur;
         e.Date = date;
     });
-    if (trouve) {
+}
+
+} // namespace
+
+uint32_t AccesPage(uint8_t page, uint8_t utilisateur, TDateTime date)
+{
+    Table::GardePosition garde;
+    return ChercherJour(page, utilisateur, date) ? Table::Courant().NombreDAcces : 0;
+}
+
+bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date, uint32_t nombre)
+{
+    if (ChercherJour(page, utilisateur, date)) {
         const uint32_t total = Table::Courant().NombreDAcces + nombre;
         EcrivainOctets arguments;
         arguments.U32(total);

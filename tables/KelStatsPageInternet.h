@@ -56,3 +56,6 @@ using TableStatsPageInternet = EntityTable<DescripteurStatsPageInternet>;
 // gives the day without time): the day's record is created with them, or
 // its count raised by them, in one command. Answers the command's success.
 bool EnregistrerAccesPage(uint8_t page, uint8_t utilisateur, TDateTime date, uint32_t nombre = 1);
+// The accesses counted for a kind of page on a day (the day without time);
+// 0 when the day has no record.
+uint32_t AccesPage(uint8_t page, uint8_t utilisateur, TDateTime date);

@@ -326,7 +326,11 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   compte.saisies = { "#email": "saturee.puis.reprise@exemple.fr", "#portable": "06 12 34 56 78" };
 
   const visiteur = await N.NouvellePage(navigateur);
-  await N.Identifier(visiteur, demo, PA, NGUYEN);
+  const enteteVisiteur = await N.Identifier(visiteur, demo, PA, NGUYEN);
+  // His account page, which his contact details are posted from.
+  await N.OngletDeLibelle(visiteur, PA, enteteVisiteur, "COMPTE");
+  await N.CadreMontrant(visiteur, "detailcompte", "#email");
+  await N.Calme(visiteur);
 
   // ------------------------------------------------------------ the main server paused, the queue full
   demo.SuspendreServeurPrincipal();

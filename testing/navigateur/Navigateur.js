@@ -779,7 +779,9 @@ async function PageDemandee(page, espace, action) {
 // new e-mail of his account (« n@exemple.fr »), posted by a script as his
 // account page posts his contact details, with the window's own session
 // and page keys, at most `nombre`, until one is not answered « Validation
-// en cours ! ». How many were, and why the last was not: null when none
+// en cours ! » (the window's session must have been shown its account
+// page: the server takes what each changes of what that page showed).
+// How many were, and why the last was not: null when none
 // was refused, "saturee" when the queue was saturated, else the start of
 // that answer.
 function PosterCoordonnees(page, nombre) {
