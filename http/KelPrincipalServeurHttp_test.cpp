@@ -993,8 +993,8 @@ TEST_F(SiteHttps, EachRefusedPairIsToldOnceAndTheNextOneForTheSameCauseToo)
         ASSERT_TRUE(CreerCertificatSigne(d, nom, std::string("ecole-") + nom, 60, "intermediaire", false, "IP:127.0.0.1",
                                          "ed25519"));
     const std::string i1 = Lu("intermediaire.pem");
-    const std::string ed25519 = "HTTPS : le certificat " + repertoire / "certificat.pem" + " a une cl\xE9 Ed25519";
-    const std::string etrangere = "HTTPS : la cl\xE9 " + repertoire / "cle.pem" + " n'est pas celle du certificat";
+    const std::string ed25519 = "HTTPS : le certificat \"" + repertoire / "certificat.pem" + "\" a une cl\xE9 Ed25519";
+    const std::string etrangere = "HTTPS : la cl\xE9 \"" + repertoire / "cle.pem" + "\" n'est pas celle du certificat";
     const struct {
         const char *Cas;
         std::string Certificat, Cle, Texte;

@@ -17,7 +17,6 @@ const fs = require("fs");
 const path = require("path");
 const N = require("./Navigateur.js");
 
-const PA = N.ESPACES.parent;
 const MERE = { login: "MDUPONT", motDePasse: "marie2025" };
 const NGUYEN = { login: "LNGUYEN", motDePasse: "linh2025" };
 const COURRIELS = ["fenetre.a@exemple.fr", "fenetre.b@exemple.fr"];
@@ -27,16 +26,6 @@ const PORTABLE = "07 11 22 33 44";
 const EN_VOL_MS = 1500;
 const ATTENTE_MS = 30000;
 const PAS_MS = 200;
-
-// The account page of a new window of that parent: its page and its frame.
-async function Compte(navigateur, demo, compte) {
-  const page = await N.NouvellePage(navigateur);
-  const entete = await N.Identifier(page, demo, PA, compte);
-  await N.OngletDeLibelle(page, PA, entete, "COMPTE");
-  const cadre = await N.CadreMontrant(page, "detailcompte", "#email");
-  await N.Calme(page);
-  return { page, cadre };
-}
 
 // The validation of the contact details typed: the wait page.
 async function Valider(fenetre) {
@@ -65,9 +54,9 @@ function DansLaBase(demo, texte) {
 }
 
 N.Executer("CoordonneesDeuxFenetres", async (demo, navigateur) => {
-  const autre = await Compte(navigateur, demo, NGUYEN);
+  const autre = await N.FenetreCompteParent(navigateur, demo, NGUYEN);
   const fenetres = [];
-  for (let i = 0; i < COURRIELS.length; i++) fenetres.push(await Compte(navigateur, demo, MERE));
+  for (let i = 0; i < COURRIELS.length; i++) fenetres.push(await N.FenetreCompteParent(navigateur, demo, MERE));
 
   // ------------------------------------------------------------ both validated behind another parent's change
   demo.SuspendreServeurPrincipal();
@@ -82,11 +71,11 @@ N.Executer("CoordonneesDeuxFenetres", async (demo, navigateur) => {
   for (const f of fenetres) await Revenue(f);
   assert.strictEqual(DansLaBase(demo, COURRIELS[1]), 1, "the newer e-mail on the main server");
   assert.strictEqual(DansLaBase(demo, COURRIELS[0]), 0, "the older one never kept");
-  const ancienne = await Compte(navigateur, demo, MERE);
+  const ancienne = await N.FenetreCompteParent(navigateur, demo, MERE);
   assert.strictEqual(await ancienne.cadre.inputValue("#email"), COURRIELS[1], "a new window shows the newer");
 
   // ------------------------------------------------------------ a window shown before: only what she changes
-  const recente = await Compte(navigateur, demo, MERE);
+  const recente = await N.FenetreCompteParent(navigateur, demo, MERE);
   await N.Taper(recente.cadre, "#email", TROISIEME);
   await Valider(recente);
   await Revenue(recente);

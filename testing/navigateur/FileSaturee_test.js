@@ -325,12 +325,7 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   await N.Calme(compte.page);
   compte.saisies = { "#email": "saturee.puis.reprise@exemple.fr", "#portable": "06 12 34 56 78" };
 
-  const visiteur = await N.NouvellePage(navigateur);
-  const enteteVisiteur = await N.Identifier(visiteur, demo, PA, NGUYEN);
-  // His account page, which his contact details are posted from.
-  await N.OngletDeLibelle(visiteur, PA, enteteVisiteur, "COMPTE");
-  await N.CadreMontrant(visiteur, "detailcompte", "#email");
-  await N.Calme(visiteur);
+  const visiteur = (await N.FenetreCompteParent(navigateur, demo, NGUYEN)).page;
 
   // ------------------------------------------------------------ the main server paused, the queue full
   demo.SuspendreServeurPrincipal();

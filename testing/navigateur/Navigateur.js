@@ -775,6 +775,17 @@ async function PageDemandee(page, espace, action) {
   return { page: Champ(requete, "page"), entete: (Champ(requete, "entete") || "").split("^%") };
 }
 
+// A new window of a parent logged in and shown his account page, the
+// page his contact details are posted from: { page, cadre }.
+async function FenetreCompteParent(navigateur, demo, compte) {
+  const page = await NouvellePage(navigateur);
+  const entete = await Identifier(page, demo, ESPACES.parent, compte);
+  await OngletDeLibelle(page, ESPACES.parent, entete, "COMPTE");
+  const cadre = await CadreMontrant(page, "detailcompte", "#email");
+  await Calme(page);
+  return { page, cadre };
+}
+
 // Entries of the parent of a parents' window, without his pages: each a
 // new e-mail of his account (« n@exemple.fr »), posted by a script as his
 // account page posts his contact details, with the window's own session
@@ -1051,7 +1062,7 @@ module.exports = {
   ESPACES, DELAI_SESSION_MS, Onglets, EnteteChargee, Connecter, Identifier, Deconnecter, Selecteur, SousOngletVisible,
   Champ, ChoisirOption, ChoisirMenu, FeuilleDeNotes, CadreMontrant, CompterEnvois, SaisieEnregistree, OngletDeLibelle,
   Questions, Demandees, QUESTION_NAVIGATEUR, BoitesEnVue,
-  PageDemandee, PosterCoordonnees, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
+  PageDemandee, PosterCoordonnees, FenetreCompteParent, VerifierAccessibilite, ArbreAccessible, FocusAccessible, AncetreAccessible,
   MarquerDocument, MemeDocument, PageModifiee, Gardee, Taper,
   // The start and the stop of one program (see lancer and arreter).
   Lancer: lancer, Arreter: arreter,

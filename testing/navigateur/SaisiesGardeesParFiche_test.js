@@ -408,8 +408,7 @@ async function Executer(demo, navigateur, cas, rangs) {
     c.cadre = await g.ouvrir(c.t, g, c.gardee.fiche);
   }
   if (refus.length > 0) {
-    const visiteur = await N.NouvellePage(navigateur);
-    await N.Identifier(visiteur, demo, PA, NGUYEN);
+    const visiteur = (await N.FenetreCompteParent(navigateur, demo, NGUYEN)).page;
     demo.SuspendreServeurPrincipal();
     try {
       const saturee = await N.PosterCoordonnees(visiteur, Infinity);
