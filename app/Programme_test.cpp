@@ -55,6 +55,7 @@
 #include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
 #include "tools/BaseSimulee.h"
+#include "tools/RelaisTcp.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
 #include "http/RefusSaisies.h"
@@ -1842,6 +1843,71 @@ TEST(ProgrammeComplet, AnEntryWhoseRequestIsLeftUnansweredIsAppliedOnceAndNeverT
         EXPECT_EQ(commandes[c.Retenue], 1) << "not sent again";
         EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
     }
+}
+
+// The way to the main server stalls both ways as a grade entry's first
+// request goes (a relay between them holds every byte from then on, as a
+// path that loses them until it comes back) past the requests' time-out:
+// the link is given up, made again and the base read again, the entry
+// planned anew and applied. The held bytes, released afterwards, reach
+// nothing: the connection they were sent on was reset when it was given
+// up, before anything was planned again (closed by a plain end, it would
+// have delivered them, then its end). The assessment exists once, with
+// each of its marks once.
+TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServerAfterwards)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    constexpr int AttenteLivraisonMs = 1000;
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+    std::map<uint32_t, int> commandes;
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            ++commandes[code];
+            return std::nullopt;
+        });
+    TRelaisTcp relais;
+    std::string erreur;
+    ASSERT_TRUE(relais.Demarrer("127.0.0.1", principal.Serveur.PortTcp(), 0, &erreur)) << erreur;
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    std::vector<uint32_t> eleves, crees;
+    NotesParCellule stockees;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(relais.Port()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  std::set<uint32_t> avant;
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant))
+                                          return 1;
+                                      relais.Retenir(SensRelais::VersCible);
+                                      relais.Retenir(SensRelais::VersClient);
+                                  }
+                                  // Held, given up, the link made again, the entry applied.
+                                  if (!aide_reseau::AttendreQue(
+                                          [&] {
+                                              return relais.Etat().Connexions >= 2 &&
+                                                     FicheServeurHttp->EtapeConnexion() == 14 &&
+                                                     site.FileRequetes.NombreRequetes() == 0 &&
+                                                     site.SaisiesConservees.Nombre() == 0;
+                                          },
+                                          20000))
+                                      return 2;
+                                  // The held bytes go where their connection still stands, if anywhere.
+                                  relais.Liberer(SensRelais::VersCible);
+                                  aide_reseau::Pomper(AttenteLivraisonMs);
+                                  relais.Liberer(SensRelais::VersClient);
+                                  aide_reseau::Pomper(AttenteLivraisonMs);
+                                  crees = DevoirsCreesDepuis(avant, stockees);
+                                  return 0;
+                              }),
+              0);
+    const EtatRelais etat = relais.Etat();
+    EXPECT_GT(etat.Jetes[0], 0u) << "the held request dropped";
+    EXPECT_EQ(etat.Remises[0], 1u) << "by the reset of its connection";
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "created once";
+    VerifierDevoirCreeUneFois(crees, stockees, eleves);
 }
 
 // A stop asked while the main server leaves a request unanswered (it

@@ -210,11 +210,22 @@ bool TCommunicationTcpClient::Desactivation(uint8_t cause)
     keepAlive_.Arreter();
     clientExclusif_ = false;
     etat_.Reinitialiser();
-    socket_.Fermer();
+    if (rupture_)
+        socket_.Rompre();
+    else
+        socket_.Fermer();
     buffer_.Vider();
     FinAttente(false); // the link is gone: a wait ends
     reponsesPerimees_.clear(); // and no late answer will come
     return true;
+}
+
+bool TCommunicationTcpClient::Rompre()
+{
+    rupture_ = true;
+    const bool fait = Desactiver(MDA_Aucun, true);
+    rupture_ = false;
+    return fait;
 }
 
 void TCommunicationTcpClient::Connecte()

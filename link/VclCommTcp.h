@@ -137,6 +137,13 @@ public:
     EtatScellement &Scellement() { return etat_; }
     const EtatScellement &Scellement() const { return etat_; }
 
+    // Gives the link up at once: the endpoint is deactivated (its
+    // deactivation event raised) with no CM_DECONNEXION, its connection
+    // reset (TCustomWinSocket::Rompre), so that nothing sent on it and not
+    // delivered yet reaches the main server afterwards: the connection is
+    // ended when the deactivation event runs. False when it was not active.
+    bool Rompre();
+
     // ------------------------------------------------------------ waiting
     // Sends and waits for the answer of code codeReponse (time-out in ms, 0 =
     // none). When a wait is already in progress nothing is sent and the
@@ -211,6 +218,7 @@ private:
     std::map<uint32_t, uint32_t> reponsesPerimees_;
     std::vector<QEventLoop *> boucles_; // the waits running, innermost last
     std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true); // False once destroyed
+    bool rupture_ = false;          // the deactivation under way resets the connection (Rompre)
     bool repriseEnFile_ = false;    // a pass over the buffer is queued on the event loop
     bool lectureSuspendue_ = false; // a handler stopped the reading until more data come
 

@@ -447,4 +447,32 @@ TEST_F(LiaisonTcp, TheDisconnectionMessageStopsTheReadingOfWhatFollows)
     EXPECT_EQ(evenements[1], "debut");
 }
 
+// A link given up is reset: no disconnection message goes out (it would
+// only follow what the peer has not taken), the deactivation event runs once
+// the connection is ended, and the peer is cut at once.
+TEST_F(LiaisonTcp, ALinkGivenUpIsResetWithoutADisconnectionMessage)
+{
+    Connecter();
+    Identifier();
+    journal.clear();
+    bool terminee = false;
+    tcp->SurDesactivation = [&](TCommunicationIp &) {
+        terminee = !tcp->Socket().Valide();
+        journal.push_back("desactivation");
+    };
+    EXPECT_TRUE(tcp->Rompre());
+    EXPECT_FALSE(tcp->Actif());
+    EXPECT_TRUE(terminee) << "the connection is ended before the event";
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.Connecte(); }));
+    Pomper();
+    EXPECT_EQ(journal, (std::vector<std::string>{"desactivation"}));
+    EXPECT_TRUE(serveur.De(CM_DECONNEXION).empty());
+    EXPECT_FALSE(tcp->Rompre()) << "not active any more";
+
+    // Made again, it works as before.
+    ASSERT_TRUE(tcp->Activer());
+    ASSERT_TRUE(serveur.AttendreConnexion());
+    ASSERT_TRUE(AttendreQue([&] { return tcp->Socket().Connecte(); }));
+}
+
 } // namespace

@@ -358,6 +358,26 @@ void TCustomWinSocket::Fermer()
     socket_->disconnectFromHost();
 }
 
+void TCustomWinSocket::Rompre()
+{
+    QTcpSocket *s = socket_;
+    socket_ = nullptr;
+    connecte_ = false;
+    etabli_ = false;
+    if (!s)
+        return;
+    QObject::disconnect(s, nullptr, s, nullptr);
+    // A linger of 0: the close sends a reset and drops the send queue,
+    // where a plain close would let the system deliver it (a socket still
+    // closing included: what Qt kept to write goes with it).
+    if (const qintptr descripteur = s->socketDescriptor(); descripteur >= 0) {
+        const linger immediat{1, 0};
+        ::setsockopt(static_cast<int>(descripteur), SOL_SOCKET, SO_LINGER, &immediat, sizeof immediat);
+    }
+    s->abort();
+    s->deleteLater();
+}
+
 int64_t TCustomWinSocket::Envoyer(const void *donnees, size_t n)
 {
     if (!EtatConnecte())
