@@ -141,7 +141,9 @@ public:
 
 private:
     void Brancher(QTcpSocket *socket);
-    void Detacher(bool signaler);
+    // The socket let go (signaler: its end reported when it was not yet);
+    // closed by a reset with `rompre`, else after its last bytes.
+    void Detacher(bool signaler, bool rompre = false);
 
     std::unique_ptr<QObject> proprietaire_; // parent of the sockets
     QTcpSocket *socket_ = nullptr;
