@@ -93,6 +93,9 @@ protected:
     TCustomWinSocket socket_;
     TMinuterie keepAlive_;
     int codeErreur_ = 0;
+    // Requests sent on this connection whose reply has not come (a reply
+    // owed to a request abandoned on its time-out included).
+    uint32_t requetesSansReponse_ = 0;
 
 private:
     bool TraiterEnvoiRequete(const MessageRecu &message);
@@ -142,6 +145,8 @@ public:
     // reset (TCustomWinSocket::Rompre), so that nothing sent on it and not
     // delivered yet reaches the main server afterwards: the connection is
     // ended when the deactivation event runs. False when it was not active.
+    // Any deactivation while a request sent on the connection still waits
+    // for its reply ends it so (a graceful end would deliver the request).
     bool Rompre();
 
     // ------------------------------------------------------------ waiting
