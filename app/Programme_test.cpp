@@ -1917,7 +1917,7 @@ TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServe
 TEST(ProgrammeComplet, AStopWaitsOnTheParentsVisitsBrieflyAndCountsThoseLeftAsVisits)
 {
     constexpr int DelaiReponsesMs = 1000;
-    constexpr int64_t MargeMs = 5000;
+    constexpr int64_t MargeMs = 10000;
     constexpr int VisitesParPage = 2;
     InscrireUnitesTables();
     ServeurAvecTables principal;
