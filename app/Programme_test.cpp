@@ -56,6 +56,7 @@
 #include "testing/Sanitiseurs.h"
 #include "tools/DemoBase.h"
 #include "tools/BaseSimulee.h"
+#include "tools/RelaisTcp.h"
 #include "tools/ServeurSimule.h"
 #include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
 #include "http/ReferencesSaisies.h"
@@ -2083,6 +2084,135 @@ TEST(ProgrammeComplet, VisitsWhoseCountWasLeftUnansweredAreCountedOnce)
     }
 }
 
+// The way to the main server stalls both ways as a grade entry's first
+// request goes (a relay between them holds every byte from then on, as a
+// path that loses them until it comes back) past the requests' time-out:
+// the link is given up, made again and the base read again, the entry
+// planned anew and applied. The held bytes, released afterwards, reach
+// nothing: the connection they were sent on was reset when it was given
+// up, before anything was planned again (closed by a plain end, it would
+// have delivered them, then its end). The assessment exists once, with
+// each of its marks once.
+TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServerAfterwards)
+{
+    constexpr int64_t DelaiAttenteMs = 300;
+    constexpr int AttenteLivraisonMs = 1000;
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+    std::map<uint32_t, int> commandes;
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            ++commandes[code];
+            return std::nullopt;
+        });
+    TRelaisTcp relais;
+    std::string erreur;
+    ASSERT_TRUE(relais.Demarrer("127.0.0.1", principal.Serveur.PortTcp(), 0, &erreur)) << erreur;
+    const DelaiAttenteCourt delai(DelaiAttenteMs);
+    std::vector<uint32_t> eleves, crees;
+    NotesParCellule stockees;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(relais.Port()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  std::set<uint32_t> avant;
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      if (!SaisirLeDevoirCree(site.FileRequetes, eleves, avant))
+                                          return 1;
+                                      relais.Retenir(SensRelais::VersCible);
+                                      relais.Retenir(SensRelais::VersClient);
+                                  }
+                                  // Held, given up, the link made again, the entry applied.
+                                  if (!aide_reseau::AttendreQue(
+                                          [&] {
+                                              return relais.Etat().Connexions >= 2 &&
+                                                     FicheServeurHttp->EtapeConnexion() == 14 &&
+                                                     site.FileRequetes.NombreRequetes() == 0 &&
+                                                     site.SaisiesConservees.Nombre() == 0;
+                                          },
+                                          20000))
+                                      return 2;
+                                  // The held bytes go where their connection still stands, if anywhere.
+                                  relais.Liberer(SensRelais::VersCible);
+                                  aide_reseau::Pomper(AttenteLivraisonMs);
+                                  relais.Liberer(SensRelais::VersClient);
+                                  aide_reseau::Pomper(AttenteLivraisonMs);
+                                  crees = DevoirsCreesDepuis(avant, stockees);
+                                  return 0;
+                              }),
+              0);
+    const EtatRelais etat = relais.Etat();
+    EXPECT_GT(etat.Jetes[0], 0u) << "the held request dropped";
+    EXPECT_EQ(etat.Remises[0], 1u) << "by the reset of its connection";
+    EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1) << "created once";
+    VerifierDevoirCreeUneFois(crees, stockees, eleves);
+}
+
+// The parents' visits hold a stop briefly only, however slowly the main
+// server answers: the request of the visit under way is given up once that
+// while has passed (a stop with no entry waiting), and the visits the main
+// server did not get are counted as visits, never as entries not sent.
+TEST(ProgrammeComplet, AStopWaitsOnTheParentsVisitsBrieflyAndCountsThoseLeftAsVisits)
+{
+    constexpr int DelaiReponsesMs = 1000;
+    constexpr int64_t MargeMs = 10000;
+    constexpr int VisitesParPage = 2;
+    InscrireUnitesTables();
+    ServeurAvecTables principal;
+    principal.Serveur.DefinirDelaiReponses(DelaiReponsesMs);
+    // The stop asked (SIGTERM) once the first visit's request came.
+    bool enFile = false, demande = false, fin = false;
+    QElapsedTimer duree;
+    int64_t arretMs = 0;
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            if (enFile && !demande) {
+                demande = true;
+                QTimer::singleShot(0, [&] {
+                    duree.start();
+                    FicheServeurHttp->DemanderArret([&] {
+                        arretMs = duree.elapsed();
+                        fin = true;
+                    });
+                });
+            }
+            return std::nullopt;
+        });
+    JournalRetenu journal;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  uint32_t responsable = 0;
+                                  std::string login;
+                                  if (!ParentAvecCompte(responsable, login))
+                                      return 1;
+                                  TypeUtilisateurIdentifie compte;
+                                  compte.Utilisateur = responsable;
+                                  compte.NumeroResponsable = 1;
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      for (uint8_t page = PremierePageParent; page <= DernierePageParent; ++page)
+                                          for (int i = 0; i < VisitesParPage; ++i)
+                                              if (site.FileRequetes.AjouterConnexionParent(
+                                                      GenreRequeteParent, login, TexteCompte(compte), page) !=
+                                                  RequeteAjoutee)
+                                                  return 2;
+                                      enFile = true;
+                                  }
+                                  return aide_reseau::AttendreQue([&] { return fin; }, 60000) ? 0 : 3;
+                              }),
+              0);
+    EXPECT_TRUE(demande);
+    EXPECT_LT(arretMs, TPrincipalServeurHttp::DelaiFermetureVisitesMs + MargeMs) << "not the visits' pace";
+    EXPECT_EQ(journal.Nombre("saisie(s) non transmise(s)"), 0u) << journal.Tout();
+    EXPECT_EQ(journal.Nombre("la saisie qui l'a envoy\xE9" "e"), 0u) << journal.Tout();
+    EXPECT_EQ(journal.Nombre("la fermeture n'attend pas plus les visites de parents, une requ\xEAte attend encore"), 1u)
+        << journal.Tout();
+    EXPECT_EQ(journal.Nombre("(dont " + std::to_string(VisitesParPage) + " envoy\xE9" "e(s) sans r\xE9ponse"), 1u)
+        << journal.Tout();
+}
+
 // A stop asked while the main server leaves a request unanswered (it
 // stalls, the requests' time-out still far) keeps the closing's bound:
 // the request is given up once the bound has passed, and its entry stays
@@ -2109,6 +2239,8 @@ TEST(ProgrammeComplet, AStopWhileTheMainServerStallsKeepsItsBoundAndTheNextStart
     std::set<uint32_t> avant;
     std::vector<uint32_t> eleves;
     size_t surDisque = 0;
+    std::string journal;
+    JournalRetenu retenu;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
@@ -2118,6 +2250,7 @@ TEST(ProgrammeComplet, AStopWhileTheMainServerStallsKeepsItsBoundAndTheNextStart
                                           !SaisirMotsDePasse(ProfesseursSaisis))
                                           return 2;
                                   }
+                                  journal = site.Journal.FichierDuJour();
                                   if (!aide_reseau::AttendreQue([&] { return fin; }, 30000))
                                       return 3;
                                   surDisque = site.SaisiesConservees.Nombre();
@@ -2127,6 +2260,20 @@ TEST(ProgrammeComplet, AStopWhileTheMainServerStallsKeepsItsBoundAndTheNextStart
     EXPECT_LT(arretMs, 1000 + MargeMs) << "the bound, not the requests' time-out";
     EXPECT_EQ(surDisque, 1u) << "the entry whose request was left unanswered, kept";
     EXPECT_EQ(commandes[CM_CREER_DEVOIR], 1);
+    // Journalled as sent without an answer, never as not sent.
+    std::string lignes;
+    ASSERT_TRUE(LireFichier(journal, lignes));
+    EXPECT_EQ(lignes.find("avant l\\x27envoi"), std::string::npos) << lignes;
+    EXPECT_NE(lignes.find("atteint pendant son envoi au serveur principal : sa requ\xEAte envoy\xE9" "e est rest\xE9" "e "
+                          "sans r\xE9ponse, son effet n\\x27est pas connu : conserv\xE9" "e sur disque"),
+              std::string::npos)
+        << lignes;
+    EXPECT_EQ(retenu.Nombre("1 saisie(s) non transmise(s) au serveur principal ou envoy\xE9" "e(s) sans r\xE9ponse (1, "
+                            "dont l'effet n'est pas connu), dont 1 conserv\xE9" "e(s)"),
+              1u)
+        << retenu.Tout();
+    EXPECT_EQ(retenu.Nombre("la saisie qui l'a envoy\xE9" "e reste conserv\xE9" "e pour le prochain d\xE9marrage"), 1u)
+        << retenu.Tout();
 
     NotesParCellule stockees;
     std::vector<uint32_t> crees;

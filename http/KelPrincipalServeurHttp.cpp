@@ -236,6 +236,14 @@ constexpr int IntervalleVidangeMs = 50;
 constexpr char MotifLiaisonAbsente[] = "liaison avec le serveur principal indisponible \xE0 la fermeture";
 constexpr char MotifArret[] = "programme arr\xEAt\xE9 avant l'envoi au serveur principal";
 constexpr char MotifDelaiFermeture[] = "d\xE9lai de fermeture atteint avant l'envoi au serveur principal";
+constexpr char MotifSansReponseFermeture[] =
+    "d\xE9lai de fermeture atteint pendant son envoi au serveur principal : sa requ\xEAte envoy\xE9" "e est rest\xE9" "e "
+    "sans r\xE9ponse, son effet n'est pas connu";
+
+bool EstVisiteParent(const TypeEnregistrementRequeteHttp &r)
+{
+    return r.Genre == GenreRequeteParent && r.SousGenre == RequeteVisiteParent;
+}
 
 // A synchronous request of the main thread pumps events while it waits for
 // its answer, and one request only waits at a time: an entry taken then
@@ -584,10 +592,18 @@ void TPrincipalServeurHttp::Signaler() const
 
 void TPrincipalServeurHttp::Activation(bool force, bool actif)
 {
-    if (force ? actif : parametres_.LireBooleen("AutoPublication"))
-        ActivationServiceWeb();
-    else
+    if (!(force ? actif : parametres_.LireBooleen("AutoPublication")))
         DesActivationServiceWeb();
+    else if (ServicePublie == 0 || !ServiceWeb.Activation() || ReglagesServiceWeb() != reglagesServiceWeb_)
+        ActivationServiceWeb();
+}
+
+std::string TPrincipalServeurHttp::ReglagesServiceWeb() const
+{
+    std::string reglages;
+    for (const EnregistrementParametreServeurHTTP &p : parametres_.Parametres())
+        reglages += p.Nom + '\t' + p.Valeur + '\n';
+    return reglages;
 }
 
 void TPrincipalServeurHttp::ActivationServiceWeb()
@@ -638,6 +654,7 @@ void TPrincipalServeurHttp::ActivationServiceWeb()
     }
     DefinirServiceWebChiffre(ServiceWeb.Tls());
     ServicePublie = 1;
+    reglagesServiceWeb_ = ReglagesServiceWeb();
     portSonde_ = ServiceWeb.PortEcoute();
     // The probe speaks the service's scheme, and knows the certificate it shows.
     certificatSonde_ = ServiceWeb.Tls() ? tls.Certificat : std::string();
@@ -1007,20 +1024,60 @@ void TPrincipalServeurHttp::DebuterFermeture()
         debutFermeture_ = std::chrono::steady_clock::now();
 }
 
+std::optional<TPrincipalServeurHttp::SaisieSansReponse> TPrincipalServeurHttp::SaisieEnCours() const
+{
+    if (!Ecriture.TraitementEnCours())
+        return std::nullopt;
+    std::vector<uint64_t> numeros;
+    std::vector<TypeEnregistrementRequeteHttp> file = FileRequetes.Requetes(&numeros);
+    std::optional<SaisieSansReponse> saisie;
+    if (!file.empty() && file.front().Etat == RequetePrise) {
+        const TypeEnregistrementRequeteHttp &r = file.front();
+        saisie = SaisieSansReponse{r.Genre, r.SousGenre, r.N1, r.N2, r.N3, numeros.empty() ? 0 : numeros.front()};
+    }
+    for (TypeEnregistrementRequeteHttp &r : file)
+        r.EffacerTextes();
+    return saisie;
+}
+
 bool TPrincipalServeurHttp::BornerFermeture()
 {
-    const uint32_t delai = parametres_.LireCardinal("DelaiMaxFermeture");
-    if (!debutFermeture_ || std::chrono::steady_clock::now() - *debutFermeture_ < std::chrono::seconds(delai))
+    if (!debutFermeture_)
         return false;
-    if (FicheAttente != nullptr && FicheAttente->Resultat() == AttenteEnCours) {
-        if (!requeteAbandonneeFermeture_)
-            ::Journaliser("Fermeture : " + std::to_string(delai) + " s pass\xE9" "es, une requ\xEAte attend encore la "
-                          "r\xE9ponse du serveur principal : elle est laiss\xE9" "e sans r\xE9ponse, son effet n'est pas "
-                          "connu ; la saisie qui l'a envoy\xE9" "e reste conserv\xE9" "e pour le prochain d\xE9marrage");
-        requeteAbandonneeFermeture_ = true;
-        AbandonnerRequeteSansReponse();
+    const auto ecoule = std::chrono::steady_clock::now() - *debutFermeture_;
+    const uint32_t delai = parametres_.LireCardinal("DelaiMaxFermeture");
+    const bool passe = ecoule >= std::chrono::seconds(delai);
+    if (FicheAttente == nullptr || FicheAttente->Resultat() != AttenteEnCours)
+        return passe;
+    // A visit's request (the ring takes one only when no entry waits) holds
+    // the closing briefly; entries queued behind it hold it as theirs would.
+    const bool visite = Ecriture.TraitementEnCours() && FileRequetes.NombreRequetes() == 0;
+    if (!passe && !(visite && ecoule >= std::chrono::milliseconds(DelaiFermetureVisitesMs)))
+        return passe;
+    if (!requeteAbandonneeFermeture_) {
+        const std::optional<SaisieSansReponse> saisie = SaisieEnCours();
+        std::string qui;
+        if (!saisie)
+            qui = "aucune saisie ne l'a envoy\xE9" "e";
+        else if (saisie->Numero != 0)
+            qui = "la saisie qui l'a envoy\xE9" "e reste conserv\xE9" "e pour le prochain d\xE9marrage, qui la reprend "
+                  "d'apr\xE8s la base du serveur principal";
+        else if (saisie->Genre == GenreRequeteParent && saisie->SousGenre == RequeteVisiteParent)
+            qui = "les visites de parents qu'elle comptait ne sont pas conserv\xE9" "es : elles peuvent manquer \xE0 ses "
+                  "statistiques de consultation";
+        else
+            qui = "l'enregistrement qui l'a envoy\xE9" "e n'est pas conserv\xE9";
+        ::Journaliser("Fermeture : " +
+                      (passe ? std::to_string(delai) + " s pass\xE9" "es"
+                             : std::to_string(DelaiFermetureVisitesMs) + " ms pass\xE9" "es, la fermeture n'attend pas "
+                               "plus les visites de parents") +
+                      ", une requ\xEAte attend encore la r\xE9ponse du serveur principal : elle est laiss\xE9" "e sans "
+                      "r\xE9ponse, son effet n'est pas connu ; " + qui);
+        saisieSansReponse_ = saisie;
     }
-    return true;
+    requeteAbandonneeFermeture_ = true;
+    AbandonnerRequeteSansReponse();
+    return passe;
 }
 
 uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
@@ -1030,7 +1087,14 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     fileFermee_ = true;
     FileRequetes.Fermer();
     DebuterFermeture();
-    auto aAppliquer = [this] { return FileRequetes.ContientRequetes() && Ecriture.LiaisonUtilisable() && Ecriture.EnMarche(); };
+    // The entries until the bound; the visits, which are only counted, briefly.
+    auto aAppliquer = [this] {
+        if (!Ecriture.LiaisonUtilisable() || !Ecriture.EnMarche())
+            return false;
+        return FileRequetes.NombreRequetes() > 0 ||
+               (FileRequetes.ContientRequetes() && std::chrono::steady_clock::now() - *debutFermeture_ <
+                                                       std::chrono::milliseconds(DelaiFermetureVisitesMs));
+    };
     if (appliquer && aAppliquer() && !BornerFermeture()) {
         // The writer's jobs and the handlers' requests need the event loop.
         // The check runs inside a request's wait too: a main server silent
@@ -1044,7 +1108,7 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         controle.start(IntervalleVidangeMs);
         boucle.exec();
     }
-    const bool delaiAtteint = appliquer && BornerFermeture() && FileRequetes.ContientRequetes();
+    const bool delaiAtteint = appliquer && BornerFermeture() && FileRequetes.NombreRequetes() > 0;
     Ecriture.Arreter();
     // What is said kept for the next start is where it reads it: a file
     // that could not be written is tried once more.
@@ -1053,36 +1117,69 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     std::vector<uint64_t> numeros;
     std::vector<TypeEnregistrementRequeteHttp> restantes = FileRequetes.Requetes(&numeros);
     const std::string cause = delaiAtteint ? MotifDelaiFermeture : appliquer ? MotifLiaisonAbsente : MotifArret;
-    uint32_t conservees = 0, perdues = 0;
+    // The entry whose request was left without its answer: back at the head
+    // of the ring, found by its number on disk, or by its kind and numbers.
+    auto sansReponse = [&, trouvee = false](const TypeEnregistrementRequeteHttp &r, uint64_t numero) mutable {
+        const std::optional<SaisieSansReponse> &s = saisieSansReponse_;
+        if (trouvee || !s || r.Genre != s->Genre || r.SousGenre != s->SousGenre ||
+            (s->Numero != 0 ? numero != s->Numero : r.N1 != s->N1 || r.N2 != s->N2 || r.N3 != s->N3))
+            return false;
+        return trouvee = true;
+    };
+    uint32_t conservees = 0, perdues = 0, saisies = 0, envoyees = 0;
+    uint64_t visites = FileRequetes.NombreVisites(), visitesSansReponse = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
         const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
+        const bool envoyee = sansReponse(r, numero);
+        // The visits are not kept: counted with those that wait apart.
+        if (EstVisiteParent(r)) {
+            const uint64_t nombre = std::max<uint32_t>(r.N1, 1);
+            visites += nombre;
+            visitesSansReponse += envoyee ? nombre : 0;
+            r.EffacerTextes();
+            continue;
+        }
+        ++saisies;
+        envoyees += envoyee ? 1 : 0;
+        const std::string motif = envoyee ? MotifSansReponseFermeture : cause;
         if (numero != 0 && !surDisque) {
             ++perdues;
-            JournaliserRequeteNonAppliquee(r, cause + " : le fichier des saisies en attente n'a pu \xEAtre r\xE9\xE9" "crit "
+            JournaliserRequeteNonAppliquee(r, motif + " : le fichier des saisies en attente n'a pu \xEAtre r\xE9\xE9" "crit "
                                                   "(voir le journal du programme), elle est perdue (n\xB0 " +
                                                   std::to_string(numero) + ")", false);
         } else if (numero != 0) {
             ++conservees;
-            JournaliserRequeteNonAppliquee(r, cause + " : conserv\xE9" "e sur disque (n\xB0 " + std::to_string(numero) +
-                                                  "), appliqu\xE9" "e au prochain d\xE9marrage", false);
+            JournaliserRequeteNonAppliquee(
+                r, motif + " : conserv\xE9" "e sur disque (n\xB0 " + std::to_string(numero) +
+                       (envoyee ? "), reprise au prochain d\xE9marrage d'apr\xE8s la base du serveur principal : ce qui "
+                                  "y a \xE9t\xE9 fait n'est pas refait"
+                                : "), appliqu\xE9" "e au prochain d\xE9marrage"),
+                false);
         } else {
-            JournaliserRequeteNonAppliquee(r, cause, false);
+            JournaliserRequeteNonAppliquee(r, motif, false);
         }
         r.EffacerTextes();
     }
-    if (!restantes.empty())
-        ::Journaliser(std::to_string(restantes.size()) + " saisie(s) non transmise(s) au serveur principal, dont " +
-                      std::to_string(conservees) + " conserv\xE9" "e(s) sur disque pour le prochain d\xE9marrage : "
-                      "voir le journal des \xE9v\xE9nements");
+    if (saisies > 0)
+        ::Journaliser(std::to_string(saisies) + " saisie(s) non transmise(s) au serveur principal" +
+                      (envoyees > 0 ? " ou envoy\xE9" "e(s) sans r\xE9ponse (" + std::to_string(envoyees) +
+                                          ", dont l'effet n'est pas connu)"
+                                    : std::string()) +
+                      ", dont " + std::to_string(conservees) + " conserv\xE9" "e(s) sur disque pour le prochain "
+                      "d\xE9marrage : voir le journal des \xE9v\xE9nements");
     if (perdues > 0)
         ::Journaliser("Saisies en attente : le programme s'arr\xEAte sans avoir pu \xE9" "crire " + std::to_string(perdues) +
                       " saisie(s) en attente qu'il gardait : elles sont perdues (voir le journal des \xE9v\xE9nements)");
     // The visits are not kept: one line says how many the main server did not get.
-    if (const uint64_t visites = FileRequetes.NombreVisites(); visites > 0)
+    if (visites > 0)
         ::Journaliser(std::to_string(visites) + " visite(s) de parents non transmise(s) au serveur principal \xE0 "
-                      "l'arr\xEAt : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
-    restantesFermeture_ = static_cast<uint32_t>(restantes.size());
+                      "l'arr\xEAt" +
+                      (visitesSansReponse > 0 ? " (dont " + std::to_string(visitesSansReponse) +
+                                                    " envoy\xE9" "e(s) sans r\xE9ponse : peut-\xEAtre compt\xE9" "e(s))"
+                                              : std::string()) +
+                      " : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
+    restantesFermeture_ = saisies;
     return restantesFermeture_;
 }
 

@@ -136,7 +136,12 @@ public:
     Crochet<std::string()> ComposerPageListeNoire{"TPrincipalServeurHttp.ComposerPageListeNoire"};
 
     // Called when a base has been loaded: forced, `actif` decides; else the
-    // setting AutoPublication does.
+    // setting AutoPublication does. A service that serves already with the
+    // settings it was started with (a base read again once the link is made
+    // again) goes on as it is: on its port, its connections and the
+    // requests handed to the main thread kept (started again, it would
+    // answer those « Erreur interne ! », posted entries among them, and
+    // refuse connections meanwhile).
     void Activation(bool force, bool actif);
     // Opens the listener on the setting "Port" and publishes; when the port
     // cannot be opened, or the HTTP library loaded is not the one the
@@ -222,12 +227,15 @@ public:
     void DefinirLiaisonEtablie(bool etablie);
     // Closing: the ring refuses new entries; with `appliquer`, the waiting
     // entries are applied while the event loop runs, for as long as the
-    // link stays usable and until the closing's bound (DebuterFermeture);
-    // then the writer stops and every entry left is written to the event
-    // journal once, with the reason (a kept one stays on disk for the next
-    // start). Answers the number of entries left; a second call does
-    // nothing more and answers the same. Never from inside a page
-    // composition or a handler.
+    // link stays usable and until the closing's bound (DebuterFermeture),
+    // the parents' visits only until DelaiFermetureVisitesMs; then the
+    // writer stops and every entry left is written to the event journal
+    // once, with the reason (a kept one stays on disk for the next start;
+    // one whose request was left without its answer says that its outcome
+    // is unknown), and the visits left are counted in one line of the
+    // program's journal. Answers the number of entries left (visits not
+    // counted); a second call does nothing more and answers the same.
+    // Never from inside a page composition or a handler.
     uint32_t FermerFileRequetes(bool appliquer);
     // The closing's bound, "DelaiMaxFermeture" seconds, runs from the first
     // call (a stop asked, then FermerFileRequetes, counts from the stop).
@@ -236,9 +244,14 @@ public:
     // server's answer is left without it (link/NetClient.h
     // AbandonnerRequeteSansReponse: its outcome unknown, the link given
     // up): the entry that sent it goes back to the ring, kept on disk for
-    // the next start, which applies it once. True once the bound is past.
+    // the next start, which plans it anew and applies it once; the closing
+    // journals it as sent without an answer. The parents' visits hold a
+    // closing DelaiFermetureVisitesMs at most: past it, a request of a visit
+    // with no entry waiting behind it is given up so (the visits are not
+    // kept, only counted as not sent). True once the bound is past.
     // Called while a closing waits, from the event loop.
     bool BornerFermeture();
+    static constexpr int64_t DelaiFermetureVisitesMs = 1000;
     // One event-journal line for an entry that was not applied (without its
     // texts: the entry's kind and numbers only).
     void JournaliserRequeteNonAppliquee(const TypeEnregistrementRequeteHttp &requete, std::string_view motif,
@@ -306,10 +319,24 @@ bool SiteBloque(std::string &texte, std::string &cause);
     bool liaisonEtablie_ = false;
     bool basePerdue_ = false; // the loss of the link was journalled
     bool saisiesReprises_ = false; // the entries kept by a previous run were queued
+    std::string reglagesServiceWeb_; // the settings the service was started with
+    // Every setting by name and value, to tell whether they changed.
+    std::string ReglagesServiceWeb() const;
     bool fileFermee_ = false;
     uint32_t restantesFermeture_ = 0;
     std::optional<std::chrono::steady_clock::time_point> debutFermeture_;
     bool requeteAbandonneeFermeture_ = false; // journalled once
+    // The entry whose request the closing left without its answer: its
+    // kind, its first numbers and its number on disk (0: not kept).
+    struct SaisieSansReponse {
+        uint8_t Genre = 0, SousGenre = 0;
+        uint32_t N1 = 0, N2 = 0, N3 = 0;
+        uint64_t Numero = 0;
+    };
+    std::optional<SaisieSansReponse> saisieSansReponse_;
+    // The entry being applied now, when the writer's handler runs (nothing
+    // of its texts kept).
+    std::optional<SaisieSansReponse> SaisieEnCours() const;
     // A failure of the refusals' file was journalled, until a write succeeds
     // again: a file that cannot be written is told once, not per refusal.
     bool refusNonConserveDit_ = false, refusNonRetireDit_ = false;

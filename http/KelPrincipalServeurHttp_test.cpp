@@ -36,13 +36,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -75,6 +78,40 @@ struct Site : ::testing::Test {
         BaseChargee = false;
     }
 };
+
+// A base read again while the service serves (the link made again, the
+// base loaded once more): the service goes on as it is, on its port (the
+// port 0 of these settings would give a new one to a service started
+// again), and a post handed to the main thread then gets its page once the
+// main thread takes it, never « Erreur interne ! » unapplied.
+TEST_F(Site, ABaseReadAgainLeavesTheServiceServingWhatWaitsForTheMainThread)
+{
+    constexpr int AttenteMs = 5000;
+    ASSERT_TRUE(parametres->EcrireBooleen("AutoPublication", true));
+    TPrincipalServeurHttp site(*parametres, repertoire.Chemin());
+    site.Activation(false, false);
+    ASSERT_TRUE(site.ServiceWeb.Activation());
+    const uint16_t port = site.ServiceWeb.PortEcoute();
+    const int s = aide_http::EnvoyerRequete(port, "POST /pagedebug.htm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                  "Content-Length: 3\r\nConnection: close\r\n\r\na=1");
+    ASSERT_GE(s, 0);
+    // Handed to the main thread, which has not taken it yet.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(AttenteMs);
+    while (site.ServiceWeb.TachesEnAttente() == 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(site.ServiceWeb.TachesEnAttente(), 1u);
+
+    site.Activation(false, false);
+    EXPECT_TRUE(site.ServiceWeb.Activation());
+    EXPECT_EQ(site.ServiceWeb.PortEcoute(), port);
+    auto reponse = std::async(std::launch::async, [s] { return aide_http::LireJusquALaFin(s); });
+    while (reponse.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const std::string texte = reponse.get();
+    EXPECT_TRUE(texte.starts_with("HTTP/1.1 200")) << texte;
+    EXPECT_EQ(texte.find("Erreur interne"), std::string::npos) << texte;
+    EXPECT_NE(texte.find("acc\xe8s refus\xe9"), std::string::npos) << texte;
+}
 
 TEST_F(Site, CurlTable)
 {

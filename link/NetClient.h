@@ -35,9 +35,12 @@ public:
     // Sends one request (CM_ENVOI_REQUETE); False when nothing was sent.
     virtual bool EnvoyerRequete(CodeCommande code, uint32_t parametre, std::string_view arguments) = 0;
     // A request sent is left without its reply (AbandonnerRequeteSansReponse):
-    // whether the main server applied it is unknown. The link is given up,
-    // its loss handled as any other (made again, the base read again), so
-    // that what the main server did is read back, never guessed.
+    // whether the main server applied it is unknown. The link is given up
+    // by a reset, done when this returns: what it had not delivered (that
+    // request among it) is dropped, never to reach the main server once the
+    // base is read again. Its loss is then handled as any other (made
+    // again, the base read again), so that what the main server did is
+    // read back, never guessed.
     virtual void AbandonnerLiaison() = 0;
 };
 

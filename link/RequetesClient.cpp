@@ -33,6 +33,6 @@ bool TLiaisonRequetesClient::EnvoyerRequete(CodeCommande code, uint32_t parametr
     return tcp.Actif() && tcp.EnvoyerRequeteBrute(tcp.AdresseDe(0), code, parametre, arguments);
 }
 
-void TLiaisonRequetesClient::AbandonnerLiaison() { client_.CommunicationTcp().Desactiver(MDA_Silencieux, false); }
+void TLiaisonRequetesClient::AbandonnerLiaison() { client_.CommunicationTcp().Rompre(); }
 
 void TLiaisonRequetesClient::Installer() { ClientRequetes = ClientModifications = this; }

@@ -2,8 +2,10 @@
 // table commands: requests go out as CM_ENVOI_REQUETE on its TCP link, its
 // modification orders and request replies reach the replica, and the loss of
 // its TCP link ends a waiting request. A request left without its reply
-// gives the TCP link up (its deactivation event follows, as for a link
-// lost), for the owner to make it again and read the base again.
+// gives the TCP link up by a reset (TCommunicationTcpClient::Rompre: what
+// it had not delivered never reaches the main server), then its
+// deactivation event follows, as for a link lost, for the owner to make it
+// again and read the base again.
 #pragma once
 
 #include "link/NetClient.h"

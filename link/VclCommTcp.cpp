@@ -75,7 +75,10 @@ TCommunicationTcp::~TCommunicationTcp()
 bool TCommunicationTcp::EnvoyerRequeteBrute(const AdresseConnexion &destination, uint32_t code, uint32_t parametre,
                                             std::string_view arguments)
 {
-    return EnvoyerMessage(destination, CM_ENVOI_REQUETE, EncoderRequete(code, destination, parametre, arguments));
+    if (!EnvoyerMessage(destination, CM_ENVOI_REQUETE, EncoderRequete(code, destination, parametre, arguments)))
+        return false;
+    ++requetesSansReponse_;
+    return true;
 }
 
 void TCommunicationTcp::ErreurSocket(int genre, int code)
@@ -121,6 +124,8 @@ bool TCommunicationTcp::TraiterEnvoiRequete(const MessageRecu &message)
 
 bool TCommunicationTcp::TraiterReponseRequete(const MessageRecu &message)
 {
+    if (requetesSansReponse_ > 0)
+        --requetesSansReponse_;
     if (OnReceptionReponseRequete)
         OnReceptionReponseRequete(message.Adresse.Connexion, message.Donnees, message.Longueur);
     return true;
@@ -206,15 +211,32 @@ bool TCommunicationTcpClient::Activation()
 bool TCommunicationTcpClient::Desactivation(uint8_t cause)
 {
     delaiConnexion_.Arreter();
-    TCommunicationTcp::Desactivation(cause); // CM_DECONNEXION goes out under the current sealing
+    // A request still waiting for its reply must not reach the main server
+    // once the link is made again: the connection is reset, nothing more
+    // sent on it.
+    const bool rupture = rupture_ || requetesSansReponse_ > 0;
+    requetesSansReponse_ = 0;
+    if (!rupture)
+        TCommunicationTcp::Desactivation(cause); // CM_DECONNEXION goes out under the current sealing
     keepAlive_.Arreter();
     clientExclusif_ = false;
     etat_.Reinitialiser();
-    socket_.Fermer();
+    if (rupture)
+        socket_.Rompre();
+    else
+        socket_.Fermer();
     buffer_.Vider();
     FinAttente(false); // the link is gone: a wait ends
     reponsesPerimees_.clear(); // and no late answer will come
     return true;
+}
+
+bool TCommunicationTcpClient::Rompre()
+{
+    rupture_ = true;
+    const bool fait = Desactiver(MDA_Aucun, true);
+    rupture_ = false;
+    return fait;
 }
 
 void TCommunicationTcpClient::Connecte()

@@ -93,6 +93,9 @@ protected:
     TCustomWinSocket socket_;
     TMinuterie keepAlive_;
     int codeErreur_ = 0;
+    // Requests sent on this connection whose reply has not come (a reply
+    // owed to a request abandoned on its time-out included).
+    uint32_t requetesSansReponse_ = 0;
 
 private:
     bool TraiterEnvoiRequete(const MessageRecu &message);
@@ -136,6 +139,15 @@ public:
 
     EtatScellement &Scellement() { return etat_; }
     const EtatScellement &Scellement() const { return etat_; }
+
+    // Gives the link up at once: the endpoint is deactivated (its
+    // deactivation event raised) with no CM_DECONNEXION, its connection
+    // reset (TCustomWinSocket::Rompre), so that nothing sent on it and not
+    // delivered yet reaches the main server afterwards: the connection is
+    // ended when the deactivation event runs. False when it was not active.
+    // Any deactivation while a request sent on the connection still waits
+    // for its reply ends it so (a graceful end would deliver the request).
+    bool Rompre();
 
     // ------------------------------------------------------------ waiting
     // Sends and waits for the answer of code codeReponse (time-out in ms, 0 =
@@ -211,6 +223,7 @@ private:
     std::map<uint32_t, uint32_t> reponsesPerimees_;
     std::vector<QEventLoop *> boucles_; // the waits running, innermost last
     std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true); // False once destroyed
+    bool rupture_ = false;          // the deactivation under way resets the connection (Rompre)
     bool repriseEnFile_ = false;    // a pass over the buffer is queued on the event loop
     bool lectureSuspendue_ = false; // a handler stopped the reading until more data come
 

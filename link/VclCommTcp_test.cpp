@@ -447,4 +447,56 @@ TEST_F(LiaisonTcp, TheDisconnectionMessageStopsTheReadingOfWhatFollows)
     EXPECT_EQ(evenements[1], "debut");
 }
 
+// A link given up is reset: no disconnection message goes out (it would
+// only follow what the peer has not taken), the deactivation event runs once
+// the connection is ended, and the peer is cut at once. So is a link ended
+// for another reason while a request waits for its reply.
+TEST_F(LiaisonTcp, ALinkGivenUpIsResetWithoutADisconnectionMessage)
+{
+    int reponses = 0;
+    tcp->OnReceptionReponseRequete = [&](int32_t, const uint8_t *, uint32_t) { ++reponses; };
+    Connecter();
+    Identifier();
+    journal.clear();
+    bool terminee = false;
+    tcp->SurDesactivation = [&](TCommunicationIp &) {
+        terminee = !tcp->Socket().Valide();
+        journal.push_back("desactivation");
+    };
+    EXPECT_TRUE(tcp->Rompre());
+    EXPECT_FALSE(tcp->Actif());
+    EXPECT_TRUE(terminee) << "the connection is ended before the event";
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.Connecte(); }));
+    Pomper();
+    EXPECT_EQ(journal, (std::vector<std::string>{"desactivation"}));
+    EXPECT_TRUE(serveur.De(CM_DECONNEXION).empty());
+    EXPECT_FALSE(tcp->Rompre()) << "not active any more";
+
+    // Made again, it works as before.
+    ASSERT_TRUE(tcp->Activer());
+    ASSERT_TRUE(serveur.AttendreConnexion());
+    ASSERT_TRUE(AttendreQue([&] { return tcp->Socket().Connecte(); }));
+    Identifier();
+
+    // Ended otherwise (the operator's disconnection) while a request waits
+    // for its reply: reset too. Once the reply came, a plain end with its
+    // disconnection message.
+    ASSERT_TRUE(tcp->EnvoyerRequeteBrute(tcp->AdressePropre(), 0x80270100, 0, "x"));
+    ASSERT_TRUE(serveur.AttendreMessage(CM_ENVOI_REQUETE));
+    EXPECT_TRUE(tcp->Desactiver(MDA_Silencieux, false));
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.Connecte(); }));
+    Pomper();
+    EXPECT_TRUE(serveur.De(CM_DECONNEXION).empty());
+
+    ASSERT_TRUE(tcp->Activer());
+    ASSERT_TRUE(serveur.AttendreConnexion());
+    ASSERT_TRUE(AttendreQue([&] { return tcp->Socket().Connecte(); }));
+    Identifier();
+    ASSERT_TRUE(tcp->EnvoyerRequeteBrute(tcp->AdressePropre(), 0x80270100, 0, "x"));
+    serveur.Envoyer(CM_REPONSE_REQUETE, "\x01");
+    ASSERT_TRUE(AttendreQue([&] { return !serveur.De(CM_ENVOI_REQUETE).empty() && reponses > 0; }));
+    EXPECT_TRUE(tcp->Desactiver(MDA_Silencieux, false));
+    EXPECT_TRUE(serveur.AttendreMessage(CM_DECONNEXION));
+}
+
 } // namespace

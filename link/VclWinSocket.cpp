@@ -309,7 +309,7 @@ void TCustomWinSocket::Brancher(QTcpSocket *s)
         Qt::QueuedConnection);
 }
 
-void TCustomWinSocket::Detacher(bool signaler)
+void TCustomWinSocket::Detacher(bool signaler, bool rompre)
 {
     QTcpSocket *s = socket_;
     // A connection whose end was not reported yet is reported now, before
@@ -321,7 +321,14 @@ void TCustomWinSocket::Detacher(bool signaler)
     if (!s)
         return;
     QObject::disconnect(s, nullptr, s, nullptr);
-    if (s->state() == QAbstractSocket::ClosingState) {
+    // A linger of 0: the close sends a reset and drops the send queue,
+    // where a plain close would let the system deliver it (a socket still
+    // closing included: what Qt kept to write goes with it).
+    if (const qintptr descripteur = s->socketDescriptor(); rompre && descripteur >= 0) {
+        const linger immediat{1, 0};
+        ::setsockopt(static_cast<int>(descripteur), SOL_SOCKET, SO_LINGER, &immediat, sizeof immediat);
+    }
+    if (s->state() == QAbstractSocket::ClosingState && !rompre) {
         // Still handing over its last bytes: freed once closed.
         QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
     } else {
@@ -357,6 +364,8 @@ void TCustomWinSocket::Fermer()
     // The disconnection event follows from the event loop.
     socket_->disconnectFromHost();
 }
+
+void TCustomWinSocket::Rompre() { Detacher(false, true); }
 
 int64_t TCustomWinSocket::Envoyer(const void *donnees, size_t n)
 {

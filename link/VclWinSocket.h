@@ -115,6 +115,12 @@ public:
     void Connecter(const std::string &adresse, const std::string &port);
     // Closes, after handing over what is still to be written; connected := false.
     void Fermer();
+    // Ends the connection at once by a reset (SO_LINGER 0): what was not
+    // delivered yet, in the socket's buffer or the system's, is dropped and
+    // never reaches the peer, whatever becomes of the network or the peer
+    // later. The socket is closed when this returns; no disconnection event
+    // follows (the owner ends the link itself). Connected := false.
+    void Rompre();
 
     // Sends the bytes: the count taken, or -1 on an error (not connected).
     int64_t Envoyer(const void *donnees, size_t n);
@@ -135,7 +141,9 @@ public:
 
 private:
     void Brancher(QTcpSocket *socket);
-    void Detacher(bool signaler);
+    // The socket let go (signaler: its end reported when it was not yet);
+    // closed by a reset with `rompre`, else after its last bytes.
+    void Detacher(bool signaler, bool rompre = false);
 
     std::unique_ptr<QObject> proprietaire_; // parent of the sockets
     QTcpSocket *socket_ = nullptr;

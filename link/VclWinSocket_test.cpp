@@ -307,4 +307,60 @@ TEST(TCustomWinSocket, OwnCloseHandsOverTheLastBytesThenReportsTheDisconnection)
     ASSERT_TRUE(AttendreQue([&] { return deconnecte && recu.size() == static_cast<int>(dernier.size()); }));
 }
 
+// A connection given up: what its peer has not taken yet is dropped, never
+// delivered later (a peer that stalls, then reads again, gets the reset
+// after what it held already); the close by hand-over would deliver it.
+TEST(TCustomWinSocket, AResetDropsWhatThePeerHasNotTakenYet)
+{
+    // More than the two systems' buffers hold between them: the rest waits
+    // in the socket's own buffer.
+    constexpr size_t Envoyes = 16 * 1024 * 1024;
+    constexpr int TamponPair = 4096;
+    uint16_t port = 0;
+    const int ecoute = aide_reseau::SocketBoucleLocale(true, port);
+    ASSERT_GE(ecoute, 0);
+    ::setsockopt(ecoute, SOL_SOCKET, SO_RCVBUF, &TamponPair, sizeof TamponPair);
+    TCustomWinSocket socket;
+    bool deconnecte = false, erreur = false;
+    socket.SurDeconnexion = [&] { deconnecte = true; };
+    socket.SurErreur = [&](int, int) { erreur = true; };
+    socket.Connecter("127.0.0.1", std::to_string(port));
+    ASSERT_TRUE(AttendreQue([&] { return socket.Connecte(); }));
+    const int pair = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(pair, 0);
+    const std::string octets(Envoyes, 'r');
+    EXPECT_EQ(socket.Envoyer(octets.data(), octets.size()), static_cast<int64_t>(octets.size()));
+    aide_reseau::Pomper(200);
+    socket.Rompre();
+    EXPECT_FALSE(socket.Connecte());
+    EXPECT_FALSE(socket.Valide());
+
+    // The peer reads again: what it held, then the reset (the event loop
+    // runs meanwhile, as it would for a close that hands its bytes over).
+    ASSERT_EQ(::fcntl(pair, F_SETFL, ::fcntl(pair, F_GETFL) | O_NONBLOCK), 0);
+    size_t recus = 0;
+    int fin = EAGAIN;
+    std::string tampon(1 << 16, '\0');
+    AttendreQue(
+        [&] {
+            for (;;) {
+                const ssize_t n = ::recv(pair, tampon.data(), tampon.size(), 0);
+                if (n > 0) {
+                    recus += static_cast<size_t>(n);
+                    continue;
+                }
+                fin = n == 0 ? 0 : errno;
+                return fin != EAGAIN && fin != EINTR;
+            }
+        },
+        20000);
+    EXPECT_EQ(fin, ECONNRESET) << "a reset, not an end after every byte";
+    EXPECT_LT(recus, Envoyes);
+    aide_reseau::Pomper(100);
+    EXPECT_FALSE(deconnecte) << "the owner ends the link itself";
+    EXPECT_FALSE(erreur);
+    ::close(pair);
+    ::close(ecoute);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // An entry validated while the program stops, in a real browser against
-// the demo: the main server slow, so that entries wait (a parent's visits
-// to six of his tabs, each counted apart), the program told to stop
-// (SIGTERM), a teacher validates a mark
+// the demo: the main server slow, so that entries wait (a parent's six
+// changes of his e-mail, each sent apart; a parent's visits would not hold
+// the stop), the program told to stop (SIGTERM), a teacher validates a mark
 // of her grade sheet while the program applies what waits before it ends.
 // It is answered « Le serveur est en cours de fermeture ! », an alert still
 // there seconds later, over the mark typed, which the window keeps. The
@@ -23,11 +23,14 @@ const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
 const FERMETURE = /Le serveur est en cours de fermeture !/;
 const TENUE_MS = 5000;
-// Each request of the main server answered that late: the visits wait, and
-// the stop begins once the request under way is answered.
+// Each request of the main server answered that late: the parent's entries
+// wait, and the stop closes the queue once the entry under way is applied.
 const DELAI_SERVEUR_MS = 2000;
-const VISITES = 6;
-const DEBUT_ARRET_MS = DELAI_SERVEUR_MS + 1000;
+const SAISIES_PARENT = 6;
+// The queue looked at every PAS_FERMETURE_MS after the stop, at most this
+// many times, until it refuses the parent's next change.
+const PAS_FERMETURE_MS = 250;
+const ESSAIS_FERMETURE = 60;
 const ATTENTE_MS = 30000;
 const DETAIL = /aiguillageprofesseurdetail\.htm$/;
 
@@ -51,28 +54,17 @@ N.Executer("saisie-a-l-arret", async (demo, navigateur) => {
   assert.ok(cellule, "a mark the teacher may change");
   const note = Note(await feuille.inputValue(cellule.id)) === "9" ? "10" : "9";
 
-  // Entries waiting (a parent's visits, each to another page of his tabs
-  // and sub-tabs: the visits of one page on one day are counted together),
-  // then the stop.
+  // Entries waiting (a parent's changes of his e-mail), then the stop.
   const visiteur = await N.NouvellePage(navigateur);
-  const entete = await N.Identifier(visiteur, demo, PA, BENALI);
-  const onglets = (await N.Onglets(entete)).length;
-  let visites = 0;
-  const visiter = async (selecteur) => {
-    await N.PageDemandee(visiteur, PA, () => entete.click(selecteur));
-    await N.Calme(visiteur);
-    visites++;
-  };
-  for (let i = 1; i <= onglets && visites < VISITES; i++) {
-    await visiter("#Onglet" + i);
-    const sousOnglets = await entete.$$eval("[id^=btn]", (cellules) =>
-      cellules.filter((c) => c.className !== "hide" && c.className !== "Onglet_SousOngletSelectionne").map((c) => c.id));
-    for (const id of sousOnglets) if (visites < VISITES) await visiter("#" + id);
-  }
-  assert.strictEqual(visites, VISITES, "a page for each visit");
+  await N.Identifier(visiteur, demo, PA, BENALI);
+  const postees = await N.PosterCoordonnees(visiteur, SAISIES_PARENT);
+  assert.deepStrictEqual(postees, { acceptees: SAISIES_PARENT, fin: null }, "each change queued");
   await Taper(feuille, cellule.id, note);
   const arret = demo.ArreterProgramme();
-  await N.attendre(DEBUT_ARRET_MS);
+  for (let essai = 0; (await N.PosterCoordonnees(visiteur, 1)).acceptees > 0; essai++) {
+    assert.ok(essai < ESSAIS_FERMETURE, "the queue never closed");
+    await N.attendre(PAS_FERMETURE_MS);
+  }
 
   const refus = await N.PageDuCadre(page, "detailvarlix", () => feuille.click("#boutonvalidation1"),
                                     "body > div.Message[role=alert]");

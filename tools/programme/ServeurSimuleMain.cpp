@@ -8,13 +8,13 @@
 #include "link/Protocole.h"
 #include "tables/UnitesTables.h"
 #include "tools/BaseSimulee.h"
+#include "tools/FichierControle.h"
 #include "tools/ImagesCategoriesSimulees.h"
 #include "tools/ServeurSimule.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -307,35 +307,12 @@ int main(int argc, char **argv)
                                      "served until the server stops\n");
         });
     std::printf("tcp-port %u\nudp-port %u\n", serveur.PortTcp(), serveur.PortUdp());
-    // The control file: the complete lines appended since the last look.
-    QTimer controle;
-    qint64 lu = 0;
-    std::string reste;
-    if (!fichierControle.empty()) {
-        QFile f(QString::fromLocal8Bit(fichierControle.c_str()));
-        if (f.open(QIODevice::ReadOnly))
-            lu = f.size(); // what it holds already is not run
-        QObject::connect(&controle, &QTimer::timeout, [&] {
-            QFile fichier(QString::fromLocal8Bit(fichierControle.c_str()));
-            if (!fichier.open(QIODevice::ReadOnly))
-                return;
-            if (fichier.size() < lu)
-                lu = 0; // the file was emptied
-            if (!fichier.seek(lu))
-                return;
-            const QByteArray nouveau = fichier.read(1 << 20);
-            lu += nouveau.size();
-            reste.append(nouveau.constData(), static_cast<size_t>(nouveau.size()));
-            for (size_t fin; (fin = reste.find('\n')) != std::string::npos;) {
-                const std::string ligne = reste.substr(0, fin);
-                reste.erase(0, fin + 1);
-                std::string erreur;
-                if (!ExecuterCommandeControle(serveur, ligne, &erreur))
-                    std::fprintf(stderr, "control: %s\n", erreur.c_str());
-            }
-        });
-        controle.start(200);
-    }
+    TFichierControle controle;
+    controle.Suivre(fichierControle, [&serveur](const std::string &ligne) {
+        std::string erreur;
+        if (!ExecuterCommandeControle(serveur, ligne, &erreur))
+            std::fprintf(stderr, "control: %s\n", erreur.c_str());
+    });
     ArreterSurSignal([] { QCoreApplication::exit(0); });
     const int fin = application.exec();
     // The connections close while the tables they use are still there.
