@@ -17,7 +17,6 @@ const assert = require("assert");
 const path = require("path");
 const N = require("./Navigateur.js");
 
-const PA = N.ESPACES.parent;
 const PR = N.ESPACES.professeur;
 const MARTIN = { login: "SMARTIN", motDePasse: "sophie2025" };
 const BENALI = { login: "SBENALI", motDePasse: "samira2025" };
@@ -55,8 +54,7 @@ N.Executer("saisie-a-l-arret", async (demo, navigateur) => {
   const note = Note(await feuille.inputValue(cellule.id)) === "9" ? "10" : "9";
 
   // Entries waiting (a parent's changes of his e-mail), then the stop.
-  const visiteur = await N.NouvellePage(navigateur);
-  await N.Identifier(visiteur, demo, PA, BENALI);
+  const visiteur = (await N.FenetreCompteParent(navigateur, demo, BENALI)).page;
   const postees = await N.PosterCoordonnees(visiteur, SAISIES_PARENT);
   assert.deepStrictEqual(postees, { acceptees: SAISIES_PARENT, fin: null }, "each change queued");
   await Taper(feuille, cellule.id, note);
