@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -215,6 +217,15 @@ TEST(FichierTraductionsLivre, ContientToutesLesClesDuCode)
     ASSERT_TRUE(LireFichier(RepertoireApplication() + "KELT70FR", contenuInstalle))
         << "KELT70FR is not installed beside the programs";
     EXPECT_TRUE(contenuInstalle == contenuLivre) << "the installed KELT70FR is not the one of the sources";
+    // The file is UTF-8 (its texts become Latin-1 as they are read): a line
+    // saved in another encoding would be read as something else.
+    std::istringstream lignes(contenuLivre);
+    size_t numero = 0;
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        ++numero;
+        EXPECT_TRUE(QString::fromUtf8(ligne).toUtf8().toStdString() == ligne)
+            << "KELT70FR line " << numero << " is not UTF-8: " << ligne;
+    }
 
     RepertoireTemporaire repertoire(true);
     ASSERT_TRUE(EcrireFichierSur(repertoire / "KELT70FR", contenuLivre));
