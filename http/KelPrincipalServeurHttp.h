@@ -140,7 +140,7 @@ public:
     // settings it was started with (a base read again once the link is made
     // again) goes on as it is: on its port, its connections and the
     // requests handed to the main thread kept (started again, it would
-    // answer those « Erreur interne ! », posted entries among them, and
+    // answer those Â« Erreur interne ! Â», posted entries among them, and
     // refuse connections meanwhile).
     void Activation(bool force, bool actif);
     // Opens the listener on the setting "Port" and publishes; when the port

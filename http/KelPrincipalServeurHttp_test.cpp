@@ -83,7 +83,7 @@ struct Site : ::testing::Test {
 // base loaded once more): the service goes on as it is, on its port (the
 // port 0 of these settings would give a new one to a service started
 // again), and a post handed to the main thread then gets its page once the
-// main thread takes it, never « Erreur interne ! » unapplied.
+// main thread takes it, never Â« Erreur interne ! Â» unapplied.
 TEST_F(Site, ABaseReadAgainLeavesTheServiceServingWhatWaitsForTheMainThread)
 {
     constexpr int AttenteMs = 5000;
