@@ -450,11 +450,58 @@ void TJournalEvenements::EcrireOmises(const Serie &serie, TDateTime maintenant)
     Ecrire(LigneEvenementHttp(Heure(maintenant), e) + "\n", maintenant);
 }
 
+void TJournalEvenements::EcrirePagesConnexionOmises(TDateTime maintenant)
+{
+    PagesConnexion &pages = pagesConnexion_;
+    if (pages.Omises > 0) {
+        const size_t adresses = pages.ParAdresse.size() + (pages.AutresAdresses > 0 ? 1 : 0);
+        EvenementHttp e;
+        e.Adresse = pages.PlusPresente;
+        e.SuiviConnexion = TexteSuiviConnexion(
+            "", "", "",
+            std::to_string(pages.Omises) + " pages de connexion non \xE9" "crites depuis " + Heure(pages.Debut) +
+                ", de " + std::to_string(adresses) + (pages.AutresAdresses > 0 ? " adresses ou plus" : " adresses") +
+                " (" + std::to_string(pages.PagesPlusPresente) + " pages de " + pages.PlusPresente + ")");
+        Ecrire(LigneEvenementHttp(Heure(maintenant), e) + "\n", maintenant);
+    }
+    pages = PagesConnexion{};
+}
+
+bool TJournalEvenements::PageConnexionAEcrire(const std::string &adresse, TDateTime maintenant)
+{
+    PagesConnexion &pages = pagesConnexion_;
+    if (maintenant - pages.Debut >= MinuteJournal || maintenant < pages.Debut) {
+        EcrirePagesConnexionOmises(maintenant);
+        pages.Debut = maintenant;
+    }
+    uint32_t demandees = limites_.PagesConnexionParAdresse + 1;
+    auto it = pages.ParAdresse.find(adresse);
+    if (it == pages.ParAdresse.end() && pages.ParAdresse.size() < limites_.AdressesPagesConnexionMax)
+        it = pages.ParAdresse.emplace(adresse, 0).first;
+    if (it != pages.ParAdresse.end()) {
+        demandees = ++it->second;
+        if (demandees > pages.PagesPlusPresente) {
+            pages.PagesPlusPresente = demandees;
+            pages.PlusPresente = adresse;
+        }
+    } else {
+        ++pages.AutresAdresses;
+    }
+    if (demandees <= limites_.PagesConnexionParAdresse && pages.Ecrites < limites_.PagesConnexionParMinute) {
+        ++pages.Ecrites;
+        return true;
+    }
+    ++pages.Omises;
+    return false;
+}
+
 // Tells the counts of the series whose minute has passed (all with `tout`)
 // and forgets them.
 void TJournalEvenements::Balayer(TDateTime maintenant, bool tout)
 {
     dernierBalayage_ = maintenant;
+    if (tout || maintenant - pagesConnexion_.Debut >= MinuteJournal)
+        EcrirePagesConnexionOmises(maintenant);
     for (auto it = series_.begin(); it != series_.end();) {
         if (tout || maintenant - it->second.Debut >= MinuteJournal) {
             if (it->second.Omises > 0)
@@ -484,18 +531,23 @@ bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
         std::lock_guard<std::mutex> garde(verrou_);
         if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
             Balayer(maintenant, false);
-        Serie &serie = series_[cle];
-        if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal ||
-            maintenant < serie.Debut) {
-            if (serie.Omises > 0)
-                EcrireOmises(serie, maintenant);
-            serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+        if (coupe.PageDeConnexion) {
+            if (!PageConnexionAEcrire(coupe.Adresse, maintenant))
+                return true;
+        } else {
+            Serie &serie = series_[cle];
+            if (serie.Ecrites + serie.Omises == 0 || maintenant - serie.Debut >= MinuteJournal ||
+                maintenant < serie.Debut) {
+                if (serie.Omises > 0)
+                    EcrireOmises(serie, maintenant);
+                serie = Serie{maintenant, 0, 0, coupe.Adresse, coupe.Statut};
+            }
+            if (serie.Ecrites >= limites_.LignesParMinute) {
+                ++serie.Omises;
+                return true;
+            }
+            ++serie.Ecrites;
         }
-        if (serie.Ecrites >= limites_.LignesParMinute) {
-            ++serie.Omises;
-            return true;
-        }
-        ++serie.Ecrites;
     }
     // Formatted outside the lock, which then covers the write alone.
     const std::string ligne = LigneEvenementHttp(Heure(maintenant), coupe) + "\n";

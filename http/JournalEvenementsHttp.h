@@ -25,6 +25,13 @@
 //     and told by one line (the address, the status and the message
 //     "N requêtes semblables non écrites depuis hh:mm:ss") once the minute
 //     has passed, at the next event or by Vider;
+//   - login pages (PageDeConnexion) pay for their own lines: at most
+//     PagesConnexionParAdresse of one address and PagesConnexionParMinute
+//     in all are written in a minute; the others are counted and told by
+//     one line a minute ("N pages de connexion non écrites depuis
+//     hh:mm:ss, de M adresses", the address that asked most as its
+//     address, with its count), so that a flood of them leaves room in the
+//     day's file for the people's requests and every refusal;
 //   - the day's file stops at TailleMaxJour bytes (one last line says so);
 //   - when a day's file is created, the oldest files of the folder are
 //     removed until the folder with a full new day stays within
@@ -63,6 +70,10 @@ struct EvenementHttp {
     std::string Chemin;    // the request path
     int Statut = 0;        // 200 or 404 as the request was answered
     std::string SuiviConnexion;
+    // A login page (a header asked without a session, or the wait page):
+    // anyone may ask it again and again, so a flood of them is counted
+    // rather than written (see the bounds).
+    bool PageDeConnexion = false;
 };
 
 // One script string literal, quotes included.
@@ -80,6 +91,9 @@ struct LimitesJournal {
     uint64_t TailleMaxJour = 64ULL << 20;        // bytes
     uint64_t TailleMaxDossier = 512ULL << 20;    // bytes
     size_t LongueurMaxChamp = 255;               // bytes of the path
+    uint32_t PagesConnexionParAdresse = 2;       // login pages written per address and minute
+    uint32_t PagesConnexionParMinute = 60;       // login pages written per minute in all
+    size_t AdressesPagesConnexionMax = 10000;    // addresses counted apart in a minute
 };
 
 class TJournalEvenements {
@@ -101,6 +115,16 @@ public:
     std::string FichierDuJour() const;
 
 private:
+    // The login pages of the minute begun at Debut.
+    struct PagesConnexion {
+        TDateTime Debut = 0;
+        uint32_t Ecrites = 0;
+        uint64_t Omises = 0;
+        std::unordered_map<std::string, uint32_t> ParAdresse; // pages asked, by address
+        uint64_t AutresAdresses = 0; // pages of addresses past AdressesPagesConnexionMax
+        std::string PlusPresente;
+        uint32_t PagesPlusPresente = 0;
+    };
     struct Serie {
         TDateTime Debut = 0;
         uint32_t Ecrites = 0;
@@ -113,6 +137,9 @@ private:
     bool FichierRemplace(TDateTime maintenant);
     std::string NomFichier(TDateTime date) const;
     void EcrireOmises(const Serie &serie, TDateTime maintenant);
+    void EcrirePagesConnexionOmises(TDateTime maintenant);
+    // The login page is to be written (else counted).
+    bool PageConnexionAEcrire(const std::string &adresse, TDateTime maintenant);
     void Balayer(TDateTime maintenant, bool tout);
     void Elaguer(const std::string &fichierDuJour);
 
@@ -121,6 +148,7 @@ private:
     std::mutex verrou_;
     bool echecSignale_ = false;
     std::unordered_map<std::string, Serie> series_;
+    PagesConnexion pagesConnexion_;
     TDateTime dernierBalayage_ = 0;
     std::string fichierOuvert_;   // the day's file whose size is known
     uint64_t tailleFichier_ = 0;

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +46,10 @@ constexpr Variation Variations[] = {
 
 struct EtatAdresses {
     std::map<std::string, TypeEnregistrementAdresseSuspecte, std::less<>> Adresses;
+    // By address, the rank of its last event among all events: of two
+    // entries whose last events fall at the same time, the later met.
+    std::map<std::string, uint64_t, std::less<>> Rangs;
+    uint64_t Evenements = 0;
     TDateTime DernierJournal = 0;
     // The day's file that was told full.
     std::string JournalPlein;
@@ -96,25 +102,28 @@ void AppliquerEvenement(TypeEnregistrementAdresseSuspecte &e, uint8_t evenement)
     }
 }
 
-// Room for one more address: the one whose last event is the oldest goes,
-// one out of quarantine first.
+// The capacity rule, before each event: past MaxAdressesSuspectes entries,
+// the one whose last event is the latest goes (the first of the order by
+// last event, latest first; among equals, the one met last). An address
+// met before a crowd keeps its score whatever the crowd: only the newest
+// comer, met once, is given up.
 void FaireDeLaPlace()
 {
     auto &adresses = Etat().Adresses;
-    if (adresses.size() < MaxAdressesSuspectes)
+    if (adresses.size() <= MaxAdressesSuspectes)
         return;
-    auto plusAncienne = [&](bool horsQuarantaine) {
-        auto choisie = adresses.end();
-        for (auto it = adresses.begin(); it != adresses.end(); ++it)
-            if ((!horsQuarantaine || it->second.EnQuarantaine == 0) &&
-                (choisie == adresses.end() || it->second.DernierEvenement < choisie->second.DernierEvenement))
-                choisie = it;
-        return choisie;
+    auto &rangs = Etat().Rangs;
+    auto rang = [&](const std::string &adresse) {
+        const auto it = rangs.find(adresse);
+        return it == rangs.end() ? 0 : it->second;
     };
-    auto choisie = plusAncienne(true);
-    if (choisie == adresses.end())
-        choisie = plusAncienne(false);
-    adresses.erase(choisie);
+    auto derniere = adresses.begin();
+    for (auto it = std::next(adresses.begin()); it != adresses.end(); ++it)
+        if (std::pair(it->second.DernierEvenement, rang(it->first)) >
+            std::pair(derniere->second.DernierEvenement, rang(derniere->first)))
+            derniere = it;
+    rangs.erase(derniere->first);
+    adresses.erase(derniere);
 }
 
 std::string NomUtilisateur(const TypeEnregistrementSessionHttp &s)
@@ -380,6 +389,8 @@ const char LigneJournalConnexionsPlein[] =
 void InitialiserAdressesSuspectes()
 {
     Etat().Adresses.clear();
+    Etat().Rangs.clear();
+    Etat().Evenements = 0;
     Etat().DernierJournal = Maintenant();
     Etat().JournalPlein.clear();
 }
@@ -392,13 +403,14 @@ uint32_t DureeQuarantaineEnMinutes(uint32_t choix)
 void EnregistrerEvenementAdresse(std::string_view adresse, uint8_t evenement)
 {
     auto &adresses = Etat().Adresses;
+    FaireDeLaPlace();
     auto it = adresses.find(adresse);
     if (it == adresses.end()) {
-        FaireDeLaPlace();
         TypeEnregistrementAdresseSuspecte e;
         e.Adresse = std::string(adresse);
         it = adresses.emplace(e.Adresse, e).first;
     }
+    Etat().Rangs.insert_or_assign(it->first, ++Etat().Evenements);
     it->second.DernierEvenement = Maintenant();
     AppliquerEvenement(it->second, evenement);
 }

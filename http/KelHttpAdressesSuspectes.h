@@ -10,9 +10,12 @@
 // points off. Listed proxies are refused while "QuarantaineProxySuspect" is
 // on. Privileged addresses are never refused.
 //
-// The table keeps at most 2000 addresses: a new one takes the place of the
-// one whose last event is the oldest, an address out of quarantine first,
-// so that a flood of new addresses cannot push a quarantined one out.
+// The table keeps MaxAdressesSuspectes addresses, and one more: before each
+// event, a table holding more gives up the address whose last event is the
+// latest. So an address met before a crowd of new ones keeps its score
+// (one failure from quarantine stays one failure from it): each newcomer
+// to a full table lives until the next event, and the crowd gives up its
+// own.
 //
 // Once a minute at most, the refusal test appends a snapshot of the
 // sessions and of the day's suspect addresses to the day's connection

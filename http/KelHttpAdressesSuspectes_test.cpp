@@ -114,29 +114,53 @@ TEST_F(Quarantaine, TheQuarantineEndsAfterItsDurationWithAPenalty)
 
 }
 
-// A flood of new addresses does not push a quarantined one out: the
-// oldest entry out of quarantine goes.
-TEST_F(Quarantaine, AFullTableDropsItsOldestEntry)
+// A crowd of new addresses does not wash out a suspect one: past the
+// bound, the entry whose last event is the latest goes before each event,
+// so each newcomer lives until the next event and the addresses met
+// before the crowd keep their scores. An address one refused login from
+// quarantine, then 2,050 others failing once each: its next refusal puts it
+// in quarantine; in quarantine before the crowd, it stays there.
+TEST_F(Quarantaine, AFullTableGivesUpTheAddressWhoseLastEventIsTheLatest)
 {
-    for (size_t i = 0; i < MaxAdressesSuspectes - 1; ++i) {
-        EnregistrerEvenementAdresse("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256),
-                                    EvenementPagePublique);
-        horloge.Avancer(10);
+    constexpr size_t Foule = MaxAdressesSuspectes + 50;
+    auto premiers = [](size_t i) { return "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256); };
+    auto foule = [](size_t i) { return "10.9." + std::to_string(i / 256) + "." + std::to_string(i % 256); };
+    struct Cas {
+        const char *nom;
+        uint32_t refusAvantLaFoule;
+        bool enQuarantaineApres;
+        bool horlogeArretee; // the crowd's events all at one time, as the suspect's
+    };
+    for (const Cas &cas : {Cas{"one refusal from quarantine", 4, true, false},
+                           Cas{"in quarantine before the crowd", 5, true, false},
+                           Cas{"one refusal from quarantine, at one time", 4, true, true}}) {
+        SCOPED_TRACE(cas.nom);
+        InitialiserAdressesSuspectes();
+        for (size_t i = 0; i + 1 < MaxAdressesSuspectes; ++i) {
+            EnregistrerEvenementAdresse(premiers(i), EvenementPagePublique);
+            horloge.Avancer(10);
+        }
+        for (uint32_t i = 0; i < cas.refusAvantLaFoule; ++i)
+            EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+        ASSERT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
+        for (size_t i = 0; i < Foule; ++i) {
+            if (!cas.horlogeArretee)
+                horloge.Avancer(10);
+            EnregistrerEvenementAdresse(foule(i), EvenementIdentificationRefusee);
+            ASSERT_LE(NombreAdressesSuspectes(), MaxAdressesSuspectes + 1);
+        }
+        EXPECT_EQ(Entree().NombreAuthentificationsRefusees, cas.refusAvantLaFoule) << "kept through the crowd";
+        if (cas.refusAvantLaFoule < 5)
+            EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
+        EXPECT_EQ(AdresseRefusee(Adresse), cas.enQuarantaineApres);
+        EXPECT_EQ(Entree().NombreSuspensions, 1u);
+        TypeEnregistrementAdresseSuspecte e;
+        EXPECT_TRUE(ChercherAdresseSuspecte(premiers(0), e)) << "the oldest stays";
+        EXPECT_TRUE(ChercherAdresseSuspecte(premiers(MaxAdressesSuspectes - 2), e));
+        EXPECT_FALSE(ChercherAdresseSuspecte(foule(0), e)) << "the crowd gave up its own";
+        EXPECT_FALSE(ChercherAdresseSuspecte(foule(Foule - 1), e)) << "the latest went before the suspect's event";
+        EXPECT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
     }
-    for (int i = 0; i < 5; ++i)
-        EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
-    ASSERT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
-    for (int i = 0; i < 3; ++i) {
-        horloge.Avancer(10);
-        EnregistrerEvenementAdresse("192.0.2." + std::to_string(i), EvenementPagePublique);
-    }
-    EXPECT_EQ(NombreAdressesSuspectes(), MaxAdressesSuspectes);
-    EXPECT_TRUE(AdresseRefusee(Adresse));
-    TypeEnregistrementAdresseSuspecte e;
-    EXPECT_FALSE(ChercherAdresseSuspecte("10.0.0.0", e)) << "the oldest went";
-    EXPECT_FALSE(ChercherAdresseSuspecte("10.0.0.2", e));
-    EXPECT_TRUE(ChercherAdresseSuspecte("10.0.0.3", e));
-    EXPECT_TRUE(ChercherAdresseSuspecte("192.0.2.2", e));
 }
 
 // The journal: one snapshot a minute, the head with the day's first one,

@@ -48,7 +48,14 @@ namespace {
 constexpr double SecondesParJour = 86400;
 constexpr uint32_t NumeroSessionMax = 0x7FFFFFFF; // read back as a signed 32-bit field
 constexpr size_t LongueurCodeCle = 8;
+// Holders of failed logins (addresses, networks) counted at most in each
+// table, and pairs of an account and an address it logged in from.
 constexpr size_t AdressesSuiviesMax = 10000;
+constexpr size_t ComptesConnusMax = 100000;
+constexpr int PrefixeReseauIpv4 = 24;
+constexpr int PrefixeGrandReseauIpv4 = 16;
+constexpr int PrefixeReseauIpv6 = 48;
+constexpr int PrefixeGrandReseauIpv6 = 32;
 constexpr char ChampEntete[] = "entete";
 constexpr char ParametreDureeJeton[] = "DureeVieJetonConnexion";
 constexpr char ParametreDateConnexionParent[] = "DateConnexionParent";
@@ -70,6 +77,10 @@ struct Session {
     // writes. Memory only, never shown.
     std::string CleIdentification;
     uint32_t Echecs = 0;
+    // The last login on this session was refused without its password
+    // being tried against every account (its address held back): until
+    // when (0 when it was tried).
+    TDateTime RetenueJusqua = 0;
     // The user was identified by a platform ticket: he never typed a
     // password here.
     bool ParJeton = false;
@@ -100,6 +111,130 @@ struct Jeton {
 struct EchecsAdresse {
     uint32_t Nombre = 0;
     TDateTime Dernier = 0;
+};
+
+// Failed logins by holder (an address, a network), each count forgotten
+// an hour after its last failure and never before, whatever other holders
+// arrive: a full table gives up, for a new holder, the one with the fewest
+// failures (the one whose last failure is the oldest among them), never a
+// count that is higher than one it keeps. The failures of a holder given
+// up stay counted in its networks.
+class CompteurEchecs {
+public:
+    explicit CompteurEchecs(size_t max) : max_(max) {}
+    // The failures of the holder still counted now (0 once forgotten).
+    EchecsAdresse Lire(std::string_view cle, TDateTime maintenant)
+    {
+        Oublier(maintenant);
+        const auto it = echecs_.find(cle);
+        return it == echecs_.end() ? EchecsAdresse{} : it->second;
+    }
+    void Noter(std::string_view cle, TDateTime maintenant)
+    {
+        Oublier(maintenant);
+        auto it = echecs_.find(cle);
+        if (it == echecs_.end()) {
+            if (echecs_.size() >= max_ && !parPoids_.empty()) {
+                const auto moindre = parPoids_.begin();
+                Retirer(echecs_.find(std::get<2>(*moindre)));
+            }
+            it = echecs_.emplace(std::string(cle), EchecsAdresse{}).first;
+        } else {
+            Desindexer(it);
+        }
+        ++it->second.Nombre;
+        it->second.Dernier = maintenant;
+        parDernier_.emplace(it->second.Dernier, it->first);
+        parPoids_.emplace(it->second.Nombre, it->second.Dernier, it->first);
+    }
+    void Vider()
+    {
+        echecs_.clear();
+        parDernier_.clear();
+        parPoids_.clear();
+    }
+    size_t Nombre() const { return echecs_.size(); }
+
+private:
+    using Table = std::map<std::string, EchecsAdresse, std::less<>>;
+    void Desindexer(Table::iterator it)
+    {
+        parDernier_.erase({it->second.Dernier, it->first});
+        parPoids_.erase({it->second.Nombre, it->second.Dernier, it->first});
+    }
+    void Retirer(Table::iterator it)
+    {
+        if (it == echecs_.end())
+            return;
+        Desindexer(it);
+        echecs_.erase(it);
+    }
+    // The counts whose last failure is more than an hour old, from the
+    // front of the order by last failure.
+    void Oublier(TDateTime maintenant)
+    {
+        while (!parDernier_.empty() &&
+               (maintenant - parDernier_.begin()->first) * SecondesParJour > OubliEchecsSecondes)
+            Retirer(echecs_.find(parDernier_.begin()->second));
+    }
+
+    size_t max_;
+    Table echecs_;
+    std::set<std::pair<TDateTime, std::string>> parDernier_;
+    std::set<std::tuple<uint32_t, TDateTime, std::string>> parPoids_;
+};
+
+// The accounts that logged in from an address (its group, GroupeAdresses)
+// within DureeComptesConnus: a held-back address still tries their
+// passwords. The oldest pairs go first past ComptesConnusMax.
+class ComptesConnus {
+public:
+    void Noter(const std::string &groupe, const std::string &compte, TDateTime maintenant)
+    {
+        Oublier(maintenant);
+        const auto cle = std::make_pair(groupe, compte);
+        const auto it = paires_.find(cle);
+        if (it != paires_.end()) {
+            parDate_.erase({it->second, cle});
+            it->second = maintenant;
+        } else {
+            if (paires_.size() >= ComptesConnusMax && !parDate_.empty()) {
+                paires_.erase(parDate_.begin()->second);
+                parDate_.erase(parDate_.begin());
+            }
+            paires_.emplace(cle, maintenant);
+        }
+        parDate_.emplace(maintenant, cle);
+    }
+    bool Connu(const std::string &groupe, const std::string &compte, TDateTime maintenant)
+    {
+        Oublier(maintenant);
+        return paires_.contains(std::make_pair(groupe, compte));
+    }
+    void Vider()
+    {
+        paires_.clear();
+        parDate_.clear();
+    }
+
+private:
+    using Paire = std::pair<std::string, std::string>;
+    void Oublier(TDateTime maintenant)
+    {
+        while (!parDate_.empty() && maintenant - parDate_.begin()->first > DureeComptesConnus) {
+            paires_.erase(parDate_.begin()->second);
+            parDate_.erase(parDate_.begin());
+        }
+    }
+    std::map<Paire, TDateTime> paires_;
+    std::set<std::pair<TDateTime, Paire>> parDate_;
+};
+
+// What a login try of an address may try now.
+enum class EssaiPermis : uint8_t {
+    Tout,          // every account
+    ComptesConnus, // held back: only the accounts that logged in from it
+    Rien,          // held back, and so are those accounts
 };
 
 // A session ended by its time: its space, the address it was last
@@ -221,7 +356,14 @@ struct EtatSessions {
     std::array<GroupesSessions, 2> NonIdentifiees;
     std::map<CleCompte, PlacesSessions> Comptes;
     std::vector<Jeton> Jetons;
-    std::map<std::string, EchecsAdresse, std::less<>> Echecs;
+    // Failed logins by address (its group: an IPv6 address by its /64),
+    // by network and by larger network, and those of held-back addresses
+    // tried against the accounts known there.
+    CompteurEchecs EchecsAdresses{AdressesSuiviesMax};
+    CompteurEchecs EchecsReseaux{AdressesSuiviesMax};
+    CompteurEchecs EchecsGrandsReseaux{AdressesSuiviesMax};
+    CompteurEchecs EchecsRetenues{AdressesSuiviesMax};
+    ComptesConnus Connus;
     // The sessions ended by their time, and their numbers in the order
     // they ended (the oldest first; a number ended again is found there
     // twice, its older place no longer matching).
@@ -454,50 +596,139 @@ void BornerCompte(const CleCompte &compte)
 
 // ------------------------------------------------------------ failed logins
 
-double DelaiEchecs(uint32_t echecs, bool privilegiee)
+double DelaiEchecs(uint32_t echecs, uint32_t seuil)
 {
-    const uint32_t seuil = privilegiee ? EchecsAvantDelaiAdressePrivilegiee : EchecsAvantDelai;
     if (echecs < seuil)
         return 0;
     const double delai = DelaiEchecInitialSecondes * std::ldexp(1.0, static_cast<int>(std::min<uint32_t>(echecs - seuil, 30)));
     return std::min(delai, DelaiEchecMaxSecondes);
 }
 
-// The address must wait before its next login try.
-bool AdresseRetardee(std::string_view adresse)
+// The seconds a holder of failures must still wait before its next try.
+double AttenteEchecs(CompteurEchecs &compteur, std::string_view cle, uint32_t seuil, TDateTime maintenant)
 {
-    auto it = Etat().Echecs.find(adresse);
-    if (it == Etat().Echecs.end())
-        return false;
-    const TDateTime maintenant = Maintenant();
-    const double ecoule = (maintenant - it->second.Dernier) * SecondesParJour;
-    if (ecoule > OubliEchecsSecondes) {
-        Etat().Echecs.erase(it);
-        return false;
-    }
-    return ecoule < DelaiEchecs(it->second.Nombre, AdresseEstPrivilegiee(adresse));
+    if (cle.empty())
+        return 0;
+    const EchecsAdresse echecs = compteur.Lire(cle, maintenant);
+    if (echecs.Nombre == 0)
+        return 0;
+    return std::max(0.0, DelaiEchecs(echecs.Nombre, seuil) - (maintenant - echecs.Dernier) * SecondesParJour);
 }
 
-void NoterEchec(std::string_view adresse, Session &session)
+uint32_t SeuilAdresse(std::string_view adresse)
+{
+    return AdresseEstPrivilegiee(adresse) ? EchecsAvantDelaiAdressePrivilegiee : EchecsAvantDelai;
+}
+
+// The network of an address of that many first bits ("198.51.100.0/24");
+// empty for a text that is no address.
+std::string ReseauAdresse(std::string_view adresse, int prefixeIpv4, int prefixeIpv6)
+{
+    constexpr int BitsParOctet = 8;
+    const std::string texte(adresse);
+    unsigned char octets[sizeof(in6_addr)] = {};
+    int famille = AF_INET;
+    size_t taille = sizeof(in_addr);
+    int prefixe = prefixeIpv4;
+    if (::inet_pton(AF_INET, texte.c_str(), octets) != 1) {
+        in6_addr ipv6{};
+        if (::inet_pton(AF_INET6, texte.c_str(), &ipv6) != 1)
+            return std::string();
+        if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
+            std::memcpy(octets, &ipv6.s6_addr[12], sizeof(in_addr));
+        } else {
+            std::memcpy(octets, ipv6.s6_addr, sizeof ipv6.s6_addr);
+            famille = AF_INET6;
+            taille = sizeof(in6_addr);
+            prefixe = prefixeIpv6;
+        }
+    }
+    for (size_t i = 0; i < taille; ++i) {
+        const int bits = std::clamp(prefixe - static_cast<int>(i) * BitsParOctet, 0, BitsParOctet);
+        octets[i] &= static_cast<unsigned char>(0xFF00 >> bits);
+    }
+    char reseau[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(famille, octets, reseau, sizeof reseau);
+    return std::string(reseau) + "/" + std::to_string(prefixe);
+}
+
+// An account as the known pairs name it: its space and its login in
+// capitals (as logins are compared).
+std::string CompteConnu(uint8_t espace, std::string_view login)
+{
+    return std::to_string(espace) + ":" + MajusculesLatin1(login);
+}
+
+void NoterCompteConnu(std::string_view adresse, uint8_t espace, std::string_view login)
+{
+    Etat().Connus.Noter(GroupeAdresses(adresse), CompteConnu(espace, login), Maintenant());
+}
+
+bool CompteConnuDe(std::string_view adresse, uint8_t espace, std::string_view login)
+{
+    return !login.empty() && Etat().Connus.Connu(GroupeAdresses(adresse), CompteConnu(espace, login), Maintenant());
+}
+
+// What a login try from the address may try now, and the seconds it is
+// held back for (0 when every account is tried). An address is held back
+// by its own failures (a privileged one from its own bound) and, unless
+// privileged, by those of its networks; a held-back address still tries
+// the accounts that logged in from it, until its failures on them reach
+// its own bound in turn.
+EssaiPermis EssaiDeConnexion(std::string_view adresse, double &attente)
+{
+    auto &e = Etat();
+    const TDateTime maintenant = Maintenant();
+    const std::string groupe = GroupeAdresses(adresse);
+    const uint32_t seuil = SeuilAdresse(adresse);
+    attente = AttenteEchecs(e.EchecsAdresses, groupe, seuil, maintenant);
+    if (!AdresseEstPrivilegiee(adresse)) {
+        attente = std::max(attente, AttenteEchecs(e.EchecsReseaux,
+                                                  ReseauAdresse(adresse, PrefixeReseauIpv4, PrefixeReseauIpv6),
+                                                  EchecsReseauAvantDelai, maintenant));
+        attente = std::max(attente, AttenteEchecs(e.EchecsGrandsReseaux,
+                                                  ReseauAdresse(adresse, PrefixeGrandReseauIpv4, PrefixeGrandReseauIpv6),
+                                                  EchecsGrandReseauAvantDelai, maintenant));
+    }
+    if (attente <= 0)
+        return EssaiPermis::Tout;
+    const double attenteConnus = AttenteEchecs(e.EchecsRetenues, groupe, seuil, maintenant);
+    if (attenteConnus <= 0)
+        return EssaiPermis::ComptesConnus;
+    attente = std::max(attente, attenteConnus);
+    return EssaiPermis::Rien;
+}
+
+// A login refused without its password tried against every account: the
+// session remembers until when, for the page that tells why.
+void NoterRetenue(Session &session, double attente)
+{
+    session.RetenueJusqua = Maintenant() + std::max(attente, DelaiEchecInitialSecondes) / SecondesParJour;
+}
+
+// A failed try: counted for the session and, as it was tried, for the
+// address and its networks, or only among the failures of a held-back
+// address on its known accounts.
+void NoterEchec(std::string_view adresse, Session &session, EssaiPermis essai)
 {
     if (++session.Echecs >= EchecsParSession)
         session.S.CleConnexion.clear();
-    auto &echecs = Etat().Echecs;
+    auto &e = Etat();
     const TDateTime maintenant = Maintenant();
-    auto it = echecs.find(adresse);
-    if (it == echecs.end()) {
-        if (echecs.size() >= AdressesSuiviesMax) {
-            auto ancien = std::min_element(echecs.begin(), echecs.end(), [](const auto &a, const auto &b) {
-                return a.second.Dernier < b.second.Dernier;
-            });
-            echecs.erase(ancien);
-        }
-        it = echecs.emplace(std::string(adresse), EchecsAdresse{}).first;
-    } else if ((maintenant - it->second.Dernier) * SecondesParJour > OubliEchecsSecondes) {
-        it->second.Nombre = 0;
+    const std::string groupe = GroupeAdresses(adresse);
+    if (essai != EssaiPermis::Tout) {
+        e.EchecsRetenues.Noter(groupe, maintenant);
+        return;
     }
-    ++it->second.Nombre;
-    it->second.Dernier = maintenant;
+    e.EchecsAdresses.Noter(groupe, maintenant);
+    if (AdresseEstPrivilegiee(adresse))
+        return;
+    const std::string reseau = ReseauAdresse(adresse, PrefixeReseauIpv4, PrefixeReseauIpv6);
+    if (!reseau.empty()) {
+        e.EchecsReseaux.Noter(reseau, maintenant);
+        e.EchecsGrandsReseaux.Noter(ReseauAdresse(adresse, PrefixeGrandReseauIpv4, PrefixeGrandReseauIpv6),
+                                    maintenant);
+    }
 }
 
 // ------------------------------------------------------------ tickets
@@ -610,7 +841,11 @@ void InitialiserSessionsHttp()
         groupes.Vider();
     Etat().Comptes.clear();
     Etat().Jetons.clear();
-    Etat().Echecs.clear();
+    Etat().EchecsAdresses.Vider();
+    Etat().EchecsReseaux.Vider();
+    Etat().EchecsGrandsReseaux.Vider();
+    Etat().EchecsRetenues.Vider();
+    Etat().Connus.Vider();
     Etat().Expirees.clear();
     Etat().OrdreExpirees.clear();
 }
@@ -839,12 +1074,33 @@ uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std:
     Session *s = Trouver(numero);
     if (s == nullptr || s->S.Utilisateur == 0)
         return MotDePasseCompteIncorrect;
-    if (s->Echecs >= EchecsParSession || AdresseRetardee(adresse))
+    double attente = 0;
+    const EssaiPermis essai = EssaiDeConnexion(adresse, attente);
+    if (s->Echecs >= EchecsParSession || essai == EssaiPermis::Rien ||
+        (essai == EssaiPermis::ComptesConnus && !CompteConnuDe(adresse, s->S.Espace, LoginUtilisateurSession(numero))))
         return MotDePasseCompteRetarde;
     if (MotDePasseSessionCorrect(numero, motDePasse))
         return MotDePasseCompteCorrect;
-    NoterEchec(adresse, *s);
+    NoterEchec(adresse, *s, essai);
     return MotDePasseCompteIncorrect;
+}
+
+uint32_t AttenteConnexionSession(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    if (s == nullptr || s->RetenueJusqua == 0)
+        return 0;
+    const double reste = std::ceil((s->RetenueJusqua - Maintenant()) * SecondesParJour - 1e-6);
+    return static_cast<uint32_t>(std::clamp(reste, 1.0, DelaiEchecMaxSecondes));
+}
+
+std::string TexteAttenteConnexion(uint32_t secondes)
+{
+    constexpr uint32_t SecondesParMinute = 60;
+    if (secondes < SecondesParMinute)
+        return std::to_string(secondes) + (secondes > 1 ? " secondes" : " seconde");
+    const uint32_t minutes = (secondes + SecondesParMinute - 1) / SecondesParMinute;
+    return std::to_string(minutes) + (minutes > 1 ? " minutes" : " minute");
 }
 
 bool SessionParJeton(uint32_t numero)
@@ -1016,20 +1272,28 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
     uint32_t trouve = 0;
     std::string cleTexte;
     bool parJeton = false;
+    double attente = 0;
+    EssaiPermis essai = EssaiPermis::Tout;
     if (connexion) {
-        if (AdresseRetardee(client.AdressePair))
-            return IdentificationRefusee;
+        // A ticket is never guessed: it is tried whatever the address.
+        essai = EssaiDeConnexion(client.AdressePair, attente);
+        s->RetenueJusqua = 0;
         const std::string defi = s->S.CleConnexion;
         Jeton jeton;
         if (JetonQuiRepond(EspaceWebProfesseurs, cleChiffree, defi, jeton)) {
             trouve = jeton.Utilisateur;
             login = cleTexte = jeton.Cle;
             parJeton = true;
+        } else if (essai == EssaiPermis::Rien) {
+            NoterRetenue(*s, attente);
+            return IdentificationRefusee;
         } else {
             TableProfesseur::Parcourir([&] {
                 if (!ProfesseurIdentifiable(TableProfesseur::Numero()))
                     return false;
                 const std::string l = LoginInfosProfesseur(), m = MotDePasseInfosProfesseur();
+                if (essai == EssaiPermis::ComptesConnus && !CompteConnuDe(client.AdressePair, EspaceWebProfesseurs, l))
+                    return false;
                 if (!Repond(cleChiffree, defi, l, m))
                     return false;
                 trouve = TableProfesseur::Numero();
@@ -1040,7 +1304,9 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
         }
         if (!ProfesseurIdentifiable(trouve) || !TableProfesseur::AllerA(trouve)) {
             login.clear();
-            NoterEchec(client.AdressePair, *s);
+            NoterEchec(client.AdressePair, *s, essai);
+            if (essai != EssaiPermis::Tout)
+                NoterRetenue(*s, attente);
             return IdentificationRefusee;
         }
     } else {
@@ -1062,9 +1328,11 @@ uint8_t IdentifierProfesseur(const TConnexionHttp &client, uint32_t numero, std:
         login.clear();
         return IdentificationNonAutorisee;
     }
-    if (connexion)
+    if (connexion) {
+        if (!parJeton)
+            NoterCompteConnu(client.AdressePair, EspaceWebProfesseurs, login);
         NoterPreuve(*s, trouve, 0, std::move(cleTexte), parJeton);
-    else if (lu == NumeroPageLu::Courant)
+    } else if (lu == NumeroPageLu::Courant)
         AvancerNumeroPage(numero);
     professeur = trouve;
     return IdentificationAcceptee;
@@ -1098,12 +1366,17 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
         return IdentificationAcceptee;
     }
 
-    if (AdresseRetardee(client.AdressePair))
-        return IdentificationRefusee;
+    double attente = 0;
+    const EssaiPermis essai = EssaiDeConnexion(client.AdressePair, attente);
+    s->RetenueJusqua = 0;
     const std::string defi = s->S.CleConnexion;
     std::string cleTexte;
     Jeton jeton;
     const bool parJeton = JetonQuiRepond(EspaceWebParents, cleChiffree, defi, jeton);
+    if (!parJeton && essai == EssaiPermis::Rien) {
+        NoterRetenue(*s, attente);
+        return IdentificationRefusee;
+    }
     if (parJeton) {
         responsable = jeton.Utilisateur;
         parent = jeton.NumeroResponsable;
@@ -1116,11 +1389,14 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
         const bool parNom = dateConnexion > 0 && JourDeDate(Maintenant()) < dateConnexion;
         TableResponsable::Parcourir([&] {
             const uint32_t numeroResponsable = TableResponsable::Numero();
-            for (int essai = 0; essai < (parNom ? 2 : 1); ++essai) {
+            for (int parLeNom = 0; parLeNom < (parNom ? 2 : 1); ++parLeNom) {
                 for (uint32_t p = 1; p <= ParentsParResponsable; ++p) {
                     const std::string motDePasse = ResponsableMotDePasse(numeroResponsable, p);
-                    const std::string identifiant = essai == 0 ? ResponsableLogin(numeroResponsable, p)
-                                                               : ResponsableNom(numeroResponsable, p);
+                    const std::string identifiant = parLeNom == 0 ? ResponsableLogin(numeroResponsable, p)
+                                                                  : ResponsableNom(numeroResponsable, p);
+                    if (essai == EssaiPermis::ComptesConnus &&
+                        !CompteConnuDe(client.AdressePair, EspaceWebParents, identifiant))
+                        continue;
                     if (!Repond(cleChiffree, defi, identifiant, motDePasse))
                         continue;
                     const uint32_t choisi = EleveChoisi(numeroResponsable, choixEleve);
@@ -1139,9 +1415,13 @@ uint8_t IdentifierResponsable(const TConnexionHttp &client, uint32_t numero, std
     }
     if (responsable == 0) {
         login.clear();
-        NoterEchec(client.AdressePair, *s);
+        NoterEchec(client.AdressePair, *s, essai);
+        if (essai != EssaiPermis::Tout)
+            NoterRetenue(*s, attente);
         return IdentificationRefusee;
     }
+    if (!parJeton)
+        NoterCompteConnu(client.AdressePair, EspaceWebParents, login);
     NoterPreuve(*s, responsable, parent, std::move(cleTexte), parJeton);
     return IdentificationAcceptee;
 }

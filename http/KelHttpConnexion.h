@@ -58,15 +58,25 @@
 //     the session can no longer post: logged out, expired, deleted;
 //   - parents and teachers without a login or a password (an absent second
 //     parent) are never candidates;
-//   - failed logins are counted per address and per session. From the
-//     fifth failure of an address its next tries are refused without being
-//     tried until a delay has passed since its last failure (1 second,
-//     doubled at each further failure, at most 15 minutes; the count is
-//     forgotten an hour after the last failure). A privileged address (a
-//     school's own network, many users behind one address) is delayed the
-//     same way only from its hundredth failure. A session whose login failed five times takes no more
-//     logins: a new session is needed. The login a failed answer was meant
-//     for cannot be known (it is only inside the cipher key);
+//   - failed logins are counted per session, per address (an IPv6 address
+//     by its /64) and per network (/24 and /16; IPv6 /48 and /32). From
+//     the fifth failure of an address (the hundredth of a privileged
+//     address, a school's own network: its own bound, and its networks
+//     not counted), the twentieth of a /24 or the hundredth of a /16, the
+//     address is held back until a delay has passed since the last
+//     failure (1 second, doubled at each further failure, at most 15
+//     minutes; a count is forgotten an hour after its last failure, never
+//     earlier: a full table of counts gives up the one with the fewest
+//     failures, whose failures stay counted in its networks). A held-back
+//     address still tries the accounts that logged in from it within
+//     DureeComptesConnus (the regulars of a shared address are not locked
+//     out by a stranger there), until its failures on them reach its own
+//     bound in turn; any other account is not tried, and the session
+//     tells how long to wait (AttenteConnexionSession). Tickets are tried
+//     whatever the address. A session whose login failed five times takes
+//     no more logins: a new session is needed. The login a failed answer
+//     was meant for cannot be known (it is only inside the cipher key):
+//     failures are counted by where they come from, never by account;
 //   - passwords never leave this unit: identifications give back logins,
 //     never passwords; the account pages check a typed password with
 //     VerifierMotDePasseCompte, which counts a wrong one as a failed login;
@@ -78,7 +88,8 @@
 // ticket lives "DureeVieJetonConnexion" seconds (a setting).
 //
 // Identification results: 0 identified, 1 not identified (wrong answer,
-// replayed page, expired session, delayed address), 2 session unknown or in
+// replayed page, expired session, address held back: then
+// AttenteConnexionSession tells it), 2 session unknown or in
 // the wrong state (other space, already identified, logged out), 3
 // identified but the teacher's profile refuses the web space.
 // The callers record the outcome for the address (EnregistrerEvenementAdresse).
@@ -135,6 +146,11 @@ constexpr uint32_t PasNumeroPageMax = 1000;
 constexpr size_t LongueurCleSession = 16;
 constexpr uint32_t EchecsAvantDelai = 5;
 constexpr uint32_t EchecsAvantDelaiAdressePrivilegiee = 100;
+constexpr uint32_t EchecsReseauAvantDelai = 20;       // of a /24 (IPv6 /48)
+constexpr uint32_t EchecsGrandReseauAvantDelai = 100; // of a /16 (IPv6 /32)
+// How long an account that logged in from an address stays known there:
+// 30 days, in days.
+constexpr double DureeComptesConnus = 30;
 constexpr uint32_t EchecsParSession = 5;
 constexpr double DelaiEchecInitialSecondes = 1;
 constexpr double DelaiEchecMaxSecondes = 900;
@@ -237,6 +253,12 @@ enum ResultatMotDePasseCompte : uint8_t {
     MotDePasseCompteRetarde = 2,
 };
 uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std::string_view motDePasse);
+// The last login on this session was refused without its password tried
+// (its address held back after failed logins): the seconds still to wait
+// (at least 1); 0 when it was tried, or for an unknown session.
+uint32_t AttenteConnexionSession(uint32_t numero);
+// "N secondes" under a minute, else "N minutes" (rounded up).
+std::string TexteAttenteConnexion(uint32_t secondes);
 // The session's user was identified by a platform ticket: he typed no
 // password here, and may change neither his password nor his login.
 bool SessionParJeton(uint32_t numero);

@@ -433,6 +433,12 @@ bool LaRequeteAiguillageEstValide(TPrincipalServeurHttp &site, TConnexionHttp &c
             page = Traduire("EcnPrincipalServeurHttpErreurConnexion");
         else if (statut == IdentificationNonAutorisee && espace == EspaceWebProfesseurs)
             page = Traduire("EcnPrincipalServeurHttpErreurAutorisations");
+        else if (statut != IdentificationAcceptee && !entete.CleConnexionChiffree.empty() &&
+                 AttenteConnexionSession(requete.Session) > 0)
+            // Refused without the password tried: it says so, and how long
+            // to wait; a right password is never told wrong.
+            page = FormaterTexte(Traduire("EcnPrincipalServeurHttpConnexionRetenue_S"),
+                                 {TexteAttenteConnexion(AttenteConnexionSession(requete.Session))});
         else if (statut != IdentificationAcceptee && !entete.CleConnexionChiffree.empty())
             page = Traduire(espace == EspaceWebProfesseurs ? "EcnPrincipalServeurHttpErreurIdentificationProfesseur"
                                                            : "EcnPrincipalServeurHttpErreurIdentificationParent");
@@ -517,6 +523,9 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
         return false;
     }
     if (seConnecter.empty() || seConnecter == SeDeconnecter) {
+        // A login page anyone may ask again and again: a flood of them is
+        // counted in the event journal rather than written line by line.
+        client.PageDeConnexion = seConnecter.empty();
         if (!CreerSession(client, espace, requete.Session, requete.Cle)) {
             page = PageConnexionEnCours(espace, CatalogueFichiersWeb());
             return false;
