@@ -513,7 +513,7 @@ void TJournalEvenements::Balayer(TDateTime maintenant, bool tout)
     }
 }
 
-bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
+bool TJournalEvenements::Journaliser(const EvenementHttp &evenement, bool pageDeConnexion)
 {
     const TDateTime maintenant = HorlogeCourante().Maintenant();
     EvenementHttp coupe = evenement;
@@ -531,7 +531,7 @@ bool TJournalEvenements::Journaliser(const EvenementHttp &evenement)
         std::lock_guard<std::mutex> garde(verrou_);
         if (maintenant - dernierBalayage_ >= SecondeJournal || maintenant < dernierBalayage_)
             Balayer(maintenant, false);
-        if (coupe.PageDeConnexion) {
+        if (pageDeConnexion) {
             if (!PageConnexionAEcrire(coupe.Adresse, maintenant))
                 return true;
         } else {

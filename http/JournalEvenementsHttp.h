@@ -25,7 +25,8 @@
 //     and told by one line (the address, the status and the message
 //     "N requêtes semblables non écrites depuis hh:mm:ss") once the minute
 //     has passed, at the next event or by Vider;
-//   - login pages (PageDeConnexion) pay for their own lines: at most
+//   - login pages (`pageDeConnexion`: a header asked without a session,
+//     which anyone may ask again and again) pay for their own lines: at most
 //     PagesConnexionParAdresse of one address and PagesConnexionParMinute
 //     in all are written in a minute; the others are counted and told by
 //     one line a minute ("N pages de connexion non écrites depuis
@@ -70,10 +71,6 @@ struct EvenementHttp {
     std::string Chemin;    // the request path
     int Statut = 0;        // 200 or 404 as the request was answered
     std::string SuiviConnexion;
-    // A login page (a header asked without a session, or the wait page):
-    // anyone may ask it again and again, so a flood of them is counted
-    // rather than written (see the bounds).
-    bool PageDeConnexion = false;
 };
 
 // One script string literal, quotes included.
@@ -108,7 +105,7 @@ public:
 
     // Appends the event with the local time of the clock in force (or
     // counts it, see above); False when the file could not be written.
-    bool Journaliser(const EvenementHttp &evenement);
+    bool Journaliser(const EvenementHttp &evenement, bool pageDeConnexion = false);
     // Writes the counts of the lines not written, whatever their minute.
     void Vider();
     // The file of the day of the clock in force.

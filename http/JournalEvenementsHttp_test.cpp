@@ -153,6 +153,78 @@ TEST(JournalEvenementsHttp, AFloodFromOneAddressIsCountedNotWritten)
               std::string::npos);
 }
 
+// A ten-minute flood of login pages, 1,450 a second from 2,500 addresses,
+// pays for its own lines: a few written, the others counted once a
+// minute; every request of a teacher and every refused entry meanwhile is
+// written, and the day's file stays far from its bound.
+TEST(JournalEvenementsHttp, AFloodOfLoginPagesIsCountedAndThePeoplesLinesWritten)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(10, 0, 0));
+    GardeHorloge garde(&horloge);
+    const LimitesJournal limites;
+    TJournalEvenements journal(repertoire / "journaux/evenements/");
+    constexpr uint32_t Secondes = 600, PagesParSeconde = 1450, Adresses = 2500;
+    const std::string refus = "Saisie refus\xE9" "e : file satur\xE9" "e";
+    uint64_t pages = 0;
+    for (uint32_t seconde = 0; seconde < Secondes; ++seconde) {
+        for (uint32_t k = 0; k < PagesParSeconde; ++k, ++pages) {
+            const uint32_t rang = static_cast<uint32_t>(pages % Adresses);
+            const std::string adresse = "127.0." + std::to_string(rang / 250) + "." + std::to_string(1 + rang % 250);
+            ASSERT_TRUE(journal.Journaliser({adresse, "POST", "/entetevarlix.htm", 200,
+                                             TexteSuiviConnexion(std::to_string(1000 + pages), "Linux", "Chrome", "")},
+                                            true));
+        }
+        ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "POST", "/aiguillageprofesseur.htm", 200,
+                                         TexteSuiviConnexion("77", "Linux", "Firefox", "<LI>Saisie de notes")}));
+        if (seconde % 60 == 30)
+            ASSERT_TRUE(journal.Journaliser({"", "SAISIE", "", 0, TexteSuiviConnexion("", "", "", refus)}));
+        horloge.Avancer(1000);
+    }
+    journal.Vider();
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_EQ(Occurrences(contenu, "Saisie de notes"), Secondes) << "every teacher's request";
+    EXPECT_EQ(Occurrences(contenu, "file satur"), Secondes / 60) << "every refusal";
+    EXPECT_EQ(contenu.find("Journal du jour plein"), std::string::npos);
+    EXPECT_LT(contenu.size(), 1u << 20) << "a flood that filled the 64 MiB in under five minutes";
+
+    // Every page is written or counted, once.
+    const uint64_t ecrites = Occurrences(contenu, "\\\\entetevarlix.htm");
+    EXPECT_LE(ecrites, uint64_t{limites.PagesConnexionParMinute} * (Secondes / 60));
+    const std::string motif = " pages de connexion non \xE9" "crites depuis ";
+    uint64_t comptees = 0, lignesDeCompte = 0;
+    for (size_t p = contenu.find(motif); p != std::string::npos; p = contenu.find(motif, p + 1)) {
+        const size_t debut = contenu.rfind('"', p) + 1;
+        comptees += std::stoull(contenu.substr(debut, p - debut));
+        ++lignesDeCompte;
+    }
+    EXPECT_EQ(ecrites + comptees, pages);
+    EXPECT_EQ(lignesDeCompte, Secondes / 60) << "one line a minute";
+    EXPECT_NE(contenu.find(", de 2500 adresses ("), std::string::npos);
+}
+
+// Login pages of a lone visitor, or of a few, are written as any request.
+TEST(JournalEvenementsHttp, ALoneVisitorsLoginPagesAreWritten)
+{
+    RepertoireTemporaire repertoire;
+    HorlogeManuelle horloge(EncoderDate(2026, 9, 3) + EncoderHeure(10, 0, 0));
+    GardeHorloge garde(&horloge);
+    const LimitesJournal limites;
+    TJournalEvenements journal(repertoire / "journaux/evenements/");
+    for (uint32_t i = 0; i < limites.PagesConnexionParAdresse; ++i)
+        ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "POST", "/entete.htm", 200, TexteSuiviConnexion("5", "", "", "")},
+                                        true));
+    horloge.Avancer(61000);
+    ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "POST", "/entete.htm", 200, TexteSuiviConnexion("6", "", "", "")},
+                                    true));
+    journal.Vider();
+    std::string contenu;
+    ASSERT_TRUE(LireFichier(journal.FichierDuJour(), contenu));
+    EXPECT_EQ(Occurrences(contenu, "\\\\entete.htm"), limites.PagesConnexionParAdresse + 1);
+    EXPECT_EQ(contenu.find("pages de connexion non"), std::string::npos);
+}
+
 // The day's file stops at its size, with one line that says so; a new day
 // removes the oldest days until the folder keeps its bound.
 TEST(JournalEvenementsHttp, TheDaysFileAndTheFolderHaveASizeBound)

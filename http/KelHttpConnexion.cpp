@@ -1074,14 +1074,15 @@ uint8_t VerifierMotDePasseCompte(std::string_view adresse, uint32_t numero, std:
     Session *s = Trouver(numero);
     if (s == nullptr || s->S.Utilisateur == 0)
         return MotDePasseCompteIncorrect;
+    // The user is logged in already: while his address is held back,
+    // whoever it is for, his account page waits too (it locks no one out
+    // of a login).
     double attente = 0;
-    const EssaiPermis essai = EssaiDeConnexion(adresse, attente);
-    if (s->Echecs >= EchecsParSession || essai == EssaiPermis::Rien ||
-        (essai == EssaiPermis::ComptesConnus && !CompteConnuDe(adresse, s->S.Espace, LoginUtilisateurSession(numero))))
+    if (s->Echecs >= EchecsParSession || EssaiDeConnexion(adresse, attente) != EssaiPermis::Tout)
         return MotDePasseCompteRetarde;
     if (MotDePasseSessionCorrect(numero, motDePasse))
         return MotDePasseCompteCorrect;
-    NoterEchec(adresse, *s, essai);
+    NoterEchec(adresse, *s, EssaiPermis::Tout);
     return MotDePasseCompteIncorrect;
 }
 

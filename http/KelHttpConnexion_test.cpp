@@ -26,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <set>
 #include <sstream>
@@ -666,17 +669,220 @@ TEST_F(Sessions, FailedLoginsAreDelayed)
                                             identifie),
                       IdentificationRefusee);
     }
-    // The hundred-and-first failure: two seconds to wait.
+    // The hundred-and-first failure: two seconds to wait (the login pages
+    // of the tries that follow opened before it).
+    SessionOuverte w = base.Nouvelle(EspaceWebParents, ecole);
+    SessionOuverte x = base.Nouvelle(EspaceWebParents, ecole);
     SessionOuverte v = base.Nouvelle(EspaceWebParents, ecole);
     ASSERT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, Entete(v.Numero, "", Reponse(v.CleConnexion, "MDUPONT", "x")),
                                     true, identifie),
               IdentificationRefusee);
-    SessionOuverte w = base.Nouvelle(EspaceWebParents, ecole); // one second after the last failure
-    const TypeEnteteRequete bonneW = Entete(w.Numero, "", Reponse(w.CleConnexion, "MDUPONT", "marie2025"));
+    const TypeEnteteRequete bonneW = Entete(w.Numero, "", Reponse(w.CleConnexion, "JDUPONT", "jean2025"));
     EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, bonneW, true, identifie), IdentificationRefusee)
         << "a privileged address guessing for ever is slowed down too";
-    base.AvancerSecondes(1);
+    EXPECT_EQ(AttenteConnexionSession(w.Numero), 2u) << "told to wait, not told wrong";
+    EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents,
+                                    Entete(x.Numero, "", Reponse(x.CleConnexion, "MDUPONT", "marie2025")), true,
+                                    identifie),
+              IdentificationAcceptee)
+        << "an account that logged in from the school is still tried there";
+    base.AvancerSecondes(2);
     EXPECT_EQ(IdentifierUtilisateur(ecole, EspaceWebParents, bonneW, true, identifie), IdentificationAcceptee);
+    EXPECT_EQ(AttenteConnexionSession(w.Numero), 0u);
+}
+
+// A stranger's failures at an address others share (a family's router, a
+// cafe, the school's network) hold back the accounts never seen there, not
+// the regulars of that address: an account that logged in from it is
+// still tried, and its right password accepted while the stranger goes on,
+// until his failures on those accounts reach the address's bound in turn.
+// A refusal that did not try the password says how long to wait.
+TEST_F(Sessions, AStrangersFailuresDoNotLockOutTheRegularsOfHisAddress)
+{
+    struct Cas {
+        const char *nom;
+        const char *adresse;
+        bool privilegiee;
+        uint32_t seuil;
+    };
+    for (const Cas &cas : {Cas{"shared address", "192.0.2.30", false, EchecsAvantDelai},
+                           Cas{"privileged address", "192.0.2.31", true, EchecsAvantDelaiAdressePrivilegiee}}) {
+        SCOPED_TRACE(cas.nom);
+        if (cas.privilegiee)
+            TableAdressesPrivilegiees().Ajouter(cas.adresse);
+        const TConnexionHttp partagee = Client(cas.adresse);
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", partagee, s), IdentificationAcceptee);
+
+        // The login pages, opened beforehand (one a second); then every
+        // try at one time: the stranger reaches the bound, and goes on.
+        const uint32_t essaisEtranger = 2 * cas.seuil - 1;
+        std::vector<SessionOuverte> etranger;
+        for (uint32_t i = 0; i < essaisEtranger; i += EchecsParSession)
+            etranger.push_back(base.Nouvelle(EspaceWebProfesseurs, partagee));
+        SessionOuverte enseignant = base.Nouvelle(EspaceWebProfesseurs, partagee);
+        SessionOuverte inconnu = base.Nouvelle(EspaceWebProfesseurs, partagee);
+        SessionOuverte enseignantEnsuite = base.Nouvelle(EspaceWebProfesseurs, partagee);
+        auto essayer = [&](const SessionOuverte &t, const std::string &login, const std::string &motDePasse) {
+            TypeUtilisateurIdentifie identifie;
+            return IdentifierUtilisateur(partagee, EspaceWebProfesseurs,
+                                         Entete(t.Numero, "", Reponse(t.CleConnexion, login, motDePasse)), true,
+                                         identifie);
+        };
+        uint32_t essais = 0;
+        auto echouer = [&](const std::string &login) {
+            const SessionOuverte &t = etranger[essais / EchecsParSession];
+            ++essais;
+            return essayer(t, login, "devine");
+        };
+        for (uint32_t i = 0; i < cas.seuil + 3; ++i)
+            ASSERT_EQ(echouer("JLEFEVRE"), IdentificationRefusee);
+
+        EXPECT_EQ(essayer(enseignant, "CDUBOIS", "claire2025"), IdentificationAcceptee)
+            << "the teacher who logged in from there, his right password";
+        EXPECT_EQ(AttenteConnexionSession(enseignant.Numero), 0u);
+        EXPECT_EQ(essayer(inconnu, "JLEFEVRE", "julien2025"), IdentificationRefusee)
+            << "an account never seen there is not tried";
+        EXPECT_EQ(AttenteConnexionSession(inconnu.Numero), 1u) << "told to wait, and how long";
+
+        // The stranger goes on: his guesses are tried against the regulars
+        // alone, and held back in turn at the address's bound.
+        while (essais < essaisEtranger)
+            ASSERT_EQ(echouer("CDUBOIS"), IdentificationRefusee);
+        EXPECT_EQ(essayer(enseignantEnsuite, "CDUBOIS", "claire2025"), IdentificationRefusee)
+            << "a guesser of the regulars is held back too";
+        EXPECT_EQ(AttenteConnexionSession(enseignantEnsuite.Numero), 1u);
+        base.AvancerSecondes(1);
+        EXPECT_EQ(base.Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", partagee, s), IdentificationAcceptee);
+        EXPECT_EQ(base.Connecter(EspaceWebProfesseurs, "JLEFEVRE", "julien2025", Client("198.51.100.7"), s),
+                  IdentificationAcceptee)
+            << "another address is not held back";
+        InitialiserSessionsHttp();
+    }
+}
+
+// The words of the wait a held-back login is told.
+TEST(AttenteConnexion, SecondsUnderAMinuteThenMinutesRoundedUp)
+{
+    const std::pair<uint32_t, const char *> cas[] = {
+        {1, "1 seconde"}, {30, "30 secondes"}, {59, "59 secondes"}, {60, "1 minute"}, {61, "2 minutes"},
+        {900, "15 minutes"}};
+    for (const auto &[secondes, texte] : cas)
+        EXPECT_EQ(TexteAttenteConnexion(secondes), texte) << secondes;
+}
+
+// Failures are kept for their hour whatever the crowd: an address with 8
+// failures, then 10,050 other addresses failing once each (a full table of
+// counts gives up those with one failure), is still held back, and its
+// ninth failure doubles its delay again; forgotten an hour after its last.
+TEST_F(Sessions, FailuresAreKeptTheirHourWhateverTheCrowd)
+{
+    auto echouer = [&](uint32_t dejaEchoues) {
+        SessionOuverte t = base.Nouvelle(EspaceWebProfesseurs, client);
+        if (dejaEchoues >= EchecsAvantDelai) // past the delay its failures ask
+            base.AvancerSecondes(std::ldexp(DelaiEchecInitialSecondes, dejaEchoues - EchecsAvantDelai) - 1);
+        TypeUtilisateurIdentifie identifie;
+        EXPECT_EQ(IdentifierUtilisateur(client, EspaceWebProfesseurs,
+                                        Entete(t.Numero, "", Reponse(t.CleConnexion, "JLEFEVRE", "devine")), true,
+                                        identifie),
+                  IdentificationRefusee);
+        EXPECT_EQ(AttenteConnexionSession(t.Numero), 0u) << "tried";
+    };
+    for (uint32_t i = 0; i < 8; ++i)
+        echouer(i);
+    // Each of the crowd from networks of its own (none held back), at once.
+    constexpr uint32_t Foule = 10050, PremiersOctets = 150;
+    for (uint32_t i = 0; i < Foule; ++i) {
+        const TConnexionHttp autre =
+            Client(std::to_string(20 + i % PremiersOctets) + "." + std::to_string(i / PremiersOctets) + ".0.1");
+        SessionOuverte t;
+        ASSERT_TRUE(CreerSession(autre, EspaceWebProfesseurs, t.Numero, t.CleConnexion));
+        TypeUtilisateurIdentifie identifie;
+        ASSERT_EQ(IdentifierUtilisateur(autre, EspaceWebProfesseurs,
+                                        Entete(t.Numero, "", Reponse(t.CleConnexion, "JLEFEVRE", "x")), true, identifie),
+                  IdentificationRefusee);
+        ASSERT_EQ(AttenteConnexionSession(t.Numero), 0u) << "tried";
+    }
+    // The eighth failure asked 8 seconds; 2 have passed.
+    SessionOuverte s;
+    base.AvancerSecondes(1);
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "julien2025", s), IdentificationRefusee)
+        << "still held back after the crowd";
+    EXPECT_EQ(AttenteConnexionSession(s.Numero), 6u);
+    base.AvancerSecondes(6);
+    echouer(0);
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "julien2025", s), IdentificationRefusee);
+    EXPECT_EQ(AttenteConnexionSession(s.Numero), 15u) << "the ninth failure asks 16 seconds";
+
+    // An hour after the last failure the count starts again from one.
+    base.AvancerSecondes(OubliEchecsSecondes + 1);
+    echouer(0);
+    EXPECT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "julien2025", s), IdentificationAcceptee);
+}
+
+// A guesser who takes his addresses in turn is held back by the networks
+// they share (a /24 or /16; an IPv6 /64 counts as one address, a /48 as a
+// network), while the regulars of the network, a privileged address in it
+// and the addresses of other networks still log in.
+TEST_F(Sessions, AGuesserRotatingHisAddressesIsHeldBack)
+{
+    auto hexa = [](uint32_t n) {
+        char texte[16];
+        std::snprintf(texte, sizeof texte, "%x", n);
+        return std::string(texte);
+    };
+    struct Cas {
+        const char *nom;
+        std::function<std::string(uint32_t)> adresse; // the guesser's n-th address
+        uint32_t seuil;
+        const char *habitue; // a regular of the network
+        const char *ailleurs;
+    };
+    const Cas cas[] = {
+        {"IPv4 /24", [](uint32_t n) { return "198.18.5." + std::to_string(n + 10); }, EchecsReseauAvantDelai,
+         "198.18.5.2", "198.18.6.2"},
+        {"IPv4 /16", [](uint32_t n) { return "198.19." + std::to_string(n) + ".1"; }, EchecsGrandReseauAvantDelai,
+         "198.19.254.2", "198.20.0.1"},
+        {"IPv6 /64", [&](uint32_t n) { return "2001:db8:1:2::" + hexa(n + 16); }, EchecsAvantDelai, "2001:db8:1:2::1",
+         "2001:db8:2::1"},
+        {"IPv6 /48", [&](uint32_t n) { return "2001:db8:5:" + hexa(n + 16) + "::1"; }, EchecsReseauAvantDelai,
+         "2001:db8:5:ffff::1", "2001:db8:6::1"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        InitialiserSessionsHttp();
+        TableAdressesPrivilegiees().Vider();
+        const std::string privilegiee = c.adresse(c.seuil + 50);
+        TableAdressesPrivilegiees().Ajouter(privilegiee);
+        SessionOuverte s;
+        ASSERT_EQ(base.Connecter(EspaceWebProfesseurs, "CDUBOIS", "claire2025", Client(c.habitue), s),
+                  IdentificationAcceptee);
+        base.AvancerSecondes(1);
+        // One try from each address, at once.
+        auto essayer = [](const std::string &adresse, const std::string &login, const std::string &motDePasse,
+                          uint32_t &session) {
+            std::string cle;
+            EXPECT_TRUE(CreerSession(Client(adresse), EspaceWebProfesseurs, session, cle));
+            TypeUtilisateurIdentifie identifie;
+            return IdentifierUtilisateur(Client(adresse), EspaceWebProfesseurs,
+                                         Entete(session, "", Reponse(cle, login, motDePasse)), true, identifie);
+        };
+        uint32_t session = 0;
+        for (uint32_t n = 0; n < c.seuil; ++n) {
+            ASSERT_EQ(essayer(c.adresse(n), "JLEFEVRE", "devine" + std::to_string(n), session), IdentificationRefusee);
+            ASSERT_EQ(AttenteConnexionSession(session), 0u) << "tried: " << n;
+        }
+        EXPECT_EQ(essayer(c.adresse(c.seuil), "JLEFEVRE", "julien2025", session), IdentificationRefusee)
+            << "his next address is held back, even with the right password";
+        EXPECT_EQ(AttenteConnexionSession(session), 1u);
+        EXPECT_EQ(essayer(c.habitue, "CDUBOIS", "claire2025", session), IdentificationAcceptee)
+            << "a regular of the network";
+        EXPECT_EQ(essayer(privilegiee, "JLEFEVRE", "julien2025", session), IdentificationAcceptee)
+            << "a privileged address counts on its own";
+        EXPECT_EQ(essayer(c.ailleurs, "JLEFEVRE", "julien2025", session), IdentificationAcceptee)
+            << "another network";
+    }
+    TableAdressesPrivilegiees().Vider();
 }
 
 TEST_F(Sessions, PupilChoiceOfAParent)

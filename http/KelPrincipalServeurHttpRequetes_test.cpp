@@ -528,6 +528,60 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
               "accueil " + TexteHtml(Traduire("EcnPrincipalServeurHttpErreurIdentificationProfesseur")).Texte());
 }
 
+// A login refused without its password tried (its address held back after
+// a stranger's failures, the account never seen there) is told so and how
+// long to wait, never that its password is wrong; once the wait is over
+// the same login is accepted. The login page without a session is marked
+// for the event journal to count in a flood; a login is not.
+TEST_F(Requetes, AHeldBackLoginIsToldToWaitNotThatItsPasswordIsWrong)
+{
+    std::string cle;
+    ComposeursPages().EnteteProfesseur.Composeur = [&cle](const TContextePage &c) {
+        cle = c.Cle;
+        return TResultatPage::Page(NombreHtml(c.Session) + " " + NombreHtml(c.Contexte));
+    };
+    ComposeursPages().Cadre[PageAccueilProfesseur].Composeur = [](const TContextePage &c) {
+        return TResultatPage::Page("accueil " + TexteHtml(c.Message));
+    };
+    // A login page, and the "entete" of a login on it.
+    auto ouvrir = [&]() -> uint32_t {
+        base.AvancerSecondes(1);
+        uint32_t session = 0, utilisateur = 0;
+        std::istringstream(Poster("entetevarlix.htm", {{"entete", "^%^%^%"}}, AutreAdresse)) >> session >> utilisateur;
+        EXPECT_TRUE(dernier.PageDeConnexion);
+        return session;
+    };
+    auto connexion = [&](uint32_t session, const char *login, const char *motDePasse) {
+        return std::to_string(session) + "^%^%" + Reponse(cle, login, motDePasse) + "^%";
+    };
+    auto seConnecter = [&](const std::string &entete) {
+        uint32_t session = 0, utilisateur = 0;
+        std::istringstream(Poster("entetevarlix.htm", {{"entete", entete}, {"seconnecter", "1"}}, AutreAdresse)) >>
+            session >> utilisateur;
+        EXPECT_FALSE(dernier.PageDeConnexion);
+        return utilisateur;
+    };
+    // The stranger: five failures (the address held back a second), then
+    // a sixth (two seconds).
+    uint32_t session = ouvrir();
+    for (uint32_t i = 0; i < EchecsAvantDelai; ++i)
+        ASSERT_EQ(seConnecter(connexion(session, "JLEFEVRE", "devine")), 0u);
+    session = ouvrir();
+    ASSERT_EQ(seConnecter(connexion(session, "JLEFEVRE", "devine")), 0u);
+
+    session = ouvrir();
+    const std::string bonne = connexion(session, "JLEFEVRE", "julien2025");
+    EXPECT_EQ(seConnecter(bonne), 0u);
+    const std::string accueil = Poster("aiguillageprofesseur.htm", {{"page", "accueil"}, {"entete", bonne}}, AutreAdresse);
+    EXPECT_EQ(accueil, "accueil " + TexteHtml("Trop de connexions refus\xE9" "es depuis votre adresse : votre identifiant "
+                                              "et votre mot de passe n'ont pas \xE9t\xE9 v\xE9rifi\xE9s. R\xE9" "essayez "
+                                              "dans 1 seconde.")
+                                       .Texte());
+    EXPECT_EQ(accueil.find("incorrect"), std::string::npos);
+    base.AvancerSecondes(1);
+    EXPECT_NE(seConnecter(bonne), 0u) << "the wait over, the same login is accepted";
+}
+
 // One account logged in past its bound: its oldest session is given up as
 // one ended by its time. Its window, at its next tab or entry, gets the
 // expired page (which keeps what it holds), not counted against its

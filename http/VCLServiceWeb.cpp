@@ -1953,8 +1953,7 @@ void TServiceWeb::Journaliser(const TConnexionHttp &connexion, const std::string
     e.Chemin = connexion.Chemin;
     e.Statut = connexion.Statut;
     e.SuiviConnexion = connexion.SuiviConnexion;
-    e.PageDeConnexion = connexion.PageDeConnexion;
-    journal_->Journaliser(e);
+    journal_->Journaliser(e, connexion.PageDeConnexion);
 }
 
 void TServiceWeb::Traiter(const std::shared_ptr<Tache> &tache)

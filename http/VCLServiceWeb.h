@@ -213,7 +213,7 @@ public:
     // last arguments of the line (see JournalEvenementsHttp.h).
     int Statut = 404;
     std::string SuiviConnexion;
-    bool PageDeConnexion = false; // a login page: counted in a flood (EvenementHttp)
+    bool PageDeConnexion = false; // a login page: counted in a flood (TJournalEvenements::Journaliser)
 
     // A request header (name without regard to ASCII case); empty when absent.
     std::string Entete(std::string_view nom) const;
