@@ -177,8 +177,9 @@ TEST(JournalEvenementsHttp, AFloodOfLoginPagesIsCountedAndThePeoplesLinesWritten
         }
         ASSERT_TRUE(journal.Journaliser({"192.0.2.1", "POST", "/aiguillageprofesseur.htm", 200,
                                          TexteSuiviConnexion("77", "Linux", "Firefox", "<LI>Saisie de notes")}));
-        if (seconde % 60 == 30)
+        if (seconde % 60 == 30) {
             ASSERT_TRUE(journal.Journaliser({"", "SAISIE", "", 0, TexteSuiviConnexion("", "", "", refus)}));
+        }
         horloge.Avancer(1000);
     }
     journal.Vider();

@@ -128,12 +128,10 @@ TEST_F(Quarantaine, AFullTableGivesUpTheAddressWhoseLastEventIsTheLatest)
     struct Cas {
         const char *nom;
         uint32_t refusAvantLaFoule;
-        bool enQuarantaineApres;
         bool horlogeArretee; // the crowd's events all at one time, as the suspect's
     };
-    for (const Cas &cas : {Cas{"one refusal from quarantine", 4, true, false},
-                           Cas{"in quarantine before the crowd", 5, true, false},
-                           Cas{"one refusal from quarantine, at one time", 4, true, true}}) {
+    for (const Cas &cas : {Cas{"one refusal from quarantine", 4, false}, Cas{"in quarantine before the crowd", 5, false},
+                           Cas{"one refusal from quarantine, at one time", 4, true}}) {
         SCOPED_TRACE(cas.nom);
         InitialiserAdressesSuspectes();
         for (size_t i = 0; i + 1 < MaxAdressesSuspectes; ++i) {
@@ -150,9 +148,13 @@ TEST_F(Quarantaine, AFullTableGivesUpTheAddressWhoseLastEventIsTheLatest)
             ASSERT_LE(NombreAdressesSuspectes(), MaxAdressesSuspectes + 1);
         }
         EXPECT_EQ(Entree().NombreAuthentificationsRefusees, cas.refusAvantLaFoule) << "kept through the crowd";
+        // The next event: the suspect's refusal, or another's visit while
+        // it is in quarantine.
         if (cas.refusAvantLaFoule < 5)
             EnregistrerEvenementAdresse(Adresse, EvenementIdentificationRefusee);
-        EXPECT_EQ(AdresseRefusee(Adresse), cas.enQuarantaineApres);
+        else
+            EnregistrerEvenementAdresse(premiers(1), EvenementPagePublique);
+        EXPECT_TRUE(AdresseRefusee(Adresse));
         EXPECT_EQ(Entree().NombreSuspensions, 1u);
         TypeEnregistrementAdresseSuspecte e;
         EXPECT_TRUE(ChercherAdresseSuspecte(premiers(0), e)) << "the oldest stays";

@@ -612,7 +612,11 @@ double AttenteEchecs(CompteurEchecs &compteur, std::string_view cle, uint32_t se
     const EchecsAdresse echecs = compteur.Lire(cle, maintenant);
     if (echecs.Nombre == 0)
         return 0;
-    return std::max(0.0, DelaiEchecs(echecs.Nombre, seuil) - (maintenant - echecs.Dernier) * SecondesParJour);
+    // Times are days in a double: a wait shorter than the clock's
+    // millisecond is over.
+    constexpr double MillisecondeEnSecondes = 0.001;
+    const double reste = DelaiEchecs(echecs.Nombre, seuil) - (maintenant - echecs.Dernier) * SecondesParJour;
+    return reste < MillisecondeEnSecondes ? 0 : reste;
 }
 
 uint32_t SeuilAdresse(std::string_view adresse)

@@ -790,7 +790,9 @@ TEST_F(Sessions, FailuresAreKeptTheirHourWhateverTheCrowd)
     };
     for (uint32_t i = 0; i < 8; ++i)
         echouer(i);
-    // Each of the crowd from networks of its own (none held back), at once.
+    // Each of the crowd from networks of its own (none held back), at once,
+    // a second after the eighth failure: later than it.
+    base.AvancerSecondes(1);
     constexpr uint32_t Foule = 10050, PremiersOctets = 150;
     for (uint32_t i = 0; i < Foule; ++i) {
         const TConnexionHttp autre =
@@ -805,7 +807,6 @@ TEST_F(Sessions, FailuresAreKeptTheirHourWhateverTheCrowd)
     }
     // The eighth failure asked 8 seconds; 2 have passed.
     SessionOuverte s;
-    base.AvancerSecondes(1);
     ASSERT_EQ(Connecter(EspaceWebProfesseurs, "JLEFEVRE", "julien2025", s), IdentificationRefusee)
         << "still held back after the crowd";
     EXPECT_EQ(AttenteConnexionSession(s.Numero), 6u);
