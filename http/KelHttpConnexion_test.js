@@ -162,8 +162,10 @@ async function principal() {
   const attente = await poster(ESPACES[2].entete, { entete: entete("", "", "", ""), seconnecter: "" });
   verifier(attente.includes("creerfenetre(\"Connexion en cours"), "the wait page within the second");
 
-  // An address that keeps failing waits; then logs in.
-  await horloge(3601);
+  // An address that keeps failing waits; then logs in. A month later no
+  // account is one that logged in from it (those are still tried while it
+  // waits).
+  await horloge(30 * 86400 + 1);
   const prete = await nouvelleSession(1);
   for (let i = 0; i < 5; i++)
     verifier((await connecter(1, "KMOREAU", "faux" + i)).resultat === 1, "failure " + i);
