@@ -469,7 +469,9 @@ TEST_F(Site, TheSettingsFileAsAnOperatorWritesIt)
         {"one of the pair taken", "", "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS string 7.1.0.0 cle.pem\n",
          {"des espaces entre les champs"}, Servi::Rien,
          "HTTPS : le certificat et sa cl\xE9 doivent \xEAtre donn\xE9s ensemble"},
-        {"a port out of range", "", "Port\tstring\t7.0.0.0\t70000\n", {}, Servi::Rien,
+        // Above the program's own line, it is the one taken.
+        {"a port out of range", "Port\tstring\t7.0.0.0\t70000\n", "",
+         {"non prise (Port est donn\xE9 aussi \xE0 la ligne 1, qui est prise"}, Servi::Rien,
          "Le port HTTP \"70000\" n'est pas un num\xE9ro de port : \xE9" "crivez pour Port dans " + chemin +
              " un nombre de 1 \xE0 65535"},
         // The pair as the README gives it, written above the program's own
