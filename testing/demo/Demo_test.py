@@ -208,15 +208,23 @@ def attendre_que(condition, quoi, delai=ATTENTE_SERVICE_S):
         time.sleep(0.2)
 
 
-def empreintes(dossier):
-    """The files under a folder, each with its bytes' digest."""
+def empreintes(dossier, garder):
+    """The files under a folder whose names `garder` keeps, each with its
+    bytes' digest."""
     vues = {}
     for racine, _, fichiers in os.walk(dossier):
-        for nom in fichiers:
+        for nom in filter(garder, fichiers):
             chemin = os.path.join(racine, nom)
             with open(chemin, "rb") as f:
                 vues[os.path.relpath(chemin, dossier)] = hashlib.sha256(f.read()).hexdigest()
     return vues
+
+
+def ecrit(texte):
+    """A text of the program's journal as the output reads it: the program
+    writes its journal to the terminal in UTF-8, the output is read in
+    Latin-1."""
+    return texte.encode("utf-8").decode("latin-1")
 
 
 def page_servie(demo, dossier, port_web):
@@ -301,11 +309,12 @@ def main():
                 f.write("Port\tstring\t7.0.0.0\t%d\nPortWS\tstring\t7.0.0.0\t%d\n" % (web2, soap2) + texte)
             demo = Demo(build, os.path.join(travail, "run2.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap2)
-            assert re.search(r"ligne \d+ non prise \(Port est donn\xe9 aussi \xe0 la ligne 1, qui est prise.*Port prend "
-                             r"la valeur \"%d\" de la ligne 1, et non \"%d\"" % (web2, web1), demo.texte()), demo.texte()
+            assert re.search(ecrit(r"ligne \d+ non prise \(Port est donn\xe9 aussi \xe0 la ligne 1, qui est prise.*Port "
+                                   r"prend la valeur \"%d\" de la ligne 1, et non \"%d\"" % (web2, web1)),
+                             demo.texte()), demo.texte()
             assert "run: the web service will listen on port %d in http" % web2 in demo.texte(), demo.texte()
             assert reglage(parametres, "PortIPPublique") == str(web2)
-            assert "n'\xe9coute pas sur ce port" not in demo.texte(), demo.texte()
+            assert ecrit("n'\xe9coute pas sur ce port") not in demo.texte(), demo.texte()
             essayer_commandes(demo, dossier, web2, "http://127.0.0.1:%d" % soap2)
             return demo
 
@@ -325,8 +334,8 @@ def main():
             demo = Demo(build, os.path.join(travail, "run3.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d \(HTTPS\)" % soap2)
             for nom, ligne in (("CertificatHTTPS", 1), ("CleHTTPS", 2)):
-                assert ("non prise (%s est donn\xe9 aussi \xe0 la ligne %d, qui est prise" % (nom, ligne) in demo.texte()
-                        and "vide, elle ne change rien" in demo.texte()), demo.texte()
+                assert (ecrit("non prise (%s est donn\xe9 aussi \xe0 la ligne %d, qui est prise" % (nom, ligne))
+                        in demo.texte() and "vide, elle ne change rien" in demo.texte()), demo.texte()
             assert "HTTP simple" not in demo.texte() and "Corrigez" not in demo.texte(), demo.texte()
             soap = [c for c in demo.commandes() if c.startswith("scripts/soap-client ")]
             assert soap and all("--url https://127.0.0.1:%d " % soap2 in c for c in soap), soap
@@ -379,8 +388,19 @@ def main():
             demo = Demo(build, os.path.join(travail, "run5.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap1)
             images = os.path.join(bin_copie, "wwwroot", "autre", "actualites")
-            attendre_que(lambda: os.path.isdir(images) and os.listdir(images), "news picture in " + images)
-            avant = {d: empreintes(d) for d in (images, os.path.join(build, "run"))}
+            run = os.path.join(build, "run")
+
+            def photo(nom):
+                return nom.endswith(".jpg")
+
+            def pas_journal(nom):
+                return not nom.endswith(".log")
+
+            attendre_que(lambda: os.path.isdir(images) and empreintes(images, photo), "news picture in " + images)
+            # The running demo's files (its journals grow meanwhile, and it
+            # may fetch more pictures).
+            avant = {images: empreintes(images, photo), run: empreintes(run, pas_journal)}
+            gardes = {images: photo, run: pas_journal}
             reglages_avant = open(parametres, "rb").read()
             image = sorted(avant[images])[0]
             assert obtenir("http://127.0.0.1:%d/autre/actualites/%s" % (web1, image)) == 200
@@ -393,7 +413,8 @@ def main():
             assert "run: a demo already runs on %s" % build in seconde.texte(), seconde.texte()
             assert len(seconde.texte().strip().splitlines()) == 1, seconde.texte()
             for d, vues in avant.items():
-                assert empreintes(d) == vues, d
+                apres = empreintes(d, gardes[d])
+                assert all(apres.get(f) == e for f, e in vues.items()), (d, vues, apres)
             assert open(parametres, "rb").read() == reglages_avant
             assert obtenir("http://127.0.0.1:%d/autre/actualites/%s" % (web1, image)) == 200
             essayer_commandes(demo, dossier, web1, "http://127.0.0.1:%d" % soap1)
