@@ -309,9 +309,9 @@ def main():
                 f.write("Port\tstring\t7.0.0.0\t%d\nPortWS\tstring\t7.0.0.0\t%d\n" % (web2, soap2) + texte)
             demo = Demo(build, os.path.join(travail, "run2.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap2)
-            assert re.search(ecrit(r"ligne \d+ non prise \(Port est donn\xe9 aussi \xe0 la ligne 1, qui est prise.*Port "
-                                   r"prend la valeur \"%d\" de la ligne 1, et non \"%d\"" % (web2, web1)),
-                             demo.texte()), demo.texte()
+            dit = (r"ligne \d+ non prise \(Port est " + ecrit("donn\xe9 aussi \xe0") + r" la ligne 1, qui est prise.*"
+                   r"Port prend la valeur \"%d\" de la ligne 1, et non \"%d\"" % (web2, web1))
+            assert re.search(dit, demo.texte()), demo.texte()
             assert "run: the web service will listen on port %d in http" % web2 in demo.texte(), demo.texte()
             assert reglage(parametres, "PortIPPublique") == str(web2)
             assert ecrit("n'\xe9coute pas sur ce port") not in demo.texte(), demo.texte()
@@ -384,7 +384,8 @@ def main():
         def seconde_demo():
             # A second make run while one serves: refused before it writes
             # anything; the first keeps its base, its pictures, its settings.
-            reglages(parametres, ["Port\tstring\t7.0.0.0\t%d" % web1, "PortWS\tstring\t7.0.0.0\t%d" % soap1])
+            reglages(parametres, ["Port\tstring\t7.0.0.0\t%d" % web1, "PortWS\tstring\t7.0.0.0\t%d" % soap1,
+                                  "IPPublique\tstring\t7.0.0.0\t127.0.0.1"])
             demo = Demo(build, os.path.join(travail, "run5.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap1)
             images = os.path.join(bin_copie, "wwwroot", "autre", "actualites")
