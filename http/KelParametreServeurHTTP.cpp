@@ -89,6 +89,10 @@ constexpr size_t EcartMaxNomProche = 2;
 constexpr size_t LongueurMinNomProche = 4;
 constexpr size_t LongueurMinNomDeuxLettres = 8;
 
+// A line not taken is recalled in the journal up to this many characters:
+// a whole line of a setting, a name and a value of the largest sizes.
+constexpr size_t LongueurMaxLigneRappelee = 320;
+
 // The byte-order marks some editors write at the head of a file: UTF-8,
 // skipped; UTF-16, whose file no line of can be read.
 constexpr std::string_view MarqueUtf8("\xEF\xBB\xBF");
@@ -403,7 +407,7 @@ bool TParametresServeurHTTP::EcrireCardinal(std::string_view nom, uint32_t valeu
     return Ecrire(nom, TypeParametreCardinal, std::to_string(valeur));
 }
 
-bool TParametresServeurHTTP::EcrireFichier() const
+bool TParametresServeurHTTP::EcrireFichier()
 {
     std::string contenu;
     for (const EnregistrementParametreServeurHTTP &e : parametres_) {
@@ -416,8 +420,25 @@ bool TParametresServeurHTTP::EcrireFichier() const
         contenu += e.Valeur;
         contenu += '\n';
     }
-    if (EcrireFichierSur(CheminFichier(), contenu))
+    if (EcrireFichierSur(CheminFichier(), contenu)) {
+        // The lines that were not taken are not written again: said once,
+        // with their text, for what they held not to go unseen.
+        if (!reecritureDite_ && (!lignesNonPrises_.empty() || lignesNonPrisesOmises_ > 0 || fichierUtf16_)) {
+            std::string retirees;
+            for (const LigneParametreNonPrise &l : lignesNonPrises_)
+                retirees += (retirees.empty() ? "" : ", ") + std::string("ligne ") + std::to_string(l.Numero) +
+                            " \"" + l.Texte + "\"";
+            if (lignesNonPrisesOmises_ > 0)
+                retirees += " et " + std::to_string(lignesNonPrisesOmises_) + " autre(s)";
+            if (fichierUtf16_)
+                retirees = "toutes, le fichier \xE9tant en UTF-16";
+            Journaliser("Param\xE8tres du serveur HTTP : " + CheminFichier() +
+                        " r\xE9\xE9" "crit avec la valeur prise de chaque param\xE8tre, sur sa seule ligne ; les "
+                        "lignes non prises \xE0 la lecture n'y sont plus : " + retirees);
+            reecritureDite_ = true;
+        }
         return true;
+    }
     Journaliser(std::string("Param\xE8tres du serveur HTTP : \xE9" "criture impossible de ") + CheminFichier());
     return false;
 }
@@ -427,6 +448,7 @@ void TParametresServeurHTTP::LireFichier()
     lignesNonPrises_.clear();
     lignesNonPrisesOmises_ = 0;
     fichierUtf16_ = false;
+    reecritureDite_ = false;
     std::string contenu;
     if (!::LireFichier(CheminFichier(), contenu))
         return;
@@ -438,33 +460,81 @@ void TParametresServeurHTTP::LireFichier()
     }
     if (reste.starts_with(MarqueUtf8))
         reste.remove_prefix(MarqueUtf8.size());
-    size_t numero = 0;
-    while (!reste.empty()) {
+    // The lines that are not blank, with their numbers.
+    std::vector<std::pair<size_t, std::string_view>> lignes;
+    for (size_t numero = 1; !reste.empty(); ++numero) {
         const size_t fin = reste.find('\n');
         std::string_view ligne = reste.substr(0, fin);
         reste.remove_prefix(fin == std::string_view::npos ? reste.size() : fin + 1);
-        ++numero;
         if (!ligne.empty() && ligne.back() == '\r')
             ligne.remove_suffix(1);
-        if (SansBlancs(ligne).empty())
-            continue;
-        const std::string_view entiere = ligne;
-        const std::string_view nom = ChampAvantTabulation(ligne);
-        const std::string_view type = ChampAvantTabulation(ligne);
-        const std::string_view version = ChampAvantTabulation(ligne);
-        if (!AppliquerValeurFichier(nom, TypeParametreDepuisTexte(type), version, ligne))
-            NoterLigneNonPrise(numero, entiere);
+        if (!SansBlancs(ligne).empty())
+            lignes.emplace_back(numero, ligne);
     }
+    // A setting given on several lines: the first that gives it a value
+    // is taken, one of an empty value only when none gives one.
+    std::vector<size_t> prise(parametres_.size(), 0);
+    std::vector<bool> priseAvecValeur(parametres_.size(), false);
+    for (const auto &[numero, ligne] : lignes) {
+        std::string_view valeur;
+        const EnregistrementParametreServeurHTTP *e = LigneBienFormee(ligne, valeur);
+        if (e == nullptr)
+            continue;
+        const auto i = static_cast<size_t>(e - parametres_.data());
+        const bool avecValeur = !valeur.empty();
+        if (prise[i] == 0 || (avecValeur && !priseAvecValeur[i])) {
+            prise[i] = numero;
+            priseAvecValeur[i] = avecValeur;
+        }
+    }
+    for (const auto &[numero, ligne] : lignes) {
+        std::string_view valeur;
+        EnregistrementParametreServeurHTTP *e = LigneBienFormee(ligne, valeur);
+        if (e == nullptr) {
+            NoterLigneNonPrise(numero, ligne);
+            continue;
+        }
+        const auto i = static_cast<size_t>(e - parametres_.data());
+        if (prise[i] == numero)
+            e->Valeur = Couper(valeur, LongueurMaxValeurParametre);
+        else
+            NoterDoublon(numero, ligne, *e, valeur, prise[i]);
+    }
+    // A line of the value taken, or of none, changes nothing: nothing to
+    // mend there.
+    for (LigneParametreNonPrise &l : lignesNonPrises_)
+        if (l.LignePrise != 0)
+            l.AReprendre = !l.Valeur.empty() && l.Valeur != TexteVisible(Chercher(l.Nom)->Valeur);
 }
 
-bool TParametresServeurHTTP::AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version,
-                                                    std::string_view valeur)
+EnregistrementParametreServeurHTTP *TParametresServeurHTTP::LigneBienFormee(std::string_view ligne,
+                                                                          std::string_view &valeur)
 {
-    EnregistrementParametreServeurHTTP *e = Chercher(nom);
-    if (nom.empty() || e == nullptr || e->Type != type || e->VersionIntroduction != version)
-        return false;
-    e->Valeur = Couper(SansBlancs(valeur), LongueurMaxValeurParametre);
-    return true;
+    const std::string_view nom = ChampAvantTabulation(ligne);
+    const uint8_t type = TypeParametreDepuisTexte(ChampAvantTabulation(ligne));
+    const std::string_view version = ChampAvantTabulation(ligne);
+    EnregistrementParametreServeurHTTP *e = nom.empty() ? nullptr : Chercher(nom);
+    if (e == nullptr || e->Type != type || e->VersionIntroduction != version)
+        return nullptr;
+    valeur = SansBlancs(ligne);
+    return e;
+}
+
+void TParametresServeurHTTP::NoterDoublon(size_t numero, std::string_view ligne,
+                                          const EnregistrementParametreServeurHTTP &e, std::string_view valeur,
+                                          size_t lignePrise)
+{
+    LigneParametreNonPrise l;
+    l.Numero = numero;
+    l.Nom = e.Nom;
+    l.Valeur = TexteVisible(valeur.substr(0, LongueurMaxValeurParametre));
+    l.Texte = TexteVisible(ligne.substr(0, LongueurMaxLigneRappelee));
+    l.LignePrise = lignePrise;
+    l.Https = e.Nom == "CertificatHTTPS" || e.Nom == "CleHTTPS";
+    l.Causes = e.Nom + " est donn\xE9 aussi \xE0 la ligne " + std::to_string(lignePrise) +
+               ", qui est prise : d'un param\xE8tre donn\xE9 plusieurs fois, la premi\xE8re ligne qui lui donne une "
+               "valeur est prise, une ligne \xE0 la valeur vide ne l'\xE9tant que si aucune n'en donne";
+    GarderLigneNonPrise(std::move(l));
 }
 
 namespace {
@@ -531,6 +601,7 @@ void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view 
 {
     LigneParametreNonPrise l;
     l.Numero = numero;
+    l.Texte = TexteVisible(ligne.substr(0, LongueurMaxLigneRappelee));
     std::string causes;
     size_t tete = 0;
     while (const size_t n = Blanc(ligne, tete))
@@ -543,6 +614,7 @@ void TParametresServeurHTTP::NoterLigneNonPrise(size_t numero, std::string_view 
     if (reste.front() == '#' || reste.front() == ';') {
         l.Causes = "un commentaire, que le fichier ne garde pas : le programme le r\xE9\xE9" "crit sans \xE0 chaque "
                    "changement fait dans les param\xE8tres de la fen\xEAtre";
+        l.AReprendre = false;
         GarderLigneNonPrise(std::move(l));
         return;
     }
@@ -660,7 +732,20 @@ std::vector<std::string> TParametresServeurHTTP::AvisLignesNonPrises() const
                                          "en UTF-8 ou en ANSI");
     for (const LigneParametreNonPrise &l : lignesNonPrises_) {
         std::string texte = CheminFichier() + ", ligne " + std::to_string(l.Numero) + " non prise (" + l.Causes + ")";
-        if (!l.Nom.empty()) {
+        if (l.LignePrise != 0) {
+            const std::string &valeur = Chercher(l.Nom)->Valeur;
+            const std::string prise = "la ligne " + std::to_string(l.LignePrise);
+            const std::string prend = l.Nom + " prend la valeur \"" + TexteVisible(valeur) + "\" de " + prise;
+            if (l.AReprendre)
+                texte += " : " + prend + ", et non \"" + l.Valeur + "\". Gardez une seule ligne " + l.Nom +
+                         ", de la valeur voulue";
+            else if (l.Valeur == TexteVisible(valeur))
+                texte += " : elle donne la m\xEAme valeur que " + prise;
+            else
+                texte += " : vide, elle ne change rien ; " + prend;
+            texte += " ; la prochaine r\xE9\xE9" "criture du fichier par la fen\xEAtre des param\xE8tres n'en garde "
+                     "que " + prise;
+        } else if (!l.Nom.empty()) {
             const EnregistrementParametreServeurHTTP &e = *Chercher(l.Nom);
             const std::string &valeur = e.Valeur;
             texte += " : " + l.Nom +
@@ -677,6 +762,13 @@ std::vector<std::string> TParametresServeurHTTP::AvisLignesNonPrises() const
         avis.push_back(CheminFichier() + " : " + std::to_string(lignesNonPrisesOmises_) +
                        " autre(s) ligne(s) non prise(s)");
     return avis;
+}
+
+bool TParametresServeurHTTP::LignesAReprendre() const
+{
+    return fichierUtf16_ || lignesNonPrisesOmises_ > 0 ||
+           std::any_of(lignesNonPrises_.begin(), lignesNonPrises_.end(),
+                       [](const LigneParametreNonPrise &l) { return l.AReprendre; });
 }
 
 TParametresServeurHTTP &ParametresServeurHTTP()

@@ -19,8 +19,17 @@
 // certificate or key of HTTPS); a comment. What is taken stays as described
 // above.
 //
+// A setting given on several such lines takes the value of the first that
+// gives one (not empty); a line of an empty value is taken only when no
+// line gives one (the file the program writes has every setting on its
+// line, the certificate and key of HTTPS empty: a pair written above or
+// below those is served). Every other line of it is kept aside too, with
+// the line taken.
+//
 // Every change of a value rewrites the whole file through a temporary file
-// and a rename, so that a crash never leaves it half written. A value
+// and a rename, so that a crash never leaves it half written: each setting
+// on one line, of the value taken; the first rewrite journals the lines
+// not taken it leaves out, with their text. A value
 // holding a line break or a zero byte is refused (it would inject lines).
 // Until the first change a missing file stays missing.
 //
@@ -63,6 +72,9 @@ struct LigneParametreNonPrise {
     std::string Causes;        // why it was skipped, for the operator (French, Latin-1)
     std::string Conseil;       // without a setting: what to write instead, when its name tells it (else empty)
     bool Https = false;        // it names the certificate or key of HTTPS, or has a name like theirs
+    std::string Texte;         // the line as shown (its first few hundred characters)
+    size_t LignePrise = 0;     // a setting given again: the line taken for it (else 0)
+    bool AReprendre = true;    // something to mend (not a comment, nor a line of the value taken)
 };
 
 // At most this many skipped lines are kept (a file of junk tells no more).
@@ -112,15 +124,22 @@ public:
     // line's name tells of. Then how many more, if any. A file none of
     // whose lines can be read (written in UTF-16) is one text.
     std::vector<std::string> AvisLignesNonPrises() const;
+    // Whether the file has something to mend: a line not taken other than
+    // a comment or a line of the value taken, or a file none of whose lines
+    // can be read.
+    bool LignesAReprendre() const;
 
     static uint8_t TypeParametreDepuisTexte(std::string_view mot);
     static const char *TexteTypeParametre(uint8_t type);
 
 private:
     void LireFichier();
-    bool EcrireFichier() const;
-    bool AppliquerValeurFichier(std::string_view nom, uint8_t type, std::string_view version, std::string_view valeur);
+    bool EcrireFichier();
+    // The setting a line gives as the file is written, and its value.
+    EnregistrementParametreServeurHTTP *LigneBienFormee(std::string_view ligne, std::string_view &valeur);
     void NoterLigneNonPrise(size_t numero, std::string_view ligne);
+    void NoterDoublon(size_t numero, std::string_view ligne, const EnregistrementParametreServeurHTTP &e,
+                      std::string_view valeur, size_t lignePrise);
     void GarderLigneNonPrise(LigneParametreNonPrise ligne);
     // The only declared setting nearest to a name not declared, within the
     // letters its length admits; nullptr, with those as near when several.
@@ -134,6 +153,7 @@ private:
     std::vector<LigneParametreNonPrise> lignesNonPrises_;
     size_t lignesNonPrisesOmises_ = 0;
     bool fichierUtf16_ = false;
+    bool reecritureDite_ = false; // the first rewrite told the lines not taken it left out
 };
 
 // A port text ("Port", "PortWS", "PortIPPublique"): decimal digits only, 1

@@ -1,6 +1,7 @@
 #include "http/KelParametreServeurHTTP.h"
 
 #include "foundation/Fichiers.h"
+#include "testing/JournalRetenu.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,119 @@ TEST(ParametresServeurHTTP, TheFileAsEditorsWriteIt)
               unicode.CheminFichier() + " est enregistr\xE9 en UTF-16 (\"Unicode\") : aucune de ses lignes n'est prise, "
                                         "chaque param\xE8tre garde sa valeur par d\xE9" "faut. Enregistrez-le en UTF-8 "
                                         "ou en ANSI");
+}
+
+// A setting given twice, as an operator adds lines above or below those
+// of the file the program wrote (every setting on its line, the pair of
+// HTTPS empty): the first line that gives a value is taken, whatever line
+// of an empty value comes first; every other line of it is told with the
+// line taken, as something to mend when it gives another value. The
+// window's next rewrite keeps the value taken, on one line, and journals
+// the lines it leaves out.
+TEST(ParametresServeurHTTP, ASettingGivenTwiceTakesTheFirstValueAndTellsTheOther)
+{
+    RepertoireTemporaire repertoire;
+    std::string programme;
+    {
+        TParametresServeurHTTP p(repertoire.Chemin());
+        ASSERT_TRUE(p.EcrireChaine("Port", "9090"));
+        ASSERT_TRUE(LireFichier(p.CheminFichier(), programme));
+    }
+    const size_t lignesProgramme = static_cast<size_t>(std::count(programme.begin(), programme.end(), '\n'));
+    const auto numero = [&programme](const std::string &nom, size_t avant) {
+        const size_t position = programme.find("\n" + nom + "\t");
+        return avant + 2 + static_cast<size_t>(std::count(programme.begin(), programme.begin() + position, '\n'));
+    };
+    const std::string paire = "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n";
+    const struct {
+        const char *Nom;
+        std::string Tete, Queue;
+        std::string Certificat, Cle, Port;
+        size_t NonPrises;
+        std::vector<std::string> Dits; // each told once
+        bool AReprendre;
+    } cas[] = {
+        {"the pair of HTTPS above the program's own lines", paire, "", "certificat.pem", "cle.pem", "9090", 2,
+         {", ligne " + std::to_string(numero("CertificatHTTPS", 2)) +
+              " non prise (CertificatHTTPS est donn\xE9 aussi \xE0 la ligne 1, qui est prise : d'un param\xE8tre "
+              "donn\xE9 plusieurs fois, la premi\xE8re ligne qui lui donne une valeur est prise",
+          ", ligne " + std::to_string(numero("CleHTTPS", 2)) +
+              " non prise (CleHTTPS est donn\xE9 aussi \xE0 la ligne 2, qui est prise",
+          ") : vide, elle ne change rien ; CleHTTPS prend la valeur \"cle.pem\" de la ligne 2 ; la prochaine "
+          "r\xE9\xE9" "criture du fichier par la fen\xEAtre des param\xE8tres n'en garde que la ligne 2"},
+         false},
+        {"the pair of HTTPS below them", "", paire, "certificat.pem", "cle.pem", "9090", 2,
+         {", ligne " + std::to_string(numero("CertificatHTTPS", 0)) +
+          " non prise (CertificatHTTPS est donn\xE9 aussi \xE0 la ligne " + std::to_string(lignesProgramme + 1)},
+         false},
+        {"a port above", "Port\tstring\t7.0.0.0\t9191\n", "", "", "", "9191", 1,
+         {", ligne " + std::to_string(numero("Port", 1)) + " non prise (Port est donn\xE9 aussi \xE0 la ligne 1",
+          ": Port prend la valeur \"9191\" de la ligne 1, et non \"9090\". Gardez une seule ligne Port, de la valeur "
+          "voulue"},
+         true},
+        {"a port below", "", "Port\tstring\t7.0.0.0\t9191\n", "", "", "9090", 1,
+         {", ligne " + std::to_string(lignesProgramme + 1) + " non prise (Port est donn\xE9 aussi \xE0 la ligne " +
+          std::to_string(numero("Port", 0)) + ", qui est prise",
+          ": Port prend la valeur \"9090\" de la ligne " + std::to_string(numero("Port", 0)) + ", et non \"9191\""},
+         true},
+        {"the same port again", "Port\tstring\t7.0.0.0\t9090 \n", "", "", "", "9090", 1,
+         {"non prise (Port est donn\xE9 aussi \xE0 la ligne 1", ": elle donne la m\xEAme valeur que la ligne 1"}, false},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP, c.Tete + programme + c.Queue));
+        TParametresServeurHTTP p(repertoire.Chemin());
+        EXPECT_EQ(p.LireChaine("CertificatHTTPS"), c.Certificat);
+        EXPECT_EQ(p.LireChaine("CleHTTPS"), c.Cle);
+        EXPECT_EQ(p.LireChaine("Port"), c.Port);
+        const std::vector<std::string> avis = p.AvisLignesNonPrises();
+        EXPECT_EQ(avis.size(), c.NonPrises);
+        std::string tout;
+        for (const std::string &a : avis)
+            tout += a + "\n";
+        for (const std::string &dit : c.Dits) {
+            const auto dits = std::count_if(avis.begin(), avis.end(),
+                                            [&dit](const std::string &a) { return a.find(dit) != std::string::npos; });
+            EXPECT_EQ(dits, 1) << dit << "\n" << tout;
+        }
+        EXPECT_EQ(p.LignesAReprendre(), c.AReprendre) << tout;
+
+        // The window changes a setting: the file holds each one once, of
+        // the value taken, and the journal the lines left out.
+        JournalRetenu journal;
+        ASSERT_TRUE(p.EcrireBooleen("BloquerCache", true));
+        std::string reecrit;
+        ASSERT_TRUE(LireFichier(p.CheminFichier(), reecrit));
+        EXPECT_EQ(static_cast<size_t>(std::count(reecrit.begin(), reecrit.end(), '\n')), lignesProgramme);
+        TParametresServeurHTTP relu(repertoire.Chemin());
+        EXPECT_TRUE(relu.LignesNonPrises().empty());
+        EXPECT_EQ(relu.LireChaine("CertificatHTTPS"), c.Certificat);
+        EXPECT_EQ(relu.LireChaine("Port"), c.Port);
+        ASSERT_EQ(journal.Nombre("n'y sont plus : ligne " + std::to_string(p.LignesNonPrises()[0].Numero) + " \"" +
+                                 p.LignesNonPrises()[0].Texte + "\""),
+                  1u)
+            << journal.Tout();
+        EXPECT_TRUE(p.EcrireBooleen("BloquerCache", false));
+        EXPECT_EQ(journal.Nombre("n'y sont plus"), 1u) << "once";
+    }
+}
+
+// Comments need no mending: told as lines the next rewrite leaves out.
+TEST(ParametresServeurHTTP, CommentsAreToldAsNothingToMend)
+{
+    RepertoireTemporaire repertoire;
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP,
+                                 "; les ports de l'\xE9" "cole\n# HTTPS\nPort\tstring\t7.0.0.0\t9090\n"));
+    TParametresServeurHTTP p(repertoire.Chemin());
+    EXPECT_EQ(p.LireChaine("Port"), "9090");
+    ASSERT_EQ(p.AvisLignesNonPrises().size(), 2u);
+    EXPECT_NE(p.AvisLignesNonPrises()[0].find("un commentaire, que le fichier ne garde pas : le programme le "
+                                              "r\xE9\xE9" "crit sans \xE0 chaque changement"),
+              std::string::npos)
+        << p.AvisLignesNonPrises()[0];
+    EXPECT_FALSE(p.LignesAReprendre());
+    ASSERT_TRUE(EcrireFichierSur(repertoire / NomFichierParametresServeurHTTP, "# HTTPS\n Port\tstring\t7.0.0.0\t9090\n"));
+    EXPECT_TRUE(TParametresServeurHTTP(repertoire.Chemin()).LignesAReprendre());
 }
 
 // A line break in a value would add setting lines to the file.

@@ -315,7 +315,8 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
         ::Journaliser("Param\xE8tres : " + avis);
         avisLignes_ += (avisLignes_.empty() ? "" : "\n") + avis;
     }
-    if (!avisLignes_.empty()) {
+    // Comments, and lines that give a setting the value it takes, need no mending.
+    if (parametres_.LignesAReprendre()) {
         const std::string relire = "Corrigez " + parametres_.CheminFichier() +
                                    ", programme arr\xEAt\xE9, puis relancez-le : il n'est lu qu'au lancement, "
                                    "et r\xE9\xE9" "crit en entier \xE0 chaque changement fait dans les param\xE8tres "

@@ -469,9 +469,24 @@ TEST_F(Site, TheSettingsFileAsAnOperatorWritesIt)
         {"one of the pair taken", "", "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS string 7.1.0.0 cle.pem\n",
          {"des espaces entre les champs"}, Servi::Rien,
          "HTTPS : le certificat et sa cl\xE9 doivent \xEAtre donn\xE9s ensemble"},
-        {"a port out of range", "", "Port\tstring\t7.0.0.0\t70000\n", {}, Servi::Rien,
+        // Above the program's own line, it is the one taken.
+        {"a port out of range", "Port\tstring\t7.0.0.0\t70000\n", "",
+         {"non prise (Port est donn\xE9 aussi \xE0 la ligne 1, qui est prise"}, Servi::Rien,
          "Le port HTTP \"70000\" n'est pas un num\xE9ro de port : \xE9" "crivez pour Port dans " + chemin +
              " un nombre de 1 \xE0 65535"},
+        // The pair as the README gives it, written above the program's own
+        // lines, which it writes empty: the lines that give a value are taken.
+        {"the pair above the program's own lines",
+         "CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n",
+         "CertificatHTTPS\tstring\t7.1.0.0\t\nCleHTTPS\tstring\t7.1.0.0\t\n",
+         {"non prise (CertificatHTTPS est donn\xE9 aussi \xE0 la ligne 1, qui est prise",
+          "non prise (CleHTTPS est donn\xE9 aussi \xE0 la ligne 2, qui est prise"},
+         Servi::Https, ""},
+        {"a file named between quotes", "",
+         "CertificatHTTPS\tstring\t7.1.0.0\t\"certificat.pem\"\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n", {}, Servi::Rien,
+         "le certificat \"" + repertoire / "\"certificat.pem\"" +
+             "\" est absent (son nom est \xE9" "crit entre guillemets, qui en font partie dans ServeurHTTP.ini : "
+             "\xE9" "crivez-le sans guillemets)"},
         {"a file absent, a blank in its name", "",
          "CertificatHTTPS\tstring\t7.1.0.0\tcertificat .pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n", {}, Servi::Rien,
          "le certificat \"" + repertoire / "certificat .pem" + "\" est absent"},
@@ -490,7 +505,9 @@ TEST_F(Site, TheSettingsFileAsAnOperatorWritesIt)
         const size_t nonPrises = journal.Nombre(" non prise (");
         EXPECT_EQ(nonPrises, lus.LignesNonPrises().size()) << journal.Tout();
         EXPECT_EQ(nonPrises > 0, !c.Dits.empty()) << journal.Tout();
-        EXPECT_EQ(journal.Nombre(chemin + ", programme arr\xEAt\xE9, puis relancez-le"), nonPrises > 0 ? 1u : 0u)
+        // Comments, and lines of no value beside one that gives it, need no mending.
+        const size_t sansSuite = journal.Nombre("non prise (un commentaire") + journal.Nombre(" : vide, elle ne change rien ; ");
+        EXPECT_EQ(journal.Nombre(chemin + ", programme arr\xEAt\xE9, puis relancez-le"), nonPrises > sansSuite ? 1u : 0u)
             << journal.Tout();
 
         site.ActivationServiceWeb();

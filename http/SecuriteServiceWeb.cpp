@@ -63,6 +63,18 @@ std::string LirePem(const std::string &chemin, const char *marque, bool feminin,
     return {};
 }
 
+// A file named between quotes, as other servers' files are written: the
+// quotes are part of the name in the settings file, and are told when no
+// file bears it.
+std::string AvisGuillemets(const std::string &nom, const std::string &cause)
+{
+    const auto guillemet = [](char c) { return c == '"' || c == '\''; };
+    if (!cause.starts_with("est absent") || nom.empty() || (!guillemet(nom.front()) && !guillemet(nom.back())))
+        return cause;
+    return cause + " (son nom est \xE9" "crit entre guillemets, qui en font partie dans " +
+           NomFichierParametresServeurHTTP + " : \xE9" "crivez-le sans guillemets)";
+}
+
 // The SHA-256 digest of a file's bytes.
 std::string Empreinte(std::string_view octets)
 {
@@ -125,8 +137,9 @@ bool LireCertificatHttps(const TParametresServeurHTTP &parametres, const std::st
     lu.CheminCle = Chemin(repertoire, nomCle);
     // Both files are tried: each one that cannot be read is told.
     std::string cle;
-    const std::string causeCertificat = LirePem(lu.CheminCertificat, "-----BEGIN CERTIFICATE-----", false, lu.Certificat);
-    const std::string causeCle = LirePem(lu.CheminCle, "PRIVATE KEY-----", true, cle);
+    const std::string causeCertificat =
+        AvisGuillemets(nomCertificat, LirePem(lu.CheminCertificat, "-----BEGIN CERTIFICATE-----", false, lu.Certificat));
+    const std::string causeCle = AvisGuillemets(nomCle, LirePem(lu.CheminCle, "PRIVATE KEY-----", true, cle));
     lu.Empreinte = Empreinte(lu.Certificat) + Empreinte(cle);
     if (!causeCertificat.empty() || !causeCle.empty()) {
         erreur = "HTTPS : ";

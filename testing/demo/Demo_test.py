@@ -7,11 +7,16 @@ frames of the SOAP pages name the web port served now; over HTTPS, the
 SOAP client without the root of the certificate says in one line what to
 set, and http:// on the HTTPS port gets a page saying to write https://;
 a public address of the operator's own is kept, and said when its port is
-not the one served.
+not the one served. The ports, and the certificate and key of HTTPS, are
+written on lines above those of the file (the certificate and key lines
+there empty): the lines above are taken, the others told. The SOAP page
+served on 127.0.0.1 (--serve) is one the site lets frame it. A second make
+run while the demo serves is refused and changes none of its files.
 
 Arguments: the folder of the built programs (build/bin). Prints
 "N passed, N failed" and exits 1 when a check failed.
 """
+import hashlib
 import os
 import re
 import shlex
@@ -195,6 +200,68 @@ def essayer_commandes(demo, dossier, port_web, soap_attendu):
         assert obtenir(cadre.group(1)) == 200, cadre.group(1)
 
 
+def attendre_que(condition, quoi, delai=ATTENTE_SERVICE_S):
+    fin = time.monotonic() + delai
+    while not condition():
+        if time.monotonic() > fin:
+            raise AssertionError("no %s within %d s" % (quoi, delai))
+        time.sleep(0.2)
+
+
+def empreintes(dossier, garder):
+    """The files under a folder whose names `garder` keeps, each with its
+    bytes' digest."""
+    vues = {}
+    for racine, _, fichiers in os.walk(dossier):
+        for nom in filter(garder, fichiers):
+            chemin = os.path.join(racine, nom)
+            with open(chemin, "rb") as f:
+                vues[os.path.relpath(chemin, dossier)] = hashlib.sha256(f.read()).hexdigest()
+    return vues
+
+
+def ecrit(texte):
+    """A text of the program's journal as the output reads it: the program
+    writes its journal to the terminal in UTF-8, the output is read in
+    Latin-1."""
+    return texte.encode("utf-8").decode("latin-1")
+
+
+def page_servie(demo, dossier, port_web):
+    """The SOAP page served on 127.0.0.1 as the doc says (--serve): it
+    answers at the address printed, and the site lets that origin frame it."""
+    commande = [c for c in demo.commandes() if c.startswith("scripts/soap-client ")][0]
+    commande = commande.replace("scripts/soap-client ", "scripts/soap-client --serve --page servie.htm ", 1)
+    processus = subprocess.Popen(shlex.split(commande), cwd=dossier, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, errors="replace")
+    try:
+        lignes = []
+        for ligne in processus.stdout:
+            lignes.append(ligne)
+            if ligne.startswith("open "):
+                break
+        texte = "".join(lignes)
+        assert "frames will not show" not in texte, texte
+        adresse = re.search(r"^open (http://127\.0\.0\.1:(\d+)/\S+) in a browser", texte, re.M)
+        cadre = re.search(r"^first frame: (\S+)$", texte, re.M)
+        assert adresse and cadre, texte
+        with urllib.request.urlopen(adresse.group(1), timeout=ATTENTE_COMMANDE_S) as r:
+            page = r.read().decode("latin-1")
+        assert cadre.group(1) in page, page[:300]
+        assert oct(os.stat(os.path.join(dossier, "servie.htm")).st_mode & 0o777) == "0o600"
+        try:
+            with urllib.request.urlopen(cadre.group(1), timeout=ATTENTE_COMMANDE_S) as r:
+                regle = r.headers.get("Content-Security-Policy", "")
+        except urllib.error.HTTPError as e:
+            regle = e.headers.get("Content-Security-Policy", "")
+        assert cadre.group(1).startswith("http://127.0.0.1:%d/" % port_web), cadre.group(1)
+        assert "http://127.0.0.1:*" in regle.split(), regle
+    finally:
+        processus.send_signal(signal.SIGINT)
+        processus.wait(ATTENTE_ARRET_S)
+    assert processus.returncode == 0, processus.returncode
+
+
 def main():
     bin_source = sys.argv[1]
     verdicts = []
@@ -228,18 +295,26 @@ def main():
             demo = Demo(build, os.path.join(travail, "run1.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap1)
             essayer_commandes(demo, dossier, web1, "http://127.0.0.1:%d" % soap1)
+            page_servie(demo, dossier, web1)
             demo.arreter()
             for port in (web1, soap1):
                 assert not ecoute(port), "port %d still served after Ctrl+C" % port
             return demo
 
         def ports_changes():
-            # As the README says: the program stopped, the two lines changed.
-            reglages(parametres, ["Port\tstring\t7.0.0.0\t%d" % web2, "PortWS\tstring\t7.0.0.0\t%d" % soap2])
+            # The program stopped, the two ports written on lines above
+            # those of the file: they are taken, the lines below told.
+            texte = open(parametres, encoding="latin-1").read()
+            with open(parametres, "w", encoding="latin-1") as f:
+                f.write("Port\tstring\t7.0.0.0\t%d\nPortWS\tstring\t7.0.0.0\t%d\n" % (web2, soap2) + texte)
             demo = Demo(build, os.path.join(travail, "run2.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d\b" % soap2)
+            dit = (r"ligne \d+ non prise \(Port est " + ecrit("donn\xe9 aussi \xe0") + r" la ligne 1, qui est prise.*"
+                   r"Port prend la valeur \"%d\" de la ligne 1, et non \"%d\"" % (web2, web1))
+            assert re.search(dit, demo.texte()), demo.texte()
+            assert "run: the web service will listen on port %d in http" % web2 in demo.texte(), demo.texte()
             assert reglage(parametres, "PortIPPublique") == str(web2)
-            assert "n'\xe9coute pas sur ce port" not in demo.texte(), demo.texte()
+            assert ecrit("n'\xe9coute pas sur ce port") not in demo.texte(), demo.texte()
             essayer_commandes(demo, dossier, web2, "http://127.0.0.1:%d" % soap2)
             return demo
 
@@ -249,10 +324,19 @@ def main():
                             "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", cle, "-out",
                             certificat], check=True, capture_output=True)
             os.chmod(cle, 0o600)
-            reglages(parametres, ["CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem",
-                                  "CleHTTPS\tstring\t7.1.0.0\tcle.pem"])
+            # The README's two lines above the file's own, which the program
+            # writes empty: HTTPS, and the empty lines told as changing nothing.
+            reglages(parametres, ["Port\tstring\t7.0.0.0\t%d" % web2, "PortWS\tstring\t7.0.0.0\t%d" % soap2,
+                                  "CertificatHTTPS\tstring\t7.1.0.0\t", "CleHTTPS\tstring\t7.1.0.0\t"])
+            texte = open(parametres, encoding="latin-1").read()
+            with open(parametres, "w", encoding="latin-1") as f:
+                f.write("CertificatHTTPS\tstring\t7.1.0.0\tcertificat.pem\nCleHTTPS\tstring\t7.1.0.0\tcle.pem\n" + texte)
             demo = Demo(build, os.path.join(travail, "run3.txt"))
             demo.attendre(r"Service SOAP actif sur le port %d \(HTTPS\)" % soap2)
+            for nom, ligne in (("CertificatHTTPS", 1), ("CleHTTPS", 2)):
+                assert (ecrit("non prise (%s est donn\xe9 aussi \xe0 la ligne %d, qui est prise" % (nom, ligne))
+                        in demo.texte() and "vide, elle ne change rien" in demo.texte()), demo.texte()
+            assert "HTTP simple" not in demo.texte() and "Corrigez" not in demo.texte(), demo.texte()
             soap = [c for c in demo.commandes() if c.startswith("scripts/soap-client ")]
             assert soap and all("--url https://127.0.0.1:%d " % soap2 in c for c in soap), soap
             # As printed, the root not given: one line says what to set.
@@ -297,11 +381,52 @@ def main():
             assert "premier arret perdu" in demo.texte(), demo.texte()
             return demo
 
+        def seconde_demo():
+            # A second make run while one serves: refused before it writes
+            # anything; the first keeps its base, its pictures, its settings.
+            reglages(parametres, ["Port\tstring\t7.0.0.0\t%d" % web1, "PortWS\tstring\t7.0.0.0\t%d" % soap1,
+                                  "IPPublique\tstring\t7.0.0.0\t127.0.0.1"])
+            demo = Demo(build, os.path.join(travail, "run5.txt"))
+            demo.attendre(r"Service SOAP actif sur le port %d\b" % soap1)
+            images = os.path.join(bin_copie, "wwwroot", "autre", "actualites")
+            run = os.path.join(build, "run")
+
+            def photo(nom):
+                return nom.endswith(".jpg")
+
+            def pas_journal(nom):
+                return not nom.endswith(".log")
+
+            attendre_que(lambda: os.path.isdir(images) and empreintes(images, photo), "news picture in " + images)
+            # The running demo's files (its journals grow meanwhile, and it
+            # may fetch more pictures).
+            avant = {images: empreintes(images, photo), run: empreintes(run, pas_journal)}
+            gardes = {images: photo, run: pas_journal}
+            reglages_avant = open(parametres, "rb").read()
+            image = sorted(avant[images])[0]
+            assert obtenir("http://127.0.0.1:%d/autre/actualites/%s" % (web1, image)) == 200
+            seconde = Demo(build, os.path.join(travail, "run6.txt"))
+            try:
+                seconde.processus.wait(ATTENTE_SERVICE_S)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("the second make run did not end:\n" + seconde.texte())
+            assert seconde.processus.returncode == 1, (seconde.processus.returncode, seconde.texte())
+            assert "run: a demo already runs on %s" % build in seconde.texte(), seconde.texte()
+            assert len(seconde.texte().strip().splitlines()) == 1, seconde.texte()
+            for d, vues in avant.items():
+                apres = empreintes(d, gardes[d])
+                assert all(apres.get(f) == e for f, e in vues.items()), (d, vues, apres)
+            assert open(parametres, "rb").read() == reglages_avant
+            assert obtenir("http://127.0.0.1:%d/autre/actualites/%s" % (web1, image)) == 200
+            essayer_commandes(demo, dossier, web1, "http://127.0.0.1:%d" % soap1)
+            return demo
+
         cas("Ctrl+C when the program lost the first stop", arret_manque)
         cas("make run, its printed commands run as printed", premier)
         cas("make run again after a change of the ports", ports_changes)
         cas("make run over HTTPS", https)
         cas("make run with a public address of the operator's", adresse_publique)
+        cas("a second make run while the demo serves", seconde_demo)
     echecs = [(n, t) for n, t in verdicts if t is not None]
     for nom, trace in echecs:
         print("FAILED %s\n%s" % (nom, trace))

@@ -3,15 +3,16 @@
 // page; the page it gets, served from the platform's own address, opens the
 // parents' space logged in by its ticket, with the parent's children. The
 // same page a second time does not log in: a ticket is used once. Then a
-// teacher, greeted by name. Any page error, console error or dialog fails
-// the test.
+// teacher, greeted by name, by the page as doc/soap-service.md says to see
+// it: scripts/soap-client --serve, at the address it prints. Any page
+// error, console error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
-const { spawnSync } = require("child_process");
+const { spawn, spawnSync } = require("child_process");
 const N = require("./Navigateur.js");
 
 const CLIENT = path.resolve(__dirname, "..", "..", "scripts", "soap-client");
@@ -29,6 +30,35 @@ function PremierePage(demo, espace, identifiant) {
   const jeton = /^ticket: (\S+)$/m.exec(r.stdout);
   assert.ok(jeton && jeton[1].length === 16, r.stdout);
   return { fichier: fichier, jeton: jeton[1] };
+}
+
+// How long scripts/soap-client --serve may take to print its address.
+const ATTENTE_CLIENT_MS = 60000;
+
+// The first page of a space served by scripts/soap-client --serve: the
+// address it prints, its ticket, and the client, which serves until
+// stopped (SIGINT, its Ctrl+C).
+function PageServie(demo, espace, identifiant) {
+  const fichier = path.join(demo.travail, "page-servie-" + espace + ".htm");
+  const client = spawn("/usr/bin/python3", [CLIENT, "--serve", "--url", demo.adresseSoap, "--page", fichier,
+                                            demo.compteEnt.identifiant, demo.compteEnt.motDePasse, espace, identifiant]);
+  let sortie = "";
+  return new Promise((resolu, rejete) => {
+    const delai = setTimeout(() => rejete(new Error("soap-client --serve printed no address:\n" + sortie)),
+                             ATTENTE_CLIENT_MS);
+    const lire = (morceau) => {
+      sortie += morceau.toString("latin1");
+      const adresse = /^open (http:\/\/127\.0\.0\.1:\d+\/\S+) in a browser/m.exec(sortie);
+      if (!adresse)
+        return;
+      clearTimeout(delai);
+      const jeton = /^ticket: (\S+)$/m.exec(sortie);
+      resolu({ adresse: adresse[1], jeton: jeton && jeton[1], sortie: sortie, client: client });
+    };
+    client.stdout.on("data", lire);
+    client.stderr.on("data", lire);
+    client.on("exit", (code) => { clearTimeout(delai); rejete(new Error("soap-client ended (" + code + "):\n" + sortie)); });
+  });
 }
 
 // The platform's own web server, which shows the page it received.
@@ -77,16 +107,23 @@ N.Executer("service-soap", async (demo, navigateur) => {
     await N.EnteteChargee(encore, P, false);
     N.VerifierSansFaute(encore, "spent ticket");
 
-    // A teacher.
-    const professeur = PremierePage(demo, "professeur", NUMEN);
-    plateforme.publier("professeur", professeur.fichier);
-    const pageProfesseur = await N.NouvellePage(navigateur);
-    await pageProfesseur.goto(plateforme.adresse + "/professeur");
-    assert.strictEqual(pageProfesseur.frames()[1].name(), professeur.jeton);
-    const enteteProfesseur = await N.EnteteChargee(pageProfesseur, N.ESPACES.professeur, true);
-    assert.ok((await enteteProfesseur.textContent("body")).includes("Martin Sophie"));
-    await pageProfesseur.screenshot({ path: path.join(demo.travail, "professeur-par-le-service.png") });
-    N.VerifierSansFaute(pageProfesseur, "teacher by ticket");
+    // A teacher, by the page soap-client serves.
+    const professeur = await PageServie(demo, "professeur", NUMEN);
+    try {
+      assert.ok(!/frames will not show/.test(professeur.sortie), professeur.sortie);
+      const pageProfesseur = await N.NouvellePage(navigateur);
+      await pageProfesseur.goto(professeur.adresse);
+      assert.strictEqual(pageProfesseur.frames()[1].name(), professeur.jeton);
+      const enteteProfesseur = await N.EnteteChargee(pageProfesseur, N.ESPACES.professeur, true);
+      assert.ok((await enteteProfesseur.textContent("body")).includes("Martin Sophie"));
+      await pageProfesseur.screenshot({ path: path.join(demo.travail, "professeur-par-le-service.png") });
+      N.VerifierSansFaute(pageProfesseur, "teacher by ticket");
+    } finally {
+      professeur.client.removeAllListeners("exit");
+      const fin = new Promise((resolu) => professeur.client.on("exit", resolu));
+      professeur.client.kill("SIGINT");
+      assert.strictEqual(await fin, 0, "soap-client --serve stopped by Ctrl+C");
+    }
   } finally {
     plateforme.close();
   }
