@@ -799,7 +799,11 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
 // intermediate, or leads to another authority (a certificate signed by
 // itself, another root of the same name but of another key), a
 // certificate that no longer names the host in use, a key too weak for
-// the clients, a pair with which the handshake browsers make fails (a key
+// the clients, a chain signed or keyed as browsers do not verify (an
+// intermediate signed in SHA-1, the root at the end of the file or in
+// neither, an intermediate of an Ed25519 key, RSA-PSS of the largest
+// salt), a certificate that asks for OCSP stapling, which the services do
+// not do, a pair with which the handshake browsers make fails (a key
 // usage that does not allow signing, a kind of key they do not sign
 // with). Another intermediate of the same authority, the root in neither
 // file, is taken and its link to the authority told as not checked.
