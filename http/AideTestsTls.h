@@ -50,14 +50,17 @@ inline bool CreerCertificat(const std::string &repertoire, std::string *certific
 // A test authority made by openssl in `repertoire`: "autorite.pem" and its
 // key "autorite-cle.pem"; false when it could not be made. Its key
 // identifier is the one given ("0A:2C:..."), as another authority's may be
-// copied, else its key's.
-inline bool CreerAutorite(const std::string &repertoire, const std::string &identifiant = "")
+// copied, else its key's. It signs itself as `signature` asks ("-sha1"),
+// else in SHA-256.
+inline bool CreerAutorite(const std::string &repertoire, const std::string &identifiant = "",
+                          const std::string &signature = "")
 {
     const std::string commande =
         "cd '" + repertoire +
         "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes "
         "-days 30 -subj /CN=Autorite-essai -keyout autorite-cle.pem -out autorite.pem" +
-        (identifiant.empty() ? std::string() : " -addext subjectKeyIdentifier=" + identifiant) + " > /dev/null 2>&1";
+        (identifiant.empty() ? std::string() : " -addext subjectKeyIdentifier=" + identifiant) +
+        (signature.empty() ? std::string() : " " + signature) + " > /dev/null 2>&1";
     return std::system(commande.c_str()) == 0;
 }
 
@@ -86,24 +89,30 @@ inline std::string IdentifiantCle(const std::string &certificat)
 // "<signataire>-cle.pem"); `autorite` makes it an authority that signs
 // others (an intermediate), else a server's for the subjectAltName `noms`
 // (none when empty), with the key usage `usages` when given
-// ("digitalSignature,keyEncipherment"). False when it could not be made.
+// ("digitalSignature,keyEncipherment"). Signed as the options of openssl
+// x509 `signature` ask ("-sha1", "-sigopt rsa_padding_mode:pss"), with the
+// extensions `plus` besides ("tlsfeature=status_request\n"). False when it
+// could not be made.
 inline bool CreerCertificatSigne(const std::string &repertoire, const std::string &fichier, const std::string &nom,
                                  int jours, const std::string &signataire = "autorite", bool autorite = false,
                                  const std::string &noms = "IP:127.0.0.1",
                                  const std::string &cle = "ec -pkeyopt ec_paramgen_curve:P-256",
-                                 const std::string &usages = "")
+                                 const std::string &usages = "", const std::string &signature = "",
+                                 const std::string &plus = "")
 {
     const std::string extensions =
-        autorite ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
-                 : "basicConstraints=CA:FALSE\n" + (noms.empty() ? std::string() : "subjectAltName=" + noms + "\n") +
-                       (usages.empty() ? std::string() : "keyUsage=critical," + usages + "\n");
+        (autorite ? "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                  : "basicConstraints=CA:FALSE\n" + (noms.empty() ? std::string() : "subjectAltName=" + noms + "\n") +
+                        (usages.empty() ? std::string() : "keyUsage=critical," + usages + "\n")) +
+        plus;
     if (!EcrireFichierSur(repertoire + "/" + fichier + ".ext", extensions))
         return false;
     const std::string commande =
         "cd '" + repertoire + "' && openssl req -new -newkey " + cle + " -nodes -subj '/CN=" + nom + "' -keyout '" +
         fichier + "-cle.pem' -out '" + fichier + ".csr' > /dev/null 2>&1 && openssl x509 -req -in '" + fichier +
         ".csr' -CA '" + signataire + ".pem' -CAkey '" + signataire + "-cle.pem' -CAcreateserial -days " +
-        std::to_string(jours) + " -extfile '" + fichier + ".ext' -out '" + fichier + ".pem' > /dev/null 2>&1";
+        std::to_string(jours) + (signature.empty() ? std::string() : " " + signature) + " -extfile '" + fichier +
+        ".ext' -out '" + fichier + ".pem' > /dev/null 2>&1";
     return std::system(commande.c_str()) == 0;
 }
 

@@ -8,6 +8,7 @@
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -294,7 +295,7 @@ std::string DecrireNiveau(const Constat &c)
     if (!c.Sujet)
         return {};
     if (c.Code == X509_V_ERR_CA_MD_TOO_WEAK)
-        return std::string("signature ") + OBJ_nid2sn(X509_get_signature_nid(c.Sujet.get()));
+        return std::string("signature ") + OBJ_nid2ln(X509_get_signature_nid(c.Sujet.get()));
     EVP_PKEY *cle = X509_get0_pubkey(c.Sujet.get());
     if (cle == nullptr)
         return {};
@@ -317,6 +318,224 @@ AvisChaineTls Avis(AvisChaineTls::Cause cause, const Constat &c)
     }
     avis.Verification = X509_verify_cert_error_string(c.Code);
     return avis;
+}
+
+// What browsers verify of a chain's certificates, beyond the level: the
+// hashes of their signatures, the least RSA key, the curves of EC keys
+// (P-521 too: the server's own key is judged by the handshake, where
+// browsers sign with P-256 and P-384 only).
+constexpr int HachagesAdmis[] = {NID_sha256, NID_sha384, NID_sha512};
+constexpr int SignaturesAdmises[] = {NID_sha256WithRSAEncryption, NID_sha384WithRSAEncryption,
+                                     NID_sha512WithRSAEncryption, NID_ecdsa_with_SHA256,
+                                     NID_ecdsa_with_SHA384, NID_ecdsa_with_SHA512};
+constexpr int CourbesAdmises[] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
+constexpr int BitsRsaMin = 2048;
+// Below these bits of security a signature is too weak (SHA-1, MD5), not
+// only of a kind browsers do not verify: a hash gives half its size.
+constexpr int BitsSecuriteMin = 112;
+constexpr int BitsParOctet = 8;
+constexpr int ParHachage = 2;
+// The values of a PSS signature left out of its parameters.
+constexpr long SelPssParDefaut = 20;
+constexpr long FinPssUnique = 1;
+// The TLS features that ask the server to staple the OCSP answer of its
+// authority (status_request, status_request_v2), which the services do not.
+constexpr std::pair<long, const char *> FonctionsAgrafage[] = {{5, "status_request"}, {17, "status_request_v2"}};
+
+struct LibererParametresPss {
+    void operator()(RSA_PSS_PARAMS *p) const { RSA_PSS_PARAMS_free(p); }
+};
+struct LibererAlgorithme {
+    void operator()(X509_ALGOR *a) const { X509_ALGOR_free(a); }
+};
+struct LibererFonctions {
+    void operator()(TLS_FEATURE *f) const { TLS_FEATURE_free(f); }
+};
+
+template <size_t N>
+bool Parmi(const int (&admis)[N], int nid)
+{
+    return std::find(std::begin(admis), std::end(admis), nid) != std::end(admis);
+}
+
+std::string NomHachage(int nid)
+{
+    const char *nom = nid != NID_undef ? OBJ_nid2sn(nid) : nullptr;
+    return nom != nullptr ? nom : "inconnu";
+}
+
+// The hash an algorithm identifier names (`parDefaut` when absent).
+int Hachage(const X509_ALGOR *algorithme, int parDefaut)
+{
+    return algorithme != nullptr ? OBJ_obj2nid(algorithme->algorithm) : parDefaut;
+}
+
+// The parameters of an algorithm identifier, read as `type`; nullptr when
+// it has none of that kind.
+template <class T>
+T *Parametres(const X509_ALGOR *algorithme, const ASN1_ITEM *type)
+{
+    if (algorithme == nullptr || algorithme->parameter == nullptr ||
+        algorithme->parameter->type != V_ASN1_SEQUENCE)
+        return nullptr;
+    return static_cast<T *>(ASN1_item_unpack(algorithme->parameter->value.sequence, type));
+}
+
+// What keeps a signature in RSA-PSS from browsers, as told to the
+// operator ("signature RSA-PSS en SHA-256 au sel de 222 octets"); empty
+// when they verify it: a hash they admit, the MGF1 mask of that hash, a
+// salt of the size of that hash.
+std::string RefusPss(const X509_ALGOR *algorithme)
+{
+    const std::unique_ptr<RSA_PSS_PARAMS, LibererParametresPss> pss(
+        Parametres<RSA_PSS_PARAMS>(algorithme, ASN1_ITEM_rptr(RSA_PSS_PARAMS)));
+    if (!pss)
+        return "signature RSA-PSS sans param\xE8tres lisibles";
+    const int hachage = Hachage(pss->hashAlgorithm, NID_sha1);
+    int masque = NID_sha1;
+    if (pss->maskGenAlgorithm != nullptr) {
+        const std::unique_ptr<X509_ALGOR, LibererAlgorithme> hachageMasque(
+            Parametres<X509_ALGOR>(pss->maskGenAlgorithm, ASN1_ITEM_rptr(X509_ALGOR)));
+        masque = OBJ_obj2nid(pss->maskGenAlgorithm->algorithm) == NID_mgf1 && hachageMasque
+                     ? OBJ_obj2nid(hachageMasque->algorithm)
+                     : NID_undef;
+    }
+    const long sel = pss->saltLength != nullptr ? ASN1_INTEGER_get(pss->saltLength) : SelPssParDefaut;
+    const long fin = pss->trailerField != nullptr ? ASN1_INTEGER_get(pss->trailerField) : FinPssUnique;
+    const std::string signature = "signature RSA-PSS en " + NomHachage(hachage);
+    if (!Parmi(HachagesAdmis, hachage))
+        return signature;
+    if (masque != hachage)
+        return signature + " au masque MGF1 en " + NomHachage(masque);
+    const EVP_MD *md = EVP_get_digestbynid(hachage);
+    if (md == nullptr || sel != EVP_MD_get_size(md))
+        return signature + " au sel de " + std::to_string(sel) + " octets (et non " +
+               std::to_string(md != nullptr ? EVP_MD_get_size(md) : 0) + ")";
+    if (fin != FinPssUnique)
+        return signature + " \xE0 la fin de signature " + std::to_string(fin);
+    return {};
+}
+
+// A certificate's signature browsers do not verify: its cause (TropFaible
+// for a hash too short, NonAdmis else) and what it is; Aucune when they
+// verify it.
+std::pair<AvisChaineTls::Cause, std::string> JugerSignature(X509 *certificat)
+{
+    using Cause = AvisChaineTls::Cause;
+    const X509_ALGOR *algorithme = nullptr;
+    X509_get0_signature(nullptr, &algorithme, certificat);
+    const int nid = algorithme != nullptr ? OBJ_obj2nid(algorithme->algorithm) : NID_undef;
+    if (Parmi(SignaturesAdmises, nid))
+        return {Cause::Aucune, {}};
+    if (nid == NID_rsassaPss) {
+        std::string refus = RefusPss(algorithme);
+        return {refus.empty() ? Cause::Aucune : Cause::NonAdmis, std::move(refus)};
+    }
+    int hachage = NID_undef, cle = NID_undef;
+    const EVP_MD *md = OBJ_find_sigid_algs(nid, &hachage, &cle) == 1 ? EVP_get_digestbynid(hachage) : nullptr;
+    const bool faible = md != nullptr && EVP_MD_get_size(md) * BitsParOctet / ParHachage < BitsSecuriteMin;
+    const char *nom = nid != NID_undef ? OBJ_nid2ln(nid) : nullptr;
+    return {faible ? Cause::TropFaible : Cause::NonAdmis, std::string("signature ") + (nom != nullptr ? nom : "inconnue")};
+}
+
+// The kind of a key as the operator is told it ("RSA", "EC P-256", "Ed25519").
+std::string NomCle(EVP_PKEY *cle)
+{
+    switch (EVP_PKEY_get_base_id(cle)) {
+    case EVP_PKEY_RSA:
+        return "RSA";
+    case EVP_PKEY_RSA_PSS:
+        return "RSA-PSS";
+    case EVP_PKEY_DSA:
+        return "DSA";
+    case EVP_PKEY_ED25519:
+        return "Ed25519";
+    case EVP_PKEY_ED448:
+        return "Ed448";
+    case EVP_PKEY_EC: {
+        char courbe[TailleNom] = {};
+        size_t taille = 0;
+        if (EVP_PKEY_get_group_name(cle, courbe, sizeof courbe, &taille) != 1)
+            return "EC";
+        const int nid = OBJ_sn2nid(courbe);
+        const char *nist = nid != NID_undef ? EC_curve_nid2nist(nid) : nullptr;
+        return std::string("EC ") + (nist != nullptr ? nist : courbe);
+    }
+    default:
+        break;
+    }
+    const char *nom = OBJ_nid2sn(EVP_PKEY_get_base_id(cle));
+    return nom != nullptr ? nom : "d'un type inconnu";
+}
+
+// The key of an issuer of the chain that browsers do not verify with:
+// its cause and what it is; Aucune when they do.
+std::pair<AvisChaineTls::Cause, std::string> JugerCle(X509 *certificat)
+{
+    using Cause = AvisChaineTls::Cause;
+    EVP_PKEY *cle = X509_get0_pubkey(certificat);
+    if (cle == nullptr)
+        return {Cause::NonAdmis, "cl\xE9 illisible"};
+    const std::string nom = "cl\xE9 " + NomCle(cle);
+    switch (EVP_PKEY_get_base_id(cle)) {
+    case EVP_PKEY_RSA:
+        if (EVP_PKEY_get_bits(cle) < BitsRsaMin)
+            return {Cause::TropFaible, nom + " de " + std::to_string(EVP_PKEY_get_bits(cle)) + " bits"};
+        return {Cause::Aucune, {}};
+    case EVP_PKEY_EC: {
+        char courbe[TailleNom] = {};
+        size_t taille = 0;
+        if (EVP_PKEY_get_group_name(cle, courbe, sizeof courbe, &taille) == 1 && Parmi(CourbesAdmises, OBJ_sn2nid(courbe)))
+            return {Cause::Aucune, {}};
+        return {Cause::NonAdmis, nom};
+    }
+    default:
+        return {Cause::NonAdmis, nom};
+    }
+}
+
+// The first certificate of the new chain, from its top down, whose
+// signature or key browsers do not verify (the signature a certificate
+// puts on itself excepted, the server's own key left to the handshake);
+// Aucune when there is none.
+AvisChaineTls AlgorithmesNonAdmis(const Chaine &nouveau)
+{
+    AvisChaineTls avis;
+    for (size_t rang = nouveau.Longueur; rang-- > 0;) {
+        X509 *certificat = nouveau.Tous[rang].get();
+        std::pair<AvisChaineTls::Cause, std::string> refus{AvisChaineTls::Cause::Aucune, {}};
+        if (!AEmis(certificat, certificat))
+            refus = JugerSignature(certificat);
+        if (refus.first == AvisChaineTls::Cause::Aucune && rang > 0)
+            refus = JugerCle(certificat);
+        if (refus.first != AvisChaineTls::Cause::Aucune) {
+            avis.Refus = refus.first;
+            avis.Detail = std::move(refus.second);
+            avis.Rang = static_cast<unsigned>(rang);
+            avis.Certificat = NomCommun(certificat);
+            return avis;
+        }
+    }
+    return avis;
+}
+
+// The features a server's certificate asks of the server that the services
+// do not give (OCSP stapling), comma separated; empty when none.
+std::string FonctionsNonAssurees(X509 *serveur)
+{
+    int critique = -1;
+    const std::unique_ptr<TLS_FEATURE, LibererFonctions> fonctions(
+        static_cast<TLS_FEATURE *>(X509_get_ext_d2i(serveur, NID_tlsfeature, &critique, nullptr)));
+    if (!fonctions)
+        return critique == -1 ? std::string() : std::string("TLS Feature illisible");
+    std::vector<std::string> noms;
+    for (int i = 0; i < sk_ASN1_INTEGER_num(fonctions.get()); ++i) {
+        const long fonction = ASN1_INTEGER_get(sk_ASN1_INTEGER_value(fonctions.get(), i));
+        for (const auto &[numero, nom] : FonctionsAgrafage)
+            if (fonction == numero)
+                noms.emplace_back(nom);
+    }
+    return Liste(noms);
 }
 
 // The trust anchor of the chain in use: its top when it signed itself, else
@@ -374,28 +593,20 @@ std::string CleNonNavigateurs(X509 *certificat)
     switch (EVP_PKEY_get_base_id(cle)) {
     case EVP_PKEY_RSA:
         return {};
-    case EVP_PKEY_RSA_PSS:
-        return "RSA-PSS";
-    case EVP_PKEY_ED25519:
-        return "Ed25519";
-    case EVP_PKEY_ED448:
-        return "Ed448";
     case EVP_PKEY_EC: {
         char courbe[TailleNom] = {};
         size_t taille = 0;
-        if (EVP_PKEY_get_group_name(cle, courbe, sizeof courbe, &taille) != 1)
-            return "EC";
-        const int nid = OBJ_sn2nid(courbe);
-        if (nid == NID_X9_62_prime256v1 || nid == NID_secp384r1)
-            return {};
-        const char *nist = nid != NID_undef ? EC_curve_nid2nist(nid) : nullptr;
-        return std::string("EC ") + (nist != nullptr ? nist : courbe);
+        if (EVP_PKEY_get_group_name(cle, courbe, sizeof courbe, &taille) == 1) {
+            const int nid = OBJ_sn2nid(courbe);
+            if (nid == NID_X9_62_prime256v1 || nid == NID_secp384r1)
+                return {};
+        }
+        break;
     }
     default:
         break;
     }
-    const char *nom = OBJ_nid2sn(EVP_PKEY_get_base_id(cle));
-    return nom != nullptr ? nom : "d'un type inconnu";
+    return NomCle(cle);
 }
 
 // A name the one in use answers to, as a client asks for it: a wildcard
@@ -509,6 +720,8 @@ AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertifica
         avis.Detail = DecrireNiveau(constats.Niveau);
         return avis;
     }
+    if (AvisChaineTls avis = AlgorithmesNonAdmis(*lu); avis.Refus != Cause::Aucune)
+        return avis;
     if (std::string perdus = NomsNonCouverts(lu->Tous[0].get(), enUsage->Tous[0].get()); !perdus.empty()) {
         AvisChaineTls avis;
         avis.Refus = Cause::NomsPerdus;
@@ -521,6 +734,13 @@ AvisChaineTls ComparerChainesTls(const TCertificatTls &nouveau, const TCertifica
         return Avis(Cause::Expire, constats.Expire);
     if (constats.PasEncore.Code != X509_V_OK)
         return Avis(Cause::PasEncoreValable, constats.PasEncore);
+    if (std::string fonctions = FonctionsNonAssurees(lu->Tous[0].get()); !fonctions.empty()) {
+        AvisChaineTls avis;
+        avis.Refus = Cause::Agrafage;
+        avis.Certificat = NomCommun(lu->Tous[0].get());
+        avis.Detail = std::move(fonctions);
+        return avis;
+    }
     AvisChaineTls avis = Poignees(nouveau, lu->Tous[0].get(), enUsage->Tous[0].get(), confiance, maintenant);
     if (avis.Refus == Cause::Aucune && nonRelie) {
         avis.Rang = static_cast<unsigned>(lu->Longueur) - 1;

@@ -20,7 +20,19 @@
 // - its keys and signatures reach the level TLS clients apply by default:
 //   the stricter of the two TLS libraries at hand (OpenSSL's level 2, 112
 //   bits: RSA of 2048 bits and more, elliptic curves of 224 bits and more,
-//   no SHA-1 signature; GnuTLS's default priority accepts less).
+//   no SHA-1 signature; GnuTLS's default priority accepts less);
+// - every certificate of it, up to the authority it leads to when it is in
+//   the new file, is of the kinds browsers verify: signed in SHA-256,
+//   SHA-384 or SHA-512 with RSA (PKCS#1 v1.5, or PSS whose salt and MGF1
+//   are of that same hash) or ECDSA, by an RSA key of 2048 bits or more
+//   or an EC key on P-256, P-384 or P-521. The top of the chain is judged
+//   too when the authority that signed it is in neither file (what it was
+//   signed with is written in it); the signature a root puts on itself is
+//   not, no client relying on it. The server's own kind of key is judged
+//   by the handshake (below);
+// - the server's certificate asks nothing of the server that the services
+//   do not do: no OCSP stapling (the TLS feature status_request, "must
+//   staple"), which clients that honour it would find missing;
 // Then, since a list of rules always misses a case, the handshake itself
 // (PoigneeTls.h): the service's TLS showing the new pair to a client made
 // as browsers are, which trusts that same anchor (the new chain's top when
@@ -45,6 +57,8 @@ struct AvisChaineTls {
         AutreAutorite,  // leads to another anchor (another key), or stops short of it
         Invalide,       // refused by the verification for another reason (Verification)
         TropFaible,     // a key or a signature below the level (Detail)
+        NonAdmis,       // a key or a signature of a kind browsers do not verify (Detail)
+        Agrafage,       // the server's certificate asks for OCSP stapling (Detail: the features)
         NomsPerdus,     // names of the one in use not covered (Detail)
         Expire,         // a certificate has ended (Date)
         PasEncoreValable, // a certificate begins later (Date)
@@ -57,7 +71,9 @@ struct AvisChaineTls {
     unsigned Rang = 0;       // the certificate at fault, or not linked: 0 the server's, 1 its issuer's...
     std::string Certificat;  // its common name (its whole name when it has none), Latin-1
     std::time_t Date = 0;    // its end (Expire) or its start (PasEncoreValable)
-    // TropFaible: the key or the signature ("cl\xE9 RSA de 1024 bits");
+    // TropFaible, NonAdmis: the key or the signature ("cl\xE9 RSA de 1024
+    // bits", "signature sha224WithRSAEncryption"); Agrafage: the features
+    // asked ("status_request");
     // NomsPerdus: the names no longer covered, then those the new one
     // covers (NomsNouveaux), comma separated.
     std::string Detail, NomsNouveaux;

@@ -4,7 +4,9 @@
 // or left out), and each one it refuses, by its cause and the certificate
 // at fault, the rules first, then the handshakes browsers would make with
 // it; and, when the root is in neither file, the link that could not be
-// checked.
+// checked. Every certificate of a renewal, up to its top even when the
+// root is left out, judged by what browsers verify: how it is signed, its
+// key, and what the server's asks of the server.
 #include "http/ConfianceTls.h"
 
 #include "http/AideTestsTls.h"
@@ -187,8 +189,9 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         if (k.Attendu == Cause::Aucune)
             continue;
         EXPECT_EQ(avis.Rang, k.Rang);
-        if (!k.Detail.empty())
+        if (!k.Detail.empty()) {
             EXPECT_EQ(avis.Detail, k.Detail);
+        }
     }
     // What is said of the certificate at fault.
     const AvisChaineTls fini =
@@ -205,6 +208,136 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
     EXPECT_EQ(ed25519.Nom, "127.0.0.1");
     EXPECT_EQ(ed25519.Certificat, "ecole-ed25519");
     EXPECT_TRUE(ed25519.Verification.starts_with("serveur : ")) << ed25519.Verification;
+}
+
+// Renewals of the same authority signed, keyed or asking in every way that
+// matters to browsers: those they verify taken, the others refused with
+// the certificate at fault and what it is, the root given or not.
+TEST(ConfianceTls, EveryCertificateOfARenewalIsOfTheKindsBrowsersVerify)
+{
+    RepertoireTemporaire repertoire;
+    const std::string d = repertoire.Chemin(), sha1 = repertoire / "racine-sha1";
+    std::filesystem::create_directory(sha1);
+    const std::string rsa = "rsa:2048", p384 = "ec -pkeyopt ec_paramgen_curve:P-384", ip = "IP:127.0.0.1";
+    const std::string pss = "-sigopt rsa_padding_mode:pss", selHachage = pss + " -sigopt rsa_pss_saltlen:digest";
+    const auto intermediaire = [&d](const std::string &fichier, const std::string &nom, const std::string &cle,
+                                    const std::string &signature = "") {
+        return aide_http::CreerCertificatSigne(d, fichier, nom, 30, "autorite", true, "", cle, "", signature);
+    };
+    // A server's certificate for 127.0.0.1 of the intermediate `signataire`.
+    const auto serveur = [&d, &ip](const std::string &fichier, const std::string &signataire,
+                                   const std::string &cle = "ec -pkeyopt ec_paramgen_curve:P-256",
+                                   const std::string &signature = "", const std::string &plus = "") {
+        return aide_http::CreerCertificatSigne(d, fichier, "ecole-" + fichier, 60, signataire, false, ip, cle, "",
+                                               signature, plus);
+    };
+    ASSERT_TRUE(aide_http::CreerAutorite(d));
+    ASSERT_TRUE(intermediaire("i", "Intermediaire-essai", "ec -pkeyopt ec_paramgen_curve:P-256"));
+    ASSERT_TRUE(intermediaire("i-rsa", "Intermediaire-rsa", rsa));
+    ASSERT_TRUE(intermediaire("i-p384", "Intermediaire-p384", p384, "-sha384"));
+    ASSERT_TRUE(intermediaire("i-p521", "Intermediaire-p521", "ec -pkeyopt ec_paramgen_curve:P-521", "-sha512"));
+    ASSERT_TRUE(intermediaire("i-sha1", "Intermediaire-sha1", "ec -pkeyopt ec_paramgen_curve:P-256", "-sha1"));
+    ASSERT_TRUE(intermediaire("i-sha224", "Intermediaire-sha224", "ec -pkeyopt ec_paramgen_curve:P-256", "-sha224"));
+    ASSERT_TRUE(intermediaire("i-ed25519", "Intermediaire-ed25519", "ed25519"));
+    ASSERT_TRUE(intermediaire("i-pss", "Intermediaire-pss", "rsa-pss -pkeyopt rsa_keygen_bits:2048"));
+    ASSERT_TRUE(serveur("a", "i") && serveur("p256", "i") && serveur("p384", "i", p384) &&
+                serveur("rsa", "i-rsa", rsa) && serveur("rsa-sha512", "i-rsa", rsa, "-sha512") &&
+                serveur("par-p384", "i-p384", p384, "-sha384") && serveur("par-p521", "i-p521") &&
+                serveur("pss-hachage", "i-rsa", rsa, selHachage) &&
+                serveur("pss-sha384", "i-rsa", rsa, selHachage + " -sha384") &&
+                serveur("pss-sel-max", "i-rsa", rsa, pss) &&
+                serveur("pss-masque", "i-rsa", rsa, selHachage + " -sigopt rsa_mgf1_md:sha512") &&
+                serveur("sha224", "i-rsa", rsa, "-sha224") && serveur("sha1", "i-rsa", rsa, "-sha1") &&
+                serveur("par-sha1", "i-sha1") && serveur("par-sha224", "i-sha224") &&
+                serveur("par-ed25519", "i-ed25519") && serveur("par-pss", "i-pss") &&
+                serveur("agrafe", "i", "ec -pkeyopt ec_paramgen_curve:P-256", "", "tlsfeature=status_request\n"));
+    // An authority that signed itself in SHA-1, as older roots did.
+    ASSERT_TRUE(aide_http::CreerAutorite(sha1, "", "-sha1"));
+    ASSERT_TRUE(aide_http::CreerCertificatSigne(sha1, "i", "Intermediaire-essai", 30, "autorite", true));
+    ASSERT_TRUE(aide_http::CreerCertificatSigne(sha1, "a", "ecole-a", 60, "i"));
+    ASSERT_TRUE(aide_http::CreerCertificatSigne(sha1, "a2", "ecole-a2", 60, "i"));
+    const auto lu = [&repertoire](const std::string &nom) {
+        std::string texte;
+        EXPECT_TRUE(LireFichier(repertoire / nom, texte)) << nom;
+        return texte;
+    };
+    const auto paire = [&lu](const std::string &nom, const std::string &suite) {
+        TCertificatTls::Defaut defaut;
+        auto p = TCertificatTls::Lire(lu(nom + ".pem") + suite, lu(nom + "-cle.pem"), defaut);
+        EXPECT_EQ(defaut, TCertificatTls::Defaut::Aucun) << nom;
+        return p;
+    };
+    const std::string racine = lu("autorite.pem");
+    const auto enUsage = paire("a", lu("i.pem")), enUsageAvecRacine = paire("a", lu("i.pem") + racine);
+    // The pair of the server's certificate `nom` followed by its intermediate, the root after it when asked.
+    const auto renouvele = [&](const std::string &nom, const std::string &i, bool avecRacine = false) {
+        return paire(nom, lu(i + ".pem") + (avecRacine ? racine : ""));
+    };
+    const std::string ecdsaSha1 = "signature ecdsa-with-SHA1";
+    const struct {
+        const char *Cas;
+        std::shared_ptr<const TCertificatTls> Servi, Nouveau;
+        Cause Attendu;
+        unsigned Rang = 0;        // the certificate at fault
+        std::string Certificat = {}; // its name
+        std::string Detail = {};
+        double Jours = 0; // the clock, from now
+    } cas[] = {
+        // Taken.
+        {"P-256, ECDSA SHA-256", enUsage, renouvele("p256", "i"), Cause::Aucune},
+        {"P-384, ECDSA SHA-256", enUsage, renouvele("p384", "i"), Cause::Aucune},
+        {"RSA 2048, SHA-256 by an RSA intermediate", enUsage, renouvele("rsa", "i-rsa"), Cause::Aucune},
+        {"RSA 2048, SHA-512, the root given", enUsage, renouvele("rsa-sha512", "i-rsa", true), Cause::Aucune},
+        {"P-384 throughout, ECDSA SHA-384", enUsage, renouvele("par-p384", "i-p384"), Cause::Aucune},
+        {"a P-521 intermediate", enUsage, renouvele("par-p521", "i-p521"), Cause::Aucune},
+        {"RSA-PSS of the salt of its hash", enUsage, renouvele("pss-hachage", "i-rsa"), Cause::Aucune},
+        {"RSA-PSS in SHA-384, of its salt, the root given", enUsageAvecRacine, renouvele("pss-sha384", "i-rsa", true),
+         Cause::Aucune},
+        {"a root that signed itself in SHA-1", paire("racine-sha1/a", lu("racine-sha1/i.pem")),
+         paire("racine-sha1/a2", lu("racine-sha1/i.pem") + lu("racine-sha1/autorite.pem")), Cause::Aucune},
+        // Refused: how a certificate is signed.
+        {"an intermediate signed in SHA-1, the root in neither file", enUsage, renouvele("par-sha1", "i-sha1"),
+         Cause::TropFaible, 1, "Intermediaire-sha1", ecdsaSha1},
+        {"an intermediate signed in SHA-1, the root at the end", enUsage, renouvele("par-sha1", "i-sha1", true),
+         Cause::TropFaible, 1, "Intermediaire-sha1", ecdsaSha1},
+        {"an intermediate signed in SHA-1, the root in the one in use", enUsageAvecRacine,
+         renouvele("par-sha1", "i-sha1"), Cause::TropFaible, 1, "Intermediaire-sha1", ecdsaSha1},
+        {"an intermediate signed in SHA-1, the one in use ended", enUsage, renouvele("par-sha1", "i-sha1"),
+         Cause::TropFaible, 1, "Intermediaire-sha1", ecdsaSha1, 61},
+        {"a server's certificate signed in SHA-1", enUsage, renouvele("sha1", "i-rsa"), Cause::TropFaible, 0,
+         "ecole-sha1", "signature sha1WithRSAEncryption"},
+        {"a server's certificate signed in SHA-224", enUsage, renouvele("sha224", "i-rsa"), Cause::NonAdmis, 0,
+         "ecole-sha224", "signature sha224WithRSAEncryption"},
+        {"an intermediate signed in SHA-224", enUsage, renouvele("par-sha224", "i-sha224"), Cause::NonAdmis, 1,
+         "Intermediaire-sha224", "signature ecdsa-with-SHA224"},
+        {"RSA-PSS of the largest salt", enUsage, renouvele("pss-sel-max", "i-rsa"), Cause::NonAdmis, 0,
+         "ecole-pss-sel-max", "signature RSA-PSS en SHA256 au sel de 222 octets (et non 32)"},
+        {"RSA-PSS of another mask", enUsage, renouvele("pss-masque", "i-rsa"), Cause::NonAdmis, 0, "ecole-pss-masque",
+         "signature RSA-PSS en SHA256 au masque MGF1 en SHA512"},
+        // Refused: the key of an intermediate.
+        {"an intermediate of an Ed25519 key", enUsage, renouvele("par-ed25519", "i-ed25519"), Cause::NonAdmis, 1,
+         "Intermediaire-ed25519", "cl\xE9 Ed25519"},
+        {"an intermediate of an Ed25519 key, the root given", enUsageAvecRacine,
+         renouvele("par-ed25519", "i-ed25519", true), Cause::NonAdmis, 1, "Intermediaire-ed25519", "cl\xE9 Ed25519"},
+        {"an intermediate of an RSA-PSS key", enUsage, renouvele("par-pss", "i-pss"), Cause::NonAdmis, 1,
+         "Intermediaire-pss", "cl\xE9 RSA-PSS"},
+        // Refused: what the server's certificate asks.
+        {"a server's certificate that asks for OCSP stapling", enUsage, renouvele("agrafe", "i"), Cause::Agrafage, 0,
+         "ecole-agrafe", "status_request"},
+    };
+    const std::time_t maintenant = std::time(nullptr);
+    for (const auto &k : cas) {
+        SCOPED_TRACE(k.Cas);
+        ASSERT_TRUE(k.Servi && k.Nouveau);
+        const AvisChaineTls avis =
+            ComparerChainesTls(*k.Nouveau, *k.Servi, maintenant + static_cast<std::time_t>(k.Jours * Jour));
+        EXPECT_EQ(avis.Refus, k.Attendu) << avis.Verification << " " << avis.Detail;
+        if (k.Attendu == Cause::Aucune)
+            continue;
+        EXPECT_EQ(avis.Rang, k.Rang);
+        EXPECT_EQ(avis.Certificat, k.Certificat);
+        EXPECT_EQ(avis.Detail, k.Detail);
+    }
 }
 
 } // namespace

@@ -816,7 +816,11 @@ TEST_F(SiteHttps, ACertificateEndingSoonOrEndedIsToldAndStillServed)
 // intermediate, or leads to another authority (a certificate signed by
 // itself, another root of the same name but of another key), a
 // certificate that no longer names the host in use, a key too weak for
-// the clients, a pair with which the handshake browsers make fails (a key
+// the clients, a chain signed or keyed as browsers do not verify (an
+// intermediate signed in SHA-1, the root at the end of the file or in
+// neither, an intermediate of an Ed25519 key, RSA-PSS of the largest
+// salt), a certificate that asks for OCSP stapling, which the services do
+// not do, a pair with which the handshake browsers make fails (a key
 // usage that does not allow signing, a kind of key they do not sign
 // with). Another intermediate of the same authority, the root in neither
 // file, is taken and its link to the authority told as not checked.
@@ -851,6 +855,19 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
                                      "ec -pkeyopt ec_paramgen_curve:P-521"));
     ASSERT_TRUE(CreerCertificatSigne(d, "pss", "ecole-pss", 60, "intermediaire", false, "IP:127.0.0.1",
                                      "rsa-pss -pkeyopt rsa_keygen_bits:2048"));
+    // Signatures and keys of the chain that browsers do not verify, and a
+    // certificate that asks for OCSP stapling.
+    ASSERT_TRUE(CreerCertificatSigne(d, "intermediaire-sha1", "Intermediaire-sha1", 30, "autorite", true, "", p256, "",
+                                     "-sha1"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "a-sha1", "ecole-a-sha1", 60, "intermediaire-sha1"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "intermediaire-ed25519", "Intermediaire-ed25519", 30, "autorite", true, "",
+                                     "ed25519"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "a-ed25519", "ecole-a-ed25519", 60, "intermediaire-ed25519"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "intermediaire-rsa", "Intermediaire-rsa", 30, "autorite", true, "", "rsa:2048"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "pss-sel-max", "ecole-pss-sel-max", 60, "intermediaire-rsa", false,
+                                     "IP:127.0.0.1", "rsa:2048", "", "-sigopt rsa_padding_mode:pss"));
+    ASSERT_TRUE(CreerCertificatSigne(d, "agrafe", "ecole-agrafe", 60, "intermediaire", false, "IP:127.0.0.1", p256, "",
+                                     "", "tlsfeature=status_request\n"));
     const auto openssl = [&d](const std::string &arguments) {
         return std::system(("cd '" + d + "' && openssl " + arguments + " > /dev/null 2>&1").c_str()) == 0;
     };
@@ -915,6 +932,33 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
         {"an Ed25519 key", Lu("ed25519.pem") + i1, Lu("ed25519-cle.pem"), sorte + "Ed25519" + navigateurs, "ecole-a"},
         {"a P-521 key", Lu("p521.pem") + i1, Lu("p521-cle.pem"), sorte + "EC P-521" + navigateurs, "ecole-a"},
         {"an RSA-PSS key", Lu("pss.pem") + i1, Lu("pss-cle.pem"), sorte + "RSA-PSS" + navigateurs, "ecole-a"},
+        {"an intermediate signed in SHA-1, the root in neither file", Lu("a-sha1.pem") + Lu("intermediaire-sha1.pem"),
+         Lu("a-sha1-cle.pem"),
+         "HTTPS : le certificat d'\xE9metteur \"Intermediaire-sha1\" de " + certificat +
+             " a une signature ecdsa-with-SHA1, trop faible",
+         "ecole-a"},
+        {"an intermediate signed in SHA-1, the root at the end",
+         Lu("a-sha1.pem") + Lu("intermediaire-sha1.pem") + racine, Lu("a-sha1-cle.pem"),
+         "HTTPS : le certificat d'\xE9metteur \"Intermediaire-sha1\" de " + certificat +
+             " a une signature ecdsa-with-SHA1, trop faible",
+         "ecole-a"},
+        {"an intermediate of an Ed25519 key", Lu("a-ed25519.pem") + Lu("intermediaire-ed25519.pem"),
+         Lu("a-ed25519-cle.pem"),
+         "HTTPS : le certificat d'\xE9metteur \"Intermediaire-ed25519\" de " + certificat +
+             " a une cl\xE9 Ed25519, que les navigateurs n'admettent pas : ils le refuseraient. Demandez \xE0 "
+             "l'autorit\xE9 des certificats interm\xE9" "diaires sign\xE9s en SHA-256",
+         "ecole-a"},
+        {"signed in RSA-PSS of the largest salt", Lu("pss-sel-max.pem") + Lu("intermediaire-rsa.pem"),
+         Lu("pss-sel-max-cle.pem"),
+         "HTTPS : le certificat " + certificat +
+             " a une signature RSA-PSS en SHA256 au sel de 222 octets (et non 32), que les navigateurs "
+             "n'admettent pas : ils le refuseraient. Demandez un certificat sign\xE9 en SHA-256",
+         "ecole-a"},
+        {"asking for OCSP stapling", Lu("agrafe.pem") + i1, Lu("agrafe-cle.pem"),
+         "HTTPS : le certificat " + certificat +
+             " demande au serveur de joindre \xE0 chaque poign\xE9" "e de main la r\xE9ponse OCSP de son autorit\xE9 "
+             "(extension TLS Feature : status_request), ce que le service web ne fait pas",
+         "ecole-a"},
         {"another intermediate of the same authority", Lu("a-i2.pem") + Lu("intermediaire2.pem"), Lu("a-i2-cle.pem"), "",
          "ecole-a-i2", 0,
          "HTTPS : le lien du certificat servi \xE0 l'autorit\xE9 \"Autorite-essai\" n'a pu \xEAtre v\xE9rifi\xE9 : la "

@@ -216,6 +216,19 @@ std::string TexteRefus(const AvisChaineTls &avis, const TCertificatTls &nouveau,
                ", trop faible : les navigateurs et les clients TLS le refuseraient. Demandez un certificat pour une "
                "cl\xE9 RSA d'au moins 2048 bits ou une cl\xE9 \xE0 courbe elliptique d'au moins 224 bits (openssl req "
                "-new -newkey rsa:2048 ou -newkey ec -pkeyopt ec_paramgen_curve:P-256), sign\xE9 en SHA-256 ou mieux";
+    case Cause::NonAdmis:
+        return "HTTPS : " + certificat + " a une " + avis.Detail +
+               ", que les navigateurs n'admettent pas : ils le refuseraient. " +
+               (avis.Rang == 0 ? "Demandez un certificat sign\xE9"
+                               : "Demandez \xE0 l'autorit\xE9 des certificats interm\xE9" "diaires sign\xE9s") +
+               " en SHA-256, SHA-384 ou SHA-512, avec RSA (PKCS#1 v1.5, ou PSS au sel de la taille du "
+               "hachage) ou ECDSA, par une cl\xE9 RSA d'au moins 2048 bits ou une cl\xE9 \xE0 courbe elliptique P-256 ou "
+               "P-384";
+    case Cause::Agrafage:
+        return "HTTPS : le certificat " + fichier + " demande au serveur de joindre \xE0 chaque poign\xE9" "e de main "
+               "la r\xE9ponse OCSP de son autorit\xE9 (extension TLS Feature : " + avis.Detail +
+               "), ce que le service web ne fait pas : les clients qui suivent cette demande le refuseraient. Demandez "
+               "un certificat sans cette extension";
     case Cause::NomsPerdus:
         return "HTTPS : le certificat " + fichier + " ne nomme pas " + avis.Detail +
                ", que nomme le certificat servi (il nomme " + (avis.NomsNouveaux.empty() ? "aucun h\xF4te" : avis.NomsNouveaux) +
