@@ -1551,7 +1551,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainWhoseAssessmentWasDeletedIsTo
         const std::string dateChange = DateHeureVersTexte(DateDe(change), false);
         const std::string actions =
             (k.Cree ? std::string("var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n") : std::string()) +
-            Taper(1, 2, "13");
+            Taper(1, 2, "4,5"); // within every scale, held by none of the demo's marks
         ASSERT_EQ(Valider(c, false, Poster(c, Page(c, false, service, Trimestre1), actions)).Issue, IssuePage::EnFile);
 
         RefusSaisies().Vider();
@@ -1565,7 +1565,7 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainWhoseAssessmentWasDeletedIsTo
         lots_.clear();
         ecriture.DefinirLiaisonUtilisable(true);
         ASSERT_TRUE(aide_reseau::AttendreQue([&] { return file_.NombreRequetes() == 0 && !ecriture.TraitementEnCours(); }));
-        EXPECT_EQ(lots_.size(), k.Cree ? 1u : 0u) << "the marks of the assessment created alone are sent";
+        EXPECT_EQ(lots_, std::vector<uint32_t>{k.Cree ? 1u : 0u}) << "the mark of the assessment created alone is sent";
         const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
         ASSERT_EQ(textes.size(), 1u);
         const std::string &t = textes[0];
