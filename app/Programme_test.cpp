@@ -2162,6 +2162,7 @@ TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServe
 // e-mail stays.
 TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOfItArrivesAfterwards)
 {
+    constexpr int VeilleRelaisMs = 10; // how often the relay is looked at while the request goes
     const std::string premier = "fin-a@exemple.fr", second = "fin-b@exemple.fr";
     struct Cas {
         const char *Nom;
@@ -2226,14 +2227,23 @@ TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOf
                                               return 1;
                                           relais.Retenir(SensRelais::VersCible);
                                       }
-                                      if (!aide_reseau::AttendreQue([&] { return relais.Etat().Retenus[0] > 0; },
-                                                                    15000))
-                                          return 2;
-                                      relais.Finir(SensRelais::VersClient);
+                                      // Once the request is held, the end comes (from the
+                                      // program's wait for its reply, which runs the timers).
+                                      bool fini = false;
+                                      QTimer veille;
+                                      QObject::connect(&veille, &QTimer::timeout, [&] {
+                                          if (!fini && relais.Etat().Retenus[0] > 0) {
+                                              fini = true;
+                                              relais.Finir(SensRelais::VersClient);
+                                          }
+                                      });
+                                      veille.start(VeilleRelaisMs);
                                       // Ended, made again, the entry applied anew.
-                                      if (!aide_reseau::AttendreQue([&] { return relais.Etat().Connexions >= 2; },
-                                                                    15000) ||
-                                          !applique())
+                                      if (!aide_reseau::AttendreQue(
+                                              [&] { return fini && relais.Etat().Connexions >= 2; }, 20000))
+                                          return 2;
+                                      veille.stop();
+                                      if (!applique())
                                           return 3;
                                       if (c.Ensuite) {
                                           {
