@@ -395,9 +395,11 @@ TEST_F(Liaison, TheLinkEndedByTheOtherSideWhileARequestWaitsIsResetByTheProgram)
             return k.ReponseVenue ? reponses > reponsesAvant : relais.Etat().Retenus[0] > 0;
         }));
         relais.Finir(SensRelais::VersClient);
-        ASSERT_TRUE(AttendreQue([&] { return !tcp.Actif() && relais.Etat().Ouvertes == 0; }));
+        ASSERT_TRUE(AttendreQue([&] { return !tcp.Actif(); }));
+        // What it holds goes where the connection still stands, if anywhere;
+        // the server has read all it will once the connection is over.
         relais.Liberer(SensRelais::VersCible);
-        Pomper();
+        ASSERT_TRUE(AttendreQue([&] { return relais.Etat().Ouvertes == 0 && serveur.Connexions().empty(); }));
         const EtatRelais apres = relais.Etat();
         if (k.ReponseVenue) {
             EXPECT_EQ(apres.Fins[0] - avant.Fins[0], 1u) << "a plain end";
