@@ -2149,6 +2149,138 @@ TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServe
     VerifierDevoirCreeUneFois(crees, stockees, eleves);
 }
 
+// The other side ends the link while an entry's request waits for its
+// reply (the relay between the program and the main server passes the
+// program an end, FIN, as the main server closing or a path that ends the
+// connection towards the program would, and holds the request on the
+// way): the program resets its side, so that the relay drops the request
+// and resets the main server's side. The link made again and the base read
+// again, the entry is planned anew and applied, then its author sets a
+// later value. Released afterwards, the held bytes reach nothing (closed by
+// a plain end, the connection would deliver them, then its end, after all
+// this): the assessment exists once with each of its marks, the later
+// e-mail stays.
+TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOfItArrivesAfterwards)
+{
+    constexpr int VeilleRelaisMs = 10; // how often the relay is looked at while the request goes
+    const std::string premier = "fin-a@exemple.fr", second = "fin-b@exemple.fr";
+    struct Cas {
+        const char *Nom;
+        // Queues the entry (inside a page composition); then, once it is
+        // applied, a later value of its author (none: nothing); then checks
+        // the main server's base once nothing more can reach it.
+        std::function<bool(TPrincipalServeurHttp &site)> Saisir, Ensuite;
+        std::function<void(const TBaseSimulee &base)> Verifier;
+    };
+    std::set<uint32_t> avant;
+    std::vector<uint32_t> eleves;
+    size_t devoirsAvant = 0;
+    uint32_t responsable = 0;
+    std::string login;
+    const auto courriel = [&](TPrincipalServeurHttp &site, const std::string &adresse) {
+        return site.FileRequetes.AjouterCoordonneesParent(login, CompteDuParent(responsable), adresse, "", 1, 0) ==
+               RequeteAjoutee;
+    };
+    const Cas cas[] = {
+        {"the creation of an assessment with two marks",
+         [&](TPrincipalServeurHttp &site) { return SaisirLeDevoirCree(site.FileRequetes, eleves, avant); },
+         nullptr,
+         [&](const TBaseSimulee &base) {
+             EXPECT_EQ(base.Enregistrements(FichierDevoir).size(), devoirsAvant + 1) << "the assessment, once";
+         }},
+        {"a parent's e-mail, then a later one",
+         [&](TPrincipalServeurHttp &site) { return ParentAvecCompte(responsable, login) && courriel(site, premier); },
+         [&](TPrincipalServeurHttp &site) { return courriel(site, second); },
+         [&](const TBaseSimulee &base) {
+             EXPECT_EQ(EnregistrementsAvec(base, FichierResponsable, second), 1u) << "the later one, kept";
+             EXPECT_EQ(EnregistrementsAvec(base, FichierResponsable, premier), 0u);
+         }},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        InscrireUnitesTables();
+        ServeurAvecTables principal;
+        ASSERT_TRUE(ReconnexionRapide(principal.Repertoire));
+        TRelaisTcp relais;
+        std::string erreur;
+        ASSERT_TRUE(relais.Demarrer("127.0.0.1", principal.Serveur.PortTcp(), 0, &erreur)) << erreur;
+        RefusSaisies().Vider();
+        devoirsAvant = principal.Tables.Enregistrements(FichierDevoir).size();
+        std::vector<uint32_t> crees;
+        NotesParCellule stockees;
+        EXPECT_EQ(ExecuterUneFois(std::to_string(relais.Port()),
+                                  [&] {
+                                      TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                      const auto applique = [&] {
+                                          return aide_reseau::AttendreQue(
+                                              [&] {
+                                                  return FicheServeurHttp->EtapeConnexion() == 14 &&
+                                                         site.FileRequetes.NombreRequetes() == 0 &&
+                                                         site.SaisiesConservees.Nombre() == 0 &&
+                                                         !site.Ecriture.TraitementEnCours();
+                                              },
+                                              20000);
+                                      };
+                                      {
+                                          GardePauseEcriture composition(site.Ecriture);
+                                          if (!c.Saisir(site))
+                                              return 1;
+                                          relais.Retenir(SensRelais::VersCible);
+                                      }
+                                      // Once the request is held, the end comes (from the
+                                      // program's wait for its reply, which runs the timers).
+                                      bool fini = false;
+                                      QTimer veille;
+                                      QObject::connect(&veille, &QTimer::timeout, [&] {
+                                          if (!fini && relais.Etat().Retenus[0] > 0) {
+                                              fini = true;
+                                              relais.Finir(SensRelais::VersClient);
+                                          }
+                                      });
+                                      veille.start(VeilleRelaisMs);
+                                      // Ended, made again, the entry applied anew.
+                                      if (!aide_reseau::AttendreQue(
+                                              [&] { return fini && relais.Etat().Connexions >= 2; }, 20000))
+                                          return 2;
+                                      veille.stop();
+                                      if (!applique())
+                                          return 3;
+                                      if (c.Ensuite) {
+                                          {
+                                              GardePauseEcriture composition(site.Ecriture);
+                                              if (!c.Ensuite(site))
+                                                  return 4;
+                                          }
+                                          if (!applique())
+                                              return 5;
+                                      }
+                                      crees = DevoirsCreesDepuis(avant, stockees);
+                                      // The held bytes go where their connection still stands, if
+                                      // anywhere; the main server has read all it will of it once
+                                      // it holds the current connection alone.
+                                      relais.Liberer(SensRelais::VersCible);
+                                      if (!aide_reseau::AttendreQue(
+                                              [&] {
+                                                  return relais.Etat().Ouvertes == 1 &&
+                                                         principal.Serveur.Connexions().size() == 1;
+                                              },
+                                              15000))
+                                          return 6;
+                                      return 0;
+                                  }),
+                  0);
+        const EtatRelais etat = relais.Etat();
+        EXPECT_GT(etat.Jetes[0], 0u) << "the held request dropped";
+        EXPECT_EQ(etat.Remises[0], 1u) << "by the program's reset, passed on";
+        c.Verifier(principal.Tables);
+        if (!eleves.empty()) {
+            VerifierDevoirCreeUneFois(crees, stockees, eleves);
+            eleves.clear();
+        }
+        EXPECT_EQ(RefusSaisies().Nombre(), 0u) << "nobody told of a refusal";
+    }
+}
+
 // The parents' visits hold a stop briefly only, however slowly the main
 // server answers: the request of the visit under way is given up once that
 // while has passed (a stop with no entry waiting), and the visits the main

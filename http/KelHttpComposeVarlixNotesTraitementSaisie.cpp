@@ -63,17 +63,42 @@ std::string Date(TDateTime date) { return DateHeureVersTexte(date, false); }
 // it changed that was deleted since (followed by its identifier; its date).
 constexpr char CleDevoirDisparu[] = "!disparu.";
 
-// What an entry taken up again could not do of the assessments deleted
-// since, one text each.
-std::vector<std::string> DevoirsDisparus(const ValeursAffichees &changements)
+// Texts joined as a French list: "a", "a et b", "a, b et c".
+std::string Enumeration(const std::vector<std::string> &textes)
 {
-    std::vector<std::string> textes;
+    std::string liste;
+    for (size_t i = 0; i < textes.size(); ++i)
+        liste += (i == 0 ? "" : i + 1 == textes.size() ? " et " : ", ") + textes[i];
+    return liste;
+}
+
+// What an entry taken up again could not do of the assessments deleted
+// since, one text each, when it holds something more (`reste`, what it
+// holds besides them, one text each: that is recorded). When it holds
+// nothing more, one text for them all: nothing of it is in the base,
+// what it changed there (recorded before the deletion, or not) gone with
+// them.
+std::vector<std::string> DevoirsDisparus(const ValeursAffichees &changements, const std::vector<std::string> &reste)
+{
+    std::vector<std::string> devoirs;
     for (auto it = changements.lower_bound(CleDevoirDisparu);
          it != changements.end() && it->first.starts_with(CleDevoirDisparu); ++it)
-        textes.push_back(MotifEnregistreeEnPartie(
-            (it->second.empty() ? std::string("un devoir") : "le devoir du " + it->second) +
-            " a \xE9t\xE9 supprim\xE9 de la base depuis : ce que vous y changiez n'a pu y \xEAtre enregistr\xE9, le "
-            "reste l'a \xE9t\xE9."));
+        devoirs.push_back(it->second.empty() ? std::string("un devoir") : "le devoir du " + it->second);
+    if (devoirs.empty())
+        return {};
+    if (reste.empty()) {
+        const bool plusieurs = devoirs.size() > 1;
+        return {MotifRienEnregistreApresReprise(
+            Enumeration(devoirs) + (plusieurs ? " ont \xE9t\xE9 supprim\xE9s" : " a \xE9t\xE9 supprim\xE9") +
+            " de la base depuis, avec ce que vous y changiez s'il y avait d\xE9j\xE0 \xE9t\xE9 enregistr\xE9 ; elle ne "
+            "changeait rien d'autre.")};
+    }
+    std::vector<std::string> textes;
+    for (const std::string &devoir : devoirs)
+        textes.push_back(MotifEnregistreeEnPartie(devoir + " a \xE9t\xE9 supprim\xE9 de la base depuis : ce que vous "
+                                                           "y changiez n'a pu y \xEAtre enregistr\xE9 ; le reste l'a "
+                                                           "\xE9t\xE9 : " +
+                                                  Enumeration(reste) + "."));
     return textes;
 }
 
@@ -328,9 +353,10 @@ std::string MessageDevoirFerme(TDateTime date)
 // kept, the post and the replica.
 std::string CleNote(uint32_t devoir, uint32_t eleve) { return "n" + std::to_string(devoir) + "." + std::to_string(eleve); }
 std::string CleDevoir(uint32_t devoir, const char *champ) { return "d" + std::to_string(devoir) + "." + champ; }
+constexpr char PrefixeBonus[] = "b";
 std::string CleBonus(uint32_t eleve, uint32_t relation)
 {
-    return "b" + std::to_string(eleve) + "." + std::to_string(relation);
+    return PrefixeBonus + std::to_string(eleve) + "." + std::to_string(relation);
 }
 std::string CleParametre(const char *champ) { return std::string("p.") + champ; }
 std::string TexteValeur(ValeurNote v) { return std::to_string(v); }
@@ -1106,6 +1132,29 @@ bool DevoirInchange(const ValeursAffichees &changements, uint32_t devoir)
     return !AChangement(changements, PrefixeDevoir(devoir)) && !AChangement(changements, PrefixeNotes(devoir));
 }
 
+// What a grade entry holds besides the assessments taken off it, one text
+// each: each assessment it creates, each other one it changes, the
+// assessments it deletes, the bonuses, the service's parameters it
+// changes. Empty when it holds nothing more.
+std::vector<std::string> ResteDeLaSaisie(const TSaisieNotes &saisie, const ValeursAffichees &changements)
+{
+    std::vector<std::string> reste;
+    for (const DevoirSaisi &d : saisie.Devoirs) {
+        if (d.Numero == 0)
+            reste.push_back("le devoir du " + Date(d.Date) + " qu'elle cr\xE9" "ait");
+        else if (!DevoirInchange(changements, d.Numero))
+            reste.push_back("ce que vous changiez au devoir du " + Date(d.Date));
+    }
+    if (const size_t supprimes = saisie.DevoirsSupprimes.size(); supprimes > 0)
+        reste.push_back(supprimes > 1 ? "la suppression de " + std::to_string(supprimes) + " devoirs"
+                                      : std::string("la suppression d'un devoir"));
+    if (AChangement(changements, PrefixeBonus))
+        reste.push_back("les bonus");
+    if (AChangement(changements, CleParametre("")))
+        reste.push_back("les param\xE8tres du service");
+    return reste;
+}
+
 } // namespace
 
 std::vector<uint32_t> RetirerDevoirsSupprimesParLAuteur(std::string &texteDevoirs, const ValeursAffichees &changements,
@@ -1494,7 +1543,7 @@ void TraiterSaisieNotes(const TypeEnregistrementRequeteHttp &requete, const TLis
         refus.push_back(MotifSaisieNotesInachevee(requete, motif));
         return;
     }
-    for (const std::string &disparu : DevoirsDisparus(changements))
+    for (const std::string &disparu : DevoirsDisparus(changements, ResteDeLaSaisie(saisie, changements)))
         refus.push_back(disparu);
     for (const std::string &conflit : plan.Conflits)
         refus.push_back(conflit);

@@ -187,8 +187,12 @@ void TTableTraitementsRequetes::Appliquer(const TypeEnregistrementRequeteHttp &r
             std::string motif;
             if (!controle->second(requete, motif)) {
                 // A check may tell what the main server holds of an entry
-                // taken up again, the reason within (MotifEnregistreeEnPartie).
-                refus.push_back(motif.starts_with(DebutEnregistreeEnPartie) ? motif : MotifNonAutorise + motif);
+                // taken up again, the reason within (MotifEnregistreeEnPartie,
+                // MotifRienEnregistreApresReprise).
+                refus.push_back(motif.starts_with(DebutEnregistreeEnPartie) ||
+                                        motif.starts_with(DebutRienEnregistreApresReprise)
+                                    ? motif
+                                    : MotifNonAutorise + motif);
                 return;
             }
         } else if (ControleRequis(requete.Genre, requete.SousGenre)) {

@@ -72,8 +72,10 @@ std::string TexteRefus(uint8_t genre, uint8_t sousGenre, std::string_view motif,
     if (texte.empty())
         return texte;
     // Taken up again and found changed since: it may have been recorded;
-    // applied in part: what was recorded is said.
-    if (motif.starts_with(DebutConflitApresReprise) || motif.starts_with(DebutEnregistreeEnPartie))
+    // applied in part: what was recorded is said; taken up again with
+    // nothing of it left to record: why nothing of it is in the base.
+    if (motif.starts_with(DebutConflitApresReprise) || motif.starts_with(DebutEnregistreeEnPartie) ||
+        motif.starts_with(DebutRienEnregistreApresReprise))
         return Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ") " + std::string(motif));
     texte = Majuscule(texte + " (" + DateHeureVersTexte(quand, true) + ")" +
                       (peutEtreAppliquee ? " a peut-\xEAtre \xE9t\xE9 enregistr\xE9" "e avant un red\xE9marrage du "

@@ -188,6 +188,15 @@ std::string MotifEnregistreeEnPartie(const std::string &quoi, bool reprise)
            " : " + quoi;
 }
 
+const char DebutRienEnregistreApresReprise[] =
+    "n'est pas enregistr\xE9" "e, reprise apr\xE8s un red\xE9marrage du serveur ou une coupure de sa liaison : rien "
+    "n'en est dans la base";
+
+std::string MotifRienEnregistreApresReprise(const std::string &pourquoi)
+{
+    return DebutRienEnregistreApresReprise + std::string(", car ") + pourquoi;
+}
+
 DecisionValeur DeciderValeur(const ValeursAffichees &changements, const std::string &cle, std::string_view replique,
                              std::string_view postee)
 {

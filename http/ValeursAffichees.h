@@ -138,6 +138,15 @@ std::string MotifConflitApresReprise(const std::string &quoi);
 extern const char DebutEnregistreeEnPartie[];
 std::string MotifEnregistreeEnPartie(const std::string &quoi, bool reprise = true);
 
+// An entry taken up again of which the main server holds nothing, every
+// record it changed having been deleted since (with what it changed, if
+// the run or the link before had recorded that already): its reason opens
+// with these words (the refusal's text takes them as its own,
+// RefusSaisies.h: "nothing of it is in the base", never "not recorded",
+// which it may have been before the deletion), then why (`pourquoi`).
+extern const char DebutRienEnregistreApresReprise[];
+std::string MotifRienEnregistreApresReprise(const std::string &pourquoi);
+
 enum class DecisionValeur : uint8_t {
     Inchangee, // the user did not change it: nothing to write
     Ecrire,    // the replica still holds what the page showed

@@ -77,7 +77,9 @@ bool TCommunicationTcp::EnvoyerRequeteBrute(const AdresseConnexion &destination,
 {
     if (!EnvoyerMessage(destination, CM_ENVOI_REQUETE, EncoderRequete(code, destination, parametre, arguments)))
         return false;
-    ++requetesSansReponse_;
+    // From now until its reply, however the connection ends it is reset.
+    if (requetesSansReponse_++ == 0)
+        socket_.RemiseALaFermeture(true);
     return true;
 }
 
@@ -124,8 +126,8 @@ bool TCommunicationTcp::TraiterEnvoiRequete(const MessageRecu &message)
 
 bool TCommunicationTcp::TraiterReponseRequete(const MessageRecu &message)
 {
-    if (requetesSansReponse_ > 0)
-        --requetesSansReponse_;
+    if (requetesSansReponse_ > 0 && --requetesSansReponse_ == 0)
+        socket_.RemiseALaFermeture(false); // every reply came: a close hands over what is sent
     if (OnReceptionReponseRequete)
         OnReceptionReponseRequete(message.Adresse.Connexion, message.Donnees, message.Longueur);
     return true;

@@ -94,7 +94,10 @@ protected:
     TMinuterie keepAlive_;
     int codeErreur_ = 0;
     // Requests sent on this connection whose reply has not come (a reply
-    // owed to a request abandoned on its time-out included).
+    // owed to a request abandoned on its time-out included). While there is
+    // one, the socket resets its connection whenever it closes
+    // (TCustomWinSocket::RemiseALaFermeture): the peer's end, an error, the
+    // operator's disconnection, a give-up, the program's own end.
     uint32_t requetesSansReponse_ = 0;
 
 private:
@@ -145,8 +148,10 @@ public:
     // reset (TCustomWinSocket::Rompre), so that nothing sent on it and not
     // delivered yet reaches the main server afterwards: the connection is
     // ended when the deactivation event runs. False when it was not active.
-    // Any deactivation while a request sent on the connection still waits
-    // for its reply ends it so (a graceful end would deliver the request).
+    // Any end of the connection while a request sent on it still waits for
+    // its reply is a reset too (a graceful end would deliver the request),
+    // whoever ends it and however: the peer's end (FIN) or an error, which
+    // the socket reads and closes on by itself, a deactivation.
     bool Rompre();
 
     // ------------------------------------------------------------ waiting

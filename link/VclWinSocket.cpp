@@ -367,6 +367,18 @@ void TCustomWinSocket::Fermer()
 
 void TCustomWinSocket::Rompre() { Detacher(false, true); }
 
+void TCustomWinSocket::RemiseALaFermeture(bool active)
+{
+    // Set on the socket itself: Qt closes its descriptor as soon as it
+    // reads the peer's end or an error, before any event of ours runs.
+    if (!socket_)
+        return;
+    if (const qintptr descripteur = socket_->socketDescriptor(); descripteur >= 0) {
+        const linger choix{active ? 1 : 0, 0};
+        ::setsockopt(static_cast<int>(descripteur), SOL_SOCKET, SO_LINGER, &choix, sizeof choix);
+    }
+}
+
 int64_t TCustomWinSocket::Envoyer(const void *donnees, size_t n)
 {
     if (!EtatConnecte())

@@ -121,6 +121,12 @@ public:
     // later. The socket is closed when this returns; no disconnection event
     // follows (the owner ends the link itself). Connected := false.
     void Rompre();
+    // While on, every close of the current connection is a reset, the
+    // program's own (Fermer included) and the one the socket makes by
+    // itself when the peer ends the connection (FIN) or fails: what the
+    // system still holds to send is dropped, never handed over later. Off
+    // (a new connection starts so), a close hands it over first.
+    void RemiseALaFermeture(bool active);
 
     // Sends the bytes: the count taken, or -1 on an error (not connected).
     int64_t Envoyer(const void *donnees, size_t n);

@@ -219,6 +219,8 @@ protected:
                     lots_.push_back(LireU32LE(arguments.data()));
                 // The link falls before this command is answered.
                 if (coupure_ && coupure_(code)) {
+                    if (appliqueeAvantCoupure_)
+                        base_.TraiterRequete(code, parametre, arguments); // its answer lost
                     ReponseRequeteSimulee perdue;
                     perdue.Statut = 0;
                     return perdue;
@@ -380,6 +382,7 @@ protected:
     std::vector<uint32_t> lots_;
     std::set<uint32_t> refusees_;
     std::function<bool(uint32_t code)> coupure_;
+    bool appliqueeAvantCoupure_ = false; // the command the link falls on reached the main server
     uint8_t modePrecedent_ = ModeConnexionConsultation;
     SourceAleatoire sourcePrecedente_;
 };
@@ -1509,6 +1512,80 @@ TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainIsAppliedWithoutTheAssessment
         << textes[0];
     EXPECT_EQ(textes[0].find("n'a pas \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << textes[0];
     EXPECT_EQ(journal.size(), 1u);
+}
+
+// An entry taken up again after the link fell, an assessment it changes a
+// mark of deleted on the main server meanwhile: its author is told that it
+// was recorded in part only when it holds something more, which was
+// recorded, and what; otherwise that nothing of it is in the base, and
+// why: true whether its mark had reached the main server before the
+// deletion (gone with the assessment) or not. Never that it was not
+// recorded.
+TEST_F(SaisieNotesParLeServeur, AnEntryTakenUpAgainWhoseAssessmentWasDeletedIsToldWhatOfItWasRecorded)
+{
+    const Connecte c = Connecter("SMARTIN", "sophie2025");
+    const uint32_t service = ServiceDe("4A", "FRANC");
+    const std::string rienEnregistre = "n'est pas enregistr\xE9" "e, reprise apr\xE8s un red\xE9marrage du serveur ou "
+                                       "une coupure de sa liaison : rien n'en est dans la base, car le devoir du ";
+    const std::string enPartie = "n'a \xE9t\xE9 enregistr\xE9" "e qu'en partie";
+    struct Cas {
+        const char *Nom;
+        bool Cree;       // the entry also creates an assessment with a mark
+        bool Parvenue;   // the mark reached the main server before the link fell
+        bool EnPartie;   // told as recorded in part, else as nothing of it in the base
+    };
+    const Cas cas[] = {
+        {"a mark alone, lost with the link", false, false, false},
+        {"an assessment created, then the marks lost", true, false, true},
+        {"a mark alone, on the main server before the deletion", false, true, false},
+    };
+    file_.Referencer = [](TypeEnregistrementRequeteHttp &r, const ReferencesAffichees *page) {
+        return ReferencerSaisie(r, page);
+    };
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.Nom);
+        TListesSaisieNotes l;
+        ASSERT_TRUE(ConstruireListesSaisieNotes(c.Professeur, false, service, Trimestre1, l));
+        ASSERT_GE(l.Devoirs.size(), 2u);
+        const uint32_t change = l.Devoirs[1].Numero;
+        const std::string dateChange = DateHeureVersTexte(DateDe(change), false);
+        const std::string actions =
+            (k.Cree ? std::string("var n = creerDevoir('21/10/2025'); taper(0, n, '12');\n") : std::string()) +
+            Taper(1, 2, "4,5"); // within every scale, held by none of the demo's marks
+        ASSERT_EQ(Valider(c, false, Poster(c, Page(c, false, service, Trimestre1), actions)).Issue, IssuePage::EnFile);
+
+        RefusSaisies().Vider();
+        TThreadEcritureSurServeur ecriture(file_, TraitementsRequetes());
+        ecriture.Resoudre = ResoudreSaisie;
+        appliqueeAvantCoupure_ = k.Parvenue;
+        ASSERT_TRUE(CouperAvantLesNotes(ecriture));
+        appliqueeAvantCoupure_ = false;
+        ASSERT_EQ(file_.NombreRequetes(), 1u) << "the entry stays";
+        ASSERT_TRUE(SupprimerDevoirParNumero(change));
+        lots_.clear();
+        ecriture.DefinirLiaisonUtilisable(true);
+        ASSERT_TRUE(aide_reseau::AttendreQue([&] { return file_.NombreRequetes() == 0 && !ecriture.TraitementEnCours(); }));
+        EXPECT_EQ(lots_, std::vector<uint32_t>{k.Cree ? 1u : 0u}) << "the mark of the assessment created alone is sent";
+        const std::vector<std::string> textes = aide_refus::PrendreProfesseur(RefusSaisies(), c.Professeur);
+        ASSERT_EQ(textes.size(), 1u);
+        const std::string &t = textes[0];
+        EXPECT_EQ(t.find("n'a pas \xE9t\xE9 enregistr\xE9" "e"), std::string::npos) << t;
+        if (k.EnPartie) {
+            EXPECT_NE(t.find(enPartie), std::string::npos) << t;
+            EXPECT_NE(t.find("le devoir du " + dateChange + " a \xE9t\xE9 supprim\xE9 de la base depuis : ce que vous y "
+                             "changiez n'a pu y \xEAtre enregistr\xE9 ; le reste l'a \xE9t\xE9 : le devoir du 21/10/2025 "
+                             "qu'elle cr\xE9" "ait."),
+                      std::string::npos)
+                << t;
+        } else {
+            EXPECT_EQ(t.find(enPartie), std::string::npos) << t;
+            EXPECT_NE(t.find(rienEnregistre + dateChange + " a \xE9t\xE9 supprim\xE9 de la base depuis, avec ce que vous "
+                                              "y changiez s'il y avait d\xE9j\xE0 \xE9t\xE9 enregistr\xE9 ; elle ne "
+                                              "changeait rien d'autre."),
+                      std::string::npos)
+                << t;
+        }
+    }
 }
 
 // The link falls between an assessment's creation and its marks, and the

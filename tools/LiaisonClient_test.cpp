@@ -5,6 +5,8 @@
 // scenario may leave a protocol fault.
 #include "tools/ServeurSimule.h"
 
+#include "tools/RelaisTcp.h"
+
 #include "foundation/Messages.h"
 #include "foundation/Minuteries.h"
 #include "foundation/Utilisateurs.h"
@@ -111,11 +113,13 @@ struct Liaison : ::testing::Test {
             reponses.push_back({c, i, s, r});
         };
     }
-    void Connecter()
+    // To the server, or through a relay listening on `port`.
+    void Connecter(uint16_t port = 0)
     {
         bool host = false;
         client->SurReceptionHostServeur = [&](TCommunicationIp &, const EnregistrementServeurPresent &) { host = true; };
-        ASSERT_TRUE(client->ConnecterServeur("127.0.0.1", std::to_string(serveur.PortTcp()), serveur.Options().Version));
+        ASSERT_TRUE(client->ConnecterServeur("127.0.0.1", std::to_string(port != 0 ? port : serveur.PortTcp()),
+                                             serveur.Options().Version));
         ASSERT_TRUE(AttendreQue([&] { return host; }));
         client->SurReceptionHostServeur = nullptr;
     }
@@ -350,6 +354,65 @@ TEST_F(Liaison, LosingTheLinkReleasesAWait)
     EXPECT_FALSE(tcp.Actif());
     ASSERT_TRUE(AttendreQue([&] { return evenements.size() == 2; }));
     EXPECT_EQ(evenements, (std::vector<std::string>{"desactivation", "deconnexion"}));
+}
+
+// The other side ends the link (an end, FIN, as the main server closing or
+// a path between that ends the connection towards the program: the relay
+// here) while a request sent on it waits for its reply, held on the way:
+// the program ends its side by a reset, so that the relay drops the
+// request and resets the main server's side, and a release afterwards
+// delivers nothing. Once every reply came, it ends its side by a plain end.
+TEST_F(Liaison, TheLinkEndedByTheOtherSideWhileARequestWaitsIsResetByTheProgram)
+{
+    constexpr uint32_t CodeRequete = 0x80270100u;
+    Demarrer();
+    TRelaisTcp relais;
+    std::string erreur;
+    ASSERT_TRUE(relais.Demarrer("127.0.0.1", serveur.PortTcp(), 0, &erreur)) << erreur;
+    int recues = 0, reponses = 0;
+    serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t code, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            recues += code == CodeRequete ? 1 : 0;
+            return std::nullopt;
+        });
+    client->TraiterReponseRequete = [&](int32_t, const uint8_t *, uint32_t) { ++reponses; };
+    struct Cas {
+        const char *Nom;
+        bool ReponseVenue; // the request's reply came before the end
+    };
+    const Cas cas[] = {{"every reply came", true}, {"a request waits for its reply", false}};
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.Nom);
+        Connecter(relais.Port());
+        Loguer("SPR", "clef-spr", "Superviseur", "secret-spr");
+        TCommunicationTcpClient &tcp = client->Tcp();
+        const EtatRelais avant = relais.Etat();
+        const int recuesAvant = recues, reponsesAvant = reponses;
+        if (!k.ReponseVenue)
+            relais.Retenir(SensRelais::VersCible);
+        ASSERT_TRUE(tcp.EnvoyerRequeteBrute(tcp.AdressePropre(), CodeRequete, 0, "arguments"));
+        ASSERT_TRUE(AttendreQue([&] {
+            return k.ReponseVenue ? reponses > reponsesAvant : relais.Etat().Retenus[0] > 0;
+        }));
+        relais.Finir(SensRelais::VersClient);
+        ASSERT_TRUE(AttendreQue([&] { return !tcp.Actif(); }));
+        // What it holds goes where the connection still stands, if anywhere;
+        // the server has read all it will once the connection is over.
+        relais.Liberer(SensRelais::VersCible);
+        ASSERT_TRUE(AttendreQue([&] { return relais.Etat().Ouvertes == 0 && serveur.Connexions().empty(); }));
+        const EtatRelais apres = relais.Etat();
+        if (k.ReponseVenue) {
+            EXPECT_EQ(apres.Fins[0] - avant.Fins[0], 1u) << "a plain end";
+            EXPECT_EQ(apres.Remises[0] - avant.Remises[0], 0u);
+            EXPECT_EQ(recues - recuesAvant, 1);
+        } else {
+            EXPECT_EQ(apres.Remises[0] - avant.Remises[0], 1u) << "the program's reset, passed on";
+            EXPECT_EQ(apres.Fins[0] - avant.Fins[0], 0u) << "no plain end";
+            EXPECT_GT(apres.Jetes[0] - avant.Jetes[0], 0u) << "the held request dropped";
+            EXPECT_EQ(apres.Livres[0], avant.Livres[0]) << "nothing delivered after";
+            EXPECT_EQ(recues - recuesAvant, 0) << "the request never reached the server";
+        }
+    }
 }
 
 TEST_F(Liaison, AnAnnouncedDisconnectionEndsTheLink)

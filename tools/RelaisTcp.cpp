@@ -74,6 +74,10 @@ struct Direction {
     bool SansTrames = false;
     bool FinRecue = false;
     bool FinTransmise = false;
+    // Ended by the relay (TRelaisTcp::Finir): what its sender still sends
+    // is read and dropped, until its own end.
+    bool Coupee = false;
+    bool FinSource = false;
     bool Bloquee = false; // the receiver took nothing more: wait for it to take more
 
     uint64_t Retenus() const
@@ -245,6 +249,12 @@ struct TRelaisTcp::Interne {
         char tampon[TailleLecture];
         for (;;) {
             const ssize_t n = ::recv(c.Source(sens), tampon, sizeof tampon, 0);
+            if (n > 0 && d.Coupee) {
+                d.Recus += static_cast<uint64_t>(n);
+                Compte.Recus[sens] += static_cast<uint64_t>(n);
+                Compte.Jetes[sens] += static_cast<uint64_t>(n);
+                continue;
+            }
             if (n > 0) {
                 d.Decouper(tampon, static_cast<size_t>(n));
                 d.File.push_back({std::string(tampon, static_cast<size_t>(n)), 0, d.Recus, MaintenantMs()});
@@ -254,6 +264,7 @@ struct TRelaisTcp::Interne {
             }
             if (n == 0) {
                 d.FinRecue = true;
+                d.FinSource = true;
                 return true;
             }
             if (errno == EINTR)
@@ -339,7 +350,8 @@ struct TRelaisTcp::Interne {
                 for (Connexion &c : Connexions)
                     for (int cote = 0; cote < 2; ++cote) {
                         // A side is read until its end (errors are told after it too).
-                        short evenements = c.Sens[cote].FinRecue ? 0 : POLLIN;
+                        const Direction &lue = c.Sens[cote];
+                        short evenements = lue.FinRecue && (!lue.Coupee || lue.FinSource) ? 0 : POLLIN;
                         if (c.Sens[1 - cote].Bloquee)
                             evenements |= POLLOUT;
                         attentes.push_back({cote == 0 ? c.Client : c.Cible, evenements, 0});
@@ -373,7 +385,8 @@ struct TRelaisTcp::Interne {
                     Rompre(*c, cote, code != 0 ? code : ECONNRESET);
                     continue;
                 }
-                if ((attentes[i].revents & (POLLIN | POLLHUP)) && !c->Sens[cote].FinRecue)
+                const Direction &lue = c->Sens[cote];
+                if ((attentes[i].revents & (POLLIN | POLLHUP)) && (!lue.FinRecue || (lue.Coupee && !lue.FinSource)))
                     Lire(*c, cote);
             }
         }
@@ -481,6 +494,33 @@ void TRelaisTcp::Liberer(SensRelais sens)
     i.Reveiller();
 }
 
+void TRelaisTcp::Finir(SensRelais sens)
+{
+    Interne &i = *interne_;
+    const int s = static_cast<int>(sens);
+    {
+        std::lock_guard<std::mutex> garde(i.Verrou);
+        uint64_t jetes = 0;
+        for (Connexion &c : i.Connexions) {
+            Direction &d = c.Sens[s];
+            if (d.FinRecue)
+                continue; // ended already
+            jetes += d.EnFile();
+            i.Compte.Jetes[s] += d.EnFile();
+            d.File.clear();
+            d.RetenuDepuis = SansRetenue;
+            d.Demande = false;
+            // What its sender sends from now is dropped; the end goes out
+            // with the next pass.
+            d.FinRecue = true;
+            d.Coupee = true;
+        }
+        i.Dire(std::string("end ") + MotSensRelais(sens) + ": " + std::to_string(jetes) +
+               " bytes not delivered dropped (open connections: " + std::to_string(i.Connexions.size()) + ")");
+    }
+    i.Reveiller();
+}
+
 void TRelaisTcp::Retarder(SensRelais sens, int64_t ms)
 {
     Interne &i = *interne_;
@@ -545,6 +585,8 @@ bool ExecuterCommandeRelais(TRelaisTcp &relais, const std::string &ligne, std::s
         relais.Liberer(sens);
     } else if (commande == "delay" && !nombre.empty()) {
         relais.Retarder(sens, static_cast<int64_t>(valeur));
+    } else if (commande == "end" && nombre.empty()) {
+        relais.Finir(sens);
     } else {
         return refus("not understood");
     }

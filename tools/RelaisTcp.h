@@ -15,6 +15,12 @@
 //   - a sender that resets its connection has them dropped: the relay
 //     resets the other side at once, and nothing held reaches the target
 //     afterwards, released or not.
+// A direction can also be ended by the relay itself, as a path that ends
+// the connection towards one side (or a peer that closes it) while the
+// other side stays: its receiver gets an end (FIN), what it had not
+// delivered of that direction is dropped, and the other direction goes on
+// until its own sender ends or resets it (a graceful end hands over what
+// is held, a reset drops it, as above).
 // An error on either side resets both. Everything is counted
 // (EtatRelais), for the tests to tell what reached each side.
 #pragma once
@@ -37,7 +43,7 @@ struct EtatRelais {
     uint64_t Retenus[2] = {};      // bytes held now (on every connection)
     uint64_t Jetes[2] = {};        // bytes dropped undelivered (a reset)
     uint64_t Remises[2] = {};      // resets passed on: to the target, to the client
-    uint64_t Fins[2] = {};         // graceful ends passed on
+    uint64_t Fins[2] = {};         // graceful ends passed on (those the relay made included)
 };
 
 class TRelaisTcp {
@@ -64,6 +70,11 @@ public:
     // Each byte of that direction (on every connection, open now or later)
     // delivered that many milliseconds after it came; 0: at once.
     void Retarder(SensRelais sens, int64_t ms);
+    // On every connection open now, that direction ends here: its receiver
+    // gets an end (FIN) at once, what the relay had not delivered of it is
+    // dropped, and so is what its sender sends after. The other direction
+    // flows, or holds, as it did.
+    void Finir(SensRelais sens);
 
     EtatRelais Etat() const;
 
@@ -82,7 +93,7 @@ private:
 const char *MotSensRelais(SensRelais sens);
 bool LireSensRelais(const std::string &mot, SensRelais &sens);
 // One line of the control language (link-proxy --control): "hold DIR
-// [FRAMES]", "release DIR", "delay DIR MS", DIR "up" (client to target) or
+// [FRAMES]", "release DIR", "delay DIR MS", "end DIR", DIR "up" (client to target) or
 // "down"; blank lines and those starting with # do nothing. False with the
 // reason for a line not understood (nothing done).
 bool ExecuterCommandeRelais(TRelaisTcp &relais, const std::string &ligne, std::string *erreur = nullptr);

@@ -205,6 +205,53 @@ TEST_F(Relais, HeldBytesGoWithAGracefulEndAndAreDroppedByAReset)
     EXPECT_EQ(relais.Etat().Livres[0], requete.size()) << "the first connection's alone";
 }
 
+// A direction the relay ends: its receiver gets the end at once, what it
+// had not delivered is dropped; the other direction goes on, held bytes
+// included, until its sender ends it (they are delivered, then the end)
+// or resets it (they are dropped and the target reset).
+TEST_F(Relais, ADirectionEndedByTheRelayLeavesTheOtherToItsSender)
+{
+    const std::string requete = TrameRelais("une requete"), reponse = TrameRelais("une reponse");
+    struct Cas {
+        const char *Nom;
+        bool ParRemise; // the client answers the end by a reset, else by its own end
+    };
+    const Cas cas[] = {{"the client's end", false}, {"the client's reset", true}};
+    uint64_t livresAvant = 0;
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.Nom);
+        ConnexionRelayee c;
+        Ouvrir(c);
+        const EtatRelais avant = relais.Etat();
+        relais.Retenir(SensRelais::VersCible);
+        relais.Retenir(SensRelais::VersClient);
+        Envoyer(c.Client, requete);
+        Envoyer(c.Cible, reponse);
+        ASSERT_TRUE(Attendre([&](const EtatRelais &e) {
+            return e.Retenus[0] == requete.size() && e.Retenus[1] == reponse.size();
+        }));
+        relais.Finir(SensRelais::VersClient);
+        int fin = EAGAIN;
+        EXPECT_EQ(Recevoir(c.Client, fin, AttenteRelaisMs), "") << "the held reply dropped";
+        EXPECT_EQ(fin, 0) << "the end, at once";
+        if (k.ParRemise)
+            FermerParReset(c.Client);
+        else
+            ::shutdown(c.Client, SHUT_WR);
+        relais.Liberer(SensRelais::VersCible);
+        EXPECT_EQ(Recevoir(c.Cible, fin, AttenteRelaisMs), k.ParRemise ? "" : requete);
+        EXPECT_EQ(fin, k.ParRemise ? ECONNRESET : 0);
+        ASSERT_TRUE(Attendre([](const EtatRelais &e) { return e.Ouvertes == 0; }));
+        const EtatRelais apres = relais.Etat();
+        EXPECT_EQ(apres.Jetes[1] - avant.Jetes[1], reponse.size());
+        EXPECT_EQ(apres.Fins[1] - avant.Fins[1], 1u);
+        EXPECT_EQ(apres.Jetes[0] - avant.Jetes[0], k.ParRemise ? requete.size() : 0u);
+        EXPECT_EQ(apres.Remises[0] - avant.Remises[0], k.ParRemise ? 1u : 0u);
+        livresAvant = apres.Livres[0];
+    }
+    EXPECT_EQ(livresAvant, requete.size()) << "the first connection's request alone reached the target";
+}
+
 // A delayed direction delivers nothing before its delay, everything after
 // it; the other one flows.
 TEST_F(Relais, ADelayedDirectionDeliversEachByteThatLongAfterItCame)
@@ -232,7 +279,7 @@ TEST(CommandesRelais, TheControlLanguage)
         {"hold up", true},       {"hold down 3", true}, {"release up", true}, {"delay down 2500", true},
         {"", true},              {"# a comment", true}, {"hold", false},      {"hold sideways", false},
         {"release up 2", false}, {"delay up", false},   {"hold up x", false}, {"drop up", false},
-        {"hold up 1 2", false},
+        {"hold up 1 2", false},  {"end down", true},    {"end up 3", false},
     };
     for (const Cas &c : cas) {
         std::string erreur;

@@ -39,6 +39,11 @@ Control commands (one a line; # starts a comment):
   release up|down         deliver what that direction holds; it flows again
   delay up|down MS        deliver each byte of that direction MS ms after it
                           came (0: at once), on every connection
+  end up|down             on the connections open now, end that direction
+                          here, as a path or a peer that closes it: its
+                          receiver gets an end (FIN) at once, what was not
+                          delivered of it is dropped; the other direction
+                          goes on until its sender ends or resets it
 
 What is held or delayed is as what the sender's system has not handed over
 yet: a sender that closes its connection gracefully has it delivered first
