@@ -16,6 +16,7 @@
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpAdressesSuspectes.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
@@ -380,6 +381,12 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
                 [&](TypeEnregistrementRequeteHttp &requete) { return AnnoterSaisieNotes(requete, auteur, effets); });
         };
     }
+    // What names each account to its windows, the same from one start to
+    // the next (their entries kept past a session's end go back to it).
+    if (const std::string avis = ChargerSecretJetonsComptes((repertoire.empty() ? RepertoireApplication() : repertoire) +
+                                                            NomFichierSecretJetonsComptes);
+        !avis.empty())
+        ::Journaliser("Cl\xE9 des comptes : " + avis);
     // The entries a user types are on disk before their page answers.
     OuvrirSaisiesConservees();
     DefinirRequetes();
