@@ -1135,6 +1135,9 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     };
     uint32_t conservees = 0, perdues = 0, saisies = 0, envoyees = 0;
     uint64_t visites = FileRequetes.NombreVisites(), visitesSansReponse = 0;
+    // The records of the teachers' logins: no one was told they were on
+    // their way, nor are they kept; counted apart, never as entries.
+    uint32_t connexions = 0, connexionsSansReponse = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
         const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
@@ -1144,6 +1147,12 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
             const uint64_t nombre = std::max<uint32_t>(r.N1, 1);
             visites += nombre;
             visitesSansReponse += envoyee ? nombre : 0;
+            r.EffacerTextes();
+            continue;
+        }
+        if (!TBufferRequetesVarento::GenreConserve(r.Genre, r.SousGenre)) {
+            ++connexions;
+            connexionsSansReponse += envoyee ? 1 : 0;
             r.EffacerTextes();
             continue;
         }
@@ -1186,6 +1195,13 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
                                                     " envoy\xE9" "e(s) sans r\xE9ponse : peut-\xEAtre compt\xE9" "e(s))"
                                               : std::string()) +
                       " : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
+    if (connexions > 0)
+        ::Journaliser(std::to_string(connexions) + " connexion(s) de professeurs non transmise(s) au serveur principal "
+                      "\xE0 l'arr\xEAt" +
+                      (connexionsSansReponse > 0 ? " (dont " + std::to_string(connexionsSansReponse) +
+                                                       " envoy\xE9" "e(s) sans r\xE9ponse : peut-\xEAtre not\xE9" "e(s))"
+                                                 : std::string()) +
+                      " : elles manqueront \xE0 son historique des connexions ; aucune saisie n'y est perdue");
     restantesFermeture_ = saisies;
     return restantesFermeture_;
 }
