@@ -102,6 +102,9 @@ var Connexion_CauseFin = "fin", Connexion_CauseAutreAdresse = "autreadresse", Co
 // given back to a page ({ Titre, Document: the page's document }).
 var Connexion_SessionFinie = "";
 var Connexion_Reprise = null;
+// The refusal page shown of the entry kept when posted ({ Titre, Fiche,
+// Document: that page's document }).
+var Connexion_PageRefus = null;
 
 // The header frame and the header keyword of the space of this frameset.
 function Connexion_Espace() {
@@ -504,8 +507,20 @@ function Connexion_SaisiesGardees(AFenetre, ACause) {
 function Connexion_SaisieRefusee(AFenetre) {
   if (!AFenetre || !EstConnecte()) return null;
   var G = Connexion_Garder(AFenetre, Connexion_CauseRefus);
-  if (G) G.Reconnu = true;
+  if (G) {
+    G.Reconnu = true;
+    Connexion_PageRefus = { Titre: G.Titre, Fiche: G.Fiche || "", Document: AFenetre.document, Garde: G };
+  }
   return G;
+}
+
+// What names the entry of the refusal page shown ({ Titre, Fiche }), while
+// that page is shown, holding it (its changes not validated) and the window
+// keeps it; null otherwise.
+function Connexion_SaisieDeLaPageRefus() {
+  var R = Connexion_PageRefus;
+  if (R && (!R.Document.defaultView || Connexion_Gardes.indexOf(R.Garde) < 0)) Connexion_PageRefus = R = null;
+  return R && PageModifiee ? { Titre: R.Titre, Fiche: R.Fiche } : null;
 }
 
 // The entries kept that their author, logged in again, may be given.
