@@ -2216,7 +2216,7 @@ TEST(ProgrammeComplet, AStopWaitsOnTheParentsVisitsBrieflyAndCountsThoseLeftAsVi
 // The records of the teachers' logins left when a stop finds the main
 // server silent are said as logins the main server did not get: never
 // counted among the entries not sent (no one was told they were on their
-// way), nor journalled each as an entry not applied.
+// way).
 TEST(ProgrammeComplet, AStopCountsTheTeachersLoginsLeftAsLoginsNeverAsEntries)
 {
     constexpr int DelaiReponsesMs = 5000;
@@ -2236,7 +2236,6 @@ TEST(ProgrammeComplet, AStopCountsTheTeachersLoginsLeftAsLoginsNeverAsEntries)
             return std::nullopt;
         });
     JournalRetenu journal;
-    std::string evenements;
     EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
                               [&] {
                                   TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
@@ -2244,12 +2243,11 @@ TEST(ProgrammeComplet, AStopCountsTheTeachersLoginsLeftAsLoginsNeverAsEntries)
                                       GardePauseEcriture composition(site.Ecriture);
                                       for (uint32_t session = 1; session <= Connexions; ++session)
                                           if (site.FileRequetes.AjouterConnexionProfesseur(
-                                                  GenreRequeteProfesseur, Professeur, session, Maintenant()) !=
+                                                  GenreRequeteProfesseur, Professeur, session, HorlogeCourante().Maintenant()) !=
                                               RequeteAjoutee)
                                               return 2;
                                       enFile = true;
                                   }
-                                  evenements = site.Journal.FichierDuJour();
                                   return aide_reseau::AttendreQue([&] { return fin; }, 60000) ? 0 : 3;
                               }),
               0);
@@ -2260,9 +2258,6 @@ TEST(ProgrammeComplet, AStopCountsTheTeachersLoginsLeftAsLoginsNeverAsEntries)
               1u)
         << journal.Tout();
     EXPECT_EQ(journal.Nombre("aucune saisie n'y est perdue"), 1u) << journal.Tout();
-    std::string lignes;
-    LireFichier(evenements, lignes);
-    EXPECT_EQ(lignes.find("avant l\\x27envoi"), std::string::npos) << "no login journalled as an entry:\n" << lignes;
 }
 
 // A stop asked while the main server leaves a request unanswered (it

@@ -1136,7 +1136,8 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     uint32_t conservees = 0, perdues = 0, saisies = 0, envoyees = 0;
     uint64_t visites = FileRequetes.NombreVisites(), visitesSansReponse = 0;
     // The records of the teachers' logins: no one was told they were on
-    // their way, nor are they kept; counted apart, never as entries.
+    // their way, nor are they kept; counted apart, never as entries (each
+    // has its line in the events journal, under its own name).
     uint32_t connexions = 0, connexionsSansReponse = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
@@ -1153,6 +1154,8 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
         if (!TBufferRequetesVarento::GenreConserve(r.Genre, r.SousGenre)) {
             ++connexions;
             connexionsSansReponse += envoyee ? 1 : 0;
+            // Its line of the events journal names it as what it is.
+            JournaliserRequeteNonAppliquee(r, envoyee ? MotifSansReponseFermeture : cause, false);
             r.EffacerTextes();
             continue;
         }
