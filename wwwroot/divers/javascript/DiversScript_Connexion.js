@@ -103,7 +103,7 @@ var Connexion_CauseFin = "fin", Connexion_CauseAutreAdresse = "autreadresse", Co
 var Connexion_SessionFinie = "";
 var Connexion_Reprise = null;
 // The refusal page shown of the entry kept when posted ({ Titre, Fiche,
-// Document: that page's document }).
+// Document: that page's document, Garde: the entry kept }).
 var Connexion_PageRefus = null;
 
 // The header frame and the header keyword of the space of this frameset.
