@@ -2345,6 +2345,52 @@ TEST(ProgrammeComplet, AStopWaitsOnTheParentsVisitsBrieflyAndCountsThoseLeftAsVi
         << journal.Tout();
 }
 
+// The records of the teachers' logins left when a stop finds the main
+// server silent are said as logins the main server did not get: never
+// counted among the entries not sent (no one was told they were on their
+// way).
+TEST(ProgrammeComplet, AStopCountsTheTeachersLoginsLeftAsLoginsNeverAsEntries)
+{
+    constexpr int DelaiReponsesMs = 5000;
+    constexpr uint32_t Connexions = 3;
+    constexpr uint32_t Professeur = 1;
+    InscrireUnitesTables();
+    ServeurAvecTables principal("DelaiMaxFermeture\tcardinal\t7.1.0.0\t1\n");
+    principal.Serveur.DefinirDelaiReponses(DelaiReponsesMs);
+    // The stop asked once the first login's request came.
+    bool enFile = false, demande = false, fin = false;
+    principal.Serveur.DefinirTraitementRequetes(
+        [&](int32_t, uint32_t, uint32_t, std::string_view) -> std::optional<ReponseRequeteSimulee> {
+            if (enFile && !demande) {
+                demande = true;
+                QTimer::singleShot(0, [&] { FicheServeurHttp->DemanderArret([&] { fin = true; }); });
+            }
+            return std::nullopt;
+        });
+    JournalRetenu journal;
+    EXPECT_EQ(ExecuterUneFois(std::to_string(principal.Serveur.PortTcp()),
+                              [&] {
+                                  TPrincipalServeurHttp &site = FicheServeurHttp->Serveur();
+                                  {
+                                      GardePauseEcriture composition(site.Ecriture);
+                                      for (uint32_t session = 1; session <= Connexions; ++session)
+                                          if (site.FileRequetes.AjouterConnexionProfesseur(
+                                                  GenreRequeteProfesseur, Professeur, session, HorlogeCourante().Maintenant()) !=
+                                              RequeteAjoutee)
+                                              return 2;
+                                      enFile = true;
+                                  }
+                                  return aide_reseau::AttendreQue([&] { return fin; }, 60000) ? 0 : 3;
+                              }),
+              0);
+    EXPECT_TRUE(demande);
+    EXPECT_EQ(journal.Nombre("saisie(s) non transmise(s)"), 0u) << journal.Tout();
+    // Those the main server applied before the stop are not among them.
+    EXPECT_EQ(journal.Nombre(" connexion(s) de professeurs non transmise(s) au serveur principal \xE0 l'arr\xEAt"), 1u)
+        << journal.Tout();
+    EXPECT_EQ(journal.Nombre("aucune saisie n'y est perdue"), 1u) << journal.Tout();
+}
+
 // A stop asked while the main server leaves a request unanswered (it
 // stalls, the requests' time-out still far) keeps the closing's bound:
 // the request is given up once the bound has passed, and its entry stays

@@ -7,6 +7,7 @@
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"
 #include "foundation/Cryptage.h"
+#include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/LongSet.h"
 #include "http/AccusesAvis.h"
@@ -26,9 +27,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,6 +47,7 @@
 const char ChoixAucunEleve[] = "aucun \xE9l\xE8ve";
 const char ErreurJetonProfesseur[] = "Erreur Numen";
 const char ErreurJetonResponsable[] = "Erreur Ident";
+const char NomFichierSecretJetonsComptes[] = "JetonsComptes.cle";
 
 namespace {
 
@@ -1054,6 +1060,91 @@ std::string ChiffrerIdentificationSession(uint32_t numero, std::string_view text
     if (s == nullptr || s->S.Utilisateur == 0)
         return std::string();
     return ChiffrerIdentification(texte, s->CleIdentification, "");
+}
+
+namespace {
+
+// The secret of the account tokens, once read, made or drawn.
+struct SecretJetonsComptes {
+    std::array<unsigned char, LongueurSecretJetonsComptes> Octets{};
+    bool Pret = false;
+};
+
+SecretJetonsComptes &SecretComptes()
+{
+    static SecretJetonsComptes secret;
+    return secret;
+}
+
+void TirerSecretComptes()
+{
+    OctetsAleatoires(SecretComptes().Octets.data(), SecretComptes().Octets.size());
+    SecretComptes().Pret = true;
+}
+
+} // namespace
+
+std::string ChargerSecretJetonsComptes(const std::string &chemin)
+{
+    constexpr unsigned DroitsSecret = 0600;
+    SecretJetonsComptes &secret = SecretComptes();
+    std::string octets;
+    int erreur = 0;
+    const bool lu = LireFichierPrive(chemin, octets, erreur);
+    if (lu && octets.size() == secret.Octets.size()) {
+        std::copy(octets.begin(), octets.end(), secret.Octets.begin());
+        OPENSSL_cleanse(octets.data(), octets.size());
+        secret.Pret = true;
+        return std::string();
+    }
+    std::string avis;
+    if (lu) {
+        // Of another size: kept aside for the operator, never overwritten.
+        const std::string copie = GarderCopieFichier(chemin, octets, erreur);
+        OPENSSL_cleanse(octets.data(), octets.size());
+        if (copie.empty()) {
+            TirerSecretComptes();
+            return "le fichier " + chemin + " n'a pas la taille d'une cl\xE9 et n'a pu \xEAtre mis \xE0 part (erreur " +
+                   std::to_string(erreur) + ") : une cl\xE9 valable jusqu'\xE0 l'arr\xEAt du programme est prise";
+        }
+        avis = "le fichier " + chemin + " n'avait pas la taille d'une cl\xE9 : gard\xE9 sous " + copie +
+               ", une cl\xE9 neuve est faite";
+    } else if (erreur != ENOENT) {
+        TirerSecretComptes();
+        return "le fichier " + chemin + " ne se lit pas (erreur " + std::to_string(erreur) +
+               ") : une cl\xE9 valable jusqu'\xE0 l'arr\xEAt du programme est prise";
+    }
+    TirerSecretComptes();
+    const std::string_view cle(reinterpret_cast<const char *>(secret.Octets.data()), secret.Octets.size());
+    if (!EcrireFichierSur(chemin, cle, DroitsSecret))
+        return (avis.empty() ? std::string() : avis + " ; ") + "le fichier " + chemin +
+               " n'a pu \xEAtre \xE9" "crit : la cl\xE9 prise vaut jusqu'\xE0 l'arr\xEAt du programme";
+    return avis;
+}
+
+std::string JetonCompteSession(uint32_t numero)
+{
+    const Session *s = Trouver(numero);
+    if (s == nullptr || s->S.Utilisateur == 0)
+        return std::string();
+    if (!SecretComptes().Pret)
+        TirerSecretComptes();
+    const auto [espace, identifiant, utilisateur, responsable] = CompteDe(*s);
+    const std::string identite = "compte\n" + std::to_string(espace) + "\n" + std::to_string(identifiant) + "\n" +
+                                 std::to_string(utilisateur) + "\n" + std::to_string(responsable);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> code{};
+    unsigned int taille = 0;
+    if (HMAC(EVP_sha256(), SecretComptes().Octets.data(), static_cast<int>(SecretComptes().Octets.size()),
+             reinterpret_cast<const unsigned char *>(identite.data()), identite.size(), code.data(), &taille) == nullptr)
+        return std::string();
+    constexpr char Chiffres[] = "0123456789ABCDEF";
+    constexpr unsigned BitsChiffre = 4, MasqueChiffre = 0x0F;
+    std::string jeton;
+    for (unsigned int i = 0; i < taille && jeton.size() < LongueurJetonCompte; ++i) {
+        jeton += Chiffres[code[i] >> BitsChiffre];
+        jeton += Chiffres[code[i] & MasqueChiffre];
+    }
+    return jeton;
 }
 
 bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse)

@@ -240,6 +240,31 @@ std::string LoginUtilisateurSession(uint32_t numero);
 // the key text the user logged in with): how the browser receives the
 // session key. Empty when the session is not identified.
 std::string ChiffrerIdentificationSession(uint32_t numero, std::string_view texte);
+// What names a session's account to its window (a teacher, or one parent
+// of a parents record): the same text for every session of that account,
+// whatever password or login it was opened with, another one for any
+// other account; empty when the session is not identified. It is the
+// HMAC-SHA256, in hexadecimal capitals (LongueurJetonCompte characters),
+// of the account's identity (its space, its record's identifier, its
+// parent number) under the server's secret (ChargerSecretJetonsComptes):
+// no password goes into it, and no one can make it without the secret.
+// The window compares the one under which it kept entries with the one of
+// a new login, so that they go back to their account only.
+constexpr size_t LongueurJetonCompte = 64;
+std::string JetonCompteSession(uint32_t numero);
+// The server's secret of the account tokens: read from the file `chemin`
+// (LongueurSecretJetonsComptes random bytes, readable by its owner only,
+// never read through a link); made from the cryptographic generator and
+// written there (mode 0600) when there is none. A file of another size is
+// kept aside (chemin + ".bad"...) and replaced. When the file can be
+// neither read nor written, a secret for this run only is drawn: the
+// tokens then change at the next start (kept entries of a window are not
+// given back across it, never given to another account). Empty when all
+// went well, what went wrong otherwise (for the journal). Without a call,
+// a secret for the run is drawn at the first token.
+constexpr size_t LongueurSecretJetonsComptes = 32;
+extern const char NomFichierSecretJetonsComptes[]; // "JetonsComptes.cle"
+std::string ChargerSecretJetonsComptes(const std::string &chemin);
 // The typed password is the identified user's own (account pages).
 bool MotDePasseSessionCorrect(uint32_t numero, std::string_view motDePasse);
 // The account pages' check of a typed password against the identified

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1098,6 +1100,71 @@ TEST_F(Sessions, TicketsWorkOnceAndNotForLong)
 // The account pages' password check: the stored password of the
 // identified account, whatever its case; a wrong one is a failed login,
 // so guesses are few; a session opened by a ticket is told apart.
+// What names an account to its window stays the same through a password
+// change, differs for every other account (the other parent of the same
+// record, a teacher), holds no password, and comes from the secret kept
+// in its file.
+TEST_F(Sessions, TheAccountTokenNamesTheAccountWhateverItsPassword)
+{
+    const std::string chemin = base.Repertoire().Chemin() + NomFichierSecretJetonsComptes;
+    ASSERT_EQ(ChargerSecretJetonsComptes(chemin), "");
+    std::string secret;
+    ASSERT_TRUE(LireFichier(chemin, secret));
+    EXPECT_EQ(secret.size(), LongueurSecretJetonsComptes);
+    struct stat etat {};
+    ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 0777, 0600u) << "readable by its owner only";
+
+    SessionOuverte avant, autreParent, professeur, apres;
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", avant), IdentificationAcceptee);
+    const std::string jeton = JetonCompteSession(avant.Numero);
+    EXPECT_EQ(jeton.size(), LongueurJetonCompte);
+    EXPECT_EQ(jeton.find_first_not_of("0123456789ABCDEF"), std::string::npos) << jeton;
+    base.AvancerSecondes(2);
+    ASSERT_EQ(Connecter(EspaceWebParents, "JDUPONT", "jean2025", autreParent), IdentificationAcceptee);
+    EXPECT_NE(JetonCompteSession(autreParent.Numero), jeton) << "the other parent of the record";
+    base.AvancerSecondes(2);
+    ASSERT_EQ(Connecter(EspaceWebProfesseurs, "SMARTIN", "sophie2025", professeur), IdentificationAcceptee);
+    EXPECT_NE(JetonCompteSession(professeur.Numero), jeton);
+    EXPECT_FALSE(JetonCompteSession(professeur.Numero).empty());
+
+    // His password changed: his new login is his account all the same.
+    const uint32_t responsable = ResponsableDuLogin("MDUPONT");
+    {
+        TableResponsable::GardePosition garde;
+        ASSERT_TRUE(TableResponsable::AllerA(responsable));
+        ASSERT_TRUE(ModifierMotDePasseResponsable(1, BrouillerMotDePasseTexte("neuf2026")));
+    }
+    base.AvancerSecondes(2);
+    EXPECT_EQ(Connecter(EspaceWebParents, "MDUPONT", "marie2025", apres), IdentificationRefusee);
+    base.AvancerSecondes(2);
+    ASSERT_EQ(Connecter(EspaceWebParents, "MDUPONT", "neuf2026", apres), IdentificationAcceptee);
+    EXPECT_EQ(JetonCompteSession(apres.Numero), jeton);
+    EXPECT_EQ(JetonCompteSession(avant.Numero), jeton);
+
+    // Not identified: none. Logged out: none.
+    EXPECT_EQ(JetonCompteSession(0), "");
+    DeconnecterSession(avant.Numero);
+    EXPECT_EQ(JetonCompteSession(avant.Numero), "");
+
+    // The same file read at the next start gives the same tokens; another
+    // secret, other tokens.
+    ASSERT_EQ(ChargerSecretJetonsComptes(chemin), "");
+    EXPECT_EQ(JetonCompteSession(apres.Numero), jeton);
+    const std::string autreChemin = base.Repertoire().Chemin() + "autre.cle";
+    ASSERT_EQ(ChargerSecretJetonsComptes(autreChemin), "");
+    EXPECT_NE(JetonCompteSession(apres.Numero), jeton);
+
+    // A file of another size is kept aside, never taken as the secret.
+    ASSERT_TRUE(EcrireFichierSur(chemin, "court", 0600));
+    EXPECT_NE(ChargerSecretJetonsComptes(chemin), "");
+    std::string garde;
+    ASSERT_TRUE(LireFichier(chemin + ".bad", garde));
+    EXPECT_EQ(garde, "court");
+    ASSERT_TRUE(LireFichier(chemin, secret));
+    EXPECT_EQ(secret.size(), LongueurSecretJetonsComptes);
+}
+
 TEST_F(Sessions, AccountPasswordChecksCountAsLogins)
 {
     SessionOuverte s;

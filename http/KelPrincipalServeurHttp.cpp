@@ -16,6 +16,7 @@
 #include "http/KelHttpAdressesPrivilegiees.h"
 #include "http/KelHttpAdressesSuspectes.h"
 #include "http/KelHttpChaine.h"
+#include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelHttpDeclarationFichierjs.h"
 #include "http/KelHttpProxy.h"
@@ -381,6 +382,12 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
                 [&](TypeEnregistrementRequeteHttp &requete) { return AnnoterSaisieNotes(requete, auteur, effets); });
         };
     }
+    // What names each account to its windows, the same from one start to
+    // the next (their entries kept past a session's end go back to it).
+    if (const std::string avis = ChargerSecretJetonsComptes((repertoire.empty() ? RepertoireApplication() : repertoire) +
+                                                            NomFichierSecretJetonsComptes);
+        !avis.empty())
+        ::Journaliser("Cl\xE9 des comptes : " + avis);
     // The entries a user types are on disk before their page answers.
     OuvrirSaisiesConservees();
     DefinirRequetes();
@@ -1129,6 +1136,10 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
     };
     uint32_t conservees = 0, perdues = 0, saisies = 0, envoyees = 0;
     uint64_t visites = FileRequetes.NombreVisites(), visitesSansReponse = 0;
+    // The records of the teachers' logins: no one was told they were on
+    // their way, nor are they kept; counted apart, never as entries (each
+    // has its line in the events journal, under its own name).
+    uint32_t connexions = 0, connexionsSansReponse = 0;
     for (size_t i = 0; i < restantes.size(); ++i) {
         TypeEnregistrementRequeteHttp &r = restantes[i];
         const uint64_t numero = i < numeros.size() ? numeros[i] : 0;
@@ -1138,6 +1149,14 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
             const uint64_t nombre = std::max<uint32_t>(r.N1, 1);
             visites += nombre;
             visitesSansReponse += envoyee ? nombre : 0;
+            r.EffacerTextes();
+            continue;
+        }
+        if (!TBufferRequetesVarento::GenreConserve(r.Genre, r.SousGenre)) {
+            ++connexions;
+            connexionsSansReponse += envoyee ? 1 : 0;
+            // Its line of the events journal names it as what it is.
+            JournaliserRequeteNonAppliquee(r, envoyee ? MotifSansReponseFermeture : cause, false);
             r.EffacerTextes();
             continue;
         }
@@ -1180,6 +1199,13 @@ uint32_t TPrincipalServeurHttp::FermerFileRequetes(bool appliquer)
                                                     " envoy\xE9" "e(s) sans r\xE9ponse : peut-\xEAtre compt\xE9" "e(s))"
                                               : std::string()) +
                       " : elles ne sont pas compt\xE9" "es dans ses statistiques de consultation");
+    if (connexions > 0)
+        ::Journaliser(std::to_string(connexions) + " connexion(s) de professeurs non transmise(s) au serveur principal "
+                      "\xE0 l'arr\xEAt" +
+                      (connexionsSansReponse > 0 ? " (dont " + std::to_string(connexionsSansReponse) +
+                                                       " envoy\xE9" "e(s) sans r\xE9ponse : peut-\xEAtre not\xE9" "e(s))"
+                                                 : std::string()) +
+                      " : elles manqueront \xE0 son historique des connexions ; aucune saisie n'y est perdue");
     restantesFermeture_ = saisies;
     return restantesFermeture_;
 }

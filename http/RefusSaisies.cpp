@@ -429,6 +429,17 @@ std::vector<std::string> TRefusSaisies::MontrerParent(std::string_view login, st
     return Textes(std::move(refus), montres, debut);
 }
 
+bool TRefusSaisies::RefusEnAttente(const TypeEnregistrementRequeteHttp &requete) const
+{
+    const std::string auteur = AuteurSaisie(requete);
+    const auto it = auteur.empty() ? refus_.end() : refus_.find(auteur);
+    if (it == refus_.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(), [&](const RefusRetenu &r) {
+        return r.Regroupes > 0 || (r.Genre == requete.Genre && r.SousGenre == requete.SousGenre);
+    });
+}
+
 size_t TRefusSaisies::Nombre() const
 {
     size_t n = 0;

@@ -181,6 +181,11 @@ public:
     // (it would be told again after a restart): its next showing says so,
     // and it is then forgotten whatever the disk does.
     void Remis(const RefusMontres &montres);
+    // Whether a refusal kept, not yet told, may be of an entry of the kind
+    // and author of this one (same AuteurSaisie, same kind; a fold, whose
+    // kinds are not known, may be): the page that checks what such an
+    // entry did tells why it is not in force.
+    bool RefusEnAttente(const TypeEnregistrementRequeteHttp &requete) const;
     // The refusals kept, a fold counting as one.
     size_t Nombre() const;
     // The memory emptied, as a new process starts; the disk is not touched.

@@ -247,7 +247,7 @@ Script TMenuJavascript::ComposerScript() const
     if (AvecIdentification) {
         t << "    Connexion.ChangerEtatConnexion ('" + std::string(EstConnecte ? "1" : "0") + "','" +
                  std::to_string(NumeroSession) + "', '" + jsString(CleSessionPage) + "', '" + jsString(CleConnexion) +
-                 "', '" + jsString(EtatConnexionChiffre) + "');"
+                 "', '" + jsString(EtatConnexionChiffre) + "', '" + jsString(JetonCompteChiffre) + "');"
           << "    Connexion.RestaurerConnexion (" + identification + ");"
           << "    Connexion.SetMessageAccueil (Onglet_DerniereConnexion);"
           << identification + ".bouton.disabled = false;";

@@ -50,6 +50,9 @@ public:
     std::string CleSessionPage;
     std::string CleConnexion;
     std::string EtatConnexionChiffre;
+    // The account token of the session (JetonCompteSession), ciphered as
+    // the session key is: what names the account to the window.
+    std::string JetonCompteChiffre;
     std::string NomTitre;
     std::string NomEtablissement;
     std::string TexteLogin;

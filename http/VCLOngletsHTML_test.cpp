@@ -91,7 +91,7 @@ TEST(MenuJavascript, IdentificationFields)
     m.CleSessionPage = "ABC";
     m.TexteLogin = "Identifiant";
     const std::string script = m.ComposerScript().Texte();
-    EXPECT_TRUE(Contient(script, "    Connexion.ChangerEtatConnexion ('0','42', 'ABC', '', '');"));
+    EXPECT_TRUE(Contient(script, "    Connexion.ChangerEtatConnexion ('0','42', 'ABC', '', '', '');"));
     EXPECT_TRUE(Contient(script, " if (Connexion.cle1==\"\")  { remplircombo(\"\");} else {remplircombo(\"\");};"));
     EXPECT_TRUE(Contient(script, "document.FormIdent.compte.readOnly = false;"));
     EXPECT_TRUE(Contient(script, "document.FormPage.select_combo.options[loop]=null;  document.FormPage.select_combo"));

@@ -12,7 +12,9 @@
 #include "http/KelHttpConnexion.h"
 #include "http/KelHttpCryptage.h"
 #include "http/KelThreadEcritureSurServeur.h"
+#include "http/RefusSaisies.h"
 #include "http/TextesSaisis.h"
+#include "http/ValeursAffichees.h"
 #include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -28,6 +30,20 @@ constexpr char MessageMotDePasseIncorrect[] = "Mot de passe incorrect";
 constexpr char MessageModificationReussie[] = "Modification r\xE9ussie";
 constexpr char MessageMotDePasseNonValide[] = "Mot de passe non valide !<br>Choisissez-en un autre";
 constexpr char MessageIdentifiantNonValide[] = "Identifiant non valide !<br>Choisissez-en un autre";
+// What the check after a change says when the account does not hold what
+// this window sent: the change was refused when applied (its notice tells
+// why), or it was applied and a newer one, made in another window, took
+// its place. Its value was never found invalid.
+constexpr char MessageMotDePasseRefuse[] =
+    "Votre nouveau mot de passe n'a pas \xE9t\xE9 enregistr\xE9 :<br>l'avis de cette page dit pourquoi.";
+constexpr char MessageMotDePasseRemplace[] =
+    "Votre nouveau mot de passe a \xE9t\xE9 enregistr\xE9, puis remplac\xE9 par une modification plus r\xE9" "cente "
+    "faite depuis une autre fen\xEAtre :<br>c'est le mot de passe de cette modification qui est en vigueur.";
+constexpr char MessageIdentifiantRefuse[] =
+    "Votre nouvel identifiant n'a pas \xE9t\xE9 enregistr\xE9 :<br>l'avis de cette page dit pourquoi.";
+constexpr char MessageIdentifiantRemplace[] =
+    "Votre nouvel identifiant a \xE9t\xE9 enregistr\xE9, puis remplac\xE9 par une modification plus r\xE9" "cente "
+    "faite depuis une autre fen\xEAtre :<br>c'est l'identifiant de cette modification qui est en vigueur.";
 constexpr char Coche[] = " checked";
 constexpr char SeparateurAdresse[] = "<br>";
 constexpr size_t LongueurMaxEmail = 50;
@@ -178,6 +194,34 @@ std::string LireCoordonneesPostees(std::string texte, bool sms, bool &destinatai
     return defaut(portable, PortableNomme, LongueurMaxPortable);
 }
 
+// A change of the password or of the login this session's page sent and
+// the queue took (answered "Validation en cours !"), in the memory of the
+// pages shown, forgotten with the session (http/ValeursAffichees.h): the
+// check that follows it tells what became of it.
+constexpr char FeuilleChangementMotDePasse[] = "compte:changement:motdepasse";
+constexpr char FeuilleChangementIdentifiant[] = "compte:changement:identifiant";
+
+void RetenirChangement(uint32_t session, std::string_view feuille, uint8_t etat)
+{
+    if (etat == RequeteAjoutee)
+        MemoireValeursAffichees().Retenir(session, feuille, ValeursAffichees{});
+}
+
+// The check after a change (the account holds what was sent: `reussi`):
+// "Modification réussie"; for a change this session sent, why the account
+// holds something else (its refusal told on this page, or a newer change
+// made in another window); for none, the value is not the account's.
+std::string MessageVerification(uint32_t session, bool reussi, const TypeEnregistrementRequeteHttp &saisie,
+                                std::string_view feuille, const char *nonValide, const char *refuse,
+                                const char *remplace)
+{
+    if (reussi)
+        return MessageModificationReussie;
+    if (MemoireValeursAffichees().Trouver(session, feuille) == nullptr)
+        return nonValide;
+    return RefusSaisies().RefusEnAttente(saisie) ? refuse : remplace;
+}
+
 // An action that types the account's password first: its `nombre` fields
 // read, a platform's session refused, the password checked (`correct`).
 // A result when the request stops there.
@@ -265,6 +309,7 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
         // The current password is not carried: the session proved it. The
         // entry names the session's account, so that only this parent changes.
         const uint8_t etat = contexte.File->AjouterMotDePasseParent(contexte.Eleve(), login, contexte.Texte2, champs[1]);
+        RetenirChangement(contexte.Session, FeuilleChangementMotDePasse, etat);
         return SaisieEnFile(etat, DelaiApresSaisie, RelanceApresMotDePasseParent);
     }
     case ActionCoordonnees: {
@@ -297,7 +342,16 @@ TResultatPage ComposerCompteParent(const TContextePage &contexte)
     case ActionVerifierMotDePasse:
         if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
             return *refus;
-        message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
+        {
+            TypeEnregistrementRequeteHttp saisie;
+            saisie.Genre = GenreRequeteParent;
+            saisie.SousGenre = RequeteMotDePasseParent;
+            saisie.T14 = login;
+            saisie.T10 = contexte.Texte2;
+            message = MessageVerification(contexte.Session, reussi, saisie, FeuilleChangementMotDePasse,
+                                          MessageMotDePasseNonValide, MessageMotDePasseRefuse,
+                                          MessageMotDePasseRemplace);
+        }
         break;
     default:
         break;
@@ -345,6 +399,16 @@ TResultatPage ComposerPageCompteVarlix(const TContextePage &contexte)
 
 namespace {
 
+// What names a teacher's change of his account, as the refusals name it.
+TypeEnregistrementRequeteHttp SaisieDuProfesseur(uint32_t professeur, uint8_t sousGenre)
+{
+    TypeEnregistrementRequeteHttp saisie;
+    saisie.Genre = GenreRequeteProfesseur;
+    saisie.SousGenre = sousGenre;
+    saisie.N3 = professeur;
+    return saisie;
+}
+
 TResultatPage ComposerCompteProfesseur(const TContextePage &contexte)
 {
     const uint32_t professeur = contexte.Professeur();
@@ -390,19 +454,27 @@ TResultatPage ComposerCompteProfesseur(const TContextePage &contexte)
             return TResultatPage::Indisponible("pas de file des saisies");
         const uint8_t etat = motDePasse ? contexte.File->AjouterMotDePasseProfesseur(professeur, nouveau)
                                         : contexte.File->AjouterIdentifiantProfesseur(professeur, nouveau);
+        RetenirChangement(contexte.Session, motDePasse ? FeuilleChangementMotDePasse : FeuilleChangementIdentifiant,
+                          etat);
         return SaisieEnFile(etat, DelaiApresSaisie,
                             motDePasse ? RelanceApresMotDePasseProfesseur : RelanceApresIdentifiant);
     }
     case ActionVerifierMotDePasse:
         if (auto refus = LireActionAvecMotDePasse(contexte, 1, champs, reussi))
             return *refus;
-        message = reussi ? MessageModificationReussie : MessageMotDePasseNonValide;
+        message = MessageVerification(contexte.Session, reussi,
+                                      SaisieDuProfesseur(professeur, RequeteMotDePasseProfesseur),
+                                      FeuilleChangementMotDePasse, MessageMotDePasseNonValide, MessageMotDePasseRefuse,
+                                      MessageMotDePasseRemplace);
         break;
     case ActionVerifierIdentifiant:
         if (!LireChamps(contexte.Donnees, 1, champs))
             return TResultatPage::ErreurDonnees("donn\xE9" "es illisibles");
         reussi = MajusculesLatin1(SansBlancsDebutFin(champs[0])) == login;
-        message = reussi ? MessageModificationReussie : MessageIdentifiantNonValide;
+        message = MessageVerification(contexte.Session, reussi,
+                                      SaisieDuProfesseur(professeur, RequeteIdentifiantProfesseur),
+                                      FeuilleChangementIdentifiant, MessageIdentifiantNonValide,
+                                      MessageIdentifiantRefuse, MessageIdentifiantRemplace);
         break;
     default:
         break;

@@ -93,6 +93,16 @@ struct Compte : ::testing::Test {
 constexpr char Incorrect[] = "Mot de passe incorrect";
 constexpr char Reussie[] = "Modification r\xE9ussie";
 constexpr char MotDePasseNonValide[] = "Mot de passe non valide !<br>Choisissez-en un autre";
+constexpr char IdentifiantNonValide[] = "Identifiant non valide !<br>Choisissez-en un autre";
+// What the check after a change says when the account holds another value.
+constexpr char MotDePasseRemplace[] =
+    "Votre nouveau mot de passe a \xE9t\xE9 enregistr\xE9, puis remplac\xE9 par une modification plus r\xE9" "cente "
+    "faite depuis une autre fen\xEAtre :<br>c'est le mot de passe de cette modification qui est en vigueur.";
+constexpr char MotDePasseRefuse[] =
+    "Votre nouveau mot de passe n'a pas \xE9t\xE9 enregistr\xE9 :<br>l'avis de cette page dit pourquoi.";
+constexpr char IdentifiantRemplace[] =
+    "Votre nouvel identifiant a \xE9t\xE9 enregistr\xE9, puis remplac\xE9 par une modification plus r\xE9" "cente "
+    "faite depuis une autre fen\xEAtre :<br>c'est l'identifiant de cette modification qui est en vigueur.";
 
 // A parent changes his password: the current one is his account's (in
 // any case), the new one 1 to 12 characters; the entry carries his login
@@ -150,7 +160,7 @@ TEST_F(Compte, AParentChangesHisPassword)
     EXPECT_EQ(champs[1], "1");
     EXPECT_EQ(champs[2], "3");
     champs = Champs(marie, PageCompte, Page(marie, PageCompte, 3, "marie2025^%"));
-    EXPECT_EQ(champs[0], MotDePasseNonValide);
+    EXPECT_EQ(champs[0], MotDePasseRemplace) << "this session sent a change: never said invalid";
     EXPECT_EQ(champs[1], "0");
     // Accented letters have their capitals whatever the host's locale.
     r.T11 = "\xE9t\xE9" "2025";
@@ -603,8 +613,73 @@ TEST_F(Compte, ATeacherChangesHisPasswordAndLogin)
     EXPECT_EQ(LoginProfesseurNumero(professeur), "SMARTIN2");
     EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 3, "neuf2026^%"))[0], Reussie);
     EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 4, "smartin2^%"))[0], Reussie);
-    EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 4, "SMARTIN^%"))[0],
-              "Identifiant non valide !<br>Choisissez-en un autre");
+    EXPECT_EQ(Champs(s, PageVarlixCompte, Page(s, PageVarlixCompte, 4, "SMARTIN^%"))[0], IdentifiantRemplace);
+}
+
+// Two windows of one account change its password (a teacher: his login),
+// the older window's change applied first, the newer's after it: the older
+// window's check is told its change was applied then replaced by the other
+// window's, never that its value was invalid; the newer's succeeds. A
+// change refused when applied is told as not saved, its notice on the
+// page. A session that sent no change is told the value is not valid.
+TEST_F(Compte, AChangeReplacedByAnotherWindowsIsNeverToldInvalid)
+{
+    RefusSaisies().Vider();
+    struct Cas {
+        uint8_t Espace, Genre;
+        const char *Login, *MotDePasse;
+        uint32_t Action, Verification;
+        const char *Donnees[2];
+        const char *Verifie[2];
+        const char *Remplace, *NonValide;
+    };
+    const Cas cas[] = {
+        {EspaceWebParents, PageCompte, "MDUPONT", "marie2025", 1, 3,
+         {"marie2025^%fenetreA^%", "marie2025^%fenetreB^%"}, {"fenetreA^%", "fenetreB^%"},
+         MotDePasseRemplace, MotDePasseNonValide},
+        {EspaceWebProfesseurs, PageVarlixCompte, "SMARTIN", "sophie2025", 2, 4,
+         {"sophie2025^%^%smartinA^%", "sophie2025^%^%smartinB^%"}, {"smartinA^%", "smartinB^%"},
+         IdentifiantRemplace, IdentifiantNonValide},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Login);
+        SessionOuverte fenetres[2], autre;
+        for (size_t i = 0; i < 2; ++i) {
+            base.AvancerSecondes(2);
+            ASSERT_EQ(base.Connecter(c.Espace, c.Login, c.MotDePasse, Client("192.0.2." + std::to_string(20 + i)),
+                                     fenetres[i]),
+                      IdentificationAcceptee);
+        }
+        base.AvancerSecondes(2);
+        ASSERT_EQ(base.Connecter(c.Espace, c.Login, c.MotDePasse, Client("192.0.2.30"), autre), IdentificationAcceptee);
+        EnregistrerPagesWeb();
+        // The newer window's change sent while the older's waits.
+        for (size_t i = 0; i < 2; ++i)
+            ASSERT_TRUE(Attente(Page(fenetres[i], c.Genre, c.Action, c.Donnees[i])));
+        for (size_t i = 0; i < 2; ++i) {
+            const TypeEnregistrementRequeteHttp r = Prendre();
+            RefusTraitement refus;
+            TraitementsRequetes().Appliquer(r, refus);
+            ASSERT_TRUE(refus.empty()) << refus.front();
+        }
+        const std::vector<std::string> a = Champs(fenetres[0], c.Genre, Page(fenetres[0], c.Genre, c.Verification, c.Verifie[0]));
+        ASSERT_GE(a.size(), 2u);
+        EXPECT_EQ(a[0], c.Remplace);
+        EXPECT_EQ(a[1], "0");
+        EXPECT_EQ(Message(fenetres[1], c.Genre, Page(fenetres[1], c.Genre, c.Verification, c.Verifie[1])), Reussie);
+        EXPECT_EQ(Message(autre, c.Genre, Page(autre, c.Genre, c.Verification, c.Verifie[0])), c.NonValide)
+            << "a window that sent nothing";
+    }
+
+    // Refused when applied: not saved, the notice says why.
+    SessionOuverte lea;
+    base.AvancerSecondes(2);
+    ASSERT_EQ(base.Connecter(EspaceWebParents, "JDUPONT", "jean2025", Client("192.0.2.40"), lea), IdentificationAcceptee);
+    ASSERT_TRUE(Attente(Page(lea, PageCompte, 1, "jean2025^%refuse2026^%")));
+    RefusSaisies().Retenir(Prendre(), "parent introuvable", 46006.5);
+    const std::string page = Page(lea, PageCompte, 3, "refuse2026^%");
+    EXPECT_EQ(Message(lea, PageCompte, page), MotDePasseRefuse);
+    EXPECT_TRUE(Contient(page, "parent introuvable")) << page;
 }
 
 // A session a platform's ticket opened never typed a password here: it

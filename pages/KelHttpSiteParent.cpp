@@ -231,8 +231,11 @@ TResultatPage ComposerEnteteParent(const TContextePage &contexte)
     menu.CleConnexion = contexte.Cle;
     // The session key, ciphered for the one who logged in: only his
     // browser, which holds the login and the password, reads it.
-    if (identifie)
+    if (identifie) {
         menu.EtatConnexionChiffre = ChiffrerIdentificationSession(session, ChercherCleSession(session));
+        // What names his account to his window, whatever password he typed.
+        menu.JetonCompteChiffre = ChiffrerIdentificationSession(session, JetonCompteSession(session));
+    }
     menu.NomTitre = TitreEspace;
     menu.NomEtablissement = ChampEtablissement(ParametresCourants(), ChampEtablissementBase::Nom);
     menu.TexteLogin = TexteLogin;

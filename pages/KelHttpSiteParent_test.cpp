@@ -120,7 +120,7 @@ TEST_F(SiteParent, HeaderOfAVisitor)
     const std::string page = Entete(0, s.Numero, s.CleConnexion);
     EXPECT_EQ(Onglets(page), std::vector<std::string>{"ACCUEIL"});
     EXPECT_TRUE(Contient(page, "    Connexion.ChangerEtatConnexion ('0','" + std::to_string(s.Numero) + "', '0', '" +
-                                   s.CleConnexion + "', '');\r\n"));
+                                   s.CleConnexion + "', '', '');\r\n"));
     EXPECT_TRUE(Contient(page, " if (Connexion.cle1==\"\")  { remplircombo(\"\");} else {remplircombo(\"\");};\r\n"));
     EXPECT_TRUE(Contient(page, "    accueil(1);\r\n"));
     EXPECT_TRUE(Contient(page, "id=\"btnaccueil_accueil\" class=\"hide\" onClick=\"clickaccueil_accueil()\"></td>"));
@@ -151,13 +151,18 @@ TEST_F(SiteParent, HeaderOfAParentWithItsPupilsAndItsSessionKey)
               "Dupont L\xE9" "a\xB5" "Dupont Hugo^%");
     // The session key reaches the browser ciphered for the parent's login
     // and password, and nowhere in clear.
-    const std::regex etat("Connexion\\.ChangerEtatConnexion \\('1','[0-9]+', '([0-9A-F]+)', '', '([0-9A-F]+)'\\);");
+    const std::regex etat(
+        "Connexion\\.ChangerEtatConnexion \\('1','[0-9]+', '([0-9A-F]+)', '', '([0-9A-F]+)', '([0-9A-F]+)'\\);");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(page, m, etat)) << page;
     EXPECT_EQ(NumeroPageDechiffre(s.Numero, m[1].str()), NumeroPageSession(s.Numero));
     EXPECT_EQ(DechiffrerIdentification(m[2].str(), "mdupont", "marie2025"), s.CleSession);
     EXPECT_EQ(DechiffrerIdentification(m[2].str(), "MDUPONT", "autre"), "");
     EXPECT_FALSE(Contient(page, s.CleSession));
+    // What names his account to his window comes the same way.
+    EXPECT_EQ(DechiffrerIdentification(m[3].str(), "mdupont", "marie2025"), JetonCompteSession(s.Numero));
+    EXPECT_EQ(JetonCompteSession(s.Numero).size(), LongueurJetonCompte);
+    EXPECT_FALSE(Contient(page, JetonCompteSession(s.Numero)));
 
     // The school life of the base brings its tab; a base without it has none.
     ParametresCourants().BlocConserve2[0] = 0;

@@ -243,8 +243,11 @@ TResultatPage ComposerEnteteProfesseur(const TContextePage &contexte)
     menu.CleConnexion = contexte.Cle;
     // The session key, ciphered for the teacher who logged in: only his
     // browser, which holds his login and password, reads it.
-    if (professeur > 0)
+    if (professeur > 0) {
         menu.EtatConnexionChiffre = ChiffrerIdentificationSession(session, ChercherCleSession(session));
+        // What names his account to his window, whatever password he typed.
+        menu.JetonCompteChiffre = ChiffrerIdentificationSession(session, JetonCompteSession(session));
+    }
     menu.NomTitre = TitreEspace;
     const std::string etablissement = NomEtablissementCourant();
     menu.NomEtablissement = etablissement;

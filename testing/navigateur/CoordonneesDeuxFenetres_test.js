@@ -8,8 +8,11 @@
 // B's e-mail, never A's, and a new window shows B's. Then she changes the
 // e-mail again in a third window; in the window that still shows B's, she
 // changes only her mobile: B's e-mail is not written back, the third's
-// stays, and the mobile is saved. Any page error, console error or dialog
-// fails the test.
+// stays, and the mobile is saved: the window says so, and names the
+// e-mail as showing a newer value saved from another window. The same
+// window then ticks only the box of the e-mails after the third window
+// changed the e-mail again: saved and said so. Any page error, console
+// error or dialog fails the test.
 "use strict";
 
 const assert = require("assert");
@@ -22,6 +25,10 @@ const NGUYEN = { login: "LNGUYEN", motDePasse: "linh2025" };
 const COURRIELS = ["fenetre.a@exemple.fr", "fenetre.b@exemple.fr"];
 const TROISIEME = "troisieme.fenetre@exemple.fr";
 const PORTABLE = "07 11 22 33 44";
+const QUATRIEME = "quatrieme.fenetre@exemple.fr";
+const ENREGISTREES = "Vos coordonn\xE9es ont \xE9t\xE9 enregistr\xE9es.";
+const PLUS_RECENTES = "Ces champs, que vous n'aviez pas modifi\xE9s, montrent des valeurs plus r\xE9centes, " +
+                      "enregistr\xE9es depuis une autre fen\xEAtre : ";
 // Long enough for the writer to send the other parent's change.
 const EN_VOL_MS = 1500;
 const ATTENTE_MS = 30000;
@@ -87,5 +94,22 @@ N.Executer("CoordonneesDeuxFenetres", async (demo, navigateur) => {
   assert.strictEqual(DansLaBase(demo, COURRIELS[1]), 0, "the e-mail the older page showed is not written back");
   assert.strictEqual(await ancienne.cadre.inputValue("#portable"), PORTABLE, "the mobile saved");
   assert.strictEqual(await ancienne.cadre.inputValue("#email"), TROISIEME);
+  let message = await ancienne.cadre.$eval("#message", (e) => e.innerText);
+  assert.ok(message.includes(ENREGISTREES), message);
+  assert.ok(message.includes(PLUS_RECENTES + "Adresse \xE9lectronique."), message);
+  assert.ok(!message.includes("T\xE9l\xE9phone portable"), message);
+
+  // ------------------------------------------------------------ the older window ticks only the box
+  await N.Taper(recente.cadre, "#email", QUATRIEME);
+  await Valider(recente);
+  await Revenue(recente);
+  const coche = await ancienne.cadre.isChecked("#destinataireemail");
+  await ancienne.cadre.setChecked("#destinataireemail", !coche);
+  await Valider(ancienne);
+  await Revenue(ancienne);
+  assert.strictEqual(DansLaBase(demo, QUATRIEME), 1, "the e-mail of the newer change stays");
+  assert.strictEqual(await ancienne.cadre.isChecked("#destinataireemail"), !coche, "the box saved");
+  message = await ancienne.cadre.$eval("#message", (e) => e.innerText);
+  assert.ok(message.includes(ENREGISTREES) && message.includes(PLUS_RECENTES + "Adresse \xE9lectronique."), message);
   for (const f of [autre, ...fenetres, ancienne, recente]) N.VerifierSansFaute(f.page, "the contact details");
 });

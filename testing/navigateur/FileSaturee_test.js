@@ -28,7 +28,11 @@
 // record and refused is kept; the page of the second gets nothing of it,
 // and a teacher's says for which records it is kept; the first record
 // shown again gets it back (the account, the parent's own, is given back
-// whichever child is chosen).
+// whichever child is chosen). A grade sheet's second class gets a mark
+// refused too: the window keeps both; the first class's sheet, given its
+// marks back, asks before a sub-tab of its tab is chosen, naming the other
+// class's marks as still kept (only that page's changes would go); agreed,
+// the other class's sheet gets its marks back.
 "use strict";
 
 const assert = require("assert");
@@ -187,11 +191,42 @@ async function SecondeFicheProfesseur(t, c) {
   const autre = await ChampModifiable(cadre);
   if (autre) assert.notStrictEqual(await cadre.inputValue(autre), valeur, c.quoi + ": nothing put in");
   assert.ok(await Gardee(page), c.quoi + ": still kept");
+  let valeurB = null;
+  if (c.deuxGardees) {
+    // A change of the second record refused too: both kept.
+    valeurB = c.valeur(await cadre.inputValue(autre));
+    await Taper(cadre, autre, valeurB);
+    const refusB = await N.PageDuCadre(page, "detailvarlix", () => cadre.click(c.valider),
+                                       "body > div.Message[role=alert]");
+    assert.ok(SATUREE.test(await Texte(refusB, "body > div.Message")), c.quoi + ": the second record");
+    q.reponse = true;
+  }
   // The first record again.
   await N.ChoisirMenu(page, c.retour || c.a);
+  q.reponse = null;
   cadre = await N.CadreMontrant(page, "detailvarlix", "#saisiereprise");
   await N.Calme(page);
   assert.strictEqual(await cadre.inputValue(champ), valeur, c.quoi + ": given back");
+  if (c.deuxGardees) {
+    // A sub-tab of the same tab: the question names what this page was
+    // given back, and the other record's changes as still kept.
+    await N.MarquerDocument(cadre);
+    const posees = await N.Demandees(q, false, () => entete.click(c.autreSousOnglet), ATTENTE_QUESTION_MS);
+    assert.ok(posees.length === 1 && posees[0][0] === "confirm", JSON.stringify(posees));
+    const question = posees[0][1];
+    assert.ok(question.includes("apr\xE8s le refus de leur envoi") && question.includes(c.nomA), question);
+    assert.ok(question.includes("Cette fen\xEAtre garde toujours vos saisies de la page") && question.includes(c.nomB) &&
+              question.includes("quitter cette page ne les efface pas, seules les modifications de cette page seraient " +
+                                "perdues"), question);
+    assert.ok(await N.MemeDocument(cadre), c.quoi + ": the page stays");
+    // Agreed (this page's changes go): the second record gets its own back.
+    q.reponse = true;
+    await N.ChoisirMenu(page, c.b);
+    q.reponse = null;
+    cadre = await N.CadreMontrant(page, "detailvarlix", "#saisiereprise");
+    await N.Calme(page);
+    assert.strictEqual(await cadre.inputValue(autre), valeurB, c.quoi + ": the second record's given back");
+  }
   assert.ok(!(await Gardee(page)), c.quoi + ": given back once");
   N.VerifierSansFaute(page, c.quoi);
 }
@@ -202,7 +237,8 @@ const CAS_PROFESSEUR = [
   { quoi: "a grade sheet, another class", onglet: "#Onglet1", sousOnglet: "#btnNotes_varlixsaisieclasse",
     a: [["menuclasse", "4A"], ["menuperiode", "1er trimestre"], ["menuchoix", /^Fran/]],
     b: [["menuclasse", "3A"], ["menuchoix", /^Fran/]], retour: [["menuclasse", "4A"], ["menuchoix", /^Fran/]],
-    nomA: "4A", nomB: "3A", pret: "#tableaunotes", valeur: NOTE, valider: "#boutonvalidation1" },
+    nomA: "4A", nomB: "3A", pret: "#tableaunotes", valeur: NOTE, valider: "#boutonvalidation1", deuxGardees: true,
+    autreSousOnglet: "#btnNotes_varlixreleve" },
   { quoi: "a grade sheet of a group, another group", onglet: "#Onglet1", sousOnglet: "#btnNotes_varlixsaisiegroupe",
     a: [["menuclasse", "ESP2 3A-B"], ["menuperiode", "1er trimestre"], ["menuchoix", null]],
     b: [["menuclasse", "ESP2 6A-B"], ["menuchoix", null]], retour: [["menuclasse", "ESP2 3A-B"], ["menuchoix", null]],
@@ -357,6 +393,9 @@ N.Executer("file-saturee", async (demo, navigateur) => {
   const posees = await N.Demandees(compte.questions, false, () => compte.entete.click("#Onglet1"), ATTENTE_QUESTION_MS);
   assert.ok(posees.length === 1 && posees[0][0] === "confirm" && /n'ont pas \xE9t\xE9 enregistr/.test(posees[0][1]),
             "a tab asks first: " + JSON.stringify(posees));
+  // The window keeps them: the question says so, never that they go.
+  assert.ok(posees[0][1].includes("Cette fen\xEAtre les garde : quitter cette page ne les efface pas") &&
+            !posees[0][1].includes("sans les enregistrer"), "the question of a refusal page: " + posees[0][1]);
   assert.ok(await MemeDocument(compte.refus), "the refusal page stays");
   for (const p of [notes.page, appreciations.page, compte.page]) N.VerifierSansFaute(p, "the refusals");
 

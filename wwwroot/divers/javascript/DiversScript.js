@@ -990,13 +990,27 @@ function AnnoncerSaisieAutreFiche(AParent, APage, AFeuille, AFiche) {
 
 // The questions before what the window keeps of an entry refused at the
 // session's end (or when posted: ARefusee) is lost, naming it (AGarde:
-// Titre, Fiche): the page given it left while it holds it not validated,
-// or a logout while the window keeps entries (AGardes; APageModifiee: the
-// page shown holds other changes not validated).
-function QuestionSaisieReprise(AGarde, ARefusee) {
+// Titre, Fiche): the page given it left while it holds it not validated
+// (AAutres: the entries the window still keeps for other pages or
+// records, which stay kept: only this page's changes would go), or a
+// logout while the window keeps entries (AGardes; APageModifiee: the page
+// shown holds other changes not validated).
+function QuestionSaisieReprise(AGarde, ARefusee, AAutres) {
+  var LAutres = AAutres && AAutres.length > 0
+              ? "\nCette fen\xEAtre garde toujours vos saisies " + NomSaisiesGardees(AAutres) + " pour vous les " +
+                "rendre : quitter cette page ne les efface pas, seules les modifications de cette page seraient perdues."
+              : "";
   return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + ", remises dans cette page apr\xE8s " +
          (ARefusee ? "le refus de leur envoi" : "votre reconnexion") + ", n'ont pas encore " +
-         "\xE9t\xE9 enregistr\xE9" + "es et seront perdues.\nVoulez-vous quitter la page sans les enregistrer ?";
+         "\xE9t\xE9 enregistr\xE9" + "es et seront perdues." + LAutres +
+         "\nVoulez-vous quitter la page sans les enregistrer ?";
+}
+// The question before the refusal page of an entry (AGarde: Titre, Fiche)
+// is left: the window keeps it all the same, to give it back to its page.
+function QuestionSaisieRefuseeGardee(AGarde) {
+  return TexteSaisieGardee[0] + NomSaisieGardee(AGarde) + TexteSaisieGardee[1] + " Cette fen\xEAtre les garde : " +
+         "quitter cette page ne les efface pas, elles seront remises dans leur page quand vous l'ouvrirez de nouveau." +
+         "\nVoulez-vous quitter cette page ?";
 }
 function QuestionDeconnexionSaisieGardee(AGardes, APageModifiee) {
   return "Vos saisies " + NomSaisiesGardees(AGardes) + TexteSaisieGardee[1] +

@@ -32,12 +32,15 @@
 // its own page and records, until it is given back to them: an entry
 // posted meanwhile from any page, for other records, leaves them all as
 // they are (a second one kept for the same page and records joins the
-// first, the newer values taking the place of the older). Only the
-// credentials they were typed under take them back, read as the server
-// reads them (login and password in capitals): a login of another account
+// first, the newer values taking the place of the older). Only the account
+// they were typed under takes them back, whatever password or login it
+// logs in with now: every login's header gives the token of its account
+// (an opaque text the server makes from the account's identity and a
+// secret of its own, never from a password), ciphered as the session key
+// is; the entries keep the token of the login they were typed under
+// (Connexion_Auteur), and a login whose token differs (another account)
 // forgets them, and so do a logout agreed and the window closed (which
-// ask first). A proof of the credentials of the login (a random text
-// ciphered under them, Connexion_Preuve) is all that is kept of them. The
+// ask first). The
 // logout of a session found ended (an expired page shown for it) loses
 // nothing: it only brings the login of a new session, the entries kept
 // for it. After its author's login, the first teachers' menu page opens
@@ -85,20 +88,23 @@ var Connexion_MessageAccueil = "";
 // The entries of the window (see above), in the order they were posted,
 // each { Page, Feuille, Titre, Fiche, Items, Menu } as its page gave it,
 // with its state: Etat (posted, waiting for its answer in the frame Cadre;
-// or kept), Preuve (the proof of the credentials it was typed under),
+// or kept), Auteur (the token of the account it was typed under),
 // Cause (why it is kept: Connexion_CauseFin, Connexion_CauseAutreAdresse
 // or Connexion_CauseRefus, Refusee then true), Reconnu (its author logged
 // in since it was kept) and AOuvrir (its page not opened since his
-// login); and the proof of the credentials of the login in force.
+// login); and the token of the account of the login in force.
 var Connexion_Gardes = [];
-var Connexion_Preuve = "";
-var Connexion_LongueurPreuve = 16;
+var Connexion_Auteur = "";
+var Connexion_FormeJetonCompte = /^[0-9A-F]{64}$/;
 var Connexion_Envoyee = "envoyee", Connexion_Gardee = "gardee";
 var Connexion_CauseFin = "fin", Connexion_CauseAutreAdresse = "autreadresse", Connexion_CauseRefus = "refus";
 // The number of the session an expired page was shown for; the entry
 // given back to a page ({ Titre, Document: the page's document }).
 var Connexion_SessionFinie = "";
 var Connexion_Reprise = null;
+// The refusal page shown of the entry kept when posted ({ Titre, Fiche,
+// Document: that page's document, Garde: the entry kept }).
+var Connexion_PageRefus = null;
 
 // The header frame and the header keyword of the space of this frameset.
 function Connexion_Espace() {
@@ -140,9 +146,9 @@ function Connexion_DemanderEntete() {
 }
 
 // The state the header page carries: connected ("1") or not, the session
-// number, the page key, the connection key, the session key ciphered for
-// the user who logged in.
-function ChangerEtatConnexion(AConnecte, ASession, AClePage, ACleConnexion, AEtat) {
+// number, the page key, the connection key, the session key and the token
+// of his account, both ciphered for the user who logged in.
+function ChangerEtatConnexion(AConnecte, ASession, AClePage, ACleConnexion, AEtat, AJetonCompte) {
   var LSession = String(ASession);
   // A refused login comes back without a new connection key: the one of
   // the session stays good for the next try.
@@ -156,7 +162,9 @@ function ChangerEtatConnexion(AConnecte, ASession, AClePage, ACleConnexion, AEta
       if (/^[A-Za-z0-9]{16}$/.test(LCle)) {
         cle1 = LCle;
         // The answer of a login (not a header shown later): its author known.
-        if (Connexion_Reponse != "") Connexion_ReconnaitreAuteur(Connexion_Login, Connexion_MotDePasse);
+        if (Connexion_Reponse != "")
+          Connexion_ReconnaitreAuteur(AJetonCompte ? DechiffrerIdentification(String(AJetonCompte), Connexion_Login,
+                                                                              Connexion_MotDePasse) : "");
       }
     }
     Connexion_MotDePasse = "";
@@ -218,7 +226,7 @@ function SeDeconnecter(AFormulaire) {
   // one: the entries kept still wait for their author.
   Connexion_Gardes = Connexion_SessionTerminee() ? Connexion_SaisiesGardees(null) : [];
   Connexion_Reprise = null;
-  Connexion_Preuve = "";
+  Connexion_Auteur = "";
   AFormulaire.entete.value = Connexion_Entete("");
   AFormulaire.seconnecter.value = Connexion_DemandeDeconnexion;
   cle1 = "";
@@ -409,24 +417,19 @@ function RecupererEntete(AFormulaire) {
 
 // ------------------------------------------------------------ entries kept past the session's end
 
-// The key of the proof: the credentials in capitals, as the server
-// compares them (MajusculesLatin1, DiversScript_Cryptage.js), each whole.
-function Connexion_CleAuteur(ALogin, AMotDePasse) {
-  return "Saisies\n" + MajusculesLatin1(TexteLatin1(ALogin)) + "\n" + MajusculesLatin1(TexteLatin1(AMotDePasse));
-}
-
-// A login accepted with these credentials: the entries kept under others
-// are forgotten (never shown nor given to another account), those kept
-// under the same are given back to their pages; the proof of the new
-// login made.
-function Connexion_ReconnaitreAuteur(ALogin, AMotDePasse) {
-  var LCle = Connexion_CleAuteur(ALogin, AMotDePasse);
+// A login accepted, AJeton the token of its account as its header gave it:
+// the entries kept under another account are forgotten (never shown nor
+// given to it), those kept under the same account, whatever password it
+// typed then and now, are given back to their pages. A header without a
+// token that reads keeps none: no entry is kept under its login.
+function Connexion_ReconnaitreAuteur(AJeton) {
+  var LAuteur = Connexion_FormeJetonCompte.test(String(AJeton)) ? String(AJeton) : "";
   Connexion_Gardes = Connexion_Gardes.filter(function (G) {
-    return G.Etat == Connexion_Gardee && DechiffrerTexte(G.Preuve, LCle) != "";
+    return G.Etat == Connexion_Gardee && LAuteur != "" && G.Auteur === LAuteur;
   });
   Connexion_Gardes.forEach(function (G) { G.Reconnu = G.AOuvrir = true; });
   Connexion_Reprise = null;
-  Connexion_Preuve = ChiffrerTexte(TexteAleatoire(Connexion_LongueurPreuve), LCle);
+  Connexion_Auteur = LAuteur;
 }
 
 function Connexion_Oublier(G) {
@@ -443,10 +446,10 @@ function Connexion_Oublier(G) {
 // as they are; an earlier post of that frame still without its answer
 // gives way to this one (its answer will not come into the frame).
 function Connexion_GarderSaisie(AGarde, ACadre) {
-  if (!EstConnecte() || Connexion_Preuve == "" || !ACadre || !ACadre.addEventListener) return;
+  if (!EstConnecte() || Connexion_Auteur == "" || !ACadre || !ACadre.addEventListener) return;
   var G = JSON.parse(JSON.stringify(AGarde));
   G.Etat = Connexion_Envoyee;
-  G.Preuve = Connexion_Preuve;
+  G.Auteur = Connexion_Auteur;
   G.Cadre = ACadre;
   Connexion_Gardes = Connexion_Gardes.filter(function (A) { return A.Etat != Connexion_Envoyee || A.Cadre !== ACadre; });
   Connexion_Gardes.push(G);
@@ -471,7 +474,8 @@ function Connexion_Garder(AFenetre, ACause) {
   G.Cause = ACause;
   G.Refusee = ACause == Connexion_CauseRefus;
   Connexion_Gardes.filter(function (A) {
-    return A !== G && A.Etat == Connexion_Gardee && A.Page == G.Page && A.Feuille == G.Feuille;
+    return A !== G && A.Etat == Connexion_Gardee && A.Page == G.Page && A.Feuille == G.Feuille &&
+           A.Auteur === G.Auteur;
   }).forEach(function (A) {
     var LCles = G.Items.map(function (I) { return I.Cle; });
     G.Items = A.Items.filter(function (I) { return LCles.indexOf(I.Cle) < 0; }).concat(G.Items);
@@ -503,8 +507,20 @@ function Connexion_SaisiesGardees(AFenetre, ACause) {
 function Connexion_SaisieRefusee(AFenetre) {
   if (!AFenetre || !EstConnecte()) return null;
   var G = Connexion_Garder(AFenetre, Connexion_CauseRefus);
-  if (G) G.Reconnu = true;
+  if (G) {
+    G.Reconnu = true;
+    Connexion_PageRefus = { Titre: G.Titre, Fiche: G.Fiche || "", Document: AFenetre.document, Garde: G };
+  }
   return G;
+}
+
+// What names the entry of the refusal page shown ({ Titre, Fiche }), while
+// that page is shown, holding it (its changes not validated) and the window
+// keeps it; null otherwise.
+function Connexion_SaisieDeLaPageRefus() {
+  var R = Connexion_PageRefus;
+  if (R && (!R.Document.defaultView || Connexion_Gardes.indexOf(R.Garde) < 0)) Connexion_PageRefus = R = null;
+  return R && PageModifiee ? { Titre: R.Titre, Fiche: R.Fiche } : null;
 }
 
 // The entries kept that their author, logged in again, may be given.

@@ -355,13 +355,20 @@ function changecouleurbordure(AId, ACouleur) {
 // A page with changes not saved is left only when the user agrees; when
 // they hold the entry given back after the session's end, the question
 // names it.
+// The refusal page of an entry (which the window keeps all the same) says
+// so; the page given an entry back names those the window still keeps.
 function Onglet_QuitterPageModifiee() {
   var LConnexion = Onglet_Connexion();
   if (!LConnexion || !LConnexion.PageModifiee) return true;
-  var LReprise = typeof LConnexion.Connexion_SaisieReprise == "function" ? LConnexion.Connexion_SaisieReprise() : null;
-  var LRefusee = LReprise !== null && typeof LConnexion.Connexion_SaisieRepriseRefusee == "function" &&
+  var LFonction = function (ANom) { return typeof LConnexion[ANom] == "function"; };
+  var LRefus = LFonction("Connexion_SaisieDeLaPageRefus") ? LConnexion.Connexion_SaisieDeLaPageRefus() : null;
+  if (LRefus !== null) return window.confirm(QuestionSaisieRefuseeGardee(LRefus));
+  var LReprise = LFonction("Connexion_SaisieReprise") ? LConnexion.Connexion_SaisieReprise() : null;
+  var LRefusee = LReprise !== null && LFonction("Connexion_SaisieRepriseRefusee") &&
                  LConnexion.Connexion_SaisieRepriseRefusee();
-  return window.confirm(LReprise !== null ? QuestionSaisieReprise(LReprise, LRefusee) : Onglet_QuestionPageModifiee);
+  var LAutres = LFonction("Connexion_SaisiesEnAttente") ? LConnexion.Connexion_SaisiesEnAttente() : [];
+  return window.confirm(LReprise !== null ? QuestionSaisieReprise(LReprise, LRefusee, LAutres)
+                                          : Onglet_QuestionPageModifiee);
 }
 
 function ChangementOngletImpossible() { return !Onglet_QuitterPageModifiee(); }

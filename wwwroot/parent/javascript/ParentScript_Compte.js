@@ -8,7 +8,10 @@
 // (an alert, the field marked, the focus on it); when the page comes back
 // after a change, its answer is told and has the focus, and contact
 // details changed, sent, then found as they were sent are said to be
-// saved (contact details validated unchanged are not sent: told so).
+// saved (contact details validated unchanged are not sent: told so). Only
+// what the parent changed is written: the page compares those fields, and
+// names the others that come back with newer values (saved from another
+// window meanwhile), which it did not write.
 // What is typed and not validated makes the page ask before it is left
 // (SuivreSaisies); the contact details sent after the session's end, or
 // refused when sent, are given back to the page once the parent has
@@ -37,7 +40,9 @@ var Compte_Textes = {
   Coordonnees: "Vos coordonn\xE9es", Courriel: "Adresse \xE9lectronique",
   RecevoirCourriel: "Recevoir les informations par courrier \xE9lectronique", Portable: "T\xE9l\xE9phone portable",
   RecevoirSms: "Recevoir des SMS", CoordonneesEnregistrees: "Vos coordonn\xE9" + "es ont \xE9t\xE9 enregistr\xE9" + "es.",
-  CoordonneesInchangees: "Vous n'avez modifi\xE9 aucune de vos coordonn\xE9" + "es : rien n'a \xE9t\xE9 envoy\xE9."
+  CoordonneesInchangees: "Vous n'avez modifi\xE9 aucune de vos coordonn\xE9" + "es : rien n'a \xE9t\xE9 envoy\xE9.",
+  PlusRecentes: "Ces champs, que vous n'aviez pas modifi\xE9s, montrent des valeurs plus r\xE9" + "centes, " +
+                "enregistr\xE9" + "es depuis une autre fen\xEAtre : "
 };
 var Compte_LongueurMaxMotDePasse = 12;
 // What names the contact details' entry kept past the session's end: the
@@ -77,11 +82,31 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
   var LChamps = ChampsTermines(DonneesDePage(ADonnees), SeparateurListe);
   if (LChamps.length < 10) return;
   var LSms = LChamps[3] == "1" && LChamps.length >= 12;
-  // Contact details sent and now shown as they were sent: saved.
-  if (LChamps[0] == "" && LEnvoyees && LEnvoyees.Courriel == LChamps[9] && LEnvoyees.Recevoir == (LChamps[8] != "") &&
-      (!LSms || (LEnvoyees.Portable == LChamps[11] && LEnvoyees.Sms == (LChamps[10] != "")))) {
-    LChamps[0] = Compte_Textes.CoordonneesEnregistrees;
-    LChamps[1] = "1";
+  // Contact details sent and now shown as they were sent, the fields the
+  // parent changed: saved. The others he sent as his page showed them,
+  // and were not written: shown otherwise now, another window saved them.
+  if (LChamps[0] == "" && LEnvoyees) {
+    var LChampsCoordonnees = [
+      { Cle: "email", Nom: Compte_Textes.Courriel, Envoye: LEnvoyees.Courriel, Montre: LChamps[9] },
+      { Cle: "destinataireemail", Nom: Compte_Textes.RecevoirCourriel, Envoye: LEnvoyees.Recevoir,
+        Montre: LChamps[8] != "" }
+    ];
+    if (LSms)
+      LChampsCoordonnees.push({ Cle: "portable", Nom: Compte_Textes.Portable, Envoye: LEnvoyees.Portable,
+                                Montre: LChamps[11] },
+                              { Cle: "smsautorise", Nom: Compte_Textes.RecevoirSms, Envoye: LEnvoyees.Sms,
+                                Montre: LChamps[10] != "" });
+    var LModifie = function (C) { return LEnvoyees.Modifies.indexOf(C.Cle) >= 0; };
+    var LModifies = LChampsCoordonnees.filter(LModifie);
+    if (LModifies.length > 0 && LModifies.every(function (C) { return C.Envoye === C.Montre; })) {
+      var LPlusRecents = LChampsCoordonnees.filter(function (C) { return !LModifie(C) && C.Envoye !== C.Montre; });
+      // The page's own texts: no markup in them but the line break.
+      LChamps[0] = Compte_Textes.CoordonneesEnregistrees +
+                   (LPlusRecents.length == 0 ? ""
+                    : "<br>" + Compte_Textes.PlusRecentes + LPlusRecents.map(function (C) { return C.Nom; }).join(", ") +
+                      ".");
+      LChamps[1] = "1";
+    }
   }
   var LCadre = CreerElement("div", "Compte_Page");
   LCadre.id = "compte";
@@ -153,7 +178,8 @@ function CompteDetail_Initialisation(ACle, ADonnees) {
     if (LSms) LDonnees += (LSmsCase.checked ? "1" : "0") + SeparateurListe + LPortableSaisi + SeparateurListe;
     // Kept by the frame: the page that follows says whether they were saved.
     parent.Compte_CoordonneesEnvoyees = {
-      Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked
+      Courriel: LCourrielSaisi, Recevoir: LRecevoir.checked, Portable: LPortableSaisi, Sms: LSms && LSmsCase.checked,
+      Modifies: LChangements.map(function (I) { return I.Cle; })
     };
     GarderSaisie(Compte_Page, Compte_FeuilleCoordonnees, Compte_TitreCoordonnees, LChangements, "");
     MarquerSaisiesNonValidees(false);
