@@ -389,7 +389,7 @@ TEST_F(ClassesTest, ThePeriodSystemOfTheCurrentClassAsASet)
     const uint32_t classe = TableClasse::Numero();
     uint8_t ensemble = 0xFF;
     const RappelParcours rappel = SystemePeriodesClasseEnEnsemble(ensemble);
-    for (const auto [systeme, attendu] : {std::pair<uint8_t, uint8_t>{1, 0x02}, {2, 0x04}, {3, 0x08}, {9, 0x00}}) {
+    for (const auto &[systeme, attendu] : {std::pair<uint8_t, uint8_t>{1, 0x02}, {2, 0x04}, {3, 0x08}, {9, 0x00}}) {
         ASSERT_TRUE(TableClasse::AllerA(classe));
         TableClasse::Courant().SystemePeriodes = systeme;
         ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);

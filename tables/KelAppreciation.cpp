@@ -228,7 +228,7 @@ std::string TexteAppreciation(const EnregistrementAppreciation &appreciation)
 
 uint8_t SigneAppreciation(const EnregistrementAppreciation &appreciation)
 {
-    return appreciation.Genre == GenreAppreciationEvolution ? appreciation.Texte[0] : EvolutionAucune;
+    return appreciation.Genre == GenreAppreciationEvolution ? appreciation.Texte[0] : uint8_t{EvolutionAucune};
 }
 
 std::string AppreciationTexte(bool masquer)
