@@ -187,8 +187,9 @@ TEST(ConfianceTls, ARenewalIsAcceptedOnlyWhereTheClientsOfTheOneInUseAcceptIt)
         if (k.Attendu == Cause::Aucune)
             continue;
         EXPECT_EQ(avis.Rang, k.Rang);
-        if (!k.Detail.empty())
+        if (!k.Detail.empty()) {
             EXPECT_EQ(avis.Detail, k.Detail);
+        }
     }
     // What is said of the certificate at fault.
     const AvisChaineTls fini =

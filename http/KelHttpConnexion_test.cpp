@@ -598,8 +598,9 @@ TEST_F(Sessions, WhatItsPagesShowedIsForgottenWithTheSession)
         MemoireValeursAffichees().Retenir(autre.Numero, "notes:c:2:1", {{"n2.1", "0"}});
         f.Finir(s);
         EXPECT_EQ(MemoireValeursAffichees().NombreSession(s.Numero), 0u);
-        if (std::string(f.Quoi) != "expired")
+        if (std::string(f.Quoi) != "expired") {
             EXPECT_EQ(MemoireValeursAffichees().NombreSession(autre.Numero), 1u) << "another session keeps its own";
+        }
         MemoireValeursAffichees().Vider();
     }
 }

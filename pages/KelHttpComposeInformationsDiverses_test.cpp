@@ -514,8 +514,9 @@ TEST_F(Actualites, AHostileAnswerIsRefusedAtOnce)
     EXPECT_TRUE(ErreurDonnees(page)) << page.substr(0, 200);
     EXPECT_TRUE(Contient(motif, "r\xE9ponse de plus de")) << motif;
     EXPECT_EQ(file.NombreRequetes(), 0u);
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 // The detail's data for each kind of answer, answered or not, as the
@@ -550,8 +551,9 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
         ASSERT_EQ(champs.size(), c.Champs) << items[0];
         EXPECT_EQ(champs[7], c.Reponses);
         ASSERT_TRUE(Informations::AllerA(numero));
-        if (Informations::Courant().GenreReponse >= ReponseOuiNon)
+        if (Informations::Courant().GenreReponse >= ReponseOuiNon) {
             EXPECT_EQ(champs[8], c.Choix);
+        }
         EXPECT_EQ(champs[9], c.Multiple);
     }
 
