@@ -54,7 +54,7 @@ TEST(AccueilParent, TheMessageStaysInsideItsStringWhateverItHolds)
 {
     BaseDemoSessions base;
     std::string page;
-    for (const std::string message : {std::string(), std::string("Identifiant ou mot de passe incorrect."),
+    for (const std::string &message : {std::string(), std::string("Identifiant ou mot de passe incorrect."),
                                       std::string("fin\\"), std::string("a'); alert(1); ('"),
                                       std::string("</script><img src=x onerror=alert(1)>"), std::string("l\xE9gal\r\n")}) {
         page = Accueil(0, 0, message);
