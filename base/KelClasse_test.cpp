@@ -1,6 +1,7 @@
 #include "base/KelClasse.h"
 
 #include "base/AideTestsEcole.h"
+#include "base/AideTestsHistorique.h"
 #include "base/AideTestsReplique.h"
 #include "base/KelHistorique.h"
 #include "base/KelInternetRelationEvenementClasse.h"
@@ -306,7 +307,7 @@ TEST_F(ClassesTest, ALevelChangeIsRefusedForAMissingLevelAndFollowedByTheHistory
     ASSERT_TRUE(CreerClasse("6A"));
     const uint32_t classe = TableClasse::Numero();
     const uint32_t sixieme = TableClasse::Courant().Niveau;
-    TableHistorique::Courant() = {.Identifiant = 1, .Classe = classe, .Niveau = sixieme};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 1, .Classe = classe, .Niveau = sixieme};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> changements;
     CrochetsClasses.NiveauChange = [&](uint32_t c, uint32_t a, uint32_t n) { changements.emplace_back(c, a, n); };

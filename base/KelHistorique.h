@@ -10,24 +10,22 @@
 
 #include <string>
 
-// Every field zero unless given (a line made by a caller names only the
-// fields it sets).
 struct EnregistrementHistorique {
-    uint32_t PositionDansFichier = 0;
-    uint32_t Identifiant = 0;
-    uint32_t Parent = 0;         // identifier of the parent line, 0 for none
-    uint8_t Drapeau = 0;         // a flagged line is visited by every walker
-    uint32_t Annee = 0;          // first calendar year of the school year
-    uint32_t Eleve = 0;          // record numbers, 0 for none
-    uint32_t Matiere = 0;
-    uint32_t MetaMatiere = 0;
-    uint32_t Professeur = 0;
-    uint32_t Etablissement = 0;
-    uint32_t Classe = 0;
-    uint32_t Niveau = 0;
-    uint32_t Valeur = 0;         // carried, not interpreted
-    uint16_t MoyenneEleve = 0;   // grade values
-    uint16_t MoyenneClasse = 0;
+    uint32_t PositionDansFichier;
+    uint32_t Identifiant;
+    uint32_t Parent;        // identifier of the parent line, 0 for none
+    uint8_t Drapeau;        // a flagged line is visited by every walker
+    uint32_t Annee;         // first calendar year of the school year
+    uint32_t Eleve;         // record numbers, 0 for none
+    uint32_t Matiere;
+    uint32_t MetaMatiere;
+    uint32_t Professeur;
+    uint32_t Etablissement;
+    uint32_t Classe;
+    uint32_t Niveau;
+    uint32_t Valeur;        // carried, not interpreted
+    uint16_t MoyenneEleve;  // grade values
+    uint16_t MoyenneClasse;
 };
 
 struct DescripteurHistorique {

@@ -116,17 +116,17 @@ struct Retard {
 // string[12] at 184.
 struct Suivi {
     uint32_t Identifiant = 0, Origine = 0;
-    std::string TexteA;
+    std::string TexteA{};
     uint32_t LettreType = 0, SMSType = 0;
     uint8_t GenreOrigine = 0;
-    std::string Commentaire;
+    std::string Commentaire{};
     uint8_t IndicateurA = 0, IndicateurB = 0;
     uint32_t Action = 0, Agent = 0;
     TDateTime Date = 0;
-    std::string Interlocuteur;
+    std::string Interlocuteur{};
     uint32_t ActionReponse = 0, AgentReponse = 0;
     TDateTime DateReponse = 0;
-    std::string InterlocuteurReponse, TexteB;
+    std::string InterlocuteurReponse{}, TexteB{};
 
     std::string Disque() const
     {
