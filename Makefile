@@ -27,7 +27,9 @@
 #
 # The build of make test and make run is of the Fast type (see
 # cmake/Commun.cmake): chosen for a short cold build. BUILD_TYPE changes it
-# for a new build directory.
+# for a new build directory. Every build takes warnings as errors, and so
+# does the clang check of make test; CMAKE_FLAGS=-DVARENTO_WERROR=OFF lets a
+# newer compiler's new warnings through.
 BUILD ?= build
 BUILD_TYPE ?= Fast
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -163,8 +163,9 @@ TEST_F(FenetreSecurite, TheLocalBrowserGetsALoopbackAddressWithACheckedPort)
     parametres.EcrireChaine("CertificatHTTPS", "");
 
     EXPECT_FALSE(DemarrerProgramme("varento-programme-qui-n-existe-pas", "http://127.0.0.1/"));
-    if (!SousThreadSanitizer)
+    if (!SousThreadSanitizer) {
         EXPECT_TRUE(DemarrerProgramme("true", "http://127.0.0.1/ ; echo"));
+    }
 
     fenetre.Crochets.ServiceWebActif = [] { return false; };
     fenetre.ActualiserBoutonsConsultation();

@@ -78,8 +78,9 @@ TEST(FenetresProgrammeX11, EveryWindowOpensWholeAndCentredOnTheScreen)
     QScreen *ecran = QGuiApplication::primaryScreen();
     ASSERT_NE(ecran, nullptr);
     const QRect zone = ecran->availableGeometry();
-    if (const char *taille = std::getenv("VARENTO_TAILLE_ECRAN"); taille != nullptr)
+    if (const char *taille = std::getenv("VARENTO_TAILLE_ECRAN"); taille != nullptr) {
         ASSERT_EQ(std::to_string(ecran->geometry().width()) + "x" + std::to_string(ecran->geometry().height()), taille);
+    }
 
     RepertoireTemporaire repertoire(true);
     ASSERT_TRUE(CopierLivreTraductions(repertoire));

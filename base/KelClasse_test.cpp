@@ -1,6 +1,7 @@
 #include "base/KelClasse.h"
 
 #include "base/AideTestsEcole.h"
+#include "base/AideTestsHistorique.h"
 #include "base/AideTestsReplique.h"
 #include "base/KelHistorique.h"
 #include "base/KelInternetRelationEvenementClasse.h"
@@ -306,7 +307,7 @@ TEST_F(ClassesTest, ALevelChangeIsRefusedForAMissingLevelAndFollowedByTheHistory
     ASSERT_TRUE(CreerClasse("6A"));
     const uint32_t classe = TableClasse::Numero();
     const uint32_t sixieme = TableClasse::Courant().Niveau;
-    TableHistorique::Courant() = {.Identifiant = 1, .Classe = classe, .Niveau = sixieme};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 1, .Classe = classe, .Niveau = sixieme};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> changements;
     CrochetsClasses.NiveauChange = [&](uint32_t c, uint32_t a, uint32_t n) { changements.emplace_back(c, a, n); };
@@ -389,7 +390,7 @@ TEST_F(ClassesTest, ThePeriodSystemOfTheCurrentClassAsASet)
     const uint32_t classe = TableClasse::Numero();
     uint8_t ensemble = 0xFF;
     const RappelParcours rappel = SystemePeriodesClasseEnEnsemble(ensemble);
-    for (const auto [systeme, attendu] : {std::pair<uint8_t, uint8_t>{1, 0x02}, {2, 0x04}, {3, 0x08}, {9, 0x00}}) {
+    for (const auto &[systeme, attendu] : {std::pair<uint8_t, uint8_t>{1, 0x02}, {2, 0x04}, {3, 0x08}, {9, 0x00}}) {
         ASSERT_TRUE(TableClasse::AllerA(classe));
         TableClasse::Courant().SystemePeriodes = systeme;
         ASSERT_TRUE(ModifierEnregistrement(TableClasse::Table()).Reussi);

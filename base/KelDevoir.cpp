@@ -22,7 +22,6 @@ using E = EnregistrementDevoir;
 using Lien = EnregistrementRelationDevoirService;
 
 constexpr size_t TailleEnteteDevoir = 56;
-constexpr size_t TailleLienDevoir = 12;
 constexpr size_t CapaciteCommentaire = 20;
 
 bool AUnCourant() { return Table::Existe() && Table::Numero() != 0; }

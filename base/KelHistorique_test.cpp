@@ -1,6 +1,7 @@
 #include "base/KelHistorique.h"
 
 #include "base/AideTestsEcole.h"
+#include "base/AideTestsHistorique.h"
 #include "base/AideTestsReplique.h"
 #include "base/KelMetaMatiere.h"
 #include "base/KelNiveau.h"
@@ -112,7 +113,7 @@ protected:
         ASSERT_TRUE(CreerMetaMatiere("GREC", "", false));
     }
     // A line put straight into the table (record numbers in memory).
-    static void Inserer(EnregistrementHistorique ligne)
+    static void Inserer(const aide_historique::Ligne &ligne)
     {
         TableHistorique::Courant() = ligne;
         ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);

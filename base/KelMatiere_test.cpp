@@ -1,5 +1,6 @@
 #include "base/KelMatiere.h"
 
+#include "base/AideTestsHistorique.h"
 #include "base/AideTestsReplique.h"
 #include "base/KelCorrespondanceMetaMatiere.h"
 #include "base/KelHistorique.h"
@@ -136,7 +137,7 @@ TEST_F(MatieresTest, HooksOfTheUnitsThatKeepTheRelations)
     EXPECT_EQ(changements, (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{latin, 0, 11}}));
 
     // A move to another family: its history lines follow.
-    TableHistorique::Courant() = {.Identifiant = 5, .Matiere = latin, .MetaMatiere = 11};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 5, .Matiere = latin, .MetaMatiere = 11};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     ASSERT_TRUE(TableMatiere::AllerA(latin));
     EXPECT_TRUE(AffecterMetaMatiereMatiere(12));

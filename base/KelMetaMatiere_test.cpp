@@ -1,5 +1,6 @@
 #include "base/KelMetaMatiere.h"
 
+#include "base/AideTestsHistorique.h"
 #include "base/AideTestsReplique.h"
 #include "base/KelHistorique.h"
 #include "base/KelMatiere.h"
@@ -108,7 +109,7 @@ TEST_F(MetaMatieresTest, DeletingAFamilyLeavesItsSubjectsWithoutFamily)
     const uint32_t famille = FamilleFaiteApres("THEATRE");
     ASSERT_TRUE(CreerMatiere("Th\xE9\xE2tre", "THEA", famille, 0, false));
     const uint32_t matiere = TableMatiere::Numero();
-    TableHistorique::Courant() = {.Identifiant = 1, .Matiere = matiere, .MetaMatiere = famille};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 1, .Matiere = matiere, .MetaMatiere = famille};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     EXPECT_TRUE(MetaMatiereNumeroProtegee(famille));
 
@@ -136,7 +137,7 @@ TEST_F(MetaMatieresTest, OnlyFamiliesMadeLaterThatNothingUsesAreDeletedAsUnused)
     const uint32_t avecMatiere = FamilleFaiteApres("CHORALE");
     const uint32_t avecHistorique = FamilleFaiteApres("CINEMA");
     ASSERT_TRUE(CreerMatiere("Chorale", "CHOR", avecMatiere, 0, false));
-    TableHistorique::Courant() = {.Identifiant = 1, .MetaMatiere = avecHistorique};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 1, .MetaMatiere = avecHistorique};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     SupprimerMetaMatieresInutilisees();
     EXPECT_FALSE(TableMetaMatiere::AllerA(libre));

@@ -185,8 +185,9 @@ TEST_F(ServicesTest, ALocalCreationGivesTheServiceItsParentClassPartsAndPeriodRe
     EXPECT_EQ(RelationsDe(sousService), 9u);
     TableRelationPeriodeService::Parcourir([francais] {
         const EnregistrementRelationPeriodeService &r = TableRelationPeriodeService::Courant();
-        if (r.Service == francais)
+        if (r.Service == francais) {
             EXPECT_EQ(r.MoyenneParSousMatiere, 1) << "period " << r.Periode;
+        }
         return false;
     });
     ASSERT_TRUE(TableService::AllerA(francais));

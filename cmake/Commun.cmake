@@ -28,7 +28,15 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
+# Warnings are errors: every build compiles without one, with GCC and with
+# clang (scripts/verifier-clang checks clang's in make test). A compiler
+# newer than the one of the suite's machines may warn of new things: the
+# option then lets the build through (-DVARENTO_WERROR=OFF).
+option(VARENTO_WERROR "Warnings as errors" ON)
 add_compile_options(-Wall -Wextra)
+if(VARENTO_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network)
 find_package(OpenSSL REQUIRED)

@@ -94,8 +94,9 @@ TEST(Flux, BlocsSurPlace)
         EXPECT_EQ(LireBlocDeFlux(memoire, copie, bloc), c.lu) << c.flux;
         EXPECT_EQ(bloc, c.bloc);
         EXPECT_TRUE(copie.empty()) << "a memory stream gives its bytes in place";
-        if (!bloc.empty())
+        if (!bloc.empty()) {
             EXPECT_EQ(bloc.data(), memoire.Octets().data() + 4);
+        }
 
         // A stream that cannot give them in place: they are copied.
         struct SansPlace : TFluxMemoire {

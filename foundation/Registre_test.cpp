@@ -188,8 +188,9 @@ TEST_F(RegistreProgramme, AFileThatDoesNotReadCleanlyIsKeptAsideBeforeItIsRewrit
         LibererRegistre();
         DefinirPuitsJournal(puits);
         const std::string apres = Contenu(Ini());
-        if (!c.apres.empty())
+        if (!c.apres.empty()) {
             EXPECT_EQ(apres, c.apres);
+        }
         // Every line of the file is still there (the random bytes included).
         const std::string sansMarque = c.avant.rfind(bom, 0) == 0 ? c.avant.substr(bom.size()) : c.avant;
         EXPECT_EQ(apres.find(sansMarque.substr(0, sansMarque.rfind('\n'))), 0u);

@@ -85,8 +85,9 @@ TEST(FileRequetes, AheadOfTheQueue)
         TBufferRequetesVarento file;
         Remplir(file, 3);
         TypeEnregistrementRequeteHttp r;
-        if (enCours)
+        if (enCours) {
             ASSERT_TRUE(file.PrendreRequete(r));
+        }
         ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "x", "a@b.fr", "0600", 1, 0), RequeteAjoutee);
         ASSERT_EQ(file.AjouterMotDePasseProfesseur(12, "neuf"), RequeteAjoutee);
         uint32_t position = 0, second = 0;
@@ -106,8 +107,9 @@ TEST(FileRequetes, AheadOfTheQueue)
             EXPECT_EQ(ordre, (std::vector<uint32_t>{1, 110, 106, 2, 3}));
         else
             EXPECT_EQ(ordre, (std::vector<uint32_t>{110, 106, 1, 2, 3}));
-        if (!enCours)
+        if (!enCours) {
             ASSERT_TRUE(file.PrendreRequete(r));
+        }
         if (enCours) {
             file.TerminerRequete();
             ASSERT_TRUE(file.PrendreRequete(r));
@@ -132,11 +134,13 @@ TEST(FileRequetes, ChangesAheadOfTheQueueKeepTheirOrder)
             SCOPED_TRACE(relues ? "read back at a start" : "queued by the pages");
             TBufferRequetesVarento file;
             TypeEnregistrementRequeteHttp r;
-            if (enCours == EnCours::UnChangementDuMemeCompte)
+            if (enCours == EnCours::UnChangementDuMemeCompte) {
                 ASSERT_EQ(file.AjouterCoordonneesParent("DUPONT", "1/1", "avant@b.fr", "", 1, 0), RequeteAjoutee);
+            }
             Remplir(file, 2);
-            if (enCours != EnCours::Rien)
+            if (enCours != EnCours::Rien) {
                 ASSERT_TRUE(file.PrendreRequete(r));
+            }
             if (enCours == EnCours::UneSaisieRemise)
                 file.RemettreRequete(r); // the link fell while it was applied
             // Window A, then window B, then the password twice.
@@ -214,8 +218,9 @@ TEST(FileRequetes, LookupsAcrossTheWrap)
     };
     for (const Cas &c : cas) {
         EXPECT_EQ((file.*c.etat)(c.numero, position, second, enCours), c.trouve) << c.numero;
-        if (c.trouve)
+        if (c.trouve) {
             EXPECT_EQ(position, c.position) << c.numero;
+        }
     }
 
     // The grade entry at index 1000 has 3 entries to the end (itself, 1 and 2).

@@ -89,8 +89,8 @@ TEST(CertificatTls, WhatReadsAsAPairAndTheDefectOfEachOther)
         Defaut Attendu;
         unsigned Certificats; // in the chain shown
         std::string Nom;
-        unsigned Emetteurs = 0;   // following the server's by issue
-        std::string NomAutorite;  // where the chain leads
+        unsigned Emetteurs = 0;    // following the server's by issue
+        std::string NomAutorite{}; // where the chain leads
     } cas[] = {
         {"server then its intermediate", chaine, cleA, Defaut::Aucun, 2, "ecole-a", 1, "Autorite-essai"},
         {"server first, the rest out of order", a + racine + intermediaire, cleA, Defaut::Aucun, 3, "ecole-a", 2,

@@ -48,17 +48,22 @@ public:
         // Its address's load against the highest so far, without a division.
         const uint64_t gauche = tenues * part_, droite = tenues_ * part;
         if (gauche > droite || (gauche == droite && choisie_ && age < age_)) {
-            choisie_ = place;
+            choisie_ = true;
+            place_ = place;
             tenues_ = tenues;
             part_ = part;
             age_ = age;
         }
     }
-    const std::optional<Place> &Choisie() const { return choisie_; }
+    std::optional<Place> Choisie() const { return choisie_ ? std::optional<Place>(place_) : std::nullopt; }
 
 private:
     uint64_t tenues_, part_;
-    std::optional<Place> choisie_;
+    // The place chosen so far (a plain field, every field initialised:
+    // GCC's optimiser cannot tell the value of a std::optional member is
+    // read only once set, and warns).
+    bool choisie_ = false;
+    Place place_{};
     Age age_{};
 };
 

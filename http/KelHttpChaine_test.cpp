@@ -106,8 +106,9 @@ TEST(KelHttpChaine, ALongListIsReadInOneScan)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(lus, liste.size() / 7);
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 TEST(KelHttpChaine, TypedReaders)
@@ -253,8 +254,9 @@ TEST(KelHttpChaine, NestedSeparatorsCostOneScan)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(reste, "x");
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 } // namespace

@@ -207,8 +207,9 @@ TEST(LectureSaisieNotes, ALongPupilListIsReadInOneScan)
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     EXPECT_EQ(saisie.Eleves.size(), eleves.size() / 2);
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 } // namespace

@@ -190,7 +190,7 @@ struct TypeUtilisateurIdentifie {
     uint32_t Utilisateur = 0;       // teacher record or parents record
     uint32_t NumeroResponsable = 0; // 0 for a teacher, 1 or 2 for a parent
     uint32_t Personne = 0;          // teacher record, or the pupil's identifier
-    std::string Login;              // as the user logged in (a parent's name, a ticket)
+    std::string Login{};            // as the user logged in (a parent's name, a ticket)
 };
 
 // Empties both tables and the failure counts (start-up, tests).

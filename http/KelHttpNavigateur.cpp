@@ -73,8 +73,8 @@ std::vector<TypeNavigateurCompatible> CreerTableNavigateurs()
     for (uint8_t famille : {FamilleCommune, FamilleProfesseurs, FamilleParents}) {
         for (const LigneTable &l : LignesAnciennes) {
             const uint8_t statut = l.Statut != StatutSelonFamille ? static_cast<uint8_t>(l.Statut)
-                                   : famille == FamilleParents    ? StatutReserve
-                                                                  : StatutComplet;
+                                   : famille == FamilleParents    ? uint8_t{StatutReserve}
+                                                                  : uint8_t{StatutComplet};
             ajouter({famille, l.Systeme, l.Navigateur, statut, l.VersionMinimale, "", l.Remarque});
         }
         for (uint8_t systeme : SystemesActuels) {
@@ -108,7 +108,8 @@ size_t Position(std::string_view texte, std::string_view jeton)
 }
 
 // The families are numbered as the spaces of the colour theme.
-static_assert(FamilleProfesseurs == EspaceProfesseurs && FamilleParents == EspaceParents && FamilleCommune == EspaceTiers);
+static_assert(int{FamilleProfesseurs} == int{EspaceProfesseurs} && int{FamilleParents} == int{EspaceParents} &&
+              int{FamilleCommune} == int{EspaceTiers});
 
 std::string TitreEspace(uint8_t famille) { return NomsEspace[famille == FamilleProfesseurs ? EspaceProfesseurs : EspaceParents]; }
 

@@ -365,8 +365,9 @@ TEST(ParametresServeurHTTP, PortsAndPublicAddresses)
     for (const auto &[texte, attendu] : ports) {
         uint16_t port = 0;
         EXPECT_EQ(LireNumeroPort(texte, port), attendu >= 0) << texte;
-        if (attendu >= 0)
+        if (attendu >= 0) {
             EXPECT_EQ(port, attendu) << texte;
+        }
     }
     const std::pair<const char *, bool> adresses[] = {
         {"192.168.1.20", true},

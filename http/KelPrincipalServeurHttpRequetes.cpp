@@ -482,7 +482,7 @@ bool LaRequeteOngletsEstValide(TPrincipalServeurHttp &site, TConnexionHttp &clie
         const uint8_t statut = sessionUtilisable
                                    ? IdentifierUtilisateur(client, espace, entete, seConnecter == SeConnecter, identifie,
                                                            true)
-                                   : IdentificationSessionInvalide;
+                                   : uint8_t{IdentificationSessionInvalide};
         if (statut != IdentificationAcceptee) {
             // A request on its own session gone (ended by its time, given
             // up for newer ones) is no failed identification, nor one that

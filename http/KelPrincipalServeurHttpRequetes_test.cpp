@@ -512,10 +512,11 @@ TEST_F(Requetes, ALoginOnASessionGoneIsFollowedByTheExpiredPage)
                     visiteur),
              session, utilisateur);
         EXPECT_NE(utilisateur, 0u);
-        if (c.Sienne)
+        if (c.Sienne) {
             EXPECT_EQ(Poster("aiguillageprofesseur.htm",
                              {{"page", "varlixagenda"}, {"entete", EnteteSession(professeur.Numero)}}),
                       "agenda");
+        }
     }
     // A wrong password on a session held is still told so, and counted.
     base.AvancerSecondes(2);
@@ -858,8 +859,9 @@ TEST_F(Requetes, MessageWaitAndExpiredPages)
                                      .Texte();
         // The relaunch: a script in a string literal that setTimeout runs.
         EXPECT_EQ(page.find("setTimeout(\"") != std::string::npos, !c.Attendu.empty()) << page;
-        if (!c.Attendu.empty())
+        if (!c.Attendu.empty()) {
             EXPECT_NE(page.find(c.Attendu + " </body>\r\n</html>\r\n"), std::string::npos) << page;
+        }
         if (c.Session == 0)
             EXPECT_NE(page.find("onload=\"top.ongletvarlix.MasquerMenus ()\">"), std::string::npos) << page;
         else

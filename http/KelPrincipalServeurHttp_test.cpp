@@ -386,11 +386,12 @@ TEST_F(Site, PlainHttpOnTheHttpsPortIsToldToWriteHttps)
     std::string evenements;
     ASSERT_TRUE(LireFichier(site.Journal.FichierDuJour(), evenements));
     for (const auto &c : cas)
-        if (c.Arguments.back().find(web) != std::string::npos && std::string_view(c.Chemin).find('"') == std::string::npos)
+        if (c.Arguments.back().find(web) != std::string::npos && std::string_view(c.Chemin).find('"') == std::string::npos) {
             EXPECT_NE(evenements.find("\"" + std::string(c.Methode) + "\", \"\\\\" + std::string(c.Chemin).substr(1) +
                                       "\", \"400\""),
                       std::string::npos)
                 << c.Chemin << evenements;
+        }
 
     // Told again from the next start.
     site.DesActivationServiceWeb();
@@ -1008,8 +1009,9 @@ TEST_F(SiteHttps, ARenewalIsTakenOnlyWhenTheClientsOfTheOneInUseWouldAcceptIt)
                 EXPECT_EQ(journal.Nombre("certificat renouvel\xE9, le certificat \"" + c.Montre + "\""), 1u)
                     << journal.Tout();
                 EXPECT_EQ(journal.Nombre("n'a pu \xEAtre v\xE9rifi\xE9"), c.Note.empty() ? 0u : 1u) << journal.Tout();
-                if (!c.Note.empty())
+                if (!c.Note.empty()) {
                     EXPECT_EQ(journal.Nombre(c.Note), 1u) << journal.Tout();
+                }
                 EXPECT_TRUE(messages.empty()) << messages[0].Texte;
                 EXPECT_EQ(site.AvisCertificat(), "");
                 continue;
@@ -1754,8 +1756,9 @@ TEST_F(FileDuSite, AnEntriesFileDeletedOrReplacedWhileRunningLosesNoAnsweredEntr
             for (uint32_t p = 2; p <= 3; ++p)
                 ASSERT_EQ(saisir(p), RequeteAjoutee);
             std::filesystem::remove(chemin);
-            if (copie)
+            if (copie) {
                 ASSERT_TRUE(EcrireFichierSur(chemin, ancienne, 0600));
+            }
             for (uint32_t p = 4; p <= Saisies; ++p)
                 ASSERT_EQ(saisir(p), RequeteAjoutee) << "answered once its file is back";
             aide_reseau::Pomper(50);
@@ -2007,8 +2010,9 @@ TEST_F(FileDuSite, AnEntryRefusedWhileItsRefusalCannotBeWrittenStaysOnDiskUntilI
         ASSERT_TRUE(aide_reseau::AttendreQue([&] { return site.SaisiesConservees.Nombre() == 0; }));
         const std::vector<std::string> dits = aide_refus::PrendreParent(RefusSaisies(), "", "", EleveInconnu);
         ASSERT_EQ(dits.size(), ditAvantLArret ? 0u : 1u) << "told once, never twice nor none";
-        if (!ditAvantLArret)
+        if (!ditAvantLArret) {
             EXPECT_NE(dits[0].find("La saisie des voeux d'orientation"), std::string::npos) << dits[0];
+        }
         EXPECT_EQ(site.SaisiesConservees.NombreRefus(), 0u);
     }
     RefusSaisies().Vider();

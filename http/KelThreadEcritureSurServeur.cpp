@@ -78,7 +78,8 @@ const GenreConnu *Genre(uint8_t genre, uint8_t sousGenre)
 
 bool EstMotDePasse(const TypeEnregistrementRequeteHttp &r)
 {
-    return r.SousGenre == (r.Genre == GenreRequeteProfesseur ? RequeteMotDePasseProfesseur : RequeteMotDePasseParent);
+    return r.SousGenre == (r.Genre == GenreRequeteProfesseur ? uint8_t{RequeteMotDePasseProfesseur}
+                                                             : uint8_t{RequeteMotDePasseParent});
 }
 
 std::string MajusculesAscii(std::string_view texte)

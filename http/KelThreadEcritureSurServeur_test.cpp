@@ -452,7 +452,7 @@ TEST(TraitementsProfesseur, PasswordLoginAndConnection)
     // around it (kept as typed, never trimmed: the login typed with them
     // would be refused): refused, one line each.
     r.N3 = autre;
-    for (const std::string login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p'),
+    for (const std::string &login : {std::string("Sophie.M"), std::string("   "), std::string(33, 'p'),
                                     std::string(" k*moreau "), std::string("k*moreau ")}) {
         r.T12 = login;
         RefusTraitement refuse;

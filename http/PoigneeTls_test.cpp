@@ -124,8 +124,9 @@ TEST(PoigneeTls, EndsOnlyWhereBrowsersWouldShakeHands)
         // Only the end that failed first speaks.
         EXPECT_EQ(issue.Serveur.empty(), !c.ServeurEchoue) << issue.Serveur;
         EXPECT_EQ(issue.Client.empty(), c.ServeurEchoue) << issue.Client;
-        if (c.Verification != X509_V_OK)
+        if (c.Verification != X509_V_OK) {
             EXPECT_EQ(issue.Client, X509_verify_cert_error_string(c.Verification));
+        }
     }
 }
 

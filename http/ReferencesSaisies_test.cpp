@@ -249,8 +249,9 @@ TEST(ReferencesSaisie, WhatIsGoneIsTakenOffWhereTheEntryAllowsItAndRefusesItElse
         EXPECT_TRUE(issue.Lisible);
         EXPECT_EQ(issue.Complet, c.Complet) << issue.Motif;
         EXPECT_EQ(issue.Retraits.size(), c.Retires);
-        if (!c.Complet)
+        if (!c.Complet) {
             EXPECT_NE(issue.Motif.find("supprim"), std::string::npos) << issue.Motif;
+        }
         if (c.Complet)
             c.Verifier(r);
     }

@@ -167,10 +167,11 @@ TEST(SaisiesConservees, AFileOfTheFirstVersionIsReadWithoutReferencesAndWrittenA
                 sans.References.clear();
                 ExpectEgales(lue->Requete, sans);
                 ASSERT_EQ(lue->AvecEtiquette, avecEtiquettes);
-                if (avecEtiquettes)
+                if (avecEtiquettes) {
                     EXPECT_EQ(std::tie(lue->Etiquette.Genre, lue->Etiquette.SousGenre, lue->Etiquette.Auteur,
                                        lue->Etiquette.Quand),
                               std::tie(etiquette->Genre, etiquette->SousGenre, etiquette->Auteur, etiquette->Quand));
+                }
             }
             const uint64_t nouvelle = saisies.Ajouter(EntreeComplete(5));
             EXPECT_GT(nouvelle, avecEtiquettes ? 11u : 9u) << "no number given again";
@@ -344,8 +345,9 @@ TEST(SaisiesConservees, AnAlteredRecordLosesOnlyItselfAndIsNamedByItsLabel)
             ASSERT_TRUE(saisies.Ouvrir());
             for (uint32_t n = 1; n <= 3; ++n)
                 ASSERT_EQ(saisies.Ajouter(EntreeComplete(n)), n);
-            if (c.Quoi == DansLeRetrait)
+            if (c.Quoi == DansLeRetrait) {
                 ASSERT_TRUE(saisies.Retirer(2));
+            }
         }
         const std::string chemin = repertoire / NomFichierSaisiesConservees;
         std::string octets;
@@ -654,8 +656,9 @@ TEST(SaisiesConservees, AStretchOfPlacesClaimingLongRecordsIsSearchedInOneScan)
         const std::string examines = "les " + std::to_string(Etendue) + " octets jusqu'\xE0 l'enregistrement suivant (octet " +
                                      std::to_string(places[1] + Etendue) + ")";
         EXPECT_NE(anomalies.find(examines), std::string::npos) << anomalies;
-        if (!SousSanitiseur) // a sanitizer slows every step several times
+        if (!SousSanitiseur) { // a sanitizer slows every step several times
             EXPECT_LT(ms, DureeMaxUnParcoursMs);
+        }
     }
 }
 
@@ -717,10 +720,11 @@ TEST(SaisiesConservees, AKeyReadableByOthersIsNarrowedAndAFolderThatCannotBeWrit
         const std::vector<std::string> anomalies = saisies.Anomalies();
         ASSERT_EQ(anomalies.size(), 1u);
         EXPECT_EQ(anomalies[0].find("droits ramen\xE9s \xE0 0600") != std::string::npos, !refuse) << anomalies[0];
-        if (refuse)
+        if (refuse) {
             EXPECT_NE(anomalies[0].find("droits 0644) : ses droits n'ont pu \xEAtre r\xE9" "duits \xE0 0600"),
                       std::string::npos)
                 << anomalies[0];
+        }
         immuable.reset();
         EXPECT_EQ(Droits(cle), refuse ? 0644u : 0600u);
     }
@@ -1076,8 +1080,9 @@ TEST(SaisiesConservees, AFileDeletedOrReplacedWhileRunningIsWrittenAgainBeforeAn
             attendues.erase(1);
             auto toucher = [&] {
                 std::filesystem::remove(chemin);
-                if (c.Copie)
+                if (c.Copie) {
                     ASSERT_TRUE(EcrireFichierSur(chemin, copie, 0600));
+                }
             };
             if (!c.ApresLaDerniere)
                 toucher();
@@ -1096,8 +1101,9 @@ TEST(SaisiesConservees, AFileDeletedOrReplacedWhileRunningIsWrittenAgainBeforeAn
             ASSERT_EQ(dits.size(), 1u);
             EXPECT_NE(dits[0].find(chemin), std::string::npos) << dits[0];
             EXPECT_NE(dits[0].find(c.Copie ? "remplac\xE9" : "supprim\xE9"), std::string::npos) << dits[0];
-            if (c.Copie)
+            if (c.Copie) {
                 EXPECT_TRUE(std::filesystem::exists(chemin + ".bad")) << "what was put there, kept aside";
+            }
         }
         EXPECT_EQ(Relues(repertoire.Chemin()), attendues);
         TSaisiesConservees apres(repertoire.Chemin());
@@ -1805,8 +1811,9 @@ TEST(SaisiesConservees, AFileThatCannotBeWrittenAtAStartIsToldWhy)
             GTEST_SKIP() << "this file system or user cannot make a folder immutable";
         if (c.Quoi == Plein)
             plein.emplace(NomFichierSaisiesConservees, DisqueEnPanne::DisquePlein);
-        if (c.Quoi == SansInode)
+        if (c.Quoi == SansInode) {
             ASSERT_EQ(disque->RemplirFichiers(), ENOSPC);
+        }
         TSaisiesConservees saisies(dossier);
         EXPECT_FALSE(saisies.Ouvrir());
         EXPECT_EQ(saisies.EntreesRelues().size(), 3u) << "read all the same";

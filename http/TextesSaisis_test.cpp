@@ -32,8 +32,9 @@ TEST(TextesSaisis, ThePostsLastTextIsTakenOnlyWhenItIsKeptWhole)
     for (const auto &c : cas) {
         std::string donnees = c.Donnees, texte;
         EXPECT_EQ(ExtraireDernierTexteSaisi(donnees, texte), c.Pris) << c.Donnees;
-        if (c.Pris)
+        if (c.Pris) {
             EXPECT_EQ(texte, c.Texte);
+        }
     }
 }
 

@@ -82,8 +82,9 @@ struct ServicePages : ::testing::Test {
         EXPECT_TRUE(SeparerCle(DechiffrerTexteBase64(resultat, MotDePasseENT),
                                cle.empty() ? LongueurCleEntrelacement : cle.size(), page, lue))
             << resultat;
-        if (!cle.empty())
+        if (!cle.empty()) {
             EXPECT_EQ(lue, cle);
+        }
         return page;
     }
     static std::string Jeton(const std::string &page)

@@ -77,8 +77,9 @@ TEST_F(FicheDemo, AClassSheetHasALinePerPupilInNameOrderWithAveragesTextsAndColu
         EXPECT_EQ(l.Service, francais3A);
         EXPECT_EQ(l.Classe, c3A);
         EXPECT_TRUE(l.Modifiable) << "her own service";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(f.Lignes[i - 1].RangEleve, l.RangEleve) << "name order";
+        }
         moyenne = moyenne || EstNoteValide(l.Moyenne);
         EXPECT_EQ(TexteMoyenneLigne(l), NoteEnTexte(l.Moyenne, true, true));
     }

@@ -700,7 +700,7 @@ struct BulletinConserve : ::testing::Test {
         }
         ASSERT_NE(eleveMenu.Eleve, 0u);
         const uint32_t enfant = NumeroEleveParIdentifiant(yasmine);
-        for (const std::pair<uint32_t, uint32_t> eleveClasse :
+        for (const std::pair<uint32_t, uint32_t> &eleveClasse :
              {std::pair{enfant, ClasseBulletinEleve(enfant)}, std::pair{eleveMenu.Eleve, eleveMenu.Classe}}) {
             const uint32_t eleve = eleveClasse.first, classe = eleveClasse.second;
             uint32_t camarade = 0;

@@ -54,7 +54,7 @@ TEST(AccueilParent, TheMessageStaysInsideItsStringWhateverItHolds)
 {
     BaseDemoSessions base;
     std::string page;
-    for (const std::string message : {std::string(), std::string("Identifiant ou mot de passe incorrect."),
+    for (const std::string &message : {std::string(), std::string("Identifiant ou mot de passe incorrect."),
                                       std::string("fin\\"), std::string("a'); alert(1); ('"),
                                       std::string("</script><img src=x onerror=alert(1)>"), std::string("l\xE9gal\r\n")}) {
         page = Accueil(0, 0, message);
@@ -514,8 +514,9 @@ TEST_F(Actualites, AHostileAnswerIsRefusedAtOnce)
     EXPECT_TRUE(ErreurDonnees(page)) << page.substr(0, 200);
     EXPECT_TRUE(Contient(motif, "r\xE9ponse de plus de")) << motif;
     EXPECT_EQ(file.NombreRequetes(), 0u);
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 // The detail's data for each kind of answer, answered or not, as the
@@ -550,8 +551,9 @@ TEST_F(Actualites, EachKindOfAnswerReadsBackAndAnAnswerAppliedShows)
         ASSERT_EQ(champs.size(), c.Champs) << items[0];
         EXPECT_EQ(champs[7], c.Reponses);
         ASSERT_TRUE(Informations::AllerA(numero));
-        if (Informations::Courant().GenreReponse >= ReponseOuiNon)
+        if (Informations::Courant().GenreReponse >= ReponseOuiNon) {
             EXPECT_EQ(champs[8], c.Choix);
+        }
         EXPECT_EQ(champs[9], c.Multiple);
     }
 

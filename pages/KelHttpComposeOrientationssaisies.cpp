@@ -368,7 +368,7 @@ TChaineDonneesPage DonneesVoeuxOrientation(uint32_t eleve, const TPhaseOrientati
         if (famille || e == EtapeReponsePremiere)
             texteSaisi(OuBlanc(TexteCommentaire(o.Commentaire)));
         if (famille) {
-            constexpr const char *Avis[] = {"Aucune", "Favorable", "Reserv\xE9" "e", "Defavorable"};
+            constexpr const char *Avis[] = {"Aucune", "Favorable", ("Reserv\xE9" "e"), "Defavorable"};
             champ(o.Avis < std::size(Avis) ? Avis[o.Avis] : Avis[0]);
         }
         if (e == EtapeReponseSeconde || e == EtapeReponseDefinitive) {

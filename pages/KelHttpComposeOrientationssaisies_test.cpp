@@ -239,10 +239,11 @@ TEST_F(Voeux, APostWritesTheStepOfItsPhaseOrIsRefused)
             EXPECT_TRUE(r.RefusSaisie()) << r.Motif;
             EXPECT_EQ(r.Relance.Texte(), "top.onglet.OrientationsSaisies_AffichePageDetail ()");
             const std::string nonEnregistres = "souhaits n'ont pas \xE9t\xE9 enregistr\xE9s";
-            if (!r.Texte.empty())
+            if (!r.Texte.empty()) {
                 EXPECT_TRUE(Contient(r.Texte.Texte(), nonEnregistres) ||
                             Contient(r.Texte.Texte(), TexteHtml(nonEnregistres).Texte()))
                     << r.Texte.Texte();
+            }
             continue;
         }
         ASSERT_EQ(entrees.size(), 1u);

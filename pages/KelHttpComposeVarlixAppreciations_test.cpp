@@ -442,8 +442,9 @@ TEST(LectureAppreciationsBulletin, LongRecordsAreReadInOneScan)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
     ASSERT_EQ(appreciations.size(), records);
     EXPECT_EQ(appreciations.back().Texte, "Bien.");
-    if (!SousSanitiseur) // a sanitizer slows every step several times
+    if (!SousSanitiseur) { // a sanitizer slows every step several times
         EXPECT_LT(ms, DureeMaxUnParcoursMs);
+    }
 }
 
 } // namespace

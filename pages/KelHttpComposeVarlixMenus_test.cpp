@@ -105,8 +105,9 @@ TEST_F(MenusDemo, EachMenuCarriesTheListsOfItsKindAndRunsInTheBrowser)
         // The lists, as the data gives them and as the menu shows them.
         EXPECT_EQ(champs[5].substr(0, 3), TEnsemblesAutorises::MenuDeGroupes(m.Genre) ? "0@\xA3" : "1@\xA3");
         EXPECT_EQ(champs[6].substr(0, 3), m.Genre == PageVarlixReleve ? "1@\xA3" : "0@\xA3");
-        if (m.Genre == PageVarlixOrientationSaisie)
+        if (m.Genre == PageVarlixOrientationSaisie) {
             EXPECT_EQ(champs[6], "0@\xA3");
+        }
         EXPECT_TRUE(Contient(menu.Execution.Texte, m.Montre)) << menu.Execution.Texte;
         EXPECT_TRUE(Contient(menu.Execution.Texte, nom));
         // The menu hands the page key on before it may ask for a detail page.

@@ -1784,7 +1784,7 @@ TEST_F(SaisieNotesParLeServeur, AnEarlierEntryOfTheSameTeacherIsNoChangeOfHisOth
             [&](TypeEnregistrementRequeteHttp &r) { return AnnoterSaisieNotes(r, auteur, effets); });
     };
     // The writer's way with the head entry: found again, then applied.
-    const auto appliquer = [this](TBufferRequetesVarento &file) {
+    const auto appliquer = [](TBufferRequetesVarento &file) {
         TypeEnregistrementRequeteHttp r;
         RefusTraitement refus;
         EXPECT_TRUE(file.PrendreRequete(r));

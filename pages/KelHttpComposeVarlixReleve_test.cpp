@@ -116,8 +116,9 @@ protected:
         std::string motif;
         Detail(0, Selection(classe, eleve), motif);
         const std::string page = Detail(1, Saisie(eleve, classe, texte), motif);
-        if (motif.empty())
+        if (motif.empty()) {
             EXPECT_TRUE(Contient(page, TexteEtatFileRequetes(RequeteAjoutee))) << page;
+        }
         return motif;
     }
     // The writer's turn: every waiting entry applied by the program's table.

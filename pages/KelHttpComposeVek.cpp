@@ -64,7 +64,7 @@ SemaineVek Semaine(uint32_t numero)
     s.Numero = std::clamp<uint32_t>(numero, 1, DerniereSemaineEmploiDuTemps);
     s.JoursOuverts = NombreJoursOuvres();
     s.CreneauxParJour = Grille().PlacesParJour;
-    const TDateTime debut = DateReferencePlaces() + 7.0 * (s.Numero - 1);
+    const TDateTime debut = DateReferencePlaces() + double{JoursParSemaine} * (s.Numero - 1);
     for (uint32_t jour = 0; jour < s.JoursOuverts; ++jour) {
         // The day of the week of the open day, counted from the grid's first weekday.
         const uint32_t decalage = s.CreneauxParJour == 0 ? jour : PlaceDePlaceOuvree(jour * s.CreneauxParJour) / s.CreneauxParJour;

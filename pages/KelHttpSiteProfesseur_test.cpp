@@ -157,8 +157,9 @@ TEST_F(SiteProfesseur, TheTabsFollowWhatTheTeacherTeachesAndMayDo)
         EXPECT_EQ(Onglets(menu), c.Onglets);
         EXPECT_EQ(Defaut(menu), c.Defaut) << "exactly one default, the first sub-tab";
         for (const TypeLigneOnglet &l : menu.Lignes())
-            if (l.SousOnglet != 0)
+            if (l.SousOnglet != 0) {
                 EXPECT_EQ(l.Cible, "ongletvarlix") << l.NomSousOnglet;
+            }
         EXPECT_EQ(TableService::Numero(), 1u);
         EXPECT_EQ(TableClasse::Numero(), 1u);
     }

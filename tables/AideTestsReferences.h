@@ -142,7 +142,7 @@ inline uint32_t NumeroDe(uint32_t ligne, uint32_t identifiant) { return NumeroDe
 constexpr size_t BlocParent1 = 20, BlocParent2 = 324;
 
 struct ParentDeTest {
-    std::string_view Nom, Prenoms, Login, MotDePasse;
+    std::string_view Nom{}, Prenoms{}, Login{}, MotDePasse{};
 };
 
 inline std::string ResponsableDeTest(uint32_t identifiant, const ParentDeTest &un, const ParentDeTest &deux = {})

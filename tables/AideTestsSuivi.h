@@ -86,7 +86,7 @@ struct Retard {
     uint8_t Selection = 0;
     uint32_t SMSType = 0;
     uint8_t SelectionSMS = 0;
-    std::string Texte;
+    std::string Texte{};
     uint32_t Duree = 0;
 
     std::string Disque() const
@@ -116,17 +116,17 @@ struct Retard {
 // string[12] at 184.
 struct Suivi {
     uint32_t Identifiant = 0, Origine = 0;
-    std::string TexteA;
+    std::string TexteA{};
     uint32_t LettreType = 0, SMSType = 0;
     uint8_t GenreOrigine = 0;
-    std::string Commentaire;
+    std::string Commentaire{};
     uint8_t IndicateurA = 0, IndicateurB = 0;
     uint32_t Action = 0, Agent = 0;
     TDateTime Date = 0;
-    std::string Interlocuteur;
+    std::string Interlocuteur{};
     uint32_t ActionReponse = 0, AgentReponse = 0;
     TDateTime DateReponse = 0;
-    std::string InterlocuteurReponse, TexteB;
+    std::string InterlocuteurReponse{}, TexteB{};
 
     std::string Disque() const
     {
@@ -161,7 +161,7 @@ struct Dossier {
     uint8_t Genre = 0;
     uint32_t Eleve = 0, Objet = 0, Agent = 0, Lieu = 0, Acteur = 0, Temoin = 0;
     TDateTime Date = 0;
-    std::string Texte;
+    std::string Texte{};
     uint8_t Octet1 = 1, Web = 0;
 
     std::string Disque() const
@@ -226,7 +226,7 @@ struct Communication {
     uint32_t Identifiant = 0, Eleve = 0;
     TDateTime Date = 0;
     uint32_t Action = 0, Agent = 0, Courrier = 0, SMSType = 0;
-    std::string Nom, Commentaire;
+    std::string Nom{}, Commentaire{};
     uint8_t Octet1 = 0;
 
     std::string Disque() const

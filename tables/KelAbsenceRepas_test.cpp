@@ -137,7 +137,8 @@ TEST_F(AbsencesRepasTest, NoCurrentPupilVisitsNoOrphanRecord)
 
 TEST_F(AbsencesRepasTest, ASecondRecordForTheSamePupilAndDayIsRefused)
 {
-    TableAbsenceRepas::Courant() = {.Identifiant = 20, .Eleve = 1, .Date = DebutAnneeRepas + 2, .Repas = 1};
+    TableAbsenceRepas::Courant() = {
+        .PositionDansFichier = 0, .Identifiant = 20, .Eleve = 1, .Date = DebutAnneeRepas + 2, .Repas = 1};
     EXPECT_FALSE(InsererEnregistrement(TableAbsenceRepas::Table()).Reussi);
 }
 

@@ -17,7 +17,6 @@ using E = EnregistrementAppreciation;
 
 constexpr size_t CapaciteTexte = 255;
 constexpr uint32_t TailleArgumentsCreationAppreciation = 276;
-constexpr uint32_t TailleEnteteTableau = 4;
 // The periods that follow another one in their cycle (terms 2 and 3, semester 2).
 constexpr uint32_t PeriodesAvecPrecedente[] = {2, 3, 5};
 constexpr uint8_t EvolutionSaisie = 0, EvolutionCalculeeEleve = 1, EvolutionCalculeeEcart = 2;
@@ -228,7 +227,7 @@ std::string TexteAppreciation(const EnregistrementAppreciation &appreciation)
 
 uint8_t SigneAppreciation(const EnregistrementAppreciation &appreciation)
 {
-    return appreciation.Genre == GenreAppreciationEvolution ? appreciation.Texte[0] : EvolutionAucune;
+    return appreciation.Genre == GenreAppreciationEvolution ? appreciation.Texte[0] : uint8_t{EvolutionAucune};
 }
 
 std::string AppreciationTexte(bool masquer)

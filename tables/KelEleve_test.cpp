@@ -1,5 +1,6 @@
 #include "tables/KelEleve.h"
 
+#include "base/AideTestsHistorique.h"
 #include "base/KelClasse.h"
 #include "base/KelHistorique.h"
 #include "base/KelMetaMatiere.h"
@@ -306,9 +307,9 @@ TEST_F(ElevesTest, AnArchivedPupilTakesItsClassFromTheHistory)
     std::string disque = Eleve(1, "Ancien", "Paul", 39000);
     disque[181] = 1;
     const uint32_t eleve = Nouveau(disque);
-    TableHistorique::Courant() = {.Identifiant = 1, .Annee = 2023, .Eleve = eleve, .Classe = 1};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 1, .Annee = 2023, .Eleve = eleve, .Classe = 1};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
-    TableHistorique::Courant() = {.Identifiant = 2, .Annee = 2024, .Eleve = eleve, .Classe = 2};
+    TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 2, .Annee = 2024, .Eleve = eleve, .Classe = 2};
     ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     ASSERT_TRUE(TableEleve::AllerA(eleve));
     EXPECT_EQ(LibelleClasseEleve(J, J + 364), "3B") << "the most recent year";

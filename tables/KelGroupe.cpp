@@ -101,7 +101,8 @@ void MettreAJourGroupeGenreNotation()
                 false, debut, fin);
         },
         false, debut, fin);
-    const uint8_t genre = genres.empty() ? GenreNotationAucun : genres.size() == 1 ? *genres.begin() : GenreNotationMixte;
+    const uint8_t genre = genres.empty()       ? uint8_t{GenreNotationAucun}
+                          : genres.size() == 1 ? *genres.begin() : uint8_t{GenreNotationMixte};
     if (TableGroupe::AllerA(groupe))
         ModifierGroupeGenreNotation(genre);
 }

@@ -233,8 +233,9 @@ TEST_F(SyntheseServiceTest, InClassModeAnAttachedClassPartWithActiveSubServicesI
         const std::vector<uint32_t> services = Services();
         EXPECT_EQ(std::find(services.begin(), services.end(), partie) != services.end(), !rattachee);
         EXPECT_NE(std::find(services.begin(), services.end(), francais6_), services.end());
-        if (!rattachee)
+        if (!rattachee) {
             EXPECT_EQ(RecordDe(partie).PrincipalEnTete, 1);
+        }
     }
 }
 

@@ -164,7 +164,7 @@ TEST_F(AppreciationsParLeServeur, ABaseOfAProcessThatRegisteredNoFileTakesApprec
     EXPECT_EQ(reponse->Statut, 1);
     ASSERT_EQ(reponse->Donnees.size(), 4u);
     EcrivainOctets texte(256);
-    texte.ChaineCourteA(0, "Très bien", 255);
+    texte.ChaineCourteA(0, "Tr\xE8s bien", 255);
     const std::optional<ReponseRequeteSimulee> modification =
         base_.TraiterRequete(CM_MODIFIER_INTITULE_APPRECIATION, LireU32LE(reponse->Donnees.data()), texte.Octets());
     NumerosRegistre = numeros;

@@ -1,5 +1,6 @@
 // The commands of the school tables sent through the simulated main server:
 // each comes back as the main server's order and changes the replica.
+#include "base/AideTestsHistorique.h"
 #include "base/KelClasse.h"
 #include "base/KelCorrespondanceMetaMatiere.h"
 #include "base/KelHistorique.h"
@@ -27,7 +28,7 @@ TEST_F(CommandesParLeServeur, ClassesSubjectsFamiliesAndHistory)
         CreerParDefautClasse();
         ASSERT_TRUE(CreerClasse("6A"));
         ASSERT_TRUE(CreerMatiere("Latin", "LAT", 0, 0, false));
-        TableHistorique::Courant() = {.Identifiant = 3, .Annee = 2024, .Matiere = 1, .Classe = 2, .Niveau = 2};
+        TableHistorique::Courant() = aide_historique::Ligne{.Identifiant = 3, .Annee = 2024, .Matiere = 1, .Classe = 2, .Niveau = 2};
         ASSERT_TRUE(InsererEnregistrement(TableHistorique::Table()).Reussi);
     });
     ASSERT_TRUE(ModificationsViaServeur());

@@ -37,7 +37,7 @@ const char *const AppreciationsService[] = {
 const char *const AppreciationsGenerales[] = {
     "Trimestre satisfaisant. Continuez ainsi.",
     "Bon ensemble, f\xE9licitations du conseil.",
-    "R\xE9sultats insuffisants : un travail plus r\xE9gulier est n\xE9" "cessaire.",
+    ("R\xE9sultats insuffisants : un travail plus r\xE9gulier est n\xE9" "cessaire."),
     "Des progr\xE8s sensibles, encouragements.",
 };
 const char *const Signes[] = {"+", "=", "-", "="};
@@ -57,7 +57,7 @@ const char *const Orientations[] = {
     "Seconde g\xE9n\xE9rale et technologique.",
     "Seconde professionnelle m\xE9tiers de la relation client.",
     "CAP cuisine en apprentissage.\r\nEntretien pr\xE9vu avec la conseill\xE8re.",
-    "Seconde g\xE9n\xE9rale, section europ\xE9" "enne anglais.",
+    ("Seconde g\xE9n\xE9rale, section europ\xE9" "enne anglais."),
 };
 
 void AjouterFamillesDemo()

@@ -31,7 +31,7 @@ const char *const TextesBloc1[] = {
     "Travail s\xE9rieux, r\xE9sultats en progr\xE8s.",
     "Doit s'investir davantage \xE0 l'oral.",
     "Les bases sont acquises, il faut maintenant approfondir.",
-    "Manque de concentration pendant les s\xE9" "ances.",
+    ("Manque de concentration pendant les s\xE9" "ances."),
 };
 const char *const TextesBloc2[] = {
     "Progression r\xE9guli\xE8re.",

@@ -60,7 +60,7 @@ constexpr const char *NomsDeFamille[] = {
     "Besson", "Langlois", "R\xE9my", "Le Goff", "Pelletier", "L\xE9v\xEAque", "Perrier", "Barr\xE9", "Lebrun",
     "Marchal", "Weber", "Mallet", "Hamon", "Boulanger", "Jacob", "Monnier", "Michaud", "Rodriguez",
     "Guichard", "Gillet", "\xC9tienne", "Grondin", "Poulain", "Tessier", "Chauvin", "Da Silva", "Bouchet",
-    "B\xE9nard", "Mar\xE9" "chal", "Humbert", "Reynaud", "Hoarau", "Barth\xE9l\xE9my", "Cordier", "Pichon",
+    "B\xE9nard", ("Mar\xE9" "chal"), "Humbert", "Reynaud", "Hoarau", "Barth\xE9l\xE9my", "Cordier", "Pichon",
     "Lejeune", "Gilbert", "Delaunay", "Pasquier", "Laporte", "Diallo", "Haddad", "Traor\xE9", "Kowalski",
     "Ferreira", "Yilmaz", "D'Almeida", "Ch\xE2telain", "Mo\xEFse", "Lebl\xE9",
 };
@@ -90,7 +90,7 @@ constexpr const char *PrenomsPeres[] = {
 };
 constexpr const char *Rues[] = {
     "rue des Tilleuls", "avenue de la Lib\xE9ration", "rue Victor Hugo", "place du March\xE9",
-    "chemin des Vignes", "rue de la R\xE9publique", "boulevard Jules Janin", "all\xE9" "e des Acacias",
+    "chemin des Vignes", "rue de la R\xE9publique", "boulevard Jules Janin", ("all\xE9" "e des Acacias"),
 };
 constexpr const char *Villes[] = {"Saint-\xC9tienne", "Firminy", "Saint-Chamond", "Roche-la-Moli\xE8re"};
 constexpr const char *CodesPostaux[] = {"42000", "42700", "42400", "42230"};

@@ -307,7 +307,7 @@ void AjouterSequences()
     };
     for (const SequenceDemo &s : sequences)
         Ajouter<TableSequenceAbsence>([&](EnregistrementSequenceAbsence &e) {
-            char texte[8];
+            char texte[sizeof "-2147483648:00"];
             Texte(e.Libelle, s.Libelle);
             e.HeureDebut = EncoderHeure(s.Heure, 0);
             e.HeureFin = EncoderHeure(s.Heure + 1, 0);

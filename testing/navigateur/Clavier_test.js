@@ -132,6 +132,15 @@ async function AttendreFocus(page, cadre, element, etape) {
   }
 }
 
+// Once the timers the frame's scripts set at zero delay so far have run
+// (those they set in turn too): what a page does right after an action,
+// such as a cell that takes the focus back once left, is then done. A
+// timer set at the same delay after them runs after them.
+async function TimersPasses(page, cadre) {
+  for (let i = 0; i < 2; i++)
+    await page.frame({ name: cadre }).evaluate(() => new Promise((fait) => setTimeout(fait, 0)));
+}
+
 // A stop of the Tab key: never in a frame nobody sees, never on a frame's
 // document (it does nothing there).
 function VerifierArret(f) {
@@ -722,14 +731,13 @@ async function FeuilleDeNotes(page, entete) {
   await page.keyboard.type("2x");
   for (const touche of ["Tab", "Tab", "Shift+Tab"]) {
     await page.keyboard.press(touche);
-    await N.attendre(PAS_MS);
-    await VerifierFocus(page, "detailvarlix", premiere, "a wrong mark left with " + touche);
+    await AttendreFocus(page, "detailvarlix", premiere, "a wrong mark left with " + touche);
     assert.deepStrictEqual(await erreur(), ["alert", TEXTE_SAISIE_INCORRECTE, "true"]);
   }
   await page.keyboard.press("Backspace");
   await page.keyboard.press("Backspace");
   await page.keyboard.press("Tab");
-  await N.attendre(PAS_MS);
+  await TimersPasses(page, "detailvarlix");
   const apres = await Focus(page);
   assert.ok(apres.cadre === "detailvarlix" && apres.element !== premiere, "the cell emptied is left: " + TexteFocus(apres));
   assert.strictEqual(await feuille().getAttribute("#" + premiere, "aria-invalid"), null, "the cell emptied");
@@ -745,7 +753,7 @@ async function FeuilleDeNotes(page, entete) {
   await page.keyboard.press("Control+A");
   await page.keyboard.type("14");
   await page.keyboard.press("Tab");
-  await N.attendre(PAS_MS);
+  await TimersPasses(page, "detailvarlix");
   assert.notStrictEqual((await Focus(page)).element, premiere, "the mark corrected, the cell is left");
   assert.strictEqual(await feuille().getAttribute("#" + premiere, "aria-invalid"), null, "the mark typed again");
 
@@ -807,8 +815,7 @@ async function BonusFaux(page, entete) {
   await page.keyboard.type(BONUS_FAUX);
   for (const touche of ["Tab", "Tab", "Shift+Tab"]) {
     await page.keyboard.press(touche);
-    await N.attendre(PAS_MS);
-    await VerifierFocus(page, "detailvarlix", cellule, "a wrong bonus left with " + touche);
+    await AttendreFocus(page, "detailvarlix", cellule, "a wrong bonus left with " + touche);
     assert.deepStrictEqual(await lu(), faux, "a wrong bonus left with " + touche);
   }
   await page.keyboard.press("Control+A");
@@ -819,7 +826,7 @@ async function BonusFaux(page, entete) {
   await page.keyboard.press("Control+A");
   await page.keyboard.type(BONUS);
   await page.keyboard.press("Tab");
-  await N.attendre(PAS_MS);
+  await TimersPasses(page, "detailvarlix");
   assert.notStrictEqual((await Focus(page)).element, cellule, "the bonus corrected, the cell is left");
   assert.deepStrictEqual((await lu()).alertes, [], "the bonus corrected");
   assert.strictEqual(await feuille().getAttribute("#" + cellule, "aria-invalid"), null, "the bonus corrected");
@@ -844,7 +851,8 @@ async function ValidationRefusee(page, cellule, etape) {
 // while "2" is on its way to "2x" the averages count it, once "2x" they
 // count the cell as empty. The sheet scrolled with the mouse both ways and
 // drawn again: each wrong text stays, invalid and described by the
-// message, told again; the focus stays on a scroll button. The validation, the wrong
+// message, told again; the focus stays on a scroll button, a click held
+// while the wrong cell takes the focus back included. The validation, the wrong
 // mark out of sight, sends nothing and brings the mark's column back with
 // the focus on it; Escape gives each cell its mark back; validated: the
 // sheet comes back with the marks and averages as they were, and the new
@@ -900,17 +908,30 @@ async function FeuilleQuiDefile(page) {
     assert.notStrictEqual(deux[moyenne], vide[moyenne], id + ": \"2\" shown is counted");
     assert.deepStrictEqual(faux, vide, id + ": \"2x\" counts as empty");
     await page.keyboard.press("Tab");
-    await N.attendre(PAS_MS);
-    await VerifierFocus(page, "detailvarlix", id, id + " left wrong");
+    await AttendreFocus(page, "detailvarlix", id, id + " left wrong");
     assert.deepStrictEqual(await LectureFeuille(page), LECTURE_CELLULE_FAUSSE, id + " left wrong");
     return faux;
   };
   // Scrolled with the mouse: the wrong texts stay (the mark's while its
   // column shows), told again; the averages as they were; the focus on a
-  // scroll button.
-  const defiler = async (bouton, attendues, bonusAttendu) => {
-    await feuille().click("#" + bouton);
-    await N.attendre(PAS_MS);
+  // scroll button. A click held (`tenue`, the wrong cell focused) is
+  // released once the cell took the focus back from the button, as a
+  // hand's click usually is.
+  const defiler = async (bouton, attendues, bonusAttendu, tenue) => {
+    if (tenue) {
+      await feuille().evaluate((id) => {
+        window.repriseDuFocus = false;
+        document.getElementById(id).addEventListener("focus", () => { window.repriseDuFocus = true; }, { once: true });
+      }, tenue);
+      const boite = await feuille().locator("#" + bouton).boundingBox();
+      await page.mouse.move(boite.x + boite.width / 2, boite.y + boite.height / 2);
+      await page.mouse.down();
+      await feuille().waitForFunction(() => window.repriseDuFocus, null, { timeout: ATTENTE_MS });
+      await page.mouse.up();
+    } else {
+      await feuille().click("#" + bouton);
+    }
+    await TimersPasses(page, "detailvarlix");
     const f = await Focus(page);
     assert.ok(f.cadre === "detailvarlix" && ["droite", "gauche"].includes(f.element), bouton + ": focus on " + TexteFocus(f));
     const [celluleNote, celluleBonus] = await valeurs();
@@ -924,7 +945,7 @@ async function FeuilleQuiDefile(page) {
     assert.ok(cellule && cellule.description === TEXTE_SAISIE_INCORRECTE, "a wrong cell read after " + bouton);
   };
   // A wrong cell keeps the focus: the sheet is scrolled before the second one is typed.
-  await defiler("droite", await taper(note, "devoir"), [depart.stockees[1], false]);
+  await defiler("droite", await taper(note, "devoir"), [depart.stockees[1], false], note);
   await defiler("gauche", await taper(bonus, "bonus"), ["2x", true]);
   assert.deepStrictEqual(await valeurs(), [["2x", true], ["2x", true]]);
   await N.VerifierAccessibilite(page, "a sheet scrolled with wrong cells");

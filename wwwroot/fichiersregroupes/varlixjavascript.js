@@ -872,13 +872,27 @@ function changeretatbouton() {
     if (!LAutre.disabled) LAutre.focus();
   }
 }
+// The sheet drawn again after a scroll button was pressed (AId): the focus
+// that fell to the page goes to that button (or to the other one when it
+// can no longer be used). A click with a wrong cell focused gives the
+// focus to the button when pressed, the cell takes it back before the
+// button is released, and the redraw takes the cell away with the focus.
+function SaisieNote_Defiler(AId) {
+  SaisieNote_Redessiner();
+  var LActif = document.activeElement;
+  if (LActif && LActif !== document.body) return;
+  var LBouton = document.getElementById(AId);
+  var LAutre = document.getElementById(AId == "gauche" ? "droite" : "gauche");
+  if (LBouton && !LBouton.disabled) LBouton.focus();
+  else if (LAutre && !LAutre.disabled) LAutre.focus();
+}
 function affichageagauche() {
   if (positionpremierdevoirvisible > 1) positionpremierdevoirvisible = SaisieNote_DevoirsVisibles().debut;
-  SaisieNote_Redessiner();
+  SaisieNote_Defiler("gauche");
 }
 function affichageadroite() {
   positionpremierdevoirvisible = SaisieNote_DevoirsVisibles().debut + 2;
-  SaisieNote_Redessiner();
+  SaisieNote_Defiler("droite");
 }
 
 function activerdesactiveraffichertousleseleves() {
