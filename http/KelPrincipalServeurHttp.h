@@ -29,7 +29,7 @@
 // refuses are written to the event journal, one line each.
 //
 // The entries a user typed are kept on disk before their page answers
-// (SaisiesConservees, in the site's directory; http/SaisiesConservees.h)
+// (SaisiesConservees, in the site's directory; http/entries/SaisiesConservees.h)
 // and taken off once applied or refused. While those files cannot be read
 // whole (another user's, a disk that fails), they are left untouched and
 // the service is not started. Those a previous run left are
@@ -40,25 +40,25 @@
 // without its answer, its entry kept); each entry left is written once to
 // the event journal, and the kept ones stay on disk. Every
 // entry names its records by their identifiers too (the ring's Referencer,
-// http/ReferencesSaisies.h) and is rewritten with the numbers of the base
+// http/entries/ReferencesSaisies.h) and is rewritten with the numbers of the base
 // when the writer takes it, and when a base has been read again through
 // the link (the waiting ones). The first site made also keeps the refusals
-// still to tell beside them (http/RefusSaisies.h), reads back those a
+// still to tell beside them (http/entries/RefusSaisies.h), reads back those a
 // previous run left, and tells the authors of the kept entries that could
 // not be read back.
 //
 // Main thread only.
 #pragma once
 
-#include "http/Balisage.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/KelWebService.h"
-#include "http/SaisiesConservees.h"
-#include "http/SondeServiceWeb.h"
-#include "http/VCLServiceWeb.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/kit/Balisage.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/soap/KelWebService.h"
+#include "http/entries/SaisiesConservees.h"
+#include "http/door/SondeServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"

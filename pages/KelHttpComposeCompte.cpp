@@ -6,13 +6,13 @@
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/TextesSaisis.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/entries/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -200,7 +200,7 @@ std::optional<TResultatPage> LireActionAvecMotDePasse(const TContextePage &conte
 namespace {
 
 // The contact details a session's account page showed, in the memory of
-// the pages shown (http/ValeursAffichees.h).
+// the pages shown (http/kit/ValeursAffichees.h).
 constexpr char FeuilleCoordonneesParent[] = "compte:coordonnees";
 
 } // namespace

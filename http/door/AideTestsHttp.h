@@ -5,7 +5,7 @@
 // version of the HTTP library given for a test's scope.
 #pragma once
 
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

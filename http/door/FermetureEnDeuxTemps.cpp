@@ -1,4 +1,4 @@
-#include "http/FermetureEnDeuxTemps.h"
+#include "http/door/FermetureEnDeuxTemps.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>

@@ -3,7 +3,7 @@
 // closed when the peer closes, falls silent, or its span has passed; past
 // its address's share of the places, or past the places when none may be
 // taken, a socket is closed at once.
-#include "http/FermetureEnDeuxTemps.h"
+#include "http/door/FermetureEnDeuxTemps.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

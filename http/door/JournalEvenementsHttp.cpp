@@ -1,11 +1,11 @@
-#include "http/JournalEvenementsHttp.h"
+#include "http/door/JournalEvenementsHttp.h"
 
 #include "foundation/Calendrier.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 
 #include <stdio_ext.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "http/JournalEvenementsHttp.h"
+#include "http/door/JournalEvenementsHttp.h"
 
 #include "foundation/Calendrier.h"
 #include "foundation/Collation.h"
@@ -6,7 +6,7 @@
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
 #include "foundation/Traduc.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "http/KelHttpDeclarationFichierjs.h"
+#include "http/door/KelHttpDeclarationFichierjs.h"
 
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 
 void RemplirDeclarationsFichierjs(TGestionFichierjs &catalogue)
 {

@@ -3,10 +3,10 @@
 // Content-Length it cannot read) beside ordinary requests, over HTTP and
 // HTTPS, for a service with a request table and for one with its own
 // handler (the SOAP service's kind): no stop may bring the process down.
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
-#include "http/AideTestsHttp.h"
-#include "http/AideTestsTls.h"
+#include "http/door/AideTestsHttp.h"
+#include "http/tls/AideTestsTls.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QCoreApplication>

@@ -5,13 +5,13 @@
 // heads two readers could frame in two ways, bodies without a length,
 // targets in absolute form, the library version the services rest on, and
 // HTTPS.
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
 #include "foundation/Fichiers.h"
-#include "http/AideTestsHttp.h"
-#include "http/AideTestsTls.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelWebService.h"
+#include "http/door/AideTestsHttp.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/soap/KelWebService.h"
 #include "testing/JournalRetenu.h"
 #include "testing/RepertoireTemporaire.h"
 

@@ -1,4 +1,4 @@
-#include "http/SondeServiceWeb.h"
+#include "http/door/SondeServiceWeb.h"
 
 #include "link/VclWinSocket.h"
 

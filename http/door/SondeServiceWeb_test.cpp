@@ -2,10 +2,10 @@
 // a service that serves in the scheme it speaks, and tells a listener that
 // stopped, a peer that shows another certificate, and a scheme it does not
 // speak; it asks the service straight, whatever proxy the system names.
-#include "http/SondeServiceWeb.h"
+#include "http/door/SondeServiceWeb.h"
 
-#include "http/AideTestsTls.h"
-#include "http/VCLServiceWeb.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/door/VCLServiceWeb.h"
 #include "link/AideTestsReseau.h"
 #include "testing/RepertoireTemporaire.h"
 

@@ -1,4 +1,4 @@
-#include "http/TeteEnPlace.h"
+#include "http/door/TeteEnPlace.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
 #include "foundation/Collation.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
-#include "http/CertificatTls.h"
-#include "http/FermetureEnDeuxTemps.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/TeteEnPlace.h"
-#include "http/WebServiceAuthentification.h"
+#include "http/tls/CertificatTls.h"
+#include "http/door/FermetureEnDeuxTemps.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/door/TeteEnPlace.h"
+#include "http/door/WebServiceAuthentification.h"
 #include "link/CryptageClientServeur.h"
 
 #include <gnutls/abstract.h>

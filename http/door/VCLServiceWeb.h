@@ -155,7 +155,7 @@
 // from inside a handler; that handler's page is then dropped.
 #pragma once
 
-#include "http/ChampsFormulaire.h"
+#include "http/kit/ChampsFormulaire.h"
 
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // The HTTP service with real clients: jobs answered on the main thread,
 // handlers that pump events, and stops while jobs wait.
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
-#include "http/AideTestsHttp.h"
+#include "http/door/AideTestsHttp.h"
 #include "testing/Sanitiseurs.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 
 #include "foundation/Collation.h"
 #include "foundation/Utilitaires.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <sys/stat.h>
 

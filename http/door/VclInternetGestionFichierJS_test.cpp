@@ -1,9 +1,9 @@
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
-#include "http/CryptageInternet.h"
-#include "http/KelHttpDeclarationFichierjs.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/door/KelHttpDeclarationFichierjs.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

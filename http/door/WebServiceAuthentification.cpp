@@ -1,9 +1,9 @@
-#include "http/WebServiceAuthentification.h"
+#include "http/door/WebServiceAuthentification.h"
 
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"
 #include "foundation/Horloge.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "http/AccusesAvis.h"
+#include "http/entries/AccusesAvis.h"
 
 #include "foundation/Aleatoire.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <algorithm>
 #include <charconv>

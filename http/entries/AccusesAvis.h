@@ -24,12 +24,12 @@
 // Bounded: at most NombrePagesAccusablesParSession pages of a session wait
 // (past it the oldest is forgotten: its refusals are told again); a
 // session's pages are forgotten with the session (logged out, expired,
-// deleted: OublierSession, told by http/KelHttpConnexion).
+// deleted: OublierSession, told by http/sessions/KelHttpConnexion).
 //
 // Main thread only.
 #pragma once
 
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 
 #include <cstddef>
 #include <cstdint>

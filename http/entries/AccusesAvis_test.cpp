@@ -1,4 +1,4 @@
-#include "http/AccusesAvis.h"
+#include "http/entries/AccusesAvis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Test helpers of the acknowledgements of the pages that tell refused
-// entries (http/AccusesAvis.h): the text a page carries for its script to
+// entries (http/entries/AccusesAvis.h): the text a page carries for its script to
 // post back once displayed, the request the connection frame then posts,
 // and a page taken as displayed without the HTTP request.
 #pragma once
 
-#include "http/AccusesAvis.h"
-#include "http/KelHttpCryptage.h"
-#include "http/RefusSaisies.h"
-#include "http/VCLServiceWeb.h"
+#include "http/entries/AccusesAvis.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/entries/RefusSaisies.h"
+#include "http/door/VCLServiceWeb.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-// Test helpers of the refusals to tell (http/RefusSaisies.h): the texts a
+// Test helpers of the refusals to tell (http/entries/RefusSaisies.h): the texts a
 // page of a teacher or of a parent's account shows, that page then
 // delivered at once (Montrer..., then Remis).
 #pragma once
 
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 
 #include <string>
 #include <string_view>

@@ -9,7 +9,7 @@
 #include "foundation/Cryptage.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
-#include "http/SaisiesConservees.h"
+#include "http/entries/SaisiesConservees.h"
 #include "testing/DisqueEnPanne.h"
 
 #include <sys/stat.h>

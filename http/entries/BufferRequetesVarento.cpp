@@ -1,9 +1,9 @@
-#include "http/BufferRequetesVarento.h"
+#include "http/entries/BufferRequetesVarento.h"
 
 #include "foundation/Calendrier.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"
-#include "http/ValeursAffichees.h"
+#include "http/kit/ValeursAffichees.h"
 #include "link/CryptageClientServeur.h"
 
 #include <cmath>

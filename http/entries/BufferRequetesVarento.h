@@ -2,7 +2,7 @@
 // orientation wishes, passwords, contact details, questionnaire answers)
 // and the usage records (a teacher's connection, a parent's visit), queued
 // by the pages and applied later, oldest first, by the writer thread
-// (http/KelThreadEcritureSurServeur.h).
+// (http/entries/KelThreadEcritureSurServeur.h).
 //
 // One ring of 1000 slots, 1-based indices that wrap; head = tail is empty
 // and the ring is full with 999 entries. An enqueue answers, in this order
@@ -37,7 +37,7 @@
 //
 // The entries a user typed (every kind but the usage records, a teacher's
 // connection and a parent's visit) are kept on disk before the enqueue
-// answers (Conserver; http/SaisiesConservees.h): an entry that cannot be
+// answers (Conserver; http/entries/SaisiesConservees.h): an entry that cannot be
 // kept is refused (4, FileNonConservee, told as the server's disk that
 // cannot be written, the work kept by the window). Its slot keeps
 // the entry's number on disk, and freeing the slot (applied or refused)
@@ -54,7 +54,7 @@
 
 #include "foundation/Calendrier.h"
 #include "foundation/Crochets.h"
-#include "http/ValeursAffichees.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include <array>
 #include <cstdint>
@@ -125,12 +125,12 @@ struct TypeEnregistrementRequeteHttp {
     // What the page showed of the values this entry changes (checked
     // against the replica when the entry is applied).
     std::string Affiche;
-    // The identifiers of the records it names (http/ReferencesSaisies.h),
+    // The identifiers of the records it names (http/entries/ReferencesSaisies.h),
     // empty until the ring's Referencer fills them.
     std::string References;
     // In memory only: read back from the waiting entries' file while a
     // damaged stretch followed its record, where its removal may have been
-    // (http/SaisiesConservees.h): the run that kept it may have applied
+    // (http/entries/SaisiesConservees.h): the run that kept it may have applied
     // it. A refusal of it says it may have been recorded.
     bool PeutEtreAppliquee = false;
 
@@ -145,7 +145,7 @@ public:
     TBufferRequetesVarento &operator=(const TBufferRequetesVarento &) = delete;
 
     // Names the records of an entry by what survives a base read again
-    // (its References; http/ReferencesSaisies.h ReferencerSaisie), under the
+    // (its References; http/entries/ReferencesSaisies.h ReferencerSaisie), under the
     // lock, before it is kept and queued; with the records its page named
     // when the page gives them. False refuses the entry (5,
     // FilePageChangee). Unset: nothing is named.

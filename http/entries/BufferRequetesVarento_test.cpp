@@ -1,6 +1,6 @@
 // The request ring: results near capacity, entries ahead of the queue,
 // lookups across the wrap of the indices, and wait estimates.
-#include "http/BufferRequetesVarento.h"
+#include "http/entries/BufferRequetesVarento.h"
 
 #include "foundation/Horloge.h"
 #include "testing/JournalRetenu.h"

@@ -1,12 +1,12 @@
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include "foundation/Traduc.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 
 #include <stdexcept>
 

@@ -41,8 +41,8 @@
 // Main thread only.
 #pragma once
 
-#include "http/Balisage.h"
-#include "http/ChaineDonneesPage.h"
+#include "http/kit/Balisage.h"
+#include "http/kit/ChaineDonneesPage.h"
 
 #include <cstdint>
 #include <functional>

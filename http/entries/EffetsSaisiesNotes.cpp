@@ -1,7 +1,7 @@
-#include "http/EffetsSaisiesNotes.h"
+#include "http/entries/EffetsSaisiesNotes.h"
 
 #include "base/ToutesTables.h"
-#include "http/ReferencesSaisies.h"
+#include "http/entries/ReferencesSaisies.h"
 
 #include <charconv>
 #include <string>

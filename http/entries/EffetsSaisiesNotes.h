@@ -36,8 +36,8 @@
 #pragma once
 
 #include "foundation/Crochets.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include <cstddef>
 #include <cstdint>

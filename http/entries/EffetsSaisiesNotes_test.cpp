@@ -3,10 +3,10 @@
 // only, and kept in memory by mark and author within its bound. The
 // checks that use them are tested with the grade pages, on the demo school
 // (pages/KelHttpComposeVarlixNotes_test.cpp).
-#include "http/EffetsSaisiesNotes.h"
+#include "http/entries/EffetsSaisiesNotes.h"
 
 #include "base/ToutesTables.h"
-#include "http/ReferencesSaisies.h"
+#include "http/entries/ReferencesSaisies.h"
 
 #include <gtest/gtest.h>
 

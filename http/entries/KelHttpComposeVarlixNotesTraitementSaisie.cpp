@@ -1,4 +1,4 @@
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 
 #include "base/KelNoteDEleve.h"
 #include "base/KelPeriode.h"
@@ -13,11 +13,11 @@
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/ReferencesSaisies.h"
-#include "http/TextesSaisis.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/entries/ReferencesSaisies.h"
+#include "http/entries/TextesSaisis.h"
 #include "link/EtatConnexion.h"
 #include "tables/KelEleve.h"
 

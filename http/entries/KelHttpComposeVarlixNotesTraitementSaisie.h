@@ -31,11 +31,11 @@
 #include "base/KelDevoir.h"
 #include "foundation/Calendrier.h"
 #include "foundation/Notes.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/ContratPage.h"
-#include "http/EffetsSaisiesNotes.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/EffetsSaisiesNotes.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,14 +3,14 @@
 // day's trace written as HTML text. The checks against the replica and the
 // commands are tested with the pages, on the demo school
 // (pages/KelHttpComposeVarlixNotes_test.cpp).
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 
 #include "base/ToutesTables.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/ReferencesSaisies.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/entries/ReferencesSaisies.h"
 #include "testing/RepertoireTemporaire.h"
 #include "testing/Sanitiseurs.h"
 #include "testing/UnParcours.h"

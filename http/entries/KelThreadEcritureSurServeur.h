@@ -1,5 +1,5 @@
 // The writer thread: applies the entries of the request ring
-// (http/BufferRequetesVarento.h), oldest first, through the handler of each
+// (http/entries/BufferRequetesVarento.h), oldest first, through the handler of each
 // kind, which runs on the main thread (only the main thread touches the
 // tables; handlers send their commands to the main server as synchronous
 // requests, which pump events).
@@ -12,7 +12,7 @@
 // no longer holds, the entry is left in the ring and the thread waits
 // again; otherwise the job takes the head entry, runs its handler, writes
 // one journal line per refusal the handler reports, keeps each for its
-// author (http/RefusSaisies.h) and frees the slot (the entry stays on disk
+// author (http/entries/RefusSaisies.h) and frees the slot (the entry stays on disk
 // while a refusal of it could not be written there).
 // Before its check and handler the entry's records are found again by
 // their identifiers (Resoudre): a base read since may have moved them. So:
@@ -49,7 +49,7 @@
 // is installed for them.
 #pragma once
 
-#include "http/BufferRequetesVarento.h"
+#include "http/entries/BufferRequetesVarento.h"
 #include "foundation/Crochets.h"
 
 #include <condition_variable>
@@ -199,7 +199,7 @@ public:
     // Main thread: the number of waiting entries, before and after each entry.
     Crochet<void(uint32_t enAttente)> AfficherActivite{"TThreadEcritureSurServeur.AfficherActivite"};
     // Main thread, when an entry is taken, before its handler: its records
-    // found again in the base as it is now (http/ReferencesSaisies.h
+    // found again in the base as it is now (http/entries/ReferencesSaisies.h
     // ResoudreSaisie). False refuses it whole, the reason in `refus`;
     // what it adds to `refus` is told as the handler's refusals are.
     // Unset: the entry is applied as it was queued.

@@ -2,18 +2,18 @@
 // runs the jobs handed over when told), the dispatch table with fake
 // handlers, the journal texts of entries, and the teacher's account
 // handlers on a local replica.
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/RefusSaisies.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/entries/RefusSaisies.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include "base/AideTestsReplique.h"
 #include "base/KelOrientationEleve.h"
 #include "base/KelProfesseur.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
-#include "http/AideTestsRefus.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpConnexion.h"
+#include "http/entries/AideTestsRefus.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "link/AideTestsTables.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelCommentaireOrientation.h"

@@ -1,11 +1,11 @@
-#include "http/ReferencesSaisies.h"
+#include "http/entries/ReferencesSaisies.h"
 
 #include "base/EntityTable.h"
 #include "base/ToutesTables.h"
 #include "foundation/Octets.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
-#include "http/KelHttpConnexion.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/sessions/KelHttpConnexion.h"
 
 #include <charconv>
 #include <set>

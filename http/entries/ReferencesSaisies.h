@@ -48,9 +48,9 @@
 // Main thread only (the tables are read).
 #pragma once
 
-#include "http/BufferRequetesVarento.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include <cstdint>
 #include <functional>

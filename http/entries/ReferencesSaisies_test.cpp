@@ -5,11 +5,11 @@
 // queue time is found again once the base is read again, refused when a
 // record it names is gone or another record took a place it named empty,
 // and refused when its page named other records.
-#include "http/ReferencesSaisies.h"
+#include "http/entries/ReferencesSaisies.h"
 
 #include "base/AideTestsEcole.h"
 #include "base/AideTestsReplique.h"
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 #include "tables/KelEleve.h"
 #include "tables/UnitesTables.h"
 

@@ -1,10 +1,10 @@
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 
 #include "base/EntityTable.h"
 #include "base/ToutesTables.h"
 #include "foundation/Collation.h"
 #include "foundation/Journal.h"
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "tables/KelEleve.h"
 
 #include <algorithm>

@@ -35,7 +35,7 @@
 //
 // So that a stop does not lose the word, each refusal is also kept on disk
 // (the hooks Conserver, Remplacer and Retirer, installed by the program
-// with the waiting entries' file, http/SaisiesConservees.h) until it is
+// with the waiting entries' file, http/entries/SaisiesConservees.h) until it is
 // told; read back at start (Reprendre), every refusal that names its
 // author is kept until he is told, whatever age the clock gives it: a
 // clock set ahead, a refusal made while it was behind (a dead battery, a
@@ -56,9 +56,9 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 #include "foundation/Crochets.h"
-#include "http/BufferRequetesVarento.h"
+#include "http/entries/BufferRequetesVarento.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // counted in one text, each journalled; a refusal that cannot be taken off
 // the disk says it may be told again; a notice is taken off only once the
 // page that told it was delivered.
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 
-#include "http/AideTestsRefus.h"
+#include "http/entries/AideTestsRefus.h"
 #include "testing/JournalRetenu.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "http/SaisiesConservees.h"
+#include "http/entries/SaisiesConservees.h"
 
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"

@@ -4,7 +4,7 @@
 //
 // Three files of the program directory, all readable by their owner only
 // (0600): "SaisiesEnAttente.dat", the entries; "SaisiesRefusees.dat", the
-// refusals still to tell (http/RefusSaisies.h); and "SaisiesEnAttente.cle",
+// refusals still to tell (http/entries/RefusSaisies.h); and "SaisiesEnAttente.cle",
 // the random key (32 bytes from the system's generator) that ciphers every
 // entry and every refusal in them, made at first use. Each data file is a
 // header and a log of records: an item added under its number (ciphered
@@ -67,8 +67,8 @@
 #include "foundation/Crochets.h"
 #include "foundation/Cryptage.h"
 #include "foundation/Fichiers.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/RefusSaisies.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/entries/RefusSaisies.h"
 
 #include <array>
 #include <cstdint>

@@ -3,13 +3,13 @@
 // again, a file cut, altered or without its key is told, kept aside, and
 // never read as half an entry (a damaged header takes no record with it),
 // and a file that cannot be read whole is left as it was.
-#include "http/SaisiesConservees.h"
+#include "http/entries/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Octets.h"
-#include "http/AideTestsSaisiesConservees.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/AideTestsSaisiesConservees.h"
+#include "http/kit/ValeursAffichees.h"
 #include "testing/DisqueEnPanne.h"
 #include "testing/DisqueRempli.h"
 #include "testing/FichierImmuable.h"

@@ -1,6 +1,6 @@
-#include "http/TextesSaisis.h"
+#include "http/entries/TextesSaisis.h"
 
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // The last typed text of a post is taken only when it is kept whole, and a
 // text posted back as its page showed it is no change.
-#include "http/TextesSaisis.h"
+#include "http/entries/TextesSaisis.h"
 
 #include <gtest/gtest.h>
 

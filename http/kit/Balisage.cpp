@@ -1,6 +1,6 @@
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 
 Html TexteHtml(std::string_view texte) { return Html::Brut(html(texte)); }
 

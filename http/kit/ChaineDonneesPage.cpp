@@ -1,6 +1,6 @@
-#include "http/ChaineDonneesPage.h"
+#include "http/kit/ChaineDonneesPage.h"
 
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 
 #include <algorithm>
 #include <stdexcept>

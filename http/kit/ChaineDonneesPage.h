@@ -18,7 +18,7 @@
 // it is stored, it is posted back as it is stored.
 #pragma once
 
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,11 +1,11 @@
 // The page data writer: a typed text goes in whole, escaped so that no
 // separator is left in it, and the scripts read it back as typed; a value
 // is read back whole, by the server's readers and by the scripts'.
-#include "http/ChaineDonneesPage.h"
+#include "http/kit/ChaineDonneesPage.h"
 
 #include "foundation/Fichiers.h"
-#include "http/CryptageInternet.h"
-#include "http/KelHttpChaine.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/kit/KelHttpChaine.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "http/ChampsFormulaire.h"
+#include "http/kit/ChampsFormulaire.h"
 
 #include "foundation/Utilitaires.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "http/ChampsFormulaire.h"
+#include "http/kit/ChampsFormulaire.h"
 
 #include <gtest/gtest.h>
 

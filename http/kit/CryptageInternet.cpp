@@ -1,4 +1,4 @@
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
@@ -155,7 +155,7 @@ TEST(CryptageInternet, BrowserScriptsSpeakTheSameFormats)
         lignes += Hexa(texte) + " " + Hexa(cle) + " " + ChiffrerTexte(texte, cle) + " " + SignerTexte(texte, cle) +
                   " " + MD5Texte(texte) + "\n";
     ASSERT_TRUE(EcrireFichierSur(repertoire / "vecteurs", lignes));
-    const std::string commande = std::string("node '") + VARENTO_RACINE + "/http/CryptageInternet_test.js' '" +
+    const std::string commande = std::string("node '") + VARENTO_RACINE + "/http/kit/CryptageInternet_test.js' '" +
                                  VARENTO_RACINE + "/wwwroot/divers/javascript' '" + repertoire / "vecteurs" + "' '" +
                                  repertoire / "reponses" + "' > '" + repertoire / "sortie" + "' 2>&1";
     const int code = std::system(commande.c_str());

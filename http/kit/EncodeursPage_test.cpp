@@ -1,4 +1,4 @@
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 
 #include <pugixml.hpp>
 

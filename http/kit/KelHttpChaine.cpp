@@ -1,8 +1,8 @@
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 
 #include "foundation/Exceptions.h"
-#include "http/CryptageInternet.h"
-#include "http/VCLBulletinHTML.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/kit/VCLBulletinHTML.h"
 
 #include <bitset>
 #include <charconv>

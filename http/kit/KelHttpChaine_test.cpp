@@ -1,4 +1,4 @@
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 
 #include "testing/Sanitiseurs.h"
 #include "testing/UnParcours.h"

@@ -1,7 +1,7 @@
-#include "http/VCLBulletinHTML.h"
+#include "http/kit/VCLBulletinHTML.h"
 
 #include "foundation/Collation.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 
 #include <algorithm>
 

@@ -20,7 +20,7 @@
 // values are kept to the characters a style value may hold (css()).
 #pragma once
 
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 
 #include <cstdint>
 #include <string>

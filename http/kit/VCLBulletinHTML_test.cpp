@@ -1,4 +1,4 @@
-#include "http/VCLBulletinHTML.h"
+#include "http/kit/VCLBulletinHTML.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "http/VCLOngletsHTML.h"
+#include "http/kit/VCLOngletsHTML.h"
 
 #include "foundation/Collation.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 // tab still gives a well-formed script.
 #pragma once
 
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "http/VCLOngletsHTML.h"
+#include "http/kit/VCLOngletsHTML.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "http/ValeursAffichees.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include "foundation/Octets.h"
 

@@ -21,7 +21,7 @@
 //
 // What a page showed is kept for as long as its session can post from it:
 // forgotten with the session (logged out, expired, deleted: OublierSession,
-// told by http/KelHttpConnexion), never by what other sessions show. Each
+// told by http/sessions/KelHttpConnexion), never by what other sessions show. Each
 // session keeps at most NombreMaxFeuillesParSession sheets and
 // NombreMaxValeursParSession values (its sheet shown last always): beyond,
 // the sheet it was shown longest ago is forgotten, and a post of that sheet
@@ -47,7 +47,7 @@ using ValeursAffichees = std::map<std::string, std::string>;
 using ReferencesAffichees = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;
 
 // What a page of a sheet showed, and when: the mark of the program's
-// memory of what its entries did (http/EffetsSaisiesNotes.h) as the page
+// memory of what its entries did (http/entries/EffetsSaisiesNotes.h) as the page
 // was composed.
 struct FeuilleAffichee {
     ValeursAffichees Valeurs;

@@ -2,7 +2,7 @@
 // sheets within its own bounds, whatever other sessions show; a sheet shown
 // again is the newest; the sheet shown last always stays; a page that
 // completes a sheet adds its values and records.
-#include "http/ValeursAffichees.h"
+#include "http/kit/ValeursAffichees.h"
 
 #include <gtest/gtest.h>
 

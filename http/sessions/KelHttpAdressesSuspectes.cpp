@@ -1,15 +1,15 @@
-#include "http/KelHttpAdressesSuspectes.h"
+#include "http/sessions/KelHttpAdressesSuspectes.h"
 
 #include "base/KelProfesseur.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Utilitaires.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelHttpAdressesPrivilegiees.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpProxy.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/VCLServiceWeb.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/settings/KelHttpProxy.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/door/VCLServiceWeb.h"
 #include "tables/KelResponsable.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Scores and quarantine of addresses; the connection journal, read back by node.
-#include "http/KelHttpAdressesSuspectes.h"
+#include "http/sessions/KelHttpAdressesSuspectes.h"
 
 #include "foundation/Codages.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "base/KelProfesseur.h"
-#include "http/AideTestsSessions.h"
-#include "http/JournalEvenementsHttp.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/door/JournalEvenementsHttp.h"
 #include "link/AideTestsTables.h"
 #include "tables/KelResponsable.h"
 

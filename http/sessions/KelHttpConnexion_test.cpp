@@ -1,7 +1,7 @@
 // Sessions and identification on the demo base: the accounts of the
 // README, the challenge, the page numbers, the spaces, expiry, logout,
 // tickets and the delays after failed logins.
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 
 #include "base/FluxBase.h"
 #include "base/KelInfosProfesseur.h"
@@ -10,10 +10,10 @@
 #include "foundation/Cryptage.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
-#include "http/ValeursAffichees.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/kit/ValeursAffichees.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 #include "link/AideTestsTables.h"
 #include "tables/KelAutorisationProfesseur.h"
 #include "tables/KelEleve.h"
@@ -1055,7 +1055,7 @@ TEST(ClientScripte, LogsInWithTheChallengeAndIsRefusedWhereItMustBe)
             if (c->Login != nullptr)
                 comptes += "2 " + std::string(c->Login) + " " + c->MotDePasse + "\n";
     ASSERT_TRUE(EcrireFichierSur(base.Repertoire() / "comptes", comptes));
-    const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/KelHttpConnexion_test.js' " +
+    const std::string commande = "node '" + std::string(VARENTO_RACINE) + "/http/sessions/KelHttpConnexion_test.js' " +
                                  std::to_string(serveur.service.PortEcoute()) + " '" + VARENTO_RACINE +
                                  "/wwwroot/divers/javascript' '" + base.Repertoire() / "comptes" +
                                  "' 07A1234567BC > '" + base.Repertoire() / "sortie" + "' 2>&1";

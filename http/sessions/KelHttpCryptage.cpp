@@ -1,12 +1,12 @@
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/KelHttpCryptage.h"
 
 #include "foundation/Aleatoire.h"
 #include "foundation/Collation.h"
 #include "foundation/Cryptage.h"
-#include "http/CryptageInternet.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
 
 const char AlphabetAleatoire[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 

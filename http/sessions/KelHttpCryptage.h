@@ -22,7 +22,7 @@
 // thread only (session keys are read from the session table).
 #pragma once
 
-#include "http/Balisage.h"
+#include "http/kit/Balisage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // Page data with the session key; pages without a session.
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/KelHttpCryptage.h"
 
 #include "foundation/Aleatoire.h"
-#include "http/AideTestsSessions.h"
-#include "http/CryptageInternet.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
 #include "link/AideTestsTables.h"
 
 #include <gtest/gtest.h>

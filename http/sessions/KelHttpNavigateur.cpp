@@ -1,10 +1,10 @@
-#include "http/KelHttpNavigateur.h"
+#include "http/sessions/KelHttpNavigateur.h"
 
 #include "base/KelParametre.h"
 #include "foundation/Notes.h"
 #include "foundation/Version.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
 #include "tables/KelPublicationSurInternet.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "http/KelHttpNavigateur.h"
+#include "http/sessions/KelHttpNavigateur.h"
 
 #include "base/KelParametre.h"
 #include "foundation/Notes.h"

@@ -1,4 +1,4 @@
-#include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"

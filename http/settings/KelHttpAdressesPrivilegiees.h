@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "http/ListeAdresses.h"
+#include "http/settings/ListeAdresses.h"
 #include "foundation/Crochets.h"
 
 #include <functional>

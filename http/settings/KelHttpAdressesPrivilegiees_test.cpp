@@ -1,8 +1,8 @@
-#include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
 
 #include "foundation/Fichiers.h"
-#include "http/KelHttpProxy.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelHttpProxy.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

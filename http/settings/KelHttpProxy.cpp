@@ -1,8 +1,8 @@
-#include "http/KelHttpProxy.h"
+#include "http/settings/KelHttpProxy.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Utilitaires.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 
 const char NomFichierListeProxy[] = "listedeproxy.txt";
 

@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "http/ListeAdresses.h"
+#include "http/settings/ListeAdresses.h"
 
 #include <string>
 #include <string_view>

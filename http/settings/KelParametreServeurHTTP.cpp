@@ -1,10 +1,10 @@
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Utilitaires.h"
-#include "http/KelHttpAdressesPrivilegiees.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
 
 #include <algorithm>
 #include <charconv>

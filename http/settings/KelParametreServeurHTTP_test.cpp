@@ -1,4 +1,4 @@
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 
 #include "foundation/Fichiers.h"
 #include "testing/RepertoireTemporaire.h"

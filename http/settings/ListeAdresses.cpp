@@ -1,4 +1,4 @@
-#include "http/ListeAdresses.h"
+#include "http/settings/ListeAdresses.h"
 
 #include "foundation/Collation.h"
 

@@ -1,11 +1,11 @@
-#include "http/SecuriteServiceWeb.h"
+#include "http/settings/SecuriteServiceWeb.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
-#include "http/CertificatTls.h"
-#include "http/ConfianceTls.h"
-#include "http/KelHttpAdressesPrivilegiees.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/tls/CertificatTls.h"
+#include "http/tls/ConfianceTls.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "link/CryptageClientServeur.h"
 
 #include <openssl/evp.h>

@@ -1,14 +1,14 @@
-#include "http/KelSvcWConnexion.h"
+#include "http/soap/KelSvcWConnexion.h"
 
 #include "foundation/Calendrier.h"
 #include "foundation/Collation.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Utilitaires.h"
-#include "http/EncodeursPage.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/WebServiceAuthentification.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/door/WebServiceAuthentification.h"
 
 #include <algorithm>
 

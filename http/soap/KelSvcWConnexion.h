@@ -16,7 +16,7 @@
 // Main thread only.
 #pragma once
 
-#include "http/VCLServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "http/KelWebService.h"
+#include "http/soap/KelWebService.h"
 
 #include "foundation/Collation.h"
 

@@ -30,10 +30,10 @@
 // Main thread only.
 #pragma once
 
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelSvcWConnexion.h"
-#include "http/VCLServiceWeb.h"
-#include "http/WebServiceAuthentification.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/soap/KelSvcWConnexion.h"
+#include "http/door/VCLServiceWeb.h"
+#include "http/door/WebServiceAuthentification.h"
 #include "foundation/Crochets.h"
 
 #include <functional>

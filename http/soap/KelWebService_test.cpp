@@ -2,12 +2,12 @@
 // and Basic checks (nonce counts, replays, expiry, the size of the nonce
 // table), and the answers of the endpoint to each kind of request, its
 // fault and its trace.
-#include "http/KelWebService.h"
+#include "http/soap/KelWebService.h"
 
 #include "foundation/Aleatoire.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <pugixml.hpp>

@@ -1,11 +1,11 @@
-#include "http/VrSvcWPage.h"
+#include "http/soap/VrSvcWPage.h"
 
 #include "foundation/Cryptage.h"
 #include "foundation/Traduc.h"
-#include "http/CryptageInternet.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "tables/KelDroitsUtilisateur.h"
 
 #include <pugixml.hpp>

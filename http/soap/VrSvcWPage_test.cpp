@@ -1,15 +1,15 @@
 // The SOAP page service on the demo base: both operations and their error
 // pages, the tickets they hand out (used once, for a short time), the
 // envelopes, and real clients (zeep, curl) against the running endpoint.
-#include "http/VrSvcWPage.h"
+#include "http/soap/VrSvcWPage.h"
 
 #include "foundation/Cryptage.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 #include "foundation/Utilisateurs.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelWebService.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/soap/KelWebService.h"
 #include "link/AideTestsTables.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -234,7 +234,7 @@ TEST_F(ServicePages, RealClientsWithDigestAndBasic)
                 IdentENT, BrouillerMotDePasseTexte(MotDePasseENT), AuthentificationBasic, RoyaumeWebService));
         const std::string sortie = base.Repertoire() / "sortie";
         const std::string commande = "/usr/bin/python3 '" + std::string(VARENTO_RACINE) +
-                                     "/http/VrSvcWPage_test.py' " + std::to_string(ws.PortEcoute()) + " '" +
+                                     "/http/soap/VrSvcWPage_test.py' " + std::to_string(ws.PortEcoute()) + " '" +
                                      IdentENT + "' '" + MotDePasseENT + "' " + mode + " '" +
                                      Identifiant("90D0000001SM") + "' '" + Identifiant(parent) + "' > '" + sortie +
                                      "' 2>&1";

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "foundation/Fichiers.h"
-#include "http/AideTestsHttp.h"
+#include "http/door/AideTestsHttp.h"
 
 #include <openssl/err.h>
 #include <openssl/ec.h>

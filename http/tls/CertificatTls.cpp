@@ -1,4 +1,4 @@
-#include "http/CertificatTls.h"
+#include "http/tls/CertificatTls.h"
 
 #include "foundation/Traduc.h"
 

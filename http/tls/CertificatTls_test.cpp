@@ -1,11 +1,11 @@
 // The certificate and key of HTTPS: what reads as a pair and what is told
 // of one that cannot serve; a new pair shown by a service that serves,
 // without a stop, to every new connection while those under way go on.
-#include "http/CertificatTls.h"
+#include "http/tls/CertificatTls.h"
 
 #include "foundation/Fichiers.h"
-#include "http/AideTestsTls.h"
-#include "http/VCLServiceWeb.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/door/VCLServiceWeb.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "http/ConfianceTls.h"
+#include "http/tls/ConfianceTls.h"
 
 #include "foundation/Traduc.h"
-#include "http/CertificatTls.h"
-#include "http/PoigneeTls.h"
+#include "http/tls/CertificatTls.h"
+#include "http/tls/PoigneeTls.h"
 
 #include <openssl/crypto.h>
 #include <openssl/ec.h>

@@ -5,10 +5,10 @@
 // at fault, the rules first, then the handshakes browsers would make with
 // it; and, when the root is in neither file, the link that could not be
 // checked.
-#include "http/ConfianceTls.h"
+#include "http/tls/ConfianceTls.h"
 
-#include "http/AideTestsTls.h"
-#include "http/CertificatTls.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/tls/CertificatTls.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "http/PoigneeTls.h"
+#include "http/tls/PoigneeTls.h"
 
-#include "http/CertificatTls.h"
+#include "http/tls/CertificatTls.h"
 
 #include <gnutls/abstract.h>
 #include <gnutls/gnutls.h>

@@ -5,10 +5,10 @@
 // key browsers do not sign with, a key usage that does not allow signing,
 // a name the certificate does not give, another authority, and a
 // certificate ended at the client's clock.
-#include "http/PoigneeTls.h"
+#include "http/tls/PoigneeTls.h"
 
-#include "http/AideTestsTls.h"
-#include "http/CertificatTls.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/tls/CertificatTls.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <gtest/gtest.h>
