@@ -9,6 +9,7 @@
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
 #include "http/tls/CertificatTls.h"
+#include "http/entries/AccusesAvis.h"
 #include "http/entries/ContratPage.h"
 #include "http/entries/EffetsSaisiesNotes.h"
 #include "http/kit/EncodeursPage.h"
@@ -368,9 +369,11 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     };
     if (SiteCourant == nullptr) {
         SiteCourant = this;
+        DefinirCatalogueFichiersWeb(&Catalogue);
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
+        RelierAccusesAuxSessions();
         BrancherRefus();
         // What a teacher's grade entry did to the lists of assessments goes
         // with each of his grade entries still waiting (on disk too): their
@@ -407,6 +410,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
     SaisiesConservees.Verifier();
     if (SiteCourant == this) {
         SiteCourant = nullptr;
+        DefinirCatalogueFichiersWeb(nullptr);
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
@@ -1237,17 +1241,6 @@ uint8_t PageDepuisNom(std::string_view nom, uint8_t premiere, uint8_t derniere)
     return PageInconnue;
 }
 
-// The catalogue of the declarations, for pages composed without a site.
-const TGestionFichierjs &CatalogueDeclare()
-{
-    static const TGestionFichierjs catalogue = [] {
-        TGestionFichierjs c(RepertoireApplication() + "wwwroot/");
-        RemplirDeclarationsFichierjs(c);
-        return c;
-    }();
-    return catalogue;
-}
-
 } // namespace
 
 const char VersionPageCommune[] = "7.0.2.12";
@@ -1271,47 +1264,6 @@ void TitrePage(uint8_t genre, std::string &titre)
 std::string CouleurFondPage(uint8_t genre)
 {
     return genre < NombrePagesSite ? CouleursSite[CouleurOngletPage(genre) + RangCouleurFond] : std::string();
-}
-
-const TGestionFichierjs &CatalogueFichiersWeb()
-{
-    return SiteCourant != nullptr ? SiteCourant->Catalogue : CatalogueDeclare();
-}
-
-Html ScriptHistoriqueSuivant()
-{
-    return Html("<script>\r\n window.history.forward ();\r\n</script>\r\n");
-}
-
-Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache)
-{
-    Html e;
-    if (historique)
-        e += ScriptHistoriqueSuivant();
-    e += " <head id=\"head\">\r\n";
-    e += "  <title>" + TexteHtml(titre) + "</title>\r\n";
-    e += "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\r\n";
-    if (cache && ParametresServeurHTTP().LireBooleen("BloquerCache")) {
-        e += "  <meta http-equiv=\"expires\" content=\"0\">\r\n";
-        e += "  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n";
-        e += "  <meta http-equiv=\"cache-control\" content=\"no-cache\">\r\n";
-    }
-    if (robots == RobotsNonIndexe) {
-        e += "  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n";
-    } else {
-        e += "  <meta name=\"description\" content=\"\"/>\r\n";
-        e += "  <meta name=\"keywords\" content=\"\"/>\r\n";
-        e += "  <meta name=\"robots\" content=\"index, nofollow\">\r\n";
-    }
-    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    for (std::string_view script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
-        e += BaliseFichierPage(catalogue, script) + FinLigneHtml;
-    if (!balises.empty()) {
-        e += balises;
-        e += FinLigneHtml;
-    }
-    e += " </head>\r\n";
-    return e;
 }
 
 Html EnteteHtmlAvecBase(Html entete, std::string_view base)

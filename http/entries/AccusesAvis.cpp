@@ -2,6 +2,7 @@
 
 #include "foundation/Aleatoire.h"
 #include "http/kit/CryptageInternet.h"
+#include "http/sessions/KelHttpConnexion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,7 +103,14 @@ void TAccusesAvis::Vider()
 TAccusesAvis &AccusesAvis()
 {
     static TAccusesAvis accuses;
+    if (!SurSessionOubliee)
+        RelierAccusesAuxSessions();
     return accuses;
+}
+
+void RelierAccusesAuxSessions()
+{
+    SurSessionOubliee = [](uint32_t session) { AccusesAvis().OublierSession(session); };
 }
 
 std::string TexteAccuse(std::string_view marque, const RefusMontres &montres)

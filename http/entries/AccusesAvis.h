@@ -24,7 +24,8 @@
 // Bounded: at most NombrePagesAccusablesParSession pages of a session wait
 // (past it the oldest is forgotten: its refusals are told again); a
 // session's pages are forgotten with the session (logged out, expired,
-// deleted: OublierSession, told by http/sessions/KelHttpConnexion).
+// deleted: OublierSession, told by the sessions through their hook
+// SurSessionOubliee, which RelierAccusesAuxSessions fills).
 //
 // Main thread only.
 #pragma once
@@ -73,6 +74,11 @@ private:
     std::map<uint32_t, std::deque<std::string>> parSession_;
 };
 
+// Fills the sessions' hook SurSessionOubliee (http/sessions/KelHttpConnexion.h)
+// so that a session gone takes its pages with it from AccusesAvis(). Done by
+// AccusesAvis() at every use while the hook is empty, and by the site when
+// it is made.
+void RelierAccusesAuxSessions();
 // The program's store.
 TAccusesAvis &AccusesAvis();
 

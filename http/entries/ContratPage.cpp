@@ -1,11 +1,13 @@
 #include "http/entries/ContratPage.h"
 
 #include "foundation/Traduc.h"
+#include "foundation/Utilitaires.h"
+#include "http/door/KelHttpDeclarationFichierjs.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "http/entries/BufferRequetesVarento.h"
 #include "http/kit/EncodeursPage.h"
 #include "http/sessions/KelHttpConnexion.h"
 #include "http/sessions/KelHttpCryptage.h"
-#include "http/KelPrincipalServeurHttp.h"
 #include "http/door/VclInternetGestionFichierJS.h"
 
 #include <stdexcept>
@@ -163,3 +165,63 @@ TResultatPage PageDetail(const TContextePage &contexte, std::string_view nom, st
 }
 
 Html HtmlTraduit(std::string texte) { return Html::Brut(std::move(texte)); }
+
+// ---------------------------------------------------------------- head
+
+namespace {
+
+// The site's catalogue while a site is in place.
+const TGestionFichierjs *CatalogueSite = nullptr;
+
+// The catalogue of the declarations, for pages composed without a site.
+const TGestionFichierjs &CatalogueDeclare()
+{
+    static const TGestionFichierjs catalogue = [] {
+        TGestionFichierjs c(RepertoireApplication() + "wwwroot/");
+        RemplirDeclarationsFichierjs(c);
+        return c;
+    }();
+    return catalogue;
+}
+
+} // namespace
+
+void DefinirCatalogueFichiersWeb(const TGestionFichierjs *catalogue) { CatalogueSite = catalogue; }
+
+const TGestionFichierjs &CatalogueFichiersWeb() { return CatalogueSite != nullptr ? *CatalogueSite : CatalogueDeclare(); }
+
+Html ScriptHistoriqueSuivant()
+{
+    return Html("<script>\r\n window.history.forward ();\r\n</script>\r\n");
+}
+
+Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache)
+{
+    Html e;
+    if (historique)
+        e += ScriptHistoriqueSuivant();
+    e += " <head id=\"head\">\r\n";
+    e += "  <title>" + TexteHtml(titre) + "</title>\r\n";
+    e += "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\r\n";
+    if (cache && ParametresServeurHTTP().LireBooleen("BloquerCache")) {
+        e += "  <meta http-equiv=\"expires\" content=\"0\">\r\n";
+        e += "  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n";
+        e += "  <meta http-equiv=\"cache-control\" content=\"no-cache\">\r\n";
+    }
+    if (robots == RobotsNonIndexe) {
+        e += "  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n";
+    } else {
+        e += "  <meta name=\"description\" content=\"\"/>\r\n";
+        e += "  <meta name=\"keywords\" content=\"\"/>\r\n";
+        e += "  <meta name=\"robots\" content=\"index, nofollow\">\r\n";
+    }
+    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
+    for (std::string_view script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
+        e += BaliseFichierPage(catalogue, script) + FinLigneHtml;
+    if (!balises.empty()) {
+        e += balises;
+        e += FinLigneHtml;
+    }
+    e += " </head>\r\n";
+    return e;
+}

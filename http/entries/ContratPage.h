@@ -132,6 +132,22 @@ using ComposeurPage = std::function<TResultatPage(const TContextePage &)>;
 
 // ---------------------------------------------------------------- skeleton
 
+// The catalogue of the delivered files the pages name: the site's (given
+// by the site in place, DefinirCatalogueFichiersWeb), or the declarations
+// alone while no site exists.
+const TGestionFichierjs &CatalogueFichiersWeb();
+// The site's catalogue, or nullptr when the site goes; it outlives its use.
+void DefinirCatalogueFichiersWeb(const TGestionFichierjs *catalogue);
+
+Html ScriptHistoriqueSuivant();
+// The head block: the history script (historique), the title (escaped),
+// the content type, the no-cache lines (cache, while the setting
+// "BloquerCache" is on), the robots lines (robots 0: not indexed), the
+// four common scripts, then `balises` (tags of catalogue files).
+constexpr uint8_t RobotsNonIndexe = 0;
+constexpr uint8_t RobotsIndexe = 1;
+Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache);
+
 // The tag of a delivered file by its catalogue name (a script or a style
 // sheet, as its path says); throws std::logic_error for a name the
 // catalogue does not declare.

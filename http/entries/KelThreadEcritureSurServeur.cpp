@@ -12,7 +12,7 @@
 #include "foundation/Horloge.h"
 #include "http/kit/KelHttpChaine.h"
 #include "http/sessions/KelHttpConnexion.h"
-#include "http/KelPrincipalServeurHttp.h"
+#include "http/kit/TypesPages.h"
 #include "http/entries/RefusSaisies.h"
 #include "http/entries/TextesSaisis.h"
 #include "http/kit/ValeursAffichees.h"

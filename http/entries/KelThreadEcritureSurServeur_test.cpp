@@ -15,7 +15,7 @@
 #include "http/sessions/AideTestsSessions.h"
 #include "http/sessions/KelHttpConnexion.h"
 #include "link/AideTestsTables.h"
-#include "http/KelPrincipalServeurHttp.h"
+#include "http/kit/TypesPages.h"
 #include "tables/KelCommentaireOrientation.h"
 #include "tables/KelEleve.h"
 #include "tables/KelOption.h"

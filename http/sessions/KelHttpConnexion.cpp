@@ -9,7 +9,6 @@
 #include "foundation/Cryptage.h"
 #include "foundation/Horloge.h"
 #include "foundation/LongSet.h"
-#include "http/entries/AccusesAvis.h"
 #include "http/kit/CryptageInternet.h"
 #include "http/settings/KelHttpAdressesPrivilegiees.h"
 #include "http/kit/KelHttpChaine.h"
@@ -38,6 +37,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+Crochet<void(uint32_t session)> SurSessionOubliee{"SurSessionOubliee"};
 
 const char ChoixAucunEleve[] = "aucun \xE9l\xE8ve";
 const char ErreurJetonProfesseur[] = "Erreur Numen";
@@ -243,7 +244,8 @@ TDateTime Maintenant() { return HorlogeCourante().Maintenant(); }
 void OublierPages(uint32_t numero)
 {
     MemoireValeursAffichees().OublierSession(numero);
-    AccusesAvis().OublierSession(numero);
+    if (SurSessionOubliee)
+        SurSessionOubliee(numero);
 }
 
 double DureeSession(const Session &s) { return s.S.Utilisateur == 0 ? DureeSessionNonIdentifiee : DureeSessionIdentifiee; }

@@ -55,7 +55,9 @@
 //     found, and none is gone: whatever finds or walks a session then
 //     keeps it as it stands (only its time ends it);
 //   - what a session's pages showed (ValeursAffichees.h) is forgotten when
-//     the session can no longer post: logged out, expired, deleted;
+//     the session can no longer post: logged out, expired, deleted; then
+//     SurSessionOubliee is told (the acknowledgements its pages wait for,
+//     entries/AccusesAvis.h, are dropped with it);
 //   - parents and teachers without a login or a password (an absent second
 //     parent) are never candidates;
 //   - failed logins are counted per address and per session. From the
@@ -89,6 +91,7 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
+#include "foundation/Crochets.h"
 
 #include <cstdint>
 #include <functional>
@@ -139,6 +142,12 @@ constexpr uint32_t EchecsParSession = 5;
 constexpr double DelaiEchecInitialSecondes = 1;
 constexpr double DelaiEchecMaxSecondes = 900;
 constexpr double OubliEchecsSecondes = 3600;
+
+// Told with a session's number once it can no longer post (logged out,
+// expired, deleted), after what its pages showed was forgotten. Filled by
+// the acknowledgements of the pages (entries/AccusesAvis.h), which keep
+// marks per session.
+extern Crochet<void(uint32_t session)> SurSessionOubliee;
 
 extern const char ChoixAucunEleve[]; // "aucun \xE9l\xE8ve"
 extern const char ErreurJetonProfesseur[]; // "Erreur Numen"
