@@ -6,6 +6,7 @@
 #pragma once
 
 #include "http/door/VCLServiceWeb.h"
+#include "testing/ConnexionBoucleLocale.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -185,23 +186,7 @@ inline int Obtenir(uint16_t port, const std::string &chemin, std::string &corps)
 
 // A connection from a loopback address of the 127/8 block (each one is
 // another peer address for the service); -1 when it could not be made.
-inline int Connecter(uint16_t port, const char *source = "127.0.0.1")
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    sockaddr_in distante{};
-    distante.sin_family = AF_INET;
-    distante.sin_port = htons(port);
-    distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::connect(s, reinterpret_cast<sockaddr *>(&distante), sizeof distante) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
-}
+inline int Connecter(uint16_t port, const char *source = "127.0.0.1") { return ConnecterBoucleLocale(port, source); }
 
 // The CPU time the process has spent so far (every thread), in milliseconds.
 inline double TempsProcesseurMs()

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "foundation/Fichiers.h"
-#include "http/door/AideTestsHttp.h"
+#include "testing/ConnexionBoucleLocale.h"
 
 #include <openssl/err.h>
 #include <openssl/ec.h>
@@ -319,7 +319,7 @@ private:
 // a new connection; empty when no handshake ends.
 inline std::string NomCertificatMontre(uint16_t port)
 {
-    const int s = Connecter(port);
+    const int s = ConnecterBoucleLocale(port);
     if (s < 0)
         return {};
     ClientTls client(s);
