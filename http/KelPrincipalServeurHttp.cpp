@@ -1,3 +1,7 @@
+// The top of http/, the dispatch: the site that holds the services, the
+// request table and its handlers, the static files; it may include every
+// room (kit, tls, door, settings, sessions, entries, soap).
+
 #include "http/KelPrincipalServeurHttp.h"
 
 #include "base/KelParametre.h"

@@ -1,3 +1,8 @@
+// The room http/door/: the door of the two HTTP services (the event loop over
+// libmicrohttpd, requests read in place, the closing in two steps, the
+// probe, the event journal, the authentication headers, the catalogue of
+// the delivered web files). It includes the kit and tls.
+
 #include "http/door/VCLServiceWeb.h"
 
 #include "foundation/Collation.h"

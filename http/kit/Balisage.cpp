@@ -1,3 +1,8 @@
+// The room http/kit/, the page kit: what every page is written with (markup and
+// script as types, encoders, the data writer, form fields, page-data texts,
+// the browser's cipher formats, page kinds, the values an entry page showed,
+// tabs, report-card tables). It includes no other room.
+
 #include "http/kit/Balisage.h"
 
 #include "http/kit/EncodeursPage.h"

@@ -1,3 +1,7 @@
+// The room http/settings/: the service's settings, the privileged addresses
+// and proxies, the protection the service is given from them. It includes
+// the kit, tls and the door.
+
 #include "http/settings/KelParametreServeurHTTP.h"
 
 #include "foundation/Collation.h"

@@ -1,3 +1,6 @@
+// The room http/soap/: the SOAP service (endpoint, connection, operations).
+// It includes the rooms below it (kit to entries).
+
 #include "http/soap/KelWebService.h"
 
 #include "foundation/Collation.h"

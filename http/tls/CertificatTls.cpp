@@ -1,3 +1,6 @@
+// The room http/tls/: the certificate pair of HTTPS, the handshake, the trust in
+// a certificate. It includes the kit only.
+
 #include "http/tls/CertificatTls.h"
 
 #include "foundation/Traduc.h"
