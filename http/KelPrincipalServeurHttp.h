@@ -369,8 +369,6 @@ void TitrePage(uint8_t genre, std::string &titre);
 // The background colour of the pages of a kind (kinds 0 to 25).
 std::string CouleurFondPage(uint8_t genre);
 
-// The opening of a page composed here: every page is French.
-constexpr char OuverturePageHtml[] = "<html lang=\"fr\">\r\n";
 // The titles of the small pages below, of the connection frame's page and
 // of the blank page a frame shows before its first page.
 constexpr char TitrePageMessage[] = "Message";

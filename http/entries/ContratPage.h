@@ -139,6 +139,9 @@ const TGestionFichierjs &CatalogueFichiersWeb();
 // The site's catalogue, or nullptr when the site goes; it outlives its use.
 void DefinirCatalogueFichiersWeb(const TGestionFichierjs *catalogue);
 
+// The opening of a page composed here: every page is French.
+constexpr char OuverturePageHtml[] = "<html lang=\"fr\">\r\n";
+
 Html ScriptHistoriqueSuivant();
 // The head block: the history script (historique), the title (escaped),
 // the content type, the no-cache lines (cache, while the setting
