@@ -1,6 +1,6 @@
 // The room http/sessions/: sessions, logins and their defence, session and
-// page keys, suspect addresses, browsers, the acknowledgements of shown
-// notices. It includes the rooms below it (kit, tls, door, settings).
+// page keys, suspect addresses, browsers. It includes the rooms below it
+// (kit, tls, door, settings).
 
 #include "http/sessions/KelHttpConnexion.h"
 
