@@ -1,8 +1,7 @@
 // The room http/entries/: the page contract and skeleton, the request ring and
 // its file, kept entries, refusals and their acknowledgements, references,
-// effects, the writer thread,
-// the grade entry's treatment, typed texts. It includes the rooms below it
-// (kit to sessions).
+// effects, the writer thread, the grade entry's treatment, typed texts. It
+// includes the rooms below it (kit to sessions).
 
 #include "http/entries/ContratPage.h"
 
