@@ -2,8 +2,8 @@
 
 #include "app/AideFiches.h"
 #include "foundation/Traduc.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/SecuriteServiceWeb.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/settings/SecuriteServiceWeb.h"
 #include "widgets/Clx.h"
 #include "widgets/Saisies.h"
 #include "widgets/VclDialogue.h"

@@ -5,7 +5,7 @@
 #include "app/AideTestsEcrans.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "testing/LivreTraductions.h"
 #include "testing/RepertoireTemporaire.h"
 #include "widgets/vclpanel.h"

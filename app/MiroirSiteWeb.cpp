@@ -5,7 +5,7 @@
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
 #include "foundation/Utilitaires.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/CryptageInternet.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "link/NetClient.h"
 

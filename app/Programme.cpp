@@ -18,7 +18,7 @@
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
 #include "foundation/Version.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "link/NetFile.h"
 #include "tables/KelDroitsUtilisateur.h"
 #include "tables/UnitesTables.h"

@@ -6,7 +6,7 @@
 #include "base/KelPeriode.h"
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelHttpComposeBulletin.h"
 #include "tables/KelEleve.h"

@@ -32,7 +32,7 @@
 // accepted, then the sessions of each kind the connections page
 // (connexionencours.htm) counts.
 #include "bench/NavigationBanc.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 
 #include <QCoreApplication>
 

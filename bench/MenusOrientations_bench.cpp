@@ -12,7 +12,7 @@
 #include "base/KelService.h"
 #include "base/ToutesTables.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeOrientations.h"

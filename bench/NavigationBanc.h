@@ -7,8 +7,8 @@
 #pragma once
 
 #include "foundation/Collation.h"
-#include "http/CryptageInternet.h"
-#include "http/KelHttpCryptage.h"
+#include "http/kit/CryptageInternet.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "tables/KelResponsable.h"
 
 #include <arpa/inet.h>

@@ -24,7 +24,7 @@
 #include "base/ToutesTables.h"
 #include "foundation/Aleatoire.h"
 #include "foundation/Horloge.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/EnsemblesAutorises.h"

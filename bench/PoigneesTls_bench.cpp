@@ -3,9 +3,9 @@
 // after its ClientHello (a slow mobile link) against one without, and the
 // share of a core the process spends while N clients stay silent in their
 // handshake (a ClientHello cut, or whole and then nothing).
-#include "http/AideTestsHttp.h"
-#include "http/AideTestsTls.h"
-#include "http/VCLServiceWeb.h"
+#include "http/door/AideTestsHttp.h"
+#include "http/tls/AideTestsTls.h"
+#include "http/door/VCLServiceWeb.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QCoreApplication>

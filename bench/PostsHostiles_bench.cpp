@@ -2,8 +2,8 @@
 // a parent's free answer of nested separators taken out of its separators,
 // the grade entry text of a grade page with a pupil list of 380 KB, and a
 // report-card appreciation entry of 1.12 MB of records, each read whole.
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 // shows. And the opening of a refusals' file damaged by a stretch whose
 // every fourth place claims a long record (the search for the next record
 // at start).
-#include "http/SaisiesConservees.h"
+#include "http/entries/SaisiesConservees.h"
 
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"

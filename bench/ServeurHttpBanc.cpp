@@ -6,9 +6,9 @@
 // DIRECTORY holds wwwroot/FILE; the journal goes to DIRECTORY/journaux.
 // Prints "port N" once listening on a port of the system's choice, then
 // serves until it is killed.
-#include "http/JournalEvenementsHttp.h"
-#include "http/VCLServiceWeb.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/door/VCLServiceWeb.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 
 #include <QCoreApplication>
 

@@ -5,9 +5,9 @@
 // and the end of the composition's pause of the writer thread while no
 // entry waits.
 #include "foundation/Horloge.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 #include "testing/RepertoireTemporaire.h"
 
 #include <QCoreApplication>

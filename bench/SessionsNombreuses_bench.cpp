@@ -15,8 +15,8 @@
 //
 // Then the cost of opening one more at the bound (the flood's own cost:
 // the address's rule, the purge, the bound's choice and the session made).
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/PagesWeb.h"
 

@@ -2,7 +2,7 @@
 // send one through the whole program.
 #pragma once
 
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // composes them for an identified session (names signed for it): each run
 // composes the page for a sample of pupils spread over the school, and the
 // time shown is per page.
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/PagesWeb.h"
 #include "tables/KelEleve.h"

@@ -36,8 +36,8 @@ foreach(ligne IN LISTS lignes)
   string(APPEND declarations "    {\"${chemin}\", \"${servi}\", \"${empreinte}\"},\n")
 endforeach()
 
-set(texte "// Generated at build time from http/KelHttpDeclarationFichierjs.liste and wwwroot/.
-#include \"http/KelHttpDeclarationFichierjs.h\"
+set(texte "// Generated at build time from http/door/KelHttpDeclarationFichierjs.liste and wwwroot/.
+#include \"http/door/KelHttpDeclarationFichierjs.h\"
 
 const DeclarationFichierjs DeclarationsFichiersjs[] = {
 ${declarations}};

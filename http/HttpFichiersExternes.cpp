@@ -3,10 +3,10 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Messages.h"
-#include "http/KelHttpDeclarationFichierjs.h"
+#include "http/door/KelHttpDeclarationFichierjs.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/VCLServiceWeb.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/door/VCLServiceWeb.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 #include "tables/KelInternetCategorie.h"
 #include "widgets/VclDialogue.h"
 

@@ -1,3 +1,7 @@
+// The top of http/, the dispatch: the site that holds the services, the
+// request table and its handlers, the static files; it may include every
+// room (kit, tls, door, settings, sessions, entries, soap).
+
 #include "http/KelPrincipalServeurHttp.h"
 
 #include "base/KelParametre.h"
@@ -8,23 +12,24 @@
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
 #include "foundation/VerrouDossier.h"
-#include "http/CertificatTls.h"
-#include "http/ContratPage.h"
-#include "http/EffetsSaisiesNotes.h"
-#include "http/EncodeursPage.h"
+#include "http/tls/CertificatTls.h"
+#include "http/entries/AccusesAvis.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/EffetsSaisiesNotes.h"
+#include "http/kit/EncodeursPage.h"
 #include "http/HttpFichiersExternes.h"
-#include "http/KelHttpAdressesPrivilegiees.h"
-#include "http/KelHttpAdressesSuspectes.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelHttpDeclarationFichierjs.h"
-#include "http/KelHttpProxy.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/settings/KelHttpAdressesPrivilegiees.h"
+#include "http/sessions/KelHttpAdressesSuspectes.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/door/KelHttpDeclarationFichierjs.h"
+#include "http/settings/KelHttpProxy.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
-#include "http/ReferencesSaisies.h"
-#include "http/SecuriteServiceWeb.h"
-#include "http/VrSvcWPage.h"
+#include "http/entries/ReferencesSaisies.h"
+#include "http/settings/SecuriteServiceWeb.h"
+#include "http/soap/VrSvcWPage.h"
 #include "link/CryptageClientServeur.h"
 #include "link/NetClient.h"
 #include "link/NetModif.h"
@@ -370,9 +375,11 @@ TPrincipalServeurHttp::TPrincipalServeurHttp(TParametresServeurHTTP &parametres,
     };
     if (SiteCourant == nullptr) {
         SiteCourant = this;
+        DefinirCatalogueFichiersWeb(&Catalogue);
         CrochetAvantRequete = PauserEcriturePourRequete;
         CrochetApresRequete = ReprendreEcritureApresRequete;
         SurAdressesPrivilegieesModifiees = [this] { ServiceWeb.DefinirAdressesLarges(TableAdressesPrivilegiees().Adresses()); };
+        RelierAccusesAuxSessions();
         BrancherRefus();
         // What a teacher's grade entry did to the lists of assessments goes
         // with each of his grade entries still waiting (on disk too): their
@@ -415,6 +422,7 @@ TPrincipalServeurHttp::~TPrincipalServeurHttp()
     SaisiesConservees.Verifier();
     if (SiteCourant == this) {
         SiteCourant = nullptr;
+        DefinirCatalogueFichiersWeb(nullptr);
         CrochetAvantRequete = nullptr;
         CrochetApresRequete = nullptr;
         SurAdressesPrivilegieesModifiees = nullptr;
@@ -1264,17 +1272,6 @@ uint8_t PageDepuisNom(std::string_view nom, uint8_t premiere, uint8_t derniere)
     return PageInconnue;
 }
 
-// The catalogue of the declarations, for pages composed without a site.
-const TGestionFichierjs &CatalogueDeclare()
-{
-    static const TGestionFichierjs catalogue = [] {
-        TGestionFichierjs c(RepertoireApplication() + "wwwroot/");
-        RemplirDeclarationsFichierjs(c);
-        return c;
-    }();
-    return catalogue;
-}
-
 } // namespace
 
 const char VersionPageCommune[] = "7.0.2.12";
@@ -1298,47 +1295,6 @@ void TitrePage(uint8_t genre, std::string &titre)
 std::string CouleurFondPage(uint8_t genre)
 {
     return genre < NombrePagesSite ? CouleursSite[CouleurOngletPage(genre) + RangCouleurFond] : std::string();
-}
-
-const TGestionFichierjs &CatalogueFichiersWeb()
-{
-    return SiteCourant != nullptr ? SiteCourant->Catalogue : CatalogueDeclare();
-}
-
-Html ScriptHistoriqueSuivant()
-{
-    return Html("<script>\r\n window.history.forward ();\r\n</script>\r\n");
-}
-
-Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache)
-{
-    Html e;
-    if (historique)
-        e += ScriptHistoriqueSuivant();
-    e += " <head id=\"head\">\r\n";
-    e += "  <title>" + TexteHtml(titre) + "</title>\r\n";
-    e += "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\r\n";
-    if (cache && ParametresServeurHTTP().LireBooleen("BloquerCache")) {
-        e += "  <meta http-equiv=\"expires\" content=\"0\">\r\n";
-        e += "  <meta http-equiv=\"pragma\" content=\"no-cache\">\r\n";
-        e += "  <meta http-equiv=\"cache-control\" content=\"no-cache\">\r\n";
-    }
-    if (robots == RobotsNonIndexe) {
-        e += "  <meta name=\"robots\" content=\"noindex, nofollow\">\r\n";
-    } else {
-        e += "  <meta name=\"description\" content=\"\"/>\r\n";
-        e += "  <meta name=\"keywords\" content=\"\"/>\r\n";
-        e += "  <meta name=\"robots\" content=\"index, nofollow\">\r\n";
-    }
-    const TGestionFichierjs &catalogue = CatalogueFichiersWeb();
-    for (std::string_view script : {"DiversScript", "DiversScript_AES", "DiversScript_MD5", "DiversScript_Cryptage"})
-        e += BaliseFichierPage(catalogue, script) + FinLigneHtml;
-    if (!balises.empty()) {
-        e += balises;
-        e += FinLigneHtml;
-    }
-    e += " </head>\r\n";
-    return e;
 }
 
 Html EnteteHtmlAvecBase(Html entete, std::string_view base)

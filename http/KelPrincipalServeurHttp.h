@@ -29,7 +29,7 @@
 // refuses are written to the event journal, one line each.
 //
 // The entries a user typed are kept on disk before their page answers
-// (SaisiesConservees, in the site's directory; http/SaisiesConservees.h)
+// (SaisiesConservees, in the site's directory; http/entries/SaisiesConservees.h)
 // and taken off once applied or refused. While those files cannot be read
 // whole (another user's, a disk that fails), they are left untouched and
 // the service is not started. Those a previous run left are
@@ -40,25 +40,27 @@
 // without its answer, its entry kept); each entry left is written once to
 // the event journal, and the kept ones stay on disk. Every
 // entry names its records by their identifiers too (the ring's Referencer,
-// http/ReferencesSaisies.h) and is rewritten with the numbers of the base
+// http/entries/ReferencesSaisies.h) and is rewritten with the numbers of the base
 // when the writer takes it, and when a base has been read again through
 // the link (the waiting ones). The first site made also keeps the refusals
-// still to tell beside them (http/RefusSaisies.h), reads back those a
+// still to tell beside them (http/entries/RefusSaisies.h), reads back those a
 // previous run left, and tells the authors of the kept entries that could
 // not be read back.
 //
 // Main thread only.
 #pragma once
 
-#include "http/Balisage.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/JournalEvenementsHttp.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/KelWebService.h"
-#include "http/SaisiesConservees.h"
-#include "http/SondeServiceWeb.h"
-#include "http/VCLServiceWeb.h"
-#include "http/VclInternetGestionFichierJS.h"
+#include "http/kit/Balisage.h"
+#include "http/entries/ContratPage.h"
+#include "http/kit/TypesPages.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/door/JournalEvenementsHttp.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/soap/KelWebService.h"
+#include "http/entries/SaisiesConservees.h"
+#include "http/door/SondeServiceWeb.h"
+#include "http/door/VCLServiceWeb.h"
+#include "http/door/VclInternetGestionFichierJS.h"
 #include "base/KelPeriode.h"
 #include "base/KelRelationClasseEleve.h"
 #include "foundation/Calendrier.h"
@@ -353,40 +355,8 @@ bool SiteBloque(std::string &texte, std::string &cause);
 //
 // The composers of the pages follow the contract of ContratPage.h.
 
-// Page kinds: 0 to 12 the parents' pages, 13 to 25 the teachers', 26 unknown.
-enum TypePage : uint8_t {
-    PageInfoDiv = 0,
-    PageAgenda = 1,
-    PageMenus = 2,
-    PageVacances = 3,
-    PageReleve = 4,
-    PageBulletin = 5,
-    PageOrientation = 6,
-    PageOrientationSaisie = 7,
-    PageVek = 8,
-    PageRetard = 9,
-    PageAutres = 10,
-    PageCompte = 11,
-    PageAccueilParent = 12,
-    PageVarlixSaisieClasse = 13,
-    PageVarlixSaisieGroupe = 14,
-    PageVarlixReleve = 15,
-    PageVarlixOrientationSaisie = 16,
-    PageVarlixSaisieAppreciationClasse = 17,
-    PageVarlixSaisieAppreciationGroupe = 18,
-    PageVarlixSaisieAppreciationPiedPage = 19,
-    PageVarlixBulletin = 20,
-    PageVarlixAgenda = 21,
-    PageVarlixMenus = 22,
-    PageVarlixVacances = 23,
-    PageVarlixCompte = 24,
-    PageAccueilProfesseur = 25,
-    PageInconnue = TypePageInconnue,
-};
-constexpr uint8_t PremierePageParent = PageInfoDiv;
-constexpr uint8_t DernierePageParent = PageAccueilParent;
-constexpr uint8_t PremierePageProfesseur = PageVarlixSaisieClasse;
-constexpr uint8_t DernierePageProfesseur = PageAccueilProfesseur;
+// Page kinds (kit/TypesPages.h): the numbers the ring's records carry.
+static_assert(PageInconnue == TypePageInconnue);
 
 // The kind of a page name of the space (exact, case included); PageInconnue otherwise.
 uint8_t PageParentDepuisNom(std::string_view nom);
@@ -399,12 +369,6 @@ void TitrePage(uint8_t genre, std::string &titre);
 // The background colour of the pages of a kind (kinds 0 to 25).
 std::string CouleurFondPage(uint8_t genre);
 
-// The catalogue of the delivered files the pages name: the site's, or the
-// declarations alone while no site exists.
-const TGestionFichierjs &CatalogueFichiersWeb();
-
-// The opening of a page composed here: every page is French.
-constexpr char OuverturePageHtml[] = "<html lang=\"fr\">\r\n";
 // The titles of the small pages below, of the connection frame's page and
 // of the blank page a frame shows before its first page.
 constexpr char TitrePageMessage[] = "Message";
@@ -415,14 +379,6 @@ constexpr char TitrePageSessionRefusee[] = "Session refus\xE9" "e";
 constexpr char TitrePageInformationsConnexion[] = "Connexion";
 constexpr char PageBlancheCadre[] = "<html lang=\"fr\"><head><title>Chargement</title></head></html>";
 
-Html ScriptHistoriqueSuivant();
-// The head block: the history script (historique), the title (escaped),
-// the content type, the no-cache lines (cache, while the setting
-// "BloquerCache" is on), the robots lines (robots 0: not indexed), the
-// four common scripts, then `balises` (tags of catalogue files).
-constexpr uint8_t RobotsNonIndexe = 0;
-constexpr uint8_t RobotsIndexe = 1;
-Html ComposerEnteteHtml(bool historique, std::string_view titre, VueHtml balises, uint8_t robots, bool cache);
 // A head block of ComposerEnteteHtml for a page shown from another site
 // (the frames the SOAP page service hands out): a base address first, so
 // that its scripts load from `base` (an absolute address ending with "/",

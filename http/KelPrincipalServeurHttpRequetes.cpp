@@ -2,16 +2,16 @@
 
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
-#include "http/AccusesAvis.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpAdressesSuspectes.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelHttpNavigateur.h"
-#include "http/KelHttpProxy.h"
-#include "http/KelParametreServeurHTTP.h"
-#include "http/RefusSaisies.h"
+#include "http/entries/AccusesAvis.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/sessions/KelHttpAdressesSuspectes.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/sessions/KelHttpNavigateur.h"
+#include "http/settings/KelHttpProxy.h"
+#include "http/settings/KelParametreServeurHTTP.h"
+#include "http/entries/RefusSaisies.h"
 
 #include <algorithm>
 

@@ -41,7 +41,7 @@
 #pragma once
 
 #include "base/ToutesTables.h"
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 #include "http/KelPrincipalServeurHttp.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 #include "http/KelPrincipalServeurHttpRequetes.h"
 
 #include "foundation/Traduc.h"
-#include "http/AideTestsSessions.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/sessions/KelHttpCryptage.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "base/KelBulletin.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "foundation/Traduc.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 #include "pages/KelAffBulletin.h"
 #include "pages/KelHttpComposeBulletin.h"
 #include "tables/AideTestsMoyennes.h"

@@ -9,7 +9,7 @@
 #include "base/KelRelationClasseEleve.h"
 #include "base/KelRelationPeriodeClasse.h"
 #include "base/KelService.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelAutorisationProfesseur.h"

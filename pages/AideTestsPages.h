@@ -4,9 +4,9 @@
 
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/PagesWeb.h"
 #include "testing/RepertoireTemporaire.h"

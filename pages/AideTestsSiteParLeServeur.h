@@ -8,12 +8,12 @@
 #pragma once
 
 #include "foundation/Aleatoire.h"
-#include "http/AideTestsAccuses.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
+#include "http/entries/AideTestsAccuses.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 #include "link/EtatConnexion.h"
 #include "pages/PagesWeb.h"
 #include "tools/AideTestsBaseSimulee.h"

@@ -43,8 +43,8 @@
 // Main thread only; table positions and the connected user are kept.
 #pragma once
 
-#include "http/BufferRequetesVarento.h"
-#include "http/ContratPage.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/entries/ContratPage.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 
 #include <cstdint>

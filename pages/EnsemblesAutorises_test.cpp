@@ -7,8 +7,8 @@
 #include "pages/EnsemblesAutorises.h"
 
 #include "base/KelPeriode.h"
-#include "http/Balisage.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/kit/Balisage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsEnsembles.h"
 #include "tables/KelEleve.h"
 #include "pages/AideTestsPages.h"

@@ -12,7 +12,7 @@
 #include "base/KelService.h"
 #include "foundation/LongSet.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/TextesSaisis.h"
+#include "http/entries/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeVarlixMenus.h"
 #include "tables/KelAppreciation.h"

@@ -6,7 +6,7 @@
 #include "pages/FicheAppreciationsService.h"
 
 #include "base/KelParametre.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
 #include "tables/KelMoyennes.h"

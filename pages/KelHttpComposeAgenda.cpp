@@ -7,7 +7,7 @@
 #include "foundation/Octets.h"
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelHttpSiteParent.h"
 #include "tables/KelEleve.h"

@@ -15,8 +15,8 @@
 // Main thread, inside a composition; table positions are kept.
 #pragma once
 
-#include "http/ChaineDonneesPage.h"
-#include "http/ContratPage.h"
+#include "http/kit/ChaineDonneesPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <cstdint>
 #include <set>

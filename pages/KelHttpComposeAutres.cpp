@@ -1,8 +1,8 @@
 #include "pages/KelHttpComposeAutres.h"
 
 #include "foundation/Traduc.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelAffInfosEleveDossier.h"
 #include "pages/KelHttpSiteParent.h"

@@ -5,7 +5,7 @@
 // Main thread, inside a composition; the replica is only read.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 TResultatPage ComposerAutresCadre(const TContextePage &contexte);
 TResultatPage ComposerAutresDetail(const TContextePage &contexte);

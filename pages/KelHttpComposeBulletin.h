@@ -25,7 +25,7 @@
 #pragma once
 
 #include "base/KelPeriode.h"
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 #include "pages/KelAffBulletin.h"
 
 #include <array>

@@ -6,15 +6,15 @@
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilitaires.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/RefusSaisies.h"
-#include "http/TextesSaisis.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/entries/RefusSaisies.h"
+#include "http/entries/TextesSaisis.h"
+#include "http/kit/ValeursAffichees.h"
 #include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"
 #include "tables/KelResponsable.h"
@@ -196,7 +196,7 @@ std::string LireCoordonneesPostees(std::string texte, bool sms, bool &destinatai
 
 // A change of the password or of the login this session's page sent and
 // the queue took (answered "Validation en cours !"), in the memory of the
-// pages shown, forgotten with the session (http/ValeursAffichees.h): the
+// pages shown, forgotten with the session (http/kit/ValeursAffichees.h): the
 // check that follows it tells what became of it.
 constexpr char FeuilleChangementMotDePasse[] = "compte:changement:motdepasse";
 constexpr char FeuilleChangementIdentifiant[] = "compte:changement:identifiant";
@@ -244,7 +244,7 @@ std::optional<TResultatPage> LireActionAvecMotDePasse(const TContextePage &conte
 namespace {
 
 // The contact details a session's account page showed, in the memory of
-// the pages shown (http/ValeursAffichees.h).
+// the pages shown (http/kit/ValeursAffichees.h).
 constexpr char FeuilleCoordonneesParent[] = "compte:coordonnees";
 
 } // namespace

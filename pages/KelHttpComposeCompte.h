@@ -32,7 +32,7 @@
 // Main thread, inside a composition; table positions are kept.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 TResultatPage ComposerPageCompte(const TContextePage &contexte);
 TResultatPage ComposerPageCompteDetail(const TContextePage &contexte);

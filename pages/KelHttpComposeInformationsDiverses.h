@@ -26,8 +26,8 @@
 // Main thread, inside a composition; table positions are kept.
 #pragma once
 
-#include "http/ContratPage.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 
 #include <cstdint>
 #include <string>

@@ -3,11 +3,11 @@
 // only when it reads for its item, and is tested again when applied.
 #include "pages/KelHttpComposeInformationsDiverses.h"
 
-#include "http/AideTestsSessions.h"
-#include "http/EncodeursPage.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/EncodeursPage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"

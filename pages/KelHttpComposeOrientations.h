@@ -17,7 +17,7 @@
 // Main thread only, inside a composition; table positions are kept.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <cstdint>
 #include <string>

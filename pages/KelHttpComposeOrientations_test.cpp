@@ -4,9 +4,9 @@
 #include "pages/KelHttpComposeOrientations.h"
 
 #include "base/KelNiveau.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelOrientation.h"
 #include "tables/KelRelationOrientationNiveau.h"

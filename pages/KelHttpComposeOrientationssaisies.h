@@ -29,8 +29,8 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/ContratPage.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/entries/ContratPage.h"
 
 #include <array>
 #include <cstdint>

@@ -14,7 +14,7 @@
 // period context is given back as found.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 #include "pages/KelAffReleve.h"
 
 #include <cstdint>

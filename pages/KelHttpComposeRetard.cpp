@@ -2,8 +2,8 @@
 
 #include "foundation/Horloge.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpCryptage.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelHttpComposeRetardAnnee.h"
 #include "pages/KelHttpComposeRetardMois.h"

@@ -13,7 +13,7 @@
 // Main thread, inside a composition; reads the replica, changes nothing.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 #include "pages/KelHttpComposeRetardEvenements.h"
 
 #include <cstdint>

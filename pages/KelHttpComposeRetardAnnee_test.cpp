@@ -7,7 +7,7 @@
 #include "pages/KelHttpComposeRetardAnnee.h"
 
 #include "foundation/Notes.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "pages/AideTestsRetard.h"
 #include "tables/KelJourFerie.h"
 #include "tables/KelMoyennes.h"

@@ -23,8 +23,8 @@
 // decimal separator: nothing here changes a process-wide setting.
 #pragma once
 
-#include "http/Balisage.h"
-#include "http/ChaineDonneesPage.h"
+#include "http/kit/Balisage.h"
+#include "http/kit/ChaineDonneesPage.h"
 #include "pages/KelHttpComposeRetardEvenements.h"
 
 #include <cstdint>

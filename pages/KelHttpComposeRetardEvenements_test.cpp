@@ -3,7 +3,7 @@
 // abbreviated reasons, and two compositions that never share their events.
 #include "pages/KelHttpComposeRetardEvenements.h"
 
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "pages/AideTestsRetard.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "pages/KelHttpComposeRetardMois.h"
 
 #include "foundation/Notes.h"
-#include "http/AideTestsSessions.h"
+#include "http/sessions/AideTestsSessions.h"
 #include "pages/AideTestsRetard.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // hold quotes and markup, and the message when nothing is published.
 #include "pages/KelHttpComposeRetard.h"
 
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/VCLOngletsHTML.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/kit/VCLOngletsHTML.h"
 #include "pages/AideTestsPages.h"
 #include "pages/AideTestsRetard.h"
 #include "pages/KelHttpSiteParent.h"

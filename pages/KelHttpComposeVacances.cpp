@@ -4,7 +4,7 @@
 #include "foundation/Octets.h"
 #include "foundation/TexteDate.h"
 #include "foundation/Traduc.h"
-#include "http/KelHttpChaine.h"
+#include "http/kit/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "tables/KelJourFerie.h"
 

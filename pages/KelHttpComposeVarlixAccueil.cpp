@@ -1,7 +1,7 @@
 #include "pages/KelHttpComposeVarlixAccueil.h"
 
 #include "foundation/Traduc.h"
-#include "http/EncodeursPage.h"
+#include "http/kit/EncodeursPage.h"
 #include "http/KelPrincipalServeurHttp.h"
 
 TResultatPage ComposerAccueilProfesseur(const TContextePage &contexte)

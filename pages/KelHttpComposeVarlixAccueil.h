@@ -8,6 +8,6 @@
 // Main thread only, inside a composition.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 TResultatPage ComposerAccueilProfesseur(const TContextePage &contexte);

@@ -36,9 +36,9 @@
 #pragma once
 
 #include "foundation/Calendrier.h"
-#include "http/ContratPage.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/ValeursAffichees.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/kit/ValeursAffichees.h"
 #include "tables/KelAppreciation.h"
 
 #include <cstdint>

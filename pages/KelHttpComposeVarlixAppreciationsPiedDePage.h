@@ -28,8 +28,8 @@
 // Main thread only.
 #pragma once
 
-#include "http/ContratPage.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 
 #include <cstdint>
 #include <string>

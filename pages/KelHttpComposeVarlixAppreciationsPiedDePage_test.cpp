@@ -8,8 +8,8 @@
 // each record again.
 #include "pages/KelHttpComposeVarlixAppreciationsPiedDePage.h"
 
-#include "http/AideTestsSessions.h"
-#include "http/BufferRequetesVarento.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/entries/BufferRequetesVarento.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsPages.h"

@@ -10,9 +10,9 @@
 
 #include "foundation/Fichiers.h"
 #include "foundation/Utilitaires.h"
-#include "http/AideTestsSessions.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/KelParametreServeurHTTP.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/settings/KelParametreServeurHTTP.h"
 #include "link/EtatConnexion.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsPages.h"

@@ -25,7 +25,7 @@
 // Main thread only.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <array>
 #include <cstdint>

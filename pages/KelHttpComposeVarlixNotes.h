@@ -22,8 +22,8 @@
 // Main thread only; compositions read the replica and keep every position.
 #pragma once
 
-#include "http/ContratPage.h"
-#include "http/KelHttpComposeVarlixNotesTraitementSaisie.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/KelHttpComposeVarlixNotesTraitementSaisie.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "pages/KelHttpComposeVarlixOrientations.h"
 
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/KelHttpComposeOrientationssaisies.h"
 #include "pages/KelHttpComposeVarlixMenus.h"

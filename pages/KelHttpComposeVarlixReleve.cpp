@@ -2,10 +2,10 @@
 
 #include "base/KelClasse.h"
 #include "base/ToutesTables.h"
-#include "http/BufferRequetesVarento.h"
-#include "http/KelHttpChaine.h"
+#include "http/entries/BufferRequetesVarento.h"
+#include "http/kit/KelHttpChaine.h"
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/TextesSaisis.h"
+#include "http/entries/TextesSaisis.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeReleve.h"
 #include "pages/KelHttpComposeVarlixAppreciations.h"

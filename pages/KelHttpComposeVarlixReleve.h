@@ -9,8 +9,8 @@
 // Main thread, inside a composition (the handler: inside the writer's job).
 #pragma once
 
-#include "http/ContratPage.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/entries/ContratPage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 
 #include <cstddef>
 

@@ -19,7 +19,7 @@
 // Main thread, inside a composition; the replica is only read.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <cstdint>
 #include <string>

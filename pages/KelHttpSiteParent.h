@@ -17,7 +17,7 @@
 #pragma once
 
 #include "foundation/LongSet.h"
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <cstdint>
 #include <string>

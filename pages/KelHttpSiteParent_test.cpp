@@ -6,8 +6,8 @@
 
 #include "base/KelParametre.h"
 #include "foundation/Traduc.h"
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpCryptage.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/sessions/KelHttpCryptage.h"
 #include "http/KelPrincipalServeurHttp.h"
 #include "pages/AideTestsPages.h"
 #include "tables/KelEleve.h"

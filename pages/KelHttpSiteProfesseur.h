@@ -21,7 +21,7 @@
 // Main thread only, inside a composition.
 #pragma once
 
-#include "http/ContratPage.h"
+#include "http/entries/ContratPage.h"
 
 #include <cstdint>
 #include <string>

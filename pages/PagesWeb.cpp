@@ -1,9 +1,9 @@
 #include "pages/PagesWeb.h"
 
-#include "http/KelHttpConnexion.h"
+#include "http/sessions/KelHttpConnexion.h"
 #include "http/KelPrincipalServeurHttpRequetes.h"
-#include "http/KelThreadEcritureSurServeur.h"
-#include "http/VrSvcWPage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
+#include "http/soap/VrSvcWPage.h"
 #include "pages/EnsemblesAutorises.h"
 #include "pages/KelHttpComposeAgenda.h"
 #include "pages/KelHttpComposeAutres.h"

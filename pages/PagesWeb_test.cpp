@@ -5,11 +5,11 @@
 // data a detail page seals are read back by the browser's own reader.
 #include "pages/PagesWeb.h"
 
-#include "http/AideTestsSessions.h"
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelThreadEcritureSurServeur.h"
+#include "http/sessions/AideTestsSessions.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/entries/KelThreadEcritureSurServeur.h"
 #include "pages/AideTestsPages.h"
 #include "pages/EnsemblesAutorises.h"
 #include "tables/KelEleve.h"

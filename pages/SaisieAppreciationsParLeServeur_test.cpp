@@ -13,7 +13,7 @@
 #include "foundation/Fichiers.h"
 #include "foundation/Journal.h"
 #include "foundation/Octets.h"
-#include "http/RefusSaisies.h"
+#include "http/entries/RefusSaisies.h"
 #include "pages/AideTestsAppreciations.h"
 #include "pages/AideTestsSiteParLeServeur.h"
 #include "pages/FicheAppreciationsService.h"

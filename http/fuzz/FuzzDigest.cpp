@@ -5,7 +5,7 @@
 // A header that reads is written again with every value quoted and escaped;
 // reading that must give the same fields back.
 #include "foundation/Cryptage.h"
-#include "http/WebServiceAuthentification.h"
+#include "http/door/WebServiceAuthentification.h"
 
 #include <cstddef>
 #include <cstdint>

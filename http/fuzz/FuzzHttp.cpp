@@ -6,8 +6,8 @@
 // text given to it. Choices 3 to 5 also write the rest with the matching
 // writer and require the reader to give it back, so that the fuzzer runs
 // the readers' whole path and not only their first refusals.
-#include "http/ChampsFormulaire.h"
-#include "http/CryptageInternet.h"
+#include "http/kit/ChampsFormulaire.h"
+#include "http/kit/CryptageInternet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // Input: byte 0 chooses (by its value modulo 5), the rest is the text.
 // Choice 3 writes the text with the identification and key codecs and
 // requires them to read it back.
-#include "http/KelHttpChaine.h"
-#include "http/KelHttpConnexion.h"
-#include "http/KelHttpCryptage.h"
-#include "http/KelHttpNavigateur.h"
+#include "http/kit/KelHttpChaine.h"
+#include "http/sessions/KelHttpConnexion.h"
+#include "http/sessions/KelHttpCryptage.h"
+#include "http/sessions/KelHttpNavigateur.h"
 
 #include <cstddef>
 #include <cstdint>

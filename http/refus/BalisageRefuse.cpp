@@ -2,7 +2,7 @@
 // CAS_ACCEPTE must not compile (the test of http/CMakeLists.txt builds
 // each one and expects the compiler to refuse it for its type).
 #include "http/KelPrincipalServeurHttp.h"
-#include "http/VCLBulletinHTML.h"
+#include "http/kit/VCLBulletinHTML.h"
 
 #include <string>
 
