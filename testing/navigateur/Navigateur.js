@@ -429,7 +429,7 @@ async function DemarrerDemo(nom, options) {
 // 404 a page gets for it is reported, not counted as a fault.
 function FichiersNonLivres() {
   const nonLivres = new Set();
-  const liste = fs.readFileSync(path.join(RACINE, "http", "KelHttpDeclarationFichierjs.liste"), "latin1");
+  const liste = fs.readFileSync(path.join(RACINE, "http", "door", "KelHttpDeclarationFichierjs.liste"), "latin1");
   for (let ligne of liste.split("\n")) {
     ligne = ligne.trim();
     if (ligne === "" || ligne.startsWith("#")) continue;
