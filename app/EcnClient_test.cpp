@@ -1,6 +1,6 @@
 #include "app/EcnClient.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Horloge.h"
 #include "foundation/Journal.h"

@@ -1,6 +1,6 @@
 #include "app/EcnClient.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "foundation/Registre.h"
 #include "foundation/Traduc.h"
 #include "link/AideTestsReseau.h"

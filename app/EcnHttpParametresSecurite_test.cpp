@@ -4,7 +4,7 @@
 // change refused while an entry is open.
 #include "app/EcnHttpParametresSecurite.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Octets.h"
 #include "foundation/Traduc.h"

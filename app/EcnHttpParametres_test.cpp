@@ -2,7 +2,7 @@
 // the public address and the locks while the service runs.
 #include "app/EcnHttpParametres.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "foundation/Fichiers.h"
 #include "foundation/Traduc.h"
 #include "http/settings/KelParametreServeurHTTP.h"

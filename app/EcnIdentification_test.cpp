@@ -1,6 +1,6 @@
 #include "app/EcnIdentification.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "app/ChampsConnexion.h"
 #include "foundation/Utilisateurs.h"
 #include "link/AideTestsLiaison.h"

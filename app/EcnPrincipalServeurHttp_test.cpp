@@ -3,7 +3,7 @@
 // screen modally lets the next steps run inside it until the base is asked.
 #include "app/EcnPrincipalServeurHttp.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "app/EcnHttpParametres.h"
 #include "app/EcnHttpParametresSecurite.h"
 #include "app/NetUser.h"

@@ -1,6 +1,6 @@
 #include "app/NetUser.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "foundation/Traduc.h"
 #include "foundation/Utilisateurs.h"
 #include "widgets/Saisies.h"

@@ -3,7 +3,7 @@
 // command line of the unattended start.
 #include "app/Programme.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 
 #include "app/EcnClient.h"
 #include "app/EcnGlobale.h"

@@ -2,7 +2,7 @@
 // server busy; ending the entry through the test frees it.
 #include "widgets/ServeurWebOccupe.h"
 
-#include "app/AideTestsEcrans.h"
+#include "widgets/AideTestsEcrans.h"
 #include "widgets/NoyauListe.h"
 #include "widgets/Saisies.h"
 

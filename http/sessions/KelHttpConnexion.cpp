@@ -29,16 +29,20 @@
 #include "tables/KelResponsable.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -1088,11 +1092,49 @@ void TirerSecretComptes()
     SecretComptes().Pret = true;
 }
 
+constexpr mode_t DroitsSecretComptes = 0600;
+constexpr mode_t DroitsAutresQueProprietaire = 077;
+
+// Rights as the operator reads them: "0644".
+std::string TexteDroits(mode_t mode)
+{
+    constexpr mode_t TousDroits = 07777;
+    char droits[8] = {};
+    std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(mode & TousDroits));
+    return droits;
+}
+
+// A key file readable by others than its owner is narrowed to its owner,
+// and said as it turned out (a file system may take the change and keep
+// the rights, or refuse it): empty when there was nothing to say.
+std::string RestreindreSecretComptes(const std::string &chemin)
+{
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || (etat.st_mode & DroitsAutresQueProprietaire) == 0) {
+        ::close(fd);
+        return std::string();
+    }
+    const int refus = ::fchmod(fd, DroitsSecretComptes) == 0 ? 0 : errno;
+    struct stat apres {};
+    const bool restreint = ::fstat(fd, &apres) == 0 && (apres.st_mode & DroitsAutresQueProprietaire) == 0;
+    ::close(fd);
+    if (restreint)
+        return "le fichier " + chemin + " était lisible par d'autres que son propriétaire (droits " +
+               TexteDroits(etat.st_mode) + ") : droits ramenés à 0600";
+    return "le fichier " + chemin + " est lisible par d'autres que son propriétaire (droits " +
+           TexteDroits(etat.st_mode) + ") : ses droits n'ont pu être ré" "duits à 0600 (" +
+           (refus != 0 ? "erreur système " + std::to_string(refus)
+                       : "le système de fichiers garde les droits " + TexteDroits(apres.st_mode)) +
+           ") : ré" "duisez-les à son seul propriétaire, ou placez le programme sur un disque qui le permet";
+}
+
 } // namespace
 
 std::string ChargerSecretJetonsComptes(const std::string &chemin)
 {
-    constexpr unsigned DroitsSecret = 0600;
     SecretJetonsComptes &secret = SecretComptes();
     std::string octets;
     int erreur = 0;
@@ -1101,7 +1143,7 @@ std::string ChargerSecretJetonsComptes(const std::string &chemin)
         std::copy(octets.begin(), octets.end(), secret.Octets.begin());
         OPENSSL_cleanse(octets.data(), octets.size());
         secret.Pret = true;
-        return std::string();
+        return RestreindreSecretComptes(chemin);
     }
     std::string avis;
     if (lu) {
@@ -1122,7 +1164,7 @@ std::string ChargerSecretJetonsComptes(const std::string &chemin)
     }
     TirerSecretComptes();
     const std::string_view cle(reinterpret_cast<const char *>(secret.Octets.data()), secret.Octets.size());
-    if (!EcrireFichierSur(chemin, cle, DroitsSecret))
+    if (!EcrireFichierSur(chemin, cle, DroitsSecretComptes))
         return (avis.empty() ? std::string() : avis + " ; ") + "le fichier " + chemin +
                " n'a pu \xEAtre \xE9" "crit : la cl\xE9 prise vaut jusqu'\xE0 l'arr\xEAt du programme";
     return avis;

@@ -264,8 +264,9 @@ std::string JetonCompteSession(uint32_t numero);
 // The server's secret of the account tokens: read from the file `chemin`
 // (LongueurSecretJetonsComptes random bytes, readable by its owner only,
 // never read through a link); made from the cryptographic generator and
-// written there (mode 0600) when there is none. A file of another size is
-// kept aside (chemin + ".bad"...) and replaced. When the file can be
+// written there (mode 0600) when there is none. A file readable by others
+// is narrowed to 0600 and kept (said, and said too when it cannot be). A
+// file of another size is kept aside (chemin + ".bad"...) and replaced. When the file can be
 // neither read nor written, a secret for this run only is drawn: the
 // tokens then change at the next start (kept entries of a window are not
 // given back across it, never given to another account). Empty when all

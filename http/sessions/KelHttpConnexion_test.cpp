@@ -1163,6 +1163,24 @@ TEST_F(Sessions, TheAccountTokenNamesTheAccountWhateverItsPassword)
     EXPECT_EQ(garde, "court");
     ASSERT_TRUE(LireFichier(chemin, secret));
     EXPECT_EQ(secret.size(), LongueurSecretJetonsComptes);
+
+    // A key others may read is narrowed to its owner, said, and kept: the
+    // tokens stay the same.
+    ASSERT_EQ(ChargerSecretJetonsComptes(chemin), "");
+    const std::string jetonCle = JetonCompteSession(apres.Numero);
+    for (const mode_t droits : {0640u, 0604u, 0644u, 0666u, 0660u, 0664u}) {
+        SCOPED_TRACE(droits);
+        ASSERT_EQ(::chmod(chemin.c_str(), droits), 0);
+        const std::string avis = ChargerSecretJetonsComptes(chemin);
+        EXPECT_NE(avis.find("0600"), std::string::npos) << avis;
+        ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 0777, 0600u);
+        EXPECT_EQ(JetonCompteSession(apres.Numero), jetonCle);
+        std::string relu;
+        ASSERT_TRUE(LireFichier(chemin, relu));
+        EXPECT_EQ(relu, secret) << "the key is kept, not renewed";
+    }
+    EXPECT_EQ(ChargerSecretJetonsComptes(chemin), "") << "once narrowed, nothing more to say";
 }
 
 TEST_F(Sessions, AccountPasswordChecksCountAsLogins)

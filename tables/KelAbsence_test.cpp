@@ -1,7 +1,9 @@
 // Absences: the file's records, the commands on both paths, the filters of
 // a loaded base and the shift after a new first date of the year. The
 // figures that count in the calendar of places are tested with the units
-// that give it (tables/ChiffresAbsences_test.cpp).
+// that give it (ChiffresAbsences_test.cpp). The unit is base/KelAbsence;
+// its test sits here, with the helpers of the reference tables it lays its
+// records out with.
 #include "base/KelAbsence.h"
 
 #include "base/AideTestsEcole.h"
