@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -861,4 +862,45 @@ std::string TexteEcritureImpossible(const ConstatEcriture &c)
 std::string RaisonEcritureImpossible(const std::string &dossier, int erreur, const std::string &fichier)
 {
     return TexteEcritureImpossible(ConstaterEcriture(dossier, erreur, fichier));
+}
+
+namespace {
+constexpr unsigned TousLesDroits = 07777;
+} // namespace
+
+RestrictionDroits RestreindreAuProprietaire(const std::string &chemin)
+{
+    RestrictionDroits r;
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return r;
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || (etat.st_mode & DroitsDesAutres) == 0) {
+        ::close(fd);
+        return r;
+    }
+    r.Avant = etat.st_mode & TousLesDroits;
+    r.Erreur = ::fchmod(fd, DroitsFichierPrive) == 0 ? 0 : errno;
+    struct stat apres {};
+    const bool restreint = ::fstat(fd, &apres) == 0 && (apres.st_mode & DroitsDesAutres) == 0;
+    r.Apres = apres.st_mode & TousLesDroits;
+    ::close(fd);
+    r.Resultat = restreint ? RestrictionDroits::Issue::Restreint : RestrictionDroits::Issue::NonRestreint;
+    return r;
+}
+
+std::string TexteDroits(unsigned mode)
+{
+    char droits[8] = {};
+    std::snprintf(droits, sizeof droits, "%04o", mode & TousLesDroits);
+    return droits;
+}
+
+std::string TexteRestrictionRefusee(const std::string &quoi, const RestrictionDroits &r)
+{
+    return quoi + " lisible par d'autres que son propri\xE9taire (droits " + TexteDroits(r.Avant) +
+           ") : ses droits n'ont pu \xEAtre r\xE9" "duits \xE0 0600 (" +
+           (r.Erreur != 0 ? "erreur syst\xE8me " + std::to_string(r.Erreur)
+                          : "le syst\xE8me de fichiers garde les droits " + TexteDroits(r.Apres)) +
+           ") : r\xE9" "duisez-les \xE0 son seul propri\xE9taire, ou placez le programme sur un disque qui le permet";
 }

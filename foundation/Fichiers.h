@@ -168,6 +168,26 @@ bool LireFichier(const std::string &chemin, std::string &contenu, int &erreur);
 // device: opening a pipe would wait for a writer). ENOENT only when
 // nothing at all bears the name.
 bool LireFichierPrive(const std::string &chemin, std::string &contenu, int &erreur);
+// A private file (a key) readable by others than its owner is narrowed to
+// its owner (0600), through a descriptor opened without following a link
+// and only if it is a regular file. How it turned out: nothing to do (not
+// there, not a regular file, or already private), narrowed, or not narrowed
+// (the system refused, `Erreur` its code; or the file system took the
+// change and kept the rights, `Apres`).
+struct RestrictionDroits {
+    enum class Issue { RienAFaire, Restreint, NonRestreint };
+    Issue Resultat = Issue::RienAFaire;
+    unsigned Avant = 0;
+    unsigned Apres = 0;
+    int Erreur = 0;
+};
+RestrictionDroits RestreindreAuProprietaire(const std::string &chemin);
+// A file's rights as the operator reads them: "0644".
+std::string TexteDroits(unsigned mode);
+// What a narrowing that did not take says to the operator, Latin-1: the
+// rights it has, why they stay, and what to do; `quoi` names the file
+// ("cl\xE9 des saisies en attente (...)").
+std::string TexteRestrictionRefusee(const std::string &quoi, const RestrictionDroits &r);
 // What LireFichier reads a file's descriptor with: the system's read (an
 // empty function, at start), or a test's (a disk that fails a read, a file
 // that ends early). Answers the one before. Given before any other thread

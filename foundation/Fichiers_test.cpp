@@ -277,6 +277,52 @@ TEST_F(FichiersSurDisque, APrivateFileIsNeverReadThroughALinkNorWaitedForAsAPipe
     }
 }
 
+// A key readable by others is narrowed to its owner, its bytes kept; what
+// is not a regular file of its own (a link, a folder, nothing) is left as
+// it is, never followed.
+TEST_F(FichiersSurDisque, AKeyReadableByOthersIsNarrowedToItsOwner)
+{
+    const std::string cle = (racine / "cle").string();
+    ASSERT_TRUE(EcrireFichierSur(cle, "secret", 0600));
+    std::filesystem::create_symlink(cle, racine / "lien");
+    std::filesystem::create_directory(racine / "dossier");
+    using Issue = RestrictionDroits::Issue;
+    const struct {
+        const char *Nom;
+        unsigned Droits;
+        Issue Attendue;
+    } cas[] = {
+        {"cle", 0644, Issue::Restreint}, {"cle", 0640, Issue::Restreint},  {"cle", 0604, Issue::Restreint},
+        {"cle", 0600, Issue::RienAFaire}, {"cle", 0400, Issue::RienAFaire}, {"absente", 0, Issue::RienAFaire},
+        {"lien", 0644, Issue::RienAFaire}, {"dossier", 0755, Issue::RienAFaire},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(std::string(c.Nom) + " " + TexteDroits(c.Droits));
+        const std::string chemin = (racine / c.Nom).string();
+        if (c.Droits != 0) {
+            ASSERT_EQ(::chmod(c.Nom == std::string("lien") ? cle.c_str() : chemin.c_str(), c.Droits), 0);
+        }
+        const RestrictionDroits r = RestreindreAuProprietaire(chemin);
+        EXPECT_EQ(r.Resultat, c.Attendue);
+        if (c.Attendue == Issue::Restreint) {
+            EXPECT_EQ(r.Avant, c.Droits);
+            struct stat etat {};
+            ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
+            EXPECT_EQ(etat.st_mode & 0777, 0600u);
+            std::string lu;
+            int erreur = 0;
+            ASSERT_TRUE(LireFichierPrive(chemin, lu, erreur));
+            EXPECT_EQ(lu, "secret");
+        }
+    }
+    // The link was not followed: the file it names keeps its rights.
+    struct stat etat {};
+    ASSERT_EQ(::stat(cle.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 0777, 0644u);
+    const RestrictionDroits refusee{Issue::NonRestreint, 0644, 0644, 0};
+    EXPECT_NE(TexteRestrictionRefusee("la cl\xE9", refusee).find("garde les droits 0644"), std::string::npos);
+}
+
 // A full disk: the copy of a damaged file is not made, nothing of it stays,
 // and the reason is given; a safe write leaves no temporary file either.
 TEST_F(FichiersSurDisque, AFullDiskKeepsNoHalfCopyAndSaysSo)

@@ -82,8 +82,6 @@ constexpr mode_t DroitsProprietaire = 0600;
 // The texts for the operator name at most this many files one by one.
 constexpr size_t NombreMaxFichiersNommes = 5;
 constexpr int64_t MillisecondesParSeconde = 1000;
-// The rights of the group and of the others.
-constexpr mode_t DroitsDesAutres = 077;
 
 uint32_t Crc(std::string_view octets)
 {
@@ -317,14 +315,6 @@ std::string NomEtiquette(const EtiquetteSaisie &e)
            DescriptionAuteur(e.Auteur) + ", du " + DateHeureVersTexte(e.Quand, true) + ")";
 }
 
-// Rights as the operator reads them: "0644".
-std::string Droits(mode_t mode)
-{
-    char droits[8] = {};
-    std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(mode & 07777));
-    return droits;
-}
-
 // What a symbolic link in place of a file points to, for the operator:
 // " (vers /mnt/x/f)", or " vers /mnt/x/f, qui n'existe pas (...)".
 std::string CibleLien(const std::string &chemin)
@@ -365,7 +355,7 @@ std::string RaisonIllisible(const std::string &chemin, int erreur)
         std::string proprietaire;
         if (::stat(chemin.c_str(), &etat) == 0)
             proprietaire = " : il appartient \xE0 l'utilisateur n\xB0 " + std::to_string(etat.st_uid) + ", droits " +
-                           Droits(etat.st_mode);
+                           TexteDroits(etat.st_mode);
         return "le programme, lanc\xE9 sous l'utilisateur n\xB0 " + std::to_string(::geteuid()) +
                ", n'a pas le droit de le lire" + proprietaire;
     }
@@ -1579,31 +1569,12 @@ TSaisiesConservees::EtatCle TSaisiesConservees::LireCle(std::vector<std::string>
 
 void TSaisiesConservees::RestreindreCle(std::vector<std::string> &anomalies)
 {
-    const int fd = ::open(cheminCle_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || (etat.st_mode & DroitsDesAutres) == 0) {
-        ::close(fd);
-        return;
-    }
-    // Readable by others: narrowed, and said as it turned out (a file
-    // system may take the change and keep the rights, or refuse it).
-    const int refus = ::fchmod(fd, DroitsProprietaire) == 0 ? 0 : errno;
-    struct stat apres {};
-    const bool restreinte = ::fstat(fd, &apres) == 0 && (apres.st_mode & DroitsDesAutres) == 0;
-    ::close(fd);
-    if (restreinte) {
+    const RestrictionDroits r = RestreindreAuProprietaire(cheminCle_);
+    if (r.Resultat == RestrictionDroits::Issue::Restreint)
         anomalies.push_back(std::string("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire : "
                                         "droits ramen\xE9s \xE0 0600"));
-        return;
-    }
-    anomalies.push_back("cl\xE9 des saisies en attente lisible par d'autres que son propri\xE9taire (" + cheminCle_ +
-                        ", droits " + Droits(etat.st_mode) + ") : ses droits n'ont pu \xEAtre r\xE9" "duits \xE0 0600 (" +
-                        (refus != 0 ? "erreur syst\xE8me " + std::to_string(refus)
-                                    : "le syst\xE8me de fichiers garde les droits " + Droits(apres.st_mode)) +
-                        ") : r\xE9" "duisez-les \xE0 son seul propri\xE9taire, ou placez le programme sur un disque qui "
-                        "le permet");
+    else if (r.Resultat == RestrictionDroits::Issue::NonRestreint)
+        anomalies.push_back(TexteRestrictionRefusee("cl\xE9 des saisies en attente (" + cheminCle_ + ")", r));
 }
 
 bool TSaisiesConservees::CreerCle(bool impropre, int &erreur)

@@ -1093,42 +1093,18 @@ void TirerSecretComptes()
 }
 
 constexpr mode_t DroitsSecretComptes = 0600;
-constexpr mode_t DroitsAutresQueProprietaire = 077;
-
-// Rights as the operator reads them: "0644".
-std::string TexteDroits(mode_t mode)
-{
-    constexpr mode_t TousDroits = 07777;
-    char droits[8] = {};
-    std::snprintf(droits, sizeof droits, "%04o", static_cast<unsigned>(mode & TousDroits));
-    return droits;
-}
 
 // A key file readable by others than its owner is narrowed to its owner,
-// and said as it turned out (a file system may take the change and keep
-// the rights, or refuse it): empty when there was nothing to say.
+// and said as it turned out: empty when there was nothing to say.
 std::string RestreindreSecretComptes(const std::string &chemin)
 {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || (etat.st_mode & DroitsAutresQueProprietaire) == 0) {
-        ::close(fd);
-        return std::string();
-    }
-    const int refus = ::fchmod(fd, DroitsSecretComptes) == 0 ? 0 : errno;
-    struct stat apres {};
-    const bool restreint = ::fstat(fd, &apres) == 0 && (apres.st_mode & DroitsAutresQueProprietaire) == 0;
-    ::close(fd);
-    if (restreint)
-        return "le fichier " + chemin + " était lisible par d'autres que son propriétaire (droits " +
-               TexteDroits(etat.st_mode) + ") : droits ramenés à 0600";
-    return "le fichier " + chemin + " est lisible par d'autres que son propriétaire (droits " +
-           TexteDroits(etat.st_mode) + ") : ses droits n'ont pu être ré" "duits à 0600 (" +
-           (refus != 0 ? "erreur système " + std::to_string(refus)
-                       : "le système de fichiers garde les droits " + TexteDroits(apres.st_mode)) +
-           ") : ré" "duisez-les à son seul propriétaire, ou placez le programme sur un disque qui le permet";
+    const RestrictionDroits r = RestreindreAuProprietaire(chemin);
+    if (r.Resultat == RestrictionDroits::Issue::Restreint)
+        return "le fichier " + chemin + " \xE9tait lisible par d'autres que son propri\xE9taire (droits " +
+               TexteDroits(r.Avant) + ") : droits ramen\xE9s \xE0 0600";
+    if (r.Resultat == RestrictionDroits::Issue::NonRestreint)
+        return TexteRestrictionRefusee("le fichier " + chemin, r);
+    return std::string();
 }
 
 } // namespace
