@@ -1536,11 +1536,14 @@ bool FeuilleAvecCreation(uint32_t periode, size_t eleves, TListesSaisieNotes &li
 }
 
 // A grade entry of the sheet of these lists as its page posts it: every
-// assessment shown returned unchanged, one created on `jour` with the
-// marks `notes` for the first pupils; checked and queued as the page
-// queues it, with the changes its post makes to the sheet.
+// assessment shown returned unchanged but for the cells `marques` gives it
+// (by its number, for the first pupils), one created on `jour` with the
+// marks `notes` for the first pupils (none without them); checked and
+// queued as the page queues it, with the changes its post makes to the
+// sheet.
 uint8_t SaisirDevoirCree(TBufferRequetesVarento &file, const TListesSaisieNotes &l, const std::string &jour,
-                         const std::vector<std::string> &notes)
+                         const std::vector<std::string> &notes,
+                         const std::map<uint32_t, std::vector<std::string>> &marques = {})
 {
     const std::string s1 = SeparateurNotes1, s2 = SeparateurNotes2, s3 = SeparateurNotes3;
     const std::string inchangee = "&nbsp;&nbsp;";
@@ -1556,8 +1559,8 @@ uint8_t SaisirDevoirCree(TBufferRequetesVarento &file, const TListesSaisieNotes 
     texte += s2;
     auto devoir = [&](uint32_t numero, uint32_t service, const std::vector<std::pair<uint32_t, uint32_t>> &liens,
                       const std::vector<std::string> &cellules) {
-        const std::string modifie = numero == 0 ? "1" : "0";
-        texte += modifie + s2 + modifie + s2 + std::to_string(numero) + s2 + jour + s2 + std::to_string(service) + s2 +
+        const std::string modifie = numero == 0 ? "1" : "0", notesModifiees = numero == 0 || !cellules.empty() ? "1" : "0";
+        texte += modifie + s2 + notesModifiees + s2 + std::to_string(numero) + s2 + jour + s2 + std::to_string(service) + s2 +
                  "1,00" + s2 + "0" + s2 + "0" + s2 + s2 + "0" + s2 + s2 + std::to_string(liens.size()) + s2;
         for (const auto &[classe, serviceLien] : liens)
             texte += s1 + std::to_string(classe) + s1 + std::to_string(l.Periode) + s1 + "0" + s1 +
@@ -1567,9 +1570,12 @@ uint8_t SaisirDevoirCree(TBufferRequetesVarento &file, const TListesSaisieNotes 
             texte += (j < cellules.size() ? cellules[j] : inchangee) + s1;
         texte += s2 + "20" + s2 + "0" + s2;
     };
-    for (const DevoirAttendu &a : l.Devoirs)
-        devoir(a.Numero, a.Service, a.Liens, {});
-    devoir(0, l.ServiceTravail, l.LiensNouveauDevoir, notes);
+    for (const DevoirAttendu &a : l.Devoirs) {
+        const auto m = marques.find(a.Numero);
+        devoir(a.Numero, a.Service, a.Liens, m == marques.end() ? std::vector<std::string>() : m->second);
+    }
+    if (!notes.empty())
+        devoir(0, l.ServiceTravail, l.LiensNouveauDevoir, notes);
     texte += s3;
     TSaisieNotes saisie;
     TPlanSaisieNotes plan;
@@ -1648,6 +1654,41 @@ bool SaisirLeDevoirCree(TBufferRequetesVarento &file, std::vector<uint32_t> &ele
     eleves.assign(l.Eleves.begin(), l.Eleves.begin() + NotesDuDevoirCree.size());
     avant = DevoirsDeLaReplique();
     return SaisirDevoirCree(file, l, "21/10/2025", NotesDuDevoirCree) == RequeteAjoutee;
+}
+
+// The first assessment of the sheet its marks may still be typed in (0:
+// none).
+uint32_t DevoirOuvert(const TListesSaisieNotes &listes)
+{
+    for (const DevoirAttendu &d : listes.Devoirs)
+        if (EtatVerrouillageDevoir(d.Numero) == 0)
+            return d.Numero;
+    return 0;
+}
+
+// The first term's first sheet (as FeuilleAvecCreation) that shows such an
+// assessment to a pupil at least.
+bool FeuilleAvecDevoir(TListesSaisieNotes &listes)
+{
+    constexpr uint32_t Trimestre1 = 1;
+    bool trouvee = false;
+    TableService::Parcourir([&] {
+        const EnregistrementService &s = TableService::Courant();
+        if (s.MarqueSuppression == 0 && s.ServiceMatiere == ServiceDeMatiere && s.Classe != 0 && s.Groupe == 0)
+            trouvee = ConstruireListesSaisieNotes(s.Professeur, false, TableService::Numero(), Trimestre1, listes) &&
+                      DevoirOuvert(listes) != 0 && !listes.Eleves.empty();
+        return trouvee;
+    });
+    return trouvee;
+}
+
+// How many marks of the main server's base hold that value.
+size_t NotesDeValeur(const TBaseSimulee &base, ValeurNote valeur)
+{
+    size_t n = 0;
+    for (const auto &[numero, disque] : base.Enregistrements(FichierNoteDEleve))
+        n += disque.size() >= sizeof(ValeurNote) && LireU16LE(disque.data()) == valeur ? 1 : 0;
+    return n;
 }
 
 // The main server killed in the middle of a grade entry, once it applied
@@ -2159,7 +2200,8 @@ TEST(ProgrammeComplet, ARequestHeldOnTheWayPastItsGiveUpNeverReachesTheMainServe
 // later value. Released afterwards, the held bytes reach nothing (closed by
 // a plain end, the connection would deliver them, then its end, after all
 // this): the assessment exists once with each of its marks, the later
-// e-mail stays.
+// e-mail stays, and so does the later mark of a cell (12,25 on its way,
+// then 16,50 typed on the sheet that showed 12,25 applied).
 TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOfItArrivesAfterwards)
 {
     constexpr int VeilleRelaisMs = 10; // how often the relay is looked at while the request goes
@@ -2181,6 +2223,19 @@ TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOf
         return site.FileRequetes.AjouterCoordonneesParent(login, CompteDuParent(responsable), adresse, "", 1, 0) ==
                RequeteAjoutee;
     };
+    // A mark of the first pupil on the first open assessment of a sheet, typed
+    // on that sheet as its page shows it now; the marks of the main server's
+    // base holding each value before.
+    const ValeurNote enRoute = ComposerNote(12, 25), ensuite = ComposerNote(16, 50);
+    TListesSaisieNotes feuille;
+    size_t enRouteAvant = 0, ensuiteAvant = 0;
+    const auto noter = [&](TPrincipalServeurHttp &site, const std::string &note) {
+        TListesSaisieNotes l;
+        return ConstruireListesSaisieNotes(feuille.Professeur, false, feuille.ServiceChoisi, feuille.Periode, l) &&
+               DevoirOuvert(l) != 0 &&
+               SaisirDevoirCree(site.FileRequetes, l, "21/10/2025", {}, {{DevoirOuvert(l), {note}}}) ==
+                   RequeteAjoutee;
+    };
     const Cas cas[] = {
         {"the creation of an assessment with two marks",
          [&](TPrincipalServeurHttp &site) { return SaisirLeDevoirCree(site.FileRequetes, eleves, avant); },
@@ -2195,6 +2250,13 @@ TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOf
              EXPECT_EQ(EnregistrementsAvec(base, FichierResponsable, second), 1u) << "the later one, kept";
              EXPECT_EQ(EnregistrementsAvec(base, FichierResponsable, premier), 0u);
          }},
+        {"a mark, then a later one",
+         [&](TPrincipalServeurHttp &site) { return FeuilleAvecDevoir(feuille) && noter(site, "12,25"); },
+         [&](TPrincipalServeurHttp &site) { return noter(site, "16,50"); },
+         [&](const TBaseSimulee &base) {
+             EXPECT_EQ(NotesDeValeur(base, ensuite), ensuiteAvant + 1) << "the later one, kept";
+             EXPECT_EQ(NotesDeValeur(base, enRoute), enRouteAvant);
+         }},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -2206,6 +2268,8 @@ TEST(ProgrammeComplet, AnEntryWhoseLinkTheOtherSideEndsIsAppliedOnceAndNothingOf
         ASSERT_TRUE(relais.Demarrer("127.0.0.1", principal.Serveur.PortTcp(), 0, &erreur)) << erreur;
         RefusSaisies().Vider();
         devoirsAvant = principal.Tables.Enregistrements(FichierDevoir).size();
+        enRouteAvant = NotesDeValeur(principal.Tables, enRoute);
+        ensuiteAvant = NotesDeValeur(principal.Tables, ensuite);
         std::vector<uint32_t> crees;
         NotesParCellule stockees;
         EXPECT_EQ(ExecuterUneFois(std::to_string(relais.Port()),

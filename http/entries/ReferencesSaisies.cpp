@@ -131,6 +131,11 @@ public:
     bool Retraits() const { return retraits_; }
     void Illisible() { issue_.Lisible = false; }
     void Retrait(std::string texte) { issue_.Retraits.push_back(std::move(texte)); }
+    void ToutRetire(std::string pourquoi)
+    {
+        issue_.RienNeReste = true;
+        Retrait(std::move(pourquoi));
+    }
 
     // What the visit answers for a number (0 stays 0).
     std::optional<uint32_t> Nommer(uint32_t ligne, uint32_t numero) const
@@ -441,7 +446,7 @@ void ParcourirEnregistrementsAppreciations(std::string &texte, Parcours &p, std:
     }
     Champs gardes;
     gardes.Ferme = enregistrements.Ferme;
-    bool retrait = false;
+    size_t retires = 0;
     for (std::string &enregistrement : enregistrements.Valeurs) {
         Champs champs;
         if (!Decouper(enregistrement, SeparateurChamp, champs) || champs.Valeurs.size() + 1 < champsMax ||
@@ -459,14 +464,26 @@ void ParcourirEnregistrementsAppreciations(std::string &texte, Parcours &p, std:
         // The one before a record taken off was followed by its separator.
         gardes.Ferme = garde ? enregistrements.Ferme : true;
         if (!garde) {
-            retrait = true;
+            ++retires;
             continue;
         }
         gardes.Valeurs.push_back(Joindre(champs, SeparateurChamp));
     }
-    if (retrait) {
-        p.Retrait("une appr\xE9" "ciation nomme un \xE9l\xE8ve, un service ou une classe supprim\xE9s de la base depuis : "
-                  "elle n'a pas \xE9t\xE9 enregistr\xE9" "e");
+    // Said as the entry's author counts them: each appreciation taken off,
+    // and what is left to record, or that nothing is.
+    const std::string supprimes = " un \xE9l\xE8ve, un service ou une classe supprim\xE9s de la base depuis";
+    const size_t restent = gardes.Valeurs.size();
+    if (retires > 0 && restent == 0) {
+        p.ToutRetire(retires > 1 ? "chacune de ses " + std::to_string(retires) + " appr\xE9" "ciations nomme" + supprimes
+                                 : "son appr\xE9" "ciation nomme" + supprimes);
+    } else if (retires > 0) {
+        p.Retrait((retires > 1 ? std::to_string(retires) + " appr\xE9" "ciations nomment" + supprimes +
+                                     " : elles n'ont pu y \xEAtre enregistr\xE9" "es"
+                               : "une appr\xE9" "ciation nomme" + supprimes + " : elle n'a pu y \xEAtre enregistr\xE9" "e") +
+                  " ; le reste l'a \xE9t\xE9 : " +
+                  (restent > 1 ? "ses " + std::to_string(restent) + " autres appr\xE9" "ciations"
+                               : std::string("son autre appr\xE9" "ciation")) +
+                  ".");
     }
     texte = Joindre(gardes, SeparateurEnregistrement);
 }
@@ -718,10 +735,24 @@ bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &ref
         },
         true);
     requete.References = EncoderReferences(nouvelles);
+    const bool reprise = lisibles && EstReprise(changements);
+    // Every part taken off: nothing of it to apply, nor recorded in part.
+    // Taken up again, what the run or the link before recorded of it went
+    // with the records deleted.
+    if (issue.Lisible && issue.Complet && issue.RienNeReste) {
+        std::string pourquoi;
+        for (const std::string &retrait : issue.Retraits)
+            pourquoi += (pourquoi.empty() ? "" : " ; ") + retrait;
+        refus.push_back(reprise ? MotifRienEnregistreApresReprise(pourquoi + ", avec ce que vous y \xE9" "criviez s'il "
+                                                                             "y avait d\xE9j\xE0 \xE9t\xE9 enregistr\xE9 ; "
+                                                                             "elle ne changeait rien d'autre.")
+                                : pourquoi + " ; elle ne changeait rien d'autre.");
+        return false;
+    }
     // What was taken off, when the rest is applied: told as such.
     if (issue.Lisible && issue.Complet)
         for (const std::string &retrait : issue.Retraits)
-            refus.push_back(MotifEnregistreeEnPartie(retrait, lisibles && EstReprise(changements)));
+            refus.push_back(MotifEnregistreeEnPartie(retrait, reprise));
     if (!issue.Lisible) {
         refus.emplace_back(MotifIllisible);
         return false;

@@ -70,8 +70,12 @@ struct IssueReferences {
     bool Complet = true;
     // What could not be named, for the entry's author ("un élève ...").
     std::string Motif;
-    // What was taken off the entry, one text each for its author.
+    // What was taken off the entry, one text each for its author: what
+    // could not be recorded, and what is left of it.
     std::vector<std::string> Retraits;
+    // Every part the entry held was taken off: nothing of it is left to
+    // apply (Retraits then says why, as a clause: "chacune de ses ...").
+    bool RienNeReste = false;
 };
 
 // Walks every record number the entry names, in the order above, and puts
@@ -109,8 +113,11 @@ bool ReferencerSaisie(TypeEnregistrementRequeteHttp &requete, const ReferencesAf
 // told in his place), or when the entry carries no References (kept by an
 // earlier version of the program, whose numbers cannot be trusted); for a
 // grade entry taken up again, the reason tells what the main server holds
-// of it (MotifSaisieNotesInachevee). True, what was taken off is added to
-// `refus`, one text each, as recorded in part (MotifEnregistreeEnPartie).
+// of it (MotifSaisieNotesInachevee); when every part of it was taken off,
+// the reason says that nothing of it is recorded and why (taken up again:
+// MotifRienEnregistreApresReprise, nothing of it in the base). True, what
+// was taken off is added to `refus`, one text each, as recorded in part
+// (MotifEnregistreeEnPartie), with what is left of it.
 // A grade entry taken up again also loses the assessments deleted since
 // (RetirerDevoirsDisparusDeLaReprise).
 bool ResoudreSaisie(TypeEnregistrementRequeteHttp &requete, RefusTraitement &refus);

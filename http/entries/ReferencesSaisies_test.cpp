@@ -364,6 +364,90 @@ TEST_F(ResolutionSaisie, AnEntryFindsItsRecordsAgainAfterABaseReadAgainOrIsRefus
     }
 }
 
+// Appreciations whose pupils were deleted since they were queued, the
+// entry fresh or taken up again after a restart or a link cut: recorded in
+// part, and what, only while some of them are left to record; otherwise
+// nothing of it is applied and its author is told that nothing of it is
+// recorded (taken up again: nothing of it is in the base) and why.
+TEST_F(ResolutionSaisie, AppreciationsWhosePupilsAreAllGoneAreNotToldAsRecordedInPart)
+{
+    uint32_t professeur = 0, service = 0, periode = 0, classe = 0;
+    ASSERT_NE(professeur = aide_ecole::InsererCible(FichierProfesseur, 500), 0u);
+    ASSERT_NE(service = aide_ecole::InsererCible(FichierService, 501), 0u);
+    ASSERT_NE(periode = aide_ecole::InsererCible(FichierPeriode, 502), 0u);
+    ASSERT_NE(classe = aide_ecole::InsererCible(FichierClasse, 503), 0u);
+    const std::string enPartie = DebutEnregistreeEnPartie, rien = DebutRienEnregistreApresReprise;
+    enum class Dit { EnPartie, RienApresReprise, NonEnregistree };
+    const struct {
+        const char *Quoi;
+        uint8_t SousGenre;
+        bool Reprise;
+        size_t Eleves, Supprimes;
+        bool Appliquee;
+        Dit Motif;
+        std::vector<const char *> Mots; // what the reason names
+    } cas[] = {
+        {"report card, taken up again, one of three pupils gone", RequeteAppreciationBulletin, true, 3, 1, true,
+         Dit::EnPartie, {"une appr\xE9" "ciation nomme", "ses 2 autres appr\xE9" "ciations"}},
+        {"report card, fresh, two of three pupils gone", RequeteAppreciationBulletin, false, 3, 2, true, Dit::EnPartie,
+         {"2 appr\xE9" "ciations nomment", "son autre appr\xE9" "ciation"}},
+        {"report card, taken up again, every pupil gone", RequeteAppreciationBulletin, true, 3, 3, false,
+         Dit::RienApresReprise, {"chacune de ses 3 appr\xE9" "ciations", "supprim\xE9s", "rien d'autre"}},
+        {"report card, fresh, its only pupil gone", RequeteAppreciationBulletin, false, 1, 1, false,
+         Dit::NonEnregistree, {"son appr\xE9" "ciation nomme", "supprim\xE9s", "rien d'autre"}},
+        {"footer, taken up again, every pupil gone", RequeteAppreciationPiedDePage, true, 2, 2, false,
+         Dit::RienApresReprise, {"chacune de ses 2 appr\xE9" "ciations", "supprim\xE9s"}},
+    };
+    uint32_t identifiant = 600;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Quoi);
+        std::vector<uint32_t> eleves;
+        for (size_t i = 0; i < c.Eleves; ++i) {
+            eleves.push_back(aide_ecole::InsererCible(FichierEleve, ++identifiant));
+            ASSERT_NE(eleves.back(), 0u);
+        }
+        TypeEnregistrementRequeteHttp r = Entree(GenreRequeteProfesseur, c.SousGenre);
+        r.N3 = professeur, r.N6 = periode;
+        ValeursAffichees affiche;
+        for (uint32_t eleve : eleves) {
+            const std::string e = std::to_string(eleve);
+            if (c.SousGenre == RequeteAppreciationBulletin) {
+                r.N4 = service;
+                r.T9 += e + C + std::to_string(service) + C + std::to_string(classe) + C + "1" + C + "Bien" + E;
+                affiche["a" + e + "." + std::to_string(service) + ".1"] = "";
+            } else {
+                r.N5 = classe;
+                r.T9 += e + C + "3" + C + "Bien" + C + E;
+                affiche["a" + e + ".0.3"] = "";
+            }
+        }
+        if (c.Reprise)
+            affiche[CleRepriseSaisie] = "1";
+        r.Affiche = EncoderValeursAffichees(affiche);
+        ASSERT_TRUE(ReferencerSaisie(r));
+        for (size_t i = 0; i < c.Supprimes; ++i) {
+            ASSERT_TRUE(AllerAEnregistrement(TableDeLigne(FichierEleve), eleves[i]).Reussi);
+            ASSERT_TRUE(SupprimerEnregistrement(TableDeLigne(FichierEleve)).Reussi);
+        }
+        RefusTraitement refus;
+        EXPECT_EQ(ResoudreSaisie(r, refus), c.Appliquee);
+        ASSERT_EQ(refus.size(), 1u);
+        const std::string &motif = refus.front();
+        EXPECT_EQ(motif.starts_with(enPartie), c.Motif == Dit::EnPartie) << motif;
+        EXPECT_EQ(motif.starts_with(rien), c.Motif == Dit::RienApresReprise) << motif;
+        EXPECT_EQ(motif.find("reprise") != std::string::npos, c.Reprise) << motif;
+        EXPECT_EQ(motif.find("en partie") != std::string::npos, c.Motif == Dit::EnPartie) << motif;
+        for (const char *mot : c.Mots)
+            EXPECT_NE(motif.find(mot), std::string::npos) << mot << " in " << motif;
+        if (c.Appliquee) {
+            // The pupils left, and only they.
+            for (size_t i = 0; i < eleves.size(); ++i)
+                EXPECT_EQ((E + r.T9).find(E + std::to_string(eleves[i]) + C) != std::string::npos, i >= c.Supprimes)
+                    << i;
+        }
+    }
+}
+
 TEST_F(ResolutionSaisie, AnEntryNamingRecordsItsPageDidNotIsRefused)
 {
     const ReferencesAffichees page = {{{FichierEleve, eleves_[2]}, 102}, {{FichierInternetInformationsDiverses, 2}, 0}};
